@@ -1,0 +1,272 @@
+#include "platform/db/database.h"
+#include "platform/base/clock.h"
+#include "platform/db/procedures.h"
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace talvir::db {
+
+namespace {
+
+std::mutex dialectMutex;
+std::map<Backend, std::function<std::unique_ptr<Dialect>()>>& dialectFactories()
+{
+    static std::map<Backend, std::function<std::unique_ptr<Dialect>()>> m;
+    return m;
+}
+
+std::atomic<int> connectionCounter{0};
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+} // namespace
+
+std::unique_ptr<Dialect> makeSqliteDialect(); // sqlitedialect.cpp
+
+void registerDialect(Backend backend, std::function<std::unique_ptr<Dialect>()> factory)
+{
+    std::lock_guard lock(dialectMutex);
+    dialectFactories()[backend] = std::move(factory);
+}
+
+QString ConnectionConfig::describe() const
+{
+    if (backend == Backend::SQLite)
+        return QStringLiteral("the database files in %1").arg(QDir::toNativeSeparators(dataDir));
+    return QStringLiteral("database %1 on %2:%3 as %4").arg(database, host).arg(port).arg(user);
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
+{
+    std::unique_ptr<Dialect> dialect;
+    if (config.backend == Backend::SQLite) {
+        dialect = makeSqliteDialect();
+    } else {
+        std::lock_guard lock(dialectMutex);
+        auto it = dialectFactories().find(config.backend);
+        if (it == dialectFactories().end())
+            throw DbError(QStringLiteral("This program was built without the PostgreSQL backend."));
+        dialect = it->second();
+    }
+    const QString name = QStringLiteral("talvir_%1").arg(++connectionCounter);
+    std::unique_ptr<Database> db(new Database(config, std::move(dialect), name));
+    try {
+        db->dialect_->openConnection(db->qt_, config, name);
+    } catch (...) {
+        db->close();
+        throw;
+    }
+    return db;
+}
+
+Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName)
+    : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName))
+{
+}
+
+Database::~Database() { close(); }
+
+bool Database::isOpen() const { return qt_.isValid() && qt_.isOpen(); }
+
+void Database::close()
+{
+    statements_.clear();
+    if (qt_.isValid()) {
+        if (depth_ > 0 && qt_.isOpen()) {
+            QSqlQuery q(qt_);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        qt_.close();
+    }
+    depth_ = 0;
+    qt_ = QSqlDatabase();
+    if (QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QString Database::mapSql(const QString& sql) const { return mapSqlNames(sql, config_.backend); }
+
+QSqlQuery& Database::prepare(const QString& mappedSql)
+{
+    auto it = statements_.find(mappedSql);
+    if (it != statements_.end())
+        return *it->second;
+    if (!isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    auto q = std::make_unique<QSqlQuery>(qt_);
+    q->setForwardOnly(true);
+    if (!q->prepare(mappedSql))
+        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q->lastError()), mappedSql.simplified()));
+    auto& ref = *q;
+    statements_.emplace(mappedSql, std::move(q));
+    return ref;
+}
+
+QVariant Database::bindable(const QVariant& v) const { return dialect_->bindable(v); }
+
+QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
+{
+    const QString mapped = mapSql(sql);
+    QSqlQuery& q = prepare(mapped);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params[i]));
+    if (!q.exec()) {
+        const QString text = errorText(q.lastError());
+        q.finish();
+        throw DbError(QStringLiteral("%1 [%2]").arg(text, mapped.simplified()));
+    }
+    return q;
+}
+
+Result Database::query(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = run(sql, params);
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    names.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    auto cols = std::make_shared<const Columns>(names);
+    std::vector<Row> rows;
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            values << q.value(i);
+        rows.emplace_back(cols, std::move(values));
+    }
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return Result(cols, std::move(rows), affected < 0 ? 0 : affected);
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = run(sql, params);
+    int n = q.numRowsAffected();
+    q.finish();
+    return n < 0 ? 0 : n;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    const Result r = query(sql, params);
+    if (r.empty() || r.first().size() == 0)
+        return {};
+    return r.first().at(0);
+}
+
+Result Database::call(const QString& procedure, const QVariantList& args)
+{
+    const Procedure* p = Procedures::find(procedure);
+    if (!p)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
+    return (*p)(*this, ProcArgs(args));
+}
+
+void Database::ddl(const QString& sql)
+{
+    const QString text = dialect_->ddl(mapSql(sql));
+    QSqlQuery q(qt_);
+    if (!q.exec(text))
+        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), text.simplified()));
+}
+
+void Database::createIndex(const QString& table, const QString& name, const QString& columns, bool unique)
+{
+    QSqlQuery q(qt_);
+    const QString text = dialect_->createIndexSql(table, name, columns, unique);
+    if (!q.exec(text))
+        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), text.simplified()));
+}
+
+bool Database::tableExists(const QString& qualifiedTable) { return dialect_->tableExists(*this, qualifiedTable); }
+
+bool Database::columnExists(const QString& qualifiedTable, const QString& column)
+{
+    return dialect_->columnExists(*this, qualifiedTable, column);
+}
+
+void Database::begin()
+{
+    // Cached statements must not hold read locks across the boundary.
+    if (depth_ == 0) {
+        QSqlQuery q(qt_);
+        if (!q.exec(dialect_->beginSql()))
+            throw DbError(QStringLiteral("Could not start a transaction: %1").arg(errorText(q.lastError())));
+    } else {
+        exec(QStringLiteral("SAVEPOINT talvir_sp%1").arg(depth_));
+    }
+    ++depth_;
+}
+
+void Database::commit()
+{
+    if (depth_ <= 0)
+        throw DbError(QStringLiteral("No transaction is active."));
+    if (depth_ == 1) {
+        QSqlQuery q(qt_);
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QString text = errorText(q.lastError());
+            QSqlQuery r(qt_);
+            r.exec(QStringLiteral("ROLLBACK"));
+            depth_ = 0;
+            throw DbError(QStringLiteral("Could not save: %1").arg(text));
+        }
+    } else {
+        exec(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+void Database::rollback()
+{
+    if (depth_ <= 0)
+        return;
+    if (depth_ == 1) {
+        QSqlQuery q(qt_);
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+        exec(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+qint64 Database::nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed)
+{
+    static const QString update = QStringLiteral(
+        "UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ? RETURNING Value");
+    Transaction tx(*this);
+    Result r = query(update, {counter});
+    if (r.empty()) {
+        const qint64 start = seed ? seed(*this) : 0;
+        exec(QStringLiteral("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES (?, ?) "
+                            "ON CONFLICT (CounterName) DO NOTHING"),
+             {counter, start});
+        r = query(update, {counter});
+        if (r.empty())
+            throw DbError(QStringLiteral("Counter %1 could not be created.").arg(counter));
+    }
+    const qint64 value = r.first().toLongLong(QStringLiteral("Value"));
+    tx.commit();
+    return value;
+}
+
+QDateTime Database::serverNow()
+{
+    if (Clock::isFixed())
+        return Clock::now();
+    return dialect_->serverNow(*this);
+}
+
+} // namespace talvir::db

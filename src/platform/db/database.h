@@ -1,0 +1,139 @@
+#pragma once
+#include "platform/db/dberror.h"
+#include "platform/db/row.h"
+#include "platform/db/sqlnames.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <map>
+
+namespace talvir::db {
+
+class Dialect;
+
+// Where a workstation's databases are. SQLite is the default: a data folder
+// holding one file per hospital database. PostgreSQL serves a department: one
+// database on a server, a schema per hospital database.
+struct ConnectionConfig {
+    Backend backend = Backend::SQLite;
+    QString dataDir;   // SQLite
+    QString host;      // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;  // held in memory only; never written to the settings file
+    QString describe() const; // the file or server, for messages; never the password
+};
+
+// One open connection. Every statement goes through here: its database names
+// are mapped to the backend and every value is bound, never spliced in.
+class Database {
+public:
+    static std::unique_ptr<Database> open(const ConnectionConfig& config);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Backend backend() const { return config_.backend; }
+    const ConnectionConfig& config() const { return config_; }
+    bool isOpen() const;
+    void close();
+
+    // Reads rows. Placeholders are "?".
+    Result query(const QString& sql, const QVariantList& params = {});
+    // Runs a write; returns the number of rows changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant without a row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Runs a registered stored procedure with positional arguments.
+    Result call(const QString& procedure, const QVariantList& args = {});
+
+    // Runs schema text: database names mapped and the dialect's type words
+    // (IDENTITY, CITEXT, DATETIME, MONEY, FLAG) replaced.
+    void ddl(const QString& sql);
+    void createIndex(const QString& table, const QString& name, const QString& columns, bool unique = false);
+    bool tableExists(const QString& qualifiedTable);
+    bool columnExists(const QString& qualifiedTable, const QString& column);
+
+    QString mapSql(const QString& sql) const;
+
+    // Transactions nest: the outermost begins and commits, inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Draws the next number of a named counter atomically: two workstations
+    // never get the same number. When the counter does not exist yet, it starts
+    // after the value `seed` returns (for example the largest number already used).
+    qint64 nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed = {});
+
+    // The time of record: the server's clock (or the test clock when fixed).
+    QDateTime serverNow();
+
+    QSqlDatabase& qt() { return qt_; }
+    const Dialect& dialect() const { return *dialect_; }
+
+private:
+    Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
+    QSqlQuery& prepare(const QString& mappedSql);
+    QSqlQuery& run(const QString& sql, const QVariantList& params);
+    QVariant bindable(const QVariant& v) const;
+
+    ConnectionConfig config_;
+    std::unique_ptr<Dialect> dialect_;
+    QString connectionName_;
+    QSqlDatabase qt_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    int depth_ = 0;
+};
+
+// Rolls back unless committed: every save that changes several rows is one.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction()
+    {
+        if (!done_) {
+            try {
+                db_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        db_.commit();
+        done_ = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// What differs between the backends, so that callers never branch on it.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual Backend backend() const = 0;
+    virtual void openConnection(QSqlDatabase& db, const ConnectionConfig& config,
+                                const QString& connectionName) const = 0;
+    virtual QString beginSql() const = 0;
+    virtual QString ddl(const QString& mappedSql) const = 0;
+    virtual QString createIndexSql(const QString& table, const QString& name, const QString& columns,
+                                   bool unique) const = 0;
+    virtual bool tableExists(Database& db, const QString& qualifiedTable) const = 0;
+    virtual bool columnExists(Database& db, const QString& qualifiedTable, const QString& column) const = 0;
+    virtual QVariant bindable(const QVariant& v) const = 0;
+    virtual QDateTime serverNow(Database& db) const = 0;
+};
+
+// Backends register themselves so the layer can open them by kind.
+void registerDialect(Backend backend, std::function<std::unique_ptr<Dialect>()> factory);
+
+} // namespace talvir::db

@@ -1,0 +1,113 @@
+#include "platform/db/migrations.h"
+#include "platform/db/database.h"
+#include <algorithm>
+#include <mutex>
+
+namespace talvir::db {
+
+namespace {
+std::mutex mutex;
+std::vector<Migration>& registry()
+{
+    static std::vector<Migration> v;
+    return v;
+}
+
+// The layer's own tables: the record of applied steps and the counters.
+void bootstrap(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations"))) {
+        Transaction tx(db);
+        db.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbSchemaMigrations ("
+                              " DatabaseName CITEXT NOT NULL, Version INTEGER NOT NULL,"
+                              " Description TEXT, AppliedAt DATETIME,"
+                              " PRIMARY KEY (DatabaseName, Version))"));
+        db.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbCounters ("
+                              " CounterName CITEXT NOT NULL PRIMARY KEY, Value BIGINT NOT NULL)"));
+        tx.commit();
+    }
+}
+} // namespace
+
+void Migrations::add(Migration migration)
+{
+    std::lock_guard lock(mutex);
+    auto& v = registry();
+    for (const auto& m : v)
+        if (m.database.compare(migration.database, Qt::CaseInsensitive) == 0 && m.version == migration.version)
+            return; // registered already
+    v.push_back(std::move(migration));
+}
+
+std::vector<Migration> Migrations::all()
+{
+    std::lock_guard lock(mutex);
+    std::vector<Migration> v = registry();
+    std::stable_sort(v.begin(), v.end(), [](const Migration& a, const Migration& b) {
+        const int c = a.database.compare(b.database, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.version < b.version;
+    });
+    return v;
+}
+
+int Migrations::latest(const QString& database)
+{
+    int best = 0;
+    for (const auto& m : all())
+        if (m.database.compare(database, Qt::CaseInsensitive) == 0)
+            best = std::max(best, m.version);
+    return best;
+}
+
+int appliedVersion(Database& db, const QString& database)
+{
+    if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations")))
+        return 0;
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(Version), 0) FROM RADIOLOGY..tbSchemaMigrations "
+                                    "WHERE DatabaseName = ?"),
+                     {database})
+        .toInt();
+}
+
+bool isEmptyInstallation(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations")))
+        return true;
+    return db.scalar(QStringLiteral("SELECT count(*) FROM RADIOLOGY..tbSchemaMigrations")).toInt() == 0;
+}
+
+void migrate(Database& db)
+{
+    bootstrap(db);
+    const auto steps = Migrations::all();
+    // Refuse a database written by a newer program before changing anything.
+    for (const auto& m : hospitalDatabases()) {
+        const int have = appliedVersion(db, m.name);
+        const int known = Migrations::latest(m.name);
+        if (have > known)
+            throw DbError(QStringLiteral("The %1 database is at version %2, newer than this program knows (%3).")
+                              .arg(m.name).arg(have).arg(known));
+    }
+    QMap<QString, int> applied;
+    for (const auto& step : steps) {
+        const QString key = step.database.toUpper();
+        if (!applied.contains(key))
+            applied[key] = appliedVersion(db, step.database);
+        if (step.version <= applied[key])
+            continue;
+        try {
+            Transaction tx(db);
+            step.apply(db);
+            db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {key, step.version, step.description, db.serverNow()});
+            tx.commit();
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("Upgrading the %1 database to version %2 (%3) failed: %4")
+                              .arg(key).arg(step.version).arg(step.description, e.message()));
+        }
+        applied[key] = step.version;
+    }
+}
+
+} // namespace talvir::db

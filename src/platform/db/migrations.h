@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace talvir::db {
+
+class Database;
+
+// One versioned step of one hospital database's schema. Steps run in order
+// of version, each in its own transaction, and are recorded so that each
+// runs once.
+struct Migration {
+    QString database; // "RADIOLOGY", "PATIENT_DATA", ...
+    int version = 0;
+    QString description;
+    std::function<void(Database&)> apply;
+};
+
+class Migrations {
+public:
+    static void add(Migration migration);
+    static std::vector<Migration> all(); // sorted by database, then version
+    static int latest(const QString& database);
+};
+
+// Brings every database up to the latest version. Throws DbError when a step
+// fails (the step leaves nothing behind) or when a database was written by a
+// newer program.
+void migrate(Database& db);
+
+// The version a database is at; 0 when none was applied.
+int appliedVersion(Database& db, const QString& database);
+
+// True when no migration was ever applied here: a new installation.
+bool isEmptyInstallation(Database& db);
+
+} // namespace talvir::db

@@ -1,0 +1,47 @@
+#include "platform/db/procedures.h"
+#include "platform/db/sqlnames.h"
+#include <map>
+#include <mutex>
+
+namespace talvir::db {
+
+QString ProcArgs::text(int i) const
+{
+    const QVariant v = values_.value(i);
+    if (!v.isValid() || v.isNull())
+        return {};
+    return v.toString();
+}
+
+namespace {
+std::mutex mutex;
+std::map<QString, Procedure>& registry()
+{
+    static std::map<QString, Procedure> m;
+    return m;
+}
+} // namespace
+
+void Procedures::add(const QString& name, Procedure procedure)
+{
+    std::lock_guard lock(mutex);
+    registry()[procedureKey(name)] = std::move(procedure);
+}
+
+const Procedure* Procedures::find(const QString& name)
+{
+    std::lock_guard lock(mutex);
+    auto it = registry().find(procedureKey(name));
+    return it == registry().end() ? nullptr : &it->second;
+}
+
+QStringList Procedures::names()
+{
+    std::lock_guard lock(mutex);
+    QStringList out;
+    for (const auto& [k, v] : registry())
+        out << k;
+    return out;
+}
+
+} // namespace talvir::db

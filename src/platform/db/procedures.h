@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/db/row.h"
+#include <QVariantList>
+#include <functional>
+
+namespace talvir::db {
+
+class Database;
+
+// Positional arguments of a stored procedure. A missing argument reads as
+// empty, as the original server defaulted optional parameters.
+class ProcArgs {
+public:
+    ProcArgs() = default;
+    explicit ProcArgs(QVariantList values) : values_(std::move(values)) {}
+    int size() const { return values_.size(); }
+    QVariant value(int i) const { return values_.value(i); }
+    QString text(int i) const;
+    const QVariantList& values() const { return values_; }
+
+private:
+    QVariantList values_;
+};
+
+using Procedure = std::function<Result(Database&, const ProcArgs&)>;
+
+// The stored procedures of the hospital databases, as C++ functions
+// registered under their original names ("Radiology..Sp_RadioAccess").
+// Names compare case-insensitively and the owner part is ignored.
+class Procedures {
+public:
+    static void add(const QString& name, Procedure procedure);
+    static const Procedure* find(const QString& name);
+    static QStringList names();
+};
+
+} // namespace talvir::db

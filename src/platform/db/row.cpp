@@ -1,0 +1,140 @@
+#include "platform/db/row.h"
+#include "platform/db/dberror.h"
+
+namespace talvir::db {
+
+Columns::Columns(QStringList names) : names_(std::move(names))
+{
+    for (int i = 0; i < names_.size(); ++i) {
+        const QString key = names_[i].toLower();
+        if (!index_.contains(key))
+            index_.insert(key, i);
+    }
+}
+
+int Columns::indexOf(const QString& name) const
+{
+    return index_.value(name.toLower(), -1);
+}
+
+Row::Row(std::shared_ptr<const Columns> columns, QVariantList values)
+    : columns_(std::move(columns)), values_(std::move(values)) {}
+
+int Row::indexOrThrow(const QString& column) const
+{
+    const int i = columns_ ? columns_->indexOf(column) : -1;
+    if (i < 0)
+        throw DbError(QStringLiteral("Item cannot be found in the collection: column %1").arg(column));
+    return i;
+}
+
+bool Row::has(const QString& column) const { return columns_ && columns_->indexOf(column) >= 0; }
+
+bool Row::isNull(const QString& column) const
+{
+    const QVariant& v = values_.at(indexOrThrow(column));
+    return !v.isValid() || v.isNull();
+}
+
+QVariant Row::value(const QString& column) const { return values_.at(indexOrThrow(column)); }
+
+QString Row::text(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (v.typeId() == QMetaType::Double) {
+        // Integral doubles read as integers, the way the original's text conversion showed them.
+        const double d = v.toDouble();
+        if (d == static_cast<double>(static_cast<qint64>(d)))
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+int Row::toInt(const QString& column) const { return static_cast<int>(toLongLong(column)); }
+
+qint64 Row::toLongLong(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : 0;
+}
+
+double Row::toDouble(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+bool Row::flag(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString t = v.toString().trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok && d != 0;
+}
+
+QDateTime Row::dateTime(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString t = v.toString().trimmed();
+    for (const char* fmt : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz",
+                            "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+QStringList Row::columnNames() const { return columns_ ? columns_->names() : QStringList{}; }
+
+const Row& Result::first() const
+{
+    if (rows_.empty())
+        throw DbError(QStringLiteral("Either BOF or EOF is True: the result has no row"));
+    return rows_.front();
+}
+
+QStringList Result::columnNames() const { return columns_ ? columns_->names() : QStringList{}; }
+
+Result Result::make(const QStringList& columns, const std::vector<QVariantList>& rows)
+{
+    auto cols = std::make_shared<const Columns>(columns);
+    std::vector<Row> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows)
+        out.emplace_back(cols, r);
+    return Result(cols, std::move(out));
+}
+
+} // namespace talvir::db

@@ -1,0 +1,76 @@
+#pragma once
+#include <QDateTime>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace talvir::db {
+
+// The column names of one result, shared by all its rows. Look-ups are
+// case-insensitive, as the original server compared column names.
+class Columns {
+public:
+    explicit Columns(QStringList names);
+    const QStringList& names() const { return names_; }
+    int indexOf(const QString& name) const; // -1 when absent
+
+private:
+    QStringList names_;
+    QHash<QString, int> index_;
+};
+
+// One row read by column name. Reading a column the row does not have is a
+// programming error and throws; a null value reads as empty text or zero.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const Columns> columns, QVariantList values);
+
+    bool has(const QString& column) const;
+    bool isNull(const QString& column) const;
+    QVariant value(const QString& column) const;
+    QString text(const QString& column) const;      // "" for null
+    int toInt(const QString& column) const;         // 0 for null or non-numeric
+    qint64 toLongLong(const QString& column) const; // 0 for null or non-numeric
+    double toDouble(const QString& column) const;   // 0 for null or non-numeric
+    bool flag(const QString& column) const;         // true for a non-zero number or "true"
+    QDateTime dateTime(const QString& column) const; // invalid for null
+    QVariant at(int index) const { return values_.value(index); }
+    int size() const { return values_.size(); }
+    QStringList columnNames() const;
+
+private:
+    int indexOrThrow(const QString& column) const;
+    std::shared_ptr<const Columns> columns_;
+    QVariantList values_;
+};
+
+// The rows a statement or procedure returned, with the count of rows a write
+// changed.
+class Result {
+public:
+    Result() = default;
+    Result(std::shared_ptr<const Columns> columns, std::vector<Row> rows, int affected = 0)
+        : columns_(std::move(columns)), rows_(std::move(rows)), affected_(affected) {}
+
+    bool empty() const { return rows_.empty(); }
+    int size() const { return static_cast<int>(rows_.size()); }
+    const Row& first() const;
+    const Row& operator[](int i) const { return rows_.at(static_cast<size_t>(i)); }
+    const std::vector<Row>& rows() const { return rows_; }
+    auto begin() const { return rows_.begin(); }
+    auto end() const { return rows_.end(); }
+    int affected() const { return affected_; }
+    QStringList columnNames() const;
+
+    // A result made in code, for procedures that compute their answer.
+    static Result make(const QStringList& columns, const std::vector<QVariantList>& rows);
+
+private:
+    std::shared_ptr<const Columns> columns_;
+    std::vector<Row> rows_;
+    int affected_ = 0;
+};
+
+} // namespace talvir::db

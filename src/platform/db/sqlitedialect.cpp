@@ -1,0 +1,124 @@
+#include "platform/db/database.h"
+#include "platform/base/clock.h"
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace talvir::db {
+
+namespace {
+
+class SqliteDialect final : public Dialect {
+public:
+    Backend backend() const override { return Backend::SQLite; }
+
+    void openConnection(QSqlDatabase& db, const ConnectionConfig& config,
+                        const QString& connectionName) const override
+    {
+        if (!QDir().mkpath(config.dataDir))
+            throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(config.dataDir));
+        const QDir dir(config.dataDir);
+        const QString mainFile = dir.filePath(QStringLiteral("radiology.db"));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(mainFile);
+        // Several workstations may share the files; a writer waits for another
+        // instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!db.open())
+            throw DbError(QStringLiteral("The database file %1 cannot be opened: %2")
+                              .arg(mainFile, db.lastError().text()));
+        check(db, QStringLiteral("main"), mainFile);
+        QStringList attached;
+        for (const auto& m : hospitalDatabases()) {
+            if (m.sqliteAlias == QLatin1String("main") || attached.contains(m.sqliteAlias))
+                continue;
+            const QString file = dir.filePath(m.sqliteFile);
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(m.sqliteAlias));
+            q.addBindValue(file);
+            if (!q.exec())
+                throw DbError(QStringLiteral("The database file %1 cannot be opened: %2")
+                                  .arg(file, q.lastError().text()));
+            check(db, m.sqliteAlias, file);
+            attached << m.sqliteAlias;
+        }
+    }
+
+    QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+    QString ddl(const QString& mapped) const override
+    {
+        static const QList<QPair<QRegularExpression, QString>> words = {
+            {QRegularExpression(QStringLiteral("\\bIDENTITY\\b")), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+            {QRegularExpression(QStringLiteral("\\bCITEXT\\b")), QStringLiteral("TEXT COLLATE NOCASE")},
+            {QRegularExpression(QStringLiteral("\\bDATETIME\\b")), QStringLiteral("TEXT")},
+            {QRegularExpression(QStringLiteral("\\bMONEY\\b")), QStringLiteral("NUMERIC")},
+            {QRegularExpression(QStringLiteral("\\bFLAG\\b")), QStringLiteral("INTEGER")},
+        };
+        QString out = mapped;
+        for (const auto& [re, word] : words)
+            out.replace(re, word);
+        return out;
+    }
+
+    QString createIndexSql(const QString& table, const QString& name, const QString& columns,
+                           bool unique) const override
+    {
+        const QString mapped = mapSqlNames(table, Backend::SQLite);
+        const int dot = mapped.indexOf(u'.');
+        const QString schema = mapped.left(dot);
+        const QString bare = mapped.mid(dot + 1);
+        return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema, name, bare, columns);
+    }
+
+    bool tableExists(Database& db, const QString& qualifiedTable) const override
+    {
+        const QString mapped = mapSqlNames(qualifiedTable, Backend::SQLite);
+        const int dot = mapped.indexOf(u'.');
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+                                .arg(mapped.left(dot));
+        return db.scalar(sql, {mapped.mid(dot + 1)}).toInt() > 0;
+    }
+
+    bool columnExists(Database& db, const QString& qualifiedTable, const QString& column) const override
+    {
+        const QString mapped = mapSqlNames(qualifiedTable, Backend::SQLite);
+        const int dot = mapped.indexOf(u'.');
+        const QString sql = QStringLiteral("SELECT count(*) FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE");
+        return db.scalar(sql, {mapped.mid(dot + 1), mapped.left(dot), column}).toInt() > 0;
+    }
+
+    QVariant bindable(const QVariant& v) const override
+    {
+        switch (v.typeId()) {
+        case QMetaType::QDateTime:
+            return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        case QMetaType::QDate:
+            return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        case QMetaType::Bool:
+            return QVariant(v.toBool() ? 1 : 0);
+        default:
+            return v;
+        }
+    }
+
+    QDateTime serverNow(Database&) const override { return Clock::now(); }
+
+private:
+    // A file that is not a database fails here, before anything writes to it.
+    static void check(QSqlDatabase& db, const QString& alias, const QString& file)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA %1.schema_version").arg(alias)))
+            throw DbError(QStringLiteral("The database file %1 cannot be read: %2").arg(file, q.lastError().text()));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> makeSqliteDialect() { return std::make_unique<SqliteDialect>(); }
+
+} // namespace talvir::db

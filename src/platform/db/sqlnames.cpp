@@ -1,0 +1,133 @@
+#include "platform/db/sqlnames.h"
+
+namespace talvir::db {
+
+const QList<DatabaseMapping>& hospitalDatabases()
+{
+    // SQLite attaches at most ten files: the three rarely used databases share
+    // one file, their tables told apart by a prefix.
+    static const QList<DatabaseMapping> list = {
+        {"RADIOLOGY", "main", "radiology.db", "", "radiology"},
+        {"PATIENT_DATA", "PATIENT_DATA", "patient_data.db", "", "patient_data"},
+        {"BILLING", "BILLING", "billing.db", "", "billing"},
+        {"BUILD_FILE", "BUILD_FILE", "build_file.db", "", "build_file"},
+        {"NUCLEAR", "NUCLEAR", "nuclear.db", "", "nuclear"},
+        {"LABORATORY", "LABORATORY", "laboratory.db", "", "laboratory"},
+        {"PASSWORD", "PASSWORD", "password.db", "", "password"},
+        {"STATION", "STATION", "station.db", "", "station"},
+        {"CARDIO", "MISC", "misc.db", "cardio_", "cardio"},
+        {"HEMODIALYSIS", "MISC", "misc.db", "hemodialysis_", "hemodialysis"},
+        {"REPORTS", "MISC", "misc.db", "reports_", "reports"},
+    };
+    return list;
+}
+
+const DatabaseMapping* findDatabase(const QString& name)
+{
+    for (const auto& m : hospitalDatabases())
+        if (m.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &m;
+    return nullptr;
+}
+
+namespace {
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+QString qualify(const DatabaseMapping& m, const QString& object, Backend backend)
+{
+    if (backend == Backend::SQLite)
+        return m.sqliteAlias + u'.' + m.tablePrefix + object;
+    return m.pgSchema + u'.' + object;
+}
+
+// Reads an identifier at i; returns its end.
+int identEnd(const QString& s, int i)
+{
+    while (i < s.size() && isIdentChar(s[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+QString mapSqlNames(const QString& sql, Backend backend)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        // Literals, quoted names and comments pass through untouched.
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == close) {
+                    if (close != u']' && j + 1 < n && sql[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            int j = sql.indexOf(u'\n', i);
+            if (j < 0)
+                j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (isIdentStart(c) && (i == 0 || !(isIdentChar(sql[i - 1]) || sql[i - 1] == u'.'))) {
+            const int e1 = identEnd(sql, i);
+            const QString first = sql.mid(i, e1 - i);
+            const DatabaseMapping* m = (e1 < n && sql[e1] == u'.') ? findDatabase(first) : nullptr;
+            if (m) {
+                // DB..object or DB.owner.object
+                int j = e1 + 1;
+                int ownerEnd = j;
+                if (j < n && isIdentStart(sql[j]))
+                    ownerEnd = identEnd(sql, j);
+                if (ownerEnd < n && sql[ownerEnd] == u'.' && ownerEnd + 1 < n && isIdentStart(sql[ownerEnd + 1])) {
+                    const int objEnd = identEnd(sql, ownerEnd + 1);
+                    out += qualify(*m, sql.mid(ownerEnd + 1, objEnd - ownerEnd - 1), backend);
+                    i = objEnd;
+                    continue;
+                }
+            }
+            out += first;
+            i = e1;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+QString mapQualifiedName(const QString& name, Backend backend)
+{
+    return mapSqlNames(name, backend);
+}
+
+QString procedureKey(const QString& name)
+{
+    QString key = name.trimmed().toLower();
+    const int dots = key.indexOf(QLatin1String(".."));
+    if (dots >= 0)
+        return key.left(dots) + u'.' + key.mid(dots + 2);
+    const QStringList parts = key.split(u'.');
+    if (parts.size() == 3)
+        return parts[0] + u'.' + parts[2];
+    return key;
+}
+
+} // namespace talvir::db

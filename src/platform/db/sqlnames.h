@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace talvir::db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// The hospital's databases. SQL text names their tables the way the original
+// server did, "RADIOLOGY..tbRadiologyRequests" or "Radiology.dbo.tbX"; the
+// layer maps each name onto the backend: an attached file per database on
+// SQLite (the radiology database is the main file), a schema per database on
+// PostgreSQL. Names compare case-insensitively.
+struct DatabaseMapping {
+    QString name;        // upper case, as the original spelled it: "PATIENT_DATA"
+    QString sqliteAlias; // schema alias on SQLite ("main" for RADIOLOGY)
+    QString sqliteFile;  // file in the data folder holding it
+    QString tablePrefix; // prefix of its tables when it shares a file with others
+    QString pgSchema;    // schema on PostgreSQL
+};
+
+const QList<DatabaseMapping>& hospitalDatabases();
+const DatabaseMapping* findDatabase(const QString& name);
+
+// Rewrites every "DB..object" and "DB.owner.object" whose DB is a hospital
+// database into the backend's qualified name. String literals, quoted
+// identifiers and comments are left untouched.
+QString mapSqlNames(const QString& sql, Backend backend);
+
+// Rewrites one qualified name ("BUILD_FILE..tbCoDoctor") as mapSqlNames does;
+// a name without a database part is returned unchanged.
+QString mapQualifiedName(const QString& name, Backend backend);
+
+// "RADIOLOGY..Sp_RadioAccess", "Radiology.dbo.sp_radioaccess" -> "radiology.sp_radioaccess":
+// the key under which procedures are registered and called.
+QString procedureKey(const QString& name);
+
+} // namespace talvir::db

@@ -1,0 +1,84 @@
+#include "platform/settings/settings.h"
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <sys/stat.h>
+
+namespace talvir::settings {
+
+namespace {
+
+QString groupKey(const QString& app, const QString& section, const QString& key)
+{
+    // QSettings treats "/" as a group separator; the original names have none.
+    return app + u'/' + section + u'/' + key;
+}
+
+QString xdg(const char* var, const QString& fallback)
+{
+    const QString v = qEnvironmentVariable(var);
+    return v.isEmpty() ? QDir::homePath() + fallback : v;
+}
+
+void restrictToOwner(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+QString configDir() { return xdg("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/talvir"); }
+QString dataDir() { return xdg("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("/talvir"); }
+QString settingsFile() { return configDir() + QStringLiteral("/registry.ini"); }
+QString secretsFile() { return configDir() + QStringLiteral("/secrets.ini"); }
+
+bool isSecretKey(const QString& app, const QString& section, const QString& key)
+{
+    struct K { const char* app; const char* section; const char* key; };
+    static const K secret[] = {
+        {"ZEZAZIVOVIVUVOR", "TALVIRSETUP", "SYNGOPACSPASSWORD"},
+        {"TALVIR Current User", "Connection", "Password"},
+        {"TALVIR", "Mail", "Password"},
+    };
+    for (const auto& k : secret)
+        if (app.compare(QLatin1String(k.app), Qt::CaseInsensitive) == 0
+            && section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0
+            && key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
+{
+    const bool secret = isSecretKey(app, section, key);
+    QSettings s(secret ? secretsFile() : settingsFile(), QSettings::IniFormat);
+    return s.value(groupKey(app, section, key), defaultValue).toString();
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    QDir().mkpath(configDir());
+    const bool secret = isSecretKey(app, section, key);
+    const QString file = secret ? secretsFile() : settingsFile();
+    // The settings file is rewritten as a new file on every save: a secret one
+    // must never exist, even for a moment, readable by others.
+    const mode_t old = secret ? ::umask(077) : 0;
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(groupKey(app, section, key), value);
+        s.sync();
+    }
+    if (secret) {
+        ::umask(old);
+        restrictToOwner(file);
+    }
+}
+
+void DeleteSetting(const QString& app, const QString& section, const QString& key)
+{
+    QSettings s(isSecretKey(app, section, key) ? secretsFile() : settingsFile(), QSettings::IniFormat);
+    s.remove(groupKey(app, section, key));
+}
+
+} // namespace talvir::settings

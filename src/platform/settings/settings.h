@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace talvir::settings {
+
+// Per-user application settings, keyed as the original kept them in the
+// registry: application, section, key. Values live in an INI file under the
+// user's configuration folder; passwords go to a separate file that only the
+// user can read, never to the plain settings file.
+QString GetSetting(const QString& app, const QString& section, const QString& key,
+                   const QString& defaultValue = QString());
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+void DeleteSetting(const QString& app, const QString& section, const QString& key);
+
+// True for the keys that hold a password.
+bool isSecretKey(const QString& app, const QString& section, const QString& key);
+
+QString configDir(); // $XDG_CONFIG_HOME/talvir
+QString dataDir();   // $XDG_DATA_HOME/talvir: the default home of the SQLite files
+QString settingsFile();
+QString secretsFile();
+
+} // namespace talvir::settings

@@ -1,0 +1,148 @@
+#include "platform/ui/ui.h"
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace talvir::ui {
+
+QString appTitle() { return QStringLiteral("TALVIR Radiology"); }
+
+namespace {
+
+QMessageBox::StandardButton toQt(Answer a)
+{
+    switch (a) {
+    case Answer::OK: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+Answer fromQt(int b)
+{
+    switch (b) {
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    default: return Answer::OK;
+    }
+}
+
+class QtUi final : public UiService {
+public:
+    Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                  std::optional<Answer> defaultButton) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title.isEmpty() ? appTitle() : title);
+        box.setText(text);
+        switch (icon) {
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::None: break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case Buttons::OK: set = QMessageBox::Ok; break;
+        case Buttons::OKCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case Buttons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+        case Buttons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+        }
+        box.setStandardButtons(set);
+        if (defaultButton)
+            box.setDefaultButton(toQt(*defaultButton));
+        return fromQt(box.exec());
+    }
+
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        bool ok = false;
+        const QString t = QInputDialog::getText(QApplication::activeWindow(), title.isEmpty() ? appTitle() : title,
+                                                prompt, QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return t;
+    }
+
+    QString openFileName(const QString& title, const QString& filter, const QString& dir) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);
+    }
+
+    QString saveFileName(const QString& title, const QString& filter, const QString& dir) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, dir, filter);
+    }
+
+    bool printDialog(QPrinter& printer, QWidget* parent) override
+    {
+        QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
+        return dlg.exec() == QDialog::Accepted;
+    }
+
+    int showModal(QWidget* form) override
+    {
+        if (auto* dlg = qobject_cast<QDialog*>(form))
+            return dlg->exec();
+        // A plain window shown modally: run a local loop until it closes.
+        QPointer<QWidget> guard(form);
+        form->setAttribute(Qt::WA_ShowModal, true);
+        form->show();
+        QEventLoop loop;
+        QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        while (guard && guard->isVisible())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        return 0;
+    }
+
+    void showModeless(QWidget* form) override
+    {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
+
+    void setBusy(bool busy) override
+    {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+    }
+
+    void doEvents() override { QApplication::processEvents(); }
+};
+
+QtUi& qtUi()
+{
+    static QtUi instance;
+    return instance;
+}
+
+UiService* current = nullptr;
+
+} // namespace
+
+UiService& ui() { return current ? *current : qtUi(); }
+void setUi(UiService* service) { current = service; }
+
+} // namespace talvir::ui

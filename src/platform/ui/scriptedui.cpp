@@ -1,0 +1,104 @@
+#include "platform/ui/scriptedui.h"
+#include <QWidget>
+
+namespace talvir::ui {
+
+ScriptedUi::ScriptedUi() { setUi(this); }
+ScriptedUi::~ScriptedUi() { setUi(nullptr); }
+
+QStringList ScriptedUi::messages() const
+{
+    QStringList out;
+    for (const auto& c : calls_)
+        if (c.kind == QLatin1String("msgBox"))
+            out << c.text;
+    return out;
+}
+
+std::optional<ScriptedUi::Call> ScriptedUi::lastMessage() const
+{
+    for (auto it = calls_.rbegin(); it != calls_.rend(); ++it)
+        if (it->kind == QLatin1String("msgBox"))
+            return *it;
+    return std::nullopt;
+}
+
+Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                          std::optional<Answer> defaultButton)
+{
+    calls_.push_back({QStringLiteral("msgBox"), text, title, buttons, icon, defaultButton});
+    if (!answers_.empty()) {
+        const Answer a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+    if (defaultButton)
+        return *defaultButton;
+    switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::RetryCancel: return Answer::Retry;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    default: return Answer::OK;
+    }
+}
+
+std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    calls_.push_back({QStringLiteral("inputBox"), prompt, title, Buttons::OK, Icon::None, std::nullopt});
+    if (inputs_.empty())
+        return defaultText;
+    const bool given = inputs_.front().has_value();
+    const QString t = given ? *inputs_.front() : QString();
+    inputs_.pop_front();
+    if (!given)
+        return std::nullopt;
+    return t;
+}
+
+QString ScriptedUi::openFileName(const QString& title, const QString& filter, const QString&)
+{
+    calls_.push_back({QStringLiteral("openFile"), filter, title, Buttons::OK, Icon::None, std::nullopt});
+    if (files_.empty())
+        return {};
+    const QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+QString ScriptedUi::saveFileName(const QString& title, const QString& filter, const QString&)
+{
+    calls_.push_back({QStringLiteral("saveFile"), filter, title, Buttons::OK, Icon::None, std::nullopt});
+    if (files_.empty())
+        return {};
+    const QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+bool ScriptedUi::printDialog(QPrinter&, QWidget*)
+{
+    calls_.push_back({QStringLiteral("print"), QString(), QString(), Buttons::OK, Icon::None, std::nullopt});
+    if (prints_.empty())
+        return true;
+    const bool ok = prints_.front();
+    prints_.pop_front();
+    return ok;
+}
+
+int ScriptedUi::showModal(QWidget* form)
+{
+    calls_.push_back({QStringLiteral("modal"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
+    auto it = handlers_.find(form->objectName());
+    if (it == handlers_.end())
+        return 0;
+    return it.value()(form);
+}
+
+void ScriptedUi::showModeless(QWidget* form)
+{
+    calls_.push_back({QStringLiteral("modeless"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
+    form->show();
+}
+
+} // namespace talvir::ui

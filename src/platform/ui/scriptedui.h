@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/ui/ui.h"
+#include <QMap>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace talvir::ui {
+
+// A UI service for tests and headless runs: it records every call and
+// answers from queues. Nothing it does waits for a person.
+class ScriptedUi final : public UiService {
+public:
+    struct Call {
+        QString kind;  // "msgBox", "inputBox", "openFile", "saveFile", "print", "modal", "modeless"
+        QString text;  // message, prompt, form object name or title
+        QString title;
+        Buttons buttons = Buttons::OK;
+        Icon icon = Icon::None;
+        std::optional<Answer> defaultButton;
+    };
+    using FormHandler = std::function<int(QWidget*)>;
+
+    ScriptedUi();  // installs itself
+    ~ScriptedUi() override; // restores the Qt service
+
+    // Answers for the next message boxes; an empty queue answers the default button, or OK.
+    void answer(Answer a) { answers_.push_back(a); }
+    void answerInput(std::optional<QString> t) { inputs_.push_back(std::move(t)); }
+    void answerFile(const QString& path) { files_.push_back(path); }
+    void answerPrint(bool ok) { prints_.push_back(ok); }
+    // What happens when a form of this object name is shown modally: the
+    // handler may fill and click its controls, and returns the dialog result.
+    void onModal(const QString& objectName, FormHandler handler) { handlers_[objectName] = std::move(handler); }
+
+    const std::vector<Call>& calls() const { return calls_; }
+    QStringList messages() const; // texts of the message boxes, in order
+    std::optional<Call> lastMessage() const;
+    void clear() { calls_.clear(); }
+
+    Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                  std::optional<Answer> defaultButton) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFileName(const QString& title, const QString& filter, const QString& dir) override;
+    QString saveFileName(const QString& title, const QString& filter, const QString& dir) override;
+    bool printDialog(QPrinter& printer, QWidget* parent) override;
+    int showModal(QWidget* form) override;
+    void showModeless(QWidget* form) override;
+    void setBusy(bool) override {}
+    void doEvents() override {}
+
+private:
+    std::vector<Call> calls_;
+    std::deque<Answer> answers_;
+    std::deque<std::optional<QString>> inputs_;
+    std::deque<QString> files_;
+    std::deque<bool> prints_;
+    QMap<QString, FormHandler> handlers_;
+};
+
+} // namespace talvir::ui

@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+namespace talvir::ui {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Answer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// The title a message box gets when the caller names none.
+QString appTitle();
+
+// Every modal interaction of the program goes through this service: message
+// boxes, input boxes, file and print dialogs, and showing forms. The program
+// uses the Qt dialogs; tests put a scripted service in its place that records
+// every call and answers from a queue, so that no test waits on a dialog.
+class UiService {
+public:
+    virtual ~UiService() = default;
+    virtual Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                          const QString& title = QString(), std::optional<Answer> defaultButton = std::nullopt) = 0;
+    // Empty optional when cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
+                                            const QString& defaultText = QString()) = 0;
+    virtual QString openFileName(const QString& title, const QString& filter, const QString& dir = QString()) = 0;
+    virtual QString saveFileName(const QString& title, const QString& filter, const QString& dir = QString()) = 0;
+    // True when the user chose to print.
+    virtual bool printDialog(QPrinter& printer, QWidget* parent = nullptr) = 0;
+    // Shows a form modally and returns its dialog result (1 accepted, 0 otherwise).
+    virtual int showModal(QWidget* form) = 0;
+    virtual void showModeless(QWidget* form) = 0;
+    // The hourglass pointer.
+    virtual void setBusy(bool busy) = 0;
+    // Lets pending window events run.
+    virtual void doEvents() = 0;
+};
+
+UiService& ui();
+// Replaces the service (tests); nullptr restores the Qt one.
+void setUi(UiService* service);
+
+// Shorthand for the common message box.
+inline Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                     const QString& title = QString(), std::optional<Answer> defaultButton = std::nullopt)
+{
+    return ui().msgBox(text, buttons, icon, title, defaultButton);
+}
+
+} // namespace talvir::ui

@@ -1,0 +1,210 @@
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "platform/db/procedures.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using namespace talvir::db;
+
+namespace {
+
+struct NameCase {
+    const char* sql;
+    const char* sqlite;
+    const char* postgres;
+};
+
+class DbNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DbNames, MapsHospitalNamesOutsideLiterals)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(mapSqlNames(QString::fromUtf8(c.sql), Backend::SQLite).toStdString(), c.sqlite);
+    EXPECT_EQ(mapSqlNames(QString::fromUtf8(c.sql), Backend::PostgreSQL).toStdString(), c.postgres);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DbNames,
+    ::testing::Values(
+        NameCase{"SELECT * FROM RADIOLOGY..tbRadiologyRequests", "SELECT * FROM main.tbRadiologyRequests",
+                 "SELECT * FROM radiology.tbRadiologyRequests"},
+        NameCase{"select a.x from Patient_Data.dbo.tbMaster a", "select a.x from PATIENT_DATA.tbMaster a",
+                 "select a.x from patient_data.tbMaster a"},
+        NameCase{"SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE..tbCoDoctor", "SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE.tbCoDoctor",
+                 "SELECT 'RADIOLOGY..tbX' FROM build_file.tbCoDoctor"},
+        NameCase{"SELECT * FROM Cardio..tbEcg", "SELECT * FROM MISC.cardio_tbEcg", "SELECT * FROM cardio.tbEcg"},
+        NameCase{"SELECT t.col FROM t WHERE t.a = ?", "SELECT t.col FROM t WHERE t.a = ?",
+                 "SELECT t.col FROM t WHERE t.a = ?"},
+        NameCase{"-- RADIOLOGY..x\nSELECT 1", "-- RADIOLOGY..x\nSELECT 1", "-- RADIOLOGY..x\nSELECT 1"}));
+
+TEST(DbNames, ProcedureKeysIgnoreCaseAndOwner)
+{
+    EXPECT_EQ(procedureKey("Radiology..Sp_RadioAccess"), procedureKey("RADIOLOGY.dbo.sp_radioaccess"));
+    EXPECT_NE(procedureKey("Radiology..Sp_RadioAccess"), procedureKey("Radiology..Sp_RadioSetup"));
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        config.dataDir = dir.path();
+        db = Database::open(config);
+        db->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbCounters (CounterName CITEXT PRIMARY KEY, Value BIGINT NOT NULL)");
+        db->ddl("CREATE TABLE PATIENT_DATA..tbPeople (HospNum CITEXT PRIMARY KEY, LastName TEXT, Age INTEGER)");
+    }
+    QTemporaryDir dir;
+    ConnectionConfig config;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(DbTest, ValuesAreBoundNeverSpliced)
+{
+    const QString hostile = "O'Brien'); DROP TABLE tbPeople; --";
+    db->exec("INSERT INTO PATIENT_DATA..tbPeople (HospNum, LastName, Age) VALUES (?, ?, ?)", {"H1", hostile, 40});
+    const Result r = db->query("SELECT * FROM Patient_Data..tbPeople WHERE LastName = ?", {hostile});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.first().text("lastname"), hostile); // column names compare without case
+    EXPECT_EQ(r.first().toInt("AGE"), 40);
+}
+
+TEST_F(DbTest, CodesCompareWithoutCaseAndNullsReadEmpty)
+{
+    db->exec("INSERT INTO PATIENT_DATA..tbPeople (HospNum, LastName) VALUES (?, ?)", {"h-77", QVariant()});
+    const Result r = db->query("SELECT * FROM PATIENT_DATA..tbPeople WHERE HospNum = ?", {"H-77"});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r.first().isNull("LastName"));
+    EXPECT_EQ(r.first().text("LastName"), "");
+    EXPECT_EQ(r.first().toInt("Age"), 0);
+    EXPECT_THROW(r.first().text("NoSuchColumn"), DbError);
+}
+
+TEST_F(DbTest, TransactionRollsBackUnlessCommittedAndNestsAsSavepoints)
+{
+    {
+        Transaction outer(*db);
+        db->exec("INSERT INTO PATIENT_DATA..tbPeople (HospNum) VALUES (?)", {"A"});
+        {
+            Transaction inner(*db);
+            db->exec("INSERT INTO PATIENT_DATA..tbPeople (HospNum) VALUES (?)", {"B"});
+        } // inner rolled back
+        outer.commit();
+    }
+    {
+        Transaction t(*db);
+        db->exec("INSERT INTO PATIENT_DATA..tbPeople (HospNum) VALUES (?)", {"C"});
+    } // never committed
+    const Result r = db->query("SELECT HospNum FROM PATIENT_DATA..tbPeople ORDER BY HospNum");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.first().text("HospNum"), "A");
+    EXPECT_EQ(db->transactionDepth(), 0);
+}
+
+TEST_F(DbTest, FailedStatementNamesTheErrorAndLeavesConnectionUsable)
+{
+    EXPECT_THROW(db->query("SELECT * FROM RADIOLOGY..tbDoesNotExist"), DbError);
+    EXPECT_EQ(db->scalar("SELECT 1").toInt(), 1);
+}
+
+TEST_F(DbTest, CounterStartsAfterSeedAndCounts)
+{
+    auto seed = [](Database&) -> qint64 { return 41; };
+    EXPECT_EQ(db->nextNumber("demo", seed), 42);
+    EXPECT_EQ(db->nextNumber("demo", seed), 43);
+    EXPECT_EQ(db->nextNumber("other"), 1);
+}
+
+TEST_F(DbTest, CounterRolledBackWithItsTransaction)
+{
+    {
+        Transaction t(*db);
+        EXPECT_EQ(db->nextNumber("slip"), 1);
+    }
+    EXPECT_EQ(db->nextNumber("slip"), 1);
+}
+
+TEST_F(DbTest, TwoWorkstationsNeverDrawTheSameNumber)
+{
+    constexpr int workers = 4, draws = 40;
+    std::vector<std::vector<qint64>> got(workers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            auto own = Database::open(config); // a connection of its own, as another workstation has
+            for (int i = 0; i < draws; ++i)
+                got[w].push_back(own->nextNumber("login"));
+        });
+    for (auto& t : threads)
+        t.join();
+    std::set<qint64> all;
+    for (const auto& v : got)
+        all.insert(v.begin(), v.end());
+    EXPECT_EQ(all.size(), size_t(workers * draws));
+    EXPECT_EQ(*all.rbegin(), workers * draws);
+}
+
+TEST_F(DbTest, ProceduresAreCalledByOriginalNameWithPositionalArguments)
+{
+    Procedures::add("Radiology..spTest_Echo", [](Database&, const ProcArgs& a) {
+        return Result::make({"First", "Missing"}, {{a.text(0), a.text(5)}});
+    });
+    const Result r = db->call("RADIOLOGY.dbo.SPTEST_ECHO", {"x"});
+    EXPECT_EQ(r.first().text("first"), "x");
+    EXPECT_EQ(r.first().text("Missing"), "");
+    EXPECT_THROW(db->call("Radiology..spNoSuchThing"), DbError);
+}
+
+TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("patient_data.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray junk(4096, 'x');
+    f.write(junk);
+    f.close();
+    ConnectionConfig c;
+    c.dataDir = dir.path();
+    try {
+        Database::open(c);
+        FAIL() << "opened a file that is not a database";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("patient_data.db")) << e.message().toStdString();
+    }
+    QFile back(dir.filePath("patient_data.db"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), junk);
+}
+
+TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedStep)
+{
+    QTemporaryDir dir;
+    ConnectionConfig c;
+    c.dataDir = dir.path();
+    auto db = Database::open(c);
+    Migrations::add({"LABORATORY", 1, "first", [](Database& d) {
+                         d.ddl("CREATE TABLE LABORATORY..tbMigA (X INTEGER)");
+                     }});
+    migrate(*db);
+    migrate(*db); // nothing left to do
+    EXPECT_EQ(appliedVersion(*db, "LABORATORY"), 1);
+
+    Migrations::add({"LABORATORY", 2, "broken", [](Database& d) {
+                         d.ddl("CREATE TABLE LABORATORY..tbMigB (X INTEGER)");
+                         d.ddl("THIS IS NOT SQL");
+                     }});
+    EXPECT_THROW(migrate(*db), DbError);
+    EXPECT_FALSE(db->tableExists("LABORATORY..tbMigB"));
+    EXPECT_EQ(appliedVersion(*db, "LABORATORY"), 1);
+
+    db->exec("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version) VALUES ('STATION', 99)");
+    try {
+        migrate(*db);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("newer")) << e.message().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need,
+# only those that are missing. Sourced by ./run and ./test.
+set -euo pipefail
+
+TALVIR_PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libgtest-dev libgmock-dev
+  libxlsxwriter-dev libcurl4-openssl-dev
+  postgresql postgresql-contrib
+  xvfb xauth fonts-dejavu-core poppler-utils
+)
+
+talvir_install_deps() {
+  local missing=()
+  for p in "${TALVIR_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+talvir_build() {
+  local dir="$1"
+  local gen=()
+  if [ ! -f "$dir/CMakeCache.txt" ]; then gen=(-G Ninja); fi
+  cmake -S "$TALVIR_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
