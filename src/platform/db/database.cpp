@@ -30,7 +30,8 @@ QString errorText(const QSqlError& e)
 
 } // namespace
 
-std::unique_ptr<Dialect> makeSqliteDialect(); // sqlitedialect.cpp
+std::unique_ptr<Dialect> makeSqliteDialect();   // sqlitedialect.cpp
+std::unique_ptr<Dialect> makePostgresDialect(); // pgdialect.cpp
 
 void registerDialect(Backend backend, std::function<std::unique_ptr<Dialect>()> factory)
 {
@@ -50,6 +51,8 @@ std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
     std::unique_ptr<Dialect> dialect;
     if (config.backend == Backend::SQLite) {
         dialect = makeSqliteDialect();
+    } else if (config.backend == Backend::PostgreSQL) {
+        dialect = makePostgresDialect();
     } else {
         std::lock_guard lock(dialectMutex);
         auto it = dialectFactories().find(config.backend);
@@ -93,7 +96,7 @@ void Database::close()
         QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QString Database::mapSql(const QString& sql) const { return mapSqlNames(sql, config_.backend); }
+QString Database::mapSql(const QString& sql) const { return dialect_->statement(mapSqlNames(sql, config_.backend)); }
 
 QSqlQuery& Database::prepare(const QString& mappedSql)
 {
@@ -196,15 +199,27 @@ bool Database::columnExists(const QString& qualifiedTable, const QString& column
     return dialect_->columnExists(*this, qualifiedTable, column);
 }
 
+void Database::execUnprepared(const QString& sql)
+{
+    QSqlQuery q(qt_);
+    if (!q.exec(sql))
+        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), sql));
+}
+
 void Database::begin()
 {
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
         QSqlQuery q(qt_);
-        if (!q.exec(dialect_->beginSql()))
-            throw DbError(QStringLiteral("Could not start a transaction: %1").arg(errorText(q.lastError())));
+        if (!q.exec(dialect_->beginSql())) {
+            const QString text = errorText(q.lastError());
+            // A begin that started but failed to take its lock leaves nothing open.
+            QSqlQuery r(qt_);
+            r.exec(QStringLiteral("ROLLBACK"));
+            throw DbError(QStringLiteral("Could not start a transaction: %1").arg(text));
+        }
     } else {
-        exec(QStringLiteral("SAVEPOINT talvir_sp%1").arg(depth_));
+        execUnprepared(QStringLiteral("SAVEPOINT talvir_sp%1").arg(depth_));
     }
     ++depth_;
 }
@@ -223,7 +238,7 @@ void Database::commit()
             throw DbError(QStringLiteral("Could not save: %1").arg(text));
         }
     } else {
-        exec(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+        execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
     }
     --depth_;
 }
@@ -236,8 +251,8 @@ void Database::rollback()
         QSqlQuery q(qt_);
         q.exec(QStringLiteral("ROLLBACK"));
     } else {
-        exec(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
-        exec(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+        execUnprepared(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+        execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
     }
     --depth_;
 }

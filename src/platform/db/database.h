@@ -80,6 +80,7 @@ private:
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
     QSqlQuery& prepare(const QString& mappedSql);
     QSqlQuery& run(const QString& sql, const QVariantList& params);
+    void execUnprepared(const QString& sql); // transaction control, which cannot be prepared
     QVariant bindable(const QVariant& v) const;
 
     ConnectionConfig config_;
@@ -124,6 +125,9 @@ public:
     virtual void openConnection(QSqlDatabase& db, const ConnectionConfig& config,
                                 const QString& connectionName) const = 0;
     virtual QString beginSql() const = 0;
+    // A statement's text after its names were mapped: the backend's words for
+    // what the original server understood (none by default).
+    virtual QString statement(const QString& mappedSql) const { return mappedSql; }
     virtual QString ddl(const QString& mappedSql) const = 0;
     virtual QString createIndexSql(const QString& table, const QString& name, const QString& columns,
                                    bool unique) const = 0;
@@ -131,6 +135,9 @@ public:
     virtual bool columnExists(Database& db, const QString& qualifiedTable, const QString& column) const = 0;
     virtual QVariant bindable(const QVariant& v) const = 0;
     virtual QDateTime serverNow(Database& db) const = 0;
+    // Makes a new database ready for the migrations (schemas, extensions);
+    // called by migrate() first.
+    virtual void prepareDatabase(Database& db) const {}
 };
 
 // Backends register themselves so the layer can open them by kind.

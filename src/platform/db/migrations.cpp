@@ -16,8 +16,12 @@ std::vector<Migration>& registry()
 // The layer's own tables: the record of applied steps and the counters.
 void bootstrap(Database& db)
 {
+    db.dialect().prepareDatabase(db);
     if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations"))) {
         Transaction tx(db);
+        // Another workstation starting at the same time may have been first.
+        if (db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations")))
+            return;
         db.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbSchemaMigrations ("
                               " DatabaseName CITEXT NOT NULL, Version INTEGER NOT NULL,"
                               " Description TEXT, AppliedAt DATETIME,"
@@ -97,6 +101,12 @@ void migrate(Database& db)
             continue;
         try {
             Transaction tx(db);
+            // Transactions take the write lock: a workstation that started at
+            // the same time and applied this step first is seen here.
+            if (appliedVersion(db, step.database) >= step.version) {
+                applied[key] = step.version;
+                continue;
+            }
             step.apply(db);
             db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt) "
                                    "VALUES (?, ?, ?, ?)"),
