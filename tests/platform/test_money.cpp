@@ -1,1 +1,106 @@
+#include "platform/base/money.h"
+
 #include <gtest/gtest.h>
+
+using talvir::Money;
+
+namespace {
+
+struct TextCase {
+    const char* text;
+    qint64 cents;
+    bool ok;
+};
+
+TEST(MoneyFromText, ReadsAmountsAndRoundsToTheCent)
+{
+    const TextCase cases[] = {
+        {"1,234.50", 123450, true},
+        {" 12.5 ", 1250, true},
+        {"-3", -300, true},
+        {"", 0, true},
+        {".5", 50, true},
+        {"+7.", 700, true},
+        {"0.125", 13, true},   // halves away from zero
+        {"-0.125", -13, true},
+        {"1.0049", 100, true},
+        {"abc", 0, false},
+        {"1.2.3", 0, false},
+        {"-", 0, false},
+        {"12a", 0, false},
+        {"99999999999999999999", 0, false}, // too large to hold
+    };
+    for (const TextCase& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(Money::fromText(QString::fromUtf8(c.text), &ok).cents(), c.cents) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+TEST(MoneyFromDouble, RoundsTheDecimalValueNotItsBinaryNeighbour)
+{
+    const std::pair<double, qint64> cases[] = {
+        {1.005, 101}, {2.675, 268}, {-2.675, -268}, {0.125, 13}, {-0.005, -1},
+        {0.1 + 0.2, 30}, {1234567.891, 123456789}, {0, 0},
+    };
+    for (const auto& [value, cents] : cases)
+        EXPECT_EQ(Money::fromDouble(value).cents(), cents) << value;
+}
+
+struct FactorCase {
+    qint64 cents;
+    double factor;
+    qint64 expected;
+};
+
+TEST(MoneyTimes, RoundsTheProductToTheCent)
+{
+    const FactorCase factors[] = {
+        {1005, 0.5, 503},   {-1005, 0.5, -503}, {1999, 0.15, 300},
+        {10000, 0.8, 8000}, {100, 1.005, 101},  // 100.49999999999999 in binary
+        {12345, 0, 0},
+    };
+    for (const FactorCase& c : factors)
+        EXPECT_EQ(Money::fromCents(c.cents).times(c.factor).cents(), c.expected) << c.cents << " x " << c.factor;
+
+    const FactorCase percentages[] = {
+        {10000, 12.5, 1250}, {1010, 5, 51}, {-1010, 5, -51}, {1999, 15, 300}, {100, 0.5, 1},
+    };
+    for (const FactorCase& c : percentages)
+        EXPECT_EQ(Money::fromCents(c.cents).percent(c.factor).cents(), c.expected) << c.cents << " at " << c.factor << "%";
+}
+
+TEST(MoneyArithmetic, StaysExact)
+{
+    Money sum;
+    for (int i = 0; i < 10; ++i)
+        sum += Money::fromText(QStringLiteral("0.10"));
+    EXPECT_EQ(sum, Money::fromCents(100)); // ten dimes are a whole unit, not 0.9999...
+
+    const Money price = Money::fromText(QStringLiteral("1,250.75"));
+    EXPECT_EQ(price * 3, Money::fromCents(375225));
+    EXPECT_EQ(3 * price, price * 3);
+    EXPECT_EQ(price - price * 2, -price);
+    EXPECT_EQ((price + Money::fromCents(25)).cents(), 125100);
+    EXPECT_TRUE((price - price).isZero());
+    EXPECT_LT(-price, Money());
+    EXPECT_GT(price, Money::fromCents(125074));
+    EXPECT_DOUBLE_EQ(price.toDouble(), 1250.75);
+}
+
+TEST(MoneyText, WritesTheZeroPointZeroZeroForm)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {123450, "1234.50"}, {-50, "-0.50"}, {0, "0.00"}, {5, "0.05"}, {-123456, "-1234.56"},
+    };
+    for (const auto& [cents, text] : cases) {
+        const Money m = Money::fromCents(cents);
+        EXPECT_EQ(m.toString(), QString::fromUtf8(text));
+        EXPECT_EQ(m.toVariant(), QVariant(QString::fromUtf8(text)));
+        EXPECT_EQ(Money::fromText(m.toString()), m);
+    }
+    EXPECT_EQ(Money::fromCents(123456789).format(QStringLiteral("#,##0.00")), QStringLiteral("1,234,567.89"));
+    EXPECT_EQ(Money::fromCents(-50).format(QStringLiteral("Standard")), QStringLiteral("-0.50"));
+}
+
+} // namespace

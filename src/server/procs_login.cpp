@@ -1,0 +1,130 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/sequences.h"
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// Dates reach the procedures as text in the forms the workstations write.
+QDateTime readDateText(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"MM/dd/yyyy hh:mm:ss", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm:ss ap", "MM/dd/yyyy",
+                          "yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+Result userLogin(Database& d, const ProcArgs& a)
+{
+    // sequence, employee id, remarks, log-in time, log-out time
+    QString seq = a.text(0).trimmed();
+    db::Transaction tx(d);
+    if (seq.isEmpty())
+        seq = QString::number(nextLoginSequence(d));
+    QDateTime at = readDateText(a.text(3));
+    if (!at.isValid())
+        at = d.serverNow();
+    const QDateTime out = readDateText(a.text(4));
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate, LogOutDate) "
+                          "VALUES (?, ?, ?, ?, ?)"),
+           {seq.toLongLong(), a.text(1), a.text(2), at, out.isValid() ? QVariant(out) : QVariant()});
+    tx.commit();
+    return {};
+}
+
+Result userLoginUpdate(Database& d, const ProcArgs& a)
+{
+    const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET LogOutDate = ? "
+                                        "WHERE EmployeeID = ? AND LogOutDate IS NULL"),
+                         {d.serverNow(), a.text(0)});
+    return Result(nullptr, {}, n);
+}
+
+// The open row of an employee that the action log writes to: the latest.
+const char* kLatestOpenRow = "SELECT MAX(logsequence) FROM RADIOLOGY..tbRadiology_UserLogin "
+                             "WHERE EmployeeID = ? AND LogOutDate IS NULL";
+
+Result updateLogRemarks(Database& d, const ProcArgs& a)
+{
+    const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = ? WHERE logsequence = (%1)")
+                             .arg(QLatin1String(kLatestOpenRow)),
+                         {a.text(1), a.text(0)});
+    return Result(nullptr, {}, n);
+}
+
+// Appends in one statement, so two sessions of one employee never overwrite
+// each other's phrases.
+Result appendLogRemarks(Database& d, const ProcArgs& a)
+{
+    const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = COALESCE(Remarks, '') || ? "
+                                        "WHERE logsequence = (%1)")
+                             .arg(QLatin1String(kLatestOpenRow)),
+                         {a.text(1), a.text(0)});
+    return Result(nullptr, {}, n);
+}
+
+Result radioAccess(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    if (mode == QLatin1String("2"))
+        return d.query(QStringLiteral("SELECT WindowsUser, ResultEntry, Charging, PrevResults FROM RADIOLOGY..tbRadioAccess "
+                                      "WHERE WindowsUser = ?"),
+                       {a.text(1)});
+    if (mode == QLatin1String("1")) {
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioAccess (WindowsUser, ResultEntry, Charging, PrevResults) "
+                              "VALUES (?, ?, ?, ?) ON CONFLICT (WindowsUser) DO UPDATE SET ResultEntry = excluded.ResultEntry, "
+                              "Charging = excluded.Charging, PrevResults = excluded.PrevResults"),
+               {a.text(1), a.text(2), a.text(3), a.text(4)});
+        return {};
+    }
+    throw db::DbError(QStringLiteral("Radiology..Sp_RadioAccess: unknown mode '%1'").arg(mode));
+}
+
+Result radioSetup(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    if (mode == QLatin1String("1"))
+        return d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = ?"), {a.text(1)});
+    throw db::DbError(QStringLiteral("Radiology..Sp_RadioSetup: mode '%1' is not available").arg(mode));
+}
+
+Result logUserUpdate(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate) VALUES (?, ?, ?, ?)"),
+           {a.text(0), a.text(1), a.text(2), d.serverNow()});
+    return {};
+}
+
+} // namespace
+
+qint64 nextLoginSequence(Database& d)
+{
+    return d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiology_UserLogin.logsequence"), [](Database& db) {
+        return db.scalar(QStringLiteral("SELECT COALESCE(MAX(logsequence), 0) FROM RADIOLOGY..tbRadiology_UserLogin"))
+            .toLongLong();
+    });
+}
+
+void registerLoginProcedures()
+{
+    Procedures::add("Radiology..SP_Radiology_UserLogin", userLogin);
+    Procedures::add("Radiology..SP_Radiology_UserLogin_Update", userLoginUpdate);
+    Procedures::add("Radiology..sp_Radio_UpdateLogRemarks", updateLogRemarks);
+    Procedures::add("Radiology..sp_Radio_AppendLogRemarks", appendLogRemarks);
+    Procedures::add("Radiology..Sp_RadioAccess", radioAccess);
+    Procedures::add("Radiology..Sp_RadioSetup", radioSetup);
+    Procedures::add("BUILD_FILE..spBuild_LogUserUpdate", logUserUpdate);
+}
+
+} // namespace talvir::server

@@ -1,0 +1,170 @@
+#include "server/schema.h"
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+
+namespace talvir::server {
+
+using db::Database;
+using db::Migration;
+using db::Migrations;
+
+namespace {
+
+void radiologyV1(Database& d)
+{
+    d.ddl("CREATE TABLE RADIOLOGY..tbInstallation (Name CITEXT NOT NULL PRIMARY KEY, Value TEXT)");
+
+    // Login rows: one per log-in and per activation of the main window.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadiology_UserLogin ("
+          " logsequence BIGINT NOT NULL PRIMARY KEY, EmployeeID CITEXT NOT NULL, Remarks TEXT,"
+          " LoginDate DATETIME, LogOutDate DATETIME)");
+    d.createIndex("RADIOLOGY..tbRadiology_UserLogin", "ix_UserLogin_Open", "EmployeeID, LogOutDate");
+    d.createIndex("RADIOLOGY..tbRadiology_UserLogin", "ix_UserLogin_Date", "LoginDate");
+
+    d.ddl("CREATE TABLE RADIOLOGY..tbradiorevenuecodes ("
+          " XRay CITEXT, CTScan CITEXT, Ultrasound CITEXT, MRI CITEXT, OBUltraSound CITEXT,"
+          " Nuclear CITEXT, Mammography CITEXT)");
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadiologyRevenues ("
+          " RevenueID CITEXT NOT NULL PRIMARY KEY, SectionName TEXT, Gtype TEXT, DeptNum CITEXT,"
+          " Active TEXT DEFAULT '1')");
+    d.createIndex("RADIOLOGY..tbRadiologyRevenues", "ix_Revenues_Dept", "DeptNum, Active");
+
+    d.ddl("CREATE TABLE RADIOLOGY..tbDuvidAdovRights ("
+          " EmployeeID CITEXT NOT NULL PRIMARY KEY, EmployeeRights TEXT, RadioSectionID TEXT)");
+    d.ddl("CREATE TABLE RADIOLOGY..tbradiouserrights ("
+          " EmployeeID CITEXT NOT NULL PRIMARY KEY, EmployeeRights TEXT)");
+
+    // Workstation access, keyed by the operating-system user's login name.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioAccess ("
+          " WindowsUser CITEXT NOT NULL PRIMARY KEY, ResultEntry TEXT, Charging TEXT, PrevResults TEXT)");
+
+    // One setup row per section revenue id.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioSetup ("
+          " RevenueID CITEXT NOT NULL PRIMARY KEY,"
+          " Dictation FLAG DEFAULT 0, ResultUpdateOnlyByRadiologist FLAG DEFAULT 0, VerifyByFingerPrint FLAG DEFAULT 0,"
+          " ResultDLL FLAG DEFAULT 0, ResultFormatted FLAG DEFAULT 0, ImagingReason FLAG DEFAULT 0,"
+          " AddNurseRequests FLAG DEFAULT 0, CompanyRates FLAG DEFAULT 0, OPDRequestForm FLAG DEFAULT 0,"
+          " CashRequestForm FLAG DEFAULT 0, AdmRequestForm FLAG DEFAULT 0, AutoPrintForms FLAG DEFAULT 0,"
+          " MultipleFormat FLAG DEFAULT 0, SelectFormat FLAG DEFAULT 0, Film FLAG DEFAULT 0,"
+          " FilmStockCard FLAG DEFAULT 0, VelmoraIn FLAG DEFAULT 0, VelmoraOut FLAG DEFAULT 0,"
+          " VelmoraCash FLAG DEFAULT 0, ERIn FLAG DEFAULT 0, EROut FLAG DEFAULT 0, ERCash FLAG DEFAULT 0,"
+          " OutsideDoctors FLAG DEFAULT 0, SupplyNoPrice FLAG DEFAULT 0, ColorScheme FLAG DEFAULT 0,"
+          " WalkIn FLAG DEFAULT 0, ClientForm FLAG DEFAULT 0, LoginID FLAG DEFAULT 0, company TEXT,"
+          " HMOFileNum TEXT, CashFileNum TEXT, VelmoraFileNum TEXT, ResultEdit INTEGER DEFAULT 0,"
+          " isAllowChargePersonal FLAG DEFAULT 0, AutoLock FLAG DEFAULT 0, AutoLockTime TEXT,"
+          " ResultFont TEXT, ResultFontSize TEXT, isAllowICURate FLAG DEFAULT 0, isAllowERRate FLAG DEFAULT 0,"
+          " CashBasis TEXT, HighestMarkUpLimit MONEY, ExStat FLAG DEFAULT 0, ExPortable FLAG DEFAULT 0,"
+          " ExBeyond FLAG DEFAULT 0, ExER FLAG DEFAULT 0, ExHoliday FLAG DEFAULT 0)");
+
+    // The default radiologist of each section: one row each.
+    for (const char* t : {"tbCTDefaultRadiologist", "tbXRDefaultRadiologist", "tbULDefaultRadiologist",
+                          "tbMRIDefaultRadiologist", "tbMammoDefaultRadiologist", "tbOBDefaultRadiologist",
+                          "tbNUDefaultRadiologist"})
+        d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..%1 (Code CITEXT, LastName TEXT, FirstName TEXT, MiddleName TEXT)")
+                  .arg(QLatin1String(t)));
+
+    // All-sections request list.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadiologyRequests ("
+          " RequestNum CITEXT NOT NULL PRIMARY KEY, RevenueID CITEXT NOT NULL, HospNum CITEXT NOT NULL,"
+          " IdNum CITEXT, RefNum CITEXT, ItemID CITEXT, Exam TEXT, RequestDate DATETIME, DoctorID CITEXT,"
+          " PatientType TEXT, ChargeSlipNum CITEXT, Amount MONEY, UserID CITEXT,"
+          " Status TEXT DEFAULT 'X', VerifyDate DATETIME, isReleased TEXT, ReleasedDate DATETIME,"
+          " swfin TEXT DEFAULT 'X')");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Section", "RevenueID, RequestDate");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Patient", "HospNum");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Status", "RevenueID, Status");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Ref", "RefNum");
+
+    // Exams priced per billing list (mammography, OB ultrasound, MRI) and their result formats.
+    d.ddl("CREATE TABLE RADIOLOGY..tbBillExamListing ("
+          " ItemID CITEXT NOT NULL, RevenueID CITEXT NOT NULL, FormType TEXT, PRIMARY KEY (ItemID, RevenueID))");
+}
+
+void patientDataV1(Database& d)
+{
+    d.ddl("CREATE TABLE PATIENT_DATA..tbHospitalInfo ("
+          " Company TEXT, Address1 TEXT, ClientName TEXT, IsAllowWalkInEntry TEXT)");
+    d.ddl("CREATE TABLE PATIENT_DATA..tbMaster ("
+          " HospNum CITEXT NOT NULL PRIMARY KEY, LastName CITEXT, FirstName CITEXT, MiddleName CITEXT,"
+          " Sex TEXT, BirthDate DATETIME, CivilStatus TEXT, HouseStreet TEXT, Barangay TEXT, Town TEXT,"
+          " Province TEXT, ZipCode TEXT, TelNum TEXT)");
+    d.createIndex("PATIENT_DATA..tbMaster", "ix_Master_Name", "LastName, FirstName");
+    // Admissions.
+    d.ddl("CREATE TABLE PATIENT_DATA..tbPatient ("
+          " IdNum CITEXT NOT NULL PRIMARY KEY, HospNum CITEXT NOT NULL, AdmDate DATETIME, DcrDate DATETIME,"
+          " RoomID CITEXT, AccountNum CITEXT, AttendingDr CITEXT, RoomClass TEXT)");
+    d.createIndex("PATIENT_DATA..tbPatient", "ix_Patient_HospNum", "HospNum");
+    // Out-patient visits.
+    d.ddl("CREATE TABLE PATIENT_DATA..tbOutPatient ("
+          " IdNum CITEXT NOT NULL PRIMARY KEY, HospNum CITEXT NOT NULL, AdmDate DATETIME,"
+          " AccountNum CITEXT, DoctorID CITEXT)");
+    d.createIndex("PATIENT_DATA..tbOutPatient", "ix_OutPatient_HospNum", "HospNum");
+    // Cash (walk-in paying) patients.
+    d.ddl("CREATE TABLE PATIENT_DATA..tbCashPatient ("
+          " IdNum CITEXT NOT NULL PRIMARY KEY, HospNum CITEXT, LastName CITEXT, FirstName CITEXT,"
+          " MiddleName CITEXT, Sex TEXT, BirthDate DATETIME, Address TEXT, VisitDate DATETIME)");
+    d.createIndex("PATIENT_DATA..tbCashPatient", "ix_CashPatient_Name", "LastName, FirstName");
+}
+
+void buildFileV1(Database& d)
+{
+    d.ddl("CREATE TABLE BUILD_FILE..tbCoDoctor ("
+          " DoctorID CITEXT NOT NULL PRIMARY KEY, LastName CITEXT, FirstName CITEXT, MiddleName CITEXT,"
+          " Title TEXT, UserID CITEXT, Radiologist TEXT, Sonologist TEXT, Resident TEXT, Active TEXT DEFAULT '1')");
+    d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_Name", "LastName, FirstName");
+    d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_User", "UserID");
+    // Exam masters of the sections kept in the build file.
+    const char* masters[][2] = {{"tbCoXrayExam", "XrayExamID"}, {"tbCoCTExam", "CTExamID"},
+                                {"tbCoUltraExam", "UltraExamID"}, {"tbCoNucExam", "NucExamID"}};
+    for (const auto& m : masters) {
+        d.ddl(QStringLiteral("CREATE TABLE BUILD_FILE..%1 ("
+                             " %2 CITEXT NOT NULL PRIMARY KEY, Exam CITEXT, SectionID TEXT, RateA MONEY, RateB MONEY,"
+                             " RateC MONEY, RateD MONEY, RateE MONEY, FixRate TEXT, Status TEXT, ReportGroup TEXT,"
+                             " Classification TEXT)")
+                  .arg(QLatin1String(m[0]), QLatin1String(m[1])));
+        d.createIndex(QStringLiteral("BUILD_FILE..%1").arg(QLatin1String(m[0])),
+                      QStringLiteral("ix_%1_Exam").arg(QLatin1String(m[0])), QStringLiteral("Exam"));
+    }
+    d.ddl("CREATE TABLE BUILD_FILE..tbCoHolidays (HolidayDate DATETIME NOT NULL PRIMARY KEY, Description TEXT)");
+    // Second channel of the user log: saved business actions.
+    d.ddl("CREATE TABLE BUILD_FILE..tbLogUserUpdate ("
+          " LogID IDENTITY, UserID CITEXT, Section CITEXT, Remarks TEXT, LogDate DATETIME)");
+    d.createIndex("BUILD_FILE..tbLogUserUpdate", "ix_LogUserUpdate_User", "UserID, LogDate");
+}
+
+void billingV1(Database& d)
+{
+    // Exams of the sections priced through the billing list.
+    d.ddl("CREATE TABLE BILLING..tbBillExamListing ("
+          " ItemID CITEXT NOT NULL, RevenueID CITEXT NOT NULL, Exam CITEXT, RateA MONEY, RateB MONEY, RateC MONEY,"
+          " RateD MONEY, RateE MONEY, FixRate TEXT, Status TEXT, ReportGroup TEXT, Classification TEXT,"
+          " PRIMARY KEY (ItemID, RevenueID))");
+}
+
+void passwordV1(Database& d)
+{
+    // Departments an employee belongs to; several rows per employee.
+    d.ddl("CREATE TABLE PASSWORD..tbPasswordMain ("
+          " EmployeeID CITEXT NOT NULL, DepartmentID INTEGER NOT NULL, OriginalDepartment CITEXT,"
+          " PRIMARY KEY (EmployeeID, DepartmentID))");
+    // The accounts of the log-in dialog. Passwords are kept only as salted
+    // key-derivation hashes.
+    d.ddl("CREATE TABLE PASSWORD..tbEmployeeLogin ("
+          " EmployeeID CITEXT NOT NULL PRIMARY KEY, LoginName CITEXT NOT NULL UNIQUE,"
+          " LastName TEXT, FirstName TEXT, MiddleName TEXT, Initial TEXT,"
+          " PasswordHash TEXT NOT NULL, PasswordSalt TEXT NOT NULL, Iterations INTEGER NOT NULL,"
+          " Modules TEXT, RightLetters TEXT, CanChangeSettings FLAG DEFAULT 0, Active FLAG DEFAULT 1)");
+}
+
+} // namespace
+
+void registerSchema()
+{
+    Migrations::add({"RADIOLOGY", 1, "requests, log-in rows, sections and setup", radiologyV1});
+    Migrations::add({"PATIENT_DATA", 1, "hospital row, patients, admissions and visits", patientDataV1});
+    Migrations::add({"BUILD_FILE", 1, "doctors, exam masters, holidays and user-update log", buildFileV1});
+    Migrations::add({"BILLING", 1, "billing exam list", billingV1});
+    Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});
+}
+
+} // namespace talvir::server

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace talvir::server {
+void registerSchema();
+void registerLoginProcedures();
+
+} // namespace talvir::server
