@@ -22,9 +22,12 @@ function(talvir_library name)
   talvir_use_pch(${name})
 endfunction()
 
-# talvir_test(name SOURCES ... DEPS ...)
+# talvir_test(name [DATABASE] SOURCES ... DEPS ...)
+# DATABASE: the tests use a database and run twice, on the embedded SQLite
+# backend and, named "pg:...", on the PostgreSQL test server that ./test
+# starts (see tests/support/testdb.h).
 function(talvir_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE talvir_test_support GTest::gtest Qt6::Test ${ARG_DEPS})
   talvir_common_options(${name})
@@ -32,6 +35,13 @@ function(talvir_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_DATABASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "pg:"
+      TEST_LIST ${name}_PG_TESTS
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVIR_TEST_BACKEND=postgresql")
+  endif()
 endfunction()
 
 # The first target compiles the precompiled Qt header; the rest reuse it.

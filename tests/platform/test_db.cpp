@@ -1,12 +1,14 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
+#include "support/testdb.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
 
 using namespace talvir::db;
+using talvir::test::TestDatabase;
 
 namespace {
 
@@ -49,13 +51,15 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        config.dataDir = dir.path();
+        TALVIR_REQUIRE_TEST_BACKEND();
+        store = std::make_unique<TestDatabase>();
+        config = store->config();
         db = Database::open(config);
+        db->dialect().prepareDatabase(*db);
         db->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbCounters (CounterName CITEXT PRIMARY KEY, Value BIGINT NOT NULL)");
         db->ddl("CREATE TABLE PATIENT_DATA..tbPeople (HospNum CITEXT PRIMARY KEY, LastName TEXT, Age INTEGER)");
     }
-    QTemporaryDir dir;
+    std::unique_ptr<TestDatabase> store;
     ConnectionConfig config;
     std::unique_ptr<Database> db;
 };
@@ -158,6 +162,8 @@ TEST_F(DbTest, ProceduresAreCalledByOriginalNameWithPositionalArguments)
 
 TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
 {
+    if (talvir::test::testBackend() != Backend::SQLite)
+        GTEST_SKIP() << "about the embedded backend's files";
     QTemporaryDir dir;
     QFile f(dir.filePath("patient_data.db"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -179,10 +185,9 @@ TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
 
 TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedStep)
 {
-    QTemporaryDir dir;
-    ConnectionConfig c;
-    c.dataDir = dir.path();
-    auto db = Database::open(c);
+    TALVIR_REQUIRE_TEST_BACKEND();
+    TestDatabase store;
+    auto db = store.open();
     Migrations::add({"LABORATORY", 1, "first", [](Database& d) {
                          d.ddl("CREATE TABLE LABORATORY..tbMigA (X INTEGER)");
                      }});

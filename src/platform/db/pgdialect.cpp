@@ -3,9 +3,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace talvir::db {
+namespace talvir::db
+{
 
-namespace {
+namespace
+{
 
 // Every write transaction of a department holds this lock (per database) from
 // its first statement to its end, so that saves from several workstations run
@@ -34,7 +36,10 @@ void run(QSqlDatabase& db, const QString& sql)
         throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), sql.simplified()));
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 // Rewrites whole words outside literals, quoted names and comments.
 QString replaceWords(const QString& sql, const QList<QPair<QString, QString>>& words)
@@ -93,12 +98,12 @@ QString replaceWords(const QString& sql, const QList<QPair<QString, QString>>& w
     return out;
 }
 
-class PostgresDialect final : public Dialect {
-public:
+class PostgresDialect final : public Dialect
+{
+  public:
     Backend backend() const override { return Backend::PostgreSQL; }
 
-    void openConnection(QSqlDatabase& db, const ConnectionConfig& config,
-                        const QString& connectionName) const override
+    void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
     {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         if (!db.isValid())
@@ -171,8 +176,7 @@ public:
         return db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables "
                                         "WHERE schemaname = ? AND tablename = lower(?)"),
                          {schema, table})
-                   .toInt()
-            > 0;
+                   .toInt() > 0;
     }
 
     bool columnExists(Database& db, const QString& qualifiedTable, const QString& column) const override
@@ -181,8 +185,7 @@ public:
         return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns "
                                         "WHERE table_schema = ? AND table_name = lower(?) AND column_name = lower(?)"),
                          {schema, table, column})
-                   .toInt()
-            > 0;
+                   .toInt() > 0;
     }
 
     QVariant bindable(const QVariant& v) const override
@@ -223,8 +226,8 @@ public:
         for (const Row& r : present)
             missing.removeAll(r.text(QStringLiteral("nspname")));
         const bool haveCitext =
-            db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_extension WHERE extname = 'citext'")).toInt()
-            > 0;
+            db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_extension WHERE extname = 'citext'")).toInt() >
+            0;
         if (missing.isEmpty() && haveCitext)
             return;
         // Under the writer lock; IF NOT EXISTS for a workstation that got
@@ -237,7 +240,7 @@ public:
         tx.commit();
     }
 
-private:
+  private:
     static std::pair<QString, QString> split(const QString& qualifiedTable)
     {
         const QString mapped = mapSqlNames(qualifiedTable, Backend::PostgreSQL);
@@ -248,6 +251,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Dialect> makePostgresDialect() { return std::make_unique<PostgresDialect>(); }
+std::unique_ptr<Dialect> makePostgresDialect()
+{
+    return std::make_unique<PostgresDialect>();
+}
 
 } // namespace talvir::db

@@ -1,0 +1,225 @@
+// What callers rely on behaving the same on the embedded backend and on a
+// department's PostgreSQL server: this executable runs once on each.
+#include "platform/base/money.h"
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "support/testdb.h"
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace talvir::db;
+using talvir::Money;
+using talvir::test::TestDatabase;
+
+namespace
+{
+
+class DbBackend : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        TALVIR_REQUIRE_TEST_BACKEND();
+        store = std::make_unique<TestDatabase>();
+        db = store->open();
+        db->dialect().prepareDatabase(*db);
+        db->ddl("CREATE TABLE PATIENT_DATA..tbTypes (Id IDENTITY, Code CITEXT NOT NULL UNIQUE, Name TEXT,"
+                " At DATETIME, Amount MONEY, Active FLAG DEFAULT 0, Qty INTEGER)");
+    }
+    std::unique_ptr<TestDatabase> store;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(DbBackend, BoundValuesReadBackAsCallersExpect)
+{
+    const QDateTime at(QDate(2024, 2, 29), QTime(13, 45, 10, 678));
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name, At, Amount, Active, Qty) VALUES (?, ?, ?, ?, ?, ?)",
+             {"ab-1", "Reyes", at, Money::fromText("1234.50").toVariant(), true, "12"});
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name, At, Amount, Active, Qty) VALUES (?, ?, ?, ?, ?, ?)",
+             {"AB-2", QVariant(), QVariant(), QVariant(), false, QVariant()});
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, At, Amount) VALUES (?, ?, ?)",
+             {"ab-3", QDate(2024, 3, 1), 350.0});
+
+    const Result r = db->query("SELECT * FROM PATIENT_DATA..tbTypes ORDER BY Id");
+    ASSERT_EQ(r.size(), 3);
+    const Row& full = r[0];
+    EXPECT_EQ(full.toInt("Id"), 1); // identities count from one
+    EXPECT_EQ(r[2].toInt("Id"), 3);
+    EXPECT_EQ(full.dateTime("At"), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10))); // seconds are kept
+    EXPECT_EQ(full.text("At"), "2024-02-29 13:45:10");
+    EXPECT_EQ(full.text("Amount"), "1234.5");
+    EXPECT_EQ(Money::fromDouble(full.toDouble("Amount")), Money::fromCents(123450));
+    EXPECT_TRUE(full.flag("Active"));
+    EXPECT_EQ(full.toInt("Qty"), 12);
+
+    const Row& empty = r[1];
+    for (const char* column : {"Name", "At", "Amount", "Qty"}) {
+        EXPECT_TRUE(empty.isNull(column)) << column;
+        EXPECT_EQ(empty.text(column), "") << column;
+        EXPECT_EQ(empty.toInt(column), 0) << column;
+    }
+    EXPECT_FALSE(empty.dateTime("At").isValid());
+    EXPECT_FALSE(empty.flag("Active"));
+
+    EXPECT_EQ(r[2].dateTime("At"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(r[2].text("Amount"), "350");
+}
+
+TEST_F(DbBackend, CodesNamesAndPatternsCompareWithoutCase)
+{
+    for (const auto& [code, name] : {std::pair{"xr-001", "Santos"}, {"XR-002", "dela Cruz"}, {"ct-001", "SANTOS"}})
+        db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)", {code, name});
+    struct Case {
+        const char* where;
+        QVariant value;
+        int rows;
+    };
+    const Case cases[] = {
+        {"Code = ?", "XR-001", 1},       {"Code = 'Xr-002'", {}, 1},   {"Code IN (?, 'CT-001')", "xr-002", 2},
+        {"Code LIKE ?", "xr%", 2},       {"Name LIKE ?", "santos", 2}, // plain text too, in patterns
+        {"Name NOT LIKE ?", "%CRUZ", 2}, {"Code > ?", "X", 2},         // ordered without case
+        {"Code = ?", "XR-001 ", 0},                                    // trailing blanks count on both backends
+    };
+    for (const Case& c : cases) {
+        const QVariantList params = c.value.isValid() ? QVariantList{c.value} : QVariantList{};
+        EXPECT_EQ(
+            db->query(QStringLiteral("SELECT Id FROM PATIENT_DATA..tbTypes WHERE %1").arg(c.where), params).size(),
+            c.rows)
+            << c.where;
+    }
+    const Result ordered = db->query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code");
+    EXPECT_EQ(ordered[0].text("Code"), "ct-001");
+    EXPECT_EQ(ordered[2].text("Code"), "XR-002");
+    // A key differing only in case is the same key.
+    EXPECT_THROW(db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"XR-001"}), DbError);
+}
+
+TEST_F(DbBackend, FlagsDatesAndUpsertsReadTheSameInSql)
+{
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Active, At) VALUES (?, ?, ?)",
+             {"A", true, QDateTime(QDate(2024, 5, 1), QTime(8, 0))});
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Active, At) VALUES (?, ?, ?)",
+             {"B", false, QDateTime(QDate(2024, 5, 2), QTime(8, 0))});
+    EXPECT_EQ(db->scalar("SELECT Code FROM PATIENT_DATA..tbTypes WHERE Active = 1").toString(), "A");
+    EXPECT_EQ(db->scalar("SELECT Code FROM PATIENT_DATA..tbTypes WHERE Active = ?", {false}).toString(), "B");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes WHERE At >= ? AND At < ?",
+                         {QDate(2024, 5, 1), QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59))})
+                  .toInt(),
+              1);
+    const char* upsert = "INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?) "
+                         "ON CONFLICT (Code) DO UPDATE SET Name = excluded.Name";
+    db->exec(upsert, {"a", "first"});
+    db->exec(upsert, {"C", "new"});
+    EXPECT_EQ(db->scalar("SELECT Name FROM PATIENT_DATA..tbTypes WHERE Code = 'A'").toString(), "first");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), 3);
+
+    const QDateTime now = db->serverNow();
+    EXPECT_TRUE(now.isValid());
+    EXPECT_EQ(now.time().msec(), 0); // the time of record is kept to the second
+    EXPECT_LT(std::abs(now.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_F(DbBackend, FailedStatementInASavepointLeavesTheOuterTransactionUsable)
+{
+    Transaction outer(*db);
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"A"});
+    {
+        Transaction inner(*db);
+        db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"B"});
+        EXPECT_THROW(db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"a"}), DbError);
+    } // rolled back to its savepoint
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"C"});
+    outer.commit();
+    const Result r = db->query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].text("Code"), "A");
+    EXPECT_EQ(r[1].text("Code"), "C");
+}
+
+// A rule that reads a value, decides and writes it back inside a transaction
+// never loses another workstation's write.
+TEST_F(DbBackend, ReadDecideWriteInATransactionLosesNoUpdate)
+{
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Qty) VALUES ('BAL', 0)");
+    constexpr int workers = 4, rounds = 25;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            try {
+                auto own = Database::open(store->config());
+                for (int i = 0; i < rounds; ++i) {
+                    Transaction tx(*own);
+                    const int qty = own->scalar("SELECT Qty FROM PATIENT_DATA..tbTypes WHERE Code = 'BAL'").toInt();
+                    own->exec("UPDATE PATIENT_DATA..tbTypes SET Qty = ? WHERE Code = 'BAL'", {qty + 1});
+                    tx.commit();
+                }
+            } catch (const DbError&) {
+                ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(db->scalar("SELECT Qty FROM PATIENT_DATA..tbTypes WHERE Code = 'BAL'").toInt(), workers * rounds);
+}
+
+// Several workstations starting at once on a new database (or after an
+// upgrade) apply each step exactly once, and none of them fails.
+TEST(DbBackendMigrations, WorkstationsStartingTogetherApplyEachStepOnce)
+{
+    TALVIR_REQUIRE_TEST_BACKEND();
+    Migrations::add({"STATION", 1, "log book", [](Database& d) {
+                         d.ddl("CREATE TABLE STATION..tbLogBook (Id IDENTITY, Remarks CITEXT, At DATETIME)");
+                         d.exec("INSERT INTO STATION..tbLogBook (Remarks) VALUES ('created')");
+                     }});
+    Migrations::add({"STATION", 2, "log book user",
+                     [](Database& d) { d.ddl("ALTER TABLE STATION..tbLogBook ADD COLUMN UserID CITEXT"); }});
+    TestDatabase store;
+    constexpr int workers = 4;
+    std::vector<std::thread> threads;
+    std::vector<QString> errors(workers);
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                auto own = Database::open(store.config());
+                migrate(*own);
+            } catch (const DbError& e) {
+                errors[w] = e.message();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const QString& e : errors)
+        EXPECT_EQ(e.toStdString(), "");
+    auto db = store.open();
+    EXPECT_EQ(appliedVersion(*db, "STATION"), 2);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM STATION..tbLogBook").toInt(), 1);
+    EXPECT_TRUE(db->columnExists("Station..tbLogBook", "userid"));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM RADIOLOGY..tbSchemaMigrations WHERE DatabaseName = 'station'").toInt(),
+              2);
+}
+
+TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)
+{
+    TALVIR_REQUIRE_TEST_BACKEND();
+    ConnectionConfig c;
+    QTemporaryDir dir;
+    if (talvir::test::testBackend() == Backend::PostgreSQL) {
+        c = talvir::test::testServerConfig("talvir_no_such_database");
+    } else {
+        c.dataDir = dir.filePath("not-a-folder");
+        QFile blocker(c.dataDir);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    }
+    try {
+        Database::open(c);
+        FAIL() << "opened " << c.describe().toStdString();
+    } catch (const DbError& e) {
+        const QString where =
+            talvir::test::testBackend() == Backend::PostgreSQL ? "talvir_no_such_database" : "not-a-folder";
+        EXPECT_TRUE(e.message().contains(where)) << e.message().toStdString();
+    }
+}
+
+} // namespace
