@@ -1,0 +1,54 @@
+// One workstation of the multi-workstation tests: a process of its own with
+// its own settings and data folders (XDG_CONFIG_HOME, XDG_DATA_HOME), which
+// opens the connection its settings name and draws numbers as the program
+// does. It prints "ready", waits for a line on standard input so that all
+// workstations start together, then prints one number per line.
+//
+//   workstation_worker counter NAME COUNT   draws COUNT numbers of counter NAME
+//   workstation_worker login EMPLOYEE COUNT logs EMPLOYEE in COUNT times
+#include "platform/db/dbconfig.h"
+#include "platform/db/procedures.h"
+#include "server/bootstrap.h"
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace talvir;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream err(stderr);
+    if (args.size() != 4 || (args[1] != QLatin1String("counter") && args[1] != QLatin1String("login"))) {
+        err << "usage: workstation_worker counter NAME COUNT | login EMPLOYEE COUNT\n";
+        return 2;
+    }
+    const QString mode = args[1];
+    const QString name = args[2];
+    const int count = args[3].toInt();
+    try {
+        server::registerAll();
+        auto db = db::Database::open(db::workstationConfig());
+        std::cout << "ready" << std::endl;
+        std::string go;
+        if (!std::getline(std::cin, go))
+            return 3;
+        for (int i = 0; i < count; ++i) {
+            if (mode == QLatin1String("counter")) {
+                std::cout << db->nextNumber(name) << '\n';
+            } else {
+                // As the log-in does: no sequence given, one is drawn for the row.
+                db->call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
+                         {QString(), name, QStringLiteral("Log in; "), QString(), QString()});
+            }
+        }
+        std::cout.flush();
+    } catch (const db::DbError& e) {
+        err << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
