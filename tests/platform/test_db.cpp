@@ -51,7 +51,6 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TALVIR_REQUIRE_TEST_BACKEND();
         store = std::make_unique<TestDatabase>();
         config = store->config();
         db = Database::open(config);
@@ -185,7 +184,6 @@ TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
 
 TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedStep)
 {
-    TALVIR_REQUIRE_TEST_BACKEND();
     TestDatabase store;
     auto db = store.open();
     Migrations::add({"LABORATORY", 1, "first", [](Database& d) {

@@ -11,15 +11,12 @@ using namespace talvir::db;
 using talvir::Money;
 using talvir::test::TestDatabase;
 
-namespace
-{
+namespace {
 
-class DbBackend : public ::testing::Test
-{
-  protected:
+class DbBackend : public ::testing::Test {
+protected:
     void SetUp() override
     {
-        TALVIR_REQUIRE_TEST_BACKEND();
         store = std::make_unique<TestDatabase>();
         db = store->open();
         db->dialect().prepareDatabase(*db);
@@ -168,7 +165,6 @@ TEST_F(DbBackend, ReadDecideWriteInATransactionLosesNoUpdate)
 // upgrade) apply each step exactly once, and none of them fails.
 TEST(DbBackendMigrations, WorkstationsStartingTogetherApplyEachStepOnce)
 {
-    TALVIR_REQUIRE_TEST_BACKEND();
     Migrations::add({"STATION", 1, "log book", [](Database& d) {
                          d.ddl("CREATE TABLE STATION..tbLogBook (Id IDENTITY, Remarks CITEXT, At DATETIME)");
                          d.exec("INSERT INTO STATION..tbLogBook (Remarks) VALUES ('created')");
@@ -202,7 +198,6 @@ TEST(DbBackendMigrations, WorkstationsStartingTogetherApplyEachStepOnce)
 
 TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)
 {
-    TALVIR_REQUIRE_TEST_BACKEND();
     ConnectionConfig c;
     QTemporaryDir dir;
     if (talvir::test::testBackend() == Backend::PostgreSQL) {

@@ -4,9 +4,9 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <atomic>
+#include <list>
 
-namespace talvir::test
-{
+namespace talvir::test {
 
 using db::Backend;
 using db::ConnectionConfig;
@@ -16,14 +16,6 @@ db::Backend testBackend()
 {
     const QString b = qEnvironmentVariable("TALVIR_TEST_BACKEND").trimmed().toLower();
     return b == QLatin1String("postgresql") || b == QLatin1String("postgres") ? Backend::PostgreSQL : Backend::SQLite;
-}
-
-QString testBackendUnavailable()
-{
-    if (testBackend() == Backend::PostgreSQL && qEnvironmentVariableIsEmpty("TALVIR_TEST_PG_HOST"))
-        return QStringLiteral("No PostgreSQL test server: run ./test, or start one with tools/pgcluster.sh start "
-                              "and export what it prints.");
-    return {};
 }
 
 ConnectionConfig testServerConfig(const QString& database)
@@ -39,8 +31,7 @@ ConnectionConfig testServerConfig(const QString& database)
     return c;
 }
 
-namespace
-{
+namespace {
 
 std::atomic<int> created{0};
 
@@ -110,8 +101,9 @@ TestDatabase::TestDatabase(Content content)
         }
         return;
     }
-    if (!testBackendUnavailable().isEmpty())
-        throw db::DbError(testBackendUnavailable());
+    if (qEnvironmentVariableIsEmpty("TALVIR_TEST_PG_HOST"))
+        throw db::DbError(QStringLiteral("No PostgreSQL test server: run ./test, or start one with "
+                                         "tools/pgcluster.sh start and export what it prints."));
     auto server = Database::open(testServerConfig(QStringLiteral("postgres")));
     serverDatabase_ = QStringLiteral("talvir_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++created);
     server->ddl(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(serverDatabase_)));
@@ -136,6 +128,27 @@ TestDatabase::~TestDatabase()
     } catch (const db::DbError&) {
         // The cluster is thrown away after the run; a left-over database harms nothing.
     }
+}
+
+namespace {
+std::list<std::unique_ptr<TestDatabase>>& keptForTheRun()
+{
+    static std::list<std::unique_ptr<TestDatabase>> kept;
+    return kept;
+}
+// Removed while the application object still exists, before the drivers go.
+void dropKept()
+{
+    keptForTheRun().clear();
+}
+} // namespace
+
+db::ConnectionConfig TestDatabase::forTheRun(Content content)
+{
+    if (keptForTheRun().empty())
+        qAddPostRoutine(dropKept);
+    keptForTheRun().push_back(std::make_unique<TestDatabase>(content));
+    return keptForTheRun().back()->config();
 }
 
 } // namespace talvir::test

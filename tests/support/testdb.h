@@ -3,17 +3,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace talvir::test
-{
+namespace talvir::test {
 
 // The backend this test process runs on: TALVIR_TEST_BACKEND, "sqlite" (the
 // default) or "postgresql". CTest runs the database and procedure tests once
 // on each.
 db::Backend testBackend();
-
-// Why the selected backend cannot be used here (PostgreSQL selected but no
-// test server given in TALVIR_TEST_PG_HOST); empty when it can.
-QString testBackendUnavailable();
 
 // The test server's connection (TALVIR_TEST_PG_HOST, _PORT, _USER) to one of
 // its databases; ./test starts a throwaway cluster and sets them.
@@ -21,12 +16,12 @@ db::ConnectionConfig testServerConfig(const QString& database);
 
 // A database of one test's own on the selected backend, removed with it: a
 // temporary data folder on SQLite, a new database on the test server on
-// PostgreSQL. A migrated one is copied from a template database that is
+// PostgreSQL (PostgreSQL selected without a test server is an error, not a
+// skipped test). A migrated one is copied from a template database that is
 // migrated once per set of registered migrations, which keeps each test's
 // start fast.
-class TestDatabase
-{
-  public:
+class TestDatabase {
+public:
     enum class Content { Empty, Migrated };
     explicit TestDatabase(Content content = Content::Empty);
     ~TestDatabase();
@@ -36,18 +31,13 @@ class TestDatabase
     const db::ConnectionConfig& config() const { return config_; }
     std::unique_ptr<db::Database> open() const { return db::Database::open(config_); }
 
-  private:
+    // A database kept until the test program ends.
+    static db::ConnectionConfig forTheRun(Content content = Content::Empty);
+
+private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString serverDatabase_;
     db::ConnectionConfig config_;
 };
 
 } // namespace talvir::test
-
-// Skips the test when its backend is not available in this environment.
-#define TALVIR_REQUIRE_TEST_BACKEND()                                                                                  \
-    do {                                                                                                               \
-        const QString why_ = ::talvir::test::testBackendUnavailable();                                                 \
-        if (!why_.isEmpty())                                                                                           \
-            GTEST_SKIP() << why_.toStdString();                                                                        \
-    } while (0)

@@ -12,19 +12,16 @@
 using namespace talvir;
 using talvir::test::TestDatabase;
 
-namespace
-{
+namespace {
 
 constexpr int kWorkstations = 6;
 constexpr int kDraws = 40;
 constexpr int kTimeoutMs = 120000;
 
-class Workstations : public ::testing::Test
-{
-  protected:
+class Workstations : public ::testing::Test {
+protected:
     void SetUp() override
     {
-        TALVIR_REQUIRE_TEST_BACKEND();
         server::registerAll();
         store = std::make_unique<TestDatabase>(TestDatabase::Content::Migrated);
         ASSERT_TRUE(homes.isValid());

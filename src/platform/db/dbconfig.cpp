@@ -1,11 +1,9 @@
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
 
-namespace talvir::db
-{
+namespace talvir::db {
 
-namespace
-{
+namespace {
 const QString app = QStringLiteral("TALVIR");
 const QString section = QStringLiteral("Database");
 

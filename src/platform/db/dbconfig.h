@@ -2,8 +2,7 @@
 #include "platform/db/database.h"
 #include <optional>
 
-namespace talvir::db
-{
+namespace talvir::db {
 
 // Where this workstation's databases are, kept in the settings store under
 // application "TALVIR", section "Database":

@@ -3,11 +3,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace talvir::db
-{
+namespace talvir::db {
 
-namespace
-{
+namespace {
 
 // Every write transaction of a department holds this lock (per database) from
 // its first statement to its end, so that saves from several workstations run
@@ -98,9 +96,8 @@ QString replaceWords(const QString& sql, const QList<QPair<QString, QString>>& w
     return out;
 }
 
-class PostgresDialect final : public Dialect
-{
-  public:
+class PostgresDialect final : public Dialect {
+public:
     Backend backend() const override { return Backend::PostgreSQL; }
 
     void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
@@ -240,7 +237,7 @@ class PostgresDialect final : public Dialect
         tx.commit();
     }
 
-  private:
+private:
     static std::pair<QString, QString> split(const QString& qualifiedTable)
     {
         const QString mapped = mapSqlNames(qualifiedTable, Backend::PostgreSQL);
