@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "server/bootstrap.h"
@@ -19,8 +20,12 @@ int main(int argc, char** argv)
     talvir::db::ConnectionConfig config;
     config.dataDir = talvir::settings::dataDir();
     try {
-        // Creates the department on first use and brings an older one up to date.
-        talvir::server::openDepartment(config, true);
+        // The workstation's own SQLite files unless its settings name a department server.
+        config = talvir::db::workstationConfig();
+        // Creates the department on first use and brings an older one up to date. A shared
+        // server's department is created by talvir-server-setup; a workstation never fills
+        // an empty one with the demo.
+        talvir::server::openDepartment(config, config.backend == talvir::db::Backend::SQLite);
     } catch (const talvir::db::DbError& e) {
         QMessageBox::critical(nullptr, talvir::ui::appTitle(),
                               QStringLiteral("The database (%1) cannot be opened or upgraded:\n\n%2")

@@ -43,7 +43,13 @@ QString ConnectionConfig::describe() const
 {
     if (backend == Backend::SQLite)
         return QStringLiteral("the database files in %1").arg(QDir::toNativeSeparators(dataDir));
-    return QStringLiteral("database %1 on %2:%3 as %4").arg(database, host).arg(port).arg(user);
+    // An empty host or user is libpq's default: the local socket, the login name.
+    QString text = QStringLiteral("database %1 on %2:%3")
+                       .arg(database, host.isEmpty() ? QStringLiteral("the local server") : host)
+                       .arg(port);
+    if (!user.isEmpty())
+        text += QStringLiteral(" as %1").arg(user);
+    return text;
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
