@@ -40,7 +40,10 @@ function(talvir_test name)
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "pg:"
       TEST_LIST ${name}_PG_TESTS
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVIR_TEST_BACKEND=postgresql")
+      # One value per property: gtest_discover_tests splits a list value
+      # into separate arguments, which would drop all but its first entry.
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "TALVIR_TEST_BACKEND=set:postgresql")
   endif()
 endfunction()
 
