@@ -26,6 +26,11 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressDialog>
 #include <QWindow>
 
 namespace talvir {
@@ -514,17 +519,30 @@ void frmMain::showEvent(QShowEvent* event)
     }
 }
 
+namespace {
+// Message boxes and the standard dialogs are not forms: closing one is no activation.
+bool isForm(QWindow* window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() != window)
+            continue;
+        return !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w)
+                 || qobject_cast<QPrintDialog*>(w) || qobject_cast<QProgressDialog*>(w));
+    }
+    return false; // a window already gone was a form's only if we knew it; be conservative
+}
+} // namespace
+
 void frmMain::onFocusWindowChanged(QWindow* now)
 {
-    // Coming back from another window of this program (a modal form closing)
-    // is an activation; coming back from another application is not.
+    // Coming back from another form of this program (a modal form closing)
+    // is an activation; coming back from another application or from a
+    // message box is not.
     QWindow* mine = windowHandle();
-    if (mine && now == mine && lastFocusWindow_ && lastFocusWindow_ != mine && !firstShow_)
+    if (mine && now == mine && lastFocusWindow_ && lastFocusWindow_ != mine && lastFocusWasForm_ && !firstShow_)
         Form_Activate();
-    if (now)
-        lastFocusWindow_ = now;
-    else
-        lastFocusWindow_ = nullptr;
+    lastFocusWindow_ = now;
+    lastFocusWasForm_ = now && isForm(now);
 }
 
 bool frmMain::Form_Unload()
