@@ -1,4 +1,5 @@
 #include "common/modfunc.h"
+#include "common/sections.h"
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "platform/settings/settings.h"
@@ -17,21 +18,11 @@ void LoadRevenueCodes(db::Database* connection)
         if (r.empty())
             throw db::DbError(QStringLiteral("no row"));
         const db::Row& row = r.first();
-        s.gRevenueIdXR = row.text(QStringLiteral("XRay"));
-        s.gRevenueIdCT = row.text(QStringLiteral("CTScan"));
-        s.gRevenueIdUS = row.text(QStringLiteral("Ultrasound"));
-        s.gRevenueIdMR = row.text(QStringLiteral("MRI"));
-        s.gRevenueIdOB = row.text(QStringLiteral("OBUltraSound"));
-        s.gRevenueIdNU = row.text(QStringLiteral("Nuclear"));
-        s.gRevenueIdMM = row.text(QStringLiteral("Mammography"));
+        for (const auto& sec : sections())
+            s.*sec.revenueId = row.text(QString::fromLatin1(sec.revenueColumn));
     } catch (...) {
-        s.gRevenueIdXR = QStringLiteral("XR");
-        s.gRevenueIdCT = QStringLiteral("CT");
-        s.gRevenueIdUS = QStringLiteral("US");
-        s.gRevenueIdMR = QStringLiteral("MR");
-        s.gRevenueIdOB = QStringLiteral("WC");
-        s.gRevenueIdNU = QStringLiteral("NU");
-        s.gRevenueIdMM = QStringLiteral("MM");
+        for (const auto& sec : sections())
+            s.*sec.revenueId = QString::fromLatin1(sec.fallbackRevenueId);
     }
 }
 
@@ -112,15 +103,12 @@ void SaveCurrentSectionAsDefaultModality()
     const auto& s = session();
     const QString app = QStringLiteral("ZEZAZIVOVIVUVOR");
     const QString section = QStringLiteral("DefaultModalities");
-    const QStringList order = {"XR", "CT", "US", "MI", "MM", "WC", "NU"};
-    for (const auto& key : order)
-        settings::SaveSetting(app, section, key, QStringLiteral("0"));
-    const QList<QPair<QString, QString>> ids = {{s.gRevenueIdXR, "XR"}, {s.gRevenueIdCT, "CT"}, {s.gRevenueIdUS, "US"},
-                                                {s.gRevenueIdMR, "MI"}, {s.gRevenueIdMM, "MM"}, {s.gRevenueIdOB, "WC"},
-                                                {s.gRevenueIdNU, "NU"}};
-    for (const auto& [id, key] : ids) {
-        if (s.gSectionRevenueId == id) {
-            settings::SaveSetting(app, section, key, QStringLiteral("1"));
+    // Keys in the order the list forms write them; the section compared in button order.
+    for (const char* key : {"XR", "CT", "US", "MI", "MM", "WC", "NU"})
+        settings::SaveSetting(app, section, QString::fromLatin1(key), QStringLiteral("0"));
+    for (const auto& sec : sections()) {
+        if (s.gSectionRevenueId == s.*sec.revenueId) {
+            settings::SaveSetting(app, section, QString::fromLatin1(sec.modalityKey), QStringLiteral("1"));
             return;
         }
     }

@@ -1,4 +1,5 @@
 #include "lookups/storedprocs.h"
+#include "common/sections.h"
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "platform/settings/settings.h"
@@ -39,29 +40,16 @@ bool OpenRegistryConnection()
     }
 }
 
-namespace {
-QString defaultRadiologistTable(const QString& sectionCode)
-{
-    static const QList<QPair<QString, QString>> tables = {
-        {"CTSCAN", "RADIOLOGY..tbCTDefaultRadiologist"},    {"XRAY", "RADIOLOGY..tbXRDefaultRadiologist"},
-        {"ULTRA", "RADIOLOGY..tbULDefaultRadiologist"},     {"MRI", "RADIOLOGY..tbMRIDefaultRadiologist"},
-        {"MAMMO", "RADIOLOGY..tbMammoDefaultRadiologist"},  {"OBULTRA", "RADIOLOGY..tbOBDefaultRadiologist"},
-        {"NUCLEAR", "RADIOLOGY..tbNUDefaultRadiologist"}};
-    for (const auto& [code, table] : tables)
-        if (code == sectionCode)
-            return table;
-    return {};
-}
-} // namespace
 
 void LoadDefaultRadiologist()
 {
     auto& s = session();
-    const QString table = defaultRadiologistTable(s.gSectionCode);
-    if (table.isEmpty())
+    const SectionInfo* section = sectionByCode(s.gSectionCode);
+    if (!section)
         return;
-    // The table name comes from the fixed list above, never from input.
-    const db::Result r = userDb().query(QStringLiteral("SELECT * FROM %1").arg(table));
+    // The table name comes from the fixed section table, never from input.
+    const db::Result r =
+        userDb().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(section->defaultRadiologistTable)));
     if (r.empty())
         return;
     const db::Row& row = r.first();

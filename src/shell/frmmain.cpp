@@ -1,6 +1,7 @@
 #include "shell/frmmain.h"
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
+#include "common/sections.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/clock.h"
@@ -26,14 +27,16 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressDialog>
 #include <QWindow>
 
 namespace talvir {
 
 namespace {
-
-const char* kSectionCaptions[7] = {"X-Ray", "CT-Scan", "Ultrasound", "MRI", "Mammography", "OB Ultrasound", "Nuclear"};
-const char* kSectionDeptIds[7] = {"11", "23", "13", "13", "13", "13", "13"};
 
 QString registry(const char* section, const char* key, const QString& def = QString())
 {
@@ -74,9 +77,9 @@ void frmMain::buildLayout()
     // Section buttons with their waiting-work badges.
     fraRevenueID = new QGroupBox(QStringLiteral("Default Revenue Code"), central);
     fraRevenueID->setObjectName(QStringLiteral("fraRevenueID"));
-    auto* sections = new QGridLayout(fraRevenueID);
+    auto* sectionGrid = new QGridLayout(fraRevenueID);
     for (int i = 0; i < 7; ++i) {
-        optRevenueID[i] = new QRadioButton(QString::fromLatin1(kSectionCaptions[i]), fraRevenueID);
+        optRevenueID[i] = new QRadioButton(QString::fromLatin1(sections()[i].caption), fraRevenueID);
         optRevenueID[i]->setObjectName(QStringLiteral("optRevenueID_%1").arg(i));
         optRevenueID[i]->setEnabled(false);
         shpCount[i] = new QFrame(fraRevenueID);
@@ -87,16 +90,16 @@ void frmMain::buildLayout()
         lblCount[i] = new QLabel(fraRevenueID);
         lblCount[i]->setObjectName(QStringLiteral("lblCount_%1").arg(i));
         lblCount[i]->setMinimumWidth(24);
-        sections->addWidget(optRevenueID[i], i, 0);
-        sections->addWidget(shpCount[i], i, 1);
-        sections->addWidget(lblCount[i], i, 2);
+        sectionGrid->addWidget(optRevenueID[i], i, 0);
+        sectionGrid->addWidget(shpCount[i], i, 1);
+        sectionGrid->addWidget(lblCount[i], i, 2);
     }
     lblDefault = new QLabel(QStringLiteral("No Default Revenue Code"), fraRevenueID);
     lblDefault->setObjectName(QStringLiteral("lblDefault"));
     QFont df = lblDefault->font();
     df.setBold(true);
     lblDefault->setFont(df);
-    sections->addWidget(lblDefault, 7, 0, 1, 3);
+    sectionGrid->addWidget(lblDefault, 7, 0, 1, 3);
 
     // The four main buttons.
     auto* mainBox = new QWidget(central);
@@ -363,13 +366,11 @@ void frmMain::GetPAccess(const QString& employeeId)
     const db::Result r = userDb().query(
         QStringLiteral("SELECT CAST(DepartmentID AS VARCHAR(2)) AS DepartmentID FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ?"),
         {employeeId});
-    const std::array<QString, 7> revenueIds = {s.gRevenueIdXR, s.gRevenueIdCT, s.gRevenueIdUS, s.gRevenueIdMR,
-                                               s.gRevenueIdMM, s.gRevenueIdOB, s.gRevenueIdNU};
     for (const auto& row : r) {
         const QString dept = row.text(QStringLiteral("departmentID"));
-        for (int i = 0; i < 7; ++i)
-            if (dept == revenueIds[i] || dept == QLatin1String(kSectionDeptIds[i]))
-                optRevenueID[i]->setEnabled(true);
+        for (const auto& sec : sections())
+            if (dept == s.*sec.revenueId || dept == QLatin1String(sec.deptId))
+                optRevenueID[sec.button]->setEnabled(true);
     }
 }
 
@@ -514,17 +515,30 @@ void frmMain::showEvent(QShowEvent* event)
     }
 }
 
+namespace {
+// Message boxes and the standard dialogs are not forms: closing one is no activation.
+bool isForm(QWindow* window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() != window)
+            continue;
+        return !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w)
+                 || qobject_cast<QPrintDialog*>(w) || qobject_cast<QProgressDialog*>(w));
+    }
+    return false; // a window already gone was a form's only if we knew it; be conservative
+}
+} // namespace
+
 void frmMain::onFocusWindowChanged(QWindow* now)
 {
-    // Coming back from another window of this program (a modal form closing)
-    // is an activation; coming back from another application is not.
+    // Coming back from another form of this program (a modal form closing)
+    // is an activation; coming back from another application or from a
+    // message box is not.
     QWindow* mine = windowHandle();
-    if (mine && now == mine && lastFocusWindow_ && lastFocusWindow_ != mine && !firstShow_)
+    if (mine && now == mine && lastFocusWindow_ && lastFocusWindow_ != mine && lastFocusWasForm_ && !firstShow_)
         Form_Activate();
-    if (now)
-        lastFocusWindow_ = now;
-    else
-        lastFocusWindow_ = nullptr;
+    lastFocusWindow_ = now;
+    lastFocusWasForm_ = now && isForm(now);
 }
 
 bool frmMain::Form_Unload()

@@ -95,6 +95,7 @@ private:
     bool firstShow_ = true;
     bool ending_ = false;
     QWindow* lastFocusWindow_ = nullptr;
+    bool lastFocusWasForm_ = false;
 };
 
 } // namespace talvir

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -266,6 +269,40 @@ TEST_F(StartUp, RightTwentyFiveIsTheOnlyOneThatShowsOnTheFreshLayout)
     ASSERT_TRUE(start("queue", "pw"));
     EXPECT_TRUE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
     EXPECT_FALSE(session().gRightVerifyResult); // "06" is not right 6
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, ReturningFromAFormIsAnActivationButNotFromAMessageBox)
+{
+    loadDemo();
+    ASSERT_TRUE(start("xray"));
+    main->show();
+    QApplication::processEvents(); // the first activation
+    const int first = loginRows("E1002");
+    EXPECT_EQ(first, 2);
+
+    QMessageBox box(main.get());
+    box.setText("Hello");
+    box.show();
+    box.activateWindow();
+    QApplication::processEvents();
+    box.close();
+    main->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(loginRows("E1002"), first);
+
+    QDialog form(main.get());
+    form.setObjectName("frmSomeForm");
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    form.close();
+    main->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(loginRows("E1002"), first + 1);
 }
 
 } // namespace
