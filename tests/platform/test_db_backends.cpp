@@ -3,6 +3,7 @@
 #include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
+#include "platform/db/procedures.h"
 #include "support/testdb.h"
 #include <gtest/gtest.h>
 #include <thread>
@@ -30,8 +31,9 @@ protected:
 TEST_F(DbBackend, BoundValuesReadBackAsCallersExpect)
 {
     const QDateTime at(QDate(2024, 2, 29), QTime(13, 45, 10, 678));
+    const QString name = "O'Brien \\' \"--; Ñiño";
     db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name, At, Amount, Active, Qty) VALUES (?, ?, ?, ?, ?, ?)",
-             {"ab-1", "Reyes", at, Money::fromText("1234.50").toVariant(), true, "12"});
+             {"ab-1", name, at, Money::fromText("1234.50").toVariant(), true, "12"});
     db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name, At, Amount, Active, Qty) VALUES (?, ?, ?, ?, ?, ?)",
              {"AB-2", QVariant(), QVariant(), QVariant(), false, QVariant()});
     db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, At, Amount) VALUES (?, ?, ?)",
@@ -48,6 +50,8 @@ TEST_F(DbBackend, BoundValuesReadBackAsCallersExpect)
     EXPECT_EQ(Money::fromDouble(full.toDouble("Amount")), Money::fromCents(123450));
     EXPECT_TRUE(full.flag("Active"));
     EXPECT_EQ(full.toInt("Qty"), 12);
+    EXPECT_EQ(full.text("Name"), name);
+    EXPECT_EQ(db->scalar("SELECT Code FROM PATIENT_DATA..tbTypes WHERE Name = ?", {name}).toString(), "ab-1");
 
     const Row& empty = r[1];
     for (const char* column : {"Name", "At", "Amount", "Qty"}) {
@@ -131,6 +135,25 @@ TEST_F(DbBackend, FailedStatementInASavepointLeavesTheOuterTransactionUsable)
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].text("Code"), "A");
     EXPECT_EQ(r[1].text("Code"), "C");
+}
+
+TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
+{
+    Procedures::add("Patient_Data..spTest_InsertTwice", [](Database& d, const ProcArgs& a) {
+        d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
+        d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)}); // a duplicate key
+        return Result();
+    });
+    Transaction tx(*db);
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"A"});
+    // A caller that only logs the failure and carries on, as the action log does.
+    EXPECT_THROW(db->call("Patient_Data..spTest_InsertTwice", {"B"}), DbError);
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"C"});
+    tx.commit();
+    QStringList codes;
+    for (const Row& r : db->query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code"))
+        codes << r.text("Code");
+    EXPECT_EQ(codes, QStringList({"A", "C"}));
 }
 
 // A rule that reads a value, decides and writes it back inside a transaction

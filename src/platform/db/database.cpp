@@ -179,7 +179,16 @@ Result Database::call(const QString& procedure, const QVariantList& args)
     const Procedure* p = Procedures::find(procedure);
     if (!p)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
-    return (*p)(*this, ProcArgs(args));
+    if (depth_ == 0)
+        return (*p)(*this, ProcArgs(args));
+    // Inside a transaction a procedure runs under a savepoint: when it fails,
+    // its own writes are undone and the caller's transaction stays usable
+    // (PostgreSQL refuses every further statement of a transaction in which
+    // one failed).
+    Transaction tx(*this);
+    Result r = (*p)(*this, ProcArgs(args));
+    tx.commit();
+    return r;
 }
 
 void Database::ddl(const QString& sql)
