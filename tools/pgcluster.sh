@@ -33,7 +33,9 @@ talvir_pg_as_owner() {
 talvir_pg_start() {
   local bindir
   bindir="$(talvir_pg_bindir)" || return 1
-  TALVIR_PG_DIR="$(mktemp -d "${TMPDIR:-/tmp}/talvir-pg.XXXXXX")"
+  # Under /tmp whatever TMPDIR says: the `postgres` user must be able to reach
+  # it, and a socket's path may not be longer than about a hundred characters.
+  TALVIR_PG_DIR="$(mktemp -d /tmp/talvir-pg.XXXXXX)"
   export TALVIR_PG_DIR
   local owner
   if [ "$(id -u)" -eq 0 ]; then
