@@ -66,6 +66,9 @@ QString templateName()
 void ensureTemplate(Database& server, const QString& name)
 {
     constexpr qint64 templateLock = 0x54414C5654504C; // "TALVTPL"
+    // Waiting for another process to build it may take longer than a
+    // workstation's lock wait on a busy machine.
+    server.ddl(QStringLiteral("SET lock_timeout TO 0"));
     server.query(QStringLiteral("SELECT pg_advisory_lock(?)"), {templateLock});
     try {
         if (!serverHas(server, name)) {
