@@ -1,0 +1,39 @@
+#include "platform/db/database.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "server/bootstrap.h"
+#include "shell/frmmain.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TALVIR Radiology"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    talvir::server::registerAll();
+    talvir::suite::registerStandardComponents();
+
+    talvir::db::ConnectionConfig config;
+    config.dataDir = talvir::settings::dataDir();
+    try {
+        // Creates the department on first use and brings an older one up to date.
+        talvir::server::openDepartment(config, true);
+    } catch (const talvir::db::DbError& e) {
+        QMessageBox::critical(nullptr, talvir::ui::appTitle(),
+                              QStringLiteral("The database (%1) cannot be opened or upgraded:\n\n%2")
+                                  .arg(config.describe(), e.message()));
+        return 1;
+    }
+    talvir::suite::setConnectionConfig(config);
+
+    talvir::frmMain w;
+    if (!w.Form_Load())
+        return 0;
+    if (w.unloaded())
+        return 0;
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,170 @@
+#include "common/modfunc.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include "suite/currentuser.h"
+
+namespace talvir::ModFunc {
+
+namespace {
+
+enum class Needs { Nothing, Charging, ResultEntry };
+
+struct Target {
+    const char* form;
+    const char* control;
+};
+
+struct Grant {
+    int code;
+    Needs needs;
+    std::initializer_list<Target> controls;
+};
+
+const char* kMain = "frmMain";
+const char* kBrowser = "frmReportBrowser";
+const char* kSpell = "frmSpellCheckWord";
+
+// What each right switches on.
+const Grant kGrants[] = {
+    {1, Needs::Charging, {{kMain, "btnAssessment"}, {kMain, "mnuAssessment"}}},
+    {2, Needs::Charging, {{kMain, "fraOutPatientRequest"}, {kMain, "cmdCash"}, {kMain, "cmdCharge"}, {kMain, "mnuOutPatient"}}},
+    {3, Needs::Charging, {{kMain, "btnInRequest"}, {kMain, "mnuInPatient"}}},
+    {4, Needs::ResultEntry, {{kMain, "mnuResultEntry"}, {kMain, "Image1"}}},
+    {7, Needs::Nothing, {{kMain, "btnBorrow"}, {kMain, "btnBorrowedFilmsStatus"}}},
+    {9, Needs::Nothing, {{kBrowser, "btnMenu1_1"}, {kBrowser, "mnuCen"}, {kBrowser, "mnuCenSec"}, {kBrowser, "mnuCensusDaily"}}},
+    {10, Needs::Nothing,
+     {{kBrowser, "btnMenu1_0"}, {kBrowser, "btnMenu1_2"}, {kBrowser, "cmdRadReport_0"}, {kBrowser, "cmdRadReport_2"},
+      {kBrowser, "cmdRadReport_3"}, {kBrowser, "cmdRadReport_4"}, {kBrowser, "cmdRadReport_5"}, {kBrowser, "cmdRadReport_7"},
+      {kBrowser, "cmdRadReport_11"}}},
+    {11, Needs::Nothing, {{kMain, "btnFilms"}}},
+    {12, Needs::Nothing, {{kMain, "btnExam"}}},
+    {13, Needs::Nothing, {{kMain, "btnInterpretation"}}},
+    {14, Needs::Nothing, {{kMain, "btnDefault"}}},
+    {15, Needs::Nothing, {{kMain, "btnCancellation"}, {kMain, "mnuRequestCancellation"}}},
+    {16, Needs::Nothing, {{kMain, "btnAdjust"}}},
+    {17, Needs::Nothing, {{kMain, "btnWaste"}}},
+    {18, Needs::Nothing, {{kMain, "cmdWalkInUpdate"}}},
+    {19, Needs::Nothing, {{kMain, "cmdDuplicate"}, {kMain, "mnuRequestForm"}}},
+    {20, Needs::Nothing, {{kMain, "cmdSlip"}}},
+    {21, Needs::Nothing, {{kMain, "cmdLedger"}, {kMain, "mnuPatientLedger"}}},
+    {22, Needs::Nothing, {{kMain, "cmdFileNumbers"}}},
+    {23, Needs::Nothing, {{kMain, "cmdCensus"}}},
+    {24, Needs::Nothing, {{kMain, "cmdUserlogs"}}},
+    {25, Needs::Nothing, {{kMain, "cmdPendingReq"}, {kMain, "mnuPendingRequest"}}},
+    {26, Needs::Nothing, {{kMain, "btnPHRequest"}, {kMain, "mnuPharmacyRequest"}}},
+    {27, Needs::Nothing, {{kMain, "btnCSRequest"}, {kMain, "mnuCSRRequest"}}},
+    {28, Needs::Charging, {{kMain, "cmdReceivableEntry"}}},
+    {29, Needs::Nothing, {{kMain, "btnAssessmentStatus"}}},
+    {30, Needs::Nothing, {{kMain, "btnRequestStatus"}, {kMain, "btnRequestStat"}}},
+    {31, Needs::Nothing, {{kBrowser, "btnMenu1_3"}}},
+    {32, Needs::Nothing, {{kMain, "cmdAppointment"}}},
+    {33, Needs::Nothing, {{kMain, "mnuTat"}}},
+    {34, Needs::Nothing, {{kMain, "mnuTagRad"}}},
+    {35, Needs::Nothing, {{kMain, "mnuCancelResult"}}},
+    {37, Needs::Nothing, {{kMain, "lblRequest"}}},
+    {38, Needs::Nothing, {{kMain, "pctBuildFile"}}},
+    {39, Needs::Nothing, {{kSpell, "cmdAdd"}, {kSpell, "cmdOptions"}}},
+};
+
+QString rightsText(const QString& employeeCode)
+{
+    try {
+        const db::Result r = userDb().query(
+            QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employeeCode});
+        if (!r.empty())
+            return r.first().text(QStringLiteral("EmployeeRights"));
+    } catch (...) {
+    }
+    return {};
+}
+
+void apply(int code)
+{
+    auto& s = session();
+    switch (code) {
+    case 6: s.gRightVerifyResult = true; return;
+    case 36: s.gRightAllPrevResults = true; return;
+    case 39: s.gRightDictionary = true; break;
+    default: break;
+    }
+    for (const auto& g : kGrants) {
+        if (g.code != code)
+            continue;
+        if ((g.needs == Needs::Charging && !s.gAccessCharging) || (g.needs == Needs::ResultEntry && !s.gAccessResultEntry))
+            return;
+        for (const auto& t : g.controls)
+            ui::setControlEnabled(QString::fromLatin1(t.form), QString::fromLatin1(t.control), true);
+        if (code == 4)
+            ui::setControlVisible(QString::fromLatin1(kMain), QStringLiteral("Image1"), true);
+        return;
+    }
+}
+
+} // namespace
+
+void ApplyUserRights()
+{
+    auto& s = session();
+    const QString employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
+    const QStringList elements = rightsText(employee).split(u'|');
+    for (const QString& element : elements) {
+        // Codes compare as written: "06" or "40" match nothing.
+        const QString code = element.trimmed();
+        for (int i = 1; i <= 39; ++i) {
+            if (code == QString::number(i)) {
+                apply(i);
+                break;
+            }
+        }
+    }
+    if (s.gSectionCode == QLatin1String("ULTRA") || s.gSectionCode == QLatin1String("CTSCAN")) {
+        ui::setControlEnabled(QString::fromLatin1(kMain), QStringLiteral("btnAdjust"), false);
+        ui::setControlEnabled(QString::fromLatin1(kMain), QStringLiteral("btnWaste"), false);
+    }
+}
+
+void DisableMainMenu()
+{
+    const QString m = QString::fromLatin1(kMain);
+    const QString b = QString::fromLatin1(kBrowser);
+    for (const char* c : {"btnAssessment", "fraOutPatientRequest", "btnInRequest", "cmdMain_0", "btnBorrow"})
+        ui::setControlEnabled(m, QString::fromLatin1(c), false);
+    for (const char* c : {"btnMenu1_0", "btnMenu1_1", "btnMenu1_2", "btnMenu1_3", "cmdRadReport_0", "cmdRadReport_2",
+                          "cmdRadReport_3", "cmdRadReport_4", "cmdRadReport_5", "cmdRadReport_7", "cmdRadReport_11", "mnuCen",
+                          "mnuCenSec", "mnuTopDoctorsHMO"})
+        ui::setControlEnabled(b, QString::fromLatin1(c), false);
+    for (const char* c :
+         {"fraOutPatientRequest", "cmdCash", "cmdCharge", "btnFilms", "btnExam", "btnInterpretation", "btnDefault",
+          "btnCancellation", "btnAdjust", "btnWaste", "btnAssessmentStatus", "btnRequestStatus", "btnRequestStat",
+          "cmdWalkInUpdate", "cmdDuplicate", "cmdSlip", "cmdLedger", "cmdFileNumbers", "cmdCensus", "cmdPendingReq",
+          "btnPHRequest", "btnCSRequest", "cmdReceivableEntry", "btnBorrowedFilmsStatus", "mnuPendingRequest", "mnuTat",
+          "mnuTagRad", "mnuCancelResult", "Image1", "mnuAssessment", "mnuOutPatient", "mnuInPatient", "mnuPharmacyRequest",
+          "mnuCSRRequest", "mnuResultEntry", "mnuRequestCancellation", "mnuRequestForm", "mnuPatientLedger", "cmdAppointment",
+          "cmdUserlogs", "pctBuildFile", "lblRequest"})
+        ui::setControlEnabled(m, QString::fromLatin1(c), false);
+    session().gRightVerifyResult = false;
+    session().gRightAllPrevResults = false;
+}
+
+bool UserHasRight(const QString& employeeCode, const QString& rightCode)
+{
+    try {
+        const db::Result r = userDb().query(
+            QStringLiteral("SELECT COALESCE(EmployeeRights, '') AS EmpRight FROM Radiology..tbradiouserrights WHERE EmployeeID = ?"),
+            {employeeCode});
+        if (r.empty())
+            return false;
+        const QString text = r.first().text(QStringLiteral("EmpRight"));
+        if (text.trimmed().isEmpty())
+            return false;
+        const QStringList parts = text.split(u'|');
+        if (parts.size() == 1)
+            return false;
+        return parts.contains(rightCode);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace talvir::ModFunc

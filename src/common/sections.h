@@ -1,0 +1,54 @@
+#pragma once
+#include "common/session.h"
+#include <QString>
+#include <array>
+
+namespace talvir {
+
+// The seven radiology sections and their several codings, in the order of the
+// main window's section buttons. Every subsystem takes them from here.
+struct SectionInfo {
+    int button;               // optRevenueID index
+    const char* caption;      // section button caption
+    const char* code;         // gSectionCode
+    const char* number;       // gSectionNumber
+    const char* deptId;       // gSectionDeptId
+    const char* title;        // gSectionTitle
+    const char* fallbackRevenueId;
+    const char* revenueColumn; // column of RADIOLOGY..tbradiorevenuecodes
+    QString Session::*revenueId;
+    const char* modalityKey;  // registry DefaultModalities key
+    int modalityIndex;        // chkRev index of the list forms
+    const char* defaultRadiologistTable;
+};
+
+inline const std::array<SectionInfo, 7>& sections()
+{
+    static const std::array<SectionInfo, 7> table = {{
+        {0, "X-Ray", "XRAY", "2", "11", "X-RAY SECTION", "XR", "XRay", &Session::gRevenueIdXR, "XR", 0,
+         "RADIOLOGY..tbXRDefaultRadiologist"},
+        {1, "CT-Scan", "CTSCAN", "1", "23", "C.T. SCAN SECTION", "CT", "CTScan", &Session::gRevenueIdCT, "CT", 1,
+         "RADIOLOGY..tbCTDefaultRadiologist"},
+        {2, "Ultrasound", "ULTRA", "3", "13", "ULTRASOUND SECTION", "US", "Ultrasound", &Session::gRevenueIdUS, "US", 2,
+         "RADIOLOGY..tbULDefaultRadiologist"},
+        {3, "MRI", "MRI", "4", "13", "MRI SECTION", "MR", "MRI", &Session::gRevenueIdMR, "MI", 4,
+         "RADIOLOGY..tbMRIDefaultRadiologist"},
+        {4, "Mammography", "MAMMO", "5", "13", "MAMMOGRAPHY SECTION", "MM", "Mammography", &Session::gRevenueIdMM, "MM", 3,
+         "RADIOLOGY..tbMammoDefaultRadiologist"},
+        {5, "OB Ultrasound", "OBULTRA", "6", "13", "OB ULTRASOUND SECTION", "WC", "OBUltraSound", &Session::gRevenueIdOB,
+         "WC", 5, "RADIOLOGY..tbOBDefaultRadiologist"},
+        {6, "Nuclear", "NUCLEAR", "7", "13", "NUCLEAR SECTION", "NU", "Nuclear", &Session::gRevenueIdNU, "NU", 6,
+         "RADIOLOGY..tbNUDefaultRadiologist"},
+    }};
+    return table;
+}
+
+inline const SectionInfo* sectionByCode(const QString& code)
+{
+    for (const auto& s : sections())
+        if (code == QLatin1String(s.code))
+            return &s;
+    return nullptr;
+}
+
+} // namespace talvir

@@ -1,0 +1,92 @@
+#include "lookups/storedprocs.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/settings/settings.h"
+#include "suite/currentuser.h"
+
+namespace talvir::StoredProcs {
+
+bool OpenRegistryConnection()
+{
+    auto& s = session();
+    try {
+        const QString app = QStringLiteral("TALVIR Current User");
+        const QString sec = QStringLiteral("Connection");
+        const QString server = settings::GetSetting(app, sec, QStringLiteral("Server"));
+        const QString database = settings::GetSetting(app, sec, QStringLiteral("Database"));
+        const QString user = settings::GetSetting(app, sec, QStringLiteral("User"));
+        const QString password = settings::GetSetting(app, sec, QStringLiteral("Password"));
+        if (s.gRegistryConnection)
+            s.gRegistryConnection->close();
+        // Without a server of its own the registry connection is a second
+        // connection to the workstation's department database.
+        db::ConnectionConfig config = suite::connectionConfig();
+        if (!server.trimmed().isEmpty()) {
+            config.backend = db::Backend::PostgreSQL;
+            const QStringList hostPort = server.split(u',');
+            config.host = hostPort.value(0).trimmed();
+            if (hostPort.size() > 1)
+                config.port = hostPort.value(1).trimmed().toInt();
+            config.database = database;
+            config.user = user;
+            config.password = password;
+        }
+        s.gRegistryConnection = std::shared_ptr<db::Database>(db::Database::open(config).release());
+        return true;
+    } catch (...) {
+        s.gRegistryConnection.reset();
+        return false;
+    }
+}
+
+
+void LoadDefaultRadiologist()
+{
+    auto& s = session();
+    const SectionInfo* section = sectionByCode(s.gSectionCode);
+    if (!section)
+        return;
+    // The table name comes from the fixed section table, never from input.
+    const db::Result r =
+        userDb().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(section->defaultRadiologistTable)));
+    if (r.empty())
+        return;
+    const db::Row& row = r.first();
+    s.gDefaultRadiologistId = row.text(QStringLiteral("Code"));
+    s.gDefaultRadiologistName = row.text(QStringLiteral("FirstName")) + u' ' + row.text(QStringLiteral("MiddleName")) + u' '
+                                + row.text(QStringLiteral("LastName"));
+}
+
+void ClearUserDoctorContext()
+{
+    session().gUserDoctorId.clear();
+    session().gUserDoctorName.clear();
+}
+
+void LoadUserDoctorContext(QString& employeeCode)
+{
+    auto& s = session();
+    if (employeeCode.trimmed().isEmpty())
+        employeeCode = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
+    const db::Result r = userDb().query(
+        QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Title FROM Build_File..tbcoDoctor WHERE UserID = ? "
+                       "ORDER BY DoctorID LIMIT 1"),
+        {employeeCode});
+    if (r.size() != 1)
+        return;
+    const db::Row& row = r.first();
+    s.gUserDoctorId = row.text(QStringLiteral("DoctorID"));
+    // The doctor's display name: first, middle initial, last name and title.
+    QString name = row.text(QStringLiteral("FirstName"));
+    const QString middle = row.text(QStringLiteral("MiddleName")).trimmed();
+    if (!middle.isEmpty())
+        name += u' ' + middle.left(1) + u'.';
+    name += u' ' + row.text(QStringLiteral("LastName"));
+    const QString title = row.text(QStringLiteral("Title")).trimmed();
+    if (!title.isEmpty())
+        name += QStringLiteral(", ") + title;
+    s.gUserDoctorName = name.simplified();
+}
+
+} // namespace talvir::StoredProcs

@@ -1,0 +1,45 @@
+#include "platform/ui/forms.h"
+#include <QAction>
+#include <QMap>
+
+namespace talvir::ui {
+
+namespace {
+QMap<QString, QPointer<QWidget>>& live()
+{
+    static QMap<QString, QPointer<QWidget>> m;
+    return m;
+}
+
+QObject* control(const QString& form, const QString& name)
+{
+    QWidget* f = findForm(form);
+    if (!f)
+        return nullptr;
+    if (f->objectName() == name)
+        return f;
+    return f->findChild<QObject*>(name);
+}
+} // namespace
+
+void registerForm(QWidget* form) { live()[form->objectName()] = form; }
+
+QWidget* findForm(const QString& name)
+{
+    auto it = live().find(name);
+    return it == live().end() ? nullptr : it.value().data();
+}
+
+bool setControlEnabled(const QString& form, const QString& name, bool enabled)
+{
+    QObject* c = control(form, name);
+    return c && c->setProperty("enabled", enabled);
+}
+
+bool setControlVisible(const QString& form, const QString& name, bool visible)
+{
+    QObject* c = control(form, name);
+    return c && c->setProperty("visible", visible);
+}
+
+} // namespace talvir::ui

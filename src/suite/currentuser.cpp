@@ -1,0 +1,93 @@
+#include "suite/currentuser.h"
+#include "platform/ui/ui.h"
+#include "server/accounts.h"
+#include "server/bootstrap.h"
+#include "suite/frmlogin.h"
+
+namespace talvir::suite {
+
+namespace {
+db::ConnectionConfig& config()
+{
+    static db::ConnectionConfig c;
+    return c;
+}
+} // namespace
+
+void setConnectionConfig(const db::ConnectionConfig& c) { config() = c; }
+const db::ConnectionConfig& connectionConfig() { return config(); }
+
+clsCurrentUser::clsCurrentUser() = default;
+clsCurrentUser::~clsCurrentUser() = default;
+
+QString clsCurrentUser::ConnectionStr() const { return config().describe(); }
+QString clsCurrentUser::ServerName() const
+{
+    return config().backend == db::Backend::SQLite ? config().dataDir : config().host;
+}
+QString clsCurrentUser::UserID() const { return config().user; }
+
+void clsCurrentUser::CloseConnection()
+{
+    db_.reset();
+}
+
+bool clsCurrentUser::HAVE_RIGHTS(const QString& letter) const
+{
+    return !letter.isEmpty() && rightLetters_.contains(letter, Qt::CaseInsensitive);
+}
+
+QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& password)
+{
+    static const QString refused = QStringLiteral("Invalid user name or password.");
+    if (!db_)
+        return QStringLiteral("There is no connection to the database.");
+    if (loginName.trimmed().isEmpty())
+        return refused;
+    try {
+        const auto row = server::authenticate(*db_, loginName, password);
+        if (!row)
+            return refused;
+        const QString modules = row->text(QStringLiteral("Modules"));
+        if (!PasswordDeptCode.isEmpty() && !modules.contains(u'|' + PasswordDeptCode + u'|', Qt::CaseInsensitive))
+            return QStringLiteral("You have no access to this module.");
+        employeeCode_ = row->text(QStringLiteral("EmployeeID"));
+        employeeName_ = (row->text(QStringLiteral("FirstName")) + u' ' + row->text(QStringLiteral("LastName"))).trimmed();
+        initial_ = row->text(QStringLiteral("Initial"));
+        rightLetters_ = row->text(QStringLiteral("RightLetters"));
+        canChangeSettings_ = row->flag(QStringLiteral("CanChangeSettings"));
+        loggedIn_ = true;
+        return {};
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+void clsCurrentUser::ShowMain()
+{
+    connected_ = false;
+    loggedIn_ = false;
+    try {
+        db_ = db::Database::open(config());
+    } catch (const db::DbError& e) {
+        ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("TALVIR Log In"));
+        db_.reset();
+        return;
+    }
+    bool demo = false;
+    try {
+        demo = server::isDemoDatabase(*db_);
+    } catch (const db::DbError&) {
+    }
+    frmLogin dialog(hwndParentForm.data());
+    dialog.setDemo(demo);
+    dialog.setCheck([this](const QString& user, const QString& password) { return tryLogIn(user, password); });
+    const int result = ui::ui().showModal(&dialog);
+    if (result != QDialog::Accepted || !loggedIn_) {
+        db_.reset();
+        return;
+    }
+    connected_ = true;
+}
+
+} // namespace talvir::suite

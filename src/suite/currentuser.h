@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/db/database.h"
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+namespace talvir::suite {
+
+// Where the log-in component connects. The program sets it once at start-up
+// from the workstation's settings; tests point it at their own database.
+void setConnectionConfig(const db::ConnectionConfig& config);
+const db::ConnectionConfig& connectionConfig();
+
+// The current user: its own log-in dialog, the user's identity and the
+// user's database connection, opened by the component.
+class clsCurrentUser {
+public:
+    clsCurrentUser();
+    ~clsCurrentUser();
+
+    QString PasswordDeptCode;
+    QPointer<QWidget> hwndParentForm;
+
+    // Shows the log-in dialog modally; returns when it closes, connected or not.
+    void ShowMain();
+    bool Connected() const { return connected_; }
+    void setConnected(bool c) { connected_ = c; }
+
+    // The open connection of the logged-in user; null before a log-in.
+    db::Database* SqlConnection() const { return db_.get(); }
+    db::Database* Connection() const { return db_.get(); }
+    QString ConnectionStr() const;
+    void CloseConnection();
+
+    QString employeecode() const { return employeeCode_; }
+    QString employeename() const { return employeeName_; }
+    QString Initial() const { return initial_; }
+    // Report log-on values. No password ever leaves the component: reports
+    // read through the user's own connection.
+    QString ServerName() const;
+    QString UserID() const;
+    QString serverpassword() const { return {}; }
+
+    bool HAVE_RIGHTS(const QString& letter) const;
+    bool CheckUserSettings() const { return canChangeSettings_; }
+
+    // Checks a log-in; empty text on success, else the message to show.
+    QString tryLogIn(const QString& loginName, const QString& password);
+
+private:
+    std::unique_ptr<db::Database> db_;
+    bool connected_ = false;
+    bool loggedIn_ = false;
+    QString employeeCode_, employeeName_, initial_, rightLetters_;
+    bool canChangeSettings_ = false;
+};
+
+} // namespace talvir::suite

@@ -1,0 +1,144 @@
+#include "platform/db/procedures.h"
+#include "server/accounts.h"
+#include "server/bootstrap.h"
+#include "server/sequences.h"
+#include "support/fixture.h"
+#include <set>
+#include <thread>
+
+using namespace talvir;
+using talvir::test::DbFixture;
+
+namespace {
+
+class LoginRows : public DbFixture {
+protected:
+    db::Result rows() { return db().query("SELECT * FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence"); }
+    void logIn(const QString& seq, const QString& employee)
+    {
+        db().call("Radiology..SP_Radiology_UserLogin", {seq, employee, "LogIn:", "12/12/2026 09:30:00", ""});
+    }
+};
+
+TEST_F(LoginRows, FirstSequenceOnAnEmptyTableIsOneAndFollowsExistingRows)
+{
+    EXPECT_EQ(server::nextLoginSequence(db()), 1);
+    logIn("1", "E1");
+    // Rows written before the counter existed (an older installation) are respected.
+    db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (41, 'E9', 'LogIn:')");
+    db().exec("DELETE FROM RADIOLOGY..tbCounters");
+    EXPECT_EQ(server::nextLoginSequence(db()), 42);
+}
+
+TEST_F(LoginRows, InsertKeepsTheTextsAndAnEmptySequenceStillGetsANumber)
+{
+    logIn("", "E1");
+    logIn("", "E2");
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].toInt("logsequence"), 1);
+    EXPECT_EQ(r[1].toInt("logsequence"), 2);
+    EXPECT_EQ(r[0].text("Remarks"), "LogIn:");
+    EXPECT_EQ(r[0].dateTime("LoginDate"), QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    EXPECT_TRUE(r[0].isNull("LogOutDate"));
+}
+
+TEST_F(LoginRows, WorkstationsLoggingInAtOnceNeverShareASequence)
+{
+    constexpr int workstations = 4, logins = 25;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < workstations; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                auto own = db::Database::open(config_);
+                for (int i = 0; i < logins; ++i) {
+                    const QString seq = QString::number(server::nextLoginSequence(*own));
+                    own->call("Radiology..SP_Radiology_UserLogin", {seq, QString("E%1").arg(w), "LogIn:", "", ""});
+                }
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    std::set<int> seqs;
+    for (const auto& r : rows())
+        seqs.insert(r.toInt("logsequence"));
+    EXPECT_EQ(seqs.size(), size_t(workstations * logins));
+}
+
+TEST_F(LoginRows, ActionLogAppendsToTheLatestOpenRowOnly)
+{
+    logIn("1", "E1");
+    db().call("Radiology..SP_Radiology_UserLogin_Update", {"E1"}); // closed
+    db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (2, 'E1', NULL)");
+    db().call("Radiology..sp_Radio_AppendLogRemarks", {"E1", "Open Assessment Entry; "});
+    db().call("Radiology..sp_Radio_AppendLogRemarks", {"e1", "Click Save; "});
+    const auto r = rows();
+    EXPECT_EQ(r[0].text("Remarks"), "LogIn:");
+    EXPECT_FALSE(r[0].isNull("LogOutDate"));
+    EXPECT_EQ(r[1].text("Remarks"), "Open Assessment Entry; Click Save; ");
+    // After log-out nothing is appended.
+    db().call("Radiology..SP_Radiology_UserLogin_Update", {"E1"});
+    db().call("Radiology..sp_Radio_AppendLogRemarks", {"E1", "late; "});
+    EXPECT_EQ(rows()[1].text("Remarks"), "Open Assessment Entry; Click Save; ");
+}
+
+TEST_F(DbFixture, WorkstationAccessSavesAndReadsByOsUser)
+{
+    EXPECT_TRUE(db().call("Radiology..Sp_RadioAccess", {"2", "clerk1"}).empty());
+    db().call("Radiology..Sp_RadioAccess", {"1", "clerk1", "0", "1", "1"});
+    db().call("Radiology..Sp_RadioAccess", {"1", "CLERK1", "1", "1", "0"});
+    const auto r = db().call("Radiology..Sp_RadioAccess", {"2", "Clerk1"});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.first().text("ResultEntry"), "1");
+    EXPECT_EQ(r.first().text("PrevResults"), "0");
+}
+
+TEST_F(DbFixture, AccountsCheckPasswordsWithoutTellingWhichPartWasWrong)
+{
+    givenEmployee("E7", "clerk", "s3cret", {11});
+    EXPECT_TRUE(server::authenticate(db(), "CLERK", "s3cret").has_value());
+    EXPECT_FALSE(server::authenticate(db(), "clerk", "S3CRET").has_value());
+    EXPECT_FALSE(server::authenticate(db(), "nobody", "s3cret").has_value());
+    // Only a salted hash is stored.
+    const auto row = db().query("SELECT * FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E7'").first();
+    EXPECT_NE(row.text("PasswordHash"), "s3cret");
+    EXPECT_FALSE(row.text("PasswordSalt").isEmpty());
+    givenEmployee("E8", "clerk2", "s3cret", {11});
+    EXPECT_NE(db().query("SELECT PasswordHash FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E8'").first().text("PasswordHash"),
+              row.text("PasswordHash"));
+}
+
+TEST_F(DbFixture, DemoDepartmentIsCompleteAndMarked)
+{
+    loadDemo();
+    EXPECT_TRUE(server::isDemoDatabase(db()));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioSetup").toInt(), 7);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRevenues").toInt(), 7);
+    EXPECT_GE(db().scalar("SELECT count(*) FROM BUILD_FILE..tbCoDoctor WHERE Radiologist = 'Y'").toInt(), 2);
+    EXPECT_GE(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRequests").toInt(), 5);
+    for (const char* login : {"admin", "xray", "ctscan", "drreyes", "sono", "cashier", "filmroom"})
+        EXPECT_TRUE(server::authenticate(db(), login, "demo").has_value()) << login;
+    // Every section's default radiologist is a radiologist of the doctor list.
+    EXPECT_EQ(db().scalar("SELECT Radiologist FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = "
+                          "(SELECT Code FROM RADIOLOGY..tbNUDefaultRadiologist)").toString(), "Y");
+}
+
+TEST(ServerOpen, NewInstallationGetsTheDemoAndAnUpgradeKeepsData)
+{
+    server::registerAll();
+    auto config = test::freshConfig();
+    {
+        auto d = server::openDepartment(config, true);
+        EXPECT_TRUE(server::isDemoDatabase(*d));
+        d->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Company = 'ST. LUKE'");
+    }
+    auto again = server::openDepartment(config, true);
+    EXPECT_EQ(again->scalar("SELECT Company FROM PATIENT_DATA..tbHospitalInfo").toString(), "ST. LUKE");
+    EXPECT_EQ(again->scalar("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo").toInt(), 1);
+}
+
+} // namespace

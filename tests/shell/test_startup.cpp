@@ -1,0 +1,308 @@
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "platform/settings/settings.h"
+#include "shell/frmmain.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class StartUp : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        qputenv("USER", "ws-clerk");
+    }
+    void TearDown() override
+    {
+        main.reset();
+        suite::registerStandardComponents();
+        DbFixture::TearDown();
+    }
+    // Starts the program's main window, logging in as the given user.
+    bool start(const QString& user, const QString& password = "demo")
+    {
+        ui_->onModal("frmLogin", logInAs(user, password));
+        main = std::make_unique<frmMain>();
+        return main->Form_Load();
+    }
+    int loginRows(const QString& employee)
+    {
+        return db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = ?", {employee}).toInt();
+    }
+    std::vector<bool> sectionButtons()
+    {
+        std::vector<bool> on;
+        for (int i = 0; i < 7; ++i)
+            on.push_back(child<QRadioButton>(main.get(), QString("optRevenueID_%1").arg(i))->isEnabled());
+        return on;
+    }
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(StartUp, DemoClerkSeesHisSectionsAndTheMainButtonsWait)
+{
+    loadDemo();
+    ASSERT_TRUE(start("xray"));
+    EXPECT_EQ(main->windowTitle(), "TALVIR Radiology Information System  v.1.0.0"); // unified: no section title
+    EXPECT_EQ(child<QLabel>(main.get(), "lblUser")->text(), "User: XDR");
+    EXPECT_EQ(child<QLabel>(main.get(), "lblDate")->text(), " Today is Saturday, 12 December 2026");
+    EXPECT_EQ(child<QLabel>(main.get(), "lblDefault")->text(), "No Default Revenue Code");
+    EXPECT_EQ(sectionButtons(), (std::vector<bool>{true, false, false, false, false, false, false}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(child<QPushButton>(main.get(), QString("cmdMain_%1").arg(i))->isEnabled());
+    EXPECT_FALSE(child<QWidget>(main.get(), "lblRequest")->isVisibleTo(main.get()));
+    EXPECT_TRUE(child<QWidget>(main.get(), "Frame3")->isVisibleTo(main.get()));
+    EXPECT_TRUE(main->timersOn());
+
+    const auto& s = session();
+    EXPECT_EQ(s.gUserCode, "E1002");
+    EXPECT_EQ(s.gLoginEmployeeCode, "E1002");
+    EXPECT_EQ(s.gWindowsUser, "ws-clerk");
+    EXPECT_EQ(s.gHospitalName, "TALVIR DEMO GENERAL HOSPITAL");
+    EXPECT_EQ(s.gSiteCode, "DEMO");
+    EXPECT_TRUE(s.gUnifiedSections);
+    EXPECT_EQ(s.gRevenueIdOB, "WC");
+    EXPECT_EQ(s.gFromPendingRequest, "0");
+    EXPECT_EQ(s.gCancelByRefNum, "1");
+    EXPECT_TRUE(s.gSupplyList && s.gDrugStockCard && s.gPatientSearch && s.gICD10Search && s.gPasswordDialog
+                && s.gPatientMasterSearch && s.gCodeSearch);
+    EXPECT_FALSE(s.gResultSaver);
+    EXPECT_FALSE(s.gCreatingPatientSearch);
+    EXPECT_TRUE(main->BonziCharacter);
+
+    // One row from the log-in, one from the first activation, both "LogIn:", consecutive.
+    EXPECT_EQ(loginRows("E1002"), 1);
+    main->Form_Activate();
+    const auto rows = db().query("SELECT logsequence, Remarks FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toInt("logsequence"), rows[0].toInt("logsequence") + 1);
+    EXPECT_EQ(rows[0].text("Remarks"), "LogIn:");
+    EXPECT_EQ(rows[1].text("Remarks"), "LogIn:");
+}
+
+TEST_F(StartUp, CancelledLogInEndsWithoutRowsOrComponents)
+{
+    loadDemo();
+    ui_->onModal("frmLogin", [](QWidget*) { return 0; });
+    main = std::make_unique<frmMain>();
+    EXPECT_FALSE(main->Form_Load());
+    EXPECT_TRUE(main->unloaded());
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin").toInt(), 0);
+    EXPECT_FALSE(session().gSupplyList);
+    EXPECT_FALSE(session().gCurrentUser->Connected());
+}
+
+TEST_F(StartUp, WrongPasswordSaysSoWithoutNamingWhichPart)
+{
+    loadDemo();
+    EXPECT_FALSE(start("xray", "wrong"));
+    EXPECT_EQ(ui_->messages(), QStringList{"Invalid user name or password."});
+    ui_->clear();
+    main.reset();
+    EXPECT_FALSE(start("nosuchuser", "demo"));
+    EXPECT_EQ(ui_->messages(), QStringList{"Invalid user name or password."});
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin").toInt(), 0);
+}
+
+struct AccessCase {
+    const char* resultEntry; // nullptr: the workstation has no access row
+    bool allowed;
+};
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << (c.resultEntry ? c.resultEntry : "no row"); }
+
+class WorkstationAccess : public StartUp, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(WorkstationAccess, OnlyTheTextOneAllows)
+{
+    loadDemo();
+    const auto c = GetParam();
+    if (c.resultEntry)
+        db().call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", c.resultEntry, "0", "1"});
+    ASSERT_TRUE(start("xray"));
+    EXPECT_EQ(session().gAccessResultEntry, c.allowed);
+    EXPECT_EQ(session().gAccessCharging, c.resultEntry == nullptr);
+    EXPECT_TRUE(session().gAccessPrevResults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WorkstationAccess,
+                         ::testing::Values(AccessCase{nullptr, true}, AccessCase{"1", true}, AccessCase{"0", false},
+                                           AccessCase{"", false}, AccessCase{"True", false}));
+
+TEST_F(StartUp, RightsLookUpComparesCodesAsNumbers)
+{
+    givenRevenueCodes();
+    givenEmployee("E1", "a", "pw", {11}, "|4|12");
+    givenEmployee("E2", "b", "pw", {11}, "|04");
+    givenEmployee("E3", "c", "pw", {11}, "");
+    givenEmployee("E4", "d", "pw", {11}); // no rights row
+    ASSERT_TRUE(start("a", "pw"));
+    EXPECT_TRUE(main->GetPRights("E1", 4));
+    EXPECT_TRUE(main->GetPRights("E1", 12));
+    EXPECT_FALSE(main->GetPRights("E1", 1));
+    EXPECT_TRUE(main->GetPRights("E2", 4));
+    EXPECT_FALSE(main->GetPRights("E3", 4));
+    EXPECT_FALSE(main->GetPRights("E4", 4));
+    EXPECT_FALSE(main->GetPRights("E1' OR '1'='1", 4));
+}
+
+TEST_F(StartUp, DepartmentsEnableTheirSectionButtons)
+{
+    givenRevenueCodes();
+    givenEmployee("E1", "xct", "pw", {11, 23}, "|4");
+    givenEmployee("E2", "dept13", "pw", {13}, "|4");
+    ASSERT_TRUE(start("xct", "pw"));
+    EXPECT_EQ(sectionButtons(), (std::vector<bool>{true, true, false, false, false, false, false}));
+    main.reset();
+    ASSERT_TRUE(start("dept13", "pw"));
+    EXPECT_EQ(sectionButtons(), (std::vector<bool>{false, false, true, true, true, true, true}));
+}
+
+struct ModeCase {
+    const char* department; // nullptr: not set
+    bool unified;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << '"' << (c.department ? c.department : "absent") << '"'; }
+
+class RegistryMode : public StartUp, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(RegistryMode, BlankDepartmentMeansAllSections)
+{
+    loadDemo();
+    const auto c = GetParam();
+    settings::SaveSetting("ZEZAZIVOVIVUVOR", "LOGINSETTINGS", "DefaultModalityOnMainMenu", "1");
+    if (c.department)
+        settings::SaveSetting("ZEZAZIVOVIVUVOR", "LOGINSETTINGS", "RadiologyDepartment", c.department);
+    ASSERT_TRUE(start("xray"));
+    EXPECT_EQ(session().gUnifiedSections, c.unified);
+    EXPECT_EQ(session().gDefaultModalityOnMainMenu, c.unified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RegistryMode,
+                         ::testing::Values(ModeCase{nullptr, true}, ModeCase{"", true}, ModeCase{"   ", true},
+                                           ModeCase{"XR", false}));
+
+TEST_F(StartUp, SiteQxdHidesFilmLendingAndPacsKeysAreReadCrosswise)
+{
+    loadDemo();
+    db().exec("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = 'QXD'");
+    settings::SaveSetting("ZEZAZIVOVIVUVOR", "TALVIRSETUP", "SYNGOPACSPATH", "/opt/pacs/launch");
+    settings::SaveSetting("ZEZAZIVOVIVUVOR", "TALVIRSETUP", "SYNGOPACSPATHVBS", "/opt/pacs/view.sh");
+    settings::SaveSetting("ZEZAZIVOVIVUVOR", "TALVIRSETUP", "SYNGOPACSPASSWORD", "pacs-secret");
+    ASSERT_TRUE(start("xray"));
+    EXPECT_FALSE(child<QWidget>(main.get(), "Frame3")->isVisibleTo(main.get()));
+    EXPECT_EQ(session().gPacsPath, "/opt/pacs/view.sh");
+    EXPECT_EQ(session().gPacsPathVbs, "/opt/pacs/launch");
+    EXPECT_EQ(session().gPacsPassword, "pacs-secret");
+    QFile plain(settings::settingsFile());
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(plain.readAll().contains("pacs-secret"));
+    EXPECT_EQ(QFile::permissions(settings::secretsFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+TEST_F(StartUp, MissingComponentIsNamedThenTheExitQuestionDecides)
+{
+    loadDemo();
+    suite::unregisterComponent("prjListDrugs.clsListDrugs");
+    ui_->answer(ui::Answer::OK);
+    ui_->answer(ui::Answer::Yes); // terminate
+    EXPECT_FALSE(start("xray"));
+    const QStringList m = ui_->messages();
+    ASSERT_GE(m.size(), 2);
+    EXPECT_EQ(m[0], "prjListDrugs.dll is not properly registered.");
+    EXPECT_EQ(m[1], "Do you want to terminate the program?");
+}
+
+TEST_F(StartUp, ExitAskedNoKeepsTheSessionYesClosesTheRows)
+{
+    loadDemo();
+    ASSERT_TRUE(start("xray"));
+    ui_->answer(ui::Answer::No);
+    EXPECT_FALSE(main->Form_Unload());
+    const auto q = ui_->lastMessage();
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->text, "Do you want to terminate the program?");
+    EXPECT_EQ(q->buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(q->defaultButton, ui::Answer::No);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 1);
+
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_TRUE(main->Form_Unload());
+    const auto row = db().query("SELECT * FROM RADIOLOGY..tbRadiology_UserLogin").first();
+    EXPECT_EQ(row.text("Remarks"), "LogIn:Exit program;");
+    EXPECT_FALSE(row.isNull("LogOutDate"));
+    EXPECT_TRUE(session().gUserDoctorId.isEmpty());
+}
+
+TEST_F(StartUp, RadiologistUserGetsDoctorContextAndRightsFlags)
+{
+    loadDemo();
+    ASSERT_TRUE(start("drreyes"));
+    EXPECT_EQ(session().gUserDoctorId, "DR001");
+    EXPECT_EQ(session().gUserDoctorName, "MARIA S. REYES, MD, FPCR");
+    EXPECT_TRUE(session().gRightVerifyResult);
+    EXPECT_TRUE(session().gRightAllPrevResults);
+    EXPECT_TRUE(session().gRightDictionary);
+}
+
+TEST_F(StartUp, RightTwentyFiveIsTheOnlyOneThatShowsOnTheFreshLayout)
+{
+    givenRevenueCodes();
+    givenEmployee("E1", "nurse", "pw", {11}, "|4");
+    givenEmployee("E2", "queue", "pw", {11}, "| 25 |06|40");
+    ASSERT_TRUE(start("nurse", "pw"));
+    EXPECT_FALSE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
+    main.reset();
+    ASSERT_TRUE(start("queue", "pw"));
+    EXPECT_TRUE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
+    EXPECT_FALSE(session().gRightVerifyResult); // "06" is not right 6
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, ReturningFromAFormIsAnActivationButNotFromAMessageBox)
+{
+    loadDemo();
+    ASSERT_TRUE(start("xray"));
+    main->show();
+    QApplication::processEvents(); // the first activation
+    const int first = loginRows("E1002");
+    EXPECT_EQ(first, 2);
+
+    QMessageBox box(main.get());
+    box.setText("Hello");
+    box.show();
+    box.activateWindow();
+    QApplication::processEvents();
+    box.close();
+    main->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(loginRows("E1002"), first);
+
+    QDialog form(main.get());
+    form.setObjectName("frmSomeForm");
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    form.close();
+    main->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(loginRows("E1002"), first + 1);
+}
+
+} // namespace

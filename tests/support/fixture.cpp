@@ -1,0 +1,112 @@
+#include "support/fixture.h"
+#include "platform/db/migrations.h"
+#include "platform/settings/settings.h"
+#include "server/accounts.h"
+#include "server/bootstrap.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <list>
+
+namespace talvir::test {
+
+db::ConnectionConfig freshConfig()
+{
+    static std::list<QTemporaryDir> dirs; // kept until the run ends
+    dirs.emplace_back();
+    db::ConnectionConfig c;
+    c.backend = db::Backend::SQLite;
+    c.dataDir = dirs.back().path();
+    return c;
+}
+
+void DbFixture::SetUp()
+{
+    server::registerAll();
+    suite::registerStandardComponents();
+    session().reset();
+    // Each test gets empty settings.
+    QFile::remove(settings::settingsFile());
+    QFile::remove(settings::secretsFile());
+    clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+    ui_ = std::make_unique<ui::ScriptedUi>();
+    config_ = freshConfig();
+    db_ = db::Database::open(config_);
+    db::migrate(*db_);
+    suite::setConnectionConfig(config_);
+}
+
+void DbFixture::TearDown()
+{
+    session().reset();
+    db_.reset();
+    ui_.reset();
+    clock_.reset();
+}
+
+void DbFixture::loadDemo()
+{
+    server::DemoOptions o;
+    o.passwordIterations = 1000;
+    server::createDemoDepartment(*db_, o);
+}
+
+void DbFixture::givenHospital(const QString& name, const QString& address, const QString& siteCode)
+{
+    db_->exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, ?, ?, NULL)",
+              {name, address, siteCode});
+}
+
+void DbFixture::givenRevenueCodes()
+{
+    db_->exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, Mammography) "
+              "VALUES ('XR', 'CT', 'US', 'MR', 'WC', 'NU', 'MM')");
+}
+
+void DbFixture::givenEmployee(const QString& employeeId, const QString& login, const QString& password,
+                              const QList<int>& departments, const QVariant& rights, const QString& initial)
+{
+    server::Account a;
+    a.employeeId = employeeId;
+    a.loginName = login;
+    a.lastName = QStringLiteral("TEST");
+    a.firstName = login.toUpper();
+    a.initial = initial;
+    a.modules = QStringLiteral("|IMG|");
+    server::createAccount(*db_, a, password, 1000);
+    for (int d : departments)
+        db_->exec("INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",
+                  {employeeId, d, QString::number(departments.value(0))});
+    if (rights.isValid())
+        db_->exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, ?)", {employeeId, rights});
+}
+
+ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password)
+{
+    return [user, password](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtUserName"), user);
+        typeInto(child<QLineEdit>(form, "txtPassword"), password);
+        click(child<QAbstractButton>(form, "cmdOK"));
+        return static_cast<QDialog*>(form)->result();
+    };
+}
+
+void typeInto(QWidget* w, const QString& text)
+{
+    if (!w)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->clear();
+    QTest::keyClicks(w, text);
+}
+
+void click(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->click();
+}
+
+} // namespace talvir::test

@@ -1,0 +1,57 @@
+#pragma once
+#include "common/session.h"
+#include "platform/base/clock.h"
+#include "platform/db/database.h"
+#include "platform/ui/scriptedui.h"
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace talvir::test {
+
+// A fresh, empty department database of its own for each call: a temporary
+// folder of SQLite files.
+db::ConnectionConfig freshConfig();
+
+// Builds a fresh database with every migration, resets the session and the
+// settings, fixes the clock, and installs the scripted UI service.
+class DbFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Database& db() { return *db_; }
+    // The demo department, with cheap password hashes.
+    void loadDemo();
+
+    // Small rows a test names.
+    void givenHospital(const QString& name, const QString& address, const QString& siteCode);
+    void givenRevenueCodes(); // XR, CT, US, MR, WC, NU, MM
+    void givenEmployee(const QString& employeeId, const QString& login, const QString& password,
+                       const QList<int>& departments, const QVariant& rights = QVariant(), const QString& initial = "TST");
+
+    db::ConnectionConfig config_;
+    std::unique_ptr<db::Database> db_;
+    std::unique_ptr<ui::ScriptedUi> ui_;
+    std::unique_ptr<FixedClock> clock_;
+};
+
+// Answers the log-in dialog by typing the user name and password and pressing OK.
+ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password);
+
+// Controls by object name; fails the test when absent.
+template <class T = QWidget>
+T* child(QObject* root, const QString& name)
+{
+    T* w = root->objectName() == name ? qobject_cast<T*>(root) : root->findChild<T*>(name);
+    if (!w)
+        ADD_FAILURE() << "no control named " << name.toStdString();
+    return w;
+}
+
+void typeInto(QWidget* w, const QString& text);
+void click(QWidget* w);
+
+} // namespace talvir::test
