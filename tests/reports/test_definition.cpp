@@ -151,7 +151,7 @@ TEST_F(ReportTest, AnUnknownColumnIsNamedWithItsLineWhenTheReportIsLaidOut)
     </detail>
   </layout>
 </report>)");
-    auto report = Report::open(path, *db);
+    auto report = Report::open(path, db());
     try {
         report->document();
         FAIL() << "laid out";

@@ -40,7 +40,7 @@ class ChargeSlip : public ReportTest
 
     std::shared_ptr<Report> openSlip()
     {
-        auto report = Report::open(reportPath("ChargeSlip_NewFormat.rpt"), *db);
+        auto report = Report::open(reportPath("ChargeSlip_NewFormat.rpt"), db());
         fillParameters(*report, variants(kSlipValues), false);
         return report;
     }
@@ -78,22 +78,22 @@ TEST_F(ChargeSlip, ReadsAsPrintedOnTheSlipAndInThePdf)
         EXPECT_FALSE(text.contains("ANOTHER"));
         EXPECT_FALSE(text.contains("999") || text.contains("888"));
     }
-    // The printed date is the workstation's today.
-    EXPECT_TRUE(plainText(doc).contains("Printed " + QDate::currentDate().toString("MM/dd/yyyy")));
+    // The printed date is the workstation's today (the fixture's clock).
+    EXPECT_TRUE(plainText(doc).contains("Printed 12/12/2026"));
 }
 
 TEST_F(ChargeSlip, HundredsOfRowsPageWithTheHeaderOnEveryPageAndTheTotalAtTheEnd)
 {
     const int rows = 320;
     double total = 0;
-    db->begin();
+    db().begin();
     for (int i = 1; i <= rows; ++i) {
         const double amount = i * 10 + 0.25;
         total += amount;
         addCharge(QString::asprintf("R%04d", i), "C100X", "XR", "H000001", QString::asprintf("E%03d", i),
                   QString::asprintf("EXAMINATION NUMBER %d", i), amount);
     }
-    db->commit();
+    db().commit();
     auto report = openSlip();
     const Document& doc = report->document();
     const int perPage = static_cast<int>((279.4 - 12 - 12 - 8 - 47) / 5.5);
@@ -146,7 +146,7 @@ TEST_F(ReportTest, GroupsTotalTheirRowsAndListTheGroupTree)
     <reportFooter height="6"><text x="0" y="0" w="120" h="5">Grand total {sum(Amount)|#,##0.00}</text></reportFooter>
   </layout>
 </report>)");
-    auto report = Report::open(path, *db);
+    auto report = Report::open(path, db());
     const Document& doc = report->document();
     const QString text = plainText(doc);
     EXPECT_TRUE(has(
@@ -174,7 +174,7 @@ TEST_F(ReportTest, ATextLongerThanAPageContinuesOnTheNextPagesUnderTheirHeader)
     QStringList findings;
     for (int i = 1; i <= 150; ++i)
         findings << QString::asprintf("Finding %03d: the liver is normal in size and echo pattern.", i);
-    auto report = Report::open(path, *db);
+    auto report = Report::open(path, db());
     fillParameters(*report, {findings.join('\n')}, false);
     const Document& doc = report->document();
     ASSERT_GT(doc.pageCount(), 2);

@@ -35,6 +35,13 @@ class ReportError : public std::runtime_error
     QString message_;
 };
 
+// The report file is not there; its message is the one callers show.
+class MissingReportFile : public ReportError
+{
+  public:
+    using ReportError::ReportError;
+};
+
 // The value types of parameter fields. The engine the reports were first
 // written for numbered date 10 and date-time 16; callers only ever ask
 // whether a field is one of those two.

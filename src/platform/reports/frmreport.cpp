@@ -26,6 +26,12 @@ std::function<void(const QString&)>& actionLogHook()
     return hook;
 }
 
+std::function<bool()>& printOptionsHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
 // A small drawn picture for the image buttons: a page with a coloured band
 // and the format's letters.
 QIcon badge(const QString& letters, const QColor& colour)
@@ -69,6 +75,11 @@ void frmReport::setReleaseHook(std::function<void(const ReleaseRequest&)> hook)
 void frmReport::setActionLogHook(std::function<void(const QString&)> hook)
 {
     actionLogHook() = std::move(hook);
+}
+
+void frmReport::setPrintOptionsHook(std::function<bool()> hook)
+{
+    printOptionsHook() = std::move(hook);
 }
 
 frmReport::frmReport(QWidget* parent) : QDialog(parent)
@@ -139,6 +150,8 @@ void frmReport::resizeEvent(QResizeEvent* event)
 
 bool frmReport::printShown()
 {
+    if (printOptionsHook())
+        crvReport_->setPrintDialog(printOptionsHook()());
     const PrintOutcome outcome = crvReport_->printReport();
     if (outcome == PrintOutcome::Failed)
         ui::MsgBox(printFailedMessage(), ui::Buttons::OK, ui::Icon::Critical);

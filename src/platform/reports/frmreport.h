@@ -59,8 +59,9 @@ class frmReport : public QDialog
     void setUserID(const QString& v) { userId_ = v; }
     void setForm(const QString& v) { form_ = v; }
 
-    // Whether printing shows the print dialog first (the workstation's print option).
-    void setPrintOptions(bool on) { crvReport_->setPrintDialog(on); }
+    // Whether printing shows the print dialog first. Without a hook the
+    // viewer control's own setting holds.
+    static void setPrintOptionsHook(std::function<bool()> hook);
 
     // Set once by the layers above: marks a printed result released. Called
     // after the Print button's print has been handed to the printer, with the

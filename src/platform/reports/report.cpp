@@ -10,7 +10,7 @@ ReportSection::ReportSection(Report* owner, const SectionDef* def) : owner_(owne
 {
     values_.resize(def->parameters.size());
     for (const auto& d : def->data)
-        tables_.push_back({d.name, d.database});
+        tables_.push_back({d.name, d.database, this});
 }
 
 QString ReportSection::fileName() const

@@ -15,12 +15,14 @@ namespace talvir::reports
 {
 
 class Report;
+class ReportSection;
 
 // One data source of an opened report and the database its "..table" and
 // "..procedure" names are read from. Re-pointing a table changes only that.
 struct ReportTable {
     QString name;
     QString database;
+    ReportSection* section = nullptr; // the report or subreport it belongs to
 };
 
 // The values one report or subreport is filled with: its parameter fields,

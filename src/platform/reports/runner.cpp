@@ -71,7 +71,7 @@ std::shared_ptr<Report> openReportFile(const QString& path, db::Database& db)
 {
     const QString file = resolveReportPath(path);
     if (file.isEmpty())
-        throw ReportError(path, 0, missingFileMessage(path));
+        throw MissingReportFile(path, 0, missingFileMessage(path));
     return Report::open(file, db);
 }
 
