@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/reports/report.h"
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The report runner of the shared procedure module: opens a report file
 // beside the program, points its tables at a database, fills its parameters
@@ -43,6 +45,39 @@ bool FileExists(const QString& path);
 
 // Shows the missing-file message for the path, as callers do before opening.
 void ShowMissingReportFile(const QString& path);
+
+// --- Result e-mail ---------------------------------------------------------
+
+// What the patient and result look-ups give the result e-mail.
+struct ResultEmail {
+    QString patientName; // last name, ", ", first name, " ", middle name
+    QString examination;
+    QString verificationDate; // the date of the result, as the workstation writes dates
+    QVariant birthDate;
+    QString entryModule;    // the request-entry module last opened (gEntryModule)
+    QStringList recipients; // the patient's addresses in their order
+};
+// The patient and result look-ups and the result print log belong to result
+// entry, which plugs them in here. The look-up shows why it found nothing
+// (patient or result missing) and then answers nullopt.
+using ResultEmailLookup = std::function<std::optional<ResultEmail>(const QString& sectionNumber, const QString& hospNum,
+                                                                   const QString& requestNum, const QString& idNum)>;
+void setResultEmailLookup(ResultEmailLookup lookup);
+// Run once the mail has been sent: the release mark of the result, "1" when
+// the release flag is on, "2" otherwise, written by the owner of the result tables.
+using ResultEmailedAction = std::function<void(const QString& requestNum, const QString& hospNum, bool releaseFlag)>;
+void setResultEmailedAction(ResultEmailedAction action);
+
+// Sends a patient's verified result as a PDF to the patient's addresses.
+// True when the mail was sent; every failure is shown. The PDF made for the
+// mail is removed afterwards.
+bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, const QString& requestNum,
+                      const QString& idNum, bool releaseFlag);
+// <program folder>/Results_PDF/<hospital number>_<revenue id><request number>.pdf;
+// characters that could leave the folder are replaced by "_".
+QString ResultPdfPath(const QString& hospNum, const QString& requestNum);
+// "|REQ,ID,HN,DE,UID|<request>|<id>|<hospital number>|<revenue id>"
+QString ResultEmailTag(const QString& requestNum, const QString& idNum, const QString& hospNum);
 
 // Connects every report window to the session: the user action log, and the
 // workstation's print option. Called once at start-up.
