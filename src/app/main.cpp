@@ -1,3 +1,4 @@
+#include "common/modfunc_reports.h"
 #include "platform/db/database.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         return 1;
     }
     talvir::suite::setConnectionConfig(config);
+    talvir::ModFunc::InstallReportWindowHooks();
 
     talvir::frmMain w;
     if (!w.Form_Load())
