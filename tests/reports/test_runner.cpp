@@ -107,6 +107,13 @@ TEST_F(Runner, AMissingFileIsReportedWithTheMessageCallersShow)
 
     ModFunc::ShowMissingReportFile(path);
     EXPECT_EQ(ui_->lastMessage()->text, m->text);
+
+    // A faulty file is shown with its name and line, and nothing is left open.
+    const QString broken = writeDefinition("Broken.rpt", "<report name=\"B\">\n  <layout>\n    <detail/>\n"
+                                                         "  </layout>\n</report>\n");
+    EXPECT_FALSE(ModFunc::OpenReport(broken, "RADIOLOGY", {}));
+    EXPECT_EQ(ui_->lastMessage()->text, broken + ", line 3: <detail> needs the attribute \"height\"");
+    EXPECT_FALSE(ModFunc::gReport);
 }
 
 TEST_F(Runner, ParametersAreFilledByPositionSurplusIgnoredMissingLeftWithoutValue)

@@ -51,6 +51,11 @@ void writeXlsx(const Document& doc, const QString& path)
     sheetName = sheetName.left(31).trimmed();
     const QByteArray sheetUtf8 = (sheetName.isEmpty() ? QStringLiteral("Report") : sheetName).toUtf8();
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetUtf8.constData());
+    if (!sheet) {
+        workbook_close(book);
+        QFile::remove(path);
+        throw ReportError(path, 0, QStringLiteral("the spreadsheet cannot be written"));
+    }
 
     // One format per (bold, italic, alignment, number pattern) in use.
     QMap<QString, lxw_format*> formats;

@@ -150,6 +150,9 @@ void frmReport::resizeEvent(QResizeEvent* event)
 
 bool frmReport::printShown()
 {
+    // A report that could not be laid out has been reported already.
+    if (crvReport_->pageCount() == 0 && !crvReport_->viewReport())
+        return false;
     if (printOptionsHook())
         crvReport_->setPrintDialog(printOptionsHook()());
     const PrintOutcome outcome = crvReport_->printReport();
