@@ -1,3 +1,4 @@
+#include "common/modfunc_reports.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         return 1;
     }
     talvir::suite::setConnectionConfig(config);
+    talvir::ModFunc::InstallReportWindowHooks();
 
     talvir::frmMain w;
     if (!w.Form_Load())

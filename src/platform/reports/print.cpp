@@ -1,0 +1,43 @@
+#include "platform/reports/print.h"
+#include "platform/reports/document.h"
+#include "platform/reports/render.h"
+#include "platform/ui/ui.h"
+#include <QPrinter>
+
+namespace talvir::reports
+{
+
+namespace
+{
+std::function<void(QPrinter&)>& printerSetup()
+{
+    static std::function<void(QPrinter&)> setup;
+    return setup;
+}
+} // namespace
+
+void setPrinterSetup(std::function<void(QPrinter&)> setup)
+{
+    printerSetup() = std::move(setup);
+}
+
+QString printFailedMessage()
+{
+    return QStringLiteral("The report could not be printed: no printer is available or the printer refused it.");
+}
+
+PrintOutcome printReport(const Document& doc, bool showDialog, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.title);
+    if (printerSetup())
+        printerSetup()(printer);
+    if (showDialog) {
+        printer.setFromTo(1, doc.pageCount());
+        if (!ui::ui().printDialog(printer, parent))
+            return PrintOutcome::Cancelled;
+    }
+    return printDocument(doc, printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
+}
+
+} // namespace talvir::reports

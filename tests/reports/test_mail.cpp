@@ -1,0 +1,279 @@
+#include "common/modfunc_reports.h"
+#include "platform/devices/mail.h"
+#include "platform/settings/settings.h"
+#include "report_fixture.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace talvir;
+using talvir::reports::testing::ReportTest;
+
+namespace
+{
+
+// A mail server on the loopback address that takes one message and keeps
+// what it was told. Every wait is bounded.
+class SmtpSink
+{
+  public:
+    SmtpSink()
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listen_, 1);
+        socklen_t len = sizeof a;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SmtpSink()
+    {
+        finish();
+        ::close(listen_);
+    }
+    int port() const { return port_; }
+    // What the client said, once the session is over.
+    QStringList commands()
+    {
+        finish();
+        return commands_;
+    }
+    QByteArray data()
+    {
+        finish();
+        return data_;
+    }
+
+  private:
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    bool readLine(int fd, QByteArray& buf, QByteArray& line)
+    {
+        for (;;) {
+            const qsizetype at = buf.indexOf("\r\n");
+            if (at >= 0) {
+                line = buf.left(at);
+                buf.remove(0, at + 2);
+                return true;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0)
+                return false;
+            char chunk[4096];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return false;
+            buf.append(chunk, n);
+        }
+    }
+
+    void serve()
+    {
+        pollfd p{listen_, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            return;
+        const int fd = ::accept(listen_, nullptr, nullptr);
+        auto say = [fd](const char* s) { ::send(fd, s, strlen(s), MSG_NOSIGNAL); };
+        say("220 sink ready\r\n");
+        QByteArray buf, line;
+        while (readLine(fd, buf, line)) {
+            const QByteArray verb = line.left(4).toUpper();
+            if (verb == "DATA") {
+                commands_ << "DATA";
+                say("354 go ahead\r\n");
+                while (readLine(fd, buf, line) && line != ".")
+                    data_ += line + "\r\n";
+                say("250 queued\r\n");
+            } else if (verb == "QUIT") {
+                commands_ << "QUIT";
+                say("221 bye\r\n");
+                break;
+            } else {
+                commands_ << QString::fromUtf8(line);
+                say(verb == "EHLO" ? "250 sink\r\n" : "250 ok\r\n");
+            }
+        }
+        ::close(fd);
+    }
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    QStringList commands_;
+    QByteArray data_;
+};
+
+// The decoded body of the part of a message that has this header.
+QByteArray part(const QByteArray& data, const char* header)
+{
+    const qsizetype at = data.indexOf(header);
+    if (at < 0)
+        return {};
+    const qsizetype start = data.indexOf("\r\n\r\n", at) + 4;
+    const qsizetype end = data.indexOf("\r\n--", start);
+    return QByteArray::fromBase64(data.mid(start, end - start).replace("\r\n", ""));
+}
+
+void configureMail(int port)
+{
+    settings::SaveSetting("TALVIR", "Mail", "Server", "127.0.0.1");
+    settings::SaveSetting("TALVIR", "Mail", "Port", QString::number(port));
+    settings::SaveSetting("TALVIR", "Mail", "Security", "none");
+    settings::SaveSetting("TALVIR", "Mail", "Sender", "radiology@hospital.test");
+}
+
+} // namespace
+
+TEST_F(ReportTest, MailGoesThroughTheConfiguredServerAndSaysSoWhenThereIsNone)
+{
+    const QString file = dir.path() + "/result.pdf";
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write("%PDF-1.4 test content\n");
+    }
+    mail::clsTALVIR unconfigured;
+    unconfigured.AddAttachement(file);
+    EXPECT_FALSE(unconfigured.EMAIL("", "patient@mail.test;", "s", "b"));
+    EXPECT_EQ(unconfigured.lastError(), mail::notConfiguredMessage());
+
+    SmtpSink sink;
+    configureMail(sink.port());
+    mail::clsTALVIR mailer;
+    int after = 0;
+    mailer.AfterEmailSent = [&] { ++after; };
+    mailer.AddAttachement(file);
+    ASSERT_TRUE(mailer.EMAIL("", "patient@mail.test;second@mail.test;", "Résultat", "Line one\nLine two"))
+        << mailer.lastError().toStdString();
+    EXPECT_EQ(after, 1);
+    const QStringList said = sink.commands();
+    EXPECT_TRUE(said.contains("MAIL FROM:<radiology@hospital.test>")) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.contains("RCPT TO:<patient@mail.test>"));
+    EXPECT_TRUE(said.contains("RCPT TO:<second@mail.test>"));
+    const QByteArray data = sink.data();
+    EXPECT_TRUE(data.contains("Subject: =?UTF-8?B?" + QString("Résultat").toUtf8().toBase64() + "?="));
+    EXPECT_TRUE(data.contains("filename=\"result.pdf\""));
+    EXPECT_EQ(part(data, "Content-Disposition: attachment"), QByteArray("%PDF-1.4 test content\n"));
+}
+
+TEST_F(ReportTest, AddressesThatCouldAddHeadersAreRefusedBeforeAnythingIsSent)
+{
+    mail::MailSettings s;
+    s.server = "127.0.0.1";
+    s.port = 9; // nothing listens; nothing may be tried
+    s.security = "none";
+    for (const QString& bad :
+         {QString("a@b.test\r\nBcc: x@y.test"), QString("a@b.test, c@d.test"), QString("nobody")}) {
+        mail::Message m;
+        m.sender = "radiology@hospital.test";
+        m.recipients = {bad};
+        const QString error = mail::send(m, s);
+        EXPECT_TRUE(error.contains("is not an e-mail address")) << error.toStdString();
+    }
+}
+
+class ResultEmail : public ReportTest
+{
+  protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        logIn();
+        session().gSectionRevenueId = "US";
+        session().gHospitalName = "TALVIR GENERAL HOSPITAL";
+        addPatient("H12345", "SANTOS", "JUAN", "PEREZ");
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, Exam, Status,"
+                  " VerifyDate) VALUES ('678', 'US', 'H12345', 'O260002', 'WHOLE ABDOMEN', 'V', ?)",
+                  {QDateTime(QDate(2026, 12, 11), QTime(15, 20))});
+        ModFunc::setResultEmailLookup([this](const QString&, const QString&, const QString&, const QString&) {
+            ModFunc::ResultEmail r;
+            r.patientName = "SANTOS, JUAN PEREZ";
+            r.examination = "WHOLE ABDOMEN";
+            r.verificationDate = "12/11/2026";
+            r.birthDate = QDate(1990, 6, 21);
+            r.entryModule = "OUTPATIENT";
+            r.recipients = recipients;
+            return std::optional<ModFunc::ResultEmail>(r);
+        });
+        ModFunc::setResultEmailedAction([this](const QString& req, const QString& hosp, bool flag) {
+            emailed << QString("%1/%2/%3").arg(req, hosp).arg(flag);
+        });
+    }
+    void TearDown() override
+    {
+        ModFunc::setResultEmailLookup({});
+        ModFunc::setResultEmailedAction({});
+        ReportTest::TearDown();
+    }
+    QStringList recipients{"juan@mail.test"};
+    QStringList emailed;
+};
+
+TEST_F(ResultEmail, SendsTheResultAsAPdfAndLeavesNoFileBehind)
+{
+    const QString pdf = ModFunc::ResultPdfPath("H12345", "678");
+    EXPECT_TRUE(pdf.endsWith("/Results_PDF/H12345_US678.pdf"));
+    EXPECT_EQ(ModFunc::ResultEmailTag("678", "O260002", "H12345"), "|REQ,ID,HN,DE,UID|678|O260002|H12345|US");
+
+    SmtpSink sink;
+    configureMail(sink.port());
+    ASSERT_TRUE(ModFunc::EmailResultAsPdf("3", "H12345", "678", "O260002", false))
+        << ui_->messages().join("\n").toStdString();
+    EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("\n").toStdString();
+    const QByteArray data = sink.data();
+    EXPECT_TRUE(data.contains("Subject: Email Result of SANTOS, JUAN PEREZ - [WHOLE ABDOMEN] "));
+    EXPECT_TRUE(data.contains("filename=\"H12345_US678.pdf\""));
+    EXPECT_EQ(part(data, "Content-Type: text/plain"),
+              QByteArray("Patient Name: SANTOS, JUAN PEREZ\r\n\r\nVerification Date: 12/11/2026\r\n"
+                         "Department: OUTPATIENT\r\nProcedure Name: WHOLE ABDOMEN\r\n\r\n\r\n"));
+    const QString sent = dir.path() + "/sent.pdf";
+    {
+        QFile f(sent);
+        f.open(QIODevice::WriteOnly);
+        f.write(part(data, "Content-Disposition: attachment"));
+    }
+    const QString text = pdfText(sent);
+    EXPECT_TRUE(text.contains("RADIOLOGY RESULT")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SANTOS, JUAN PEREZ"));
+    EXPECT_TRUE(text.contains("WHOLE ABDOMEN"));
+    EXPECT_TRUE(text.contains("06/21/1990"));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(emailed, QStringList{"678/H12345/0"});
+    EXPECT_FALSE(ModFunc::gReport);
+}
+
+TEST_F(ResultEmail, WithoutAMailServerOrAnAddressNothingIsSentAndTheUserIsTold)
+{
+    // Tests run side by side and share the program's folder: a file name of its own.
+    ASSERT_FALSE(ModFunc::EmailResultAsPdf("3", "H12345", "679", "O260002", true));
+    EXPECT_EQ(ui_->lastMessage()->text, mail::notConfiguredMessage());
+    EXPECT_TRUE(emailed.isEmpty());
+    EXPECT_FALSE(QFile::exists(ModFunc::ResultPdfPath("H12345", "679")));
+
+    recipients.clear();
+    configureMail(9);
+    ui_->clear();
+    ASSERT_FALSE(ModFunc::EmailResultAsPdf("3", "H12345", "679", "O260002", true));
+    const QStringList said = ui_->messages();
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0], "Patient email address not found.");
+    EXPECT_EQ(said[1], "The message has no recipient.. (Object Reference TalvirClass_DLL)");
+    EXPECT_TRUE(emailed.isEmpty());
+}
+
+TEST_F(ResultEmail, FileNamesTakenFromDataStayInTheResultsFolder)
+{
+    const QString pdf = ModFunc::ResultPdfPath("../../etc/x", "1/2");
+    EXPECT_TRUE(pdf.endsWith("/Results_PDF/______etc_x_US1_2.pdf")) << pdf.toStdString();
+}
