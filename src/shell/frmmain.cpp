@@ -209,7 +209,8 @@ bool frmMain::Form_Load()
     // 5.
     if (!Login())
         return !unloaded_;
-    // 6. The connection's time-outs are the backend's own.
+    // 6. No statement runs longer than two minutes.
+    s.gCurrentUser->SqlConnection()->setCommandTimeout(120);
     // 7.
     ui::ui().setBusy(true);
     ui::ui().doEvents();

@@ -158,6 +158,16 @@ TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
 
 // A rule that reads a value, decides and writes it back inside a transaction
 // never loses another workstation's write.
+TEST_F(DbBackend, CommandTimeoutCancelsALongStatementOnTheServer)
+{
+    db->setCommandTimeout(1);
+    if (db->backend() == Backend::PostgreSQL) {
+        EXPECT_EQ(db->scalar("SELECT current_setting('statement_timeout')").toString(), "1s");
+        EXPECT_THROW(db->query("SELECT pg_sleep(3)"), DbError);
+    }
+    EXPECT_EQ(db->scalar("SELECT 1").toInt(), 1); // still usable afterwards
+}
+
 TEST_F(DbBackend, ReadDecideWriteInATransactionLosesNoUpdate)
 {
     db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Qty) VALUES ('BAL', 0)");

@@ -292,6 +292,13 @@ qint64 Database::nextNumber(const QString& counter, const std::function<qint64(D
     return value;
 }
 
+void Database::setCommandTimeout(int seconds)
+{
+    const QString sql = dialect_->commandTimeoutSql(seconds);
+    if (!sql.isEmpty())
+        execUnprepared(sql);
+}
+
 QDateTime Database::serverNow()
 {
     if (Clock::isFixed())

@@ -70,6 +70,9 @@ public:
     // after the value `seed` returns (for example the largest number already used).
     qint64 nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed = {});
 
+    // Limits how long one statement may run (the original's command time-out).
+    void setCommandTimeout(int seconds);
+
     // The time of record: the server's clock (or the test clock when fixed).
     QDateTime serverNow();
 
@@ -138,6 +141,9 @@ public:
     // Makes a new database ready for the migrations (schemas, extensions);
     // called by migrate() first.
     virtual void prepareDatabase(Database& db) const {}
+    // How long one statement may run before the server cancels it; empty
+    // where the backend has no such limit.
+    virtual QString commandTimeoutSql(int seconds) const { return {}; }
 };
 
 // Backends register themselves so the layer can open them by kind.

@@ -205,6 +205,11 @@ public:
         }
     }
 
+    QString commandTimeoutSql(int seconds) const override
+    {
+        return QStringLiteral("SET statement_timeout TO '%1s'").arg(seconds);
+    }
+
     QDateTime serverNow(Database& db) const override
     {
         return db.scalar(QStringLiteral("SELECT date_trunc('second', LOCALTIMESTAMP)")).toDateTime();
