@@ -1,5 +1,7 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <array>
 #include <memory>
 #include <vector>
@@ -94,7 +96,7 @@ private:
     bool loaded_ = false;
     bool firstShow_ = true;
     bool ending_ = false;
-    QWindow* lastFocusWindow_ = nullptr;
+    QPointer<QWindow> lastFocusWindow_;
     bool lastFocusWasForm_ = false;
 };
 
