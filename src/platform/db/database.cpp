@@ -39,6 +39,22 @@ void registerDialect(Backend backend, std::function<std::unique_ptr<Dialect>()> 
     dialectFactories()[backend] = std::move(factory);
 }
 
+QVariant Dialect::bindable(const QVariant& v) const
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                          : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    case QMetaType::QDate:
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                          : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
 QString ConnectionConfig::describe() const
 {
     if (backend == Backend::SQLite)

@@ -136,7 +136,9 @@ public:
                                    bool unique) const = 0;
     virtual bool tableExists(Database& db, const QString& qualifiedTable) const = 0;
     virtual bool columnExists(Database& db, const QString& qualifiedTable, const QString& column) const = 0;
-    virtual QVariant bindable(const QVariant& v) const = 0;
+    // Dates and times travel as ISO text of local time (the time of record),
+    // booleans as 1 and 0, as the original's bit columns held them.
+    virtual QVariant bindable(const QVariant& v) const;
     virtual QDateTime serverNow(Database& db) const = 0;
     // Makes a new database ready for the migrations (schemas, extensions);
     // called by migrate() first.

@@ -1,7 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/base/clock.h"
 #include <QDir>
-#include <QRegularExpression>
 #include <QSqlError>
 
 namespace talvir::db {
@@ -48,17 +47,14 @@ public:
 
     QString ddl(const QString& mapped) const override
     {
-        static const QList<QPair<QRegularExpression, QString>> words = {
-            {QRegularExpression(QStringLiteral("\\bIDENTITY\\b")), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
-            {QRegularExpression(QStringLiteral("\\bCITEXT\\b")), QStringLiteral("TEXT COLLATE NOCASE")},
-            {QRegularExpression(QStringLiteral("\\bDATETIME\\b")), QStringLiteral("TEXT")},
-            {QRegularExpression(QStringLiteral("\\bMONEY\\b")), QStringLiteral("NUMERIC")},
-            {QRegularExpression(QStringLiteral("\\bFLAG\\b")), QStringLiteral("INTEGER")},
+        static const QList<QPair<QString, QString>> words = {
+            {QStringLiteral("IDENTITY"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+            {QStringLiteral("CITEXT"), QStringLiteral("TEXT COLLATE NOCASE")},
+            {QStringLiteral("DATETIME"), QStringLiteral("TEXT")},
+            {QStringLiteral("MONEY"), QStringLiteral("NUMERIC")},
+            {QStringLiteral("FLAG"), QStringLiteral("INTEGER")},
         };
-        QString out = mapped;
-        for (const auto& [re, word] : words)
-            out.replace(re, word);
-        return out;
+        return replaceSqlWords(mapped, words);
     }
 
     QString createIndexSql(const QString& table, const QString& name, const QString& columns,
@@ -87,22 +83,6 @@ public:
         const int dot = mapped.indexOf(u'.');
         const QString sql = QStringLiteral("SELECT count(*) FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE");
         return db.scalar(sql, {mapped.mid(dot + 1), mapped.left(dot), column}).toInt() > 0;
-    }
-
-    QVariant bindable(const QVariant& v) const override
-    {
-        switch (v.typeId()) {
-        case QMetaType::QDateTime:
-            return v.isNull() ? QVariant(QMetaType::fromType<QString>())
-                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        case QMetaType::QDate:
-            return v.isNull() ? QVariant(QMetaType::fromType<QString>())
-                              : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-        case QMetaType::Bool:
-            return QVariant(v.toBool() ? 1 : 0);
-        default:
-            return v;
-        }
     }
 
     QDateTime serverNow(Database&) const override { return Clock::now(); }

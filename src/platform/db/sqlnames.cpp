@@ -1,4 +1,5 @@
 #include "platform/db/sqlnames.h"
+#include <algorithm>
 
 namespace talvir::db {
 
@@ -52,6 +53,67 @@ int identEnd(const QString& s, int i)
 
 } // namespace
 
+int skipSqlLiteral(const QString& sql, int i)
+{
+    const int n = sql.size();
+    const QChar c = sql[i];
+    if (c == u'\'' || c == u'"' || c == u'[') {
+        const QChar close = c == u'[' ? QChar(u']') : c;
+        int j = i + 1;
+        while (j < n) {
+            if (sql[j] == close) {
+                if (close != u']' && j + 1 < n && sql[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    }
+    if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+        const int j = sql.indexOf(u'\n', i);
+        return j < 0 ? n : j;
+    }
+    return -1;
+}
+
+QString replaceSqlWords(const QString& sql, const QList<QPair<QString, QString>>& words)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        if (const int end = skipSqlLiteral(sql, i); end >= 0) {
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const QChar c = sql[i];
+        if (isIdentChar(c) && (i == 0 || !isIdentChar(sql[i - 1]))) {
+            const int j = identEnd(sql, i);
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            bool replaced = false;
+            for (const auto& [from, to] : words) {
+                if (word.compare(from, Qt::CaseInsensitive) == 0) {
+                    out += to;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                out += word;
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 QString mapSqlNames(const QString& sql, Backend backend)
 {
     QString out;
@@ -61,29 +123,9 @@ QString mapSqlNames(const QString& sql, Backend backend)
     while (i < n) {
         const QChar c = sql[i];
         // Literals, quoted names and comments pass through untouched.
-        if (c == u'\'' || c == u'"' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == close) {
-                    if (close != u']' && j + 1 < n && sql[j + 1] == close) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.mid(i, j + 1 - i);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            int j = sql.indexOf(u'\n', i);
-            if (j < 0)
-                j = n;
-            out += sql.mid(i, j - i);
-            i = j;
+        if (const int end = skipSqlLiteral(sql, i); end >= 0) {
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
             continue;
         }
         if (isIdentStart(c) && (i == 0 || !(isIdentChar(sql[i - 1]) || sql[i - 1] == u'.'))) {

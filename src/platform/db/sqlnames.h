@@ -31,6 +31,14 @@ QString mapSqlNames(const QString& sql, Backend backend);
 // a name without a database part is returned unchanged.
 QString mapQualifiedName(const QString& name, Backend backend);
 
+// Where a string literal, quoted name or comment that starts at i ends
+// (one past it); -1 when none starts there.
+int skipSqlLiteral(const QString& sql, int i);
+
+// Replaces whole words (compared without case) outside literals, quoted
+// names and comments: the dialects' type words and operators.
+QString replaceSqlWords(const QString& sql, const QList<QPair<QString, QString>>& words);
+
 // "RADIOLOGY..Sp_RadioAccess", "Radiology.dbo.sp_radioaccess" -> "radiology.sp_radioaccess":
 // the key under which procedures are registered and called.
 QString procedureKey(const QString& name);
