@@ -26,12 +26,15 @@ struct Department {
         db::migrate(*db);
         db::Transaction tx(*db);
         for (int i = 1; i <= loginRows; ++i)
-            db->exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate, LogOutDate) "
-                     "VALUES (?, ?, 'LogIn:Open Result Entry; Click Save; ', '2025-01-01 08:00:00', '2025-01-01 17:00:00')",
-                     {i, QStringLiteral("E%1").arg(i % 400)});
+            db->exec(
+                "INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate, "
+                "LogOutDate) "
+                "VALUES (?, ?, 'LogIn:Open Result Entry; Click Save; ', '2025-01-01 08:00:00', '2025-01-01 17:00:00')",
+                {i, QStringLiteral("E%1").arg(i % 400)});
         for (int e = 0; e < 400; ++e)
-            db->exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, '|1|2|3|4|6|36')",
-                     {QStringLiteral("E%1").arg(e)});
+            db->exec(
+                "INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, '|1|2|3|4|6|36')",
+                {QStringLiteral("E%1").arg(e)});
         tx.commit();
         db->call("Radiology..SP_Radiology_UserLogin", {"", "E7", "LogIn:", "", ""});
     }

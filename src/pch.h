@@ -2,8 +2,8 @@
 // Precompiled header: the Qt headers nearly every file includes.
 #include <QtCore>
 #include <QtGui>
-#include <QtWidgets>
 #include <QtSql>
+#include <QtWidgets>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@ namespace talvir {
 // Shared utility class. Exactly two instances exist: gFunction (every call of
 // the user action log) and gFunctionAlt (the patient look-up fields).
 class clsFunction {
-public:
+  public:
     // Appends a phrase to the remarks of the employee's open log-in row. It
     // never disturbs the user's work: failures are swallowed.
     void Update_LogFile(const QString& employeeCode, const QString& phrase);

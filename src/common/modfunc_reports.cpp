@@ -13,13 +13,11 @@
 #include <QDir>
 #include <QFile>
 
-namespace talvir::ModFunc
-{
+namespace talvir::ModFunc {
 
 std::shared_ptr<reports::Report> gReport;
 
-namespace
-{
+namespace {
 
 void showError(const reports::ReportError& e)
 {
@@ -166,8 +164,7 @@ void InstallReportWindowHooks()
 
 // --- Result e-mail ---------------------------------------------------------
 
-namespace
-{
+namespace {
 
 const QString kMailTitle = QStringLiteral("Diagnostic Imaging System");
 

@@ -10,8 +10,7 @@
 // by position, and prints it or shows it in the common report window.
 // Reports read through the logged-in user's own connection; no log-on
 // travels with them.
-namespace talvir::ModFunc
-{
+namespace talvir::ModFunc {
 
 // The one report being prepared between an opening and an output call.
 extern std::shared_ptr<reports::Report> gReport;

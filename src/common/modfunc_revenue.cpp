@@ -31,10 +31,9 @@ namespace {
 // The revenues that belong to the logged-in user's department.
 db::Result departmentRevenues(bool onlyActive)
 {
-    const QString sql = QStringLiteral(
-        "SELECT DISTINCT a.* FROM Radiology..tbRadiologyRevenues a "
-        "LEFT OUTER JOIN Password..tbPasswordMain b ON a.DeptNum = b.OriginalDepartment "
-        "WHERE %1 b.EmployeeID = ? ORDER BY a.RevenueID")
+    const QString sql = QStringLiteral("SELECT DISTINCT a.* FROM Radiology..tbRadiologyRevenues a "
+                                       "LEFT OUTER JOIN Password..tbPasswordMain b ON a.DeptNum = b.OriginalDepartment "
+                                       "WHERE %1 b.EmployeeID = ? ORDER BY a.RevenueID")
                             .arg(onlyActive ? QStringLiteral("Active = '1' AND") : QString());
     return userDb().query(sql, {session().gCurrentUser ? session().gCurrentUser->employeecode() : QString()});
 }
@@ -72,11 +71,12 @@ void LoadRevenueTable(bool onlyActive)
         return;
     }
     try {
-        const db::Result all = userDb().query(
-            QStringLiteral("SELECT DISTINCT * FROM Radiology..tbRadiologyRevenues ORDER BY RevenueID"));
+        const db::Result all =
+            userDb().query(QStringLiteral("SELECT DISTINCT * FROM Radiology..tbRadiologyRevenues ORDER BY RevenueID"));
         if (!all.empty()) {
             s.gRevTableRevenueId[1] = all.first().text(QStringLiteral("RevenueID"));
-            s.gRevTableSectionName[1] = all.first().text(QStringLiteral("SectionName")) + QStringLiteral(" - [Default Department]");
+            s.gRevTableSectionName[1] =
+                all.first().text(QStringLiteral("SectionName")) + QStringLiteral(" - [Default Department]");
         }
     } catch (...) {
     }

@@ -28,14 +28,25 @@ const char* kSpell = "frmSpellCheckWord";
 // What each right switches on.
 const Grant kGrants[] = {
     {1, Needs::Charging, {{kMain, "btnAssessment"}, {kMain, "mnuAssessment"}}},
-    {2, Needs::Charging, {{kMain, "fraOutPatientRequest"}, {kMain, "cmdCash"}, {kMain, "cmdCharge"}, {kMain, "mnuOutPatient"}}},
+    {2,
+     Needs::Charging,
+     {{kMain, "fraOutPatientRequest"}, {kMain, "cmdCash"}, {kMain, "cmdCharge"}, {kMain, "mnuOutPatient"}}},
     {3, Needs::Charging, {{kMain, "btnInRequest"}, {kMain, "mnuInPatient"}}},
     {4, Needs::ResultEntry, {{kMain, "mnuResultEntry"}, {kMain, "Image1"}}},
     {7, Needs::Nothing, {{kMain, "btnBorrow"}, {kMain, "btnBorrowedFilmsStatus"}}},
-    {9, Needs::Nothing, {{kBrowser, "btnMenu1_1"}, {kBrowser, "mnuCen"}, {kBrowser, "mnuCenSec"}, {kBrowser, "mnuCensusDaily"}}},
-    {10, Needs::Nothing,
-     {{kBrowser, "btnMenu1_0"}, {kBrowser, "btnMenu1_2"}, {kBrowser, "cmdRadReport_0"}, {kBrowser, "cmdRadReport_2"},
-      {kBrowser, "cmdRadReport_3"}, {kBrowser, "cmdRadReport_4"}, {kBrowser, "cmdRadReport_5"}, {kBrowser, "cmdRadReport_7"},
+    {9,
+     Needs::Nothing,
+     {{kBrowser, "btnMenu1_1"}, {kBrowser, "mnuCen"}, {kBrowser, "mnuCenSec"}, {kBrowser, "mnuCensusDaily"}}},
+    {10,
+     Needs::Nothing,
+     {{kBrowser, "btnMenu1_0"},
+      {kBrowser, "btnMenu1_2"},
+      {kBrowser, "cmdRadReport_0"},
+      {kBrowser, "cmdRadReport_2"},
+      {kBrowser, "cmdRadReport_3"},
+      {kBrowser, "cmdRadReport_4"},
+      {kBrowser, "cmdRadReport_5"},
+      {kBrowser, "cmdRadReport_7"},
       {kBrowser, "cmdRadReport_11"}}},
     {11, Needs::Nothing, {{kMain, "btnFilms"}}},
     {12, Needs::Nothing, {{kMain, "btnExam"}}},
@@ -83,15 +94,23 @@ void apply(int code)
 {
     auto& s = session();
     switch (code) {
-    case 6: s.gRightVerifyResult = true; return;
-    case 36: s.gRightAllPrevResults = true; return;
-    case 39: s.gRightDictionary = true; break;
-    default: break;
+    case 6:
+        s.gRightVerifyResult = true;
+        return;
+    case 36:
+        s.gRightAllPrevResults = true;
+        return;
+    case 39:
+        s.gRightDictionary = true;
+        break;
+    default:
+        break;
     }
     for (const auto& g : kGrants) {
         if (g.code != code)
             continue;
-        if ((g.needs == Needs::Charging && !s.gAccessCharging) || (g.needs == Needs::ResultEntry && !s.gAccessResultEntry))
+        if ((g.needs == Needs::Charging && !s.gAccessCharging) ||
+            (g.needs == Needs::ResultEntry && !s.gAccessResultEntry))
             return;
         for (const auto& t : g.controls)
             ui::setControlEnabled(QString::fromLatin1(t.form), QString::fromLatin1(t.control), true);
@@ -131,17 +150,51 @@ void DisableMainMenu()
     for (const char* c : {"btnAssessment", "fraOutPatientRequest", "btnInRequest", "cmdMain_0", "btnBorrow"})
         ui::setControlEnabled(m, QString::fromLatin1(c), false);
     for (const char* c : {"btnMenu1_0", "btnMenu1_1", "btnMenu1_2", "btnMenu1_3", "cmdRadReport_0", "cmdRadReport_2",
-                          "cmdRadReport_3", "cmdRadReport_4", "cmdRadReport_5", "cmdRadReport_7", "cmdRadReport_11", "mnuCen",
-                          "mnuCenSec", "mnuTopDoctorsHMO"})
+                          "cmdRadReport_3", "cmdRadReport_4", "cmdRadReport_5", "cmdRadReport_7", "cmdRadReport_11",
+                          "mnuCen", "mnuCenSec", "mnuTopDoctorsHMO"})
         ui::setControlEnabled(b, QString::fromLatin1(c), false);
-    for (const char* c :
-         {"fraOutPatientRequest", "cmdCash", "cmdCharge", "btnFilms", "btnExam", "btnInterpretation", "btnDefault",
-          "btnCancellation", "btnAdjust", "btnWaste", "btnAssessmentStatus", "btnRequestStatus", "btnRequestStat",
-          "cmdWalkInUpdate", "cmdDuplicate", "cmdSlip", "cmdLedger", "cmdFileNumbers", "cmdCensus", "cmdPendingReq",
-          "btnPHRequest", "btnCSRequest", "cmdReceivableEntry", "btnBorrowedFilmsStatus", "mnuPendingRequest", "mnuTat",
-          "mnuTagRad", "mnuCancelResult", "Image1", "mnuAssessment", "mnuOutPatient", "mnuInPatient", "mnuPharmacyRequest",
-          "mnuCSRRequest", "mnuResultEntry", "mnuRequestCancellation", "mnuRequestForm", "mnuPatientLedger", "cmdAppointment",
-          "cmdUserlogs", "pctBuildFile", "lblRequest"})
+    for (const char* c : {"fraOutPatientRequest",
+                          "cmdCash",
+                          "cmdCharge",
+                          "btnFilms",
+                          "btnExam",
+                          "btnInterpretation",
+                          "btnDefault",
+                          "btnCancellation",
+                          "btnAdjust",
+                          "btnWaste",
+                          "btnAssessmentStatus",
+                          "btnRequestStatus",
+                          "btnRequestStat",
+                          "cmdWalkInUpdate",
+                          "cmdDuplicate",
+                          "cmdSlip",
+                          "cmdLedger",
+                          "cmdFileNumbers",
+                          "cmdCensus",
+                          "cmdPendingReq",
+                          "btnPHRequest",
+                          "btnCSRequest",
+                          "cmdReceivableEntry",
+                          "btnBorrowedFilmsStatus",
+                          "mnuPendingRequest",
+                          "mnuTat",
+                          "mnuTagRad",
+                          "mnuCancelResult",
+                          "Image1",
+                          "mnuAssessment",
+                          "mnuOutPatient",
+                          "mnuInPatient",
+                          "mnuPharmacyRequest",
+                          "mnuCSRRequest",
+                          "mnuResultEntry",
+                          "mnuRequestCancellation",
+                          "mnuRequestForm",
+                          "mnuPatientLedger",
+                          "cmdAppointment",
+                          "cmdUserlogs",
+                          "pctBuildFile",
+                          "lblRequest"})
         ui::setControlEnabled(m, QString::fromLatin1(c), false);
     session().gRightVerifyResult = false;
     session().gRightAllPrevResults = false;
@@ -150,9 +203,9 @@ void DisableMainMenu()
 bool UserHasRight(const QString& employeeCode, const QString& rightCode)
 {
     try {
-        const db::Result r = userDb().query(
-            QStringLiteral("SELECT COALESCE(EmployeeRights, '') AS EmpRight FROM Radiology..tbradiouserrights WHERE EmployeeID = ?"),
-            {employeeCode});
+        const db::Result r = userDb().query(QStringLiteral("SELECT COALESCE(EmployeeRights, '') AS EmpRight FROM "
+                                                           "Radiology..tbradiouserrights WHERE EmployeeID = ?"),
+                                            {employeeCode});
         if (r.empty())
             return false;
         const QString text = r.first().text(QStringLiteral("EmpRight"));

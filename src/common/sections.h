@@ -8,17 +8,17 @@ namespace talvir {
 // The seven radiology sections and their several codings, in the order of the
 // main window's section buttons. Every subsystem takes them from here.
 struct SectionInfo {
-    int button;               // optRevenueID index
-    const char* caption;      // section button caption
-    const char* code;         // gSectionCode
-    const char* number;       // gSectionNumber
-    const char* deptId;       // gSectionDeptId
-    const char* title;        // gSectionTitle
+    int button;          // optRevenueID index
+    const char* caption; // section button caption
+    const char* code;    // gSectionCode
+    const char* number;  // gSectionNumber
+    const char* deptId;  // gSectionDeptId
+    const char* title;   // gSectionTitle
     const char* fallbackRevenueId;
     const char* revenueColumn; // column of RADIOLOGY..tbradiorevenuecodes
     QString Session::*revenueId;
-    const char* modalityKey;  // registry DefaultModalities key
-    int modalityIndex;        // chkRev index of the list forms
+    const char* modalityKey; // registry DefaultModalities key
+    int modalityIndex;       // chkRev index of the list forms
     const char* defaultRadiologistTable;
 };
 
@@ -33,10 +33,10 @@ inline const std::array<SectionInfo, 7>& sections()
          "RADIOLOGY..tbULDefaultRadiologist"},
         {3, "MRI", "MRI", "4", "13", "MRI SECTION", "MR", "MRI", &Session::gRevenueIdMR, "MI", 4,
          "RADIOLOGY..tbMRIDefaultRadiologist"},
-        {4, "Mammography", "MAMMO", "5", "13", "MAMMOGRAPHY SECTION", "MM", "Mammography", &Session::gRevenueIdMM, "MM", 3,
-         "RADIOLOGY..tbMammoDefaultRadiologist"},
-        {5, "OB Ultrasound", "OBULTRA", "6", "13", "OB ULTRASOUND SECTION", "WC", "OBUltraSound", &Session::gRevenueIdOB,
-         "WC", 5, "RADIOLOGY..tbOBDefaultRadiologist"},
+        {4, "Mammography", "MAMMO", "5", "13", "MAMMOGRAPHY SECTION", "MM", "Mammography", &Session::gRevenueIdMM, "MM",
+         3, "RADIOLOGY..tbMammoDefaultRadiologist"},
+        {5, "OB Ultrasound", "OBULTRA", "6", "13", "OB ULTRASOUND SECTION", "WC", "OBUltraSound",
+         &Session::gRevenueIdOB, "WC", 5, "RADIOLOGY..tbOBDefaultRadiologist"},
         {6, "Nuclear", "NUCLEAR", "7", "13", "NUCLEAR SECTION", "NU", "Nuclear", &Session::gRevenueIdNU, "NU", 6,
          "RADIOLOGY..tbNUDefaultRadiologist"},
     }};

@@ -1,6 +1,6 @@
-#include "lookups/storedprocs.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/settings/settings.h"
 #include "suite/currentuser.h"
@@ -40,7 +40,6 @@ bool OpenRegistryConnection()
     }
 }
 
-
 void LoadDefaultRadiologist()
 {
     auto& s = session();
@@ -54,8 +53,8 @@ void LoadDefaultRadiologist()
         return;
     const db::Row& row = r.first();
     s.gDefaultRadiologistId = row.text(QStringLiteral("Code"));
-    s.gDefaultRadiologistName = row.text(QStringLiteral("FirstName")) + u' ' + row.text(QStringLiteral("MiddleName")) + u' '
-                                + row.text(QStringLiteral("LastName"));
+    s.gDefaultRadiologistName = row.text(QStringLiteral("FirstName")) + u' ' + row.text(QStringLiteral("MiddleName")) +
+                                u' ' + row.text(QStringLiteral("LastName"));
 }
 
 void ClearUserDoctorContext()
@@ -70,8 +69,9 @@ void LoadUserDoctorContext(QString& employeeCode)
     if (employeeCode.trimmed().isEmpty())
         employeeCode = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
     const db::Result r = userDb().query(
-        QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Title FROM Build_File..tbcoDoctor WHERE UserID = ? "
-                       "ORDER BY DoctorID LIMIT 1"),
+        QStringLiteral(
+            "SELECT DoctorID, LastName, FirstName, MiddleName, Title FROM Build_File..tbcoDoctor WHERE UserID = ? "
+            "ORDER BY DoctorID LIMIT 1"),
         {employeeCode});
     if (r.size() != 1)
         return;

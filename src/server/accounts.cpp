@@ -45,9 +45,10 @@ bool verifyPassword(const QString& password, const PasswordHash& stored)
 void createAccount(db::Database& d, const Account& a, const QString& password, int iterations)
 {
     const PasswordHash h = hashPassword(password, iterations);
-    d.exec(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeLogin (EmployeeID, LoginName, LastName, FirstName, MiddleName,"
-                          " Initial, PasswordHash, PasswordSalt, Iterations, Modules, RightLetters, CanChangeSettings, Active)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+    d.exec(QStringLiteral(
+               "INSERT INTO PASSWORD..tbEmployeeLogin (EmployeeID, LoginName, LastName, FirstName, MiddleName,"
+               " Initial, PasswordHash, PasswordSalt, Iterations, Modules, RightLetters, CanChangeSettings, Active)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
            {a.employeeId, a.loginName, a.lastName, a.firstName, a.middleName, a.initial, h.hash, h.salt, h.iterations,
             a.modules, a.rightLetters, a.canChangeSettings ? 1 : 0});
 }
@@ -62,8 +63,9 @@ void setPassword(db::Database& d, const QString& employeeId, const QString& pass
 
 std::optional<db::Row> authenticate(db::Database& d, const QString& loginName, const QString& password)
 {
-    const db::Result r = d.query(QStringLiteral("SELECT * FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ? AND Active = 1"),
-                                 {loginName.trimmed()});
+    const db::Result r =
+        d.query(QStringLiteral("SELECT * FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ? AND Active = 1"),
+                {loginName.trimmed()});
     // Hash even when no account matches, so the answer takes as long either way.
     PasswordHash stored{QStringLiteral("AAAA"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), 1000};
     if (!r.empty())

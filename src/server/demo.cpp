@@ -24,8 +24,8 @@ bool isDemoDatabase(Database& d)
 {
     if (!d.tableExists(QStringLiteral("RADIOLOGY..tbInstallation")))
         return false;
-    return d.scalar(QStringLiteral("SELECT Value FROM RADIOLOGY..tbInstallation WHERE Name = 'Demo'")).toString()
-           == QLatin1String("1");
+    return d.scalar(QStringLiteral("SELECT Value FROM RADIOLOGY..tbInstallation WHERE Name = 'Demo'")).toString() ==
+           QLatin1String("1");
 }
 
 namespace {
@@ -51,16 +51,21 @@ const Section kSections[] = {
 void hospitalAndSections(Database& d)
 {
     d.exec("INSERT INTO RADIOLOGY..tbInstallation (Name, Value) VALUES ('Demo', '1')");
-    d.exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, ?, ?, ?)",
+    d.exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, ?, "
+           "?, ?)",
            {"TALVIR DEMO GENERAL HOSPITAL", "123 Rizal Avenue, Quezon City", "DEMO", "1"});
-    d.exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, Mammography) "
+    d.exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, "
+           "Mammography) "
            "VALUES ('XR', 'CT', 'US', 'MR', 'WC', 'NU', 'MM')");
     for (const auto& s : kSections) {
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES (?, ?, ?, ?, '1')",
+        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES (?, "
+               "?, ?, ?, '1')",
                {s.revenueId, s.name, s.gtype, s.dept});
         const bool xray = QLatin1String(s.revenueId) == QLatin1String("XR");
-        d.exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID, ImagingReason, OPDRequestForm, CashRequestForm, AdmRequestForm,"
-               " Film, FilmStockCard, OutsideDoctors, WalkIn, ResultEdit, AutoLock, AutoLockTime, ResultFont, ResultFontSize,"
+        d.exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID, ImagingReason, OPDRequestForm, CashRequestForm, "
+               "AdmRequestForm,"
+               " Film, FilmStockCard, OutsideDoctors, WalkIn, ResultEdit, AutoLock, AutoLockTime, ResultFont, "
+               "ResultFontSize,"
                " CashBasis, HighestMarkUpLimit) VALUES (?, 1, 1, 1, 1, ?, ?, 1, 1, 3, 0, '15', 'Arial', '10', '0', 0)",
                {s.revenueId, xray ? 1 : 0, xray ? 1 : 0});
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..%1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)")
@@ -71,7 +76,9 @@ void hospitalAndSections(Database& d)
 
 void doctors(Database& d)
 {
-    struct Dr { const char *id, *last, *first, *middle, *title, *user, *rad, *sono, *res; };
+    struct Dr {
+        const char *id, *last, *first, *middle, *title, *user, *rad, *sono, *res;
+    };
     const Dr list[] = {
         {"DR001", "REYES", "MARIA", "SANTOS", "MD, FPCR", "E1004", "Y", "", ""},
         {"DR002", "CRUZ", "JOSE", "LIM", "MD, FPCR", "", "Y", "", ""},
@@ -81,14 +88,21 @@ void doctors(Database& d)
         {"DR006", "MENDOZA", "RAMON", "PEREZ", "MD", "", "", "", ""},
     };
     for (const auto& r : list)
-        d.exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Title, UserID, Radiologist,"
-               " Sonologist, Resident, Active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1')",
-               {r.id, r.last, r.first, r.middle, r.title, r.user, r.rad, r.sono, r.res});
+        d.exec(
+            "INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Title, UserID, Radiologist,"
+            " Sonologist, Resident, Active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1')",
+            {r.id, r.last, r.first, r.middle, r.title, r.user, r.rad, r.sono, r.res});
 }
 
 void exams(Database& d)
 {
-    struct Exam { const char* table; const char* idColumn; const char* id; const char* name; double rateA; };
+    struct Exam {
+        const char* table;
+        const char* idColumn;
+        const char* id;
+        const char* name;
+        double rateA;
+    };
     const Exam build[] = {
         {"tbCoXrayExam", "XrayExamID", "XR001", "CHEST PA", 350},
         {"tbCoXrayExam", "XrayExamID", "XR002", "CHEST PA/LATERAL", 520},
@@ -109,13 +123,19 @@ void exams(Database& d)
     };
     for (const auto& e : build) {
         // Rate letters follow the room class; dearer rooms pay more.
-        d.exec(QStringLiteral("INSERT INTO BUILD_FILE..%1 (%2, Exam, SectionID, RateA, RateB, RateC, RateD, RateE, FixRate,"
-                              " Status, ReportGroup, Classification) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N', 'A', ?, 'A')")
+        d.exec(QStringLiteral(
+                   "INSERT INTO BUILD_FILE..%1 (%2, Exam, SectionID, RateA, RateB, RateC, RateD, RateE, FixRate,"
+                   " Status, ReportGroup, Classification) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N', 'A', ?, 'A')")
                    .arg(QLatin1String(e.table), QLatin1String(e.idColumn)),
                {e.id, e.name, QString::fromLatin1(e.id).left(2), e.rateA, e.rateA * 1.1, e.rateA * 1.25, e.rateA * 1.4,
                 e.rateA * 1.5, QString::fromLatin1(e.id).left(2)});
     }
-    struct Listed { const char* id; const char* revenue; const char* name; double rateA; };
+    struct Listed {
+        const char* id;
+        const char* revenue;
+        const char* name;
+        double rateA;
+    };
     const Listed listed[] = {
         {"MR001", "MR", "MRI BRAIN PLAIN", 12500},
         {"MR002", "MR", "MRI LUMBOSACRAL SPINE", 14800},
@@ -126,16 +146,24 @@ void exams(Database& d)
         {"WC003", "WC", "CONGENITAL ANOMALY SCAN", 3200},
     };
     for (const auto& e : listed) {
-        d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE, FixRate,"
-               " Status, ReportGroup, Classification) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N', 'A', ?, 'A')",
-               {e.id, e.revenue, e.name, e.rateA, e.rateA * 1.1, e.rateA * 1.25, e.rateA * 1.4, e.rateA * 1.5, e.revenue});
-        d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, ?, '')", {e.id, e.revenue});
+        d.exec(
+            "INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE, "
+            "FixRate,"
+            " Status, ReportGroup, Classification) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N', 'A', ?, 'A')",
+            {e.id, e.revenue, e.name, e.rateA, e.rateA * 1.1, e.rateA * 1.25, e.rateA * 1.4, e.rateA * 1.5, e.revenue});
+        d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, ?, '')",
+               {e.id, e.revenue});
     }
 }
 
 void users(Database& d, int iterations)
 {
-    struct User { Account account; QList<int> departments; const char* original; const char* rights; };
+    struct User {
+        Account account;
+        QList<int> departments;
+        const char* original;
+        const char* rights;
+    };
     const QString all = [] {
         QString s;
         for (int i = 1; i <= 39; ++i)
@@ -144,10 +172,14 @@ void users(Database& d, int iterations)
     }();
     const QList<User> list = {
         {{"E1001", "admin", "ADMINISTRATOR", "SYSTEM", "", "ADM", "|IMG|", "AS", true}, {11, 13, 23}, "11", nullptr},
-        {{"E1002", "xray", "RAMOS", "XAVIER", "DELA", "XDR", "|IMG|", "", false}, {11}, "11",
+        {{"E1002", "xray", "RAMOS", "XAVIER", "DELA", "XDR", "|IMG|", "", false},
+         {11},
+         "11",
          "|1|2|3|4|7|14|18|19|20|21|22|23|25|26|27|28|30|37|38"},
         {{"E1003", "ctscan", "TORRES", "CECILIA", "MAGNO", "CMT", "|IMG|", "", false}, {23}, "23", "|2|3|4|6|15|30"},
-        {{"E1004", "drreyes", "REYES", "MARIA", "SANTOS", "MSR", "|IMG|", "", false}, {11, 13, 23}, "11",
+        {{"E1004", "drreyes", "REYES", "MARIA", "SANTOS", "MSR", "|IMG|", "", false},
+         {11, 13, 23},
+         "11",
          "|4|6|9|10|14|34|35|36|39"},
         {{"E1005", "sono", "TAN", "LIZA", "GO", "LGT", "|IMG|", "", false}, {13}, "13", "|2|3|4|6|36"},
         {{"E1006", "cashier", "DIZON", "CARMEN", "LUNA", "CLD", "|IMG|", "", false}, {13}, "13", "|1|2|19|20|21|29|31"},
@@ -156,8 +188,9 @@ void users(Database& d, int iterations)
     for (const auto& u : list) {
         createAccount(d, u.account, QStringLiteral("demo"), iterations);
         for (int dept : u.departments)
-            d.exec("INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",
-                   {u.account.employeeId, dept, u.original});
+            d.exec(
+                "INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",
+                {u.account.employeeId, dept, u.original});
         d.exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, ?)",
                {u.account.employeeId, u.rights ? QString::fromLatin1(u.rights) : all});
         d.exec("INSERT INTO RADIOLOGY..tbradiouserrights (EmployeeID, EmployeeRights) VALUES (?, ?)",
@@ -168,7 +201,9 @@ void users(Database& d, int iterations)
 void patientsAndRequests(Database& d)
 {
     const QDateTime now = d.serverNow();
-    struct P { const char *hosp, *last, *first, *middle, *sex, *birth, *civil, *street, *town; };
+    struct P {
+        const char *hosp, *last, *first, *middle, *sex, *birth, *civil, *street, *town;
+    };
     const P list[] = {
         {"H000001", "SANTOS", "JUAN", "PEREZ", "M", "1958-03-14", "2", "45 Mabini St.", "Quezon City"},
         {"H000002", "DELA CRUZ", "ROSARIO", "AQUINO", "F", "1972-11-02", "2", "12 Luna St.", "Manila"},
@@ -180,25 +215,38 @@ void patientsAndRequests(Database& d)
         {"H000008", "AGUILAR", "MARK", "SALVADOR", "M", "2001-07-27", "1", "61 Taft Ave.", "Manila"},
     };
     for (const auto& p : list)
-        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus,"
-               " HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 'Metro Manila', '1100', '')",
-               {p.hosp, p.last, p.first, p.middle, p.sex, QDate::fromString(p.birth, Qt::ISODate), p.civil, p.street, p.town});
+        d.exec(
+            "INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus,"
+            " HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 'Metro "
+            "Manila', '1100', '')",
+            {p.hosp, p.last, p.first, p.middle, p.sex, QDate::fromString(p.birth, Qt::ISODate), p.civil, p.street,
+             p.town});
     // Two admitted patients, three out-patients, two cash patients.
-    d.exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AccountNum, AttendingDr, RoomClass) VALUES (?, ?, ?, ?, ?, ?, ?)",
+    d.exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AccountNum, AttendingDr, RoomClass) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)",
            {"260001", "H000001", now.addDays(-3), "301-A", "A260001", "DR005", "A"});
-    d.exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AccountNum, AttendingDr, RoomClass) VALUES (?, ?, ?, ?, ?, ?, ?)",
+    d.exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AccountNum, AttendingDr, RoomClass) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)",
            {"260002", "H000005", now.addDays(-1), "ICU-2", "A260002", "DR006", "C"});
-    for (const auto& [id, hosp] : {std::pair{"O260001", "H000002"}, std::pair{"O260002", "H000003"}, std::pair{"O260003", "H000007"}})
-        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?, ?, 'DR005')",
+    for (const auto& [id, hosp] :
+         {std::pair{"O260001", "H000002"}, std::pair{"O260002", "H000003"}, std::pair{"O260003", "H000007"}})
+        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, "
+               "?, ?, 'DR005')",
                {id, hosp, now, QString::fromLatin1(id).replace(u'O', u'P')});
-    d.exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, Address, VisitDate)"
+    d.exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, "
+           "Address, VisitDate)"
            " VALUES ('C260001', 'H000004', 'VILLANUEVA', 'GRACE', 'MORALES', 'F', ?, '77 Aurora Blvd., San Juan', ?)",
            {QDate(1994, 1, 30), now});
-    d.exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, Address, VisitDate)"
+    d.exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, "
+           "Address, VisitDate)"
            " VALUES ('C260002', 'H000008', 'AGUILAR', 'MARK', 'SALVADOR', 'M', ?, '61 Taft Ave., Manila', ?)",
            {QDate(2001, 7, 27), now});
 
-    struct R { const char *revenue, *hosp, *id, *item, *exam, *type, *status, *released; double amount; int hoursAgo; };
+    struct R {
+        const char *revenue, *hosp, *id, *item, *exam, *type, *status, *released;
+        double amount;
+        int hoursAgo;
+    };
     const R reqs[] = {
         {"XR", "H000001", "260001", "XR001", "CHEST PA", "I", "X", "", 350, 2},
         {"XR", "H000002", "O260001", "XR004", "LUMBOSACRAL APL", "O", "Y", "", 610, 5},
@@ -212,12 +260,14 @@ void patientsAndRequests(Database& d)
         const QDateTime at = now.addSecs(-3600LL * r.hoursAgo);
         const bool verified = QLatin1String(r.status) == QLatin1String("V");
         const bool released = QLatin1String(r.released) == QLatin1String("1");
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, VerifyDate, isReleased, ReleasedDate, swfin)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'DR005', ?, ?, 'E1002', ?, ?, ?, ?, ?)",
-               {QString::number(num), r.revenue, r.hosp, r.id, QString::number(num), r.item, r.exam, at, r.type, r.amount,
-                r.status, verified ? QVariant(at.addSecs(3600)) : QVariant(), released ? "1" : "",
-                released ? QVariant(at.addSecs(7200)) : QVariant(), QLatin1String(r.status) == QLatin1String("X") ? "X" : "Y"});
+        d.exec(
+            "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
+            " RequestDate, DoctorID, PatientType, Amount, UserID, Status, VerifyDate, isReleased, ReleasedDate, swfin)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'DR005', ?, ?, 'E1002', ?, ?, ?, ?, ?)",
+            {QString::number(num), r.revenue, r.hosp, r.id, QString::number(num), r.item, r.exam, at, r.type, r.amount,
+             r.status, verified ? QVariant(at.addSecs(3600)) : QVariant(), released ? "1" : "",
+             released ? QVariant(at.addSecs(7200)) : QVariant(),
+             QLatin1String(r.status) == QLatin1String("X") ? "X" : "Y"});
     }
 }
 

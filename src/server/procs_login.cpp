@@ -36,8 +36,9 @@ Result userLogin(Database& d, const ProcArgs& a)
     if (!at.isValid())
         at = d.serverNow();
     const QDateTime out = readDateText(a.text(4));
-    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate, LogOutDate) "
-                          "VALUES (?, ?, ?, ?, ?)"),
+    d.exec(QStringLiteral(
+               "INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate, LogOutDate) "
+               "VALUES (?, ?, ?, ?, ?)"),
            {seq.toLongLong(), a.text(1), a.text(2), at, out.isValid() ? QVariant(out) : QVariant()});
     tx.commit();
     return {};
@@ -57,9 +58,10 @@ const char* kLatestOpenRow = "SELECT MAX(logsequence) FROM RADIOLOGY..tbRadiolog
 
 Result updateLogRemarks(Database& d, const ProcArgs& a)
 {
-    const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = ? WHERE logsequence = (%1)")
-                             .arg(QLatin1String(kLatestOpenRow)),
-                         {a.text(1), a.text(0)});
+    const int n =
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = ? WHERE logsequence = (%1)")
+                   .arg(QLatin1String(kLatestOpenRow)),
+               {a.text(1), a.text(0)});
     return Result(nullptr, {}, n);
 }
 
@@ -67,10 +69,11 @@ Result updateLogRemarks(Database& d, const ProcArgs& a)
 // each other's phrases.
 Result appendLogRemarks(Database& d, const ProcArgs& a)
 {
-    const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = COALESCE(Remarks, '') || ? "
-                                        "WHERE logsequence = (%1)")
-                             .arg(QLatin1String(kLatestOpenRow)),
-                         {a.text(1), a.text(0)});
+    const int n =
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = COALESCE(Remarks, '') || ? "
+                              "WHERE logsequence = (%1)")
+                   .arg(QLatin1String(kLatestOpenRow)),
+               {a.text(1), a.text(0)});
     return Result(nullptr, {}, n);
 }
 
@@ -78,13 +81,15 @@ Result radioAccess(Database& d, const ProcArgs& a)
 {
     const QString mode = a.text(0).trimmed();
     if (mode == QLatin1String("2"))
-        return d.query(QStringLiteral("SELECT WindowsUser, ResultEntry, Charging, PrevResults FROM RADIOLOGY..tbRadioAccess "
-                                      "WHERE WindowsUser = ?"),
-                       {a.text(1)});
+        return d.query(
+            QStringLiteral("SELECT WindowsUser, ResultEntry, Charging, PrevResults FROM RADIOLOGY..tbRadioAccess "
+                           "WHERE WindowsUser = ?"),
+            {a.text(1)});
     if (mode == QLatin1String("1")) {
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioAccess (WindowsUser, ResultEntry, Charging, PrevResults) "
-                              "VALUES (?, ?, ?, ?) ON CONFLICT (WindowsUser) DO UPDATE SET ResultEntry = excluded.ResultEntry, "
-                              "Charging = excluded.Charging, PrevResults = excluded.PrevResults"),
+        d.exec(QStringLiteral(
+                   "INSERT INTO RADIOLOGY..tbRadioAccess (WindowsUser, ResultEntry, Charging, PrevResults) "
+                   "VALUES (?, ?, ?, ?) ON CONFLICT (WindowsUser) DO UPDATE SET ResultEntry = excluded.ResultEntry, "
+                   "Charging = excluded.Charging, PrevResults = excluded.PrevResults"),
                {a.text(1), a.text(2), a.text(3), a.text(4)});
         return {};
     }
@@ -101,7 +106,8 @@ Result radioSetup(Database& d, const ProcArgs& a)
 
 Result logUserUpdate(Database& d, const ProcArgs& a)
 {
-    d.exec(QStringLiteral("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate) VALUES (?, ?, ?, ?)"),
+    d.exec(QStringLiteral(
+               "INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate) VALUES (?, ?, ?, ?)"),
            {a.text(0), a.text(1), a.text(2), d.serverNow()});
     return {};
 }

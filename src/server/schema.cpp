@@ -57,9 +57,9 @@ void radiologyV1(Database& d)
           " ExBeyond FLAG DEFAULT 0, ExER FLAG DEFAULT 0, ExHoliday FLAG DEFAULT 0)");
 
     // The default radiologist of each section: one row each.
-    for (const char* t : {"tbCTDefaultRadiologist", "tbXRDefaultRadiologist", "tbULDefaultRadiologist",
-                          "tbMRIDefaultRadiologist", "tbMammoDefaultRadiologist", "tbOBDefaultRadiologist",
-                          "tbNUDefaultRadiologist"})
+    for (const char* t :
+         {"tbCTDefaultRadiologist", "tbXRDefaultRadiologist", "tbULDefaultRadiologist", "tbMRIDefaultRadiologist",
+          "tbMammoDefaultRadiologist", "tbOBDefaultRadiologist", "tbNUDefaultRadiologist"})
         d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..%1 (Code CITEXT, LastName TEXT, FirstName TEXT, MiddleName TEXT)")
                   .arg(QLatin1String(t)));
 
@@ -114,8 +114,10 @@ void buildFileV1(Database& d)
     d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_Name", "LastName, FirstName");
     d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_User", "UserID");
     // Exam masters of the sections kept in the build file.
-    const char* masters[][2] = {{"tbCoXrayExam", "XrayExamID"}, {"tbCoCTExam", "CTExamID"},
-                                {"tbCoUltraExam", "UltraExamID"}, {"tbCoNucExam", "NucExamID"}};
+    const char* masters[][2] = {{"tbCoXrayExam", "XrayExamID"},
+                                {"tbCoCTExam", "CTExamID"},
+                                {"tbCoUltraExam", "UltraExamID"},
+                                {"tbCoNucExam", "NucExamID"}};
     for (const auto& m : masters) {
         d.ddl(QStringLiteral("CREATE TABLE BUILD_FILE..%1 ("
                              " %2 CITEXT NOT NULL PRIMARY KEY, Exam CITEXT, SectionID TEXT, RateA MONEY, RateB MONEY,"

@@ -17,21 +17,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QProgressDialog>
 #include <QWindow>
 
 namespace talvir {
@@ -40,7 +40,8 @@ namespace {
 
 QString registry(const char* section, const char* key, const QString& def = QString())
 {
-    return settings::GetSetting(QStringLiteral("ZEZAZIVOVIVUVOR"), QString::fromLatin1(section), QString::fromLatin1(key), def);
+    return settings::GetSetting(QStringLiteral("ZEZAZIVOVIVUVOR"), QString::fromLatin1(section),
+                                QString::fromLatin1(key), def);
 }
 
 QString versionText()
@@ -289,7 +290,8 @@ void frmMain::UserSetup()
     auto& s = session();
     s.gUserCode = s.gCurrentUser->employeecode();
     lblUser->setText(QStringLiteral("User: ") + s.gCurrentUser->Initial());
-    lblDate->setText(QStringLiteral(" Today is ") + text::formatDate(Clock::now(), QStringLiteral("dddd, dd mmmm yyyy")));
+    lblDate->setText(QStringLiteral(" Today is ") +
+                     text::formatDate(Clock::now(), QStringLiteral("dddd, dd mmmm yyyy")));
     s.gLoginEmployeeCode = s.gCurrentUser->employeecode();
     const QString now = text::formatDate(Clock::now(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
     userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
@@ -304,7 +306,8 @@ void frmMain::UserSetup()
 void frmMain::LoadWorkstationAccess()
 {
     auto& s = session();
-    const db::Result r = userDb().call(QStringLiteral("Radiology..Sp_RadioAccess"), {QStringLiteral("2"), s.gWindowsUser});
+    const db::Result r =
+        userDb().call(QStringLiteral("Radiology..Sp_RadioAccess"), {QStringLiteral("2"), s.gWindowsUser});
     if (r.empty()) {
         s.gAccessResultEntry = s.gAccessCharging = s.gAccessPrevResults = true;
     } else {
@@ -337,7 +340,8 @@ void frmMain::ReadWorkstationSettings()
     StoredProcs::OpenRegistryConnection();
     ModFunc::LoadRevenueCodes(s.gRegistryConnection.get());
     s.gRadiologyDepartment = registry("LOGINSETTINGS", "RadiologyDepartment");
-    s.gDefaultModalityOnMainMenu = registry("LOGINSETTINGS", "DefaultModalityOnMainMenu", QStringLiteral("0")) == QLatin1String("1");
+    s.gDefaultModalityOnMainMenu =
+        registry("LOGINSETTINGS", "DefaultModalityOnMainMenu", QStringLiteral("0")) == QLatin1String("1");
     if (s.gRadiologyDepartment.trimmed().isEmpty()) {
         s.gUnifiedSections = true;
     } else {
@@ -364,9 +368,9 @@ bool frmMain::GetPRights(const QString& employeeId, int rightCode)
 void frmMain::GetPAccess(const QString& employeeId)
 {
     const auto& s = session();
-    const db::Result r = userDb().query(
-        QStringLiteral("SELECT CAST(DepartmentID AS VARCHAR(2)) AS DepartmentID FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ?"),
-        {employeeId});
+    const db::Result r = userDb().query(QStringLiteral("SELECT CAST(DepartmentID AS VARCHAR(2)) AS DepartmentID FROM "
+                                                       "PASSWORD..tbPasswordMain WHERE EmployeeID = ?"),
+                                        {employeeId});
     for (const auto& row : r) {
         const QString dept = row.text(QStringLiteral("departmentID"));
         for (const auto& sec : sections())
@@ -387,7 +391,8 @@ void frmMain::SetMainCaption()
 {
     const auto& s = session();
     const QString title = s.gUnifiedSections ? QString() : s.gSectionTitle;
-    setWindowTitle(QStringLiteral("TALVIR Radiology Information System ") + title + QStringLiteral(" v.") + versionText());
+    setWindowTitle(QStringLiteral("TALVIR Radiology Information System ") + title + QStringLiteral(" v.") +
+                   versionText());
 }
 
 void frmMain::InitMainPanels() {}
@@ -419,7 +424,8 @@ void frmMain::CreateComponents()
         creatingPassword = true;
         s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>(QStringLiteral("DuvidAdov.clsMain"));
         creatingPassword = false;
-        s.gPatientMasterSearch = suite::createObjectAs<suite::clsPatientSearch>(QStringLiteral("MasterSearch.clsPatientSearch"));
+        s.gPatientMasterSearch =
+            suite::createObjectAs<suite::clsPatientSearch>(QStringLiteral("MasterSearch.clsPatientSearch"));
 
         if (!s.gPatientMasterSearch->InitConnection(connection, QString()))
             return;
@@ -523,8 +529,8 @@ bool isForm(QWindow* window)
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->windowHandle() != window)
             continue;
-        return !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w)
-                 || qobject_cast<QPrintDialog*>(w) || qobject_cast<QProgressDialog*>(w));
+        return !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w) ||
+                 qobject_cast<QPrintDialog*>(w) || qobject_cast<QProgressDialog*>(w));
     }
     return false; // a window already gone was a form's only if we knew it; be conservative
 }

@@ -25,7 +25,7 @@ namespace talvir {
 // row, and opens every other screen.
 class frmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -49,11 +49,11 @@ public:
     bool timersOn() const { return timersOn_; }
     std::shared_ptr<suite::AgentCharacter> BonziCharacter;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void buildLayout();
     void LoadHospitalInfo();
     void LoadWorkstationAccess();

@@ -36,8 +36,14 @@ QMap<QString, ComponentFactory>& factories()
 }
 } // namespace
 
-void registerComponent(const QString& progId, ComponentFactory factory) { factories()[progId.toLower()] = std::move(factory); }
-void unregisterComponent(const QString& progId) { factories().remove(progId.toLower()); }
+void registerComponent(const QString& progId, ComponentFactory factory)
+{
+    factories()[progId.toLower()] = std::move(factory);
+}
+void unregisterComponent(const QString& progId)
+{
+    factories().remove(progId.toLower());
+}
 
 void registerStandardComponents()
 {
@@ -46,7 +52,8 @@ void registerStandardComponents()
     registerComponent(QStringLiteral("RadioSearch.clsRadioSearch"), [] { return std::make_shared<clsRadioSearch>(); });
     registerComponent(QStringLiteral("ICD10.ICDCodeSearch"), [] { return std::make_shared<ICDCodeSearch>(); });
     registerComponent(QStringLiteral("DuvidAdov.clsMain"), [] { return std::make_shared<clsPasswordDialog>(); });
-    registerComponent(QStringLiteral("MasterSearch.clsPatientSearch"), [] { return std::make_shared<clsPatientSearch>(); });
+    registerComponent(QStringLiteral("MasterSearch.clsPatientSearch"),
+                      [] { return std::make_shared<clsPatientSearch>(); });
     registerComponent(QStringLiteral("CodeSearchForm.clsCodeSearch"), [] { return std::make_shared<clsCodeSearch>(); });
     registerComponent(QStringLiteral("RadioResult.clsSaveResult"), [] { return std::make_shared<clsSaveResult>(); });
 }

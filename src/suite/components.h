@@ -14,33 +14,33 @@ namespace talvir::suite {
 // one that this version does not have says so plainly instead of failing
 // silently.
 class Component {
-public:
+  public:
     explicit Component(QString progId) : progId_(std::move(progId)) {}
     virtual ~Component() = default;
     const QString& progId() const { return progId_; }
     // Tells the user that a feature of this component is not available yet.
     void notAvailable(const QString& feature) const;
 
-private:
+  private:
     QString progId_;
 };
 
 class clsListDrugs : public Component {
-public:
+  public:
     clsListDrugs() : Component(QStringLiteral("prjListDrugs.clsListDrugs")) {}
     bool InitConnection(db::Database* connection);
     db::Database* connection = nullptr;
 };
 
 class clsDrug : public Component {
-public:
+  public:
     clsDrug() : Component(QStringLiteral("prjDrugDLL.clsDrug")) {}
     bool InitConnect(db::Database* connection);
     db::Database* connection = nullptr;
 };
 
 class clsRadioSearch : public Component {
-public:
+  public:
     clsRadioSearch() : Component(QStringLiteral("RadioSearch.clsRadioSearch")) {}
     void Initialize_Classes() { initialized = true; }
     db::Database* InitConnection = nullptr;
@@ -50,26 +50,26 @@ public:
 };
 
 class ICDCodeSearch : public Component {
-public:
+  public:
     ICDCodeSearch() : Component(QStringLiteral("ICD10.ICDCodeSearch")) {}
     db::Database* ActiveConnection = nullptr;
 };
 
 // The administrator-password dialog; each prompt configures it.
 class clsPasswordDialog : public Component {
-public:
+  public:
     clsPasswordDialog() : Component(QStringLiteral("DuvidAdov.clsMain")) {}
 };
 
 class clsPatientSearch : public Component {
-public:
+  public:
     clsPatientSearch() : Component(QStringLiteral("MasterSearch.clsPatientSearch")) {}
     bool InitConnection(db::Database* connection, const QString& extra);
     db::Database* connection = nullptr;
 };
 
 class clsCodeSearch : public Component {
-public:
+  public:
     clsCodeSearch() : Component(QStringLiteral("CodeSearchForm.clsCodeSearch")) {}
     QString MTS_Server;
     bool SearchMode = false;
@@ -80,7 +80,7 @@ public:
 };
 
 class clsSaveResult : public Component {
-public:
+  public:
     clsSaveResult() : Component(QStringLiteral("RadioResult.clsSaveResult")) {}
     db::Database* InitDLLConnection = nullptr;
     QString UserID;
@@ -90,9 +90,10 @@ public:
 // Creates components by their original class names. A name nobody
 // registered fails the way an unregistered component did.
 class ComponentNotRegistered : public std::runtime_error {
-public:
+  public:
     explicit ComponentNotRegistered(const QString& progId)
-        : std::runtime_error(("ActiveX component can't create object: " + progId).toStdString()) {}
+        : std::runtime_error(("ActiveX component can't create object: " + progId).toStdString())
+    {}
 };
 
 using ComponentFactory = std::function<std::shared_ptr<Component>()>;
@@ -101,8 +102,7 @@ void unregisterComponent(const QString& progId); // tests: a component missing f
 void registerStandardComponents();
 std::shared_ptr<Component> createObject(const QString& progId);
 
-template <class T>
-std::shared_ptr<T> createObjectAs(const QString& progId)
+template <class T> std::shared_ptr<T> createObjectAs(const QString& progId)
 {
     auto object = std::dynamic_pointer_cast<T>(createObject(progId));
     if (!object)

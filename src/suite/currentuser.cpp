@@ -14,18 +14,30 @@ db::ConnectionConfig& config()
 }
 } // namespace
 
-void setConnectionConfig(const db::ConnectionConfig& c) { config() = c; }
-const db::ConnectionConfig& connectionConfig() { return config(); }
+void setConnectionConfig(const db::ConnectionConfig& c)
+{
+    config() = c;
+}
+const db::ConnectionConfig& connectionConfig()
+{
+    return config();
+}
 
 clsCurrentUser::clsCurrentUser() = default;
 clsCurrentUser::~clsCurrentUser() = default;
 
-QString clsCurrentUser::ConnectionStr() const { return config().describe(); }
+QString clsCurrentUser::ConnectionStr() const
+{
+    return config().describe();
+}
 QString clsCurrentUser::ServerName() const
 {
     return config().backend == db::Backend::SQLite ? config().dataDir : config().host;
 }
-QString clsCurrentUser::UserID() const { return config().user; }
+QString clsCurrentUser::UserID() const
+{
+    return config().user;
+}
 
 void clsCurrentUser::CloseConnection()
 {
@@ -52,7 +64,8 @@ QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& passwo
         if (!PasswordDeptCode.isEmpty() && !modules.contains(u'|' + PasswordDeptCode + u'|', Qt::CaseInsensitive))
             return QStringLiteral("You have no access to this module.");
         employeeCode_ = row->text(QStringLiteral("EmployeeID"));
-        employeeName_ = (row->text(QStringLiteral("FirstName")) + u' ' + row->text(QStringLiteral("LastName"))).trimmed();
+        employeeName_ =
+            (row->text(QStringLiteral("FirstName")) + u' ' + row->text(QStringLiteral("LastName"))).trimmed();
         initial_ = row->text(QStringLiteral("Initial"));
         rightLetters_ = row->text(QStringLiteral("RightLetters"));
         canChangeSettings_ = row->flag(QStringLiteral("CanChangeSettings"));

@@ -15,7 +15,7 @@ const db::ConnectionConfig& connectionConfig();
 // The current user: its own log-in dialog, the user's identity and the
 // user's database connection, opened by the component.
 class clsCurrentUser {
-public:
+  public:
     clsCurrentUser();
     ~clsCurrentUser();
 
@@ -48,7 +48,7 @@ public:
     // Checks a log-in; empty text on success, else the message to show.
     QString tryLogIn(const QString& loginName, const QString& password);
 
-private:
+  private:
     std::unique_ptr<db::Database> db_;
     bool connected_ = false;
     bool loggedIn_ = false;

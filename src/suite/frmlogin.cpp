@@ -28,7 +28,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
 
-    lblDemo = new QLabel(QStringLiteral("Demo database: the demo users and their passwords are listed in the README."), this);
+    lblDemo =
+        new QLabel(QStringLiteral("Demo database: the demo users and their passwords are listed in the README."), this);
     lblDemo->setObjectName(QStringLiteral("lblDemo"));
     lblDemo->setWordWrap(true);
     lblDemo->setStyleSheet(QStringLiteral("color: #8a4b00;"));
@@ -71,8 +72,8 @@ void frmLogin::setDemo(bool demo)
 
 void frmLogin::cmdOK_Click()
 {
-    const QString message = check_ ? check_(txtUserName->text(), txtPassword->text())
-                                   : QStringLiteral("Invalid user name or password.");
+    const QString message =
+        check_ ? check_(txtUserName->text(), txtPassword->text()) : QStringLiteral("Invalid user name or password.");
     if (message.isEmpty()) {
         accept();
         return;

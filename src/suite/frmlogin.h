@@ -11,13 +11,13 @@ namespace talvir::suite {
 // The log-in dialog of the current-user component.
 class frmLogin : public QDialog {
     Q_OBJECT
-public:
+  public:
     using Check = std::function<QString(const QString& user, const QString& password)>;
     explicit frmLogin(QWidget* parent = nullptr);
     void setDemo(bool demo);
     void setCheck(Check check) { check_ = std::move(check); }
 
-private:
+  private:
     void cmdOK_Click();
 
     Check check_;

@@ -29,17 +29,18 @@ TEST_P(DbNames, MapsHospitalNamesOutsideLiterals)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DbNames,
-    ::testing::Values(
-        NameCase{"SELECT * FROM RADIOLOGY..tbRadiologyRequests", "SELECT * FROM main.tbRadiologyRequests",
-                 "SELECT * FROM radiology.tbRadiologyRequests"},
-        NameCase{"select a.x from Patient_Data.dbo.tbMaster a", "select a.x from PATIENT_DATA.tbMaster a",
-                 "select a.x from patient_data.tbMaster a"},
-        NameCase{"SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE..tbCoDoctor", "SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE.tbCoDoctor",
-                 "SELECT 'RADIOLOGY..tbX' FROM build_file.tbCoDoctor"},
-        NameCase{"SELECT * FROM Cardio..tbEcg", "SELECT * FROM MISC.cardio_tbEcg", "SELECT * FROM cardio.tbEcg"},
-        NameCase{"SELECT t.col FROM t WHERE t.a = ?", "SELECT t.col FROM t WHERE t.a = ?",
-                 "SELECT t.col FROM t WHERE t.a = ?"},
-        NameCase{"-- RADIOLOGY..x\nSELECT 1", "-- RADIOLOGY..x\nSELECT 1", "-- RADIOLOGY..x\nSELECT 1"}));
+    ::testing::Values(NameCase{"SELECT * FROM RADIOLOGY..tbRadiologyRequests", "SELECT * FROM main.tbRadiologyRequests",
+                               "SELECT * FROM radiology.tbRadiologyRequests"},
+                      NameCase{"select a.x from Patient_Data.dbo.tbMaster a", "select a.x from PATIENT_DATA.tbMaster a",
+                               "select a.x from patient_data.tbMaster a"},
+                      NameCase{"SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE..tbCoDoctor",
+                               "SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE.tbCoDoctor",
+                               "SELECT 'RADIOLOGY..tbX' FROM build_file.tbCoDoctor"},
+                      NameCase{"SELECT * FROM Cardio..tbEcg", "SELECT * FROM MISC.cardio_tbEcg",
+                               "SELECT * FROM cardio.tbEcg"},
+                      NameCase{"SELECT t.col FROM t WHERE t.a = ?", "SELECT t.col FROM t WHERE t.a = ?",
+                               "SELECT t.col FROM t WHERE t.a = ?"},
+                      NameCase{"-- RADIOLOGY..x\nSELECT 1", "-- RADIOLOGY..x\nSELECT 1", "-- RADIOLOGY..x\nSELECT 1"}));
 
 TEST(DbNames, ProcedureKeysIgnoreCaseAndOwner)
 {
@@ -48,14 +49,15 @@ TEST(DbNames, ProcedureKeysIgnoreCaseAndOwner)
 }
 
 class DbTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         store = std::make_unique<TestDatabase>();
         config = store->config();
         db = Database::open(config);
         db->dialect().prepareDatabase(*db);
-        db->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbCounters (CounterName CITEXT PRIMARY KEY, Value BIGINT NOT NULL)");
+        db->ddl(
+            "CREATE TABLE IF NOT EXISTS RADIOLOGY..tbCounters (CounterName CITEXT PRIMARY KEY, Value BIGINT NOT NULL)");
         db->ddl("CREATE TABLE PATIENT_DATA..tbPeople (HospNum CITEXT PRIMARY KEY, LastName TEXT, Age INTEGER)");
     }
     std::unique_ptr<TestDatabase> store;
@@ -186,9 +188,8 @@ TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedStep)
 {
     TestDatabase store;
     auto db = store.open();
-    Migrations::add({"LABORATORY", 1, "first", [](Database& d) {
-                         d.ddl("CREATE TABLE LABORATORY..tbMigA (X INTEGER)");
-                     }});
+    Migrations::add(
+        {"LABORATORY", 1, "first", [](Database& d) { d.ddl("CREATE TABLE LABORATORY..tbMigA (X INTEGER)"); }});
     migrate(*db);
     migrate(*db); // nothing left to do
     EXPECT_EQ(appliedVersion(*db, "LABORATORY"), 1);

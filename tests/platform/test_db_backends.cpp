@@ -15,7 +15,7 @@ using talvir::test::TestDatabase;
 namespace {
 
 class DbBackend : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         store = std::make_unique<TestDatabase>();

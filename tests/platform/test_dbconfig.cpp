@@ -8,7 +8,7 @@ using namespace talvir;
 namespace {
 
 class WorkstationConfig : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QFile::remove(settings::settingsFile());

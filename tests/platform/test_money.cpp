@@ -21,7 +21,7 @@ TEST(MoneyFromText, ReadsAmountsAndRoundsToTheCent)
         {"", 0, true},
         {".5", 50, true},
         {"+7.", 700, true},
-        {"0.125", 13, true},   // halves away from zero
+        {"0.125", 13, true}, // halves away from zero
         {"-0.125", -13, true},
         {"1.0049", 100, true},
         {"abc", 0, false},
@@ -40,8 +40,8 @@ TEST(MoneyFromText, ReadsAmountsAndRoundsToTheCent)
 TEST(MoneyFromDouble, RoundsTheDecimalValueNotItsBinaryNeighbour)
 {
     const std::pair<double, qint64> cases[] = {
-        {1.005, 101}, {2.675, 268}, {-2.675, -268}, {0.125, 13}, {-0.005, -1},
-        {0.1 + 0.2, 30}, {1234567.891, 123456789}, {0, 0},
+        {1.005, 101}, {2.675, 268},    {-2.675, -268},           {0.125, 13},
+        {-0.005, -1}, {0.1 + 0.2, 30}, {1234567.891, 123456789}, {0, 0},
     };
     for (const auto& [value, cents] : cases)
         EXPECT_EQ(Money::fromDouble(value).cents(), cents) << value;
@@ -57,7 +57,7 @@ TEST(MoneyTimes, RoundsTheProductToTheCent)
 {
     const FactorCase factors[] = {
         {1005, 0.5, 503},   {-1005, 0.5, -503}, {1999, 0.15, 300},
-        {10000, 0.8, 8000}, {100, 1.005, 101},  // 100.49999999999999 in binary
+        {10000, 0.8, 8000}, {100, 1.005, 101}, // 100.49999999999999 in binary
         {12345, 0, 0},
     };
     for (const FactorCase& c : factors)
@@ -67,7 +67,8 @@ TEST(MoneyTimes, RoundsTheProductToTheCent)
         {10000, 12.5, 1250}, {1010, 5, 51}, {-1010, 5, -51}, {1999, 15, 300}, {100, 0.5, 1},
     };
     for (const FactorCase& c : percentages)
-        EXPECT_EQ(Money::fromCents(c.cents).percent(c.factor).cents(), c.expected) << c.cents << " at " << c.factor << "%";
+        EXPECT_EQ(Money::fromCents(c.cents).percent(c.factor).cents(), c.expected)
+            << c.cents << " at " << c.factor << "%";
 }
 
 TEST(MoneyArithmetic, StaysExact)

@@ -14,29 +14,17 @@ struct ValCase {
 TEST(TextVal, ReadsTheLeadingNumber)
 {
     const ValCase cases[] = {
-        {"  1 2 3abc", 123},  // blanks anywhere are ignored
-        {"\t4\n2", 42},       // so are tabs and line feeds
-        {"12.5.6", 12.5},     // a second point ends the number
-        {"-3e2x", -300},      // exponent with E
-        {"2D3", 2000},        // and with D
-        {"1.5e-1x", 0.15},
-        {"3e", 3},            // an exponent letter without digits is not read
-        {"- 5", -5},
-        {"+7", 7},
-        {".5", 0.5},
-        {"1,234", 1},         // a comma ends the number
-        {"--5", 0},
-        {"$5", 0},
-        {"abc", 0},
-        {"", 0},
-        {"&HFF", 255},
-        {"&hff", 255},
-        {"&HFFFF", -1},       // fits in 16 bits: read as a signed 16-bit value
-        {"&HFFFF&", 65535},   // a trailing & reads 32 bits
-        {"&H10000", 65536},
-        {"&HFFFFFFFF", -1},
-        {"&O17", 15},
-        {"&HZ", 0},
+        {"  1 2 3abc", 123},            // blanks anywhere are ignored
+        {"\t4\n2", 42},                 // so are tabs and line feeds
+        {"12.5.6", 12.5},               // a second point ends the number
+        {"-3e2x", -300},                // exponent with E
+        {"2D3", 2000},                  // and with D
+        {"1.5e-1x", 0.15},   {"3e", 3}, // an exponent letter without digits is not read
+        {"- 5", -5},         {"+7", 7},          {".5", 0.5},    {"1,234", 1}, // a comma ends the number
+        {"--5", 0},          {"$5", 0},          {"abc", 0},     {"", 0},
+        {"&HFF", 255},       {"&hff", 255},      {"&HFFFF", -1}, // fits in 16 bits: read as a signed 16-bit value
+        {"&HFFFF&", 65535},                                      // a trailing & reads 32 bits
+        {"&H10000", 65536},  {"&HFFFFFFFF", -1}, {"&O17", 15},   {"&HZ", 0},
     };
     for (const ValCase& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -45,10 +33,10 @@ TEST(TextVal, ReadsTheLeadingNumber)
 TEST(TextIsNumeric, AcceptsWhatConvertsAsANumber)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"1,234.5", true}, {" 12 ", true}, {"-3.5", true}, {"5-", true},  {".5", true},
-        {"5.", true},      {"1e5", true},  {"&HFF", true}, {"+ 5", true},
-        {"", false},       {"   ", false}, {"12a", false}, {"abc", false}, {".", false},
-        {"1e", false},     {"-5-", false}, {"1 2", false}, {"&HFG", false}, {"1.2.3", false},
+        {"1,234.5", true}, {" 12 ", true}, {"-3.5", true},  {"5-", true},     {".5", true},
+        {"5.", true},      {"1e5", true},  {"&HFF", true},  {"+ 5", true},    {"", false},
+        {"   ", false},    {"12a", false}, {"abc", false},  {".", false},     {"1e", false},
+        {"-5-", false},    {"1 2", false}, {"&HFG", false}, {"1.2.3", false},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(IsNumeric(QString::fromUtf8(text)), expected) << text;
@@ -64,11 +52,18 @@ struct RoundCase {
 TEST(TextRound, HalvesGoAwayFromZeroAsWritten)
 {
     const RoundCase cases[] = {
-        {2.345, 2, 2.35, "2.35"},    {-2.345, 2, -2.35, "-2.35"}, {1.005, 2, 1.01, "1.01"},
-        {2.675, 2, 2.68, "2.68"},    {0.5, 0, 1, "1"},            {-0.5, 0, -1, "-1"},
-        {2.5, 0, 3, "3"},            {1.15 * 3, 1, 3.5, "3.5"},   // 3.4499999999999997
-        {0.1 + 0.2, 2, 0.3, "0.30"}, {-0.004, 2, 0, "0.00"},      // no "-0.00"
-        {999.995, 2, 1000, "1000.00"}, {123456789012.345, 2, 123456789012.35, "123456789012.35"},
+        {2.345, 2, 2.35, "2.35"},
+        {-2.345, 2, -2.35, "-2.35"},
+        {1.005, 2, 1.01, "1.01"},
+        {2.675, 2, 2.68, "2.68"},
+        {0.5, 0, 1, "1"},
+        {-0.5, 0, -1, "-1"},
+        {2.5, 0, 3, "3"},
+        {1.15 * 3, 1, 3.5, "3.5"}, // 3.4499999999999997
+        {0.1 + 0.2, 2, 0.3, "0.30"},
+        {-0.004, 2, 0, "0.00"}, // no "-0.00"
+        {999.995, 2, 1000, "1000.00"},
+        {123456789012.345, 2, 123456789012.35, "123456789012.35"},
     };
     for (const RoundCase& c : cases) {
         EXPECT_DOUBLE_EQ(roundHalfAway(c.value, c.decimals), c.expected) << c.text;
@@ -145,8 +140,8 @@ TEST(TextFormatDate, FollowsThePattern)
 {
     // Day, month, hour, minute and second all differ, so a field shown in
     // the wrong place does not go unnoticed.
-    const QDateTime afternoon(QDate(2026, 12, 12), QTime(13, 5, 9));  // a Saturday
-    const QDateTime morning(QDate(2026, 1, 5), QTime(8, 7, 3));       // a Monday
+    const QDateTime afternoon(QDate(2026, 12, 12), QTime(13, 5, 9)); // a Saturday
+    const QDateTime morning(QDate(2026, 1, 5), QTime(8, 7, 3));      // a Monday
     const QDateTime midnight(QDate(2026, 12, 12), QTime(0, 0));
     const QDateTime noon(QDate(2026, 12, 12), QTime(12, 0));
     const QDateTime afterMidnight(QDate(2026, 12, 12), QTime(0, 30));
@@ -216,8 +211,8 @@ TEST(TextParseDate, ReadsUsAndYearFirstForms)
         {"2026-12-12 13:05:09.250", QDateTime(day, QTime(13, 5, 9, 250))},
         {"", {}},
         {"abc", {}},
-        {"02/30/2026", {}},   // no such day
-        {"13/01/2026", {}},   // month first
+        {"02/30/2026", {}}, // no such day
+        {"13/01/2026", {}}, // month first
         {"12/12/26", {}},
         {"12-12-2026", {}},
         {"12/12/2026 25:00:00", {}},
@@ -235,8 +230,8 @@ TEST(TextParseDate, ReadsUsAndYearFirstForms)
 TEST(TextParseDate, ReadsWhatFormatDateWrites)
 {
     const QDateTime at(QDate(2026, 1, 5), QTime(20, 7, 3));
-    for (const char* pattern : {"mm/dd/yyyy hh:mm:ss", "mm/dd/yyyy hh:mm:ss AM/PM", "General Date",
-                                "yyyy-mm-dd hh:nn:ss"})
+    for (const char* pattern :
+         {"mm/dd/yyyy hh:mm:ss", "mm/dd/yyyy hh:mm:ss AM/PM", "General Date", "yyyy-mm-dd hh:nn:ss"})
         EXPECT_EQ(parseDate(formatDate(at, QString::fromUtf8(pattern))), at) << pattern;
 }
 

@@ -13,13 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace talvir::reports::testing
-{
+namespace talvir::reports::testing {
 
 // A department database of the current schema with a few rows the test
 // makes, and the report files as they stand beside the program.
-class ReportTest : public talvir::test::DbFixture
-{
+class ReportTest : public talvir::test::DbFixture {
   protected:
     void SetUp() override
     {

@@ -7,8 +7,7 @@ using namespace talvir;
 using namespace talvir::reports;
 using talvir::reports::testing::ReportTest;
 
-namespace
-{
+namespace {
 
 struct BrokenCase {
     const char* what;
@@ -110,9 +109,7 @@ const BrokenCase kBroken[] = {
      4, ""},
 };
 
-class BrokenDefinition : public ::testing::TestWithParam<BrokenCase>
-{
-};
+class BrokenDefinition : public ::testing::TestWithParam<BrokenCase> {};
 
 } // namespace
 

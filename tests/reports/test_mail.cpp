@@ -12,13 +12,11 @@
 using namespace talvir;
 using talvir::reports::testing::ReportTest;
 
-namespace
-{
+namespace {
 
 // A mail server on the loopback address that takes one message and keeps
 // what it was told. Every wait is bounded.
-class SmtpSink
-{
+class SmtpSink {
   public:
     SmtpSink()
     {
@@ -183,8 +181,7 @@ TEST_F(ReportTest, AddressesThatCouldAddHeadersAreRefusedBeforeAnythingIsSent)
     }
 }
 
-class ResultEmail : public ReportTest
-{
+class ResultEmail : public ReportTest {
   protected:
     void SetUp() override
     {

@@ -8,8 +8,7 @@ using namespace talvir;
 using namespace talvir::reports;
 using talvir::reports::testing::ReportTest;
 
-namespace
-{
+namespace {
 
 const QStringList kSlipValues = {
     "C100X", "260001", "XR", "123 Rizal Avenue, Quezon City", "TALVIR GENERAL HOSPITAL", "DELA CRUZ, ANA"};
@@ -29,8 +28,7 @@ QVariantList variants(const QStringList& l)
 
 } // namespace
 
-class ChargeSlip : public ReportTest
-{
+class ChargeSlip : public ReportTest {
   protected:
     void SetUp() override
     {

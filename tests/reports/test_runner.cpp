@@ -10,8 +10,7 @@ using namespace talvir;
 using namespace talvir::reports;
 using talvir::reports::testing::ReportTest;
 
-namespace
-{
+namespace {
 
 // A report with a string, a date and a number parameter, a table read from
 // whatever database it is pointed at, and a subreport.
@@ -43,8 +42,7 @@ const char* kForm = R"(<report name="Form" title="Request Form">
   </subreport>
 </report>)";
 
-class Runner : public ReportTest
-{
+class Runner : public ReportTest {
   protected:
     void SetUp() override
     {

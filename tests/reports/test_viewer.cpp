@@ -13,8 +13,7 @@ using namespace talvir;
 using namespace talvir::reports;
 using talvir::reports::testing::ReportTest;
 
-namespace
-{
+namespace {
 
 quint32 le(const QByteArray& b, qsizetype at, int bytes)
 {
@@ -62,8 +61,7 @@ QByteArray zipEntry(const QString& path, const QString& name)
     return {};
 }
 
-class Viewer : public ReportTest
-{
+class Viewer : public ReportTest {
   protected:
     void SetUp() override
     {

@@ -12,7 +12,7 @@ using talvir::test::DbFixture;
 namespace {
 
 class LoginRows : public DbFixture {
-protected:
+  protected:
     db::Result rows() { return db().query("SELECT * FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence"); }
     void logIn(const QString& seq, const QString& employee)
     {
@@ -25,7 +25,8 @@ TEST_F(LoginRows, FirstSequenceOnAnEmptyTableIsOneAndFollowsExistingRows)
     EXPECT_EQ(server::nextLoginSequence(db()), 1);
     logIn("1", "E1");
     // Rows written before the counter existed (an older installation) are respected.
-    db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (41, 'E9', 'LogIn:')");
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (41, 'E9', 'LogIn:')");
     db().exec("DELETE FROM RADIOLOGY..tbCounters");
     EXPECT_EQ(server::nextLoginSequence(db()), 42);
 }
@@ -108,7 +109,9 @@ TEST_F(DbFixture, AccountsCheckPasswordsWithoutTellingWhichPartWasWrong)
     EXPECT_NE(row.text("PasswordHash"), "s3cret");
     EXPECT_FALSE(row.text("PasswordSalt").isEmpty());
     givenEmployee("E8", "clerk2", "s3cret", {11});
-    EXPECT_NE(db().query("SELECT PasswordHash FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E8'").first().text("PasswordHash"),
+    EXPECT_NE(db().query("SELECT PasswordHash FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E8'")
+                  .first()
+                  .text("PasswordHash"),
               row.text("PasswordHash"));
 }
 
@@ -124,7 +127,9 @@ TEST_F(DbFixture, DemoDepartmentIsCompleteAndMarked)
         EXPECT_TRUE(server::authenticate(db(), login, "demo").has_value()) << login;
     // Every section's default radiologist is a radiologist of the doctor list.
     EXPECT_EQ(db().scalar("SELECT Radiologist FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = "
-                          "(SELECT Code FROM RADIOLOGY..tbNUDefaultRadiologist)").toString(), "Y");
+                          "(SELECT Code FROM RADIOLOGY..tbNUDefaultRadiologist)")
+                  .toString(),
+              "Y");
 }
 
 TEST(ServerOpen, NewInstallationGetsTheDemoAndAnUpgradeKeepsData)

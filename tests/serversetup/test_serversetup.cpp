@@ -16,7 +16,7 @@ using namespace talvir;
 namespace {
 
 class ServerSetup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         if (test::testBackend() != db::Backend::PostgreSQL)

@@ -13,7 +13,7 @@ namespace {
 // A logged-in session without the main window: the user's component connected
 // to the fixture's database.
 class Session_ : public DbFixture {
-protected:
+  protected:
     void logIn(const QString& login, const QString& password = "pw")
     {
         ui_->onModal("frmLogin", logInAs(login, password));
@@ -32,7 +32,8 @@ TEST_F(Session_, RevenueCodesFallBackWhenTheRowIsMissingOrBroken)
     EXPECT_EQ(session().gRevenueIdOB, "WC");
     EXPECT_EQ(session().gRevenueIdMM, "MM");
 
-    db().exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, Mammography) "
+    db().exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, "
+              "Mammography) "
               "VALUES ('RX', 'TC', 'SU', 'RM', 'OB', NULL, 'MG')");
     ModFunc::LoadRevenueCodes(&db());
     EXPECT_EQ(session().gRevenueIdXR, "RX");
@@ -48,10 +49,14 @@ TEST_F(Session_, RevenueTableHoldsTheDepartmentsRevenuesOrTheDefault)
 {
     givenEmployee("E1", "u13", "pw", {13});
     givenEmployee("E2", "u99", "pw", {99});
-    const char* rows[][4] = {{"US", "ULTRASOUND", "3", "13"}, {"MR", "MRI", "4", "13"}, {"WC", "OB ULTRASOUND", "6", "13"},
-                             {"AA", "OLD ULTRASOUND", "3", "13"}, {"XR", "X-RAY", "2", "11"}};
+    const char* rows[][4] = {{"US", "ULTRASOUND", "3", "13"},
+                             {"MR", "MRI", "4", "13"},
+                             {"WC", "OB ULTRASOUND", "6", "13"},
+                             {"AA", "OLD ULTRASOUND", "3", "13"},
+                             {"XR", "X-RAY", "2", "11"}};
     for (const auto& r : rows)
-        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES (?, ?, ?, ?, ?)",
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES "
+                  "(?, ?, ?, ?, ?)",
                   {r[0], r[1], r[2], r[3], QString(r[0]) == "AA" ? "0" : "1"});
     logIn("u13");
     ModFunc::LoadRevenueTable(true);
@@ -90,7 +95,10 @@ TEST_F(Session_, UserHasRightNeedsABarAndExactElements)
 {
     givenEmployee("E1", "u", "pw", {11});
     logIn("u");
-    struct C { const char* text; bool has6; };
+    struct C {
+        const char* text;
+        bool has6;
+    };
     for (const C c : {C{"6", false}, C{"|6", true}, C{"6|", true}, C{"| 6", false}, C{"", false}}) {
         db().exec("DELETE FROM RADIOLOGY..tbradiouserrights");
         db().exec("INSERT INTO RADIOLOGY..tbradiouserrights (EmployeeID, EmployeeRights) VALUES ('E1', ?)", {c.text});
@@ -116,7 +124,8 @@ TEST_F(Session_, DefaultRadiologistFollowsTheSectionAndKeepsTwoBlanks)
 {
     givenEmployee("E1", "u", "pw", {11});
     logIn("u");
-    db().exec("INSERT INTO RADIOLOGY..tbNUDefaultRadiologist (Code, LastName, FirstName, MiddleName) VALUES ('D9', 'CRUZ', 'JOSE', '')");
+    db().exec("INSERT INTO RADIOLOGY..tbNUDefaultRadiologist (Code, LastName, FirstName, MiddleName) VALUES ('D9', "
+              "'CRUZ', 'JOSE', '')");
     session().gSectionCode = "NUCLEAR";
     StoredProcs::LoadDefaultRadiologist();
     EXPECT_EQ(session().gDefaultRadiologistId, "D9");

@@ -6,13 +6,13 @@
 #include "suite/currentuser.h"
 #include "support/fixture.h"
 #include <QAction>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -20,7 +20,7 @@ using namespace talvir::test;
 namespace {
 
 class StartUp : public DbFixture {
-protected:
+  protected:
     void SetUp() override
     {
         DbFixture::SetUp();
@@ -41,7 +41,9 @@ protected:
     }
     int loginRows(const QString& employee)
     {
-        return db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = ?", {employee}).toInt();
+        return db()
+            .scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = ?", {employee})
+            .toInt();
     }
     std::vector<bool> sectionButtons()
     {
@@ -78,8 +80,8 @@ TEST_F(StartUp, DemoClerkSeesHisSectionsAndTheMainButtonsWait)
     EXPECT_EQ(s.gRevenueIdOB, "WC");
     EXPECT_EQ(s.gFromPendingRequest, "0");
     EXPECT_EQ(s.gCancelByRefNum, "1");
-    EXPECT_TRUE(s.gSupplyList && s.gDrugStockCard && s.gPatientSearch && s.gICD10Search && s.gPasswordDialog
-                && s.gPatientMasterSearch && s.gCodeSearch);
+    EXPECT_TRUE(s.gSupplyList && s.gDrugStockCard && s.gPatientSearch && s.gICD10Search && s.gPasswordDialog &&
+                s.gPatientMasterSearch && s.gCodeSearch);
     EXPECT_FALSE(s.gResultSaver);
     EXPECT_FALSE(s.gCreatingPatientSearch);
     EXPECT_TRUE(main->BonziCharacter);
@@ -87,7 +89,8 @@ TEST_F(StartUp, DemoClerkSeesHisSectionsAndTheMainButtonsWait)
     // One row from the log-in, one from the first activation, both "LogIn:", consecutive.
     EXPECT_EQ(loginRows("E1002"), 1);
     main->Form_Activate();
-    const auto rows = db().query("SELECT logsequence, Remarks FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence");
+    const auto rows =
+        db().query("SELECT logsequence, Remarks FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].toInt("logsequence"), rows[0].toInt("logsequence") + 1);
     EXPECT_EQ(rows[0].text("Remarks"), "LogIn:");
@@ -122,7 +125,10 @@ struct AccessCase {
     const char* resultEntry; // nullptr: the workstation has no access row
     bool allowed;
 };
-void PrintTo(const AccessCase& c, std::ostream* os) { *os << (c.resultEntry ? c.resultEntry : "no row"); }
+void PrintTo(const AccessCase& c, std::ostream* os)
+{
+    *os << (c.resultEntry ? c.resultEntry : "no row");
+}
 
 class WorkstationAccess : public StartUp, public ::testing::WithParamInterface<AccessCase> {};
 
@@ -175,7 +181,10 @@ struct ModeCase {
     const char* department; // nullptr: not set
     bool unified;
 };
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << '"' << (c.department ? c.department : "absent") << '"'; }
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << '"' << (c.department ? c.department : "absent") << '"';
+}
 
 class RegistryMode : public StartUp, public ::testing::WithParamInterface<ModeCase> {};
 

@@ -12,7 +12,10 @@
 
 namespace talvir::test {
 
-db::ConnectionConfig freshConfig() { return TestDatabase::forTheRun(); }
+db::ConnectionConfig freshConfig()
+{
+    return TestDatabase::forTheRun();
+}
 
 void DbFixture::SetUp()
 {
@@ -51,13 +54,15 @@ void DbFixture::loadDemo()
 
 void DbFixture::givenHospital(const QString& name, const QString& address, const QString& siteCode)
 {
-    db_->exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, ?, ?, NULL)",
+    db_->exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, "
+              "?, ?, NULL)",
               {name, address, siteCode});
 }
 
 void DbFixture::givenRevenueCodes()
 {
-    db_->exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, Mammography) "
+    db_->exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, "
+              "Mammography) "
               "VALUES ('XR', 'CT', 'US', 'MR', 'WC', 'NU', 'MM')");
 }
 
@@ -73,10 +78,12 @@ void DbFixture::givenEmployee(const QString& employeeId, const QString& login, c
     a.modules = QStringLiteral("|IMG|");
     server::createAccount(*db_, a, password, 1000);
     for (int d : departments)
-        db_->exec("INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",
-                  {employeeId, d, QString::number(departments.value(0))});
+        db_->exec(
+            "INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",
+            {employeeId, d, QString::number(departments.value(0))});
     if (rights.isValid())
-        db_->exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, ?)", {employeeId, rights});
+        db_->exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, ?)",
+                  {employeeId, rights});
 }
 
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password)

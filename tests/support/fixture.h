@@ -20,7 +20,7 @@ db::ConnectionConfig freshConfig();
 // Builds a fresh database with every migration, resets the session and the
 // settings, fixes the clock, and installs the scripted UI service.
 class DbFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -32,7 +32,8 @@ protected:
     void givenHospital(const QString& name, const QString& address, const QString& siteCode);
     void givenRevenueCodes(); // XR, CT, US, MR, WC, NU, MM
     void givenEmployee(const QString& employeeId, const QString& login, const QString& password,
-                       const QList<int>& departments, const QVariant& rights = QVariant(), const QString& initial = "TST");
+                       const QList<int>& departments, const QVariant& rights = QVariant(),
+                       const QString& initial = "TST");
 
     std::unique_ptr<TestDatabase> store_;
     db::ConnectionConfig config_;
@@ -45,8 +46,7 @@ protected:
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password);
 
 // Controls by object name; fails the test when absent.
-template <class T = QWidget>
-T* child(QObject* root, const QString& name)
+template <class T = QWidget> T* child(QObject* root, const QString& name)
 {
     T* w = root->objectName() == name ? qobject_cast<T*>(root) : root->findChild<T*>(name);
     if (!w)

@@ -21,7 +21,7 @@ db::ConnectionConfig testServerConfig(const QString& database);
 // migrated once per set of registered migrations, which keeps each test's
 // start fast.
 class TestDatabase {
-public:
+  public:
     enum class Content { Empty, Migrated };
     explicit TestDatabase(Content content = Content::Empty);
     ~TestDatabase();
@@ -34,7 +34,7 @@ public:
     // A database kept until the test program ends.
     static db::ConnectionConfig forTheRun(Content content = Content::Empty);
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString serverDatabase_;
     db::ConnectionConfig config_;

@@ -19,7 +19,7 @@ constexpr int kDraws = 40;
 constexpr int kTimeoutMs = 120000;
 
 class Workstations : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         server::registerAll();

@@ -7,7 +7,7 @@ namespace talvir {
 namespace {
 std::mutex mutex;
 QDateTime fixedAt;
-}
+} // namespace
 
 QDateTime Clock::now()
 {

@@ -6,7 +6,7 @@ namespace talvir {
 // The workstation clock. Tests fix it so that dates written and shown are
 // known in advance; the program never fixes it.
 class Clock {
-public:
+  public:
     static QDateTime now();
     static QDate today() { return now().date(); }
     static void fix(const QDateTime& at);
@@ -16,7 +16,7 @@ public:
 
 // Fixes the clock for one scope.
 class FixedClock {
-public:
+  public:
     explicit FixedClock(const QDateTime& at) { Clock::fix(at); }
     ~FixedClock() { Clock::release(); }
     FixedClock(const FixedClock&) = delete;

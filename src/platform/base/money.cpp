@@ -8,8 +8,7 @@ namespace talvir {
 
 Money Money::fromText(const QString& text, bool* ok)
 {
-    static const QRegularExpression amount(QStringLiteral(
-        "^([+-]?) *([0-9][0-9,]*)?(?:\\.([0-9]*))?$"));
+    static const QRegularExpression amount(QStringLiteral("^([+-]?) *([0-9][0-9,]*)?(?:\\.([0-9]*))?$"));
     auto fail = [ok] {
         if (ok)
             *ok = false;

@@ -11,7 +11,7 @@ namespace talvir {
 // halves away from zero, on the decimal text of the value rather than on its
 // binary approximation (1.005 becomes 1.01, 2.675 becomes 2.68).
 class Money {
-public:
+  public:
     constexpr Money() = default;
 
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
@@ -41,13 +41,21 @@ public:
     constexpr Money operator-(Money other) const { return Money(m_cents - other.m_cents); }
     constexpr Money operator*(qint64 quantity) const { return Money(m_cents * quantity); }
     friend constexpr Money operator*(qint64 quantity, Money m) { return m * quantity; }
-    Money& operator+=(Money other) { m_cents += other.m_cents; return *this; }
-    Money& operator-=(Money other) { m_cents -= other.m_cents; return *this; }
+    Money& operator+=(Money other)
+    {
+        m_cents += other.m_cents;
+        return *this;
+    }
+    Money& operator-=(Money other)
+    {
+        m_cents -= other.m_cents;
+        return *this;
+    }
 
     friend constexpr bool operator==(Money, Money) = default;
     friend constexpr auto operator<=>(Money, Money) = default;
 
-private:
+  private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     qint64 m_cents = 0;
 };

@@ -280,9 +280,15 @@ const char* const kMonthNames[] = {"January", "February", "March",     "April", 
 // Sunday first, as the weekday number "w" counts.
 const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-int weekdayNumber(const QDate& date) { return date.dayOfWeek() % 7 + 1; } // Sunday = 1
+int weekdayNumber(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1;
+} // Sunday = 1
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 struct DateToken {
     enum Kind { Day, Weekday, Month, Minute, Quarter, Year, Hour, Second, AmPm, LongTime, General, Literal } kind;
@@ -292,9 +298,18 @@ struct DateToken {
 
 QString formatDateImpl(const QDateTime& value, const QString& pattern);
 
-QString shortDate(const QDateTime& v) { return formatDateImpl(v, QStringLiteral("mm/dd/yyyy")); }
-QString longDate(const QDateTime& v) { return formatDateImpl(v, QStringLiteral("dddd, mmmm d, yyyy")); }
-QString longTime(const QDateTime& v) { return formatDateImpl(v, QStringLiteral("h:nn:ss AM/PM")); }
+QString shortDate(const QDateTime& v)
+{
+    return formatDateImpl(v, QStringLiteral("mm/dd/yyyy"));
+}
+QString longDate(const QDateTime& v)
+{
+    return formatDateImpl(v, QStringLiteral("dddd, mmmm d, yyyy"));
+}
+QString longTime(const QDateTime& v)
+{
+    return formatDateImpl(v, QStringLiteral("h:nn:ss AM/PM"));
+}
 
 QString generalDate(const QDateTime& v)
 {
@@ -402,8 +417,8 @@ QList<DateToken> tokenizeDate(const QString& pattern)
 QString formatDateImpl(const QDateTime& value, const QString& pattern)
 {
     const QList<DateToken> tokens = tokenizeDate(pattern);
-    const bool twelveHour = std::any_of(tokens.begin(), tokens.end(),
-                                        [](const DateToken& t) { return t.kind == DateToken::AmPm; });
+    const bool twelveHour =
+        std::any_of(tokens.begin(), tokens.end(), [](const DateToken& t) { return t.kind == DateToken::AmPm; });
     const QDate date = value.date();
     const QTime time = value.time();
 
@@ -412,12 +427,24 @@ QString formatDateImpl(const QDateTime& value, const QString& pattern)
         switch (t.kind) {
         case DateToken::Day:
             switch (t.count) {
-            case 1: out += QString::number(date.day()); break;
-            case 2: out += twoDigits(date.day()); break;
-            case 3: out += QString::fromLatin1(kDayNames[weekdayNumber(date) - 1]).left(3); break;
-            case 4: out += QString::fromLatin1(kDayNames[weekdayNumber(date) - 1]); break;
-            case 5: out += shortDate(value); break;
-            default: out += longDate(value); break;
+            case 1:
+                out += QString::number(date.day());
+                break;
+            case 2:
+                out += twoDigits(date.day());
+                break;
+            case 3:
+                out += QString::fromLatin1(kDayNames[weekdayNumber(date) - 1]).left(3);
+                break;
+            case 4:
+                out += QString::fromLatin1(kDayNames[weekdayNumber(date) - 1]);
+                break;
+            case 5:
+                out += shortDate(value);
+                break;
+            default:
+                out += longDate(value);
+                break;
             }
             break;
         case DateToken::Weekday:
@@ -431,10 +458,18 @@ QString formatDateImpl(const QDateTime& value, const QString& pattern)
             break;
         case DateToken::Month:
             switch (t.count) {
-            case 1: out += QString::number(date.month()); break;
-            case 2: out += twoDigits(date.month()); break;
-            case 3: out += QString::fromLatin1(kMonthNames[date.month() - 1]).left(3); break;
-            default: out += QString::fromLatin1(kMonthNames[date.month() - 1]); break;
+            case 1:
+                out += QString::number(date.month());
+                break;
+            case 2:
+                out += twoDigits(date.month());
+                break;
+            case 3:
+                out += QString::fromLatin1(kMonthNames[date.month() - 1]).left(3);
+                break;
+            default:
+                out += QString::fromLatin1(kMonthNames[date.month() - 1]);
+                break;
             }
             break;
         case DateToken::Minute:
@@ -556,8 +591,8 @@ double Val(const QString& text)
 bool IsNumeric(const QString& text)
 {
     static const QRegularExpression radix(QStringLiteral("^&(?:[hH][0-9a-fA-F]+|[oO][0-7]+)&?$"));
-    static const QRegularExpression decimal(QStringLiteral(
-        "^([+-]?) *(?:[0-9][0-9,]*\\.?[0-9]*|\\.[0-9]+)(?:[eEdD][+-]?[0-9]+)? *([+-]?)$"));
+    static const QRegularExpression decimal(
+        QStringLiteral("^([+-]?) *(?:[0-9][0-9,]*\\.?[0-9]*|\\.[0-9]+)(?:[eEdD][+-]?[0-9]+)? *([+-]?)$"));
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
@@ -633,10 +668,10 @@ QDateTime parseDate(const QString& text)
 {
     static const QString time = QStringLiteral(
         "(?<h>[0-9]{1,2}):(?<n>[0-9]{2})(?::(?<s>[0-9]{2})(?:\\.(?<f>[0-9]+))?)?(?: *(?<ap>[AaPp][Mm]))?");
-    static const QRegularExpression us(QStringLiteral("^(?<m>[0-9]{1,2})/(?<d>[0-9]{1,2})/(?<y>[0-9]{4})(?: +")
-                                       + time + QStringLiteral(")?$"));
-    static const QRegularExpression iso(QStringLiteral("^(?<y>[0-9]{4})-(?<m>[0-9]{1,2})-(?<d>[0-9]{1,2})(?:(?: +|T)")
-                                        + time + QStringLiteral(")?$"));
+    static const QRegularExpression us(QStringLiteral("^(?<m>[0-9]{1,2})/(?<d>[0-9]{1,2})/(?<y>[0-9]{4})(?: +") + time +
+                                       QStringLiteral(")?$"));
+    static const QRegularExpression iso(QStringLiteral("^(?<y>[0-9]{4})-(?<m>[0-9]{1,2})-(?<d>[0-9]{1,2})(?:(?: +|T)") +
+                                        time + QStringLiteral(")?$"));
 
     const QString t = text.trimmed();
     QRegularExpressionMatch m = us.match(t);
@@ -668,6 +703,9 @@ QDateTime parseDate(const QString& text)
     return QDateTime(date, clock);
 }
 
-bool IsDate(const QString& text) { return parseDate(text).isValid(); }
+bool IsDate(const QString& text)
+{
+    return parseDate(text).isValid();
+}
 
 } // namespace talvir::text

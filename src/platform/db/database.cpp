@@ -95,12 +95,17 @@ std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
 
 Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName)
     : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName))
+{}
+
+Database::~Database()
 {
+    close();
 }
 
-Database::~Database() { close(); }
-
-bool Database::isOpen() const { return qt_.isValid() && qt_.isOpen(); }
+bool Database::isOpen() const
+{
+    return qt_.isValid() && qt_.isOpen();
+}
 
 void Database::close()
 {
@@ -118,7 +123,10 @@ void Database::close()
         QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QString Database::mapSql(const QString& sql) const { return dialect_->statement(mapSqlNames(sql, config_.backend)); }
+QString Database::mapSql(const QString& sql) const
+{
+    return dialect_->statement(mapSqlNames(sql, config_.backend));
+}
 
 QSqlQuery& Database::prepare(const QString& mappedSql)
 {
@@ -136,7 +144,10 @@ QSqlQuery& Database::prepare(const QString& mappedSql)
     return ref;
 }
 
-QVariant Database::bindable(const QVariant& v) const { return dialect_->bindable(v); }
+QVariant Database::bindable(const QVariant& v) const
+{
+    return dialect_->bindable(v);
+}
 
 QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
 {
@@ -223,7 +234,10 @@ void Database::createIndex(const QString& table, const QString& name, const QStr
         throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), text.simplified()));
 }
 
-bool Database::tableExists(const QString& qualifiedTable) { return dialect_->tableExists(*this, qualifiedTable); }
+bool Database::tableExists(const QString& qualifiedTable)
+{
+    return dialect_->tableExists(*this, qualifiedTable);
+}
 
 bool Database::columnExists(const QString& qualifiedTable, const QString& column)
 {
@@ -290,8 +304,8 @@ void Database::rollback()
 
 qint64 Database::nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed)
 {
-    static const QString update = QStringLiteral(
-        "UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ? RETURNING Value");
+    static const QString update =
+        QStringLiteral("UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ? RETURNING Value");
     Transaction tx(*this);
     Result r = query(update, {counter});
     if (r.empty()) {

@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 
 namespace talvir::db {
 
@@ -18,19 +18,19 @@ class Dialect;
 // database on a server, a schema per hospital database.
 struct ConnectionConfig {
     Backend backend = Backend::SQLite;
-    QString dataDir;   // SQLite
-    QString host;      // PostgreSQL
+    QString dataDir; // SQLite
+    QString host;    // PostgreSQL
     int port = 5432;
     QString database;
     QString user;
-    QString password;  // held in memory only; never written to the settings file
+    QString password;         // held in memory only; never written to the settings file
     QString describe() const; // the file or server, for messages; never the password
 };
 
 // One open connection. Every statement goes through here: its database names
 // are mapped to the backend and every value is bound, never spliced in.
 class Database {
-public:
+  public:
     static std::unique_ptr<Database> open(const ConnectionConfig& config);
     ~Database();
     Database(const Database&) = delete;
@@ -79,7 +79,7 @@ public:
     QSqlDatabase& qt() { return qt_; }
     const Dialect& dialect() const { return *dialect_; }
 
-private:
+  private:
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
     QSqlQuery& prepare(const QString& mappedSql);
     QSqlQuery& run(const QString& sql, const QVariantList& params);
@@ -96,7 +96,7 @@ private:
 
 // Rolls back unless committed: every save that changes several rows is one.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db) : db_(db) { db_.begin(); }
     ~Transaction()
     {
@@ -115,14 +115,14 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-private:
+  private:
     Database& db_;
     bool done_ = false;
 };
 
 // What differs between the backends, so that callers never branch on it.
 class Dialect {
-public:
+  public:
     virtual ~Dialect() = default;
     virtual Backend backend() const = 0;
     virtual void openConnection(QSqlDatabase& db, const ConnectionConfig& config,

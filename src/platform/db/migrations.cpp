@@ -67,9 +67,10 @@ int appliedVersion(Database& db, const QString& database)
 {
     if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations")))
         return 0;
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(Version), 0) FROM RADIOLOGY..tbSchemaMigrations "
-                                    "WHERE DatabaseName = ?"),
-                     {database})
+    return db
+        .scalar(QStringLiteral("SELECT COALESCE(MAX(Version), 0) FROM RADIOLOGY..tbSchemaMigrations "
+                               "WHERE DatabaseName = ?"),
+                {database})
         .toInt();
 }
 
@@ -90,7 +91,9 @@ void migrate(Database& db)
         const int known = Migrations::latest(m.name);
         if (have > known)
             throw DbError(QStringLiteral("The %1 database is at version %2, newer than this program knows (%3).")
-                              .arg(m.name).arg(have).arg(known));
+                              .arg(m.name)
+                              .arg(have)
+                              .arg(known));
     }
     QMap<QString, int> applied;
     for (const auto& step : steps) {
@@ -108,13 +111,16 @@ void migrate(Database& db)
                 continue;
             }
             step.apply(db);
-            db.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt) "
-                                   "VALUES (?, ?, ?, ?)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt) "
+                        "VALUES (?, ?, ?, ?)"),
                     {key, step.version, step.description, db.serverNow()});
             tx.commit();
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("Upgrading the %1 database to version %2 (%3) failed: %4")
-                              .arg(key).arg(step.version).arg(step.description, e.message()));
+                              .arg(key)
+                              .arg(step.version)
+                              .arg(step.description, e.message()));
         }
         applied[key] = step.version;
     }

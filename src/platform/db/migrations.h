@@ -18,7 +18,7 @@ struct Migration {
 };
 
 class Migrations {
-public:
+  public:
     static void add(Migration migration);
     static std::vector<Migration> all(); // sorted by database, then version
     static int latest(const QString& database);

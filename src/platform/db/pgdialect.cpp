@@ -34,7 +34,7 @@ void run(QSqlDatabase& db, const QString& sql)
 }
 
 class PostgresDialect final : public Dialect {
-public:
+  public:
     Backend backend() const override { return Backend::PostgreSQL; }
 
     void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
@@ -155,7 +155,7 @@ public:
         tx.commit();
     }
 
-private:
+  private:
     static std::pair<QString, QString> split(const QString& qualifiedTable)
     {
         const QString mapped = mapSqlNames(qualifiedTable, Backend::PostgreSQL);

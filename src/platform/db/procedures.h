@@ -10,7 +10,7 @@ class Database;
 // Positional arguments of a stored procedure. A missing argument reads as
 // empty, as the original server defaulted optional parameters.
 class ProcArgs {
-public:
+  public:
     ProcArgs() = default;
     explicit ProcArgs(QVariantList values) : values_(std::move(values)) {}
     int size() const { return values_.size(); }
@@ -18,7 +18,7 @@ public:
     QString text(int i) const;
     const QVariantList& values() const { return values_; }
 
-private:
+  private:
     QVariantList values_;
 };
 
@@ -28,7 +28,7 @@ using Procedure = std::function<Result(Database&, const ProcArgs&)>;
 // registered under their original names ("Radiology..Sp_RadioAccess").
 // Names compare case-insensitively and the owner part is ignored.
 class Procedures {
-public:
+  public:
     static void add(const QString& name, Procedure procedure);
     static const Procedure* find(const QString& name);
     static QStringList names();

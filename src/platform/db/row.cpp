@@ -18,7 +18,8 @@ int Columns::indexOf(const QString& name) const
 }
 
 Row::Row(std::shared_ptr<const Columns> columns, QVariantList values)
-    : columns_(std::move(columns)), values_(std::move(values)) {}
+    : columns_(std::move(columns)), values_(std::move(values))
+{}
 
 int Row::indexOrThrow(const QString& column) const
 {
@@ -28,7 +29,10 @@ int Row::indexOrThrow(const QString& column) const
     return i;
 }
 
-bool Row::has(const QString& column) const { return columns_ && columns_->indexOf(column) >= 0; }
+bool Row::has(const QString& column) const
+{
+    return columns_ && columns_->indexOf(column) >= 0;
+}
 
 bool Row::isNull(const QString& column) const
 {
@@ -36,7 +40,10 @@ bool Row::isNull(const QString& column) const
     return !v.isValid() || v.isNull();
 }
 
-QVariant Row::value(const QString& column) const { return values_.at(indexOrThrow(column)); }
+QVariant Row::value(const QString& column) const
+{
+    return values_.at(indexOrThrow(column));
+}
 
 QString Row::text(const QString& column) const
 {
@@ -55,7 +62,10 @@ QString Row::text(const QString& column) const
     return v.toString();
 }
 
-int Row::toInt(const QString& column) const { return static_cast<int>(toLongLong(column)); }
+int Row::toInt(const QString& column) const
+{
+    return static_cast<int>(toLongLong(column));
+}
 
 qint64 Row::toLongLong(const QString& column) const
 {
@@ -116,7 +126,10 @@ QDateTime Row::dateTime(const QString& column) const
     return {};
 }
 
-QStringList Row::columnNames() const { return columns_ ? columns_->names() : QStringList{}; }
+QStringList Row::columnNames() const
+{
+    return columns_ ? columns_->names() : QStringList{};
+}
 
 const Row& Result::first() const
 {
@@ -125,7 +138,10 @@ const Row& Result::first() const
     return rows_.front();
 }
 
-QStringList Result::columnNames() const { return columns_ ? columns_->names() : QStringList{}; }
+QStringList Result::columnNames() const
+{
+    return columns_ ? columns_->names() : QStringList{};
+}
 
 Result Result::make(const QStringList& columns, const std::vector<QVariantList>& rows)
 {

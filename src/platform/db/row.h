@@ -10,12 +10,12 @@ namespace talvir::db {
 // The column names of one result, shared by all its rows. Look-ups are
 // case-insensitive, as the original server compared column names.
 class Columns {
-public:
+  public:
     explicit Columns(QStringList names);
     const QStringList& names() const { return names_; }
     int indexOf(const QString& name) const; // -1 when absent
 
-private:
+  private:
     QStringList names_;
     QHash<QString, int> index_;
 };
@@ -23,24 +23,24 @@ private:
 // One row read by column name. Reading a column the row does not have is a
 // programming error and throws; a null value reads as empty text or zero.
 class Row {
-public:
+  public:
     Row() = default;
     Row(std::shared_ptr<const Columns> columns, QVariantList values);
 
     bool has(const QString& column) const;
     bool isNull(const QString& column) const;
     QVariant value(const QString& column) const;
-    QString text(const QString& column) const;      // "" for null
-    int toInt(const QString& column) const;         // 0 for null or non-numeric
-    qint64 toLongLong(const QString& column) const; // 0 for null or non-numeric
-    double toDouble(const QString& column) const;   // 0 for null or non-numeric
-    bool flag(const QString& column) const;         // true for a non-zero number or "true"
+    QString text(const QString& column) const;       // "" for null
+    int toInt(const QString& column) const;          // 0 for null or non-numeric
+    qint64 toLongLong(const QString& column) const;  // 0 for null or non-numeric
+    double toDouble(const QString& column) const;    // 0 for null or non-numeric
+    bool flag(const QString& column) const;          // true for a non-zero number or "true"
     QDateTime dateTime(const QString& column) const; // invalid for null
     QVariant at(int index) const { return values_.value(index); }
     int size() const { return values_.size(); }
     QStringList columnNames() const;
 
-private:
+  private:
     int indexOrThrow(const QString& column) const;
     std::shared_ptr<const Columns> columns_;
     QVariantList values_;
@@ -49,10 +49,11 @@ private:
 // The rows a statement or procedure returned, with the count of rows a write
 // changed.
 class Result {
-public:
+  public:
     Result() = default;
     Result(std::shared_ptr<const Columns> columns, std::vector<Row> rows, int affected = 0)
-        : columns_(std::move(columns)), rows_(std::move(rows)), affected_(affected) {}
+        : columns_(std::move(columns)), rows_(std::move(rows)), affected_(affected)
+    {}
 
     bool empty() const { return rows_.empty(); }
     int size() const { return static_cast<int>(rows_.size()); }
@@ -67,7 +68,7 @@ public:
     // A result made in code, for procedures that compute their answer.
     static Result make(const QStringList& columns, const std::vector<QVariantList>& rows);
 
-private:
+  private:
     std::shared_ptr<const Columns> columns_;
     std::vector<Row> rows_;
     int affected_ = 0;

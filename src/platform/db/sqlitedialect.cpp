@@ -1,5 +1,5 @@
-#include "platform/db/database.h"
 #include "platform/base/clock.h"
+#include "platform/db/database.h"
 #include <QDir>
 #include <QSqlError>
 
@@ -8,11 +8,10 @@ namespace talvir::db {
 namespace {
 
 class SqliteDialect final : public Dialect {
-public:
+  public:
     Backend backend() const override { return Backend::SQLite; }
 
-    void openConnection(QSqlDatabase& db, const ConnectionConfig& config,
-                        const QString& connectionName) const override
+    void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
     {
         if (!QDir().mkpath(config.dataDir))
             throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(config.dataDir));
@@ -24,8 +23,8 @@ public:
         // instead of failing at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
         if (!db.open())
-            throw DbError(QStringLiteral("The database file %1 cannot be opened: %2")
-                              .arg(mainFile, db.lastError().text()));
+            throw DbError(
+                QStringLiteral("The database file %1 cannot be opened: %2").arg(mainFile, db.lastError().text()));
         check(db, QStringLiteral("main"), mainFile);
         QStringList attached;
         for (const auto& m : hospitalDatabases()) {
@@ -36,8 +35,8 @@ public:
             q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(m.sqliteAlias));
             q.addBindValue(file);
             if (!q.exec())
-                throw DbError(QStringLiteral("The database file %1 cannot be opened: %2")
-                                  .arg(file, q.lastError().text()));
+                throw DbError(
+                    QStringLiteral("The database file %1 cannot be opened: %2").arg(file, q.lastError().text()));
             check(db, m.sqliteAlias, file);
             attached << m.sqliteAlias;
         }
@@ -72,8 +71,9 @@ public:
     {
         const QString mapped = mapSqlNames(qualifiedTable, Backend::SQLite);
         const int dot = mapped.indexOf(u'.');
-        const QString sql = QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
-                                .arg(mapped.left(dot));
+        const QString sql =
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+                .arg(mapped.left(dot));
         return db.scalar(sql, {mapped.mid(dot + 1)}).toInt() > 0;
     }
 
@@ -81,13 +81,14 @@ public:
     {
         const QString mapped = mapSqlNames(qualifiedTable, Backend::SQLite);
         const int dot = mapped.indexOf(u'.');
-        const QString sql = QStringLiteral("SELECT count(*) FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE");
+        const QString sql =
+            QStringLiteral("SELECT count(*) FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE");
         return db.scalar(sql, {mapped.mid(dot + 1), mapped.left(dot), column}).toInt() > 0;
     }
 
     QDateTime serverNow(Database&) const override { return Clock::now(); }
 
-private:
+  private:
     // A file that is not a database fails here, before anything writes to it.
     static void check(QSqlDatabase& db, const QString& alias, const QString& file)
     {
@@ -99,6 +100,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Dialect> makeSqliteDialect() { return std::make_unique<SqliteDialect>(); }
+std::unique_ptr<Dialect> makeSqliteDialect()
+{
+    return std::make_unique<SqliteDialect>();
+}
 
 } // namespace talvir::db

@@ -8,11 +8,9 @@
 #include <curl/curl.h>
 #include <mutex>
 
-namespace talvir::mail
-{
+namespace talvir::mail {
 
-namespace
-{
+namespace {
 
 const QString kApp = QStringLiteral("TALVIR");
 const QString kSection = QStringLiteral("Mail");

@@ -6,8 +6,7 @@
 
 // Mail: the stand-in for the suite's mail component. It sends through the
 // SMTP server configured for the workstation, and says plainly when none is.
-namespace talvir::mail
-{
+namespace talvir::mail {
 
 // Settings under application "TALVIR", section "Mail": Server, Port,
 // Security ("none", "starttls" or "ssl"), User, Password (kept with the
@@ -46,8 +45,7 @@ QString send(const Message& message, const MailSettings& settings);
 // attaches files, and sends; after a successful send the component runs the
 // action it was given (the original gave it SQL text to run; here it is code
 // of the caller's, so nothing sent or stored can change what is written).
-class clsTALVIR
-{
+class clsTALVIR {
   public:
     QString Remarks; // the caller's tag of the message; kept, not sent
     std::function<void()> AfterEmailSent;

@@ -5,14 +5,12 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 ReportError::ReportError(QString file, int line, QString message)
     : std::runtime_error(QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(message).toStdString()),
       file_(std::move(file)), line_(line), message_(std::move(message))
-{
-}
+{}
 
 QString ReportError::text() const
 {
@@ -122,11 +120,9 @@ std::optional<FormatKind> classifyFormat(const QString& pattern)
     return std::nullopt;
 }
 
-namespace
-{
+namespace {
 
-class Parser
-{
+class Parser {
   public:
     Parser(const QByteArray& xml, QString fileName) : xml_(xml), file_(std::move(fileName)) {}
 

@@ -14,13 +14,11 @@
 // The report definition: what one .rpt file of ours declares. The file is
 // XML (docs/reports.md describes it with a worked example); this header holds
 // the parsed, checked form the renderer works from.
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 // A report that cannot be opened, read or laid out. The message names the
 // file and, when the fault is in the file, its line.
-class ReportError : public std::runtime_error
-{
+class ReportError : public std::runtime_error {
   public:
     ReportError(QString file, int line, QString message);
     const QString& file() const { return file_; }
@@ -36,8 +34,7 @@ class ReportError : public std::runtime_error
 };
 
 // The report file is not there; its message is the one callers show.
-class MissingReportFile : public ReportError
-{
+class MissingReportFile : public ReportError {
   public:
     using ReportError::ReportError;
 };

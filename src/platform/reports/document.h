@@ -9,8 +9,7 @@
 // A report laid out into pages: what every output (screen, printer, PDF,
 // plain text, spreadsheet, rich text) draws or writes. Text is already cut
 // into lines, so every output shows the same lines at the same places.
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 // Positions are in twips (1/1440 inch) from the page's top left corner.
 constexpr double kTwipsPerMm = 1440.0 / 25.4;

@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <xlsxwriter.h>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
-namespace
-{
+namespace {
 
 // Printed positions become spreadsheet columns: left edges closer than
 // this share a column.
@@ -131,8 +129,7 @@ void writeXlsx(const Document& doc, const QString& path)
                               .arg(QString::fromUtf8(lxw_strerror(err != LXW_NO_ERROR ? err : closed))));
 }
 
-namespace
-{
+namespace {
 
 QByteArray rtfEscape(const QString& text)
 {

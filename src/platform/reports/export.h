@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/reports/document.h"
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 // Export formats, numbered as the callers number them.
 enum class ExportFormat { RichText = 4, Excel = 29, Pdf = 31 };

@@ -8,11 +8,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
-namespace
-{
+namespace {
 
 std::function<void(const ReleaseRequest&)>& releaseHook()
 {

@@ -9,14 +9,12 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 // The file dialog control of a form: a filter in the "Description|*.ext"
 // form and the name the user chose. Shows the save dialog through the UI
 // service.
-class CommonDialog : public QObject
-{
+class CommonDialog : public QObject {
     Q_OBJECT
   public:
     explicit CommonDialog(QObject* parent = nullptr) : QObject(parent) {}
@@ -41,8 +39,7 @@ struct ReleaseRequest {
 // The common report window: the viewer control filling the window, Print
 // (prints, releases a result printout, closes), More (the panel with print
 // without closing and the exports).
-class frmReport : public QDialog
-{
+class frmReport : public QDialog {
     Q_OBJECT
   public:
     explicit frmReport(QWidget* parent = nullptr);

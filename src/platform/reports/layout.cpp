@@ -8,8 +8,7 @@
 #include <QTextLayout>
 #include <map>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 QFont layoutFont(const FontDef& f)
 {
@@ -59,8 +58,7 @@ QString formatValue(const QVariant& value, const QString& format, FormatKind kin
     return value.toString();
 }
 
-namespace
-{
+namespace {
 
 const QString kTotalPagesToken = QString(QChar(0xE000));
 
@@ -94,8 +92,7 @@ struct Instance {
     std::vector<const ElementDef*> places;
 };
 
-class Layouter
-{
+class Layouter {
   public:
     explicit Layouter(Report& report) : report_(report), def_(report.reportDefinition())
     {

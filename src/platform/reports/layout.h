@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/reports/document.h"
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 class Report;
 

@@ -4,11 +4,9 @@
 #include "platform/ui/ui.h"
 #include <QPrinter>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
-namespace
-{
+namespace {
 std::function<void(QPrinter&)>& printerSetup()
 {
     static std::function<void(QPrinter&)> setup;

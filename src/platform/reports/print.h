@@ -5,8 +5,7 @@
 class QPrinter;
 class QWidget;
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 struct Document;
 

@@ -5,8 +5,7 @@
 #include <QPrinter>
 #include <algorithm>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 void scaleToTwips(QPainter& painter, double dpiX, double dpiY)
 {

@@ -8,8 +8,7 @@ class QPrinter;
 // Outputs of a laid-out report. Screen, printer and PDF go through the same
 // painting, so a page looks the same on each; the plain text is what a
 // person reads on the page, line by line, for tests and quick checks.
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 // Paints one page; the painter's unit must be one twip (see scaleToTwips).
 void paintPage(QPainter& painter, const Document& doc, int page);

@@ -3,8 +3,7 @@
 #include "platform/db/sqlnames.h"
 #include "platform/reports/layout.h"
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 ReportSection::ReportSection(Report* owner, const SectionDef* def) : owner_(owner), def_(def)
 {

@@ -6,13 +6,11 @@
 #include <memory>
 #include <optional>
 
-namespace talvir::db
-{
+namespace talvir::db {
 class Database;
 }
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 class Report;
 class ReportSection;
@@ -28,8 +26,7 @@ struct ReportTable {
 // The values one report or subreport is filled with: its parameter fields,
 // its two report texts and its tables. Changing any of them makes the report
 // read its data and lay itself out again on the next output.
-class ReportSection
-{
+class ReportSection {
   public:
     const SectionDef& definition() const { return *def_; }
     QString name() const { return def_->name; }
@@ -67,8 +64,7 @@ class ReportSection
 // An opened report file: its definition, the values it is filled with, its
 // subreports, and, once asked for, its pages. It reads its data through the
 // connection it was opened with; it holds no log-on of its own.
-class Report : public ReportSection
-{
+class Report : public ReportSection {
   public:
     // Opens and checks the file. Throws ReportError.
     static std::shared_ptr<Report> open(const QString& path, db::Database& db);

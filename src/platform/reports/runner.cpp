@@ -4,11 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
-namespace
-{
+namespace {
 QString normalise(const QString& path)
 {
     QString p = path.trimmed();

@@ -4,8 +4,7 @@
 
 // The steps the report runner is made of, with everything they need passed
 // in: the session's runner (ModFunc) combines them with the session values.
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 // True only when a file stands at the path. A test that cannot be made
 // (an unreadable folder, an empty path) answers false, so that a caller

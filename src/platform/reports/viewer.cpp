@@ -13,11 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
-namespace
-{
+namespace {
 QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
 {
     auto* b = new QToolButton(parent);

@@ -12,14 +12,12 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace talvir::reports
-{
+namespace talvir::reports {
 
 // The report viewer control: shows a report's pages with paging and zoom,
 // an optional group tree, and a toolbar whose print button raises
 // printButtonClicked for the window that holds it to act on.
-class ReportViewer : public QWidget
-{
+class ReportViewer : public QWidget {
     Q_OBJECT
   public:
     explicit ReportViewer(QWidget* parent = nullptr);

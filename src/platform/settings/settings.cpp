@@ -28,23 +28,39 @@ void restrictToOwner(const QString& path)
 
 } // namespace
 
-QString configDir() { return xdg("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/talvir"); }
-QString dataDir() { return xdg("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("/talvir"); }
-QString settingsFile() { return configDir() + QStringLiteral("/registry.ini"); }
-QString secretsFile() { return configDir() + QStringLiteral("/secrets.ini"); }
+QString configDir()
+{
+    return xdg("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/talvir");
+}
+QString dataDir()
+{
+    return xdg("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("/talvir");
+}
+QString settingsFile()
+{
+    return configDir() + QStringLiteral("/registry.ini");
+}
+QString secretsFile()
+{
+    return configDir() + QStringLiteral("/secrets.ini");
+}
 
 bool isSecretKey(const QString& app, const QString& section, const QString& key)
 {
-    struct K { const char* app; const char* section; const char* key; };
+    struct K {
+        const char* app;
+        const char* section;
+        const char* key;
+    };
     static const K secret[] = {
         {"ZEZAZIVOVIVUVOR", "TALVIRSETUP", "SYNGOPACSPASSWORD"},
         {"TALVIR Current User", "Connection", "Password"},
         {"TALVIR", "Mail", "Password"},
     };
     for (const auto& k : secret)
-        if (app.compare(QLatin1String(k.app), Qt::CaseInsensitive) == 0
-            && section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0
-            && key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
+        if (app.compare(QLatin1String(k.app), Qt::CaseInsensitive) == 0 &&
+            section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0 &&
+            key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

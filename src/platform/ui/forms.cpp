@@ -22,7 +22,10 @@ QObject* control(const QString& form, const QString& name)
 }
 } // namespace
 
-void registerForm(QWidget* form) { live()[form->objectName()] = form; }
+void registerForm(QWidget* form)
+{
+    live()[form->objectName()] = form;
+}
 
 QWidget* findForm(const QString& name)
 {

@@ -11,20 +11,30 @@
 
 namespace talvir::ui {
 
-QString appTitle() { return QStringLiteral("TALVIR Radiology"); }
+QString appTitle()
+{
+    return QStringLiteral("TALVIR Radiology");
+}
 
 namespace {
 
 QMessageBox::StandardButton toQt(Answer a)
 {
     switch (a) {
-    case Answer::OK: return QMessageBox::Ok;
-    case Answer::Cancel: return QMessageBox::Cancel;
-    case Answer::Yes: return QMessageBox::Yes;
-    case Answer::No: return QMessageBox::No;
-    case Answer::Retry: return QMessageBox::Retry;
-    case Answer::Abort: return QMessageBox::Abort;
-    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::OK:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Retry:
+        return QMessageBox::Retry;
+    case Answer::Abort:
+        return QMessageBox::Abort;
+    case Answer::Ignore:
+        return QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
@@ -32,18 +42,25 @@ QMessageBox::StandardButton toQt(Answer a)
 Answer fromQt(int b)
 {
     switch (b) {
-    case QMessageBox::Cancel: return Answer::Cancel;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Retry: return Answer::Retry;
-    case QMessageBox::Abort: return Answer::Abort;
-    case QMessageBox::Ignore: return Answer::Ignore;
-    default: return Answer::OK;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    case QMessageBox::Abort:
+        return Answer::Abort;
+    case QMessageBox::Ignore:
+        return Answer::Ignore;
+    default:
+        return Answer::OK;
     }
 }
 
 class QtUi final : public UiService {
-public:
+  public:
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                   std::optional<Answer> defaultButton) override
     {
@@ -51,20 +68,41 @@ public:
         box.setWindowTitle(title.isEmpty() ? appTitle() : title);
         box.setText(text);
         switch (icon) {
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::None: break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::None:
+            break;
         }
         QMessageBox::StandardButtons set;
         switch (buttons) {
-        case Buttons::OK: set = QMessageBox::Ok; break;
-        case Buttons::OKCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-        case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-        case Buttons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
-        case Buttons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+        case Buttons::OK:
+            set = QMessageBox::Ok;
+            break;
+        case Buttons::OKCancel:
+            set = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case Buttons::YesNo:
+            set = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case Buttons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case Buttons::RetryCancel:
+            set = QMessageBox::Retry | QMessageBox::Cancel;
+            break;
+        case Buttons::AbortRetryIgnore:
+            set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+            break;
         }
         box.setStandardButtons(set);
         if (defaultButton)
@@ -142,7 +180,13 @@ UiService* current = nullptr;
 
 } // namespace
 
-UiService& ui() { return current ? *current : qtUi(); }
-void setUi(UiService* service) { current = service; }
+UiService& ui()
+{
+    return current ? *current : qtUi();
+}
+void setUi(UiService* service)
+{
+    current = service;
+}
 
 } // namespace talvir::ui

@@ -3,8 +3,14 @@
 
 namespace talvir::ui {
 
-ScriptedUi::ScriptedUi() { setUi(this); }
-ScriptedUi::~ScriptedUi() { setUi(nullptr); }
+ScriptedUi::ScriptedUi()
+{
+    setUi(this);
+}
+ScriptedUi::~ScriptedUi()
+{
+    setUi(nullptr);
+}
 
 QStringList ScriptedUi::messages() const
 {
@@ -36,10 +42,14 @@ Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const
         return *defaultButton;
     switch (buttons) {
     case Buttons::YesNo:
-    case Buttons::YesNoCancel: return Answer::Yes;
-    case Buttons::RetryCancel: return Answer::Retry;
-    case Buttons::AbortRetryIgnore: return Answer::Abort;
-    default: return Answer::OK;
+    case Buttons::YesNoCancel:
+        return Answer::Yes;
+    case Buttons::RetryCancel:
+        return Answer::Retry;
+    case Buttons::AbortRetryIgnore:
+        return Answer::Abort;
+    default:
+        return Answer::OK;
     }
 }
 
@@ -88,7 +98,8 @@ bool ScriptedUi::printDialog(QPrinter&, QWidget*)
 
 int ScriptedUi::showModal(QWidget* form)
 {
-    calls_.push_back({QStringLiteral("modal"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
+    calls_.push_back(
+        {QStringLiteral("modal"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
     auto it = handlers_.find(form->objectName());
     if (it == handlers_.end())
         return 0;
@@ -97,7 +108,8 @@ int ScriptedUi::showModal(QWidget* form)
 
 void ScriptedUi::showModeless(QWidget* form)
 {
-    calls_.push_back({QStringLiteral("modeless"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
+    calls_.push_back(
+        {QStringLiteral("modeless"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
     form->show();
 }
 

@@ -10,10 +10,10 @@ namespace talvir::ui {
 // A UI service for tests and headless runs: it records every call and
 // answers from queues. Nothing it does waits for a person.
 class ScriptedUi final : public UiService {
-public:
+  public:
     struct Call {
-        QString kind;  // "msgBox", "inputBox", "openFile", "saveFile", "print", "modal", "modeless"
-        QString text;  // message, prompt, form object name or title
+        QString kind; // "msgBox", "inputBox", "openFile", "saveFile", "print", "modal", "modeless"
+        QString text; // message, prompt, form object name or title
         QString title;
         Buttons buttons = Buttons::OK;
         Icon icon = Icon::None;
@@ -21,7 +21,7 @@ public:
     };
     using FormHandler = std::function<int(QWidget*)>;
 
-    ScriptedUi();  // installs itself
+    ScriptedUi();           // installs itself
     ~ScriptedUi() override; // restores the Qt service
 
     // Answers for the next message boxes; an empty queue answers the default button, or OK.
@@ -49,7 +49,7 @@ public:
     void setBusy(bool) override {}
     void doEvents() override {}
 
-private:
+  private:
     std::vector<Call> calls_;
     std::deque<Answer> answers_;
     std::deque<std::optional<QString>> inputs_;

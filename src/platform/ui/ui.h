@@ -21,7 +21,7 @@ QString appTitle();
 // uses the Qt dialogs; tests put a scripted service in its place that records
 // every call and answers from a queue, so that no test waits on a dialog.
 class UiService {
-public:
+  public:
     virtual ~UiService() = default;
     virtual Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                           const QString& title = QString(), std::optional<Answer> defaultButton = std::nullopt) = 0;
