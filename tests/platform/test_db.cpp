@@ -184,7 +184,7 @@ TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
     EXPECT_EQ(back.readAll(), junk);
 }
 
-TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedStep)
+TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedUpgrade)
 {
     TestDatabase store;
     auto db = store.open();
@@ -194,12 +194,16 @@ TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedStep)
     migrate(*db); // nothing left to do
     EXPECT_EQ(appliedVersion(*db, "LABORATORY"), 1);
 
-    Migrations::add({"LABORATORY", 2, "broken", [](Database& d) {
-                         d.ddl("CREATE TABLE LABORATORY..tbMigB (X INTEGER)");
+    // A good step followed by a broken one: neither stays.
+    Migrations::add(
+        {"LABORATORY", 2, "good", [](Database& d) { d.ddl("CREATE TABLE LABORATORY..tbMigB (X INTEGER)"); }});
+    Migrations::add({"LABORATORY", 3, "broken", [](Database& d) {
+                         d.ddl("CREATE TABLE LABORATORY..tbMigC (X INTEGER)");
                          d.ddl("THIS IS NOT SQL");
                      }});
     EXPECT_THROW(migrate(*db), DbError);
     EXPECT_FALSE(db->tableExists("LABORATORY..tbMigB"));
+    EXPECT_FALSE(db->tableExists("LABORATORY..tbMigC"));
     EXPECT_EQ(appliedVersion(*db, "LABORATORY"), 1);
 
     db->exec("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version) VALUES ('STATION', 99)");

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,6 +108,26 @@ TEST_F(StartUp, CancelledLogInEndsWithoutRowsOrComponents)
     EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin").toInt(), 0);
     EXPECT_FALSE(session().gSupplyList);
     EXPECT_FALSE(session().gCurrentUser->Connected());
+}
+
+TEST_F(StartUp, LogInDialogWorksFromTheKeyboard)
+{
+    loadDemo();
+    ui_->onModal("frmLogin", [](QWidget* form) {
+        form->show();
+        QApplication::setActiveWindow(form);
+        auto* user = child<QLineEdit>(form, "txtUserName");
+        EXPECT_EQ(QApplication::focusWidget(), user); // the dialog opens in the user name
+        typeInto(user, "xray");
+        pressKey(user, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form, "txtPassword"));
+        typeInto(QApplication::focusWidget(), "demo");
+        pressKey(QApplication::focusWidget(), Qt::Key_Return); // Enter is OK
+        return static_cast<QDialog*>(form)->result();
+    });
+    main = std::make_unique<frmMain>();
+    EXPECT_TRUE(main->Form_Load());
+    EXPECT_EQ(session().gUserCode, "E1002");
 }
 
 TEST_F(StartUp, WrongPasswordSaysSoWithoutNamingWhichPart)

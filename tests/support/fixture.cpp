@@ -111,4 +111,10 @@ void click(QWidget* w)
         b->click();
 }
 
+void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (w)
+        QTest::keyClick(w, key, modifiers);
+}
+
 } // namespace talvir::test

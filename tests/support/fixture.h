@@ -56,5 +56,6 @@ template <class T = QWidget> T* child(QObject* root, const QString& name)
 
 void typeInto(QWidget* w, const QString& text);
 void click(QWidget* w);
+void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 } // namespace talvir::test

@@ -96,6 +96,18 @@ void migrate(Database& db)
                               .arg(known));
     }
     QMap<QString, int> applied;
+    bool pending = false;
+    for (const auto& step : steps) {
+        const QString key = step.database.toUpper();
+        if (!applied.contains(key))
+            applied[key] = appliedVersion(db, step.database);
+        pending = pending || step.version > applied[key];
+    }
+    if (!pending)
+        return;
+    // All pending steps succeed together or none stays: a failed upgrade
+    // leaves the database exactly as the older program left it.
+    Transaction all(db);
     for (const auto& step : steps) {
         const QString key = step.database.toUpper();
         if (!applied.contains(key))
@@ -124,6 +136,7 @@ void migrate(Database& db)
         }
         applied[key] = step.version;
     }
+    all.commit();
 }
 
 } // namespace talvir::db
