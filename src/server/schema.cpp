@@ -158,11 +158,18 @@ void passwordV1(Database& d)
           " Modules TEXT, RightLetters TEXT, CanChangeSettings FLAG DEFAULT 0, Active FLAG DEFAULT 1)");
 }
 
+void radiologyV2(Database& d)
+{
+    // Charge slips are printed and reprinted by their number within a section.
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Slip", "ChargeSlipNum, RevenueID");
+}
+
 } // namespace
 
 void registerSchema()
 {
     Migrations::add({"RADIOLOGY", 1, "requests, log-in rows, sections and setup", radiologyV1});
+    Migrations::add({"RADIOLOGY", 2, "charge-slip index of the requests", radiologyV2});
     Migrations::add({"PATIENT_DATA", 1, "hospital row, patients, admissions and visits", patientDataV1});
     Migrations::add({"BUILD_FILE", 1, "doctors, exam masters, holidays and user-update log", buildFileV1});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
