@@ -21,5 +21,7 @@ void SaveCurrentSectionAsDefaultModality();
 void ApplyUserRights();
 void DisableMainMenu();
 bool UserHasRight(const QString& employeeCode, const QString& rightCode);
+// The employee's stored rights text ("|4|12|30"); empty without a row or on failure.
+QString EmployeeRightsText(const QString& employeeCode);
 
 } // namespace talvir::ModFunc

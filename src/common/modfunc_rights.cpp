@@ -78,18 +78,6 @@ const Grant kGrants[] = {
     {39, Needs::Nothing, {{kSpell, "cmdAdd"}, {kSpell, "cmdOptions"}}},
 };
 
-QString rightsText(const QString& employeeCode)
-{
-    try {
-        const db::Result r = userDb().query(
-            QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employeeCode});
-        if (!r.empty())
-            return r.first().text(QStringLiteral("EmployeeRights"));
-    } catch (...) {
-    }
-    return {};
-}
-
 void apply(int code)
 {
     auto& s = session();
@@ -122,11 +110,23 @@ void apply(int code)
 
 } // namespace
 
+QString EmployeeRightsText(const QString& employeeCode)
+{
+    try {
+        const db::Result r = userDb().query(
+            QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employeeCode});
+        if (!r.empty())
+            return r.first().text(QStringLiteral("EmployeeRights"));
+    } catch (...) {
+    }
+    return {};
+}
+
 void ApplyUserRights()
 {
     auto& s = session();
     const QString employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
-    const QStringList elements = rightsText(employee).split(u'|');
+    const QStringList elements = EmployeeRightsText(employee).split(u'|');
     for (const QString& element : elements) {
         // Codes compare as written: "06" or "40" match nothing.
         const QString code = element.trimmed();

@@ -352,15 +352,10 @@ void frmMain::ReadWorkstationSettings()
 
 bool frmMain::GetPRights(const QString& employeeId, int rightCode)
 {
-    try {
-        const db::Result r = userDb().query(
-            QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employeeId});
-        const QString list = r.empty() ? QString() : r.first().text(QStringLiteral("EmployeeRights"));
-        for (const QString& element : list.split(u'|')) {
-            if (text::IsNumeric(element) && text::Val(element) == rightCode)
-                return true;
-        }
-    } catch (...) {
+    // Codes compare as numbers: "|04" holds right 4.
+    for (const QString& element : ModFunc::EmployeeRightsText(employeeId).split(u'|')) {
+        if (text::IsNumeric(element) && text::Val(element) == rightCode)
+            return true;
     }
     return false;
 }
