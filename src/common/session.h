@@ -40,6 +40,10 @@ struct Session {
     QString gSectionDeptId;
     QString gSectionTitle;
     bool gSectionKnown = false;
+    // The one saved copy of the section context that a switch keeps aside.
+    struct SavedSection {
+        QString deptId, code, revenueId, number;
+    } gSavedSection;
 
     // Section revenue ids, read once at start-up.
     QString gRevenueIdXR, gRevenueIdCT, gRevenueIdUS, gRevenueIdMR, gRevenueIdOB, gRevenueIdNU, gRevenueIdMM;

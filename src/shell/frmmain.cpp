@@ -3,6 +3,7 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "common/version.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
@@ -42,11 +43,6 @@ QString registry(const char* section, const char* key, const QString& def = QStr
 {
     return settings::GetSetting(QStringLiteral("ZEZAZIVOVIVUVOR"), QString::fromLatin1(section),
                                 QString::fromLatin1(key), def);
-}
-
-QString versionText()
-{
-    return QStringLiteral("%1.%2.%3").arg(TALVIR_VERSION_MAJOR).arg(TALVIR_VERSION_MINOR).arg(TALVIR_VERSION_PATCH);
 }
 
 } // namespace
@@ -126,6 +122,24 @@ void frmMain::buildLayout()
     films->addWidget(btnBorrow);
     films->addWidget(btnBorrowedFilmsStatus);
     films->addStretch();
+
+    // Film adjustment and waste by request number: their toolbar buttons stay
+    // hidden; the section load switches them.
+    btnAdjust = new QPushButton(QStringLiteral("Film Adjustment"), central);
+    btnAdjust->setObjectName(QStringLiteral("btnAdjust"));
+    btnAdjust->setVisible(false);
+    btnWaste = new QPushButton(QStringLiteral("Film Waste"), central);
+    btnWaste->setObjectName(QStringLiteral("btnWaste"));
+    btnWaste->setVisible(false);
+
+    // The idle check of the auto-lock, and the ultrasound appointment poll.
+    tmrIdle = new QTimer(this);
+    tmrIdle->setObjectName(QStringLiteral("tmrIdle"));
+    tmrIdle->setInterval(1000);
+    tmrAppointment = new QTimer(this);
+    tmrAppointment->setObjectName(QStringLiteral("tmrAppointment"));
+    tmrAppointment->setInterval(60000);
+    pollingTimers_.push_back(tmrAppointment);
 
     lblRequest = new QPushButton(QStringLiteral("Print Requests"), central);
     lblRequest->setObjectName(QStringLiteral("lblRequest"));
@@ -387,7 +401,7 @@ void frmMain::SetMainCaption()
     const auto& s = session();
     const QString title = s.gUnifiedSections ? QString() : s.gSectionTitle;
     setWindowTitle(QStringLiteral("TALVIR Radiology Information System ") + title + QStringLiteral(" v.") +
-                   versionText());
+                   appVersion());
 }
 
 void frmMain::InitMainPanels() {}

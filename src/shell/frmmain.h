@@ -80,6 +80,10 @@ class frmMain : public QMainWindow {
     QPushButton* btnBorrow = nullptr;
     QPushButton* btnBorrowedFilmsStatus = nullptr;
     QPushButton* lblRequest = nullptr;
+    QPushButton* btnAdjust = nullptr;
+    QPushButton* btnWaste = nullptr;
+    QTimer* tmrIdle = nullptr;
+    QTimer* tmrAppointment = nullptr;
     QFrame* Picture3 = nullptr;
     QLabel* lblUser = nullptr;
     QLabel* lblDate = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/forms.h"
 #include <QAction>
 #include <QMap>
+#include <QTimer>
 
 namespace talvir::ui {
 
@@ -43,6 +44,27 @@ bool setControlVisible(const QString& form, const QString& name, bool visible)
 {
     QObject* c = control(form, name);
     return c && c->setProperty("visible", visible);
+}
+
+bool setTimerEnabled(const QString& form, const QString& name, bool enabled)
+{
+    auto* t = qobject_cast<QTimer*>(control(form, name));
+    if (!t)
+        return false;
+    if (enabled)
+        t->start();
+    else
+        t->stop();
+    return true;
+}
+
+bool setFormCaption(const QString& form, const QString& caption)
+{
+    QWidget* f = findForm(form);
+    if (!f)
+        return false;
+    f->setWindowTitle(caption);
+    return true;
 }
 
 } // namespace talvir::ui

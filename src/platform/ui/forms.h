@@ -15,5 +15,9 @@ QWidget* findForm(const QString& name);
 // object name; answers false when the form or the control does not exist.
 bool setControlEnabled(const QString& form, const QString& control, bool enabled);
 bool setControlVisible(const QString& form, const QString& control, bool visible);
+// Starts or stops a form's timer by object name.
+bool setTimerEnabled(const QString& form, const QString& timer, bool enabled);
+// Sets a form's caption.
+bool setFormCaption(const QString& form, const QString& caption);
 
 } // namespace talvir::ui

@@ -1,0 +1,140 @@
+#include "common/modfunc.h"
+#include "lookups/storedprocs.h"
+#include "shell/frmmain.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include <QPushButton>
+#include <QTimer>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class SectionContext : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        ModFunc::LoadRevenueCodes(nullptr); // XR, CT, US, MR, WC, NU, MM
+        auto& s = session();
+        s.gSectionDeptId = "11";
+        s.gSectionCode = "XRAY";
+        s.gSectionRevenueId = "XR";
+        s.gSectionNumber = "2";
+    }
+    QStringList context() const
+    {
+        const auto& s = session();
+        return {s.gSectionDeptId, s.gSectionCode, s.gSectionRevenueId, s.gSectionNumber};
+    }
+};
+
+TEST_F(SectionContext, SwitchKeepsOneCopyAsideAndAnEmptyIdRestoresIt)
+{
+    StoredProcs::SwitchSection(""); // nothing kept aside yet
+    EXPECT_EQ(context(), (QStringList{"11", "XRAY", "XR", "2"}));
+
+    StoredProcs::SwitchSection("XR"); // already current: nothing kept aside
+    StoredProcs::SwitchSection("CT");
+    EXPECT_EQ(context(), (QStringList{"23", "CTSCAN", "CT", "1"}));
+    StoredProcs::SwitchSection("WC");
+    EXPECT_EQ(context(), (QStringList{"13", "OBULTRA", "WC", "6"}));
+    StoredProcs::SwitchSection(""); // back to CT, not to X-ray
+    EXPECT_EQ(context(), (QStringList{"23", "CTSCAN", "CT", "1"}));
+    StoredProcs::SwitchSection("NU");
+    StoredProcs::SwitchSection("");
+    StoredProcs::SwitchSection(""); // restores every time
+    EXPECT_EQ(context(), (QStringList{"23", "CTSCAN", "CT", "1"}));
+}
+
+TEST_F(SectionContext, UnknownOrMiscasedIdChangesNothingButIsKeptAside)
+{
+    StoredProcs::SwitchSection("xr"); // ids compare exactly
+    EXPECT_EQ(context(), (QStringList{"11", "XRAY", "XR", "2"}));
+    StoredProcs::SwitchSection("MM");
+    EXPECT_EQ(context(), (QStringList{"13", "MAMMO", "MM", "5"}));
+    StoredProcs::SwitchSection("ZZ"); // keeps mammography aside
+    StoredProcs::SwitchSection("");
+    EXPECT_EQ(context(), (QStringList{"13", "MAMMO", "MM", "5"}));
+}
+
+class SectionSetup : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        givenHospital("ST. LUKE", "Manila", "SL");
+        givenEmployee("E1", "u", "pw", {11});
+        ui_->onModal("frmLogin", logInAs("u", "pw"));
+        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
+        session().gCurrentUser->PasswordDeptCode = "IMG";
+        session().gCurrentUser->ShowMain();
+        ASSERT_TRUE(session().gCurrentUser->Connected());
+        session().gHospitalName = "ST. LUKE";
+        main = std::make_unique<frmMain>();
+    }
+    void givenSetup(const QString& revenueId, bool autoLock, const QVariant& lockTime, const QVariant& font)
+    {
+        db().exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID, Dictation, Film, AutoLock, AutoLockTime, ResultFont,"
+                  " ResultFontSize, isAllowICURate, CashBasis) VALUES (?, 1, 1, ?, ?, ?, NULL, 1, 'C')",
+                  {revenueId, autoLock ? 1 : 0, lockTime, font});
+    }
+    QTimer* timer(const char* name) { return main->findChild<QTimer*>(name); }
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(SectionSetup, LoadsTheRowSetsTheCaptionTitleTimersAndFilmButtons)
+{
+    givenSetup("XR", true, "15", QVariant());
+    auto& s = session();
+    s.gSectionCode = "XRAY";
+    s.gSectionTitle = "OLD TITLE";
+    StoredProcs::LoadSectionSetup("XR");
+    EXPECT_TRUE(s.gDictation);
+    EXPECT_TRUE(s.gFilm);
+    EXPECT_TRUE(s.gAllowICURate);
+    EXPECT_EQ(s.gAutoLockTime, "15");
+    EXPECT_EQ(s.gResultFont, ""); // Null reads as empty text
+    EXPECT_EQ(s.gResultFontSize, "");
+    EXPECT_EQ(main->windowTitle(), "OLD TITLE: ST. LUKE ver.1.0.0"); // the title held when the load starts
+    EXPECT_EQ(s.gSectionTitle, "X-RAY SECTION");
+    EXPECT_TRUE(timer("tmrIdle")->isActive());
+    EXPECT_TRUE(timer("tmrAppointment")->isActive());
+    EXPECT_TRUE(child<QPushButton>(main.get(), "btnAdjust")->isEnabled());
+    EXPECT_TRUE(s.gSectionKnown);
+
+    givenSetup("CT", false, QVariant(), "Arial");
+    s.gSectionCode = "CTSCAN";
+    s.gUnifiedSections = true;
+    StoredProcs::LoadSectionSetup("CT");
+    EXPECT_EQ(main->windowTitle(), "Quindo Radiology: ST. LUKE ver.1.0.0");
+    EXPECT_FALSE(timer("tmrIdle")->isActive()); // switched off at once
+    EXPECT_FALSE(child<QPushButton>(main.get(), "btnWaste")->isEnabled());
+    EXPECT_EQ(s.gSectionTitle, "C.T. SCAN SECTION");
+}
+
+TEST_F(SectionSetup, MissingRowKeepsTheValuesButStillSetsTheWindow)
+{
+    givenSetup("US", true, "30", "Arial");
+    auto& s = session();
+    s.gSectionCode = "ULTRA";
+    StoredProcs::LoadSectionSetup("US");
+    ASSERT_EQ(s.gAutoLockTime, "30");
+
+    s.gSectionCode = ""; // no section chosen yet
+    s.gSectionTitle = "";
+    s.gSectionKnown = false;
+    StoredProcs::LoadSectionSetup("NU"); // no row
+    EXPECT_EQ(s.gAutoLockTime, "30");
+    EXPECT_EQ(main->windowTitle(), ": ST. LUKE ver.1.0.0");
+    EXPECT_EQ(s.gSectionTitle, "");
+    EXPECT_FALSE(s.gSectionKnown);
+
+    StoredProcs::GetCashBasisSetting("US");
+    EXPECT_EQ(s.gCashBasis, "C");
+    StoredProcs::GetCashBasisSetting("NU"); // no row: kept
+    EXPECT_EQ(s.gCashBasis, "C");
+}
+
+} // namespace
