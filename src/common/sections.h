@@ -20,25 +20,30 @@ struct SectionInfo {
     const char* modalityKey; // registry DefaultModalities key
     int modalityIndex;       // chkRev index of the list forms
     const char* defaultRadiologistTable;
+    const char* slipCounterTable; // charge-slip counter: table and column
+    const char* slipCounterColumn;
+    const char* slipLetter;       // last letter of the section's slip numbers
+    QString Session::*issuedSlip; // slip number issued during the current entry
 };
 
 inline const std::array<SectionInfo, 7>& sections()
 {
     static const std::array<SectionInfo, 7> table = {{
         {0, "X-Ray", "XRAY", "2", "11", "X-RAY SECTION", "XR", "XRay", &Session::gRevenueIdXR, "XR", 0,
-         "RADIOLOGY..tbXRDefaultRadiologist"},
+         "RADIOLOGY..tbXRDefaultRadiologist", "RADIOLOGY..tbXROPD", "CSlip", "X", &Session::gSlipNumXR},
         {1, "CT-Scan", "CTSCAN", "1", "23", "C.T. SCAN SECTION", "CT", "CTScan", &Session::gRevenueIdCT, "CT", 1,
-         "RADIOLOGY..tbCTDefaultRadiologist"},
+         "RADIOLOGY..tbCTDefaultRadiologist", "RADIOLOGY..tbCTOPD", "CSlip", "S", &Session::gSlipNumCT},
         {2, "Ultrasound", "ULTRA", "3", "13", "ULTRASOUND SECTION", "US", "Ultrasound", &Session::gRevenueIdUS, "US", 2,
-         "RADIOLOGY..tbULDefaultRadiologist"},
+         "RADIOLOGY..tbULDefaultRadiologist", "RADIOLOGY..tbULOPD", "CSlip", "U", &Session::gSlipNumUS},
         {3, "MRI", "MRI", "4", "13", "MRI SECTION", "MR", "MRI", &Session::gRevenueIdMR, "MI", 4,
-         "RADIOLOGY..tbMRIDefaultRadiologist"},
+         "RADIOLOGY..tbMRIDefaultRadiologist", "RADIOLOGY..tbMRIRequestNum", "CSlip", "I", &Session::gSlipNumMR},
         {4, "Mammography", "MAMMO", "5", "13", "MAMMOGRAPHY SECTION", "MM", "Mammography", &Session::gRevenueIdMM, "MM",
-         3, "RADIOLOGY..tbMammoDefaultRadiologist"},
+         3, "RADIOLOGY..tbMammoDefaultRadiologist", "RADIOLOGY..tbMammoSlip", "RefNum", "E", &Session::gSlipNumMM},
         {5, "OB Ultrasound", "OBULTRA", "6", "13", "OB ULTRASOUND SECTION", "WC", "OBUltraSound",
-         &Session::gRevenueIdOB, "WC", 5, "RADIOLOGY..tbOBDefaultRadiologist"},
+         &Session::gRevenueIdOB, "WC", 5, "RADIOLOGY..tbOBDefaultRadiologist", "RADIOLOGY..tbOBULOPD", "CSlip", "W",
+         &Session::gSlipNumOB},
         {6, "Nuclear", "NUCLEAR", "7", "13", "NUCLEAR SECTION", "NU", "Nuclear", &Session::gRevenueIdNU, "NU", 6,
-         "RADIOLOGY..tbNUDefaultRadiologist"},
+         "RADIOLOGY..tbNUDefaultRadiologist", "NUCLEAR..tbNucSlip", "ChargeSlip", "J", &Session::gSlipNumNU},
     }};
     return table;
 }

@@ -113,6 +113,11 @@ struct Session {
     bool gPostSupplies = false;
     QString gCurrentRequestNum, gCurrentExamId, gCurrentExamName;
 
+    // Charge-slip numbers issued per section during the current entry, and the
+    // bare counter value of the last slip issued.
+    QString gSlipNumXR, gSlipNumCT, gSlipNumUS, gSlipNumMR, gSlipNumMM, gSlipNumOB, gSlipNumNU;
+    QString gChargeSlipNum;
+
     // Suite components created once after log-in.
     std::shared_ptr<suite::clsListDrugs> gSupplyList;
     std::shared_ptr<suite::clsDrug> gDrugStockCard;

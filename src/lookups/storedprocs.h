@@ -1,6 +1,13 @@
 #pragma once
 #include <QString>
 
+namespace talvir {
+struct SectionInfo;
+namespace db {
+class Database;
+}
+} // namespace talvir
+
 // The shared stored-procedure module.
 namespace talvir::StoredProcs {
 
@@ -12,6 +19,17 @@ void SwitchSection(const QString& revenueId);
 void LoadSectionSetup(const QString& revenueId);
 // Refreshes gCashBasis from the section's setup row.
 QString GetCashBasisSetting(const QString& revenueId);
+
+// The next charge-slip number of the current section ("C815X"), drawn
+// atomically from the section's counter; a non-empty revenue code first sets
+// the section code. Empty when no section is current.
+QString GetNextChargeSlip(const QString& revenueCode = QString());
+// Reads and advances one section's slip counter on the given connection; the
+// number the slip gets.
+qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section);
+// Forgets the slip numbers issued during the current entry.
+void ClearIssuedSlipNumbers();
+void EmptyProcedure();
 
 // Opens the second connection from the workstation's registry settings.
 bool OpenRegistryConnection();

@@ -164,12 +164,34 @@ void radiologyV2(Database& d)
     d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Slip", "ChargeSlipNum, RevenueID");
 }
 
+// The charge-slip counters, one row per section, each holding the number the
+// next slip of its section gets.
+void radiologyV3(Database& d)
+{
+    const char* counters[][2] = {{"tbCTOPD", "CSlip"},         {"tbXROPD", "CSlip"},      {"tbULOPD", "CSlip"},
+                                 {"tbMRIRequestNum", "CSlip"}, {"tbMammoSlip", "RefNum"}, {"tbOBULOPD", "CSlip"}};
+    for (const auto& c : counters) {
+        d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..%1 (%2 BIGINT NOT NULL)")
+                  .arg(QLatin1String(c[0]), QLatin1String(c[1])));
+        d.exec(
+            QStringLiteral("INSERT INTO RADIOLOGY..%1 (%2) VALUES (1)").arg(QLatin1String(c[0]), QLatin1String(c[1])));
+    }
+}
+
+void nuclearV1(Database& d)
+{
+    d.ddl("CREATE TABLE NUCLEAR..tbNucSlip (ChargeSlip BIGINT NOT NULL)");
+    d.exec("INSERT INTO NUCLEAR..tbNucSlip (ChargeSlip) VALUES (1)");
+}
+
 } // namespace
 
 void registerSchema()
 {
     Migrations::add({"RADIOLOGY", 1, "requests, log-in rows, sections and setup", radiologyV1});
     Migrations::add({"RADIOLOGY", 2, "charge-slip index of the requests", radiologyV2});
+    Migrations::add({"RADIOLOGY", 3, "charge-slip counters of the sections", radiologyV3});
+    Migrations::add({"NUCLEAR", 1, "charge-slip counter of nuclear medicine", nuclearV1});
     Migrations::add({"PATIENT_DATA", 1, "hospital row, patients, admissions and visits", patientDataV1});
     Migrations::add({"BUILD_FILE", 1, "doctors, exam masters, holidays and user-update log", buildFileV1});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});

@@ -1,10 +1,13 @@
 #include "common/modfunc.h"
+#include "common/sections.h"
 #include "lookups/storedprocs.h"
 #include "shell/frmmain.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
 #include <QPushButton>
 #include <QTimer>
+#include <set>
+#include <thread>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -135,6 +138,78 @@ TEST_F(SectionSetup, MissingRowKeepsTheValuesButStillSetsTheWindow)
     EXPECT_EQ(s.gCashBasis, "C");
     StoredProcs::GetCashBasisSetting("NU"); // no row: kept
     EXPECT_EQ(s.gCashBasis, "C");
+}
+
+} // namespace
+
+namespace {
+
+class ChargeSlips : public SectionSetup {
+  protected:
+    qint64 counter(const char* table, const char* column)
+    {
+        return db().scalar(QString("SELECT %2 FROM %1").arg(table, column)).toLongLong();
+    }
+};
+
+TEST_F(ChargeSlips, EachSectionNumbersFromItsOwnCounterWithItsLetter)
+{
+    db().exec("UPDATE RADIOLOGY..tbXROPD SET CSlip = 815");
+    auto& s = session();
+    s.gSectionCode = "XRAY";
+    EXPECT_EQ(StoredProcs::GetNextChargeSlip(), "C815X");
+    EXPECT_EQ(s.gChargeSlipNum, "815");
+    EXPECT_EQ(s.gSlipNumXR, "C815X");
+    EXPECT_EQ(counter("RADIOLOGY..tbXROPD", "CSlip"), 816);
+
+    EXPECT_EQ(StoredProcs::GetNextChargeSlip("NU"), "C1J"); // the nuclear counter lives in its own database
+    EXPECT_EQ(s.gSectionCode, "NUCLEAR");
+    EXPECT_EQ(StoredProcs::GetNextChargeSlip("MI"), "C1I");
+    EXPECT_EQ(StoredProcs::GetNextChargeSlip("WC"), "C1W");
+    EXPECT_EQ(StoredProcs::GetNextChargeSlip("MM"), "C1E");
+    EXPECT_TRUE(ui_->messages().isEmpty());
+
+    // "MR" is no revenue code here: the message, then a number of the current section.
+    EXPECT_EQ(StoredProcs::GetNextChargeSlip("MR"), "C2E");
+    EXPECT_EQ(ui_->messages(), QStringList{"Revenue Code not available!"});
+
+    StoredProcs::ClearIssuedSlipNumbers();
+    EXPECT_TRUE(s.gSlipNumXR.isEmpty() && s.gSlipNumNU.isEmpty() && s.gSlipNumMM.isEmpty());
+}
+
+TEST_F(ChargeSlips, NoSectionNoNumberAndNoCounterTouched)
+{
+    session().gSectionCode = "";
+    EXPECT_EQ(StoredProcs::GetNextChargeSlip(), "");
+    EXPECT_EQ(counter("RADIOLOGY..tbXROPD", "CSlip"), 1);
+    EXPECT_EQ(counter("NUCLEAR..tbNucSlip", "ChargeSlip"), 1);
+}
+
+TEST_F(ChargeSlips, WorkstationsDrawingAtOnceNeverIssueTheSameSlip)
+{
+    constexpr int workstations = 4, slips = 25;
+    std::vector<std::vector<qint64>> got(workstations);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    const SectionInfo& xray = *sectionByCode("XRAY");
+    for (int w = 0; w < workstations; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                auto own = db::Database::open(config_);
+                for (int i = 0; i < slips; ++i)
+                    got[w].push_back(StoredProcs::DrawSlipCounter(*own, xray));
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    std::set<qint64> all;
+    for (const auto& v : got)
+        all.insert(v.begin(), v.end());
+    EXPECT_EQ(all.size(), size_t(workstations * slips));
+    EXPECT_EQ(counter("RADIOLOGY..tbXROPD", "CSlip"), workstations * slips + 1);
 }
 
 } // namespace

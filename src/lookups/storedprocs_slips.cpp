@@ -1,0 +1,62 @@
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/db/database.h"
+#include "platform/ui/ui.h"
+
+namespace talvir::StoredProcs {
+
+qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section)
+{
+    // One statement reads and advances the counter, so two workstations never
+    // issue the same number. The table and column come from the fixed section table.
+    const QString table = QString::fromLatin1(section.slipCounterTable);
+    const QString column = QString::fromLatin1(section.slipCounterColumn);
+    db::Transaction tx(d);
+    const db::Result r =
+        d.query(QStringLiteral("UPDATE %1 SET %2 = %2 + 1 RETURNING %2 - 1 AS Issued").arg(table, column));
+    if (r.empty())
+        throw db::DbError(QStringLiteral("The charge-slip counter %1 has no row.").arg(table));
+    const qint64 issued = r.first().toLongLong(QStringLiteral("Issued"));
+    tx.commit();
+    return issued;
+}
+
+QString GetNextChargeSlip(const QString& revenueCode)
+{
+    auto& s = session();
+    if (!revenueCode.isEmpty()) {
+        static const QList<QPair<QString, QString>> codes = {{"XR", "XRAY"},   {"US", "ULTRA"}, {"CT", "CTSCAN"},
+                                                             {"MI", "MRI"},    {"MM", "MAMMO"}, {"WC", "OBULTRA"},
+                                                             {"NU", "NUCLEAR"}};
+        bool known = false;
+        for (const auto& [code, section] : codes) {
+            if (revenueCode == code) {
+                s.gSectionCode = section;
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            ui::MsgBox(QStringLiteral("Revenue Code not available!"), ui::Buttons::OK, ui::Icon::Critical);
+    }
+    const SectionInfo* sec = sectionByCode(s.gSectionCode);
+    if (!sec)
+        return {};
+    const QString number = QString::number(DrawSlipCounter(userDb(), *sec));
+    s.gChargeSlipNum = number;
+    const QString slip = QStringLiteral("C") + number + QLatin1String(sec->slipLetter);
+    s.*sec->issuedSlip = slip;
+    return slip;
+}
+
+void ClearIssuedSlipNumbers()
+{
+    auto& s = session();
+    for (const auto& sec : sections())
+        (s.*sec.issuedSlip).clear();
+}
+
+void EmptyProcedure() {}
+
+} // namespace talvir::StoredProcs
