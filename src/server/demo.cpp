@@ -17,6 +17,7 @@ void registerAll()
     std::call_once(once, [] {
         registerSchema();
         registerLoginProcedures();
+        registerExamProcedures();
     });
 }
 
@@ -96,6 +97,10 @@ void doctors(Database& d)
 
 void exams(Database& d)
 {
+    for (const auto& [id, name] : {std::pair{"XR", "X-RAY"}, std::pair{"CT", "CT SCAN"}, std::pair{"US", "ULTRASOUND"},
+                                   std::pair{"NU", "NUCLEAR MEDICINE"}, std::pair{"MR", "MRI"},
+                                   std::pair{"MM", "MAMMOGRAPHY"}, std::pair{"WC", "OB ULTRASOUND"}})
+        d.exec("INSERT INTO BUILD_FILE..tbCoReportGroup (ReportGroupID, ReportGroupName) VALUES (?, ?)", {id, name});
     struct Exam {
         const char* table;
         const char* idColumn;

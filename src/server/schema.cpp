@@ -184,6 +184,12 @@ void nuclearV1(Database& d)
     d.exec("INSERT INTO NUCLEAR..tbNucSlip (ChargeSlip) VALUES (1)");
 }
 
+// The report groups that exams of the masters are filed under.
+void buildFileV3(Database& d)
+{
+    d.ddl("CREATE TABLE BUILD_FILE..tbCoReportGroup (ReportGroupID CITEXT NOT NULL PRIMARY KEY, ReportGroupName TEXT)");
+}
+
 } // namespace
 
 void registerSchema()
@@ -194,6 +200,7 @@ void registerSchema()
     Migrations::add({"NUCLEAR", 1, "charge-slip counter of nuclear medicine", nuclearV1});
     Migrations::add({"PATIENT_DATA", 1, "hospital row, patients, admissions and visits", patientDataV1});
     Migrations::add({"BUILD_FILE", 1, "doctors, exam masters, holidays and user-update log", buildFileV1});
+    Migrations::add({"BUILD_FILE", 3, "report groups of the exams", buildFileV3});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
     Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});
 }
