@@ -21,6 +21,8 @@ namespace db {
 class Database;
 }
 
+class clsLoadExam;
+
 // The program-wide session values, one name each, as every screen knows them.
 // One instance lives for the run; tests reset it.
 struct Session {
@@ -112,6 +114,9 @@ struct Session {
     bool gReaderFeeEnabled = false;
     bool gPostSupplies = false;
     QString gCurrentRequestNum, gCurrentExamId, gCurrentExamName;
+    // Revenue id (first two letters) of the ward or scheduled request being
+    // processed; set by the ward request queue and the scheduling board.
+    QString gNurseRequestRevenueId;
 
     // Charge-slip numbers issued per section during the current entry, and the
     // bare counter value of the last slip issued.
@@ -128,6 +133,9 @@ struct Session {
     std::shared_ptr<suite::clsCodeSearch> gCodeSearch;
     std::shared_ptr<suite::clsSaveResult> gResultSaver;
     bool gCreatingPatientSearch = false;
+
+    // Shared look-up instances, created on first use by their accessors.
+    std::shared_ptr<clsLoadExam> gLoadExam;
 
     // The second connection built from the workstation's registry settings.
     std::shared_ptr<db::Database> gRegistryConnection;

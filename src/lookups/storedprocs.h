@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 namespace talvir {
@@ -10,6 +11,11 @@ class Database;
 
 // The shared stored-procedure module.
 namespace talvir::StoredProcs {
+
+// Today on the server as "mm/dd/yyyy", with leading zeros.
+QString GetServerDateText();
+// The server's current date and time.
+QDateTime GetServerDate();
 
 // Moves the section context to the section of a revenue id, keeping the
 // previous one aside; an empty id restores the copy kept aside.

@@ -1,0 +1,124 @@
+#include "lookups/clsloadexam.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include <QCoreApplication>
+
+namespace talvir {
+
+namespace {
+
+// The fixed-rate flags of the sections kept in the build file. Table and
+// column names come only from here, never from a caller.
+struct FixRateMaster {
+    QString Session::*revenueId;
+    const char* table;
+    const char* idColumn;
+};
+
+const FixRateMaster kFixRateMasters[] = {
+    {&Session::gRevenueIdCT, "Build_File..tbcoctexam", "ctexamid"},
+    {&Session::gRevenueIdXR, "Build_File..tbcoxrayexam", "xrayexamid"},
+    {&Session::gRevenueIdUS, "Build_File..tbcoultraexam", "ultraexamid"},
+    {&Session::gRevenueIdNU, "Build_File..tbcoNucExam", "nucexamid"},
+};
+
+// Lets the window repaint and take input between the look-ups of a grid edit.
+void letPendingEventsRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void clsLoadExam::LoadExam(const QString& examId)
+{
+    auto& s = session();
+    // A pending OB ultrasound request is priced in OB ultrasound whatever
+    // section is current; the other section values stay as they are.
+    if (!s.gNurseRequestRevenueId.isEmpty() && s.gNurseRequestRevenueId == s.gRevenueIdOB)
+        s.gSectionRevenueId = s.gRevenueIdOB;
+
+    const db::Result r =
+        userDb().call(QStringLiteral("RADIOLOGY..spRadio_LoadExamEntry"), {s.gSectionRevenueId, examId});
+    if (r.empty()) {
+        found_ = false;
+        return;
+    }
+    const db::Row& row = r.first();
+    found_ = true;
+    examId_ = row.text(QStringLiteral("ExamID"));
+    exam_ = row.text(QStringLiteral("Exam"));
+    sectionId_ = row.text(QStringLiteral("SectionID"));
+    section_ = row.text(QStringLiteral("Section"));
+    const char* rateColumns[] = {"RateA", "RateB", "RateC", "RateD", "RateE"};
+    for (int i = 0; i < 5; ++i)
+        rates_[i] = row.toDouble(QString::fromLatin1(rateColumns[i]));
+    status_ = row.text(QStringLiteral("Status"));
+    reportGroup_ = row.text(QStringLiteral("ReportGroup"));
+    reportGroupName_ = row.text(QStringLiteral("ReportGroupName"));
+    classification_ =
+        row.isNull(QStringLiteral("Classification")) ? QStringLiteral("A") : row.text(QStringLiteral("Classification"));
+    fixRate_ = row.text(QStringLiteral("FixRate")) != QLatin1String("N");
+}
+
+bool clsLoadExam::ISExamFixRate(const QString& revenueId, const QString& itemId)
+{
+    const auto& s = session();
+    letPendingEventsRun();
+    QString sql;
+    QVariantList params;
+    for (const auto& m : kFixRateMasters) {
+        if (revenueId == s.*m.revenueId) {
+            sql = QStringLiteral("SELECT COALESCE(FixRate, '') AS FixRate FROM %1 WHERE %2 = ?")
+                      .arg(QLatin1String(m.table), QLatin1String(m.idColumn));
+            params = {itemId};
+            break;
+        }
+    }
+    if (sql.isEmpty() && (revenueId == s.gRevenueIdMM || revenueId == s.gRevenueIdOB || revenueId == s.gRevenueIdMR)) {
+        // The billing list holds several sections' exams: the current
+        // section's revenue id decides which row is meant.
+        sql = QStringLiteral("SELECT COALESCE(FixRate, '') AS FixRate FROM Billing..tbBillExamListing "
+                             "WHERE ItemID = ? AND RevenueID = ?");
+        params = {itemId, s.gSectionRevenueId};
+    }
+    bool fixed = true;
+    if (!sql.isEmpty()) {
+        const db::Result r = userDb().query(sql, params);
+        if (!r.empty())
+            fixed = r.first().text(QStringLiteral("FixRate")) != QLatin1String("N");
+    }
+    letPendingEventsRun();
+    return fixed;
+}
+
+void clsLoadExam::LoadExam_OtherDEtails(const QString& examId, const QString& revenueId)
+{
+    const db::Result r = userDb().query(
+        QStringLiteral("SELECT FormType FROM Radiology..tbbillexamlisting WHERE RevenueID = ? AND ItemID = ?"),
+        {revenueId, examId});
+    if (!r.empty())
+        resultCode_ = r.first().text(QStringLiteral("FormType"));
+}
+
+clsLoadExam& gLoadExam()
+{
+    auto& shared = session().gLoadExam;
+    if (!shared)
+        shared = std::make_shared<clsLoadExam>();
+    return *shared;
+}
+
+namespace ModFunc {
+
+bool IsFixRateExam(const QString& examCode)
+{
+    clsLoadExam& exam = gLoadExam();
+    exam.LoadExam(examCode);
+    return exam.FixRate();
+}
+
+} // namespace ModFunc
+
+} // namespace talvir
