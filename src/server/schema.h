@@ -3,5 +3,6 @@
 namespace talvir::server {
 void registerSchema();
 void registerLoginProcedures();
+void registerLookupProcedures();
 
 } // namespace talvir::server
