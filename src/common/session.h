@@ -21,6 +21,8 @@ namespace db {
 class Database;
 }
 
+class clsRadioRevenueCode;
+
 // The program-wide session values, one name each, as every screen knows them.
 // One instance lives for the run; tests reset it.
 struct Session {
@@ -128,6 +130,9 @@ struct Session {
     std::shared_ptr<suite::clsCodeSearch> gCodeSearch;
     std::shared_ptr<suite::clsSaveResult> gResultSaver;
     bool gCreatingPatientSearch = false;
+
+    // Shared look-up instances, created on first use.
+    std::shared_ptr<clsRadioRevenueCode> gRadioRevenueCode;
 
     // The second connection built from the workstation's registry settings.
     std::shared_ptr<db::Database> gRegistryConnection;
