@@ -116,8 +116,11 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
                                     scopeArgs + QVariantList{pattern, pattern})
                                .toLongLong());
     if (mode == QLatin1String("0"))
+        // Sorted by an expression: ordered by the (section, description)
+        // index, SQLite would walk the whole section rather than search the
+        // two indexes the text narrows to.
         return d.query(QStringLiteral("SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode") +
-                           matches + QStringLiteral(" ORDER BY Revenue, RevenueID"),
+                           matches + QStringLiteral(" ORDER BY LOWER(Revenue), RevenueID"),
                        scopeArgs + QVariantList{pattern, pattern});
     throw db::DbError(QStringLiteral("Unknown search mode of the revenue-code look-up"));
 }
