@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -53,6 +54,7 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setModal(true);
+    ui::registerForm(this);
 
     auto* band = new QHBoxLayout;
     Shape2 = new QFrame(this);
