@@ -22,6 +22,7 @@ class Database;
 }
 
 class clsLoadExam;
+class clsRadioRevenueCode;
 
 // The program-wide session values, one name each, as every screen knows them.
 // One instance lives for the run; tests reset it.
@@ -136,6 +137,8 @@ struct Session {
 
     // Shared look-up instances, created on first use by their accessors.
     std::shared_ptr<clsLoadExam> gLoadExam;
+    // Shared look-up instances, created on first use.
+    std::shared_ptr<clsRadioRevenueCode> gRadioRevenueCode;
 
     // The second connection built from the workstation's registry settings.
     std::shared_ptr<db::Database> gRegistryConnection;

@@ -18,6 +18,7 @@ void registerAll()
         registerSchema();
         registerLoginProcedures();
         registerExamProcedures();
+        registerLookupProcedures();
     });
 }
 
@@ -93,6 +94,31 @@ void doctors(Database& d)
             "INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Title, UserID, Radiologist,"
             " Sonologist, Resident, Active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1')",
             {r.id, r.last, r.first, r.middle, r.title, r.user, r.rad, r.sono, r.res});
+}
+
+void revenueCodes(Database& d)
+{
+    struct Code {
+        const char *section, *id, *name, *location, *invCode;
+        int searchInventory;
+    };
+    const Code list[] = {
+        {"XR", "XR", "X-RAY", "", "", 0},
+        {"XR", "XRS", "X-RAY SUPPLIES", "CSR", "XRS01", 1},
+        {"CT", "CT", "CT-SCAN", "", "", 0},
+        {"CT", "CTC", "CT CONTRAST MEDIA", "PHR", "CTC01", 1},
+        {"US", "US", "ULTRASOUND", "", "", 0},
+        {"MR", "MR", "MRI", "", "", 0},
+        {"MM", "MM", "MAMMOGRAPHY", "", "", 0},
+        {"WC", "WC", "OB ULTRASOUND", "", "", 0},
+        {"NU", "NU", "NUCLEAR MEDICINE", "", "", 0},
+    };
+    for (const auto& c : list)
+        d.exec("INSERT INTO BUILD_FILE..tbCoRevenueCode (RevenueID, SectionRevenueID, Revenue, WithItems, AccountCode,"
+               " GroupCode, SearchInventory, LocationID, CashCommunication, InvCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+               "0, ?)",
+               {c.id, c.section, c.name, c.searchInventory ? "Y" : "N", QStringLiteral("4100-%1").arg(c.id), c.section,
+                c.searchInventory, c.location, c.invCode});
 }
 
 void exams(Database& d)
@@ -283,6 +309,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     db::Transaction tx(d);
     hospitalAndSections(d);
     doctors(d);
+    revenueCodes(d);
     exams(d);
     users(d, options.passwordIterations);
     patientsAndRequests(d);

@@ -184,6 +184,21 @@ void nuclearV1(Database& d)
     d.exec("INSERT INTO NUCLEAR..tbNucSlip (ChargeSlip) VALUES (1)");
 }
 
+// The hospital's revenue codes (the charge and department codes of billing)
+// that each radiology section charges under, with the inventory location and
+// item code that go with them.
+void buildFileV2(Database& d)
+{
+    d.ddl("CREATE TABLE BUILD_FILE..tbCoRevenueCode ("
+          " RevenueID CITEXT NOT NULL, SectionRevenueID CITEXT NOT NULL, Revenue CITEXT, WithItems TEXT,"
+          " AccountCode TEXT, GroupCode TEXT, SearchInventory FLAG, LocationID TEXT, CashCommunication FLAG,"
+          " InvCode TEXT, PRIMARY KEY (SectionRevenueID, RevenueID))");
+    // Searched by code or description, within a section or across them all.
+    d.createIndex("BUILD_FILE..tbCoRevenueCode", "ix_RevenueCode_Code", "RevenueID");
+    d.createIndex("BUILD_FILE..tbCoRevenueCode", "ix_RevenueCode_SectionName", "SectionRevenueID, Revenue");
+    d.createIndex("BUILD_FILE..tbCoRevenueCode", "ix_RevenueCode_Name", "Revenue");
+}
+
 // The report groups that exams of the masters are filed under.
 void buildFileV3(Database& d)
 {
@@ -200,6 +215,7 @@ void registerSchema()
     Migrations::add({"NUCLEAR", 1, "charge-slip counter of nuclear medicine", nuclearV1});
     Migrations::add({"PATIENT_DATA", 1, "hospital row, patients, admissions and visits", patientDataV1});
     Migrations::add({"BUILD_FILE", 1, "doctors, exam masters, holidays and user-update log", buildFileV1});
+    Migrations::add({"BUILD_FILE", 2, "revenue codes of the sections", buildFileV2});
     Migrations::add({"BUILD_FILE", 3, "report groups of the exams", buildFileV3});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
     Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});

@@ -4,5 +4,6 @@ namespace talvir::server {
 void registerSchema();
 void registerLoginProcedures();
 void registerExamProcedures();
+void registerLookupProcedures();
 
 } // namespace talvir::server

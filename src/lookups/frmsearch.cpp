@@ -1,0 +1,332 @@
+#include "lookups/frmsearch.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace talvir {
+
+namespace {
+
+// The grid's widths were laid out in twips, 15 to a pixel.
+constexpr int twips(int t)
+{
+    return t / 15;
+}
+
+// A colour stored as the original stored it: one number, red in the low byte.
+std::optional<QColor> storedColor(const QString& key)
+{
+    bool ok = false;
+    const qlonglong v =
+        settings::GetSetting(QStringLiteral("TalvirColor"), QStringLiteral("FormColor"), key).trimmed().toLongLong(&ok);
+    if (!ok || v < 0)
+        return std::nullopt;
+    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
+}
+
+} // namespace
+
+frmSearch& frmSearch::instance()
+{
+    // Lives for the run, beside the application object.
+    static QPointer<frmSearch> form;
+    if (!form)
+        form = new frmSearch();
+    return *form;
+}
+
+frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSearch"));
+    setModal(true);
+    ui::registerForm(this);
+
+    auto* band = new QHBoxLayout;
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setAutoFillBackground(true);
+    auto* bandLayout = new QHBoxLayout(Shape2);
+    imgTitle = new QLabel(Shape2);
+    imgTitle->setObjectName(QStringLiteral("imgTitle"));
+    auto* titles = new QVBoxLayout;
+    lblHospital = new QLabel(Shape2);
+    lblHospital->setObjectName(QStringLiteral("lblHospital"));
+    lblTitle = new QLabel(Shape2);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = lblTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    lblTitle->setFont(titleFont);
+    lblSTitle = new QLabel(Shape2);
+    lblSTitle->setObjectName(QStringLiteral("lblSTitle"));
+    titles->addWidget(lblHospital);
+    titles->addWidget(lblTitle);
+    titles->addWidget(lblSTitle);
+    bandLayout->addWidget(imgTitle);
+    bandLayout->addLayout(titles, 1);
+    band->addWidget(Shape2);
+
+    txtSearchStr = new QLineEdit(this);
+    txtSearchStr->setObjectName(QStringLiteral("txtSearchStr"));
+    txtSearchStr->installEventFilter(this);
+
+    fraDispWinFrame = new QGroupBox(QStringLiteral("Records List"), this);
+    fraDispWinFrame->setObjectName(QStringLiteral("fraDispWinFrame"));
+    grdDispWindow = new QTableWidget(fraDispWinFrame);
+    grdDispWindow->setObjectName(QStringLiteral("grdDispWindow"));
+    grdDispWindow->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDispWindow->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDispWindow->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdDispWindow->verticalHeader()->setFixedWidth(twips(200));
+    grdDispWindow->verticalHeader()->setDefaultSectionSize(grdDispWindow->fontMetrics().height() + 6);
+    grdDispWindow->installEventFilter(this);
+    auto* frameLayout = new QVBoxLayout(fraDispWinFrame);
+    frameLayout->addWidget(grdDispWindow);
+
+    lblTotalCap = new QLabel(QStringLiteral("Total Records:"), this);
+    lblTotalCap->setObjectName(QStringLiteral("lblTotalCap"));
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    chkAutoSearch = new QCheckBox(QStringLiteral("AutoSearch"), this);
+    chkAutoSearch->setObjectName(QStringLiteral("chkAutoSearch"));
+    imgHelpTip = new QLabel(this);
+    imgHelpTip->setObjectName(QStringLiteral("imgHelpTip"));
+    lblHelpTip = new QLabel(QStringLiteral("Help Tip"), this);
+    lblHelpTip->setObjectName(QStringLiteral("lblHelpTip"));
+
+    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdRegister = new QPushButton(QStringLiteral("Register New Patient"), this);
+    cmdRegister->setObjectName(QStringLiteral("cmdRegister"));
+    cmdRegister->setVisible(false);
+    // Enter belongs to the search box and the grid, not to a default button.
+    for (QPushButton* b : {cmdSelect, cmdCancel, cmdRegister})
+        b->setAutoDefault(false);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(lblTotalCap);
+    totals->addWidget(lblTotal);
+    totals->addStretch(1);
+    totals->addWidget(chkAutoSearch);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(imgHelpTip);
+    buttons->addWidget(lblHelpTip);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdRegister);
+    buttons->addWidget(cmdSelect);
+    buttons->addWidget(cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(band);
+    layout->addWidget(txtSearchStr);
+    layout->addWidget(fraDispWinFrame, 1);
+    layout->addLayout(totals);
+    layout->addLayout(buttons);
+    resize(twips(200 + 4150 + 1500) + 80, 420);
+
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(txtSearchStr, &QLineEdit::textChanged, this, [this] { txtSearchStr_Change(); });
+    connect(grdDispWindow, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { grdDispWindow_RowChange(row); });
+    connect(grdDispWindow, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (cmdSelect->isEnabled())
+            cmdSelect_Click();
+    });
+}
+
+void frmSearch::applyColorScheme()
+{
+    if (!session().gColorScheme)
+        return;
+    if (const auto back = storedColor(QStringLiteral("BackColor"))) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, *back);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+    if (const auto bandColor = storedColor(QStringLiteral("BandColor"))) {
+        QPalette p = Shape2->palette();
+        p.setColor(QPalette::Window, *bandColor);
+        Shape2->setPalette(p);
+        Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid %1; }").arg(bandColor->name()));
+    }
+}
+
+void frmSearch::loadForm()
+{
+    valid_ = false;
+    typing_ = false;
+    applyColorScheme();
+    lblHospital->setText(session().gHospitalName);
+    setWindowTitle(searchCaption_);
+    lblSTitle->setText(searchCaption_);
+    lblTitle->setText(searchCaption_);
+    FillList();
+    if (grdDispWindow->rowCount() > 0)
+        grdDispWindow->setCurrentCell(0, 0);
+    grdDispWindow->setColumnWidth(0, twips(4150));
+    if (grdDispWindow->columnCount() > 1)
+        grdDispWindow->setColumnWidth(1, twips(1500));
+    if (lblSTitle->text() == QLatin1String("Coded Interpretation"))
+        cmdRegister->setVisible(false);
+    txtSearchStr->setFocus();
+    txtSearchStr->selectAll();
+}
+
+void frmSearch::showPicker()
+{
+    loadForm();
+    ui::ui().showModal(this);
+}
+
+void frmSearch::FillList()
+{
+    db::Result rows;
+    if (!query_.isEmpty())
+        rows = lookup::open(query_.withText(lookup::backquoted(criteria_)));
+    // Refilling the grid moves its current row; that must not reach the
+    // search box.
+    const QSignalBlocker blocker(grdDispWindow);
+    grdDispWindow->clear();
+    const QStringList columns = rows.columnNames();
+    grdDispWindow->setColumnCount(int(columns.size()));
+    grdDispWindow->setRowCount(rows.size());
+    for (int c = 0; c < columns.size(); ++c) {
+        auto* header = new QTableWidgetItem(columns[c]);
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        grdDispWindow->setHorizontalHeaderItem(c, header);
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        const db::Row& row = rows[r];
+        for (int c = 0; c < row.size(); ++c)
+            grdDispWindow->setItem(r, c, new QTableWidgetItem(row.at(c).toString()));
+    }
+    grdDispWindow->setCurrentCell(-1, -1);
+    cmdSelect->setEnabled(rows.size() > 0);
+    lblTotal->setText(QString::number(rows.size()));
+}
+
+void frmSearch::txtSearchStr_Change()
+{
+    if (!typing_)
+        return;
+    typing_ = false;
+    criteria_ = txtSearchStr->text();
+    try {
+        FillList();
+    } catch (const db::DbError& e) {
+        // The dialog stays usable: the list is emptied and the user may
+        // type again or cancel.
+        {
+            const QSignalBlocker blocker(grdDispWindow);
+            grdDispWindow->setRowCount(0);
+        }
+        cmdSelect->setEnabled(false);
+        lblTotal->setText(QStringLiteral("0"));
+        ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical);
+    }
+}
+
+void frmSearch::grdDispWindow_RowChange(int row)
+{
+    if (row < 0)
+        return;
+    const QTableWidgetItem* item = grdDispWindow->item(row, 0);
+    txtSearchStr->setText(item ? item->text() : QString());
+}
+
+void frmSearch::selectTopVisibleRow()
+{
+    if (grdDispWindow->rowCount() == 0)
+        return;
+    const int top = grdDispWindow->rowAt(0);
+    grdDispWindow->setCurrentCell(top < 0 ? 0 : top, 0);
+}
+
+void frmSearch::cmdSelect_Click()
+{
+    const int row = grdDispWindow->currentRow();
+    if (row < 0)
+        return;
+    const QTableWidgetItem* code = grdDispWindow->item(row, 1);
+    resultCode_ = code ? code->text() : QString();
+    valid_ = true;
+    done(QDialog::Accepted);
+}
+
+void frmSearch::cmdCancel_Click()
+{
+    valid_ = false;
+    done(QDialog::Rejected);
+}
+
+void frmSearch::reject()
+{
+    // Esc and the window's close control both cancel.
+    cmdCancel_Click();
+}
+
+bool frmSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtSearchStr && event->type() == QEvent::FocusIn) {
+        txtSearchStr->selectAll();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == grdDispWindow) {
+        if (enter) {
+            if (cmdSelect->isEnabled())
+                cmdSelect_Click();
+            return true;
+        }
+        return false;
+    }
+    if (watched != txtSearchStr || key->key() == Qt::Key_Escape)
+        return false;
+    if (key->key() == Qt::Key_Down) {
+        selectTopVisibleRow();
+        grdDispWindow->setFocus();
+        return true;
+    }
+    if (enter) {
+        if (grdDispWindow->rowCount() > 0) {
+            selectTopVisibleRow();
+            cmdSelect_Click();
+        }
+        return true;
+    }
+    typing_ = true;
+    // Typed letters enter the box in upper case.
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && text != text.toUpper() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        txtSearchStr->insert(text.toUpper());
+        return true;
+    }
+    return false;
+}
+
+} // namespace talvir

@@ -1,0 +1,64 @@
+#include "lookups/lookupprotocol.h"
+#include "common/session.h"
+#include "lookups/frmsearch.h"
+#include "platform/db/database.h"
+#include "platform/ui/ui.h"
+
+namespace talvir::lookup {
+
+QString backquoted(const QString& text)
+{
+    QString t = text;
+    return t.replace(u'\'', u'`');
+}
+
+Statement ListQuery::withText(const QString& text) const
+{
+    Statement s{procedure, {}};
+    for (const QString& a : leading)
+        s.args << a;
+    s.args << mode << text;
+    return s;
+}
+
+Statement LookupSpec::statement(const QString& mode, const QString& text) const
+{
+    return ListQuery{procedure(), leading ? leading() : QStringList(), mode}.withText(text);
+}
+
+ListQuery LookupSpec::listQuery() const
+{
+    return ListQuery{procedure(), leading ? leading() : QStringList(), listMode};
+}
+
+db::Result open(const Statement& statement)
+{
+    return userDb().call(statement.procedure, statement.args);
+}
+
+std::optional<db::Row> runLookup(const LookupSpec& spec, const QString& searchText)
+{
+    const QString text = backquoted(searchText);
+    const db::Result exact = open(spec.statement(spec.exactMode, text));
+    if (exact.size() == 1)
+        return exact.first();
+
+    const db::Result count = open(spec.statement(spec.countMode, text));
+    if (count.empty() || count.first().toLongLong(QStringLiteral("RecCount")) <= 0) {
+        ui::MsgBox(QStringLiteral("Item does not exists."), ui::Buttons::OK, ui::Icon::Warning);
+        return std::nullopt;
+    }
+
+    frmSearch& picker = frmSearch::instance();
+    picker.setSearchCaption(spec.caption);
+    picker.setCriteria(searchText);
+    picker.setQuery(spec.listQuery());
+    picker.showPicker();
+    if (!picker.Valid())
+        return std::nullopt;
+
+    // The code as the list returned it.
+    return open(spec.statement(spec.requeryMode, picker.ResultCode())).first();
+}
+
+} // namespace talvir::lookup

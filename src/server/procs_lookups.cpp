@@ -1,0 +1,144 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// A LIKE pattern for the leading letters of a name or code: the typed text
+// matches itself only, its own % and _ included.
+QString prefixPattern(const QString& text)
+{
+    QString p;
+    p.reserve(text.size() + 1);
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            p += u'!';
+        p += c;
+    }
+    return p + u'%';
+}
+
+Result countResult(qint64 n)
+{
+    return Result::make({QStringLiteral("RecCount")}, {{n}});
+}
+
+// The doctors of one kind (a flag column set to 'Y', or every active doctor
+// when the column is empty) by mode: a list by leading letters of the last
+// name or of the code, the count of that list, and one doctor by code.
+struct DoctorModes {
+    const char* exact;
+    const char* count;
+    const char* list;
+    const char* kindColumn; // nullptr: every active doctor
+};
+
+Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& groups)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString text = a.text(1).trimmed();
+    for (const DoctorModes& g : groups) {
+        // The column names come from the fixed table above, never from input.
+        const QString kind =
+            g.kindColumn ? QStringLiteral(" AND %1 = 'Y'").arg(QLatin1String(g.kindColumn)) : QString();
+        const QString active = QStringLiteral("COALESCE(Active, '1') <> '0'") + kind;
+        const QString matches =
+            QStringLiteral(" WHERE %1 AND (LastName LIKE ? ESCAPE '!' OR DoctorID LIKE ? ESCAPE '!')").arg(active);
+        const QString pattern = prefixPattern(text);
+        if (mode == QLatin1String(g.exact))
+            return d.query(QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Title"
+                                          " FROM BUILD_FILE..tbCoDoctor WHERE %1 AND DoctorID = ?")
+                               .arg(active),
+                           {text});
+        if (mode == QLatin1String(g.count))
+            return countResult(
+                d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor") + matches, {pattern, pattern})
+                    .toLongLong());
+        if (mode == QLatin1String(g.list))
+            // The doctor whose code is the text itself comes first, so that a
+            // re-query by a chosen code finds that doctor.
+            return d.query(
+                QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')"
+                               " AS Name, DoctorID, LastName, FirstName, MiddleName, Title"
+                               " FROM BUILD_FILE..tbCoDoctor") +
+                    matches +
+                    QStringLiteral(" ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastName, FirstName, DoctorID"),
+                {pattern, pattern, text});
+    }
+    throw db::DbError(QStringLiteral("Unknown search mode of the doctor look-up"));
+}
+
+Result searchRadiologists(Database& d, const ProcArgs& a)
+{
+    return searchDoctors(d, a, {{"1", "2", "0", "Radiologist"}, {"8", "9", "7", nullptr}, {"4", "6", "5", "Resident"}});
+}
+
+Result searchSonologists(Database& d, const ProcArgs& a)
+{
+    return searchDoctors(d, a, {{"1", "2", "0", "Sonologist"}});
+}
+
+Result searchResidentDoctors(Database& d, const ProcArgs& a)
+{
+    return searchDoctors(d, a, {{"1", "2", "0", "Resident"}});
+}
+
+// The revenue codes of one section (or of every section) by mode: '1' one
+// code, '2' the count of the list, '0' the list by leading letters of the
+// description or of the code.
+Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
+{
+    const QString section = a.text(0).trimmed();
+    const QString mode = a.text(1).trimmed();
+    const QString text = a.text(2).trimmed();
+    const QString scope = allSections ? QStringLiteral("1 = 1") : QStringLiteral("SectionRevenueID = ?");
+    QVariantList scopeArgs;
+    if (!allSections)
+        scopeArgs << section;
+    const QString matches =
+        QStringLiteral(" WHERE %1 AND (Revenue LIKE ? ESCAPE '!' OR RevenueID LIKE ? ESCAPE '!')").arg(scope);
+    const QString pattern = prefixPattern(text);
+    if (mode == QLatin1String("1"))
+        return d.query(QStringLiteral("SELECT RevenueID, Revenue, WithItems, AccountCode, GroupCode, SearchInventory,"
+                                      " LocationID, CashCommunication, InvCode, SectionRevenueID"
+                                      " FROM BUILD_FILE..tbCoRevenueCode WHERE %1 AND RevenueID = ?")
+                           .arg(scope),
+                       scopeArgs + QVariantList{text});
+    if (mode == QLatin1String("2"))
+        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoRevenueCode") + matches,
+                                    scopeArgs + QVariantList{pattern, pattern})
+                               .toLongLong());
+    if (mode == QLatin1String("0"))
+        // Sorted by an expression: ordered by the (section, description)
+        // index, SQLite would walk the whole section rather than search the
+        // two indexes the text narrows to.
+        return d.query(QStringLiteral("SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode") +
+                           matches + QStringLiteral(" ORDER BY LOWER(Revenue), RevenueID"),
+                       scopeArgs + QVariantList{pattern, pattern});
+    throw db::DbError(QStringLiteral("Unknown search mode of the revenue-code look-up"));
+}
+
+} // namespace
+
+void registerLookupProcedures()
+{
+    Procedures::add("radiology..spRadio_SearchRadiologists", searchRadiologists);
+    Procedures::add("radiology..spRadio_SearchSonologists", searchSonologists);
+    Procedures::add("radiology..spRadio_SearchResidentDoctor", searchResidentDoctors);
+    Procedures::add("radiology..spRadio_SearchRevenueCodes",
+                    [](Database& d, const ProcArgs& a) { return searchRevenueCodes(d, a, false); });
+    Procedures::add("radiology..spRadio_SearchRevenueCodes_AllSecs",
+                    [](Database& d, const ProcArgs& a) { return searchRevenueCodes(d, a, true); });
+    // The cash side reads one known code the same way.
+    Procedures::add("radiology..spCash_SearchRevenueCodes",
+                    [](Database& d, const ProcArgs& a) { return searchRevenueCodes(d, a, false); });
+}
+
+} // namespace talvir::server

@@ -1,0 +1,324 @@
+#include "lookups/clsradiorevenuecode.h"
+#include "lookups/doctorlookups.h"
+#include "lookups/frmsearch.h"
+#include "platform/db/dberror.h"
+#include "platform/db/procedures.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+// Records the arguments of every call of a registered procedure and passes
+// the call on to it.
+class ProcSpy {
+  public:
+    explicit ProcSpy(const QString& name) : name_(name), real_(*db::Procedures::find(name))
+    {
+        db::Procedures::add(name, [this](db::Database& d, const db::ProcArgs& a) {
+            QStringList args;
+            for (const QVariant& v : a.values())
+                args << v.toString();
+            calls << args;
+            return real_(d, a);
+        });
+    }
+    ~ProcSpy() { db::Procedures::add(name_, real_); }
+    QStringList modes(int modeIndex) const
+    {
+        QStringList m;
+        for (const QStringList& c : calls)
+            m << c.value(modeIndex);
+        return m;
+    }
+    QList<QStringList> calls;
+
+  private:
+    QString name_;
+    db::Procedure real_;
+};
+
+class Lookups : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ui_->onModal("frmLogin", logInAs("admin", "demo"));
+        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
+        session().gCurrentUser->PasswordDeptCode = "IMG";
+        session().gCurrentUser->ShowMain();
+        ASSERT_TRUE(session().gCurrentUser->Connected());
+        session().gSectionRevenueId = "XR";
+        ui_->clear();
+    }
+
+    int pickerShowings() const
+    {
+        int n = 0;
+        for (const auto& c : ui_->calls())
+            n += c.kind == "modal" && c.text == "frmSearch";
+        return n;
+    }
+
+    // A picker handler that types a text, checks what the list shows and
+    // presses Enter in the search box.
+    static ui::ScriptedUi::FormHandler typeAndPick(const QString& text)
+    {
+        return [text](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtSearchStr"), text);
+            pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
+            return static_cast<QDialog*>(form)->result();
+        };
+    }
+};
+
+TEST_F(Lookups, AnExactCodeFillsTheMembersWithoutThePicker)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoDoctor SET MiddleName = NULL WHERE DoctorID = 'DR003'");
+    clsRadiologist radiologist;
+    EXPECT_TRUE(radiologist.Validate("dr001"));
+    EXPECT_EQ(radiologist.DoctorID(), "DR001");
+    EXPECT_EQ(radiologist.LastName(), "REYES");
+    EXPECT_EQ(radiologist.FirstName(), "MARIA");
+    EXPECT_EQ(radiologist.MiddleName(), "SANTOS");
+
+    clsSonologist sonologist;
+    EXPECT_TRUE(sonologist.Validate("DR003"));
+    EXPECT_EQ(sonologist.LastName(), "TAN");
+    EXPECT_EQ(sonologist.MiddleName(), "");
+
+    clsRadiologist all;
+    EXPECT_TRUE(all.ValidateALL("DR006"));
+    EXPECT_EQ(all.LastName(), "MENDOZA");
+    EXPECT_EQ(pickerShowings(), 0);
+    EXPECT_TRUE(ui_->messages().isEmpty());
+}
+
+TEST_F(Lookups, NoMatchWarnsAndKeepsTheLastDoctor)
+{
+    clsRadiologist radiologist;
+    ASSERT_TRUE(radiologist.Validate("DR001"));
+    // DR003 is a sonologist, not a radiologist; nothing else matches either.
+    for (const QString& text : {QStringLiteral("DR003"), QStringLiteral("ZZZ")}) {
+        ui_->clear();
+        EXPECT_FALSE(radiologist.Validate(text));
+        ASSERT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+        EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
+        EXPECT_EQ(pickerShowings(), 0);
+        EXPECT_EQ(radiologist.DoctorID(), "DR001");
+        EXPECT_EQ(radiologist.LastName(), "REYES");
+    }
+}
+
+TEST_F(Lookups, AChoiceInThePickerIsReadAgainByItsCode)
+{
+    // A second radiologist whose name starts like the first one's.
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Radiologist, Active)"
+              " VALUES ('DR010', 'REYNA', 'PAULO', NULL, 'Y', '1')");
+    ProcSpy spy("radiology..spRadio_SearchRadiologists");
+    QStringList listed;
+    ui_->onModal("frmSearch", [&](QWidget* form) {
+        EXPECT_EQ(form->windowTitle(), "Radiologists");
+        EXPECT_EQ(child<QLabel>(form, "lblTitle")->text(), "Radiologists");
+        auto* grid = child<QTableWidget>(form, "grdDispWindow");
+        EXPECT_EQ(child<QLabel>(form, "lblTotal")->text(), "2");
+        typeInto(child<QLineEdit>(form, "txtSearchStr"), "reyn");
+        EXPECT_EQ(child<QLineEdit>(form, "txtSearchStr")->text(), "REYN");
+        EXPECT_EQ(child<QLabel>(form, "lblTotal")->text(), "1");
+        listed << grid->item(0, 0)->text();
+        pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
+        return static_cast<QDialog*>(form)->result();
+    });
+    clsRadiologist radiologist;
+    EXPECT_TRUE(radiologist.Validate("REY"));
+    EXPECT_EQ(pickerShowings(), 1);
+    EXPECT_EQ(listed, QStringList{"REYNA, PAULO "});
+    EXPECT_EQ(radiologist.DoctorID(), "DR010");
+    EXPECT_EQ(radiologist.FirstName(), "PAULO");
+    EXPECT_EQ(radiologist.MiddleName(), "");
+    // Exact, count, the list at loading and after each typed letter, then the
+    // re-query of the chosen code.
+    EXPECT_EQ(spy.modes(0), (QStringList{"1", "2", "0", "0", "0", "0", "0", "1"}));
+    EXPECT_EQ(spy.calls.last().value(1), "DR010");
+    EXPECT_EQ(spy.calls.at(2).value(1), "REY");
+    EXPECT_EQ(spy.calls.at(6).value(1), "REYN");
+}
+
+TEST_F(Lookups, ACancelledPickerReturnsFalseSilently)
+{
+    clsRadiologist radiologist;
+    ASSERT_TRUE(radiologist.Validate("DR001"));
+    for (const bool byEscape : {false, true}) {
+        ui_->clear();
+        ui_->onModal("frmSearch", [byEscape](QWidget* form) {
+            if (byEscape)
+                pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Escape);
+            else
+                click(child<QPushButton>(form, "cmdCancel"));
+            return static_cast<QDialog*>(form)->result();
+        });
+        EXPECT_FALSE(radiologist.Validate("CR"));
+        EXPECT_EQ(pickerShowings(), 1);
+        EXPECT_TRUE(ui_->messages().isEmpty());
+        EXPECT_EQ(radiologist.DoctorID(), "DR001");
+        EXPECT_EQ(radiologist.LastName(), "REYES");
+    }
+}
+
+TEST_F(Lookups, TheResidentLookUpReadsTheChoiceWithItsListMode)
+{
+    ProcSpy spy("radiology..spRadio_SearchRadiologists");
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        EXPECT_EQ(form->windowTitle(), "Resident Doctors");
+        click(child<QPushButton>(form, "cmdSelect"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    clsRadiologist radiologist;
+    EXPECT_TRUE(radiologist.ValidateResident("BAU"));
+    EXPECT_EQ(radiologist.DoctorID(), "DR004");
+    EXPECT_EQ(radiologist.LastName(), "BAUTISTA");
+    EXPECT_EQ(radiologist.MiddleName(), "DIAZ");
+    EXPECT_EQ(spy.modes(0), (QStringList{"4", "6", "5", "5"}));
+    EXPECT_EQ(spy.calls.last().value(1), "DR004");
+}
+
+TEST_F(Lookups, TheSonologistPickerIsTitledRadiologists)
+{
+    QString caption;
+    ui_->onModal("frmSearch", [&](QWidget* form) {
+        caption = child<QLabel>(form, "lblSTitle")->text();
+        click(child<QPushButton>(form, "cmdSelect"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    clsSonologist sonologist;
+    EXPECT_TRUE(sonologist.Validate("T"));
+    EXPECT_EQ(caption, "Radiologists");
+    EXPECT_EQ(sonologist.DoctorID(), "DR003");
+}
+
+TEST_F(Lookups, AnApostropheReachesTheProcedureAsABackquote)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Radiologist, Active)"
+              " VALUES ('DR011', 'O`NEIL', 'SEAN', 'P', 'Y', '1')");
+    ProcSpy spy("radiology..spRadio_SearchRadiologists");
+    ui_->onModal("frmSearch", typeAndPick("o'n"));
+    clsRadiologist radiologist;
+    EXPECT_TRUE(radiologist.Validate("O'N"));
+    EXPECT_EQ(radiologist.DoctorID(), "DR011");
+    // Exact, count and the picker's list at loading; then the typed text.
+    EXPECT_EQ(spy.calls.at(0).value(1), "O`N");
+    EXPECT_EQ(spy.calls.at(1).value(1), "O`N");
+    EXPECT_EQ(spy.calls.at(2).value(1), "O`N");
+    EXPECT_TRUE(spy.modes(1).contains("O`"));
+    EXPECT_FALSE(spy.modes(1).join("").contains(u'\''));
+
+    // Text that would end a quoted SQL string is only ever a value.
+    spy.calls.clear();
+    EXPECT_FALSE(radiologist.Validate("X'; DELETE FROM BUILD_FILE..tbCoDoctor; --"));
+    EXPECT_EQ(ui_->messages().last(), "Item does not exists.");
+    EXPECT_EQ(spy.modes(1), (QStringList{"X`; DELETE FROM BUILD_FILE..tbCoDoctor; --",
+                                         "X`; DELETE FROM BUILD_FILE..tbCoDoctor; --"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor").toInt(), 7);
+    EXPECT_EQ(radiologist.DoctorID(), "DR011");
+}
+
+TEST_F(Lookups, ThePickerFollowsTheTypingAndTheKeys)
+{
+    ProcSpy spy("radiology..spRadio_SearchRadiologists");
+    ui_->onModal("frmSearch", [&](QWidget* form) {
+        auto* box = child<QLineEdit>(form, "txtSearchStr");
+        auto* grid = child<QTableWidget>(form, "grdDispWindow");
+        const int atLoad = int(spy.calls.size());
+        typeInto(box, "xyz");
+        EXPECT_EQ(box->text(), "XYZ");
+        EXPECT_EQ(spy.modes(1).mid(atLoad), (QStringList{"X", "XY", "XYZ"}));
+        // An empty list: nothing to select, Enter does nothing.
+        EXPECT_EQ(child<QLabel>(form, "lblTotal")->text(), "0");
+        EXPECT_FALSE(child<QPushButton>(form, "cmdSelect")->isEnabled());
+        pressKey(box, Qt::Key_Return);
+        EXPECT_FALSE(frmSearch::instance().Valid());
+
+        typeInto(box, "d");
+        EXPECT_EQ(child<QLabel>(form, "lblTotal")->text(), "2");
+        const int beforeDown = int(spy.calls.size());
+        // Down moves to the top row; moving through the rows copies each
+        // name into the box without running the list again.
+        pressKey(box, Qt::Key_Down);
+        EXPECT_EQ(grid->currentRow(), 0);
+        grid->setCurrentCell(1, 0);
+        EXPECT_EQ(box->text(), grid->item(1, 0)->text());
+        EXPECT_EQ(int(spy.calls.size()), beforeDown);
+        pressKey(grid, Qt::Key_Return);
+        return static_cast<QDialog*>(form)->result();
+    });
+    clsRadiologist radiologist;
+    EXPECT_TRUE(radiologist.Validate("D"));
+    EXPECT_TRUE(frmSearch::instance().Valid());
+    EXPECT_EQ(radiologist.DoctorID(), frmSearch::instance().ResultCode());
+    // The list runs by last name: CRUZ, then REYES.
+    EXPECT_EQ(radiologist.DoctorID(), "DR001");
+}
+
+TEST_F(Lookups, RevenueCodesOfTheSectionOrOfAllSections)
+{
+    ProcSpy one("radiology..spRadio_SearchRevenueCodes");
+    ProcSpy all("radiology..spRadio_SearchRevenueCodes_AllSecs");
+    clsRadioRevenueCode& code = RadioRevenueCode();
+    EXPECT_EQ(&code, session().gRadioRevenueCode.get());
+    EXPECT_TRUE(code.Validate("xrs"));
+    EXPECT_EQ(code.RevenueID(), "XRS");
+    EXPECT_EQ(code.Revenue(), "X-RAY SUPPLIES");
+    EXPECT_EQ(code.LocationID(), "CSR");
+    EXPECT_EQ(code.InventoryCode(), "XRS01");
+    EXPECT_TRUE(code.SearchInventory());
+    EXPECT_FALSE(code.CashCommunication());
+    EXPECT_EQ(one.calls.first(), (QStringList{"XR", "1", "xrs"}));
+    EXPECT_EQ(pickerShowings(), 0);
+
+    // A code of another section is not one of this section's.
+    EXPECT_FALSE(code.Validate("CTC"));
+    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+    EXPECT_EQ(code.RevenueID(), "XRS");
+
+    // Unified sections: every statement, the list and the re-query included.
+    session().gUnifiedSections = true;
+    ui_->onModal("frmSearch", typeAndPick("ct c"));
+    EXPECT_TRUE(code.Validate("C"));
+    EXPECT_EQ(code.RevenueID(), "CTC");
+    EXPECT_EQ(code.InventoryCode(), "CTC01");
+    ASSERT_FALSE(all.calls.isEmpty());
+    for (const QStringList& call : all.calls)
+        EXPECT_EQ(call.first(), "XR");
+    EXPECT_EQ(all.modes(1).first(), "1");
+    EXPECT_EQ(all.modes(1).last(), "1");
+    EXPECT_EQ(all.calls.last().last(), "CTC");
+    EXPECT_EQ(one.calls.size(), 3); // nothing more went to the one-section procedure
+
+    // A known code read without the protocol keeps the inventory code.
+    session().gUnifiedSections = false;
+    code.FillUpProperty("XR");
+    EXPECT_EQ(code.RevenueID(), "XR");
+    EXPECT_EQ(code.Revenue(), "X-RAY");
+    EXPECT_EQ(code.InventoryCode(), "CTC01");
+    EXPECT_EQ(code.SearchCount().args, (QVariantList{"XR", "2", ""}));
+    EXPECT_THROW(code.FillUpProperty("NOPE"), db::DbError);
+}
+
+TEST_F(Lookups, ANullFlagOfARevenueCodeIsAnError)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoRevenueCode SET CashCommunication = NULL WHERE RevenueID = 'XRS'");
+    clsRadioRevenueCode code;
+    EXPECT_THROW(code.Validate("XRS"), db::DbError);
+    EXPECT_TRUE(code.Validate("XR"));
+    EXPECT_EQ(code.RevenueID(), "XR");
+}
+
+} // namespace
