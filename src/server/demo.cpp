@@ -274,31 +274,41 @@ void patientsAndRequests(Database& d)
            {QDate(2001, 7, 27), now});
 
     struct R {
-        const char *revenue, *hosp, *id, *item, *exam, *type, *status, *released;
+        const char *revenue, *hosp, *id, *item, *exam, *type, *status, *released, *resultTable;
         double amount;
         int hoursAgo;
     };
     const R reqs[] = {
-        {"XR", "H000001", "260001", "XR001", "CHEST PA", "I", "X", "", 350, 2},
-        {"XR", "H000002", "O260001", "XR004", "LUMBOSACRAL APL", "O", "Y", "", 610, 5},
-        {"CT", "H000005", "260002", "CT001", "CRANIAL CT SCAN PLAIN", "I", "V", "", 4200, 20},
-        {"US", "H000003", "O260002", "US001", "WHOLE ABDOMEN ULTRASOUND", "O", "V", "1", 1850, 28},
-        {"WC", "H000007", "O260003", "WC001", "BIOPHYSICAL PROFILE ULTRASOUND", "O", "X", "", 1650, 1},
-        {"MM", "H000004", "C260001", "MM001", "MAMMOGRAPHY BILATERAL", "C", "X", "", 2400, 3},
+        {"XR", "H000001", "260001", "XR001", "CHEST PA", "I", "X", "", "tbXRResult", 350, 2},
+        {"XR", "H000002", "O260001", "XR004", "LUMBOSACRAL APL", "O", "Y", "", "tbXRResult", 610, 5},
+        {"CT", "H000005", "260002", "CT001", "CRANIAL CT SCAN PLAIN", "I", "V", "", "tbCTResult", 4200, 20},
+        {"US", "H000003", "O260002", "US001", "WHOLE ABDOMEN ULTRASOUND", "O", "V", "1", "tbULResult", 1850, 28},
+        {"WC", "H000007", "O260003", "WC001", "BIOPHYSICAL PROFILE ULTRASOUND", "O", "X", "", "tbULWomensResultOB",
+         1650, 1},
+        {"MM", "H000004", "C260001", "MM001", "MAMMOGRAPHY BILATERAL", "C", "X", "", "tbMammoResult", 2400, 3},
     };
     for (const auto& r : reqs) {
         const qint64 num = d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum"));
         const QDateTime at = now.addSecs(-3600LL * r.hoursAgo);
         const bool verified = QLatin1String(r.status) == QLatin1String("V");
         const bool released = QLatin1String(r.released) == QLatin1String("1");
+        const QVariant resultAt = verified ? QVariant(at.addSecs(3600)) : QVariant();
+        const QVariant releasedAt = released ? QVariant(at.addSecs(7200)) : QVariant();
         d.exec(
             "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-            " RequestDate, DoctorID, PatientType, Amount, UserID, Status, VerifyDate, isReleased, ReleasedDate, swfin)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'DR005', ?, ?, 'E1002', ?, ?, ?, ?, ?)",
+            " RequestDate, DoctorID, PatientType, Amount, UserID, Status, ResultDate, VerifyDate, isReleased,"
+            " ReleasedDate, swfin)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'DR005', ?, ?, 'E1002', ?, ?, ?, ?, ?, ?)",
             {QString::number(num), r.revenue, r.hosp, r.id, QString::number(num), r.item, r.exam, at, r.type, r.amount,
-             r.status, verified ? QVariant(at.addSecs(3600)) : QVariant(), released ? "1" : "",
-             released ? QVariant(at.addSecs(7200)) : QVariant(),
+             r.status, resultAt, resultAt, released ? "1" : "", releasedAt,
              QLatin1String(r.status) == QLatin1String("X") ? "X" : "Y"});
+        // A verified request has its result in the section's result table.
+        if (verified)
+            d.exec(
+                QStringLiteral("INSERT INTO RADIOLOGY..%1 (RequestNum, HospNum, ResultDate, isReleased, ReleasedDate)"
+                               " VALUES (?, ?, ?, ?, ?)")
+                    .arg(QLatin1String(r.resultTable)),
+                {QString::number(num), r.hosp, resultAt, released ? "1" : "", releasedAt});
     }
 }
 

@@ -205,6 +205,36 @@ void buildFileV3(Database& d)
     d.ddl("CREATE TABLE BUILD_FILE..tbCoReportGroup (ReportGroupID CITEXT NOT NULL PRIMARY KEY, ReportGroupName TEXT)");
 }
 
+// The minimal result table of a section: the request and patient it belongs
+// to, when the result was saved, and whether and when it was released. Result
+// entry adds the result's own columns.
+void createResultTable(Database& d, const QString& table)
+{
+    d.ddl(QStringLiteral("CREATE TABLE %1 ("
+                         " ResultID IDENTITY, RequestNum CITEXT NOT NULL, HospNum CITEXT NOT NULL,"
+                         " ResultDate DATETIME, isReleased TEXT, ReleasedDate DATETIME)")
+              .arg(table));
+    // A result is found, and released, by its request and patient.
+    const QString name = table.section(QStringLiteral(".."), 1);
+    d.createIndex(table, QStringLiteral("ix_%1_Request").arg(name), QStringLiteral("RequestNum, HospNum"));
+}
+
+// When a request's result was saved, and the result tables of the sections
+// kept in the radiology database.
+void radiologyV4(Database& d)
+{
+    d.ddl("ALTER TABLE RADIOLOGY..tbRadiologyRequests ADD COLUMN ResultDate DATETIME");
+    for (const char* t :
+         {"tbXRResult", "tbCTResult", "tbULResult", "tbMRIResult", "tbMammoResult", "tbULWomensResultOB"})
+        createResultTable(d, QStringLiteral("RADIOLOGY..%1").arg(QLatin1String(t)));
+}
+
+// The result table of nuclear medicine.
+void nuclearV2(Database& d)
+{
+    createResultTable(d, QStringLiteral("NUCLEAR..tbNucLogBook"));
+}
+
 } // namespace
 
 void registerSchema()
@@ -212,7 +242,9 @@ void registerSchema()
     Migrations::add({"RADIOLOGY", 1, "requests, log-in rows, sections and setup", radiologyV1});
     Migrations::add({"RADIOLOGY", 2, "charge-slip index of the requests", radiologyV2});
     Migrations::add({"RADIOLOGY", 3, "charge-slip counters of the sections", radiologyV3});
+    Migrations::add({"RADIOLOGY", 4, "result date of the requests and the sections' result tables", radiologyV4});
     Migrations::add({"NUCLEAR", 1, "charge-slip counter of nuclear medicine", nuclearV1});
+    Migrations::add({"NUCLEAR", 2, "result table of nuclear medicine", nuclearV2});
     Migrations::add({"PATIENT_DATA", 1, "hospital row, patients, admissions and visits", patientDataV1});
     Migrations::add({"BUILD_FILE", 1, "doctors, exam masters, holidays and user-update log", buildFileV1});
     Migrations::add({"BUILD_FILE", 2, "revenue codes of the sections", buildFileV2});
