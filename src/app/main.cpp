@@ -1,4 +1,5 @@
 #include "common/modfunc_reports.h"
+#include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     }
     talvir::suite::setConnectionConfig(config);
     talvir::ModFunc::InstallReportWindowHooks();
+    talvir::StoredProcs::InstallReleaseOnPrint();
 
     talvir::frmMain w;
     if (!w.Form_Load())
