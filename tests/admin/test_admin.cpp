@@ -1,0 +1,170 @@
+#include "common/modfunc.h"
+#include "lookups/doctorlookups.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class Admin : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ui_->onModal("frmLogin", logInAs("admin", "demo"));
+        auto& s = session();
+        s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
+        s.gCurrentUser->PasswordDeptCode = "IMG";
+        s.gCurrentUser->ShowMain();
+        ASSERT_TRUE(s.gCurrentUser->Connected());
+        s.gUserCode = "E1001";
+        s.gSectionCode = "NUCLEAR";
+        s.gSectionTitle = "NUCLEAR SECTION";
+        s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+        s.gCodeSearch = suite::createObjectAs<suite::clsCodeSearch>("CodeSearchForm.clsCodeSearch");
+        s.gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+        // The nuclear section's own row, unlike every other section's.
+        db().exec("UPDATE RADIOLOGY..tbNUDefaultRadiologist SET Code = 'DR002', LastName = 'CRUZ',"
+                  " FirstName = 'JOSE', MiddleName = 'LIM'");
+        ui_->clear();
+    }
+
+    int modals(const QString& form) const
+    {
+        int n = 0;
+        for (const auto& c : ui_->calls())
+            n += c.kind == "modal" && c.text == form;
+        return n;
+    }
+
+    QStringList nuclearRow()
+    {
+        const db::Result r = db().query("SELECT * FROM RADIOLOGY..tbNUDefaultRadiologist");
+        if (r.size() != 1)
+            return {QString::number(r.size()) + " rows"};
+        const db::Row& row = r.first();
+        return {row.text("Code"), row.text("LastName"), row.text("FirstName"), row.text("MiddleName")};
+    }
+
+    db::Result updateLog() { return db().query("SELECT * FROM BUILD_FILE..tbLogUserUpdate ORDER BY LogID"); }
+
+    // Leaves a box by Tab, as the user does.
+    static void leave(QWidget* w)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(w, &out);
+    }
+
+    static QStringList boxes(QWidget* form)
+    {
+        return {child<QLineEdit>(form, "txtCode")->text(), child<QLineEdit>(form, "txtSname")->text(),
+                child<QLineEdit>(form, "txtFname")->text(), child<QLineEdit>(form, "txtMname")->text()};
+    }
+
+    static int result(QWidget* form) { return static_cast<QDialog*>(form)->result(); }
+};
+
+TEST_F(Admin, TheCodeSearchFindsADoctorByCodeOrThroughThePickList)
+{
+    auto& search = *session().gCodeSearch;
+    // An exact code: no pick list.
+    EXPECT_TRUE(search.SearchListing("dr005", 1));
+    EXPECT_EQ(search.DoctorRecord.ResultCode, "DR005");
+    EXPECT_EQ(search.DoctorRecord.LastName, "GARCIA");
+    EXPECT_EQ(search.DoctorRecord.FirstName, "ANA");
+    EXPECT_EQ(search.DoctorRecord.MiddleName, "VILLA");
+    EXPECT_EQ(modals("frmSearch"), 0);
+
+    // Leading letters of a last name of any doctor, radiologist or not.
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdSelect"));
+        return result(form);
+    });
+    EXPECT_TRUE(search.SearchListing("MEN", 1));
+    EXPECT_EQ(modals("frmSearch"), 1);
+    EXPECT_EQ(search.DoctorRecord.ResultCode, "DR006");
+    EXPECT_EQ(search.DoctorRecord.LastName, "MENDOZA");
+
+    // Nothing matches, or the pick list is cancelled: False, the last doctor stays.
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdCancel"));
+        return result(form);
+    });
+    ui_->clear();
+    EXPECT_FALSE(search.SearchListing("ZZZ", 1));
+    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+    EXPECT_FALSE(search.SearchListing("G", 1));
+    EXPECT_EQ(search.DoctorRecord.ResultCode, "DR006");
+
+    // Other kinds are not available and say so.
+    ui_->clear();
+    EXPECT_FALSE(search.SearchListing("DR001", 2));
+    ASSERT_EQ(ui_->messages().size(), 1);
+    EXPECT_TRUE(ui_->messages().first().contains("not available"));
+    EXPECT_EQ(search.DoctorRecord.ResultCode, "DR006");
+}
+
+TEST_F(Admin, AValidAdministratorBecomesTheApprover)
+{
+    QString title;
+    ui_->onModal("frmAdminPassword", [&](QWidget* form) {
+        title = form->windowTitle();
+        return logInAs("xray", "demo")(form);
+    });
+    EXPECT_TRUE(ModFunc::AskAdministratorPassword());
+    EXPECT_EQ(session().gApproverCode, "E1002");
+    EXPECT_EQ(title, "Administrator Rights Only");
+    EXPECT_TRUE(ui_->messages().isEmpty());
+
+    // A second administrator replaces the first.
+    ui_->onModal("frmAdminPassword", logInAs("ctscan", "demo"));
+    EXPECT_TRUE(ModFunc::AskAdministratorPassword());
+    EXPECT_EQ(session().gApproverCode, "E1003");
+}
+
+TEST_F(Admin, ARefusedPromptSaysAccessDeniedOnlyAndKeepsTheApprover)
+{
+    struct Case {
+        const char* what;
+        ui::ScriptedUi::FormHandler answer;
+        const char* rightLeftBefore; // a code another caller left on the component
+    };
+    const Case cases[] = {
+        {"wrong password", logInAs("xray", "nope"), ""},
+        {"unknown user", logInAs("nobody", "demo"), ""},
+        {"no right 30", logInAs("drreyes", "demo"), "4"}, // drreyes holds right 4
+        {"no rights row", logInAs("admin", "demo"), ""},
+        {"cancelled",
+         [](QWidget* form) {
+             click(child<QPushButton>(form, "cmdCancel"));
+             return result(form);
+         },
+         ""},
+    };
+    db().exec("DELETE FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1001'");
+    session().gApproverCode = "E1003";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_->clear();
+        session().gPasswordDialog->employeerightcode = c.rightLeftBefore;
+        ui_->onModal("frmAdminPassword", c.answer);
+        EXPECT_FALSE(ModFunc::AskAdministratorPassword());
+        ASSERT_EQ(ui_->messages(), QStringList{"Access denied!"});
+        EXPECT_EQ(ui_->lastMessage()->title, "Unauthorized user");
+        EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Information);
+        EXPECT_EQ(session().gApproverCode, "E1003");
+        EXPECT_EQ(session().gPasswordDialog->employeerightcode, "30");
+    }
+}
+
+} // namespace
