@@ -1,5 +1,7 @@
 #include "common/modfunc.h"
 #include "lookups/doctorlookups.h"
+#include "lookups/frmdefaultradio.h"
+#include "lookups/storedprocs.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
@@ -165,6 +167,124 @@ TEST_F(Admin, ARefusedPromptSaysAccessDeniedOnlyAndKeepsTheApprover)
         EXPECT_EQ(session().gApproverCode, "E1003");
         EXPECT_EQ(session().gPasswordDialog->employeerightcode, "30");
     }
+}
+
+TEST_F(Admin, TheEditorLoadsAndSavesTheNuclearSectionsRow)
+{
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdSelect"));
+        return result(form);
+    });
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        EXPECT_EQ(form->windowTitle(), "");
+        EXPECT_EQ(child<QLabel>(form, "Label6")->text(), "Default Radiologist ( NUCLEAR SECTION )");
+        EXPECT_EQ(child<QPushButton>(form, "cmdOk")->text(), "&Save");
+        EXPECT_EQ(boxes(form), (QStringList{"DR002", "CRUZ", "JOSE", "LIM"}));
+        auto* lastName = child<QLineEdit>(form, "txtSname");
+        typeInto(lastName, "garcia");
+        EXPECT_EQ(lastName->text(), "GARCIA");
+        leave(lastName);
+        EXPECT_EQ(modals("frmSearch"), 1);
+        EXPECT_EQ(boxes(form), (QStringList{"DR005", "GARCIA", "ANA", "VILLA"}));
+        click(child<QPushButton>(form, "cmdOk"));
+        return result(form);
+    });
+    frmDefaultRadio::display();
+    EXPECT_EQ(modals("frmDefaultRadio"), 1);
+    EXPECT_EQ(nuclearRow(), (QStringList{"DR005", "GARCIA", "ANA", "VILLA"}));
+    EXPECT_EQ(db().scalar("SELECT Code FROM RADIOLOGY..tbXRDefaultRadiologist").toString(), "DR001");
+    const db::Result log = updateLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.first().text("UserID"), "E1001");
+    EXPECT_EQ(log.first().text("Section"), "NUCLEAR");
+    EXPECT_EQ(log.first().text("Remarks"), "SAVE DEFAULT RADIOLOGIST");
+
+    // The saved name is first and last name; the next load adds the middle name.
+    EXPECT_EQ(session().gDefaultRadiologistId, "DR005");
+    EXPECT_EQ(session().gDefaultRadiologistName, "ANA GARCIA");
+    StoredProcs::LoadDefaultRadiologist();
+    EXPECT_EQ(session().gDefaultRadiologistName, "ANA VILLA GARCIA");
+}
+
+TEST_F(Admin, AnEmptyMiddleNameIsSavedAsTextAndLoadsWithTwoBlanks)
+{
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        child<QLineEdit>(form, "txtMname")->clear();
+        click(child<QPushButton>(form, "cmdOk"));
+        return result(form);
+    });
+    frmDefaultRadio::display();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbNUDefaultRadiologist WHERE MiddleName = ''").toInt(), 1);
+    EXPECT_EQ(session().gDefaultRadiologistName, "JOSE CRUZ");
+    StoredProcs::LoadDefaultRadiologist();
+    EXPECT_EQ(session().gDefaultRadiologistName, "JOSE  CRUZ");
+}
+
+TEST_F(Admin, ADoctorSearchThatFindsNothingLeavesTheBoxesAsTheyStand)
+{
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        auto* lastName = child<QLineEdit>(form, "txtSname");
+        typeInto(lastName, "zzz");
+        leave(lastName);
+        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+        EXPECT_EQ(boxes(form), (QStringList{"DR002", "ZZZ", "JOSE", "LIM"}));
+        // An empty box searches nothing.
+        lastName->clear();
+        leave(lastName);
+        EXPECT_EQ(ui_->messages().size(), 1);
+        typeInto(lastName, "zzz");
+        click(child<QPushButton>(form, "cmdOk"));
+        return result(form);
+    });
+    frmDefaultRadio::display();
+    EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "ZZZ", "JOSE", "LIM"}));
+}
+
+TEST_F(Admin, WithLoginIdOnTheApproverIsLoggedAndARefusalWritesNothing)
+{
+    session().gLoginID = true;
+    int closedWith = -1;
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtFname"), "JOSEPH");
+        click(child<QPushButton>(form, "cmdOk"));
+        closedWith = result(form);
+        return result(form);
+    });
+
+    ui_->onModal("frmAdminPassword", logInAs("xray", "wrong"));
+    frmDefaultRadio::display();
+    EXPECT_EQ(ui_->messages(), QStringList{"Access denied!"});
+    EXPECT_EQ(closedWith, 0); // still open after the refusal
+    EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "CRUZ", "JOSE", "LIM"}));
+    EXPECT_TRUE(updateLog().empty());
+
+    ui_->onModal("frmAdminPassword", logInAs("xray", "demo"));
+    frmDefaultRadio::display();
+    EXPECT_EQ(closedWith, int(QDialog::Accepted));
+    EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "CRUZ", "JOSEPH", "LIM"}));
+    const db::Result log = updateLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.first().text("UserID"), "E1002");
+}
+
+TEST_F(Admin, TheEditorNeedsASectionAndGivesAnEmptyTableItsRow)
+{
+    session().gSectionCode.clear();
+    frmDefaultRadio::display();
+    EXPECT_EQ(ui_->messages(), QStringList{"Please choose a section first."});
+    EXPECT_EQ(modals("frmDefaultRadio"), 0);
+
+    session().gSectionCode = "NUCLEAR";
+    db().exec("DELETE FROM RADIOLOGY..tbNUDefaultRadiologist");
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        EXPECT_EQ(boxes(form), (QStringList{"", "", "", ""}));
+        typeInto(child<QLineEdit>(form, "txtSname"), "dr003");
+        leave(child<QLineEdit>(form, "txtSname"));
+        click(child<QPushButton>(form, "cmdOk"));
+        return result(form);
+    });
+    frmDefaultRadio::display();
+    EXPECT_EQ(nuclearRow(), (QStringList{"DR003", "TAN", "LIZA", "GO"}));
 }
 
 } // namespace
