@@ -5,7 +5,7 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QLabel>
@@ -38,6 +38,10 @@ class Admin : public DbFixture {
         // The nuclear section's own row, unlike every other section's.
         db().exec("UPDATE RADIOLOGY..tbNUDefaultRadiologist SET Code = 'DR002', LastName = 'CRUZ',"
                   " FirstName = 'JOSE', MiddleName = 'LIM'");
+        // The user's open log-in row, which collects the action log.
+        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, LoginDate)"
+                  " VALUES (1, 'E1001', ?)",
+                  {db().serverNow()});
         ui_->clear();
     }
 
@@ -47,6 +51,11 @@ class Admin : public DbFixture {
         for (const auto& c : ui_->calls())
             n += c.kind == "modal" && c.text == form;
         return n;
+    }
+
+    QString actionLog()
+    {
+        return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 1").toString();
     }
 
     QStringList nuclearRow()
@@ -64,7 +73,7 @@ class Admin : public DbFixture {
     static void leave(QWidget* w)
     {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(w, &out);
+        QApplication::sendEvent(w, &out);
     }
 
     static QStringList boxes(QWidget* form)
@@ -198,6 +207,7 @@ TEST_F(Admin, TheEditorLoadsAndSavesTheNuclearSectionsRow)
     EXPECT_EQ(log.first().text("UserID"), "E1001");
     EXPECT_EQ(log.first().text("Section"), "NUCLEAR");
     EXPECT_EQ(log.first().text("Remarks"), "SAVE DEFAULT RADIOLOGIST");
+    EXPECT_EQ(actionLog(), "Open Default Radiologist form; Click Save; Exit Default Radiologist form; ");
 
     // The saved name is first and last name; the next load adds the middle name.
     EXPECT_EQ(session().gDefaultRadiologistId, "DR005");
@@ -238,6 +248,35 @@ TEST_F(Admin, ADoctorSearchThatFindsNothingLeavesTheBoxesAsTheyStand)
     });
     frmDefaultRadio::display();
     EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "ZZZ", "JOSE", "LIM"}));
+}
+
+TEST_F(Admin, TheEditorWorksFromTheKeyboard)
+{
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        form->show();
+        QApplication::setActiveWindow(form);
+        auto* lastName = child<QLineEdit>(form, "txtSname");
+        EXPECT_EQ(QApplication::focusWidget(), lastName); // the editor opens in the last name
+        typeInto(lastName, "dr006");
+        pressKey(lastName, Qt::Key_Return);
+        EXPECT_TRUE(child<QLineEdit>(form, "txtFname")->hasFocus());
+        EXPECT_EQ(boxes(form), (QStringList{"DR006", "MENDOZA", "RAMON", "PEREZ"}));
+        pressKey(child<QLineEdit>(form, "txtFname"), Qt::Key_Escape);
+        return result(form);
+    });
+    frmDefaultRadio::display();
+    EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "CRUZ", "JOSE", "LIM"}));
+    EXPECT_EQ(actionLog(), "Open Default Radiologist form; Exit Default Radiologist form; ");
+
+    // Close says so before the form goes.
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdClose"));
+        return result(form);
+    });
+    frmDefaultRadio::display();
+    EXPECT_TRUE(actionLog().endsWith("Open Default Radiologist form; Close Default Radiologist form; "
+                                     "Exit Default Radiologist form; "));
+    EXPECT_TRUE(updateLog().empty());
 }
 
 TEST_F(Admin, WithLoginIdOnTheApproverIsLoggedAndARefusalWritesNothing)
