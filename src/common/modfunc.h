@@ -24,4 +24,9 @@ bool UserHasRight(const QString& employeeCode, const QString& rightCode);
 // The employee's stored rights text ("|4|12|30"); empty without a row or on failure.
 QString EmployeeRightsText(const QString& employeeCode);
 
+// Asks a user with administrator rights to confirm with a password. True when
+// one did; gApproverCode then holds that user's employee code. A refusal is
+// shown to the user here and leaves gApproverCode unchanged.
+bool AskAdministratorPassword();
+
 } // namespace talvir::ModFunc

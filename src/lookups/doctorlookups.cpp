@@ -61,4 +61,12 @@ bool clsResidentDoctors::Validate(const QString& searchText)
                   searchText);
 }
 
+std::optional<suite::CodeSearchDoctor> searchDoctorForCodeSearch(const QString& text)
+{
+    clsRadiologist doctors;
+    if (!doctors.ValidateALL(text))
+        return std::nullopt;
+    return suite::CodeSearchDoctor{doctors.DoctorID(), doctors.LastName(), doctors.FirstName(), doctors.MiddleName()};
+}
+
 } // namespace talvir

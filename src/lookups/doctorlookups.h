@@ -1,6 +1,8 @@
 #pragma once
 #include "lookups/lookupprotocol.h"
+#include "suite/components.h"
 #include <QString>
+#include <optional>
 
 namespace talvir {
 
@@ -42,5 +44,10 @@ class clsResidentDoctors : public DoctorRecord {
   public:
     bool Validate(const QString& searchText);
 };
+
+// The code search's doctor search: any active doctor, by exact code first,
+// otherwise through the pick list by leading letters of the last name or the
+// code. Nothing when no doctor matches or the user cancels.
+std::optional<suite::CodeSearchDoctor> searchDoctorForCodeSearch(const QString& text);
 
 } // namespace talvir

@@ -4,6 +4,7 @@
 #include "common/sections.h"
 #include "common/session.h"
 #include "common/version.h"
+#include "lookups/doctorlookups.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
@@ -463,6 +464,7 @@ void frmMain::CreateComponents()
         s.gCodeSearch->CompanyName = s.gHospitalName;
         s.gCodeSearch->Initialize_Classes();
         s.gCodeSearch->Connection = connection;
+        s.gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
         if (s.gResultDLL) {
             creatingResultSaver = true;
             s.gResultSaver = suite::createObjectAs<suite::clsSaveResult>(QStringLiteral("RadioResult.clsSaveResult"));

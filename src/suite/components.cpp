@@ -1,5 +1,10 @@
 #include "suite/components.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
+#include "server/accounts.h"
+#include "suite/currentuser.h"
+#include "suite/frmadminpassword.h"
 #include <QMap>
 
 namespace talvir::suite {
@@ -26,6 +31,61 @@ bool clsPatientSearch::InitConnection(db::Database* c, const QString&)
 {
     connection = c;
     return c != nullptr;
+}
+
+std::optional<QString> clsPasswordDialog::check(db::Database& d, const QString& loginName,
+                                                const QString& password) const
+{
+    const QString right = employeerightcode.trimmed();
+    if (loginName.trimmed().isEmpty() || right.isEmpty())
+        return std::nullopt;
+    const auto account = server::authenticate(d, loginName, password);
+    if (!account)
+        return std::nullopt;
+    if (PasswordDeptCode != QLatin1String("00") || PasswordRightCode != QLatin1String("1"))
+        return std::nullopt;
+    const QString employee = account->text(QStringLiteral("EmployeeID"));
+    const db::Result rights = d.query(
+        QStringLiteral("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employee});
+    if (rights.empty())
+        return std::nullopt;
+    const QStringList elements = rights.first().text(QStringLiteral("EmployeeRights")).split(u'|');
+    for (const QString& element : elements)
+        if (element.trimmed() == right)
+            return employee;
+    return std::nullopt;
+}
+
+void clsPasswordDialog::ShowMain()
+{
+    Valid = false;
+    employeecode.clear();
+    frmAdminPassword dialog(Passwordtitle);
+    if (ui::ui().showModal(&dialog) != QDialog::Accepted)
+        return;
+    try {
+        // The component reads the password store on a connection of its own.
+        const auto d = db::Database::open(connectionConfig());
+        if (const auto code = check(*d, dialog.userName(), dialog.password())) {
+            Valid = true;
+            employeecode = *code;
+        }
+    } catch (const db::DbError& e) {
+        ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical, Passwordtitle);
+    }
+}
+
+bool clsCodeSearch::SearchListing(const QString& text, int kind)
+{
+    if (kind != kDoctor || !doctorSearch_) {
+        notAvailable(QStringLiteral("This code search"));
+        return false;
+    }
+    const auto doctor = doctorSearch_(text);
+    if (!doctor)
+        return false;
+    DoctorRecord = *doctor;
+    return true;
 }
 
 namespace {

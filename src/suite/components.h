@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace talvir::db {
 class Database;
@@ -55,10 +56,33 @@ class ICDCodeSearch : public Component {
     db::Database* ActiveConnection = nullptr;
 };
 
-// The administrator-password dialog; each prompt configures it.
+// The administrator-password dialog; each prompt configures it. ShowMain
+// asks for a log-in name and password and sets Valid when they belong to an
+// active account that satisfies the codes:
+// - PasswordDeptCode: "00" stands for every department; this version keeps
+//   no other department scope, so any other code refuses.
+// - PasswordRightCode: "1" is the confirmation by the user's own password;
+//   any other level refuses.
+// - employeerightcode: a right code that must be one of the elements of the
+//   user's rights text in RADIOLOGY..tbDuvidAdovRights ("|4|30"), compared
+//   as written ("030" is not "30").
+// The dialog itself never says which part failed.
 class clsPasswordDialog : public Component {
   public:
     clsPasswordDialog() : Component(QStringLiteral("DuvidAdov.clsMain")) {}
+    QString PasswordDeptCode;
+    QString PasswordRightCode;
+    QString employeerightcode;
+    QString Passwordtitle;
+
+    // Shows the dialog modally; returns when it closes.
+    void ShowMain();
+    bool Valid = false;
+    QString employeecode;
+
+    // The check behind ShowMain: the confirming user's employee code when
+    // the log-in name, the password and the rights satisfy the codes set.
+    std::optional<QString> check(db::Database& d, const QString& loginName, const QString& password) const;
 };
 
 class clsPatientSearch : public Component {
@@ -68,8 +92,21 @@ class clsPatientSearch : public Component {
     db::Database* connection = nullptr;
 };
 
+// A doctor as the code search describes it.
+struct CodeSearchDoctor {
+    QString ResultCode, LastName, FirstName, MiddleName;
+};
+
+// The code search. Its doctor search (kind 1) is the department's own doctor
+// look-up with its pick list, which lives in a higher layer: the program
+// hands it in at start-up through setDoctorSearch.
 class clsCodeSearch : public Component {
   public:
+    // Identifies one doctor from a typed code or name; nothing when none was
+    // identified (no match, or the user cancelled the pick list).
+    using DoctorSearch = std::function<std::optional<CodeSearchDoctor>(const QString& text)>;
+    static constexpr int kDoctor = 1;
+
     clsCodeSearch() : Component(QStringLiteral("CodeSearchForm.clsCodeSearch")) {}
     QString MTS_Server;
     bool SearchMode = false;
@@ -77,6 +114,16 @@ class clsCodeSearch : public Component {
     void Initialize_Classes() { initialized = true; }
     db::Database* Connection = nullptr;
     bool initialized = false;
+
+    void setDoctorSearch(DoctorSearch search) { doctorSearch_ = std::move(search); }
+
+    // True when a record was identified; DoctorRecord then describes the
+    // doctor, and keeps the last doctor found otherwise.
+    bool SearchListing(const QString& text, int kind);
+    CodeSearchDoctor DoctorRecord;
+
+  private:
+    DoctorSearch doctorSearch_;
 };
 
 class clsSaveResult : public Component {

@@ -1,0 +1,30 @@
+#include "common/modfunc.h"
+#include "common/session.h"
+#include "platform/ui/ui.h"
+#include "suite/components.h"
+#include <stdexcept>
+
+namespace talvir::ModFunc {
+
+bool AskAdministratorPassword()
+{
+    auto& s = session();
+    if (!s.gPasswordDialog)
+        throw std::logic_error("The administrator password dialog was not created at start-up.");
+    suite::clsPasswordDialog& dialog = *s.gPasswordDialog;
+    // Set before every prompt: another caller may have used other codes.
+    dialog.PasswordDeptCode = QStringLiteral("00");
+    dialog.PasswordRightCode = QStringLiteral("1");
+    dialog.employeerightcode = QStringLiteral("30");
+    dialog.Passwordtitle = QStringLiteral("Administrator Rights Only");
+    dialog.ShowMain();
+    if (dialog.Valid) {
+        s.gApproverCode = dialog.employeecode;
+        return true;
+    }
+    ui::MsgBox(QStringLiteral("Access denied!"), ui::Buttons::OK, ui::Icon::Information,
+               QStringLiteral("Unauthorized user"));
+    return false;
+}
+
+} // namespace talvir::ModFunc

@@ -1,0 +1,229 @@
+#include "lookups/frmdefaultradio.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace talvir {
+
+namespace {
+
+void logPhrase(const QString& phrase)
+{
+    gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+void showError(const std::exception& e)
+{
+    ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+}
+
+} // namespace
+
+frmDefaultRadio::frmDefaultRadio(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDefaultRadio"));
+    setWindowTitle(QString());
+    setModal(true);
+    ui::registerForm(this);
+
+    Label6 = new QLabel(QStringLiteral("Default Radiologist"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setAlignment(Qt::AlignCenter);
+    QFont f = Label6->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    Label6->setFont(f);
+
+    auto box = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    txtCode = box("txtCode");
+    txtSname = box("txtSname");
+    txtFname = box("txtFname");
+    txtMname = box("txtMname");
+
+    cmdOk = new QPushButton(QStringLiteral("&Save"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* grid = new QGridLayout;
+    const std::pair<const char*, QLineEdit*> rows[] = {
+        {"Doctors Code", txtCode}, {"Last Name", txtSname}, {"First Name", txtFname}, {"Middle Name", txtMname}};
+    int r = 0;
+    for (const auto& [caption, edit] : rows) {
+        auto* label = new QLabel(QLatin1String(caption), this);
+        label->setBuddy(edit);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(edit, r, 1);
+        ++r;
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label6);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    setTabOrder(txtCode, txtSname);
+    setTabOrder(txtSname, txtFname);
+    setTabOrder(txtFname, txtMname);
+    setTabOrder(txtMname, cmdOk);
+    setTabOrder(cmdOk, cmdClose);
+    txtSname->setFocus();
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmDefaultRadio::cmdOk_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmDefaultRadio::cmdClose_Click);
+}
+
+void frmDefaultRadio::display(QWidget* parent)
+{
+    frmDefaultRadio form(parent);
+    if (form.Form_Load())
+        ui::ui().showModal(&form);
+}
+
+bool frmDefaultRadio::Form_Load()
+{
+    auto& s = session();
+    section_ = sectionByCode(s.gSectionCode);
+    if (!section_) {
+        ui::MsgBox(QStringLiteral("Please choose a section first."), ui::Buttons::OK, ui::Icon::Information);
+        return false;
+    }
+    Label6->setText(QStringLiteral("Default Radiologist ( ") + s.gSectionTitle + QStringLiteral(" )"));
+    logPhrase(QStringLiteral("Open Default Radiologist form; "));
+    try {
+        // The table name comes from the fixed section table, never from input.
+        const db::Result r =
+            userDb().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(section_->defaultRadiologistTable)));
+        if (!r.empty()) {
+            const db::Row& row = r.first();
+            txtCode->setText(row.text(QStringLiteral("Code")));
+            txtSname->setText(row.text(QStringLiteral("LastName")));
+            txtFname->setText(row.text(QStringLiteral("FirstName")));
+            txtMname->setText(row.text(QStringLiteral("MiddleName")));
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+    return true;
+}
+
+bool frmDefaultRadio::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Enter moves on as Tab does, in every box.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+        // The last name is typed in capitals.
+        const QString text = key->text();
+        if (edit == txtSname && !text.isEmpty() && text.at(0).isPrint() && text != text.toUpper() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            txtSname->insert(text.toUpper());
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && edit == txtSname) {
+        // Leaving for another window or a pop-up is not leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtSname_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmDefaultRadio::txtSname_LostFocus()
+{
+    if (searching_ || txtSname->text().isEmpty())
+        return;
+    searching_ = true;
+    try {
+        auto& search = session().gCodeSearch;
+        if (!search)
+            throw std::logic_error("The code search was not created at start-up.");
+        if (search->SearchListing(txtSname->text(), suite::clsCodeSearch::kDoctor)) {
+            txtCode->setText(search->DoctorRecord.ResultCode);
+            txtSname->setText(search->DoctorRecord.LastName);
+            txtFname->setText(search->DoctorRecord.FirstName);
+            txtMname->setText(search->DoctorRecord.MiddleName);
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    searching_ = false;
+}
+
+void frmDefaultRadio::cmdOk_Click()
+{
+    auto& s = session();
+    try {
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+            return;
+        const QString user =
+            s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
+        db::Database& d = userDb();
+        const QString table = QLatin1String(section_->defaultRadiologistTable);
+        const QVariantList values{txtCode->text(), txtSname->text(), txtFname->text(), txtMname->text()};
+        db::Transaction t(d);
+        // The section keeps one row; a table left without one gets it here.
+        if (d.exec(QStringLiteral("UPDATE %1 SET Code = ?, LastName = ?, FirstName = ?, MiddleName = ?").arg(table),
+                   values) == 0)
+            d.exec(
+                QStringLiteral("INSERT INTO %1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)").arg(table),
+                values);
+        d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),
+               {user, s.gSectionCode, QStringLiteral("SAVE DEFAULT RADIOLOGIST")});
+        t.commit();
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    logPhrase(QStringLiteral("Click Save; "));
+    s.gDefaultRadiologistId = txtCode->text().trimmed();
+    s.gDefaultRadiologistName = txtFname->text().trimmed() + u' ' + txtSname->text().trimmed();
+    accept();
+}
+
+void frmDefaultRadio::cmdClose_Click()
+{
+    logPhrase(QStringLiteral("Close Default Radiologist form; "));
+    reject();
+}
+
+void frmDefaultRadio::done(int result)
+{
+    logPhrase(QStringLiteral("Exit Default Radiologist form; "));
+    QDialog::done(result);
+}
+
+} // namespace talvir
