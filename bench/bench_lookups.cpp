@@ -1,6 +1,7 @@
 // What a look-up costs on a hospital with many doctors and revenue codes:
 // the exact, count and list statements of the doctor and revenue-code
 // searches, by the leading letters of a name or a code.
+#include "bench_department.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "server/bootstrap.h"
@@ -12,17 +13,9 @@ using namespace talvir;
 
 namespace {
 
-struct Department {
-    QTemporaryDir dir;
-    std::unique_ptr<db::Database> db;
-
+struct Department : bench::EmptyDepartment {
     explicit Department(int rows)
     {
-        server::registerAll();
-        db::ConnectionConfig c;
-        c.dataDir = dir.path();
-        db = db::Database::open(c);
-        db::migrate(*db);
         db::Transaction tx(*db);
         const char* sections[] = {"XR", "CT", "US", "MR", "MM", "WC", "NU"};
         for (int i = 0; i < rows; ++i) {

@@ -1,5 +1,6 @@
 // What printing costs on a large department: a charge slip found by its
 // number among many requests, and a long report laid out and written as PDF.
+#include "bench_department.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/reports/render.h"
@@ -13,17 +14,9 @@ using namespace talvir;
 
 namespace {
 
-struct Department {
-    QTemporaryDir dir;
-    std::unique_ptr<db::Database> db;
-
+struct Department : bench::EmptyDepartment {
     explicit Department(int requests)
     {
-        server::registerAll();
-        db::ConnectionConfig c;
-        c.dataDir = dir.path();
-        db = db::Database::open(c);
-        db::migrate(*db);
         db::Transaction tx(*db);
         db->exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum) "
                  "VALUES ('XR', 'X-RAY SECTION', '2', '11')");
@@ -47,9 +40,8 @@ Department& department()
 
 std::shared_ptr<reports::Report> slip(const QString& number)
 {
-    auto report = reports::Report::open(QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/Reports/ChargeSlip_NewFormat.rpt"),
-                                        *department().db);
+    auto report = reports::Report::open(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/ChargeSlip_NewFormat.rpt"), *department().db);
     const QStringList values = {number, "260001", "XR", "123 Rizal Avenue", "TALVIR GENERAL HOSPITAL", "CLERK"};
     for (int i = 0; i < values.size(); ++i)
         report->setParameterValue(i, values[i]);

@@ -1,6 +1,7 @@
 // What every log-in, activation and button press costs on a department with
 // years of login rows: the sequence draw, the login row, the action-log append
 // (latest open row of an employee) and the rights look-up.
+#include "bench_department.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "server/bootstrap.h"
@@ -13,17 +14,9 @@ using namespace talvir;
 
 namespace {
 
-struct Department {
-    QTemporaryDir dir;
-    std::unique_ptr<db::Database> db;
-
+struct Department : bench::EmptyDepartment {
     explicit Department(int loginRows)
     {
-        server::registerAll();
-        db::ConnectionConfig c;
-        c.dataDir = dir.path();
-        db = db::Database::open(c);
-        db::migrate(*db);
         db::Transaction tx(*db);
         for (int i = 1; i <= loginRows; ++i)
             db->exec(

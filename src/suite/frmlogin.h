@@ -1,15 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "suite/credentialsdialog.h"
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace talvir::suite {
 
 // The log-in dialog of the current-user component.
-class frmLogin : public QDialog {
+class frmLogin : public CredentialsDialog {
     Q_OBJECT
   public:
     using Check = std::function<QString(const QString& user, const QString& password)>;
@@ -17,14 +13,11 @@ class frmLogin : public QDialog {
     void setDemo(bool demo);
     void setCheck(Check check) { check_ = std::move(check); }
 
-  private:
-    void cmdOK_Click();
+  protected:
+    void okPressed() override;
 
+  private:
     Check check_;
-    QLineEdit* txtUserName;
-    QLineEdit* txtPassword;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
     QLabel* lblDemo;
 };
 

@@ -1,4 +1,4 @@
-#include "suite/frmadminpassword.h"
+#include "suite/credentialsdialog.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -8,17 +8,17 @@
 
 namespace talvir::suite {
 
-frmAdminPassword::frmAdminPassword(const QString& title, QWidget* parent) : QDialog(parent)
+CredentialsDialog::CredentialsDialog(const QString& objectName, const QString& title, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmAdminPassword"));
+    setObjectName(objectName);
     setWindowTitle(title);
     setModal(true);
 
-    auto* caption = new QLabel(title, this);
-    caption->setObjectName(QStringLiteral("lblTitle"));
-    QFont f = caption->font();
+    lblTitle = new QLabel(title, this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = lblTitle->font();
     f.setBold(true);
-    caption->setFont(f);
+    lblTitle->setFont(f);
 
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
@@ -39,29 +39,39 @@ frmAdminPassword::frmAdminPassword(const QString& title, QWidget* parent) : QDia
     buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
     buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    setMinimumWidth(340);
+    layout_ = new QVBoxLayout(this);
+    layout_->addWidget(lblTitle);
+    layout_->addLayout(form);
+    layout_->addWidget(buttons);
+    setMinimumWidth(360);
 
     setTabOrder(txtUserName, txtPassword);
     setTabOrder(txtPassword, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
     txtUserName->setFocus();
 
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { okPressed(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString frmAdminPassword::userName() const
+QString CredentialsDialog::userName() const
 {
     return txtUserName->text();
 }
 
-QString frmAdminPassword::password() const
+QString CredentialsDialog::password() const
 {
     return txtPassword->text();
+}
+
+void CredentialsDialog::addNote(QWidget* note)
+{
+    layout_->insertWidget(layout_->count() - 1, note);
+}
+
+void CredentialsDialog::okPressed()
+{
+    accept();
 }
 
 } // namespace talvir::suite
