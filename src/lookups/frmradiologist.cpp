@@ -1,0 +1,213 @@
+#include "lookups/frmradiologist.h"
+#include "common/modfunc.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "suite/components.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace talvir {
+
+namespace {
+
+void showError(const std::exception& e)
+{
+    ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+}
+
+// Doctor codes compare without trailing blanks, as the hospital's server
+// compared them.
+QString codeKey(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
+bool isEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+frmRadiologist::frmRadiologist(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmRadiologist"));
+    setWindowTitle(QStringLiteral("  Radiologist"));
+    setModal(true);
+    ui::registerForm(this);
+
+    Label6 = new QLabel(QStringLiteral("Doctor's Radiologic Info"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setAlignment(Qt::AlignCenter);
+    QFont f = Label6->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    Label6->setFont(f);
+
+    fraTagRad = new QGroupBox(this);
+    fraTagRad->setObjectName(QStringLiteral("fraTagRad"));
+
+    auto box = [this](const char* name) {
+        auto* e = new QLineEdit(fraTagRad);
+        e->setObjectName(QLatin1String(name));
+        e->installEventFilter(this);
+        return e;
+    };
+    txtDoctorID = box("txtDoctorID");
+    txtDoctorName = box("txtDoctorName");
+    txtEmployeeCode = box("txtEmployeeCode");
+    // The name comes from the search only; Tab passes it by.
+    txtDoctorName->setReadOnly(true);
+    txtDoctorName->setFocusPolicy(Qt::ClickFocus);
+
+    chkRadiologist = new QCheckBox(QStringLiteral("Radiologist"), fraTagRad);
+    chkRadiologist->setObjectName(QStringLiteral("chkRadiologist"));
+    chkRadiologist->installEventFilter(this);
+
+    cmdTagRad = new QPushButton(QStringLiteral("Tag"), this);
+    cmdTagRad->setObjectName(QStringLiteral("cmdTagRad"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* grid = new QGridLayout(fraTagRad);
+    const std::pair<const char*, QLineEdit*> rows[] = {
+        {"Doctor's Code : ", txtDoctorID}, {"Doctor's Name :", txtDoctorName}, {"Employee ID : ", txtEmployeeCode}};
+    int r = 0;
+    for (const auto& [caption, edit] : rows) {
+        auto* label = new QLabel(QLatin1String(caption), fraTagRad);
+        label->setBuddy(edit);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(edit, r, 1);
+        ++r;
+    }
+    grid->addWidget(chkRadiologist, r, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdTagRad);
+    buttons->addWidget(cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label6);
+    layout->addWidget(fraTagRad);
+    layout->addLayout(buttons);
+    setMinimumWidth(460);
+
+    setTabOrder(txtDoctorID, txtDoctorName);
+    setTabOrder(txtDoctorName, txtEmployeeCode);
+    setTabOrder(txtEmployeeCode, chkRadiologist);
+    setTabOrder(chkRadiologist, cmdTagRad);
+    setTabOrder(cmdTagRad, cmdCancel);
+    txtDoctorID->setFocus();
+
+    connect(cmdTagRad, &QPushButton::clicked, this, &frmRadiologist::cmdTagRad_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmRadiologist::display(QWidget* parent)
+{
+    frmRadiologist form(parent);
+    ui::ui().showModal(&form);
+}
+
+void frmRadiologist::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (txtDoctorID->isEnabled())
+        txtDoctorID->setFocus();
+}
+
+bool frmRadiologist::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+        // Enter searches in the code box and moves on as Tab does elsewhere,
+        // so that it never tags by accident.
+        if (watched == txtDoctorID)
+            txtDoctorID_Enter();
+        else
+            focusNextChild();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmRadiologist::txtDoctorID_Enter()
+{
+    if (searching_)
+        return;
+    searching_ = true;
+    try {
+        auto& s = session();
+        if (!s.gCodeSearch)
+            throw std::logic_error("The code search was not created at start-up.");
+        if (s.gCodeSearch->SearchListing(txtDoctorID->text(), suite::clsCodeSearch::kDoctor)) {
+            const suite::CodeSearchDoctor& dr = s.gCodeSearch->DoctorRecord;
+            txtDoctorID->setText(dr.ResultCode);
+            txtDoctorName->setText(dr.LastName + QStringLiteral(", ") + dr.FirstName + u' ' + dr.MiddleName);
+            cmdTagRad->setFocus();
+        }
+        // Whatever the search found, the code in the box shows its stored tag.
+        if (!txtDoctorID->text().trimmed().isEmpty() && !txtDoctorName->text().trimmed().isEmpty()) {
+            const db::Result r = userDb().query(
+                QStringLiteral("SELECT UserID, Radiologist FROM Build_File..tbcoDoctor WHERE DoctorID = ?"),
+                {codeKey(txtDoctorID->text())});
+            if (!r.empty()) {
+                txtEmployeeCode->setText(r.first().text(QStringLiteral("UserID")));
+                chkRadiologist->setChecked(r.first().text(QStringLiteral("Radiologist")) == QLatin1String("Y"));
+            }
+            if (txtEmployeeCode->text().isEmpty())
+                txtEmployeeCode->setText(s.gUserDoctorId);
+        }
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK);
+    }
+    searching_ = false;
+}
+
+void frmRadiologist::cmdTagRad_Click()
+{
+    const QString code = codeKey(txtDoctorID->text());
+    if (code.trimmed().isEmpty()) {
+        ui::MsgBox(
+            QStringLiteral("No doctor selected. Input search criteria in Doctor's Code text area and press Enter."),
+            ui::Buttons::OK);
+        return;
+    }
+    try {
+        if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+            return;
+        db::Database& d = userDb();
+        db::Transaction t(d);
+        const int changed = d.exec(
+            QStringLiteral("UPDATE Build_File..tbCoDoctor SET Radiologist = ?, UserID = ? WHERE DoctorID = ?"),
+            {chkRadiologist->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"), txtEmployeeCode->text(), code});
+        t.commit();
+        // A code that names no doctor saves nothing; say so rather than
+        // report a save that did not happen.
+        if (changed == 0) {
+            ui::MsgBox(QStringLiteral("No doctor has the code %1; nothing was saved.").arg(code), ui::Buttons::OK,
+                       ui::Icon::Warning);
+            return;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    ui::MsgBox(QStringLiteral("Data successfully saved."), ui::Buttons::OK, ui::Icon::Information);
+}
+
+} // namespace talvir

@@ -1,0 +1,242 @@
+#include "lookups/doctorlookups.h"
+#include "lookups/frmradiologist.h"
+#include "lookups/storedprocs.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+const QString kNoDoctor = "No doctor selected. Input search criteria in Doctor's Code text area and press Enter.";
+const QString kSaved = "Data successfully saved.";
+
+class Tag : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ui_->onModal("frmLogin", logInAs("admin", "demo"));
+        auto& s = session();
+        s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
+        s.gCurrentUser->PasswordDeptCode = "IMG";
+        s.gCurrentUser->ShowMain();
+        ASSERT_TRUE(s.gCurrentUser->Connected());
+        s.gUserCode = "E1001";
+        s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+        s.gCodeSearch = suite::createObjectAs<suite::clsCodeSearch>("CodeSearchForm.clsCodeSearch");
+        s.gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+        ui_->clear();
+    }
+
+    // The doctor master's two tagged values of one doctor; "null" for a null UserID.
+    QStringList doctor(const QString& id)
+    {
+        const db::Result r =
+            db().query("SELECT UserID, Radiologist FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?", {id});
+        if (r.size() != 1)
+            return {QString::number(r.size()) + " rows"};
+        const db::Row& row = r.first();
+        return {row.isNull("UserID") ? QString("null") : row.text("UserID"), row.text("Radiologist")};
+    }
+
+    QStringList allDoctors()
+    {
+        QStringList out;
+        for (const db::Row& row : db().query("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor ORDER BY DoctorID"))
+            out << row.text("DoctorID") + ":" + doctor(row.text("DoctorID")).join('/');
+        return out;
+    }
+
+    static QStringList boxes(QWidget* form)
+    {
+        return {child<QLineEdit>(form, "txtDoctorID")->text(), child<QLineEdit>(form, "txtDoctorName")->text(),
+                child<QLineEdit>(form, "txtEmployeeCode")->text(),
+                child<QCheckBox>(form, "chkRadiologist")->isChecked() ? "ticked" : "clear"};
+    }
+
+    static void search(QWidget* form, const QString& text)
+    {
+        auto* code = child<QLineEdit>(form, "txtDoctorID");
+        code->clear();
+        typeInto(code, text);
+        pressKey(code, Qt::Key_Return);
+    }
+
+    static int result(QWidget* form) { return static_cast<QDialog*>(form)->result(); }
+};
+
+TEST_F(Tag, FindsADoctorShowsItsTagAndTagsItFromTheKeyboard)
+{
+    bool ran = false;
+    ui_->onModal("frmRadiologist", [&](QWidget* form) {
+        ran = true;
+        EXPECT_EQ(form->windowTitle(), "  Radiologist");
+        EXPECT_EQ(child<QLabel>(form, "Label6")->text(), "Doctor's Radiologic Info");
+        child<QGroupBox>(form, "fraTagRad");
+        EXPECT_EQ(child<QPushButton>(form, "cmdTagRad")->text(), "Tag");
+        EXPECT_EQ(child<QPushButton>(form, "cmdCancel")->text(), "Cancel");
+        EXPECT_EQ(child<QCheckBox>(form, "chkRadiologist")->text(), "Radiologist");
+        form->show();
+        QApplication::setActiveWindow(form);
+        EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form, "txtDoctorID"));
+
+        // An exact code: no pick list; the stored tag and employee come up and Tag takes the focus.
+        search(form, "dr001");
+        EXPECT_EQ(boxes(form), (QStringList{"DR001", "REYES, MARIA SANTOS", "E1004", "ticked"}));
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(form, "cmdTagRad"));
+
+        // Through the pick list by last name; a doctor without a tag.
+        ui_->onModal("frmSearch", [](QWidget* list) {
+            click(child<QPushButton>(list, "cmdSelect"));
+            return result(list);
+        });
+        search(form, "GAR");
+        EXPECT_EQ(boxes(form), (QStringList{"DR005", "GARCIA, ANA VILLA", "", "clear"}));
+
+        // Enter in the employee box moves on instead of tagging.
+        auto* employee = child<QLineEdit>(form, "txtEmployeeCode");
+        employee->clear();
+        typeInto(employee, "E1002");
+        employee->setFocus();
+        pressKey(employee, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), child<QCheckBox>(form, "chkRadiologist"));
+        EXPECT_TRUE(ui_->messages().isEmpty());
+        child<QCheckBox>(form, "chkRadiologist")->setChecked(true);
+        click(child<QPushButton>(form, "cmdTagRad"));
+        EXPECT_EQ(ui_->messages(), QStringList{kSaved});
+        EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Information);
+        EXPECT_TRUE(form->isVisible()); // ready for the next doctor
+        EXPECT_EQ(boxes(form), (QStringList{"DR005", "GARCIA, ANA VILLA", "E1002", "ticked"}));
+        pressKey(employee, Qt::Key_Escape);
+        return result(form);
+    });
+    frmRadiologist::display();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(doctor("DR005"), (QStringList{"E1002", "Y"}));
+    EXPECT_EQ(doctor("DR001"), (QStringList{"E1004", "Y"}));
+
+    // The employee's own doctor record now follows the new link.
+    QString employee = "E1002";
+    StoredProcs::LoadUserDoctorContext(employee);
+    EXPECT_EQ(session().gUserDoctorId, "DR005");
+}
+
+TEST_F(Tag, ADoctorWithoutAUserIdIsOfferedTheUsersOwnDoctorCode)
+{
+    struct Case {
+        const char* what;
+        const char* userDoctorId;
+        const char* storedUserId; // nullptr: null
+        QStringList shown;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"empty user id", "DR003", "", {"DR002", "CRUZ, JOSE LIM", "DR003", "ticked"}, {"DR003", "N"}},
+        {"null user id", "DR003", nullptr, {"DR002", "CRUZ, JOSE LIM", "DR003", "ticked"}, {"DR003", "N"}},
+        {"user without a doctor record", "", "", {"DR002", "CRUZ, JOSE LIM", "", "ticked"}, {"", "N"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE BUILD_FILE..tbCoDoctor SET UserID = ?, Radiologist = 'Y' WHERE DoctorID = 'DR002'",
+                  {c.storedUserId ? QVariant(QString(c.storedUserId)) : QVariant()});
+        session().gUserDoctorId = c.userDoctorId;
+        ui_->onModal("frmRadiologist", [&](QWidget* form) {
+            search(form, "DR002");
+            EXPECT_EQ(boxes(form), c.shown);
+            // Unticked stores 'N'.
+            child<QCheckBox>(form, "chkRadiologist")->setChecked(false);
+            click(child<QPushButton>(form, "cmdTagRad"));
+            return result(form);
+        });
+        frmRadiologist::display();
+        EXPECT_EQ(doctor("DR002"), c.stored);
+    }
+}
+
+TEST_F(Tag, AFailedSearchStillShowsTheTagOfTheCodeLeftInTheBox)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoDoctor SET Active = '0', UserID = 'E1007' WHERE DoctorID = 'DR006'");
+    ui_->onModal("frmRadiologist", [&](QWidget* form) {
+        search(form, "DR001");
+        ui_->clear();
+        // An inactive doctor is not found, but the code in the box names a row.
+        search(form, "DR006");
+        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+        EXPECT_EQ(boxes(form), (QStringList{"DR006", "REYES, MARIA SANTOS", "E1007", "clear"}));
+        // No row: the previous doctor's name, tag and employee stay.
+        search(form, "ZZZ");
+        EXPECT_EQ(boxes(form), (QStringList{"ZZZ", "REYES, MARIA SANTOS", "E1007", "clear"}));
+        return result(form);
+    });
+    frmRadiologist::display();
+}
+
+TEST_F(Tag, TagRefusesWhatItCannotSave)
+{
+    struct Case {
+        const char* what;
+        const char* code;
+        QStringList messages;
+        ui::Icon icon;
+    };
+    const Case cases[] = {
+        {"empty code box", "", {kNoDoctor}, ui::Icon::None},
+        {"blank code box", "   ", {kNoDoctor}, ui::Icon::None},
+        // Nothing matched the code: nothing saved, and not reported as saved.
+        {"unknown code", "ZZZ", {"No doctor has the code ZZZ; nothing was saved."}, ui::Icon::Warning},
+        {"apostrophe", "O'BRIEN", {"No doctor has the code O'BRIEN; nothing was saved."}, ui::Icon::Warning},
+    };
+    const QStringList before = allDoctors();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_->clear();
+        ui_->onModal("frmRadiologist", [&](QWidget* form) {
+            child<QLineEdit>(form, "txtDoctorID")->setText(c.code);
+            typeInto(child<QLineEdit>(form, "txtEmployeeCode"), "E'1");
+            child<QCheckBox>(form, "chkRadiologist")->setChecked(true);
+            click(child<QPushButton>(form, "cmdTagRad"));
+            EXPECT_EQ(ui_->messages(), c.messages);
+            EXPECT_EQ(ui_->lastMessage()->buttons, ui::Buttons::OK);
+            EXPECT_EQ(ui_->lastMessage()->icon, c.icon);
+            return result(form);
+        });
+        frmRadiologist::display();
+    }
+    EXPECT_EQ(allDoctors(), before);
+}
+
+TEST_F(Tag, WithLoginIdOnAnAdministratorMustApprove)
+{
+    session().gLoginID = true;
+    ui_->onModal("frmRadiologist", [&](QWidget* form) {
+        search(form, "DR004");
+        child<QCheckBox>(form, "chkRadiologist")->setChecked(true);
+        typeInto(child<QLineEdit>(form, "txtEmployeeCode"), "E1006");
+        ui_->clear();
+        ui_->onModal("frmAdminPassword", logInAs("xray", "wrong"));
+        click(child<QPushButton>(form, "cmdTagRad"));
+        EXPECT_EQ(ui_->messages(), QStringList{"Access denied!"});
+        EXPECT_EQ(doctor("DR004"), (QStringList{"", ""}));
+
+        ui_->clear();
+        ui_->onModal("frmAdminPassword", logInAs("xray", "demo"));
+        click(child<QPushButton>(form, "cmdTagRad"));
+        EXPECT_EQ(ui_->messages(), QStringList{kSaved});
+        return result(form);
+    });
+    frmRadiologist::display();
+    EXPECT_EQ(doctor("DR004"), (QStringList{"E1006", "Y"}));
+}
+
+} // namespace
