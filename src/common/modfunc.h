@@ -1,5 +1,10 @@
 #pragma once
 #include <QString>
+#include <functional>
+
+class QObject;
+class QTableWidget;
+class QWidget;
 
 namespace talvir::db {
 class Database;
@@ -28,5 +33,54 @@ QString EmployeeRightsText(const QString& employeeCode);
 // one did; gApproverCode then holds that user's employee code. A refusal is
 // shown to the user here and leaves gApproverCode unchanged.
 bool AskAdministratorPassword();
+
+// --- Key filters -------------------------------------------------------
+// Key codes are character codes as a key press types them (Backspace 8,
+// Tab 9, Enter 13, Esc 27); a filter returns the code to use, 0 to swallow.
+
+// The code of the key's character in upper case. Throws std::out_of_range
+// for a value that is not a character code.
+int UpperKeyAscii(int keyAscii);
+// The key unchanged when its character, in upper case, is one of the allowed
+// characters (compared in upper case), or when it is Backspace and that is
+// allowed; otherwise 0.
+int FilterKeyAllowed(int keyAscii, const QString& allowed, bool backspaceAllowed);
+// Turns a-z into capitals in the caller's key too, then passes the key when
+// it is exactly one of the allowed characters or Backspace, Tab, Enter, Esc.
+int FilterKeyToCharset(const QString& allowed, int& keyAscii);
+// A name search box: no leading comma or blank, and at most one comma.
+int FilterSearchKey(const QString& boxText, int keyAscii);
+
+// Runs every typed character of the box through the filter before the box
+// sees it: 0 swallows the key, another code is typed in its place. Keys that
+// type nothing (arrows, Delete, shortcuts) are not filtered. The returned
+// object is owned by the box.
+QObject* InstallKeyFilter(QWidget* box, std::function<int(int keyAscii)> filter);
+
+// --- Text helpers ------------------------------------------------------
+QString DigitChars();
+QString LetterChars();
+// True when the first character is a letter A-Z in either case; the rest is
+// not examined. False for an empty text.
+bool IsAllLetters(const QString& text);
+// Without leading and trailing blanks, in upper case.
+QString TrimUpper(const QString& text);
+// A number, a decimal point allowed; False for a blank text.
+bool IsDecimalText(const QString& text);
+// A number without a decimal point; False for a blank text.
+bool IsIntegerText(const QString& text);
+
+// Focus aids for a text box (a line edit or a text edit).
+void SelectAllText(QWidget* box);
+void HighlightField(QWidget* box);
+void UnhighlightField(QWidget* box);
+
+// --- Header-click sort -------------------------------------------------
+// Sorts the grid's rows by the column: ascending, or the other way round
+// when the same column was the last one sorted (gSortColumn / gSortOrder).
+// The sorted column's header gets "> " (ascending) or "< " (descending) in
+// front, and the previous column loses its marker. Failures are shown.
+void SortListView(int column, QTableWidget* grid);
+void SortListViewUserLogs(int column, QTableWidget* grid);
 
 } // namespace talvir::ModFunc

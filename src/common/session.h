@@ -140,6 +140,11 @@ struct Session {
     // Shared look-up instances, created on first use.
     std::shared_ptr<clsRadioRevenueCode> gRadioRevenueCode;
 
+    // The header-click sort of the lists: the column last sorted (-1 none)
+    // and its direction (1 ascending, 2 descending).
+    int gSortColumn = 0;
+    int gSortOrder = 0;
+
     // The second connection built from the workstation's registry settings.
     std::shared_ptr<db::Database> gRegistryConnection;
 
