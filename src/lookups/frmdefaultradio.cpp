@@ -93,6 +93,8 @@ frmDefaultRadio::frmDefaultRadio(QWidget* parent) : QDialog(parent)
     setTabOrder(txtMname, cmdOk);
     setTabOrder(cmdOk, cmdClose);
     txtSname->setFocus();
+    // The last name is typed in capitals.
+    ModFunc::InstallKeyFilter(txtSname, ModFunc::UpperKeyAscii);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmDefaultRadio::cmdOk_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmDefaultRadio::cmdClose_Click);
@@ -144,13 +146,6 @@ bool frmDefaultRadio::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             focusNextChild();
-            return true;
-        }
-        // The last name is typed in capitals.
-        const QString text = key->text();
-        if (edit == txtSname && !text.isEmpty() && text.at(0).isPrint() && text != text.toUpper() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            txtSname->insert(text.toUpper());
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && edit == txtSname) {

@@ -1,4 +1,5 @@
 #include "lookups/frmsearch.h"
+#include "common/modfunc.h"
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -84,6 +85,8 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     txtSearchStr = new QLineEdit(this);
     txtSearchStr->setObjectName(QStringLiteral("txtSearchStr"));
     txtSearchStr->installEventFilter(this);
+    // Typed letters enter the box in upper case.
+    ModFunc::InstallKeyFilter(txtSearchStr, ModFunc::UpperKeyAscii);
 
     fraDispWinFrame = new QGroupBox(QStringLiteral("Records List"), this);
     fraDispWinFrame->setObjectName(QStringLiteral("fraDispWinFrame"));
@@ -319,13 +322,6 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     typing_ = true;
-    // Typed letters enter the box in upper case.
-    const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && text != text.toUpper() &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        txtSearchStr->insert(text.toUpper());
-        return true;
-    }
     return false;
 }
 
