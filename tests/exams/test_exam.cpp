@@ -18,11 +18,7 @@ class ExamMaster : public DbFixture {
     {
         DbFixture::SetUp();
         givenEmployee("E1", "u", "pw", {11});
-        ui_->onModal("frmLogin", logInAs("u", "pw"));
-        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-        session().gCurrentUser->PasswordDeptCode = "IMG";
-        session().gCurrentUser->ShowMain();
-        ASSERT_TRUE(session().gCurrentUser->Connected());
+        ASSERT_TRUE(logIn("u", "pw"));
         givenRevenueCodes();
         ModFunc::LoadRevenueCodes(&db());
         for (const auto& [id, name] :

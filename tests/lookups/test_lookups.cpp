@@ -51,11 +51,7 @@ class Lookups : public DbFixture {
     {
         DbFixture::SetUp();
         loadDemo();
-        ui_->onModal("frmLogin", logInAs("admin", "demo"));
-        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-        session().gCurrentUser->PasswordDeptCode = "IMG";
-        session().gCurrentUser->ShowMain();
-        ASSERT_TRUE(session().gCurrentUser->Connected());
+        ASSERT_TRUE(logIn("admin", "demo"));
         session().gSectionRevenueId = "XR";
         ui_->clear();
     }

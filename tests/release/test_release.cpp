@@ -26,11 +26,7 @@ class Release : public DbFixture {
     {
         DbFixture::SetUp();
         givenEmployee("E1", "clerk", "pw", {11});
-        ui_->onModal("frmLogin", logInAs("clerk", "pw"));
-        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-        session().gCurrentUser->PasswordDeptCode = "IMG";
-        session().gCurrentUser->ShowMain();
-        ASSERT_TRUE(session().gCurrentUser->Connected());
+        ASSERT_TRUE(logIn("clerk", "pw"));
         session().gSectionRevenueId = "XR";
         ui_->clear();
     }

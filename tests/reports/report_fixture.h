@@ -31,11 +31,7 @@ class ReportTest : public talvir::test::DbFixture {
     void logIn()
     {
         givenEmployee("E1", "clerk", "pw", {11});
-        ui_->onModal("frmLogin", talvir::test::logInAs("clerk", "pw"));
-        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-        session().gCurrentUser->PasswordDeptCode = "IMG";
-        session().gCurrentUser->ShowMain();
-        ASSERT_TRUE(session().gCurrentUser->Connected());
+        ASSERT_TRUE(DbFixture::logIn("clerk", "pw"));
     }
 
     void addPatient(const QString& hospNum, const QString& last, const QString& first, const QString& middle)

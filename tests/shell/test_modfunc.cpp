@@ -14,14 +14,7 @@ namespace {
 // to the fixture's database.
 class Session_ : public DbFixture {
   protected:
-    void logIn(const QString& login, const QString& password = "pw")
-    {
-        ui_->onModal("frmLogin", logInAs(login, password));
-        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-        session().gCurrentUser->PasswordDeptCode = "IMG";
-        session().gCurrentUser->ShowMain();
-        ASSERT_TRUE(session().gCurrentUser->Connected());
-    }
+    void logIn(const QString& login, const QString& password = "pw") { ASSERT_TRUE(DbFixture::logIn(login, password)); }
 };
 
 TEST_F(Session_, RevenueCodesFallBackWhenTheRowIsMissingOrBroken)

@@ -69,11 +69,7 @@ class SectionSetup : public DbFixture {
         DbFixture::SetUp();
         givenHospital("ST. LUKE", "Manila", "SL");
         givenEmployee("E1", "u", "pw", {11});
-        ui_->onModal("frmLogin", logInAs("u", "pw"));
-        session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-        session().gCurrentUser->PasswordDeptCode = "IMG";
-        session().gCurrentUser->ShowMain();
-        ASSERT_TRUE(session().gCurrentUser->Connected());
+        ASSERT_TRUE(logIn("u", "pw"));
         session().gHospitalName = "ST. LUKE";
         main = std::make_unique<frmMain>();
     }

@@ -52,6 +52,15 @@ void DbFixture::loadDemo()
     server::createDemoDepartment(*db_, o);
 }
 
+bool DbFixture::logIn(const QString& login, const QString& password)
+{
+    ui_->onModal("frmLogin", logInAs(login, password));
+    session().gCurrentUser = std::make_shared<suite::clsCurrentUser>();
+    session().gCurrentUser->PasswordDeptCode = "IMG";
+    session().gCurrentUser->ShowMain();
+    return session().gCurrentUser->Connected();
+}
+
 void DbFixture::givenHospital(const QString& name, const QString& address, const QString& siteCode)
 {
     db_->exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, "

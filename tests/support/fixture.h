@@ -27,6 +27,9 @@ class DbFixture : public ::testing::Test {
     db::Database& db() { return *db_; }
     // The demo department, with cheap password hashes.
     void loadDemo();
+    // A user logged in through the log-in dialog, without the main window:
+    // the session's current user holds the connection. False when refused.
+    bool logIn(const QString& login, const QString& password);
 
     // Small rows a test names.
     void givenHospital(const QString& name, const QString& address, const QString& siteCode);

@@ -26,12 +26,8 @@ class Tag : public DbFixture {
     {
         DbFixture::SetUp();
         loadDemo();
-        ui_->onModal("frmLogin", logInAs("admin", "demo"));
+        ASSERT_TRUE(logIn("admin", "demo"));
         auto& s = session();
-        s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-        s.gCurrentUser->PasswordDeptCode = "IMG";
-        s.gCurrentUser->ShowMain();
-        ASSERT_TRUE(s.gCurrentUser->Connected());
         s.gUserCode = "E1001";
         s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
         s.gCodeSearch = suite::createObjectAs<suite::clsCodeSearch>("CodeSearchForm.clsCodeSearch");
