@@ -5,6 +5,7 @@
 #include "platform/db/migrations.h"
 #include "server/bootstrap.h"
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 namespace talvir::bench {
@@ -22,5 +23,15 @@ struct EmptyDepartment {
         db::migrate(*db);
     }
 };
+
+// One department of each size, filled once and kept for the run.
+template <class Department> Department& cachedDepartment(int rows)
+{
+    static std::map<int, std::unique_ptr<Department>> cache;
+    auto& d = cache[rows];
+    if (!d)
+        d = std::make_unique<Department>(rows);
+    return *d;
+}
 
 } // namespace talvir::bench

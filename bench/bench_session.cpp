@@ -35,11 +35,7 @@ struct Department : bench::EmptyDepartment {
 
 Department& department(int rows)
 {
-    static std::map<int, std::unique_ptr<Department>> cache;
-    auto& d = cache[rows];
-    if (!d)
-        d = std::make_unique<Department>(rows);
-    return *d;
+    return bench::cachedDepartment<Department>(rows);
 }
 
 void BM_LoginRow(benchmark::State& state)

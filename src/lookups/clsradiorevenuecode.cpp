@@ -22,9 +22,9 @@ bool truthOf(const db::Row& row, const QString& field)
 
 } // namespace
 
-lookup::LookupSpec clsRadioRevenueCode::spec() const
+lookup::LookupQueries clsRadioRevenueCode::lookupQueries() const
 {
-    lookup::LookupSpec s;
+    lookup::LookupQueries s;
     s.procedure = searchProcedure;
     s.leading = [] { return QStringList{session().gSectionRevenueId}; };
     s.exactMode = QStringLiteral("1");
@@ -49,7 +49,7 @@ void clsRadioRevenueCode::copyFields(const db::Row& row)
 
 bool clsRadioRevenueCode::Validate(const QString& searchText)
 {
-    const auto row = lookup::runLookup(spec(), searchText);
+    const auto row = lookup::runLookup(lookupQueries(), searchText);
     if (!row)
         return false;
     copyFields(*row);
@@ -66,12 +66,12 @@ void clsRadioRevenueCode::FillUpProperty(const QString& revenueCode)
 
 lookup::Statement clsRadioRevenueCode::SearchCount() const
 {
-    return spec().statement(QStringLiteral("2"), searchCriteria_);
+    return lookupQueries().statement(QStringLiteral("2"), searchCriteria_);
 }
 
 lookup::ListQuery clsRadioRevenueCode::SearchQuery() const
 {
-    return spec().listQuery();
+    return lookupQueries().listQuery();
 }
 
 QString clsRadioRevenueCode::SearchCaption() const

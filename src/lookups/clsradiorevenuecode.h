@@ -34,7 +34,7 @@ class clsRadioRevenueCode {
     QString InventoryCode() const { return inventoryCode_; }
 
   private:
-    lookup::LookupSpec spec() const;
+    lookup::LookupQueries lookupQueries() const;
     void copyFields(const db::Row& row);
 
     QString revenueId_, revenue_, withItems_, accountCode_, groupCode_, locationId_, inventoryCode_;

@@ -4,10 +4,10 @@ namespace talvir {
 
 namespace {
 
-lookup::LookupSpec doctorSpec(const char* procedure, const char* exact, const char* count, const char* list,
-                              const char* requery, const char* caption)
+lookup::LookupQueries doctorQueries(const char* procedure, const char* exact, const char* count, const char* list,
+                                    const char* requery, const char* caption)
 {
-    lookup::LookupSpec s;
+    lookup::LookupQueries s;
     const QString name = QString::fromLatin1(procedure);
     s.procedure = [name] { return name; };
     s.exactMode = QString::fromLatin1(exact);
@@ -22,9 +22,9 @@ const char* const kRadiologists = "radiology..spRadio_SearchRadiologists";
 
 } // namespace
 
-bool DoctorRecord::lookUp(const lookup::LookupSpec& spec, const QString& searchText)
+bool DoctorRecord::lookUp(const lookup::LookupQueries& queries, const QString& searchText)
 {
-    const auto row = lookup::runLookup(spec, searchText);
+    const auto row = lookup::runLookup(queries, searchText);
     if (!row)
         return false;
     doctorId_ = row->text(QStringLiteral("DoctorID"));
@@ -36,28 +36,29 @@ bool DoctorRecord::lookUp(const lookup::LookupSpec& spec, const QString& searchT
 
 bool clsRadiologist::Validate(const QString& searchText)
 {
-    return lookUp(doctorSpec(kRadiologists, "1", "2", "0", "1", "Radiologists"), searchText);
+    return lookUp(doctorQueries(kRadiologists, "1", "2", "0", "1", "Radiologists"), searchText);
 }
 
 bool clsRadiologist::ValidateALL(const QString& searchText)
 {
-    return lookUp(doctorSpec(kRadiologists, "8", "9", "7", "8", "Doctors"), searchText);
+    return lookUp(doctorQueries(kRadiologists, "8", "9", "7", "8", "Doctors"), searchText);
 }
 
 // The resident list carries the doctor's fields and serves as its re-query.
 bool clsRadiologist::ValidateResident(const QString& searchText)
 {
-    return lookUp(doctorSpec(kRadiologists, "4", "6", "5", "5", "Resident Doctors"), searchText);
+    return lookUp(doctorQueries(kRadiologists, "4", "6", "5", "5", "Resident Doctors"), searchText);
 }
 
 bool clsSonologist::Validate(const QString& searchText)
 {
-    return lookUp(doctorSpec("radiology..spRadio_SearchSonologists", "1", "2", "0", "1", "Radiologists"), searchText);
+    return lookUp(doctorQueries("radiology..spRadio_SearchSonologists", "1", "2", "0", "1", "Radiologists"),
+                  searchText);
 }
 
 bool clsResidentDoctors::Validate(const QString& searchText)
 {
-    return lookUp(doctorSpec("radiology..spRadio_SearchResidentDoctor", "1", "2", "0", "1", "Resident Doctors"),
+    return lookUp(doctorQueries("radiology..spRadio_SearchResidentDoctor", "1", "2", "0", "1", "Resident Doctors"),
                   searchText);
 }
 

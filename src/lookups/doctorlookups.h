@@ -21,7 +21,7 @@ class DoctorRecord {
 
   protected:
     // Runs one look-up and copies the doctor it finds.
-    bool lookUp(const lookup::LookupSpec& spec, const QString& searchText);
+    bool lookUp(const lookup::LookupQueries& queries, const QString& searchText);
 
   private:
     QString middleName_, firstName_, lastName_, doctorId_;

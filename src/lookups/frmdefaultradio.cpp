@@ -41,13 +41,7 @@ frmDefaultRadio::frmDefaultRadio(QWidget* parent) : QDialog(parent)
     setModal(true);
     ui::registerForm(this);
 
-    Label6 = new QLabel(QStringLiteral("Default Radiologist"), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setAlignment(Qt::AlignCenter);
-    QFont f = Label6->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    Label6->setFont(f);
+    Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Default Radiologist"));
 
     auto box = [this](const char* name) {
         auto* e = new QLineEdit(this);

@@ -50,13 +50,7 @@ frmRadiologist::frmRadiologist(QWidget* parent) : QDialog(parent)
     setModal(true);
     ui::registerForm(this);
 
-    Label6 = new QLabel(QStringLiteral("Doctor's Radiologic Info"), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setAlignment(Qt::AlignCenter);
-    QFont f = Label6->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    Label6->setFont(f);
+    Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Doctor's Radiologic Info"));
 
     fraTagRad = new QGroupBox(this);
     fraTagRad->setObjectName(QStringLiteral("fraTagRad"));

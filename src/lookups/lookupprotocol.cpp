@@ -21,12 +21,12 @@ Statement ListQuery::withText(const QString& text) const
     return s;
 }
 
-Statement LookupSpec::statement(const QString& mode, const QString& text) const
+Statement LookupQueries::statement(const QString& mode, const QString& text) const
 {
     return ListQuery{procedure(), leading ? leading() : QStringList(), mode}.withText(text);
 }
 
-ListQuery LookupSpec::listQuery() const
+ListQuery LookupQueries::listQuery() const
 {
     return ListQuery{procedure(), leading ? leading() : QStringList(), listMode};
 }
@@ -36,29 +36,29 @@ db::Result open(const Statement& statement)
     return userDb().call(statement.procedure, statement.args);
 }
 
-std::optional<db::Row> runLookup(const LookupSpec& spec, const QString& searchText)
+std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& searchText)
 {
     const QString text = backquoted(searchText);
-    const db::Result exact = open(spec.statement(spec.exactMode, text));
+    const db::Result exact = open(queries.statement(queries.exactMode, text));
     if (exact.size() == 1)
         return exact.first();
 
-    const db::Result count = open(spec.statement(spec.countMode, text));
+    const db::Result count = open(queries.statement(queries.countMode, text));
     if (count.empty() || count.first().toLongLong(QStringLiteral("RecCount")) <= 0) {
         ui::MsgBox(QStringLiteral("Item does not exists."), ui::Buttons::OK, ui::Icon::Warning);
         return std::nullopt;
     }
 
     frmSearch& picker = frmSearch::instance();
-    picker.setSearchCaption(spec.caption);
+    picker.setSearchCaption(queries.caption);
     picker.setCriteria(searchText);
-    picker.setQuery(spec.listQuery());
+    picker.setQuery(queries.listQuery());
     picker.showPicker();
     if (!picker.Valid())
         return std::nullopt;
 
     // The code as the list returned it.
-    return open(spec.statement(spec.requeryMode, picker.ResultCode())).first();
+    return open(queries.statement(queries.requeryMode, picker.ResultCode())).first();
 }
 
 } // namespace talvir::lookup

@@ -32,7 +32,7 @@ QString backquoted(const QString& text);
 // What defines one look-up: its procedure and leading arguments (read at
 // each statement, so that a look-up follows the section current at that
 // moment), its modes and the picker's caption.
-struct LookupSpec {
+struct LookupQueries {
     std::function<QString()> procedure;
     std::function<QStringList()> leading;
     QString exactMode;
@@ -50,7 +50,7 @@ struct LookupSpec {
 // matches) and the picker; after a choice, a re-query of the chosen code.
 // Empty when nothing matches or the user cancels. Database errors, and a
 // re-query without a row, pass to the caller.
-std::optional<db::Row> runLookup(const LookupSpec& spec, const QString& searchText);
+std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& searchText);
 
 // Runs a statement on the current user's connection.
 db::Result open(const Statement& statement);

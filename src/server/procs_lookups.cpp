@@ -49,6 +49,7 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
         const QString kind =
             g.kindColumn ? QStringLiteral(" AND %1 = 'Y'").arg(QLatin1String(g.kindColumn)) : QString();
         const QString active = QStringLiteral("COALESCE(Active, '1') <> '0'") + kind;
+        // The condition is fixed text with placeholders; the values are bound.
         const QString matches =
             QStringLiteral(" WHERE %1 AND (LastName LIKE ? ESCAPE '!' OR DoctorID LIKE ? ESCAPE '!')").arg(active);
         const QString pattern = prefixPattern(text);
@@ -58,18 +59,18 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
                                .arg(active),
                            {text});
         if (mode == QLatin1String(g.count))
-            return countResult(
-                d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor") + matches, {pattern, pattern})
-                    .toLongLong());
+            return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor%1").arg(matches),
+                                        {pattern, pattern})
+                                   .toLongLong());
         if (mode == QLatin1String(g.list))
             // The doctor whose code is the text itself comes first, so that a
             // re-query by a chosen code finds that doctor.
             return d.query(
                 QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')"
                                " AS Name, DoctorID, LastName, FirstName, MiddleName, Title"
-                               " FROM BUILD_FILE..tbCoDoctor") +
-                    matches +
-                    QStringLiteral(" ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastName, FirstName, DoctorID"),
+                               " FROM BUILD_FILE..tbCoDoctor%1"
+                               " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastName, FirstName, DoctorID")
+                    .arg(matches),
                 {pattern, pattern, text});
     }
     throw db::DbError(QStringLiteral("Unknown search mode of the doctor look-up"));
@@ -112,15 +113,16 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
                            .arg(scope),
                        scopeArgs + QVariantList{text});
     if (mode == QLatin1String("2"))
-        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoRevenueCode") + matches,
+        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoRevenueCode%1").arg(matches),
                                     scopeArgs + QVariantList{pattern, pattern})
                                .toLongLong());
     if (mode == QLatin1String("0"))
         // Sorted by an expression: ordered by the (section, description)
         // index, SQLite would walk the whole section rather than search the
         // two indexes the text narrows to.
-        return d.query(QStringLiteral("SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode") +
-                           matches + QStringLiteral(" ORDER BY LOWER(Revenue), RevenueID"),
+        return d.query(QStringLiteral("SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode%1"
+                                      " ORDER BY LOWER(Revenue), RevenueID")
+                           .arg(matches),
                        scopeArgs + QVariantList{pattern, pattern});
     throw db::DbError(QStringLiteral("Unknown search mode of the revenue-code look-up"));
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 #include <QAction>
+#include <QLabel>
 #include <QMap>
 #include <QTimer>
 
@@ -44,6 +45,18 @@ bool setControlVisible(const QString& form, const QString& name, bool visible)
 {
     QObject* c = control(form, name);
     return c && c->setProperty("visible", visible);
+}
+
+QLabel* makeTitleBand(QWidget* form, const QString& objectName, const QString& text)
+{
+    auto* band = new QLabel(text, form);
+    band->setObjectName(objectName);
+    band->setAlignment(Qt::AlignCenter);
+    QFont f = band->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    band->setFont(f);
+    return band;
 }
 
 bool setTimerEnabled(const QString& form, const QString& name, bool enabled)
