@@ -22,7 +22,8 @@ class AgentCharacter;
 namespace talvir {
 
 // The main window and start-up form: it logs the user in, writes the login
-// row, and opens every other screen.
+// row, and opens every other screen. Its code is split by concern over
+// frmmain*.cpp; the private members name the file of each concern.
 class frmMain : public QMainWindow {
     Q_OBJECT
   public:
@@ -54,21 +55,32 @@ class frmMain : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The window and its controls (frmmain.cpp).
     void buildLayout();
+    // Start-up and session (frmmain_startup.cpp).
     void LoadHospitalInfo();
     void LoadWorkstationAccess();
     void ReadWorkstationSettings();
-    void ClearSectionCounts();
-    void SetMainCaption();
-    void InitMainPanels();
-    void InitSectionDisplay();
     void CreateComponents();
-    void CheckHoliday();
-    void ShowSayingOfTheDay();
-    void ApplyColorScheme();
-    void LoadSectionBackground();
     void endProgram();
     void onFocusWindowChanged(QWindow* now);
+    // Section choice (frmmain_section.cpp).
+    void SetMainCaption();
+    void InitSectionDisplay();
+    // Commands and menus (frmmain_commands.cpp).
+    void buildMenus();
+    void wireCommands();
+    void InitMainPanels();
+    // Polling and notices (frmmain_polling.cpp).
+    void createPollingTimers();
+    void ClearSectionCounts();
+    void CheckHoliday();
+    void ShowSayingOfTheDay();
+    // Lock (frmmain_lock.cpp).
+    void createIdleTimer();
+    // Appearance (frmmain_appearance.cpp).
+    void ApplyColorScheme();
+    void LoadSectionBackground();
 
     QGroupBox* fraRevenueID = nullptr;
     std::array<QRadioButton*, 7> optRevenueID{};

@@ -1,0 +1,417 @@
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/doctorlookups.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "server/sequences.h"
+#include "shell/frmmain.h"
+#include "suite/agent.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+// Start-up, log-in and the session: the window's load, the session setup
+// after every log-in and activation, the suite components, and the end of the
+// session (log-out, re-login and exit).
+
+namespace talvir {
+
+namespace {
+
+QString registry(const char* section, const char* key, const QString& def = QString())
+{
+    return settings::GetSetting(QStringLiteral("ZEZAZIVOVIVUVOR"), QString::fromLatin1(section),
+                                QString::fromLatin1(key), def);
+}
+
+} // namespace
+
+bool frmMain::Form_Load()
+{
+    auto& s = session();
+    // 1. The current-user component.
+    try {
+        s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
+    } catch (...) {
+        ui::MsgBox(QStringLiteral("TALVIR_User.dll is not properly registered."));
+        unloaded_ = true;
+        return false;
+    }
+    // 2. Frame widths are set by the layout. 3. No polling before the session is complete.
+    SetTimers(false);
+    // 4. The operating-system user keys the workstation access row.
+    s.gWindowsUser = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    // 5.
+    if (!Login())
+        return !unloaded_;
+    // 6. No statement runs longer than two minutes.
+    s.gCurrentUser->SqlConnection()->setCommandTimeout(120);
+    // 7.
+    ui::ui().setBusy(true);
+    ui::ui().doEvents();
+    // 8.
+    ModFunc::LoadRevenueCodes(s.gCurrentUser->SqlConnection());
+    // 9.
+    InitMainPanels();
+    LoadHospitalInfo();
+    InitSectionDisplay();
+    CreateComponents();
+    if (unloaded_)
+        return false;
+    CheckHoliday();
+    ShowSayingOfTheDay();
+    // 10.
+    s.gFromPendingRequest = QStringLiteral("0");
+    s.gSectionKnown = true;
+    s.gCancelByRefNum = QStringLiteral("1");
+    s.gSupplyNoPrice = false;
+    s.gPFEnabled = false;
+    s.gReaderFeeEnabled = false;
+    s.gPostSupplies = false;
+    // 11.-14.
+    Picture3->setVisible(true);
+    ApplyColorScheme();
+    SetTimers(true);
+    ui::ui().setBusy(false);
+    // 15.-17.
+    ClearSectionCounts();
+    ReadWorkstationSettings();
+    GetPAccess(s.gCurrentUser->employeecode());
+    // 18.
+    if (s.gSiteCode == QLatin1String("QXD"))
+        Frame3->setVisible(false);
+    // 19.-20.
+    for (auto* b : cmdMain)
+        b->setEnabled(false);
+    lblRequest->setVisible(false);
+    // 21. The two path keys are read crosswise, as the launcher and the viewer script expect them.
+    s.gPacsPath = registry("TALVIRSETUP", "SYNGOPACSPATHVBS");
+    s.gPacsPathVbs = registry("TALVIRSETUP", "SYNGOPACSPATH");
+    s.gPacsUserName = registry("TALVIRSETUP", "SYNGOPACSUSERNAME");
+    s.gPacsPassword = registry("TALVIRSETUP", "SYNGOPACSPASSWORD");
+    loaded_ = true;
+    return true;
+}
+
+bool frmMain::Login()
+{
+    auto& s = session();
+    try {
+        s.gCurrentUser->PasswordDeptCode = QStringLiteral("IMG");
+        s.gCurrentUser->hwndParentForm = this;
+        s.gCurrentUser->ShowMain();
+        if (s.gCurrentUser->Connected()) {
+            UserSetup();
+            return true;
+        }
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+        return false;
+    }
+    // Not connected: the window unloads and the program ends.
+    unloaded_ = true;
+    close();
+    return false;
+}
+
+QString frmMain::Get_Sequence()
+{
+    return QString::number(server::nextLoginSequence(userDb()));
+}
+
+void frmMain::UserSetup()
+{
+    auto& s = session();
+    s.gUserCode = s.gCurrentUser->employeecode();
+    lblUser->setText(QStringLiteral("User: ") + s.gCurrentUser->Initial());
+    lblDate->setText(QStringLiteral(" Today is ") +
+                     text::formatDate(Clock::now(), QStringLiteral("dddd, dd mmmm yyyy")));
+    s.gLoginEmployeeCode = s.gCurrentUser->employeecode();
+    const QString now = text::formatDate(Clock::now(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+    userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
+                  {Get_Sequence(), s.gUserCode, QStringLiteral("LogIn:"), now, QString()});
+    LoadWorkstationAccess();
+    ModFunc::ApplyUserRights();
+    StoredProcs::LoadDefaultRadiologist();
+    QString self;
+    StoredProcs::LoadUserDoctorContext(self);
+}
+
+void frmMain::LoadWorkstationAccess()
+{
+    auto& s = session();
+    const db::Result r =
+        userDb().call(QStringLiteral("Radiology..Sp_RadioAccess"), {QStringLiteral("2"), s.gWindowsUser});
+    if (r.empty()) {
+        s.gAccessResultEntry = s.gAccessCharging = s.gAccessPrevResults = true;
+    } else {
+        const db::Row& row = r.first();
+        s.gAccessResultEntry = row.text(QStringLiteral("ResultEntry")) == QLatin1String("1");
+        s.gAccessCharging = row.text(QStringLiteral("Charging")) == QLatin1String("1");
+        s.gAccessPrevResults = row.text(QStringLiteral("PrevResults")) == QLatin1String("1");
+    }
+    s.gAutoShowPacs = registry("TALVIRSETUP", "AUTOSHOWPACS") == QLatin1String("1");
+}
+
+void frmMain::LoadHospitalInfo()
+{
+    auto& s = session();
+    const db::Result r = userDb().query(QStringLiteral("SELECT * FROM PATIENT_DATA..tbHospitalInfo"));
+    s.gHospitalTitle.clear();
+    if (r.empty())
+        return; // a department without its hospital row keeps blank names
+    const db::Row& row = r.first();
+    s.gHospitalName = row.text(QStringLiteral("Company"));
+    s.gHospitalAddress = row.text(QStringLiteral("Address1"));
+    s.gSiteCode = row.text(QStringLiteral("ClientName"));
+    s.gAllowWalkInEntryText = row.text(QStringLiteral("IsAllowWalkInEntry"));
+    lblHospital->setText(s.gHospitalName);
+}
+
+void frmMain::ReadWorkstationSettings()
+{
+    auto& s = session();
+    StoredProcs::OpenRegistryConnection();
+    ModFunc::LoadRevenueCodes(s.gRegistryConnection.get());
+    s.gRadiologyDepartment = registry("LOGINSETTINGS", "RadiologyDepartment");
+    s.gDefaultModalityOnMainMenu =
+        registry("LOGINSETTINGS", "DefaultModalityOnMainMenu", QStringLiteral("0")) == QLatin1String("1");
+    if (s.gRadiologyDepartment.trimmed().isEmpty()) {
+        s.gUnifiedSections = true;
+    } else {
+        s.gUnifiedSections = false;
+        s.gDefaultModalityOnMainMenu = false;
+    }
+}
+
+bool frmMain::GetPRights(const QString& employeeId, int rightCode)
+{
+    // Codes compare as numbers: "|04" holds right 4.
+    for (const QString& element : ModFunc::EmployeeRightsText(employeeId).split(u'|')) {
+        if (text::IsNumeric(element) && text::Val(element) == rightCode)
+            return true;
+    }
+    return false;
+}
+
+void frmMain::GetPAccess(const QString& employeeId)
+{
+    const auto& s = session();
+    const db::Result r = userDb().query(QStringLiteral("SELECT CAST(DepartmentID AS VARCHAR(2)) AS DepartmentID FROM "
+                                                       "PASSWORD..tbPasswordMain WHERE EmployeeID = ?"),
+                                        {employeeId});
+    for (const auto& row : r) {
+        const QString dept = row.text(QStringLiteral("departmentID"));
+        for (const auto& sec : sections())
+            if (dept == s.*sec.revenueId || dept == QLatin1String(sec.deptId))
+                optRevenueID[sec.button]->setEnabled(true);
+    }
+}
+
+void frmMain::CreateComponents()
+{
+    auto& s = session();
+    db::Database* connection = s.gCurrentUser->SqlConnection();
+    bool creatingSupplyList = false, creatingStockCard = false, creatingIcd = false, creatingPassword = false,
+         creatingResultSaver = false;
+    try {
+        creatingSupplyList = true;
+        s.gSupplyList = suite::createObjectAs<suite::clsListDrugs>(QStringLiteral("prjListDrugs.clsListDrugs"));
+        creatingSupplyList = false;
+        creatingStockCard = true;
+        s.gDrugStockCard = suite::createObjectAs<suite::clsDrug>(QStringLiteral("prjDrugDLL.clsDrug"));
+        creatingStockCard = false;
+        s.gCreatingPatientSearch = true;
+        s.gPatientSearch = suite::createObjectAs<suite::clsRadioSearch>(QStringLiteral("RadioSearch.clsRadioSearch"));
+        s.gCreatingPatientSearch = false;
+        creatingIcd = true;
+        s.gICD10Search = suite::createObjectAs<suite::ICDCodeSearch>(QStringLiteral("ICD10.ICDCodeSearch"));
+        creatingIcd = false;
+        creatingPassword = true;
+        s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>(QStringLiteral("DuvidAdov.clsMain"));
+        creatingPassword = false;
+        s.gPatientMasterSearch =
+            suite::createObjectAs<suite::clsPatientSearch>(QStringLiteral("MasterSearch.clsPatientSearch"));
+
+        if (!s.gPatientMasterSearch->InitConnection(connection, QString()))
+            return;
+        s.gICD10Search->ActiveConnection = connection;
+        const QString dir = QCoreApplication::applicationDirPath();
+        Agent1->Load(QStringLiteral("merlin"), dir + QStringLiteral("/merlin.acs"));
+        Agent1->Load(QStringLiteral("Bonzi"), dir + QStringLiteral("/Bonzi.acs"));
+        BonziCharacter = Agent1->Character(QStringLiteral("Bonzi"));
+        if (!s.gSupplyList->InitConnection(connection)) {
+            ui::MsgBox(QStringLiteral("Cannot load supplies list."), ui::Buttons::OK, ui::Icon::Critical);
+            close();
+            return;
+        }
+        if (!s.gDrugStockCard->InitConnect(connection)) {
+            ui::MsgBox(QStringLiteral("Cannot load supplies information."), ui::Buttons::OK, ui::Icon::Critical);
+            close();
+            return;
+        }
+        s.gPatientSearch->Initialize_Classes();
+        s.gPatientSearch->InitConnection = connection;
+        s.gPatientSearch->Hospital = s.gHospitalName;
+        s.gPatientSearch->RevenueID = s.gSectionRevenueId;
+        s.gCodeSearch = suite::createObjectAs<suite::clsCodeSearch>(QStringLiteral("CodeSearchForm.clsCodeSearch"));
+        s.gCodeSearch->MTS_Server.clear();
+        s.gCodeSearch->SearchMode = true;
+        s.gCodeSearch->CompanyName = s.gHospitalName;
+        s.gCodeSearch->Initialize_Classes();
+        s.gCodeSearch->Connection = connection;
+        s.gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+        if (s.gResultDLL) {
+            creatingResultSaver = true;
+            s.gResultSaver = suite::createObjectAs<suite::clsSaveResult>(QStringLiteral("RadioResult.clsSaveResult"));
+            creatingResultSaver = false;
+            s.gResultSaver->InitDLLConnection = connection;
+            s.gResultSaver->UserID = s.gCurrentUser->employeecode();
+            s.gResultSaver->RevenueID = s.gSectionRevenueId;
+        }
+    } catch (const std::exception& e) {
+        QString message;
+        if (creatingSupplyList)
+            message = QStringLiteral("prjListDrugs.dll is not properly registered.");
+        else if (creatingStockCard)
+            message = QStringLiteral("prjDrugDLL.dll is not properly registered.");
+        else if (s.gCreatingPatientSearch)
+            message = QStringLiteral("RadioSearch.dll is not properly registered.");
+        else if (creatingIcd)
+            message = QStringLiteral("ICD10.dll is not properly registered.");
+        else if (creatingResultSaver)
+            message = QStringLiteral("RadioResult.dll is not properly registered.");
+        else if (creatingPassword)
+            message = QStringLiteral("DuvidAdov.dll is not properly registered.");
+        else
+            message = QString::fromStdString(e.what());
+        ui::MsgBox(message);
+        close();
+    }
+}
+
+void frmMain::Form_Activate()
+{
+    if (!session().gCurrentUser || !session().gCurrentUser->Connected())
+        return;
+    try {
+        UserSetup();
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+    }
+    ApplyColorScheme();
+    LoadSectionBackground();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (firstShow_ && loaded_) {
+        firstShow_ = false;
+        // The first activation after the load, as the window first appears.
+        QTimer::singleShot(0, this, &frmMain::Form_Activate);
+    }
+}
+
+namespace {
+// Message boxes and the standard dialogs are not forms: closing one is no activation.
+bool isForm(QWindow* window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() != window)
+            continue;
+        return !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w) ||
+                 qobject_cast<QPrintDialog*>(w) || qobject_cast<QProgressDialog*>(w));
+    }
+    return false; // a window already gone was a form's only if we knew it; be conservative
+}
+} // namespace
+
+void frmMain::onFocusWindowChanged(QWindow* now)
+{
+    // Coming back from another form of this program (a modal form closing)
+    // is an activation; coming back from another application or from a
+    // message box is not.
+    QWindow* mine = windowHandle();
+    if (mine && now == mine && lastFocusWindow_ && lastFocusWindow_ != mine && lastFocusWasForm_ && !firstShow_)
+        Form_Activate();
+    lastFocusWindow_ = now;
+    lastFocusWasForm_ = now && isForm(now);
+}
+
+bool frmMain::Form_Unload()
+{
+    auto& s = session();
+    if (!s.gCurrentUser || !s.gCurrentUser->Connected())
+        return true;
+    const auto answer = ui::MsgBox(QStringLiteral("Do you want to terminate the program?"), ui::Buttons::YesNo,
+                                   ui::Icon::Warning, QString(), ui::Answer::No);
+    if (answer != ui::Answer::Yes)
+        return false;
+    try {
+        gFunction().Update_LogFile(s.gUserCode, QStringLiteral("Exit program;"));
+        userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode});
+        StoredProcs::ClearUserDoctorContext();
+        Logout(true);
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Warning);
+    }
+    return true;
+}
+
+void frmMain::Logout(bool exitProgram)
+{
+    auto& s = session();
+    SetTimers(false);
+    if (exitProgram) {
+        endProgram();
+        return;
+    }
+    ModFunc::DisableMainMenu();
+    if (s.gCurrentUser)
+        s.gCurrentUser->CloseConnection();
+    s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
+    if (Login())
+        SetTimers(true);
+    endProgram();
+}
+
+void frmMain::endProgram()
+{
+    ending_ = true;
+    unloaded_ = true;
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (ending_ || Form_Unload()) {
+        unloaded_ = true;
+        event->accept();
+        QCoreApplication::exit(0);
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace talvir
