@@ -3,11 +3,10 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
-#include "platform/db/database.h"
+#include "lookups/defaultradiologist.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "suite/components.h"
-#include "suite/currentuser.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -112,15 +111,11 @@ bool frmDefaultRadio::Form_Load()
     Label6->setText(QStringLiteral("Default Radiologist ( ") + s.gSectionTitle + QStringLiteral(" )"));
     logPhrase(QStringLiteral("Open Default Radiologist form; "));
     try {
-        // The table name comes from the fixed section table, never from input.
-        const db::Result r =
-            userDb().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(section_->defaultRadiologistTable)));
-        if (!r.empty()) {
-            const db::Row& row = r.first();
-            txtCode->setText(row.text(QStringLiteral("Code")));
-            txtSname->setText(row.text(QStringLiteral("LastName")));
-            txtFname->setText(row.text(QStringLiteral("FirstName")));
-            txtMname->setText(row.text(QStringLiteral("MiddleName")));
+        if (const auto row = loadDefaultRadiologist(userDb(), *section_)) {
+            txtCode->setText(row->code);
+            txtSname->setText(row->lastName);
+            txtFname->setText(row->firstName);
+            txtMname->setText(row->middleName);
         }
     } catch (const std::exception& e) {
         showError(e);
@@ -175,31 +170,17 @@ void frmDefaultRadio::txtSname_LostFocus()
 void frmDefaultRadio::cmdOk_Click()
 {
     auto& s = session();
+    const DefaultRadiologist row{txtCode->text(), txtSname->text(), txtFname->text(), txtMname->text()};
     try {
         if (s.gLoginID && !ModFunc::AskAdministratorPassword())
             return;
-        const QString user =
-            s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
-        db::Database& d = userDb();
-        const QString table = QLatin1String(section_->defaultRadiologistTable);
-        const QVariantList values{txtCode->text(), txtSname->text(), txtFname->text(), txtMname->text()};
-        db::Transaction t(d);
-        // The section keeps one row; a table left without one gets it here.
-        if (d.exec(QStringLiteral("UPDATE %1 SET Code = ?, LastName = ?, FirstName = ?, MiddleName = ?").arg(table),
-                   values) == 0)
-            d.exec(
-                QStringLiteral("INSERT INTO %1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)").arg(table),
-                values);
-        d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),
-               {user, s.gSectionCode, QStringLiteral("SAVE DEFAULT RADIOLOGIST")});
-        t.commit();
+        saveDefaultRadiologist(userDb(), *section_, row, defaultRadiologistEditor(s));
     } catch (const std::exception& e) {
         showError(e);
         return;
     }
     logPhrase(QStringLiteral("Click Save; "));
-    s.gDefaultRadiologistId = txtCode->text().trimmed();
-    s.gDefaultRadiologistName = txtFname->text().trimmed() + u' ' + txtSname->text().trimmed();
+    proposeSavedRadiologist(s, row);
     accept();
 }
 

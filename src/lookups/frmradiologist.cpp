@@ -1,7 +1,7 @@
 #include "lookups/frmradiologist.h"
 #include "common/modfunc.h"
 #include "common/session.h"
-#include "platform/db/database.h"
+#include "lookups/radiologisttag.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "suite/components.h"
@@ -23,16 +23,6 @@ namespace {
 void showError(const std::exception& e)
 {
     ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-}
-
-// Doctor codes compare without trailing blanks, as the hospital's server
-// compared them.
-QString codeKey(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1).isSpace())
-        --n;
-    return text.left(n);
 }
 
 bool isEnter(const QKeyEvent* key)
@@ -156,12 +146,9 @@ void frmRadiologist::txtDoctorID_Enter()
         }
         // Whatever the search found, the code in the box shows its stored tag.
         if (!txtDoctorID->text().trimmed().isEmpty() && !txtDoctorName->text().trimmed().isEmpty()) {
-            const db::Result r = userDb().query(
-                QStringLiteral("SELECT UserID, Radiologist FROM Build_File..tbcoDoctor WHERE DoctorID = ?"),
-                {codeKey(txtDoctorID->text())});
-            if (!r.empty()) {
-                txtEmployeeCode->setText(r.first().text(QStringLiteral("UserID")));
-                chkRadiologist->setChecked(r.first().text(QStringLiteral("Radiologist")) == QLatin1String("Y"));
+            if (const auto tag = loadRadiologistTag(userDb(), txtDoctorID->text())) {
+                txtEmployeeCode->setText(tag->employeeCode);
+                chkRadiologist->setChecked(tag->radiologist);
             }
             if (txtEmployeeCode->text().isEmpty())
                 txtEmployeeCode->setText(s.gUserDoctorId);
@@ -174,7 +161,7 @@ void frmRadiologist::txtDoctorID_Enter()
 
 void frmRadiologist::cmdTagRad_Click()
 {
-    const QString code = codeKey(txtDoctorID->text());
+    const QString code = doctorCodeKey(txtDoctorID->text());
     if (code.trimmed().isEmpty()) {
         ui::MsgBox(
             QStringLiteral("No doctor selected. Input search criteria in Doctor's Code text area and press Enter."),
@@ -184,15 +171,10 @@ void frmRadiologist::cmdTagRad_Click()
     try {
         if (session().gLoginID && !ModFunc::AskAdministratorPassword())
             return;
-        db::Database& d = userDb();
-        db::Transaction t(d);
-        const int changed = d.exec(
-            QStringLiteral("UPDATE Build_File..tbCoDoctor SET Radiologist = ?, UserID = ? WHERE DoctorID = ?"),
-            {chkRadiologist->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"), txtEmployeeCode->text(), code});
-        t.commit();
+        const bool saved = saveRadiologistTag(userDb(), code, {txtEmployeeCode->text(), chkRadiologist->isChecked()});
         // A code that names no doctor saves nothing; say so rather than
         // report a save that did not happen.
-        if (changed == 0) {
+        if (!saved) {
             ui::MsgBox(QStringLiteral("No doctor has the code %1; nothing was saved.").arg(code), ui::Buttons::OK,
                        ui::Icon::Warning);
             return;

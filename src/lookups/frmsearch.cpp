@@ -1,7 +1,6 @@
 #include "lookups/frmsearch.h"
 #include "common/modfunc.h"
 #include "common/session.h"
-#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/forms.h"
@@ -175,7 +174,7 @@ void frmSearch::applyColorScheme()
 
 void frmSearch::loadForm()
 {
-    valid_ = false;
+    list_.restart();
     typing_ = false;
     applyColorScheme();
     lblHospital->setText(session().gHospitalName);
@@ -202,9 +201,8 @@ void frmSearch::showPicker()
 
 void frmSearch::FillList()
 {
-    db::Result rows;
-    if (!query_.isEmpty())
-        rows = lookup::open(query_.withText(lookup::backquoted(criteria_)));
+    list_.refill();
+    const db::Result& rows = list_.rows();
     // Refilling the grid moves its current row; that must not reach the
     // search box.
     const QSignalBlocker blocker(grdDispWindow);
@@ -234,7 +232,7 @@ void frmSearch::txtSearchStr_Change()
     if (!typing_)
         return;
     typing_ = false;
-    criteria_ = txtSearchStr->text();
+    list_.setCriteria(txtSearchStr->text());
     try {
         FillList();
     } catch (const db::DbError& e) {
@@ -271,15 +269,13 @@ void frmSearch::cmdSelect_Click()
     const int row = grdDispWindow->currentRow();
     if (row < 0)
         return;
-    const QTableWidgetItem* code = grdDispWindow->item(row, 1);
-    resultCode_ = code ? code->text() : QString();
-    valid_ = true;
+    list_.choose(row);
     done(QDialog::Accepted);
 }
 
 void frmSearch::cmdCancel_Click()
 {
-    valid_ = false;
+    list_.cancel();
     done(QDialog::Rejected);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "lookups/lookupprotocol.h"
+#include "lookups/picklist.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -25,12 +25,12 @@ class frmSearch : public QDialog {
 
     // Inputs (set only).
     void setSearchCaption(const QString& caption) { searchCaption_ = caption; }
-    void setCriteria(const QString& criteria) { criteria_ = criteria; }
-    void setQuery(const lookup::ListQuery& query) { query_ = query; }
+    void setCriteria(const QString& criteria) { list_.setCriteria(criteria); }
+    void setQuery(const lookup::ListQuery& query) { list_.setQuery(query); }
 
     // Outputs.
-    QString ResultCode() const { return resultCode_; }
-    bool Valid() const { return valid_; }
+    QString ResultCode() const { return list_.resultCode(); }
+    bool Valid() const { return list_.valid(); }
 
     // Loads the list from the inputs and shows the dialog modally. A list
     // query that fails here passes to the caller.
@@ -54,10 +54,7 @@ class frmSearch : public QDialog {
     void applyColorScheme();
 
     QString searchCaption_;
-    QString criteria_;
-    lookup::ListQuery query_;
-    QString resultCode_;
-    bool valid_ = false;
+    lookup::PickList list_;
     bool typing_ = false;
 
     QLabel* lblTitle;

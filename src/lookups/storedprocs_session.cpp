@@ -1,5 +1,6 @@
 #include "common/sections.h"
 #include "common/session.h"
+#include "lookups/defaultradiologist.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/settings/settings.h"
@@ -46,15 +47,11 @@ void LoadDefaultRadiologist()
     const SectionInfo* section = sectionByCode(s.gSectionCode);
     if (!section)
         return;
-    // The table name comes from the fixed section table, never from input.
-    const db::Result r =
-        userDb().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(section->defaultRadiologistTable)));
-    if (r.empty())
+    const auto row = loadDefaultRadiologist(userDb(), *section);
+    if (!row)
         return;
-    const db::Row& row = r.first();
-    s.gDefaultRadiologistId = row.text(QStringLiteral("Code"));
-    s.gDefaultRadiologistName = row.text(QStringLiteral("FirstName")) + u' ' + row.text(QStringLiteral("MiddleName")) +
-                                u' ' + row.text(QStringLiteral("LastName"));
+    s.gDefaultRadiologistId = row->code;
+    s.gDefaultRadiologistName = row->firstName + u' ' + row->middleName + u' ' + row->lastName;
 }
 
 void ClearUserDoctorContext()

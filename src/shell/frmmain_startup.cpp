@@ -1,6 +1,5 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
-#include "common/sections.h"
 #include "common/session.h"
 #include "lookups/doctorlookups.h"
 #include "lookups/storedprocs.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "server/sequences.h"
 #include "shell/frmmain.h"
+#include "shell/startup.h"
 #include "suite/agent.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
@@ -175,15 +175,14 @@ void frmMain::LoadWorkstationAccess()
 void frmMain::LoadHospitalInfo()
 {
     auto& s = session();
-    const db::Result r = userDb().query(QStringLiteral("SELECT * FROM PATIENT_DATA..tbHospitalInfo"));
+    const auto hospital = loadHospitalInfo(userDb());
     s.gHospitalTitle.clear();
-    if (r.empty())
+    if (!hospital)
         return; // a department without its hospital row keeps blank names
-    const db::Row& row = r.first();
-    s.gHospitalName = row.text(QStringLiteral("Company"));
-    s.gHospitalAddress = row.text(QStringLiteral("Address1"));
-    s.gSiteCode = row.text(QStringLiteral("ClientName"));
-    s.gAllowWalkInEntryText = row.text(QStringLiteral("IsAllowWalkInEntry"));
+    s.gHospitalName = hospital->name;
+    s.gHospitalAddress = hospital->address;
+    s.gSiteCode = hospital->siteCode;
+    s.gAllowWalkInEntryText = hospital->allowWalkInEntry;
     lblHospital->setText(s.gHospitalName);
 }
 
@@ -215,16 +214,8 @@ bool frmMain::GetPRights(const QString& employeeId, int rightCode)
 
 void frmMain::GetPAccess(const QString& employeeId)
 {
-    const auto& s = session();
-    const db::Result r = userDb().query(QStringLiteral("SELECT CAST(DepartmentID AS VARCHAR(2)) AS DepartmentID FROM "
-                                                       "PASSWORD..tbPasswordMain WHERE EmployeeID = ?"),
-                                        {employeeId});
-    for (const auto& row : r) {
-        const QString dept = row.text(QStringLiteral("departmentID"));
-        for (const auto& sec : sections())
-            if (dept == s.*sec.revenueId || dept == QLatin1String(sec.deptId))
-                optRevenueID[sec.button]->setEnabled(true);
-    }
+    for (const int button : sectionButtonsOpenedBy(employeeDepartments(userDb(), employeeId), session()))
+        optRevenueID[button]->setEnabled(true);
 }
 
 void frmMain::CreateComponents()

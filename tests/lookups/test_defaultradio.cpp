@@ -1,4 +1,6 @@
 #include "common/modfunc.h"
+#include "common/sections.h"
+#include "lookups/defaultradiologist.h"
 #include "lookups/doctorlookups.h"
 #include "lookups/frmdefaultradio.h"
 #include "lookups/storedprocs.h"
@@ -320,6 +322,74 @@ TEST_F(Admin, TheEditorNeedsASectionAndGivesAnEmptyTableItsRow)
     });
     frmDefaultRadio::display();
     EXPECT_EQ(nuclearRow(), (QStringList{"DR003", "TAN", "LIZA", "GO"}));
+}
+
+// The editor's load and save without the window.
+class DefaultRadiologistRow : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+    }
+    static const SectionInfo& nuclear() { return *sectionByCode("NUCLEAR"); }
+    QStringList rowOf(const SectionInfo& section)
+    {
+        const auto row = loadDefaultRadiologist(db(), section);
+        return row ? QStringList{row->code, row->lastName, row->firstName, row->middleName} : QStringList{"none"};
+    }
+    int logRows() { return db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate").toInt(); }
+};
+
+TEST_F(DefaultRadiologistRow, SavesTheSectionsOneRowAndItsLogInOneTransaction)
+{
+    const QStringList xray = rowOf(*sectionByCode("XRAY"));
+    saveDefaultRadiologist(db(), nuclear(), {"DR005", "GARCIA", "ANA", "VILLA"}, "E1001");
+    EXPECT_EQ(rowOf(nuclear()), (QStringList{"DR005", "GARCIA", "ANA", "VILLA"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbNUDefaultRadiologist").toInt(), 1);
+    EXPECT_EQ(rowOf(*sectionByCode("XRAY")), xray); // other sections keep theirs
+    const db::Row log = db().query("SELECT * FROM BUILD_FILE..tbLogUserUpdate").first();
+    EXPECT_EQ(log.text("UserID"), "E1001");
+    EXPECT_EQ(log.text("Section"), "NUCLEAR");
+
+    // A table without its row gets one.
+    db().exec("DELETE FROM RADIOLOGY..tbNUDefaultRadiologist");
+    EXPECT_EQ(rowOf(nuclear()), QStringList{"none"});
+    saveDefaultRadiologist(db(), nuclear(), {"DR003", "TAN", "LIZA", ""}, "E1002");
+    EXPECT_EQ(rowOf(nuclear()), (QStringList{"DR003", "TAN", "LIZA", ""}));
+
+    // A log that cannot be written leaves the row as it was.
+    db().ddl("DROP TABLE BUILD_FILE..tbLogUserUpdate");
+    EXPECT_THROW(saveDefaultRadiologist(db(), nuclear(), {"DR001", "X", "Y", "Z"}, "E1001"), db::DbError);
+    EXPECT_EQ(rowOf(nuclear()), (QStringList{"DR003", "TAN", "LIZA", ""}));
+}
+
+TEST(DefaultRadiologistRules, TheLogNamesTheApproverOnlyWhenSavesNeedOne)
+{
+    Session s;
+    s.gApproverCode = "E1002";
+    EXPECT_EQ(defaultRadiologistEditor(s), ""); // nobody logged in
+    s.gLoginID = true;
+    EXPECT_EQ(defaultRadiologistEditor(s), "E1002");
+}
+
+TEST(DefaultRadiologistRules, TheSessionProposesTheSavedCodeAndFirstAndLastName)
+{
+    struct Case {
+        DefaultRadiologist row;
+        QString id, name;
+    };
+    const Case cases[] = {
+        {{"DR005", "GARCIA", "ANA", "VILLA"}, "DR005", "ANA GARCIA"},
+        {{" DR005 ", " GARCIA ", "  ANA", ""}, "DR005", "ANA GARCIA"},
+        {{"", "GARCIA", "", ""}, "", " GARCIA"},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        proposeSavedRadiologist(s, c.row);
+        EXPECT_EQ(s.gDefaultRadiologistId, c.id);
+        EXPECT_EQ(s.gDefaultRadiologistName, c.name);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "lookups/clsradiorevenuecode.h"
 #include "lookups/doctorlookups.h"
 #include "lookups/frmsearch.h"
+#include "lookups/picklist.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 #include "suite/currentuser.h"
@@ -315,6 +316,40 @@ TEST_F(Lookups, ANullFlagOfARevenueCodeIsAnError)
     EXPECT_THROW(code.Validate("XRS"), db::DbError);
     EXPECT_TRUE(code.Validate("XR"));
     EXPECT_EQ(code.RevenueID(), "XR");
+}
+
+// The pick list's rules without its window.
+TEST_F(Lookups, ThePickListListsTheQueryForTheTypedTextAndHandsBackTheCode)
+{
+    lookup::PickList list;
+    list.refill();
+    EXPECT_TRUE(list.rows().empty()); // no query, no list
+
+    list.setQuery({"radiology..spRadio_SearchRadiologists", {}, "0"});
+    list.setCriteria("d");
+    list.refill();
+    ASSERT_EQ(list.rows().size(), 2);
+    EXPECT_EQ(list.rows()[0].text("Name"), "CRUZ, JOSE LIM"); // by last name
+    list.choose(1);
+    EXPECT_TRUE(list.valid());
+    EXPECT_EQ(list.resultCode(), "DR001"); // the second column
+
+    list.restart();
+    EXPECT_FALSE(list.valid());
+    list.setCriteria("zzz");
+    list.refill();
+    EXPECT_TRUE(list.rows().empty());
+    list.choose(0); // a row that is not there chooses no code
+    EXPECT_EQ(list.resultCode(), "");
+    list.cancel();
+    EXPECT_FALSE(list.valid());
+
+    // A failed query leaves the list empty and passes the error on.
+    list.setCriteria("d");
+    list.refill();
+    list.setQuery({"radiology..spRadio_SearchRadiologists", {}, "no such mode"});
+    EXPECT_THROW(list.refill(), db::DbError);
+    EXPECT_TRUE(list.rows().empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "lookups/doctorlookups.h"
 #include "lookups/frmradiologist.h"
+#include "lookups/radiologisttag.h"
 #include "lookups/storedprocs.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
@@ -233,6 +234,33 @@ TEST_F(Tag, WithLoginIdOnAnAdministratorMustApprove)
     });
     frmRadiologist::display();
     EXPECT_EQ(doctor("DR004"), (QStringList{"E1006", "Y"}));
+}
+
+TEST_F(Tag, TheTagIsReadAndStoredByTheCodeWithoutTrailingBlanks)
+{
+    EXPECT_FALSE(loadRadiologistTag(db(), "ZZZ"));
+    EXPECT_FALSE(saveRadiologistTag(db(), "ZZZ", {"E1006", true}));
+    const QStringList before = allDoctors();
+    EXPECT_TRUE(saveRadiologistTag(db(), "DR004  ", {"E1006", true}));
+    EXPECT_EQ(doctor("DR004"), (QStringList{"E1006", "Y"}));
+    const auto tag = loadRadiologistTag(db(), "DR004 ");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->employeeCode, "E1006");
+    EXPECT_TRUE(tag->radiologist);
+    // Only that doctor changed.
+    QStringList after = allDoctors();
+    after.removeIf([](const QString& d) { return d.startsWith("DR004:"); });
+    EXPECT_EQ(after.size(), before.size() - 1);
+    for (const QString& d : after)
+        EXPECT_TRUE(before.contains(d)) << d.toStdString();
+}
+
+TEST(RadiologistTagRules, DoctorCodesLoseTrailingBlanksOnly)
+{
+    const std::pair<QString, QString> cases[] = {{"DR001", "DR001"},     {"DR001  ", "DR001"}, {"  DR001", "  DR001"},
+                                                 {"DR 001\t", "DR 001"}, {"   ", ""},          {"", ""}};
+    for (const auto& [code, key] : cases)
+        EXPECT_EQ(doctorCodeKey(code), key) << code.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
+#include "common/sections.h"
 #include "platform/settings/settings.h"
 #include "shell/frmmain.h"
+#include "shell/startup.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
@@ -196,6 +198,24 @@ TEST_F(StartUp, DepartmentsEnableTheirSectionButtons)
     main.reset();
     ASSERT_TRUE(start("dept13", "pw"));
     EXPECT_EQ(sectionButtons(), (std::vector<bool>{false, false, true, true, true, true, true}));
+}
+
+TEST(StartUpRules, ADepartmentOpensTheSectionsOfItsRevenueIdOrDepartmentId)
+{
+    Session s;
+    for (const auto& sec : sections())
+        s.*sec.revenueId = QLatin1String(sec.fallbackRevenueId);
+    s.gRevenueIdMR = "MI"; // a department's own revenue id
+    const std::pair<QStringList, std::vector<int>> cases[] = {
+        {{}, {}},
+        {{"XR"}, {0}},
+        {{"11", "23"}, {0, 1}},
+        {{"13"}, {2, 3, 4, 5, 6}},
+        {{"MI"}, {3}},
+        {{"MR", "xr", "ZZ", ""}, {}}, // nothing else, and case counts
+    };
+    for (const auto& [departments, buttons] : cases)
+        EXPECT_EQ(sectionButtonsOpenedBy(departments, s), buttons) << departments.join(',').toStdString();
 }
 
 struct ModeCase {

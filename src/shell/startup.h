@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace talvir {
+
+struct Session;
+namespace db {
+class Database;
+}
+
+// The hospital row the main window names the department by.
+struct HospitalInfo {
+    QString name;
+    QString address;
+    QString siteCode;
+    QString allowWalkInEntry;
+};
+
+// The hospital row; none when the department has not got one. Database
+// errors pass to the caller.
+std::optional<HospitalInfo> loadHospitalInfo(db::Database& d);
+
+// The departments an employee may work in, as their ids in text.
+QStringList employeeDepartments(db::Database& d, const QString& employeeId);
+
+// The section buttons those departments open: a section opens when a
+// department is its revenue id or its department id. Indices of the buttons,
+// in the order of the departments.
+std::vector<int> sectionButtonsOpenedBy(const QStringList& departments, const Session& s);
+
+} // namespace talvir
