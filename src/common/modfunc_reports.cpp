@@ -36,7 +36,7 @@ template <class F> bool guarded(F&& step)
     } catch (const reports::ReportError& e) {
         showError(e);
     } catch (const db::DbError& e) {
-        ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("The report's data could not be read."), e);
     }
     return false;
 }

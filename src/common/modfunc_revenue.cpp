@@ -93,7 +93,7 @@ int GetRevenueGroupType(const QString& sectionNumber, bool onlyActive)
             ++position;
         }
     } catch (const db::DbError& e) {
-        ui::MsgBox(e.message(), ui::Buttons::OK);
+        ui::ui().showError(QStringLiteral("The sections' revenue codes could not be read."), e);
     }
     return result;
 }

@@ -26,11 +26,6 @@ void logPhrase(const QString& phrase)
     gFunction().Update_LogFile(session().gUserCode, phrase);
 }
 
-void showError(const std::exception& e)
-{
-    ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-}
-
 } // namespace
 
 frmDefaultRadio::frmDefaultRadio(QWidget* parent) : QDialog(parent)
@@ -118,7 +113,7 @@ bool frmDefaultRadio::Form_Load()
             txtMname->setText(row->middleName);
         }
     } catch (const std::exception& e) {
-        showError(e);
+        ui::ui().showError(QStringLiteral("The section's default radiologist could not be read."), e);
         return false;
     }
     return true;
@@ -162,7 +157,7 @@ void frmDefaultRadio::txtSname_LostFocus()
             txtMname->setText(search->DoctorRecord.MiddleName);
         }
     } catch (const std::exception& e) {
-        showError(e);
+        ui::ui().showError(QStringLiteral("The doctor could not be looked up."), e);
     }
     searching_ = false;
 }
@@ -176,7 +171,7 @@ void frmDefaultRadio::cmdOk_Click()
             return;
         saveDefaultRadiologist(userDb(), *section_, row, defaultRadiologistEditor(s));
     } catch (const std::exception& e) {
-        showError(e);
+        ui::ui().showError(QStringLiteral("The default radiologist could not be saved."), e);
         return;
     }
     logPhrase(QStringLiteral("Click Save; "));

@@ -20,11 +20,6 @@ namespace talvir {
 
 namespace {
 
-void showError(const std::exception& e)
-{
-    ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-}
-
 bool isEnter(const QKeyEvent* key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -154,7 +149,7 @@ void frmRadiologist::txtDoctorID_Enter()
                 txtEmployeeCode->setText(s.gUserDoctorId);
         }
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK);
+        ui::ui().showError(QStringLiteral("The doctor could not be looked up."), e);
     }
     searching_ = false;
 }
@@ -180,7 +175,7 @@ void frmRadiologist::cmdTagRad_Click()
             return;
         }
     } catch (const std::exception& e) {
-        showError(e);
+        ui::ui().showError(QStringLiteral("The radiologist tag could not be saved."), e);
         return;
     }
     ui::MsgBox(QStringLiteral("Data successfully saved."), ui::Buttons::OK, ui::Icon::Information);

@@ -244,7 +244,7 @@ void frmSearch::txtSearchStr_Change()
         }
         cmdSelect->setEnabled(false);
         lblTotal->setText(QStringLiteral("0"));
-        ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("The list could not be searched."), e);
     }
 }
 

@@ -71,7 +71,7 @@ void clsPasswordDialog::ShowMain()
             employeecode = *code;
         }
     } catch (const db::DbError& e) {
-        ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical, Passwordtitle);
+        ui::ui().showError(QStringLiteral("The password could not be checked."), e);
     }
 }
 

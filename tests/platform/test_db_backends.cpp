@@ -156,6 +156,65 @@ TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
     EXPECT_EQ(codes, QStringList({"A", "C"}));
 }
 
+// Callers act on the kind of a failure (a busy database is worth another try,
+// a lost connection is not) without reading driver texts; every kind is still
+// a DbError for the catch sites that need not tell them apart.
+TEST_F(DbBackend, FailuresComeAsTypedErrorsThatKeepTheStatementForTheLog)
+{
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"A"});
+    const auto kindOf = [](const std::function<void()>& f) -> std::pair<DbErrorKind, QString> {
+        try {
+            f();
+        } catch (const DbError& e) {
+            return {e.kind(), e.message()};
+        }
+        return {DbErrorKind::Other, "no error"};
+    };
+    const auto constraint = kindOf([&] { db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"a"}); });
+    EXPECT_EQ(constraint.first, DbErrorKind::Constraint) << constraint.second.toStdString();
+    EXPECT_TRUE(constraint.second.contains("INSERT INTO")) << constraint.second.toStdString();
+    EXPECT_FALSE(constraint.second.contains("'a'")); // bound values stay out of the text
+    EXPECT_EQ(kindOf([&] { db->exec("INSERT INTO PATIENT_DATA..tbTypes (Name) VALUES ('no code')"); }).first,
+              DbErrorKind::Constraint);
+    const auto other = kindOf([&] { db->query("SELECT NoSuchColumn FROM PATIENT_DATA..tbTypes"); });
+    EXPECT_EQ(other.first, DbErrorKind::Other);
+    EXPECT_TRUE(other.second.contains("NoSuchColumn", Qt::CaseInsensitive)) << other.second.toStdString();
+    EXPECT_THROW(db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"a"}), ConstraintError);
+
+    // Another workstation holds the writer's lock longer than this one waits.
+    auto other_station = store->open();
+    Transaction held(*other_station);
+    other_station->exec("UPDATE PATIENT_DATA..tbTypes SET Qty = 1");
+    if (db->backend() == Backend::PostgreSQL)
+        db->query("SELECT set_config('lock_timeout', '50ms', false)");
+    else
+        db->query("PRAGMA busy_timeout = 50");
+    const auto busy = kindOf([&] {
+        Transaction tx(*db);
+        db->exec("UPDATE PATIENT_DATA..tbTypes SET Qty = 2");
+        tx.commit();
+    });
+    EXPECT_EQ(busy.first, DbErrorKind::Busy) << busy.second.toStdString();
+    try {
+        Transaction tx(*db);
+    } catch (const BusyError& e) {
+        EXPECT_EQ(e.advice(), "The database is busy, try again.");
+    }
+    held.commit();
+    EXPECT_EQ(other_station->scalar("SELECT Qty FROM PATIENT_DATA..tbTypes").toInt(), 1);
+
+    // The connection goes away: a server that ends it, or a closed one.
+    if (db->backend() == Backend::PostgreSQL) {
+        const QVariant pid = db->scalar("SELECT pg_backend_pid()");
+        other_station->query("SELECT pg_terminate_backend(?)", {pid});
+    } else {
+        db->close();
+    }
+    const auto lost = kindOf([&] { db->query("SELECT Code FROM PATIENT_DATA..tbTypes"); });
+    EXPECT_EQ(lost.first, DbErrorKind::ConnectionLost) << lost.second.toStdString();
+    EXPECT_THROW(db->query("SELECT Code FROM PATIENT_DATA..tbTypes"), ConnectionLostError);
+}
+
 // A rule that reads a value, decides and writes it back inside a transaction
 // never loses another workstation's write.
 TEST_F(DbBackend, CommandTimeoutCancelsALongStatementOnTheServer)

@@ -217,8 +217,9 @@ TEST_F(Viewer, ClosingAnyReportWindowWritesTheLogPhraseOnce)
     other.show();
     other.reject();
     EXPECT_FALSE(other.isVisible());
-    ASSERT_TRUE(ui_->lastMessage());
-    EXPECT_EQ(ui_->lastMessage()->text, "log row is locked");
+    ASSERT_EQ(ui_->errors().size(), 1u);
+    EXPECT_EQ(ui_->errors()[0].text, "The action log could not be written.");
+    EXPECT_EQ(ui_->errors()[0].details, "log row is locked");
 }
 
 TEST_F(ReportTest, TheViewerPagesThroughALongReport)

@@ -20,14 +20,6 @@ std::map<Backend, std::function<std::unique_ptr<Dialect>()>>& dialectFactories()
 
 std::atomic<int> connectionCounter{0};
 
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
-}
-
 } // namespace
 
 std::unique_ptr<Dialect> makeSqliteDialect();   // sqlitedialect.cpp
@@ -134,11 +126,12 @@ QSqlQuery& Database::prepare(const QString& mappedSql)
     if (it != statements_.end())
         return *it->second;
     if (!isOpen())
-        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+        throw ConnectionLostError(QStringLiteral("Operation is not allowed when the object is closed."));
     auto q = std::make_unique<QSqlQuery>(qt_);
     q->setForwardOnly(true);
     if (!q->prepare(mappedSql))
-        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q->lastError()), mappedSql.simplified()));
+        throwError(backend(), q->lastError(),
+                   QStringLiteral("%1 [%2]").arg(driverText(q->lastError()), mappedSql.simplified()));
     auto& ref = *q;
     statements_.emplace(mappedSql, std::move(q));
     return ref;
@@ -156,9 +149,9 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
-        const QString text = errorText(q.lastError());
+        const QSqlError error = q.lastError();
         q.finish();
-        throw DbError(QStringLiteral("%1 [%2]").arg(text, mapped.simplified()));
+        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), mapped.simplified()));
     }
     return q;
 }
@@ -223,7 +216,8 @@ void Database::ddl(const QString& sql)
     const QString text = dialect_->ddl(mapSql(sql));
     QSqlQuery q(qt_);
     if (!q.exec(text))
-        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), text.simplified()));
+        throwError(backend(), q.lastError(),
+                   QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));
 }
 
 void Database::createIndex(const QString& table, const QString& name, const QString& columns, bool unique)
@@ -231,7 +225,8 @@ void Database::createIndex(const QString& table, const QString& name, const QStr
     QSqlQuery q(qt_);
     const QString text = dialect_->createIndexSql(table, name, columns, unique);
     if (!q.exec(text))
-        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), text.simplified()));
+        throwError(backend(), q.lastError(),
+                   QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));
 }
 
 bool Database::tableExists(const QString& qualifiedTable)
@@ -248,20 +243,23 @@ void Database::execUnprepared(const QString& sql)
 {
     QSqlQuery q(qt_);
     if (!q.exec(sql))
-        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), sql));
+        throwError(backend(), q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
 }
 
 void Database::begin()
 {
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
-        QSqlQuery q(qt_);
-        if (!q.exec(dialect_->beginSql())) {
-            const QString text = errorText(q.lastError());
-            // A begin that started but failed to take its lock leaves nothing open.
-            QSqlQuery r(qt_);
-            r.exec(QStringLiteral("ROLLBACK"));
-            throw DbError(QStringLiteral("Could not start a transaction: %1").arg(text));
+        for (const QString& statement : dialect_->beginSql()) {
+            QSqlQuery q(qt_);
+            if (!q.exec(statement)) {
+                const QSqlError error = q.lastError();
+                // A begin that started but failed to take its lock leaves nothing open.
+                QSqlQuery r(qt_);
+                r.exec(QStringLiteral("ROLLBACK"));
+                throwError(backend(), error,
+                           QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
+            }
         }
     } else {
         execUnprepared(QStringLiteral("SAVEPOINT talvir_sp%1").arg(depth_));
@@ -276,11 +274,11 @@ void Database::commit()
     if (depth_ == 1) {
         QSqlQuery q(qt_);
         if (!q.exec(QStringLiteral("COMMIT"))) {
-            const QString text = errorText(q.lastError());
+            const QSqlError error = q.lastError();
             QSqlQuery r(qt_);
             r.exec(QStringLiteral("ROLLBACK"));
             depth_ = 0;
-            throw DbError(QStringLiteral("Could not save: %1").arg(text));
+            throwError(backend(), error, QStringLiteral("Could not save: %1").arg(driverText(error)));
         }
     } else {
         execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));

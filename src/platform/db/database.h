@@ -127,7 +127,9 @@ class Dialect {
     virtual Backend backend() const = 0;
     virtual void openConnection(QSqlDatabase& db, const ConnectionConfig& config,
                                 const QString& connectionName) const = 0;
-    virtual QString beginSql() const = 0;
+    // The statements that begin a write transaction, run one at a time so
+    // that a failure of any of them (a lock not granted) is reported there.
+    virtual QStringList beginSql() const = 0;
     // A statement's text after its names were mapped: the backend's words for
     // what the original server understood (none by default).
     virtual QString statement(const QString& mappedSql) const { return mappedSql; }

@@ -1,18 +1,71 @@
 #pragma once
+#include "platform/base/failure.h"
 #include <QString>
-#include <stdexcept>
+
+class QSqlError;
 
 namespace talvir::db {
 
+enum class Backend;
+
+enum class DbErrorKind {
+    Other,
+    Busy,           // another workstation held the database longer than a statement may wait
+    Constraint,     // a key, uniqueness or not-null rule of the schema refused the change
+    ConnectionLost, // the connection is closed or the server went away
+};
+
 // A failed database operation. The message names the statement's purpose or
 // text but never the values bound to it, so nothing secret reaches a log.
-class DbError : public std::runtime_error {
+// Callers catch DbError for every kind, or one of the kinds below to act on
+// it; the error display shows each kind's advice after the caller's sentence.
+class DbError : public Failure {
   public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
+    explicit DbError(const QString& message, DbErrorKind kind = DbErrorKind::Other) : Failure(message), kind_(kind) {}
+    const QString& message() const { return technical(); }
+    DbErrorKind kind() const { return kind_; }
 
   private:
-    QString message_;
+    DbErrorKind kind_;
 };
+
+class BusyError : public DbError {
+  public:
+    explicit BusyError(const QString& message) : DbError(message, DbErrorKind::Busy) {}
+    QString advice() const override;
+};
+
+class ConstraintError : public DbError {
+  public:
+    explicit ConstraintError(const QString& message) : DbError(message, DbErrorKind::Constraint) {}
+};
+
+class ConnectionLostError : public DbError {
+  public:
+    explicit ConnectionLostError(const QString& message) : DbError(message, DbErrorKind::ConnectionLost) {}
+    QString advice() const override;
+};
+
+// A database file or schema that is empty where a department's tables should
+// be, or that is not a database at all.
+class DamagedDatabaseError : public DbError {
+  public:
+    DamagedDatabaseError(const QString& message, QString where) : DbError(message), where_(std::move(where)) {}
+    // The file (or the server's database) at fault.
+    const QString& where() const { return where_; }
+
+  private:
+    QString where_;
+};
+
+// The kind of a driver's error on a backend: SQLite's result code or
+// PostgreSQL's SQLSTATE, and the driver's own connection errors.
+DbErrorKind classify(Backend backend, const QSqlError& error);
+
+// The driver's text of an error: the database's own message when it gave one.
+QString driverText(const QSqlError& error);
+
+// Throws the error of the driver's kind with the technical text given.
+[[noreturn]] void throwError(Backend backend, const QSqlError& error, const QString& technical);
 
 } // namespace talvir::db

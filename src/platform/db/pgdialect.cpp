@@ -18,19 +18,12 @@ constexpr qint64 writerLockKey = 0x54414C564952; // "TALVIR"
 // fails with an error instead of hanging: the embedded backend's busy time-out.
 constexpr const char* lockTimeout = "15s";
 
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
-}
-
 void run(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(QStringLiteral("%1 [%2]").arg(errorText(q.lastError()), sql.simplified()));
+        throwError(Backend::PostgreSQL, q.lastError(),
+                   QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql.simplified()));
 }
 
 class PostgresDialect final : public Dialect {
@@ -55,8 +48,9 @@ class PostgresDialect final : public Dialect {
             db.setPassword(config.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=talvir"));
         if (!db.open())
-            throw DbError(QStringLiteral("The database server cannot be reached (%1): %2")
-                              .arg(config.describe(), errorText(db.lastError())));
+            throwError(Backend::PostgreSQL, db.lastError(),
+                       QStringLiteral("The database server cannot be reached (%1): %2")
+                           .arg(config.describe(), driverText(db.lastError())));
         // The extension types (citext) and their operators live in public;
         // every table is named with its schema.
         run(db, QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
@@ -64,10 +58,10 @@ class PostgresDialect final : public Dialect {
                     .arg(QLatin1String(lockTimeout)));
     }
 
-    QString beginSql() const override
+    QStringList beginSql() const override
     {
-        return QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
-            .arg(writerLockKey);
+        return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"),
+                QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writerLockKey)};
     }
 
     QString statement(const QString& mapped) const override

@@ -24,7 +24,7 @@ class SqliteDialect final : public Dialect {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
         if (!db.open())
             throw DbError(
-                QStringLiteral("The database file %1 cannot be opened: %2").arg(mainFile, db.lastError().text()));
+                QStringLiteral("The database file %1 cannot be opened: %2").arg(mainFile, driverText(db.lastError())));
         check(db, QStringLiteral("main"), mainFile);
         QStringList attached;
         for (const auto& m : hospitalDatabases()) {
@@ -36,13 +36,13 @@ class SqliteDialect final : public Dialect {
             q.addBindValue(file);
             if (!q.exec())
                 throw DbError(
-                    QStringLiteral("The database file %1 cannot be opened: %2").arg(file, q.lastError().text()));
+                    QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(q.lastError())));
             check(db, m.sqliteAlias, file);
             attached << m.sqliteAlias;
         }
     }
 
-    QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList beginSql() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
 
     QString ddl(const QString& mapped) const override
     {
@@ -94,7 +94,8 @@ class SqliteDialect final : public Dialect {
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA %1.schema_version").arg(alias)))
-            throw DbError(QStringLiteral("The database file %1 cannot be read: %2").arg(file, q.lastError().text()));
+            throw DamagedDatabaseError(
+                QStringLiteral("The database file %1 cannot be read: %2").arg(file, driverText(q.lastError())), file);
     }
 };
 

@@ -169,7 +169,7 @@ void frmReport::cmdPrint_Click()
         try {
             releaseHook()({requestNum_, hospNum_, resultTable_});
         } catch (const std::exception& e) {
-            ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+            ui::ui().showError(QStringLiteral("The result was printed but could not be marked as released."), e);
         }
     }
     accept();
@@ -228,7 +228,7 @@ void frmReport::done(int result)
             try {
                 actionLogHook()(QStringLiteral("Exit Verification of Result; "));
             } catch (const std::exception& e) {
-                ui::MsgBox(QString::fromUtf8(e.what()));
+                ui::ui().showError(QStringLiteral("The action log could not be written."), e);
             }
         }
     }

@@ -110,8 +110,8 @@ bool ReportViewer::viewReport()
     } catch (const ReportError& e) {
         ui::MsgBox(e.text(), ui::Buttons::OK, ui::Icon::Critical);
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("%1: %2").arg(report_->fileName(), QString::fromUtf8(e.what())), ui::Buttons::OK,
-                   ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("The report %1 could not be filled with its data.").arg(report_->fileName()),
+                           e);
     }
     groupTree_->clear();
     if (doc_) {

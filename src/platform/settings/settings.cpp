@@ -1,4 +1,5 @@
 #include "platform/settings/settings.h"
+#include "platform/base/paths.h"
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -15,12 +16,6 @@ QString groupKey(const QString& app, const QString& section, const QString& key)
     return app + u'/' + section + u'/' + key;
 }
 
-QString xdg(const char* var, const QString& fallback)
-{
-    const QString v = qEnvironmentVariable(var);
-    return v.isEmpty() ? QDir::homePath() + fallback : v;
-}
-
 void restrictToOwner(const QString& path)
 {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -30,11 +25,11 @@ void restrictToOwner(const QString& path)
 
 QString configDir()
 {
-    return xdg("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/talvir");
+    return paths::configFolder();
 }
 QString dataDir()
 {
-    return xdg("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("/talvir");
+    return paths::dataFolder();
 }
 QString settingsFile()
 {

@@ -1,3 +1,5 @@
+#include "platform/base/failure.h"
+#include "platform/base/log.h"
 #include "platform/ui/ui.h"
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +16,21 @@ namespace talvir::ui {
 QString appTitle()
 {
     return QStringLiteral("TALVIR Radiology");
+}
+
+void UiService::showError(const QString& sentence, const std::exception& error)
+{
+    const auto* failure = dynamic_cast<const Failure*>(&error);
+    const QString details = failure ? failure->technical() : QString::fromUtf8(error.what());
+    const QString advice = failure ? failure->advice() : QString();
+    log::append(sentence, details);
+    errorBox(advice.isEmpty() ? sentence : sentence + u' ' + advice, details, appTitle());
+}
+
+void UiService::showError(const QString& sentence, const QString& details)
+{
+    log::append(sentence, details);
+    errorBox(sentence, details, appTitle());
 }
 
 namespace {
@@ -168,6 +185,19 @@ class QtUi final : public UiService {
     }
 
     void doEvents() override { QApplication::processEvents(); }
+
+  protected:
+    void errorBox(const QString& text, const QString& details, const QString& title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setIcon(QMessageBox::Critical);
+        box.setText(text);
+        if (!details.isEmpty())
+            box.setDetailedText(details);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    }
 };
 
 QtUi& qtUi()

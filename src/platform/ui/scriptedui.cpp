@@ -12,11 +12,18 @@ ScriptedUi::~ScriptedUi()
     setUi(nullptr);
 }
 
+namespace {
+bool isMessage(const ScriptedUi::Call& c)
+{
+    return c.kind == QLatin1String("msgBox") || c.kind == QLatin1String("error");
+}
+} // namespace
+
 QStringList ScriptedUi::messages() const
 {
     QStringList out;
     for (const auto& c : calls_)
-        if (c.kind == QLatin1String("msgBox"))
+        if (isMessage(c))
             out << c.text;
     return out;
 }
@@ -24,15 +31,29 @@ QStringList ScriptedUi::messages() const
 std::optional<ScriptedUi::Call> ScriptedUi::lastMessage() const
 {
     for (auto it = calls_.rbegin(); it != calls_.rend(); ++it)
-        if (it->kind == QLatin1String("msgBox"))
+        if (isMessage(*it))
             return *it;
     return std::nullopt;
+}
+
+std::vector<ScriptedUi::Call> ScriptedUi::errors() const
+{
+    std::vector<Call> out;
+    for (const auto& c : calls_)
+        if (c.kind == QLatin1String("error"))
+            out.push_back(c);
+    return out;
+}
+
+void ScriptedUi::errorBox(const QString& text, const QString& details, const QString& title)
+{
+    calls_.push_back({QStringLiteral("error"), text, title, Buttons::OK, Icon::Critical, std::nullopt, details});
 }
 
 Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                           std::optional<Answer> defaultButton)
 {
-    calls_.push_back({QStringLiteral("msgBox"), text, title, buttons, icon, defaultButton});
+    calls_.push_back({QStringLiteral("msgBox"), text, title, buttons, icon, defaultButton, {}});
     if (!answers_.empty()) {
         const Answer a = answers_.front();
         answers_.pop_front();
@@ -55,7 +76,7 @@ Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const
 
 std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    calls_.push_back({QStringLiteral("inputBox"), prompt, title, Buttons::OK, Icon::None, std::nullopt});
+    calls_.push_back({QStringLiteral("inputBox"), prompt, title, Buttons::OK, Icon::None, std::nullopt, {}});
     if (inputs_.empty())
         return defaultText;
     const bool given = inputs_.front().has_value();
@@ -68,7 +89,7 @@ std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString
 
 QString ScriptedUi::openFileName(const QString& title, const QString& filter, const QString&)
 {
-    calls_.push_back({QStringLiteral("openFile"), filter, title, Buttons::OK, Icon::None, std::nullopt});
+    calls_.push_back({QStringLiteral("openFile"), filter, title, Buttons::OK, Icon::None, std::nullopt, {}});
     if (files_.empty())
         return {};
     const QString f = files_.front();
@@ -78,7 +99,7 @@ QString ScriptedUi::openFileName(const QString& title, const QString& filter, co
 
 QString ScriptedUi::saveFileName(const QString& title, const QString& filter, const QString&)
 {
-    calls_.push_back({QStringLiteral("saveFile"), filter, title, Buttons::OK, Icon::None, std::nullopt});
+    calls_.push_back({QStringLiteral("saveFile"), filter, title, Buttons::OK, Icon::None, std::nullopt, {}});
     if (files_.empty())
         return {};
     const QString f = files_.front();
@@ -88,7 +109,7 @@ QString ScriptedUi::saveFileName(const QString& title, const QString& filter, co
 
 bool ScriptedUi::printDialog(QPrinter&, QWidget*)
 {
-    calls_.push_back({QStringLiteral("print"), QString(), QString(), Buttons::OK, Icon::None, std::nullopt});
+    calls_.push_back({QStringLiteral("print"), QString(), QString(), Buttons::OK, Icon::None, std::nullopt, {}});
     if (prints_.empty())
         return true;
     const bool ok = prints_.front();
@@ -99,7 +120,7 @@ bool ScriptedUi::printDialog(QPrinter&, QWidget*)
 int ScriptedUi::showModal(QWidget* form)
 {
     calls_.push_back(
-        {QStringLiteral("modal"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
+        {QStringLiteral("modal"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt, {}});
     auto it = handlers_.find(form->objectName());
     if (it == handlers_.end())
         return 0;
@@ -108,8 +129,13 @@ int ScriptedUi::showModal(QWidget* form)
 
 void ScriptedUi::showModeless(QWidget* form)
 {
-    calls_.push_back(
-        {QStringLiteral("modeless"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt});
+    calls_.push_back({QStringLiteral("modeless"),
+                      form->objectName(),
+                      form->windowTitle(),
+                      Buttons::OK,
+                      Icon::None,
+                      std::nullopt,
+                      {}});
     form->show();
 }
 

@@ -12,12 +12,14 @@ namespace talvir::ui {
 class ScriptedUi final : public UiService {
   public:
     struct Call {
-        QString kind; // "msgBox", "inputBox", "openFile", "saveFile", "print", "modal", "modeless"
-        QString text; // message, prompt, form object name or title
+        // "msgBox", "error", "inputBox", "openFile", "saveFile", "print", "modal", "modeless"
+        QString kind;
+        QString text; // message (an error's sentence and advice), prompt, form object name or title
         QString title;
         Buttons buttons = Buttons::OK;
         Icon icon = Icon::None;
         std::optional<Answer> defaultButton;
+        QString details; // an error's technical text
     };
     using FormHandler = std::function<int(QWidget*)>;
 
@@ -34,8 +36,9 @@ class ScriptedUi final : public UiService {
     void onModal(const QString& objectName, FormHandler handler) { handlers_[objectName] = std::move(handler); }
 
     const std::vector<Call>& calls() const { return calls_; }
-    QStringList messages() const; // texts of the message boxes, in order
+    QStringList messages() const; // texts of the message boxes and errors, in order
     std::optional<Call> lastMessage() const;
+    std::vector<Call> errors() const; // the errors shown
     void clear() { calls_.clear(); }
 
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
@@ -48,6 +51,9 @@ class ScriptedUi final : public UiService {
     void showModeless(QWidget* form) override;
     void setBusy(bool) override {}
     void doEvents() override {}
+
+  protected:
+    void errorBox(const QString& text, const QString& details, const QString& title) override;
 
   private:
     std::vector<Call> calls_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,20 @@ class UiService {
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run.
     virtual void doEvents() = 0;
+
+    // The one way to show that something failed: `sentence` says in the
+    // user's words what failed (and what to do, where the caller knows); the
+    // error's own advice follows it (a busy database, a lost connection); its
+    // technical text (the driver's message, the statement) is shown only under
+    // details. Sentence and technical text are appended to the log file.
+    void showError(const QString& sentence, const std::exception& error);
+    // The same for a failure that is not an exception: `details` is the
+    // technical text.
+    void showError(const QString& sentence, const QString& details);
+
+  protected:
+    // Shows the message with its details; the log is written already.
+    virtual void errorBox(const QString& text, const QString& details, const QString& title) = 0;
 };
 
 UiService& ui();

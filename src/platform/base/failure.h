@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace talvir {
+
+// A failure with technical text (a driver's message, the statement that
+// failed) for the details of the error display and the log file, and
+// possibly advice for the user: what to do about it. The error display shows
+// the caller's sentence and the advice; the technical text never goes into
+// the sentence.
+class Failure : public std::runtime_error {
+  public:
+    explicit Failure(const QString& technical) : std::runtime_error(technical.toStdString()), technical_(technical) {}
+    const QString& technical() const { return technical_; }
+    virtual QString advice() const { return {}; }
+
+  private:
+    QString technical_;
+};
+
+} // namespace talvir

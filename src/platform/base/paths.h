@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+namespace talvir::paths {
+
+// $XDG_DATA_HOME/talvir (default ~/.local/share/talvir): the workstation's
+// SQLite files and its log file.
+QString dataFolder();
+// $XDG_CONFIG_HOME/talvir (default ~/.config/talvir): the settings files.
+QString configFolder();
+
+// Creates the folder (and its parents) readable only by its owner; a folder
+// that already exists keeps its mode. False when it cannot be created.
+bool makePrivateFolder(const QString& path);
+// Creates an empty file readable only by its owner unless it exists.
+// False when it did not exist and could not be created.
+bool makePrivateFile(const QString& path);
+
+} // namespace talvir::paths

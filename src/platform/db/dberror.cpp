@@ -1,0 +1,76 @@
+#include "platform/db/dberror.h"
+#include "platform/db/sqlnames.h"
+#include <QSqlError>
+
+namespace talvir::db {
+
+QString BusyError::advice() const
+{
+    return QStringLiteral("The database is busy, try again.");
+}
+
+QString ConnectionLostError::advice() const
+{
+    return QStringLiteral("The connection to the database was lost. Close the program and start it again; if that "
+                          "fails, call the department's administrator.");
+}
+
+QString driverText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+DbErrorKind classify(Backend backend, const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode().trimmed();
+    if (backend == Backend::SQLite) {
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff; // extended result codes keep the primary in the low byte
+        if (ok && (primary == 5 || primary == 6))   // SQLITE_BUSY, SQLITE_LOCKED
+            return DbErrorKind::Busy;
+        if (ok && primary == 19) // SQLITE_CONSTRAINT
+            return DbErrorKind::Constraint;
+        if (e.type() == QSqlError::ConnectionError)
+            return DbErrorKind::ConnectionLost;
+        return DbErrorKind::Other;
+    }
+    // PostgreSQL's SQLSTATE: lock time-out, deadlock and serialization
+    // failures are worth another try; class 23 is integrity; class 08 and an
+    // administrator's shutdown end the connection.
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        return DbErrorKind::Busy;
+    if (code.startsWith(QLatin1String("23")))
+        return DbErrorKind::Constraint;
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")))
+        return DbErrorKind::ConnectionLost;
+    if (code.isEmpty()) {
+        // libpq reports a dropped connection without a SQLSTATE.
+        const QString t = driverText(e);
+        if (e.type() == QSqlError::ConnectionError || t.contains(QLatin1String("no connection to the server")) ||
+            t.contains(QLatin1String("server closed the connection")) ||
+            t.contains(QLatin1String("connection to server")) || t.contains(QLatin1String("could not receive data")) ||
+            t.contains(QLatin1String("could not send data")))
+            return DbErrorKind::ConnectionLost;
+    }
+    return DbErrorKind::Other;
+}
+
+void throwError(Backend backend, const QSqlError& error, const QString& technical)
+{
+    switch (classify(backend, error)) {
+    case DbErrorKind::Busy:
+        throw BusyError(technical);
+    case DbErrorKind::Constraint:
+        throw ConstraintError(technical);
+    case DbErrorKind::ConnectionLost:
+        throw ConnectionLostError(technical);
+    case DbErrorKind::Other:
+        break;
+    }
+    throw DbError(technical);
+}
+
+} // namespace talvir::db
