@@ -9,7 +9,6 @@
 #include "suite/components.h"
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,9 +36,8 @@ frmDefaultRadio::frmDefaultRadio(QWidget* parent) : QDialog(parent)
 
     Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Default Radiologist"));
 
-    auto box = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+    auto box = [this](const QString& name) {
+        auto* e = ui::make<QLineEdit>(this, name);
         e->installEventFilter(this);
         return e;
     };
@@ -47,39 +45,22 @@ frmDefaultRadio::frmDefaultRadio(QWidget* parent) : QDialog(parent)
     txtSname = box("txtSname");
     txtFname = box("txtFname");
     txtMname = box("txtMname");
-
-    cmdOk = new QPushButton(QStringLiteral("&Save"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdOk = ui::make<QPushButton>(this, "cmdOk", "&Save");
+    cmdClose = ui::make<QPushButton>(this, "cmdClose", "&Close");
 
     auto* grid = new QGridLayout;
-    const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Doctors Code", txtCode}, {"Last Name", txtSname}, {"First Name", txtFname}, {"Middle Name", txtMname}};
-    int r = 0;
-    for (const auto& [caption, edit] : rows) {
-        auto* label = new QLabel(QLatin1String(caption), this);
-        label->setBuddy(edit);
-        grid->addWidget(label, r, 0);
-        grid->addWidget(edit, r, 1);
-        ++r;
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
+    ui::addRow(grid, "Doctors Code", txtCode);
+    ui::addRow(grid, "Last Name", txtSname);
+    ui::addRow(grid, "First Name", txtFname);
+    ui::addRow(grid, "Middle Name", txtMname);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label6);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({cmdOk, cmdClose}));
     setMinimumWidth(420);
 
-    setTabOrder(txtCode, txtSname);
-    setTabOrder(txtSname, txtFname);
-    setTabOrder(txtFname, txtMname);
-    setTabOrder(txtMname, cmdOk);
-    setTabOrder(cmdOk, cmdClose);
+    ui::setTabOrder({txtCode, txtSname, txtFname, txtMname, cmdOk, cmdClose});
     txtSname->setFocus();
     // The last name is typed in capitals.
     ModFunc::InstallKeyFilter(txtSname, ModFunc::UpperKeyAscii);

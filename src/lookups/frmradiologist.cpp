@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,12 +36,10 @@ frmRadiologist::frmRadiologist(QWidget* parent) : QDialog(parent)
 
     Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Doctor's Radiologic Info"));
 
-    fraTagRad = new QGroupBox(this);
-    fraTagRad->setObjectName(QStringLiteral("fraTagRad"));
+    fraTagRad = ui::make<QGroupBox>(this, "fraTagRad");
 
-    auto box = [this](const char* name) {
-        auto* e = new QLineEdit(fraTagRad);
-        e->setObjectName(QLatin1String(name));
+    auto box = [this](const QString& name) {
+        auto* e = ui::make<QLineEdit>(fraTagRad, name);
         e->installEventFilter(this);
         return e;
     };
@@ -52,45 +49,24 @@ frmRadiologist::frmRadiologist(QWidget* parent) : QDialog(parent)
     // The name comes from the search only; Tab passes it by.
     txtDoctorName->setReadOnly(true);
     txtDoctorName->setFocusPolicy(Qt::ClickFocus);
-
-    chkRadiologist = new QCheckBox(QStringLiteral("Radiologist"), fraTagRad);
-    chkRadiologist->setObjectName(QStringLiteral("chkRadiologist"));
+    chkRadiologist = ui::make<QCheckBox>(fraTagRad, "chkRadiologist", "Radiologist");
     chkRadiologist->installEventFilter(this);
-
-    cmdTagRad = new QPushButton(QStringLiteral("Tag"), this);
-    cmdTagRad->setObjectName(QStringLiteral("cmdTagRad"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdTagRad = ui::make<QPushButton>(this, "cmdTagRad", "Tag");
+    cmdCancel = ui::make<QPushButton>(this, "cmdCancel", "Cancel");
 
     auto* grid = new QGridLayout(fraTagRad);
-    const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Doctor's Code : ", txtDoctorID}, {"Doctor's Name :", txtDoctorName}, {"Employee ID : ", txtEmployeeCode}};
-    int r = 0;
-    for (const auto& [caption, edit] : rows) {
-        auto* label = new QLabel(QLatin1String(caption), fraTagRad);
-        label->setBuddy(edit);
-        grid->addWidget(label, r, 0);
-        grid->addWidget(edit, r, 1);
-        ++r;
-    }
-    grid->addWidget(chkRadiologist, r, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdTagRad);
-    buttons->addWidget(cmdCancel);
+    ui::addRow(grid, "Doctor's Code : ", txtDoctorID);
+    ui::addRow(grid, "Doctor's Name :", txtDoctorName);
+    ui::addRow(grid, "Employee ID : ", txtEmployeeCode);
+    ui::addRow(grid, QString(), chkRadiologist);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label6);
     layout->addWidget(fraTagRad);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({cmdTagRad, cmdCancel}));
     setMinimumWidth(460);
 
-    setTabOrder(txtDoctorID, txtDoctorName);
-    setTabOrder(txtDoctorName, txtEmployeeCode);
-    setTabOrder(txtEmployeeCode, chkRadiologist);
-    setTabOrder(chkRadiologist, cmdTagRad);
-    setTabOrder(cmdTagRad, cmdCancel);
+    ui::setTabOrder({txtDoctorID, txtDoctorName, txtEmployeeCode, chkRadiologist, cmdTagRad, cmdCancel});
     txtDoctorID->setFocus();
 
     connect(cmdTagRad, &QPushButton::clicked, this, &frmRadiologist::cmdTagRad_Click);

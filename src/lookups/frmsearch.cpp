@@ -57,23 +57,18 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     ui::registerForm(this);
 
     auto* band = new QHBoxLayout;
-    Shape2 = new QFrame(this);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2 = ui::make<QFrame>(this, "Shape2");
     Shape2->setAutoFillBackground(true);
     auto* bandLayout = new QHBoxLayout(Shape2);
-    imgTitle = new QLabel(Shape2);
-    imgTitle->setObjectName(QStringLiteral("imgTitle"));
+    imgTitle = ui::make<QLabel>(Shape2, "imgTitle");
     auto* titles = new QVBoxLayout;
-    lblHospital = new QLabel(Shape2);
-    lblHospital->setObjectName(QStringLiteral("lblHospital"));
-    lblTitle = new QLabel(Shape2);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblHospital = ui::make<QLabel>(Shape2, "lblHospital");
+    lblTitle = ui::make<QLabel>(Shape2, "lblTitle");
     QFont titleFont = lblTitle->font();
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 4);
     lblTitle->setFont(titleFont);
-    lblSTitle = new QLabel(Shape2);
-    lblSTitle->setObjectName(QStringLiteral("lblSTitle"));
+    lblSTitle = ui::make<QLabel>(Shape2, "lblSTitle");
     titles->addWidget(lblHospital);
     titles->addWidget(lblTitle);
     titles->addWidget(lblSTitle);
@@ -81,16 +76,13 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     bandLayout->addLayout(titles, 1);
     band->addWidget(Shape2);
 
-    txtSearchStr = new QLineEdit(this);
-    txtSearchStr->setObjectName(QStringLiteral("txtSearchStr"));
+    txtSearchStr = ui::make<QLineEdit>(this, "txtSearchStr");
     txtSearchStr->installEventFilter(this);
     // Typed letters enter the box in upper case.
     ModFunc::InstallKeyFilter(txtSearchStr, ModFunc::UpperKeyAscii);
 
-    fraDispWinFrame = new QGroupBox(QStringLiteral("Records List"), this);
-    fraDispWinFrame->setObjectName(QStringLiteral("fraDispWinFrame"));
-    grdDispWindow = new QTableWidget(fraDispWinFrame);
-    grdDispWindow->setObjectName(QStringLiteral("grdDispWindow"));
+    fraDispWinFrame = ui::make<QGroupBox>(this, "fraDispWinFrame", "Records List");
+    grdDispWindow = ui::make<QTableWidget>(fraDispWinFrame, "grdDispWindow");
     grdDispWindow->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDispWindow->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDispWindow->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -100,23 +92,15 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     auto* frameLayout = new QVBoxLayout(fraDispWinFrame);
     frameLayout->addWidget(grdDispWindow);
 
-    lblTotalCap = new QLabel(QStringLiteral("Total Records:"), this);
-    lblTotalCap->setObjectName(QStringLiteral("lblTotalCap"));
-    lblTotal = new QLabel(this);
-    lblTotal->setObjectName(QStringLiteral("lblTotal"));
-    chkAutoSearch = new QCheckBox(QStringLiteral("AutoSearch"), this);
-    chkAutoSearch->setObjectName(QStringLiteral("chkAutoSearch"));
-    imgHelpTip = new QLabel(this);
-    imgHelpTip->setObjectName(QStringLiteral("imgHelpTip"));
-    lblHelpTip = new QLabel(QStringLiteral("Help Tip"), this);
-    lblHelpTip->setObjectName(QStringLiteral("lblHelpTip"));
+    lblTotalCap = ui::make<QLabel>(this, "lblTotalCap", "Total Records:");
+    lblTotal = ui::make<QLabel>(this, "lblTotal");
+    chkAutoSearch = ui::make<QCheckBox>(this, "chkAutoSearch", "AutoSearch");
+    imgHelpTip = ui::make<QLabel>(this, "imgHelpTip");
+    lblHelpTip = ui::make<QLabel>(this, "lblHelpTip", "Help Tip");
 
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdRegister = new QPushButton(QStringLiteral("Register New Patient"), this);
-    cmdRegister->setObjectName(QStringLiteral("cmdRegister"));
+    cmdSelect = ui::make<QPushButton>(this, "cmdSelect", "&Select");
+    cmdCancel = ui::make<QPushButton>(this, "cmdCancel", "&Cancel");
+    cmdRegister = ui::make<QPushButton>(this, "cmdRegister", "Register New Patient");
     cmdRegister->setVisible(false);
     // Enter belongs to the search box and the grid, not to a default button.
     for (QPushButton* b : {cmdSelect, cmdCancel, cmdRegister})

@@ -27,12 +27,10 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildLayout()
 {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("pnlMain"));
+    auto* central = ui::make<QWidget>(this, "pnlMain");
     setCentralWidget(central);
 
-    lblHospital = new QLabel(central);
-    lblHospital->setObjectName(QStringLiteral("lblHospital"));
+    lblHospital = ui::make<QLabel>(central, "lblHospital");
     QFont hf = lblHospital->font();
     hf.setPointSize(hf.pointSize() + 4);
     hf.setBold(true);
@@ -40,72 +38,59 @@ void frmMain::buildLayout()
     lblHospital->setAlignment(Qt::AlignCenter);
 
     // Section buttons with their waiting-work badges.
-    fraRevenueID = new QGroupBox(QStringLiteral("Default Revenue Code"), central);
-    fraRevenueID->setObjectName(QStringLiteral("fraRevenueID"));
+    fraRevenueID = ui::make<QGroupBox>(central, "fraRevenueID", "Default Revenue Code");
     auto* sectionGrid = new QGridLayout(fraRevenueID);
     for (int i = 0; i < 7; ++i) {
-        optRevenueID[i] = new QRadioButton(QString::fromLatin1(sections()[i].caption), fraRevenueID);
-        optRevenueID[i]->setObjectName(QStringLiteral("optRevenueID_%1").arg(i));
+        optRevenueID[i] = ui::make<QRadioButton>(fraRevenueID, ui::indexed("optRevenueID", i),
+                                                 QString::fromLatin1(sections()[i].caption));
         optRevenueID[i]->setEnabled(false);
-        shpCount[i] = new QFrame(fraRevenueID);
-        shpCount[i]->setObjectName(QStringLiteral("shpCount_%1").arg(i));
+        shpCount[i] = ui::make<QFrame>(fraRevenueID, ui::indexed("shpCount", i));
         shpCount[i]->setFixedSize(12, 12);
         shpCount[i]->setStyleSheet(QStringLiteral("background: #d32f2f; border-radius: 6px;"));
         shpCount[i]->setVisible(false);
-        lblCount[i] = new QLabel(fraRevenueID);
-        lblCount[i]->setObjectName(QStringLiteral("lblCount_%1").arg(i));
+        lblCount[i] = ui::make<QLabel>(fraRevenueID, ui::indexed("lblCount", i));
         lblCount[i]->setMinimumWidth(24);
         sectionGrid->addWidget(optRevenueID[i], i, 0);
         sectionGrid->addWidget(shpCount[i], i, 1);
         sectionGrid->addWidget(lblCount[i], i, 2);
     }
-    lblDefault = new QLabel(QStringLiteral("No Default Revenue Code"), fraRevenueID);
-    lblDefault->setObjectName(QStringLiteral("lblDefault"));
+    lblDefault = ui::make<QLabel>(fraRevenueID, "lblDefault", "No Default Revenue Code");
     QFont df = lblDefault->font();
     df.setBold(true);
     lblDefault->setFont(df);
     sectionGrid->addWidget(lblDefault, 7, 0, 1, 3);
 
     // The four main buttons.
-    auto* mainBox = new QWidget(central);
-    mainBox->setObjectName(QStringLiteral("pnlMainButtons"));
+    auto* mainBox = ui::make<QWidget>(central, "pnlMainButtons");
     auto* mainButtons = new QVBoxLayout(mainBox);
     const char* captions[4] = {"&Results", "Re&quest", "&Maintenance", "Reports"};
     for (int i = 0; i < 4; ++i) {
-        cmdMain[i] = new QPushButton(QString::fromLatin1(captions[i]), mainBox);
-        cmdMain[i]->setObjectName(QStringLiteral("cmdMain_%1").arg(i));
+        cmdMain[i] = ui::make<QPushButton>(mainBox, ui::indexed("cmdMain", i), QString::fromLatin1(captions[i]));
         cmdMain[i]->setMinimumSize(180, 44);
         mainButtons->addWidget(cmdMain[i]);
     }
     mainButtons->addStretch();
 
     // Film folder lending.
-    Frame3 = new QGroupBox(QStringLiteral("Film Folder"), central);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3 = ui::make<QGroupBox>(central, "Frame3", "Film Folder");
     auto* films = new QVBoxLayout(Frame3);
-    btnBorrow = new QPushButton(QStringLiteral("&Borrow/Return"), Frame3);
-    btnBorrow->setObjectName(QStringLiteral("btnBorrow"));
-    btnBorrowedFilmsStatus = new QPushButton(QStringLiteral("&Status"), Frame3);
-    btnBorrowedFilmsStatus->setObjectName(QStringLiteral("btnBorrowedFilmsStatus"));
+    btnBorrow = ui::make<QPushButton>(Frame3, "btnBorrow", "&Borrow/Return");
+    btnBorrowedFilmsStatus = ui::make<QPushButton>(Frame3, "btnBorrowedFilmsStatus", "&Status");
     films->addWidget(btnBorrow);
     films->addWidget(btnBorrowedFilmsStatus);
     films->addStretch();
 
     // Film adjustment and waste by request number: their toolbar buttons stay
     // hidden; the section load switches them.
-    btnAdjust = new QPushButton(QStringLiteral("Film Adjustment"), central);
-    btnAdjust->setObjectName(QStringLiteral("btnAdjust"));
+    btnAdjust = ui::make<QPushButton>(central, "btnAdjust", "Film Adjustment");
     btnAdjust->setVisible(false);
-    btnWaste = new QPushButton(QStringLiteral("Film Waste"), central);
-    btnWaste->setObjectName(QStringLiteral("btnWaste"));
+    btnWaste = ui::make<QPushButton>(central, "btnWaste", "Film Waste");
     btnWaste->setVisible(false);
 
-    lblRequest = new QPushButton(QStringLiteral("Print Requests"), central);
-    lblRequest->setObjectName(QStringLiteral("lblRequest"));
+    lblRequest = ui::make<QPushButton>(central, "lblRequest", "Print Requests");
     lblRequest->setVisible(false);
 
-    Picture3 = new QFrame(central);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3 = ui::make<QFrame>(central, "Picture3");
     Picture3->setFrameShape(QFrame::StyledPanel);
     Picture3->setVisible(false);
     auto* pictureLayout = new QVBoxLayout(Picture3);
@@ -113,20 +98,15 @@ void frmMain::buildLayout()
     systemName->setAlignment(Qt::AlignCenter);
     pictureLayout->addWidget(systemName);
 
-    cmdLogOff = new QPushButton(QStringLiteral("Log &Off"), central);
-    cmdLogOff->setObjectName(QStringLiteral("cmdLogOff"));
-    cmdExit = new QPushButton(QStringLiteral("E&xit Application"), central);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdLogOff = ui::make<QPushButton>(central, "cmdLogOff", "Log &Off");
+    cmdExit = ui::make<QPushButton>(central, "cmdExit", "E&xit Application");
 
     auto* body = new QHBoxLayout;
     body->addWidget(fraRevenueID);
     body->addWidget(mainBox, 1);
     body->addWidget(Frame3);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblRequest);
-    bottom->addStretch();
-    bottom->addWidget(cmdLogOff);
-    bottom->addWidget(cmdExit);
+    auto* bottom = ui::buttonRow({cmdLogOff, cmdExit});
+    bottom->insertWidget(0, lblRequest);
 
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(lblHospital);
@@ -134,22 +114,15 @@ void frmMain::buildLayout()
     layout->addLayout(body, 1);
     layout->addLayout(bottom);
 
-    lblUser = new QLabel(this);
-    lblUser->setObjectName(QStringLiteral("lblUser"));
-    lblDate = new QLabel(this);
-    lblDate->setObjectName(QStringLiteral("lblDate"));
+    lblUser = ui::make<QLabel>(this, "lblUser");
+    lblDate = ui::make<QLabel>(this, "lblDate");
     statusBar()->addWidget(lblUser, 1);
     statusBar()->addPermanentWidget(lblDate);
 
     buildMenus();
 
-    setTabOrder(optRevenueID[0], cmdMain[0]);
-    for (int i = 0; i < 3; ++i)
-        setTabOrder(cmdMain[i], cmdMain[i + 1]);
-    setTabOrder(cmdMain[3], btnBorrow);
-    setTabOrder(btnBorrow, btnBorrowedFilmsStatus);
-    setTabOrder(btnBorrowedFilmsStatus, cmdLogOff);
-    setTabOrder(cmdLogOff, cmdExit);
+    ui::setTabOrder({optRevenueID[0], cmdMain[0], cmdMain[1], cmdMain[2], cmdMain[3], btnBorrow, btnBorrowedFilmsStatus,
+                     cmdLogOff, cmdExit});
 
     createIdleTimer();
     createPollingTimers();

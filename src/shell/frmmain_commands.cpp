@@ -1,3 +1,4 @@
+#include "platform/ui/forms.h"
 #include "shell/frmmain.h"
 #include <QAction>
 #include <QMenuBar>
@@ -9,14 +10,10 @@ namespace talvir {
 
 void frmMain::buildMenus()
 {
-    auto* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    mnuExit = file->addAction(QStringLiteral("E&xit"));
-    mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    auto* requests = menuBar()->addMenu(QStringLiteral("&Request"));
-    requests->setObjectName(QStringLiteral("mnuRequest"));
-    mnuPendingRequest = requests->addAction(QStringLiteral("Pending Request"));
-    mnuPendingRequest->setObjectName(QStringLiteral("mnuPendingRequest"));
+    QMenu* file = ui::addMenu(menuBar(), "mnuFile", "&File");
+    mnuExit = ui::addAction(file, "mnuExit", "E&xit");
+    QMenu* requests = ui::addMenu(menuBar(), "mnuRequest", "&Request");
+    mnuPendingRequest = ui::addAction(requests, "mnuPendingRequest", "Pending Request");
     mnuPendingRequest->setEnabled(false);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/ui/forms.h"
 #include "shell/frmmain.h"
 #include <QTimer>
 
@@ -8,8 +9,7 @@ namespace talvir {
 void frmMain::createIdleTimer()
 {
     // The idle check of the auto-lock.
-    tmrIdle = new QTimer(this);
-    tmrIdle->setObjectName(QStringLiteral("tmrIdle"));
+    tmrIdle = ui::make<QTimer>(this, "tmrIdle");
     tmrIdle->setInterval(1000);
 }
 

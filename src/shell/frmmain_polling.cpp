@@ -1,3 +1,4 @@
+#include "platform/ui/forms.h"
 #include "shell/frmmain.h"
 #include <QFrame>
 #include <QLabel>
@@ -11,8 +12,7 @@ namespace talvir {
 void frmMain::createPollingTimers()
 {
     // The ultrasound appointment poll.
-    tmrAppointment = new QTimer(this);
-    tmrAppointment->setObjectName(QStringLiteral("tmrAppointment"));
+    tmrAppointment = ui::make<QTimer>(this, "tmrAppointment");
     tmrAppointment->setInterval(60000);
     pollingTimers_.push_back(tmrAppointment);
 }

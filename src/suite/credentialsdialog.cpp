@@ -1,4 +1,5 @@
 #include "suite/credentialsdialog.h"
+#include "platform/ui/forms.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -14,23 +15,18 @@ CredentialsDialog::CredentialsDialog(const QString& objectName, const QString& t
     setWindowTitle(title);
     setModal(true);
 
-    lblTitle = new QLabel(title, this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle = ui::make<QLabel>(this, "lblTitle", title);
     QFont f = lblTitle->font();
     f.setBold(true);
     lblTitle->setFont(f);
 
-    txtUserName = new QLineEdit(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtUserName = ui::make<QLineEdit>(this, "txtUserName");
+    txtPassword = ui::make<QLineEdit>(this, "txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = ui::make<QPushButton>(this, "cmdOK", "&OK");
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = ui::make<QPushButton>(this, "cmdCancel", "&Cancel");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&User name:"), txtUserName);
@@ -45,9 +41,7 @@ CredentialsDialog::CredentialsDialog(const QString& objectName, const QString& t
     layout_->addWidget(buttons);
     setMinimumWidth(360);
 
-    setTabOrder(txtUserName, txtPassword);
-    setTabOrder(txtPassword, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    ui::setTabOrder({txtUserName, txtPassword, cmdOK, cmdCancel});
     txtUserName->setFocus();
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { okPressed(); });

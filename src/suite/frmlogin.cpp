@@ -1,4 +1,5 @@
 #include "suite/frmlogin.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +14,8 @@ frmLogin::frmLogin(QWidget* parent)
     f.setPointSize(f.pointSize() + 2);
     lblTitle->setFont(f);
 
-    lblDemo =
-        new QLabel(QStringLiteral("Demo database: the demo users and their passwords are listed in the README."), this);
-    lblDemo->setObjectName(QStringLiteral("lblDemo"));
+    lblDemo = ui::make<QLabel>(this, "lblDemo",
+                               "Demo database: the demo users and their passwords are listed in the README.");
     lblDemo->setWordWrap(true);
     lblDemo->setStyleSheet(QStringLiteral("color: #8a4b00;"));
     lblDemo->setVisible(false);

@@ -1,4 +1,5 @@
 #include "platform/reports/frmreport.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QFileInfo>
 #include <QFrame>
@@ -87,29 +88,23 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     resize(960, 720);
 
-    crvReport_ = new ReportViewer(this);
-    crvReport_->setObjectName(QStringLiteral("crvReport"));
+    crvReport_ = ui::make<ReportViewer>(this, "crvReport");
 
-    cmdPrint_ = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint_ = ui::make<QPushButton>(this, "cmdPrint", "&Print");
     cmdPrint_->setGeometry(8, 3, 80, 26);
-    cmdMore_ = new QPushButton(QStringLiteral("&More"), this);
-    cmdMore_->setObjectName(QStringLiteral("cmdMore"));
+    cmdMore_ = ui::make<QPushButton>(this, "cmdMore", "&More");
     cmdMore_->setGeometry(92, 3, 80, 26);
 
-    pctMore_ = new QFrame(this);
-    pctMore_->setObjectName(QStringLiteral("pctMore"));
+    pctMore_ = ui::make<QFrame>(this, "pctMore");
     pctMore_->setFrameShape(QFrame::StyledPanel);
     pctMore_->setAutoFillBackground(true);
     auto* grid = new QGridLayout(pctMore_);
     auto addRow = [&](int row, const char* name, const QIcon& icon, const char* labelName, const QString& caption) {
-        auto* b = new QToolButton(pctMore_);
-        b->setObjectName(QLatin1String(name));
+        auto* b = ui::make<QToolButton>(pctMore_, QLatin1String(name));
         b->setIcon(icon);
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
-        auto* l = new QLabel(caption, pctMore_);
-        l->setObjectName(QLatin1String(labelName));
+        auto* l = ui::make<QLabel>(pctMore_, QLatin1String(labelName), caption);
         grid->addWidget(b, row, 0);
         grid->addWidget(l, row, 1);
         return b;
@@ -123,8 +118,7 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent)
     pctMore_->adjustSize();
     pctMore_->move(92, 32);
     pctMore_->hide();
-    dlgOpen_ = new CommonDialog(pctMore_);
-    dlgOpen_->setObjectName(QStringLiteral("dlgOpen"));
+    dlgOpen_ = ui::make<CommonDialog>(pctMore_, "dlgOpen");
 
     cmdPrint_->raise();
     cmdMore_->raise();

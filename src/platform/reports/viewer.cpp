@@ -1,5 +1,6 @@
 #include "platform/reports/viewer.h"
 #include "platform/reports/render.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,8 +19,7 @@ namespace talvir::reports {
 namespace {
 QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = ui::make<QToolButton>(parent, QLatin1String(name));
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolTip(tip);
     b->setAutoRaise(true);
@@ -29,21 +29,18 @@ QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixma
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
 {
-    toolbar_ = new QWidget(this);
-    toolbar_->setObjectName(QStringLiteral("tbrViewer"));
+    toolbar_ = ui::make<QWidget>(this, "tbrViewer");
     auto* bar = new QHBoxLayout(toolbar_);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->addStretch(1);
     first_ = toolButton(toolbar_, "btnFirstPage", QStyle::SP_MediaSkipBackward, tr("First page"));
     previous_ = toolButton(toolbar_, "btnPreviousPage", QStyle::SP_MediaSeekBackward, tr("Previous page"));
-    pageLabel_ = new QLabel(toolbar_);
-    pageLabel_->setObjectName(QStringLiteral("lblPage"));
+    pageLabel_ = ui::make<QLabel>(toolbar_, "lblPage");
     pageLabel_->setMinimumWidth(90);
     pageLabel_->setAlignment(Qt::AlignCenter);
     next_ = toolButton(toolbar_, "btnNextPage", QStyle::SP_MediaSeekForward, tr("Next page"));
     last_ = toolButton(toolbar_, "btnLastPage", QStyle::SP_MediaSkipForward, tr("Last page"));
-    zoomBox_ = new QComboBox(toolbar_);
-    zoomBox_->setObjectName(QStringLiteral("cboZoom"));
+    zoomBox_ = ui::make<QComboBox>(toolbar_, "cboZoom");
     zoomBox_->addItem(tr("Page Width"), kZoomPageWidth);
     zoomBox_->addItem(tr("Whole Page"), kZoomWholePage);
     for (int z : {50, 75, 100, 125, 150, 200})
@@ -56,15 +53,13 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
         bar->addWidget(w);
 
     splitter_ = new QSplitter(this);
-    groupTree_ = new QTreeWidget(splitter_);
-    groupTree_->setObjectName(QStringLiteral("tvwGroups"));
+    groupTree_ = ui::make<QTreeWidget>(splitter_, "tvwGroups");
     groupTree_->header()->hide();
     groupTree_->hide();
-    scroll_ = new QScrollArea(splitter_);
-    scroll_->setObjectName(QStringLiteral("scrPage"));
+    scroll_ = ui::make<QScrollArea>(splitter_, "scrPage");
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
-    pageImage_ = new QLabel;
+    pageImage_ = new QLabel; // the scroll area takes it
     pageImage_->setObjectName(QStringLiteral("imgPage"));
     scroll_->setWidget(pageImage_);
     scroll_->setWidgetResizable(false);

@@ -1,7 +1,11 @@
 #include "platform/ui/forms.h"
 #include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 namespace talvir::ui {
@@ -57,6 +61,58 @@ QLabel* makeTitleBand(QWidget* form, const QString& objectName, const QString& t
     f.setPointSize(f.pointSize() + 3);
     band->setFont(f);
     return band;
+}
+
+QString indexed(const QString& name, int index)
+{
+    return name + u'_' + QString::number(index);
+}
+
+QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(name);
+    return menu;
+}
+
+QAction* addAction(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+QLabel* addRow(QGridLayout* grid, const QString& caption, QWidget* field)
+{
+    // A new grid reports one row though it holds none.
+    const int row = grid->count() == 0 ? 0 : grid->rowCount();
+    QLabel* label = nullptr;
+    if (!caption.isEmpty()) {
+        label = new QLabel(caption, field->parentWidget());
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+    }
+    grid->addWidget(field, row, 1);
+    return label;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void setTabOrder(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 bool setTimerEnabled(const QString& form, const QString& name, bool enabled)

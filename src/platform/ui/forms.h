@@ -2,8 +2,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 
+class QAction;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QMenu;
+class QMenuBar;
 
 namespace talvir::ui {
 
@@ -20,6 +26,44 @@ bool setControlVisible(const QString& form, const QString& control, bool visible
 // A form's title band: a centred, bold label a little larger than the text,
 // which the colour scheme paints with the band colours.
 QLabel* makeTitleBand(QWidget* form, const QString& objectName, const QString& text);
+
+// Building a form in code, so that its constructor reads like its layout:
+//
+//     txtCode = ui::make<QLineEdit>(this, "txtCode");
+//     cmdOk = ui::make<QPushButton>(this, "cmdOk", "&Save");
+//     auto* grid = new QGridLayout;
+//     ui::addRow(grid, "Doctors Code", txtCode);
+//     layout->addLayout(ui::buttonRow({cmdOk, cmdClose}));
+//     ui::setTabOrder({txtCode, cmdOk, cmdClose});
+//
+// A control (or timer) of a form under its original control name, which
+// other code and the tests find it by.
+template <class T, class Parent> T* make(Parent* parent, const QString& name)
+{
+    auto* control = new T(parent);
+    control->setObjectName(name);
+    return control;
+}
+// The same with its caption: a button's or label's text, a frame's title.
+template <class T, class Parent> T* make(Parent* parent, const QString& name, const QString& caption)
+{
+    auto* control = new T(caption, parent);
+    control->setObjectName(name);
+    return control;
+}
+// The name of one control of a control array: "cmdMain_0".
+QString indexed(const QString& name, int index);
+// A menu of the menu bar, and a command of a menu, under their original names.
+QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption);
+QAction* addAction(QMenu* menu, const QString& name, const QString& caption);
+// Adds a row to a two-column grid: the caption's label, buddy of the field so
+// that the caption's mnemonic moves there, and the field. An empty caption
+// leaves the label's cell empty (and gives nullptr).
+QLabel* addRow(QGridLayout* grid, const QString& caption, QWidget* field);
+// The buttons at the foot of a form, set to the right.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+// Tab moves through the widgets in the order given.
+void setTabOrder(std::initializer_list<QWidget*> widgets);
 
 // Starts or stops a form's timer by object name.
 bool setTimerEnabled(const QString& form, const QString& timer, bool enabled);

@@ -1,0 +1,62 @@
+#include "platform/ui/forms.h"
+#include <QAction>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace talvir;
+
+namespace {
+
+// Where Tab goes from a widget: the next in the focus chain that takes focus by Tab.
+QWidget* nextTabStop(QWidget* w)
+{
+    for (QWidget* next = w->nextInFocusChain(); next != w; next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            return next;
+    return nullptr;
+}
+
+TEST(FormVocabulary, ControlsCarryTheirNamesAndCaptionsAndRowsTheirLabels)
+{
+    QDialog form;
+    auto* code = ui::make<QLineEdit>(&form, "txtCode");
+    auto* name = ui::make<QLineEdit>(&form, "txtName");
+    auto* ok = ui::make<QPushButton>(&form, ui::indexed("cmdMain", 2), "&Save");
+    EXPECT_EQ(code->objectName(), "txtCode");
+    EXPECT_EQ(code->parent(), &form);
+    EXPECT_EQ(ok->objectName(), "cmdMain_2");
+    EXPECT_EQ(ok->text(), "&Save");
+
+    auto* grid = new QGridLayout(&form);
+    QLabel* codeLabel = ui::addRow(grid, "&Code", code);
+    EXPECT_EQ(ui::addRow(grid, QString(), name), nullptr); // no caption, no label
+    QLabel* okLabel = ui::addRow(grid, "Save", ok);
+    ASSERT_TRUE(codeLabel && okLabel);
+    EXPECT_EQ(codeLabel->buddy(), code); // Alt+C moves to the box
+    EXPECT_EQ(codeLabel->parent(), &form);
+    EXPECT_EQ(grid->itemAtPosition(0, 0)->widget(), codeLabel);
+    EXPECT_EQ(grid->itemAtPosition(0, 1)->widget(), code);
+    EXPECT_EQ(grid->itemAtPosition(1, 0), nullptr);
+    EXPECT_EQ(grid->itemAtPosition(1, 1)->widget(), name);
+    EXPECT_EQ(grid->itemAtPosition(2, 1)->widget(), ok);
+
+    ui::setTabOrder({name, code, ok}); // not the order they were made in
+    EXPECT_EQ(nextTabStop(name), code);
+    EXPECT_EQ(nextTabStop(code), ok);
+
+    QMenuBar bar;
+    QMenu* file = ui::addMenu(&bar, "mnuFile", "&File");
+    QAction* exit = ui::addAction(file, "mnuExit", "E&xit");
+    EXPECT_EQ(file->objectName(), "mnuFile");
+    EXPECT_EQ(file->title(), "&File");
+    EXPECT_EQ(exit->objectName(), "mnuExit");
+    EXPECT_EQ(exit->text(), "E&xit");
+}
+
+} // namespace
