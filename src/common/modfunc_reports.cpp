@@ -7,7 +7,7 @@
 #include "platform/reports/frmreport.h"
 #include "platform/reports/print.h"
 #include "platform/reports/runner.h"
-#include "platform/settings/settings.h"
+#include "platform/settings/setting.h"
 #include "platform/ui/ui.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,9 @@ namespace talvir::ModFunc {
 std::shared_ptr<reports::Report> gReport;
 
 namespace {
+
+// The closing lines under every result mailed from the workstation.
+const settings::Setting<QString> resultMailClosing{mail::kMail, "Closing"};
 
 void showError(const reports::ReportError& e)
 {
@@ -246,9 +249,8 @@ bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, cons
                                  idNum, data->birthDate},
                                 false);
         gReport = std::move(report);
-        sender = settings::GetSetting(QStringLiteral("TALVIR"), QStringLiteral("Mail"), QStringLiteral("Sender"));
-        const QString closing =
-            settings::GetSetting(QStringLiteral("TALVIR"), QStringLiteral("Mail"), QStringLiteral("Closing"));
+        sender = mail::mailSender.get();
+        const QString closing = resultMailClosing.get();
         subject = QStringLiteral("Email Result of ") + data->patientName + QStringLiteral(" - [") + data->examination +
                   QStringLiteral("] ");
         body = QStringLiteral("Patient Name: ") + data->patientName + QStringLiteral("\n\nVerification Date: ") +

@@ -1,8 +1,8 @@
+#include "common/defaultmodalities.h"
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
 #include "platform/db/database.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "suite/currentuser.h"
 
@@ -101,14 +101,11 @@ int GetRevenueGroupType(const QString& sectionNumber, bool onlyActive)
 void SaveCurrentSectionAsDefaultModality()
 {
     const auto& s = session();
-    const QString app = QStringLiteral("ZEZAZIVOVIVUVOR");
-    const QString section = QStringLiteral("DefaultModalities");
-    // Keys in the order the list forms write them; the section compared in button order.
-    for (const char* key : {"XR", "CT", "US", "MI", "MM", "WC", "NU"})
-        settings::SaveSetting(app, section, QString::fromLatin1(key), QStringLiteral("0"));
+    for (const auto& sec : sections())
+        defaultModality(sec).set(false);
     for (const auto& sec : sections()) {
         if (s.gSectionRevenueId == s.*sec.revenueId) {
-            settings::SaveSetting(app, section, QString::fromLatin1(sec.modalityKey), QStringLiteral("1"));
+            defaultModality(sec).set(true);
             return;
         }
     }

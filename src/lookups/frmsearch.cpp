@@ -2,7 +2,7 @@
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "platform/db/dberror.h"
-#include "platform/settings/settings.h"
+#include "platform/settings/setting.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QCheckBox>
@@ -28,12 +28,16 @@ constexpr int twips(int t)
     return t / 15;
 }
 
-// A colour stored as the original stored it: one number, red in the low byte.
-std::optional<QColor> storedColor(const QString& key)
+// The colour scheme's colours, each stored as the original stored it: one
+// number, red in the low byte.
+const settings::Section kFormColor{"TalvirColor", "FormColor"};
+const settings::Setting<QString> backColor{kFormColor, "BackColor"};
+const settings::Setting<QString> bandColor{kFormColor, "BandColor"};
+
+std::optional<QColor> storedColor(const settings::Setting<QString>& setting)
 {
     bool ok = false;
-    const qlonglong v =
-        settings::GetSetting(QStringLiteral("TalvirColor"), QStringLiteral("FormColor"), key).trimmed().toLongLong(&ok);
+    const qlonglong v = setting.get().trimmed().toLongLong(&ok);
     if (!ok || v < 0)
         return std::nullopt;
     return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
@@ -142,17 +146,17 @@ void frmSearch::applyColorScheme()
 {
     if (!session().gColorScheme)
         return;
-    if (const auto back = storedColor(QStringLiteral("BackColor"))) {
+    if (const auto back = storedColor(backColor)) {
         QPalette p = palette();
         p.setColor(QPalette::Window, *back);
         setPalette(p);
         setAutoFillBackground(true);
     }
-    if (const auto bandColor = storedColor(QStringLiteral("BandColor"))) {
+    if (const auto band = storedColor(bandColor)) {
         QPalette p = Shape2->palette();
-        p.setColor(QPalette::Window, *bandColor);
+        p.setColor(QPalette::Window, *band);
         Shape2->setPalette(p);
-        Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid %1; }").arg(bandColor->name()));
+        Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid %1; }").arg(band->name()));
     }
 }
 

@@ -3,21 +3,31 @@
 #include "lookups/defaultradiologist.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
-#include "platform/settings/settings.h"
+#include "platform/settings/setting.h"
 #include "suite/currentuser.h"
 
 namespace talvir::StoredProcs {
+
+namespace {
+
+// The second connection's server ("host" or "host,port"); empty for a second
+// connection to the workstation's own department database.
+const settings::Section kConnection{"TALVIR Current User", "Connection"};
+const settings::Setting<QString> registryServer{kConnection, "Server"};
+const settings::Setting<QString> registryDatabase{kConnection, "Database"};
+const settings::Setting<QString> registryUser{kConnection, "User"};
+const settings::Setting<QString> registryPassword{kConnection, "Password"};
+
+} // namespace
 
 bool OpenRegistryConnection()
 {
     auto& s = session();
     try {
-        const QString app = QStringLiteral("TALVIR Current User");
-        const QString sec = QStringLiteral("Connection");
-        const QString server = settings::GetSetting(app, sec, QStringLiteral("Server"));
-        const QString database = settings::GetSetting(app, sec, QStringLiteral("Database"));
-        const QString user = settings::GetSetting(app, sec, QStringLiteral("User"));
-        const QString password = settings::GetSetting(app, sec, QStringLiteral("Password"));
+        const QString server = registryServer.get();
+        const QString database = registryDatabase.get();
+        const QString user = registryUser.get();
+        const QString password = registryPassword.get();
         if (s.gRegistryConnection)
             s.gRegistryConnection->close();
         // Without a server of its own the registry connection is a second

@@ -6,7 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
-#include "platform/settings/settings.h"
+#include "platform/settings/setting.h"
 #include "platform/ui/ui.h"
 #include "server/sequences.h"
 #include "shell/frmmain.h"
@@ -37,11 +37,19 @@ namespace talvir {
 
 namespace {
 
-QString registry(const char* section, const char* key, const QString& def = QString())
-{
-    return settings::GetSetting(QStringLiteral("ZEZAZIVOVIVUVOR"), QString::fromLatin1(section),
-                                QString::fromLatin1(key), def);
-}
+const settings::Section kSetup{"ZEZAZIVOVIVUVOR", "TALVIRSETUP"};
+// The PACS viewer's launcher and script: the two path keys are read crosswise,
+// as the launcher and the viewer script expect them.
+const settings::Setting<QString> pacsPath{kSetup, "SYNGOPACSPATHVBS"};
+const settings::Setting<QString> pacsPathVbs{kSetup, "SYNGOPACSPATH"};
+const settings::Setting<QString> pacsUserName{kSetup, "SYNGOPACSUSERNAME"};
+const settings::Setting<QString> pacsPassword{kSetup, "SYNGOPACSPASSWORD"};
+const settings::Setting<bool> autoShowPacs{kSetup, "AUTOSHOWPACS"};
+
+const settings::Section kLogin{"ZEZAZIVOVIVUVOR", "LOGINSETTINGS"};
+// Empty: the workstation serves every section (unified mode).
+const settings::Setting<QString> radiologyDepartment{kLogin, "RadiologyDepartment"};
+const settings::Setting<bool> defaultModalityOnMainMenu{kLogin, "DefaultModalityOnMainMenu", false};
 
 } // namespace
 
@@ -103,11 +111,11 @@ bool frmMain::Form_Load()
     for (auto* b : cmdMain)
         b->setEnabled(false);
     lblRequest->setVisible(false);
-    // 21. The two path keys are read crosswise, as the launcher and the viewer script expect them.
-    s.gPacsPath = registry("TALVIRSETUP", "SYNGOPACSPATHVBS");
-    s.gPacsPathVbs = registry("TALVIRSETUP", "SYNGOPACSPATH");
-    s.gPacsUserName = registry("TALVIRSETUP", "SYNGOPACSUSERNAME");
-    s.gPacsPassword = registry("TALVIRSETUP", "SYNGOPACSPASSWORD");
+    // 21. The PACS viewer's settings.
+    s.gPacsPath = pacsPath.get();
+    s.gPacsPathVbs = pacsPathVbs.get();
+    s.gPacsUserName = pacsUserName.get();
+    s.gPacsPassword = pacsPassword.get();
     loaded_ = true;
     return true;
 }
@@ -169,7 +177,7 @@ void frmMain::LoadWorkstationAccess()
         s.gAccessCharging = row.text(QStringLiteral("Charging")) == QLatin1String("1");
         s.gAccessPrevResults = row.text(QStringLiteral("PrevResults")) == QLatin1String("1");
     }
-    s.gAutoShowPacs = registry("TALVIRSETUP", "AUTOSHOWPACS") == QLatin1String("1");
+    s.gAutoShowPacs = autoShowPacs.get();
 }
 
 void frmMain::LoadHospitalInfo()
@@ -191,9 +199,8 @@ void frmMain::ReadWorkstationSettings()
     auto& s = session();
     StoredProcs::OpenRegistryConnection();
     ModFunc::LoadRevenueCodes(s.gRegistryConnection.get());
-    s.gRadiologyDepartment = registry("LOGINSETTINGS", "RadiologyDepartment");
-    s.gDefaultModalityOnMainMenu =
-        registry("LOGINSETTINGS", "DefaultModalityOnMainMenu", QStringLiteral("0")) == QLatin1String("1");
+    s.gRadiologyDepartment = radiologyDepartment.get();
+    s.gDefaultModalityOnMainMenu = defaultModalityOnMainMenu.get();
     if (s.gRadiologyDepartment.trimmed().isEmpty()) {
         s.gUnifiedSections = true;
     } else {

@@ -12,8 +12,11 @@ namespace talvir::mail {
 
 namespace {
 
-const QString kApp = QStringLiteral("TALVIR");
-const QString kSection = QStringLiteral("Mail");
+const settings::Setting<QString> serverSetting{kMail, "Server"};
+const settings::Setting<int> portSetting{kMail, "Port"}; // 0: the security's usual port
+const settings::Setting<QString> securitySetting{kMail, "Security", QStringLiteral("starttls")};
+const settings::Setting<QString> userSetting{kMail, "User"};
+const settings::Setting<QString> passwordSetting{kMail, "Password"};
 
 bool isAddress(const QString& a)
 {
@@ -71,14 +74,13 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
 MailSettings MailSettings::load()
 {
     MailSettings s;
-    s.server = settings::GetSetting(kApp, kSection, QStringLiteral("Server"));
-    bool ok = false;
-    const int port = settings::GetSetting(kApp, kSection, QStringLiteral("Port")).toInt(&ok);
-    s.security = settings::GetSetting(kApp, kSection, QStringLiteral("Security"), QStringLiteral("starttls")).toLower();
-    s.port = ok && port > 0 ? port : (s.security == u"ssl" ? 465 : s.security == u"starttls" ? 587 : 25);
-    s.user = settings::GetSetting(kApp, kSection, QStringLiteral("User"));
-    s.password = settings::GetSetting(kApp, kSection, QStringLiteral("Password"));
-    s.sender = settings::GetSetting(kApp, kSection, QStringLiteral("Sender"));
+    s.server = serverSetting.get();
+    const int port = portSetting.get();
+    s.security = securitySetting.get().toLower();
+    s.port = port > 0 ? port : (s.security == u"ssl" ? 465 : s.security == u"starttls" ? 587 : 25);
+    s.user = userSetting.get();
+    s.password = passwordSetting.get();
+    s.sender = mailSender.get();
     return s;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/settings/setting.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,10 @@ namespace talvir::mail {
 // Settings under application "TALVIR", section "Mail": Server, Port,
 // Security ("none", "starttls" or "ssl"), User, Password (kept with the
 // secrets, never in the plain settings file), Sender.
+inline const settings::Section kMail{"TALVIR", "Mail"};
+// The sender's address of every mail the workstation sends.
+inline const settings::Setting<QString> mailSender{kMail, "Sender"};
+
 struct MailSettings {
     QString server;
     int port = 25;
