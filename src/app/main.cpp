@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 
     talvir::frmMain w;
     if (!w.Form_Load())
-        return 0;
+        return w.failed() ? 1 : 0;
     if (w.unloaded())
         return 0;
     w.show();

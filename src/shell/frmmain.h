@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <array>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ class frmMain : public QMainWindow {
     // was cancelled or failed).
     bool Form_Load();
     bool unloaded() const { return unloaded_; }
+    // True when a step after a successful log-in failed: the program ends
+    // with an error status.
+    bool failed() const { return failed_; }
 
     bool Login();
     void UserSetup();
@@ -62,6 +66,8 @@ class frmMain : public QMainWindow {
     void LoadWorkstationAccess();
     void ReadWorkstationSettings();
     void CreateComponents();
+    void loadAfterLogIn();
+    void failAfterLogIn(const std::exception& error);
     void endProgram();
     void onFocusWindowChanged(QWindow* now);
     // Section choice (frmmain_section.cpp).
@@ -112,6 +118,7 @@ class frmMain : public QMainWindow {
     bool loaded_ = false;
     bool firstShow_ = true;
     bool ending_ = false;
+    bool failed_ = false;
     QPointer<QWindow> lastFocusWindow_;
     bool lastFocusWasForm_ = false;
 };

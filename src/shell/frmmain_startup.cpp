@@ -4,6 +4,7 @@
 #include "lookups/doctorlookups.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/clock.h"
+#include "platform/base/log.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/settings/setting.h"
@@ -70,7 +71,21 @@ bool frmMain::Form_Load()
     s.gWindowsUser = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
     // 5.
     if (!Login())
-        return !unloaded_;
+        return false;
+    // Every step after the log-in succeeds, or the program ends: a window
+    // half set up would offer commands on a session that is not there.
+    try {
+        loadAfterLogIn();
+    } catch (const std::exception& e) {
+        failAfterLogIn(e);
+        return false;
+    }
+    return !unloaded_;
+}
+
+void frmMain::loadAfterLogIn()
+{
+    auto& s = session();
     // 6. No statement runs longer than two minutes.
     s.gCurrentUser->SqlConnection()->setCommandTimeout(120);
     // 7.
@@ -84,7 +99,7 @@ bool frmMain::Form_Load()
     InitSectionDisplay();
     CreateComponents();
     if (unloaded_)
-        return false;
+        return;
     CheckHoliday();
     ShowSayingOfTheDay();
     // 10.
@@ -117,28 +132,62 @@ bool frmMain::Form_Load()
     s.gPacsUserName = pacsUserName.get();
     s.gPacsPassword = pacsPassword.get();
     loaded_ = true;
-    return true;
 }
 
 bool frmMain::Login()
 {
     auto& s = session();
-    try {
-        s.gCurrentUser->PasswordDeptCode = QStringLiteral("IMG");
-        s.gCurrentUser->hwndParentForm = this;
-        s.gCurrentUser->ShowMain();
-        if (s.gCurrentUser->Connected()) {
-            UserSetup();
-            return true;
-        }
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+    s.gCurrentUser->PasswordDeptCode = QStringLiteral("IMG");
+    s.gCurrentUser->hwndParentForm = this;
+    s.gCurrentUser->ShowMain();
+    if (!s.gCurrentUser->Connected()) {
+        // Not connected: the window unloads and the program ends.
+        unloaded_ = true;
+        close();
         return false;
     }
-    // Not connected: the window unloads and the program ends.
+    // A busy database is worth another try; the user decides. Anything
+    // else ends the program before the window opens.
+    for (;;) {
+        try {
+            UserSetup();
+            return true;
+        } catch (const db::BusyError& e) {
+            const auto again = ui::MsgBox(QStringLiteral("Logging you in could not finish. ") + e.advice(),
+                                          ui::Buttons::RetryCancel, ui::Icon::Warning);
+            if (again == ui::Answer::Retry)
+                continue;
+            failAfterLogIn(e);
+            return false;
+        } catch (const std::exception& e) {
+            failAfterLogIn(e);
+            return false;
+        }
+    }
+}
+
+void frmMain::failAfterLogIn(const std::exception& error)
+{
+    auto& s = session();
+    ui::ui().setBusy(false);
+    ui::ui().showError(QStringLiteral("TALVIR could not finish logging you in and will close. Start it again; if "
+                                      "this happens again, call the department's administrator (the details are "
+                                      "in %1).")
+                           .arg(log::file()),
+                       error);
+    // The login row, when it was written, is closed: the session ends here.
+    try {
+        if (s.gCurrentUser && s.gCurrentUser->SqlConnection() && !s.gUserCode.isEmpty())
+            userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode});
+    } catch (const std::exception&) {
+        // The database refused the write that started all this; nothing more to do.
+    }
+    SetTimers(false);
+    failed_ = true;
+    ending_ = true;
     unloaded_ = true;
-    close();
-    return false;
+    loaded_ = false;
+    hide();
 }
 
 QString frmMain::Get_Sequence()
@@ -155,8 +204,10 @@ void frmMain::UserSetup()
                      text::formatDate(Clock::now(), QStringLiteral("dddd, dd mmmm yyyy")));
     s.gLoginEmployeeCode = s.gCurrentUser->employeecode();
     const QString now = text::formatDate(Clock::now(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+    // No sequence given: the procedure draws it in the transaction that
+    // writes the row, so a failed write leaves no gap in the sequences.
     userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
-                  {Get_Sequence(), s.gUserCode, QStringLiteral("LogIn:"), now, QString()});
+                  {QString(), s.gUserCode, QStringLiteral("LogIn:"), now, QString()});
     LoadWorkstationAccess();
     ModFunc::ApplyUserRights();
     StoredProcs::LoadDefaultRadiologist();
@@ -314,7 +365,7 @@ void frmMain::Form_Activate()
     try {
         UserSetup();
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("Your session could not be brought up to date."), e);
     }
     ApplyColorScheme();
     LoadSectionBackground();
@@ -371,7 +422,7 @@ bool frmMain::Form_Unload()
         StoredProcs::ClearUserDoctorContext();
         Logout(true);
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK, ui::Icon::Warning);
+        ui::ui().showError(QStringLiteral("Your log-out could not be recorded; the program closes all the same."), e);
     }
     return true;
 }

@@ -185,10 +185,9 @@ TEST_F(DbBackend, FailuresComeAsTypedErrorsThatKeepTheStatementForTheLog)
     auto other_station = store->open();
     Transaction held(*other_station);
     other_station->exec("UPDATE PATIENT_DATA..tbTypes SET Qty = 1");
-    if (db->backend() == Backend::PostgreSQL)
-        db->query("SELECT set_config('lock_timeout', '50ms', false)");
-    else
-        db->query("PRAGMA busy_timeout = 50");
+    ConnectionConfig impatient = store->config();
+    impatient.lockWaitMs = 50;
+    db = Database::open(impatient);
     const auto busy = kindOf([&] {
         Transaction tx(*db);
         db->exec("UPDATE PATIENT_DATA..tbTypes SET Qty = 2");

@@ -1,6 +1,7 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/sections.h"
+#include "platform/base/log.h"
 #include "platform/settings/settings.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
@@ -353,6 +354,105 @@ TEST_F(StartUp, ReturningFromAFormIsAnActivationButNotFromAMessageBox)
     main->activateWindow();
     QApplication::processEvents();
     EXPECT_EQ(loginRows("E1002"), first + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Whatever fails after a successful log-in ends the program before its window
+// opens: one sentence for the user, the statement in the details and the log,
+// and the login row, if it was written, closed.
+struct AfterLogInCase {
+    const char* table; // taken away before the log-in
+    bool rowWritten;
+};
+void PrintTo(const AfterLogInCase& c, std::ostream* os)
+{
+    *os << c.table;
+}
+
+class FailAfterLogIn : public StartUp, public ::testing::WithParamInterface<AfterLogInCase> {};
+
+TEST_P(FailAfterLogIn, EndsTheProgramWithOneSentenceAndClosesTheLoginRow)
+{
+    loadDemo();
+    const auto c = GetParam();
+    db().ddl(QString("ALTER TABLE %1 RENAME TO tbTakenAway").arg(c.table));
+    QFile::remove(log::file());
+    EXPECT_FALSE(start("xray"));
+    EXPECT_TRUE(main->unloaded());
+    EXPECT_TRUE(main->failed());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(main->timersOn());
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.startsWith("TALVIR could not finish logging you in and will close."));
+    EXPECT_FALSE(errors[0].text.contains("SELECT") || errors[0].text.contains("INSERT"))
+        << errors[0].text.toStdString();
+    EXPECT_TRUE(errors[0].details.contains("SELECT") || errors[0].details.contains("INSERT"))
+        << errors[0].details.toStdString();
+    QFile logFile(log::file());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(logFile.readAll()).contains(errors[0].details.section('\n', 0, 0)));
+    if (c.rowWritten) {
+        EXPECT_EQ(loginRows("E1002"), 1);
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(),
+                  0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, FailAfterLogIn,
+                         ::testing::Values(AfterLogInCase{"RADIOLOGY..tbRadiology_UserLogin", false},
+                                           AfterLogInCase{"RADIOLOGY..tbRadioAccess", true},
+                                           AfterLogInCase{"PATIENT_DATA..tbHospitalInfo", true}));
+
+// The login sequence is drawn in the transaction that writes the row: a row
+// that could not be written leaves no gap.
+TEST_F(StartUp, AFailedLoginRowLeavesNoGapInTheSequence)
+{
+    loadDemo();
+    ASSERT_TRUE(start("xray"));
+    main.reset();
+    db().ddl("ALTER TABLE RADIOLOGY..tbRadiology_UserLogin RENAME TO tbTakenAway");
+    EXPECT_FALSE(start("xray"));
+    db().ddl("ALTER TABLE RADIOLOGY..tbTakenAway RENAME TO tbRadiology_UserLogin");
+    main.reset();
+    ui_->clear();
+    ASSERT_TRUE(start("xray"));
+    const auto rows = db().query("SELECT logsequence FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toInt("logsequence"), rows[0].toInt("logsequence") + 1);
+}
+
+// Another workstation saving for longer than a log-in waits: the user may try
+// again or give up; giving up ends the program with nothing half written.
+TEST_F(StartUp, ABusyDatabaseAtLogInOffersAnotherTry)
+{
+    loadDemo();
+    db::ConnectionConfig impatient = config_;
+    impatient.lockWaitMs = 50;
+    suite::setConnectionConfig(impatient);
+    auto other = db::Database::open(config_);
+    {
+        db::Transaction saving(*other);
+        other->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Address1 = Address1");
+        ui_->answer(ui::Answer::Retry);
+        ui_->answer(ui::Answer::Cancel);
+        EXPECT_FALSE(start("xray"));
+        const QStringList m = ui_->messages();
+        ASSERT_EQ(m.size(), 3);
+        EXPECT_EQ(m[0], "Logging you in could not finish. The database is busy, try again.");
+        EXPECT_EQ(m[1], m[0]);
+        EXPECT_TRUE(m[2].startsWith("TALVIR could not finish logging you in"));
+        EXPECT_EQ(ui_->calls()[1].buttons, ui::Buttons::RetryCancel);
+        saving.commit();
+    }
+    EXPECT_EQ(loginRows("E1002"), 0);
+    main.reset();
+    ui_->clear();
+    ASSERT_TRUE(start("xray"));
+    EXPECT_EQ(loginRows("E1002"), 1);
 }
 
 } // namespace

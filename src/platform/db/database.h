@@ -23,7 +23,10 @@ struct ConnectionConfig {
     int port = 5432;
     QString database;
     QString user;
-    QString password;         // held in memory only; never written to the settings file
+    QString password; // held in memory only; never written to the settings file
+    // How long a statement waits for another workstation's write before it
+    // fails with a BusyError.
+    int lockWaitMs = 15000;
     QString describe() const; // the file or server, for messages; never the password
 };
 

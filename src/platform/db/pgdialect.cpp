@@ -14,10 +14,6 @@ namespace {
 // changing. Readers are never blocked.
 constexpr qint64 writerLockKey = 0x54414C564952; // "TALVIR"
 
-// How long a statement waits for a lock held by another workstation before it
-// fails with an error instead of hanging: the embedded backend's busy time-out.
-constexpr const char* lockTimeout = "15s";
-
 void run(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -54,8 +50,8 @@ class PostgresDialect final : public Dialect {
         // The extension types (citext) and their operators live in public;
         // every table is named with its schema.
         run(db, QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
-                               "SET lock_timeout TO '%1'; SET DateStyle TO 'ISO, YMD'")
-                    .arg(QLatin1String(lockTimeout)));
+                               "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'")
+                    .arg(config.lockWaitMs));
     }
 
     QStringList beginSql() const override

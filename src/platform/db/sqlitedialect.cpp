@@ -21,7 +21,7 @@ class SqliteDialect final : public Dialect {
         db.setDatabaseName(mainFile);
         // Several workstations may share the files; a writer waits for another
         // instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(config.lockWaitMs));
         if (!db.open())
             throw DbError(
                 QStringLiteral("The database file %1 cannot be opened: %2").arg(mainFile, driverText(db.lastError())));
