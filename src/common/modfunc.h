@@ -83,4 +83,32 @@ void UnhighlightField(QWidget* box);
 void SortListView(int column, QTableWidget* grid);
 void SortListViewUserLogs(int column, QTableWidget* grid);
 
+// --- Modality filter of the all-sections lists -------------------------
+// The form has the check boxes chkRev_0 .. chkRev_6 (X-ray, CT, ultrasound,
+// mammography, MRI, OB ultrasound, nuclear) and may have the loading panel
+// pctLoading with its progress bar pbLoading.
+
+// Ticks the boxes: in all-sections mode from the workstation's default
+// modalities (a missing one ticked), else the current section's box alone.
+// Throws for a form without the boxes or a stored value that is not a number.
+void LoadDefaultModalityChecks(QWidget* form);
+// Stores the boxes as the workstation's default modalities.
+void SaveDefaultModalityChecks(QWidget* form);
+// Hides every row whose revenue id (in the given column) belongs to an
+// unticked section or to no section, and shows the others. The form's Abort
+// sets gAbortRequested, which stops the filter before the next row.
+void FilterGridByModality(QWidget* form, QTableWidget* grid, int column);
+// The rows left visible.
+double CountVisibleGridRows(QTableWidget* grid);
+
+// --- Window placement --------------------------------------------------
+// A form's size, position and window state, kept per user under "PACS"
+// (section: the form's caption) or "RIS" (section: a name the caller gives).
+// Restoring applies only positive values, and never the size of a
+// fixed-size form.
+void RestoreWindowPlacementPacs(QWidget* form);
+void SaveWindowPlacementPacs(QWidget* form);
+void RestoreWindowPlacementRis(QWidget* form, const QString& section);
+void SaveWindowPlacementRis(QWidget* form, const QString& section);
+
 } // namespace talvir::ModFunc

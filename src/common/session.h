@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <memory>
@@ -147,6 +148,14 @@ struct Session {
 
     // The second connection built from the workstation's registry settings.
     std::shared_ptr<db::Database> gRegistryConnection;
+
+    // Shared procedures and text aids.
+    // Set by the spell-check word dialog's Stop; every check clears it first.
+    bool gStopSpellCheck = false;
+    // Set by a list form's Abort while the modality filter runs.
+    bool gAbortRequested = false;
+    // The server's date and time as last read by ModFunc::GetServerDateTime.
+    QDateTime gServerDateTime;
 
     void reset() { *this = Session(); }
 };

@@ -12,6 +12,8 @@ void registerAll();
 struct DemoOptions {
     // Key-derivation rounds of the demo users' password hashes; tests use few.
     int passwordIterations = 120000;
+    // Fill the spell-check dictionary from the word list beside the program.
+    bool dictionary = true;
 };
 
 // Fills a freshly migrated database with a department a person can try at

@@ -314,6 +314,8 @@ void patientsAndRequests(Database& d)
 
 } // namespace
 
+void demoSharedData(Database& d, const DemoOptions& options);
+
 void createDemoDepartment(Database& d, const DemoOptions& options)
 {
     db::Transaction tx(d);
@@ -323,6 +325,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     exams(d);
     users(d, options.passwordIterations);
     patientsAndRequests(d);
+    demoSharedData(d, options);
     tx.commit();
 }
 

@@ -251,6 +251,7 @@ void registerSchema()
     Migrations::add({"BUILD_FILE", 3, "report groups of the exams", buildFileV3});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
     Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});
+    registerSharedSchema();
 }
 
 } // namespace talvir::server

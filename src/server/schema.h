@@ -2,6 +2,7 @@
 
 namespace talvir::server {
 void registerSchema();
+void registerSharedSchema();
 void registerLoginProcedures();
 void registerExamProcedures();
 void registerLookupProcedures();

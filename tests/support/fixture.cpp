@@ -49,6 +49,7 @@ void DbFixture::loadDemo()
 {
     server::DemoOptions o;
     o.passwordIterations = 1000;
+    o.dictionary = false; // a hundred thousand words are not needed by every test
     server::createDemoDepartment(*db_, o);
 }
 

@@ -1,0 +1,229 @@
+#include "common/frmspellcheck.h"
+#include "common/frmspellcheckoptions.h"
+#include "common/frmspellcheckword.h"
+#include "common/session.h"
+#include "common/spellcheck.h"
+#include "platform/db/database.h"
+#include "platform/ui/ui.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace talvir {
+
+namespace {
+
+// The two kinds of text box the walk serves, behind one face.
+class Editor {
+  public:
+    explicit Editor(QWidget* w) : rich_(qobject_cast<QTextEdit*>(w)), plain_(qobject_cast<QPlainTextEdit*>(w))
+    {
+        if (!rich_ && !plain_)
+            throw std::invalid_argument("The spell check needs a text box.");
+    }
+    QTextDocument* document() const { return rich_ ? rich_->document() : plain_->document(); }
+    // Selects the word and shows it in blue, without changing its format.
+    void mark(int start, int length)
+    {
+        QTextCursor c(document());
+        c.setPosition(start);
+        c.setPosition(start + length, QTextCursor::KeepAnchor);
+        QTextEdit::ExtraSelection blue;
+        blue.cursor = c;
+        blue.format.setForeground(QColor(0, 0, 255));
+        setCursor(c);
+        setExtra({blue});
+    }
+    void unmark()
+    {
+        setExtra({});
+        QTextCursor c(document());
+        setCursor(c);
+    }
+
+  private:
+    void setCursor(const QTextCursor& c)
+    {
+        if (rich_) {
+            rich_->setTextCursor(c);
+            rich_->ensureCursorVisible();
+        } else {
+            plain_->setTextCursor(c);
+            plain_->ensureCursorVisible();
+        }
+    }
+    void setExtra(const QList<QTextEdit::ExtraSelection>& s)
+    {
+        if (rich_)
+            rich_->setExtraSelections(s);
+        else
+            plain_->setExtraSelections(s);
+    }
+
+    QTextEdit* rich_;
+    QPlainTextEdit* plain_;
+};
+
+} // namespace
+
+void CheckSpellingOf(QWidget* editorWidget, const SpellWalkHooks& hooks)
+{
+    Editor editor(editorWidget);
+    auto& s = session();
+    s.gStopSpellCheck = false;
+    // Words another workstation added since the last check count too.
+    spell::SpellDictionary::shared().refresh(userDb());
+    frmSpellCheckWord& dialog = frmSpellCheckWord::instance();
+
+    // The document's plain text has one character per cursor position.
+    QString text = editor.document()->toPlainText();
+    int p = 0;
+    while (p < text.size() && !s.gStopSpellCheck && !(hooks.stopRequested && hooks.stopRequested())) {
+        const spell::ScannedWord word = spell::scanWord(text, p);
+        int next = word.next;
+        const QString w = text.mid(word.start, word.length);
+        editor.mark(word.start, word.length);
+        if (hooks.checking)
+            hooks.checking(w);
+        if (!w.isEmpty()) {
+            if (hooks.found)
+                hooks.found(QString());
+            ui::ui().doEvents();
+            if (dialog.Spellcheck(w)) {
+                if (hooks.found)
+                    hooks.found(QStringLiteral("Found"));
+                ui::ui().doEvents();
+            } else {
+                if (hooks.found)
+                    hooks.found(QStringLiteral("Not Found"));
+                ui::ui().doEvents();
+                ui::ui().showModal(&dialog);
+                const QString r = dialog.ReplacementWord;
+                if (!r.isEmpty()) {
+                    QTextCursor c(editor.document());
+                    c.setPosition(word.start);
+                    c.setPosition(word.start + word.length, QTextCursor::KeepAnchor);
+                    c.insertText(r);
+                    text.replace(word.start, word.length, r);
+                    next += int(r.size()) - word.length;
+                    editor.mark(word.start, int(r.size()));
+                }
+            }
+        }
+        p = next;
+    }
+    editor.unmark();
+}
+
+frmSpellCheck::frmSpellCheck(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSpellCheck"));
+    setWindowTitle(QStringLiteral("TALVIR Spell Check"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    txtText = new QTextEdit(this);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    cmdSpellCheck = new QPushButton(QStringLiteral("&Check Spelling"), this);
+    cmdSpellCheck->setObjectName(QStringLiteral("cmdSpellCheck"));
+    cmdOptions = new QPushButton(QStringLiteral("&Options"), this);
+    cmdOptions->setObjectName(QStringLiteral("cmdOptions"));
+    for (QPushButton* b : {cmdSpellCheck, cmdOptions})
+        b->setAutoDefault(false);
+
+    fraChecking = new QGroupBox(this);
+    fraChecking->setObjectName(QStringLiteral("fraChecking"));
+    Label4 = new QLabel(QStringLiteral("Checking Word:"), fraChecking);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    txtCheckWord = new QLineEdit(fraChecking);
+    txtCheckWord->setObjectName(QStringLiteral("txtCheckWord"));
+    txtCheckWord->setReadOnly(true);
+    lblFound = new QLabel(QStringLiteral("()"), fraChecking);
+    lblFound->setObjectName(QStringLiteral("lblFound"));
+    chkStop = new QCheckBox(QStringLiteral("S&top"), fraChecking);
+    chkStop->setObjectName(QStringLiteral("chkStop"));
+    auto* checking = new QHBoxLayout(fraChecking);
+    checking->addWidget(Label4);
+    checking->addWidget(txtCheckWord, 1);
+    checking->addWidget(lblFound);
+    checking->addWidget(chkStop);
+    fraChecking->hide();
+
+    fraDone = new QGroupBox(this);
+    fraDone->setObjectName(QStringLiteral("fraDone"));
+    lblDone = new QLabel(QStringLiteral("Spell Check done."), fraDone);
+    lblDone->setObjectName(QStringLiteral("lblDone"));
+    (new QHBoxLayout(fraDone))->addWidget(lblDone);
+    fraDone->hide();
+
+    tmrStartSpell = new QTimer(this);
+    tmrStartSpell->setObjectName(QStringLiteral("tmrStartSpell"));
+    tmrStartSpell->setInterval(200);
+    tmrDone = new QTimer(this);
+    tmrDone->setObjectName(QStringLiteral("tmrDone"));
+    tmrDone->setInterval(1000);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSpellCheck);
+    buttons->addWidget(cmdOptions);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(txtText, 1);
+    layout->addWidget(fraChecking);
+    layout->addWidget(fraDone);
+    layout->addLayout(buttons);
+    resize(560, 400);
+
+    setTabOrder(txtText, cmdSpellCheck);
+    setTabOrder(cmdSpellCheck, cmdOptions);
+    setTabOrder(cmdOptions, chkStop);
+
+    connect(cmdSpellCheck, &QPushButton::clicked, this, &frmSpellCheck::CheckSpelling);
+    connect(cmdOptions, &QPushButton::clicked, this, &frmSpellCheck::cmdOptions_Click);
+    connect(tmrStartSpell, &QTimer::timeout, this, [this] {
+        tmrStartSpell->stop();
+        CheckSpelling();
+    });
+}
+
+void frmSpellCheck::CheckSpelling()
+{
+    fraChecking->show();
+    cmdSpellCheck->setEnabled(false);
+    chkStop->setChecked(false);
+    ui::ui().setBusy(true);
+    ui::ui().doEvents();
+    SpellWalkHooks hooks;
+    hooks.stopRequested = [this] { return chkStop->isChecked(); };
+    hooks.checking = [this](const QString& w) { txtCheckWord->setText(w); };
+    hooks.found = [this](const QString& state) { lblFound->setText(state); };
+    try {
+        CheckSpellingOf(txtText, hooks);
+    } catch (const std::exception& e) {
+        ui::ui().setBusy(false);
+        ui::MsgBox(QStringLiteral("The spell check could not read the dictionary.\n\n") + QString::fromUtf8(e.what()),
+                   ui::Buttons::OK, ui::Icon::Critical);
+    }
+    txtCheckWord->clear();
+    fraChecking->hide();
+    fraDone->show();
+    cmdSpellCheck->setEnabled(true);
+    ui::ui().setBusy(false);
+    close();
+}
+
+void frmSpellCheck::cmdOptions_Click()
+{
+    auto* options = new frmSpellCheckOptions(this);
+    options->setAttribute(Qt::WA_DeleteOnClose);
+    ui::ui().showModeless(options);
+}
+
+} // namespace talvir
