@@ -1,7 +1,7 @@
 #include "common/colorscheme.h"
 #include "common/session.h"
 #include "platform/base/text.h"
-#include "platform/settings/settings.h"
+#include "platform/settings/setting.h"
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -11,12 +11,14 @@ namespace talvir::ModFunc {
 
 namespace {
 
-struct Default {
-    const char* key;
-    qint64 number;
+// The three colours, each defaulting to its sample label's colour: the
+// button face, grey 128 and grey 224.
+const settings::Section kFormColor{"TalvirColor", "FormColor"};
+const settings::Setting<QString> kColors[] = {
+    {kFormColor, "BackColor", QStringLiteral("-2147483633")},
+    {kFormColor, "BandColor", QStringLiteral("8421504")},
+    {kFormColor, "OtherColor", QStringLiteral("14737632")},
 };
-// The sample labels' colours: the button face, grey 128 and grey 224.
-const Default kDefaults[] = {{"BackColor", -2147483633LL}, {"BandColor", 8421504}, {"OtherColor", 14737632}};
 
 QColor systemColor(int index)
 {
@@ -54,13 +56,10 @@ QColor ColorFromNumber(qint64 number)
 
 QColor ColorSchemeColor(const QString& key)
 {
-    qint64 fallback = 0;
-    for (const auto& d : kDefaults)
-        if (key.compare(QLatin1String(d.key), Qt::CaseInsensitive) == 0)
-            fallback = d.number;
-    const QString stored = settings::GetSetting(QStringLiteral("TalvirColor"), QStringLiteral("FormColor"), key,
-                                                QString::number(fallback));
-    return ColorFromNumber(qint64(std::llround(text::Val(stored))));
+    for (const auto& setting : kColors)
+        if (key.compare(setting.key(), Qt::CaseInsensitive) == 0)
+            return ColorFromNumber(qint64(std::llround(text::Val(setting.get()))));
+    return ColorFromNumber(0);
 }
 
 void ApplyColorScheme(QWidget* form, const QList<QWidget*>& bands, const QList<QWidget*>& titles)

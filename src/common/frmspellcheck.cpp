@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "common/spellcheck.h"
 #include "platform/db/database.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -129,26 +130,18 @@ frmSpellCheck::frmSpellCheck(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("TALVIR Spell Check"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    txtText = new QTextEdit(this);
-    txtText->setObjectName(QStringLiteral("txtText"));
-    cmdSpellCheck = new QPushButton(QStringLiteral("&Check Spelling"), this);
-    cmdSpellCheck->setObjectName(QStringLiteral("cmdSpellCheck"));
-    cmdOptions = new QPushButton(QStringLiteral("&Options"), this);
-    cmdOptions->setObjectName(QStringLiteral("cmdOptions"));
+    txtText = ui::make<QTextEdit>(this, "txtText");
+    cmdSpellCheck = ui::make<QPushButton>(this, "cmdSpellCheck", "&Check Spelling");
+    cmdOptions = ui::make<QPushButton>(this, "cmdOptions", "&Options");
     for (QPushButton* b : {cmdSpellCheck, cmdOptions})
         b->setAutoDefault(false);
 
-    fraChecking = new QGroupBox(this);
-    fraChecking->setObjectName(QStringLiteral("fraChecking"));
-    Label4 = new QLabel(QStringLiteral("Checking Word:"), fraChecking);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    txtCheckWord = new QLineEdit(fraChecking);
-    txtCheckWord->setObjectName(QStringLiteral("txtCheckWord"));
+    fraChecking = ui::make<QGroupBox>(this, "fraChecking");
+    Label4 = ui::make<QLabel>(fraChecking, "Label4", "Checking Word:");
+    txtCheckWord = ui::make<QLineEdit>(fraChecking, "txtCheckWord");
     txtCheckWord->setReadOnly(true);
-    lblFound = new QLabel(QStringLiteral("()"), fraChecking);
-    lblFound->setObjectName(QStringLiteral("lblFound"));
-    chkStop = new QCheckBox(QStringLiteral("S&top"), fraChecking);
-    chkStop->setObjectName(QStringLiteral("chkStop"));
+    lblFound = ui::make<QLabel>(fraChecking, "lblFound", "()");
+    chkStop = ui::make<QCheckBox>(fraChecking, "chkStop", "S&top");
     auto* checking = new QHBoxLayout(fraChecking);
     checking->addWidget(Label4);
     checking->addWidget(txtCheckWord, 1);
@@ -156,18 +149,14 @@ frmSpellCheck::frmSpellCheck(QWidget* parent) : QDialog(parent)
     checking->addWidget(chkStop);
     fraChecking->hide();
 
-    fraDone = new QGroupBox(this);
-    fraDone->setObjectName(QStringLiteral("fraDone"));
-    lblDone = new QLabel(QStringLiteral("Spell Check done."), fraDone);
-    lblDone->setObjectName(QStringLiteral("lblDone"));
+    fraDone = ui::make<QGroupBox>(this, "fraDone");
+    lblDone = ui::make<QLabel>(fraDone, "lblDone", "Spell Check done.");
     (new QHBoxLayout(fraDone))->addWidget(lblDone);
     fraDone->hide();
 
-    tmrStartSpell = new QTimer(this);
-    tmrStartSpell->setObjectName(QStringLiteral("tmrStartSpell"));
+    tmrStartSpell = ui::make<QTimer>(this, "tmrStartSpell");
     tmrStartSpell->setInterval(200);
-    tmrDone = new QTimer(this);
-    tmrDone->setObjectName(QStringLiteral("tmrDone"));
+    tmrDone = ui::make<QTimer>(this, "tmrDone");
     tmrDone->setInterval(1000);
 
     auto* buttons = new QHBoxLayout;
@@ -181,9 +170,7 @@ frmSpellCheck::frmSpellCheck(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(560, 400);
 
-    setTabOrder(txtText, cmdSpellCheck);
-    setTabOrder(cmdSpellCheck, cmdOptions);
-    setTabOrder(cmdOptions, chkStop);
+    ui::setTabOrder({txtText, cmdSpellCheck, cmdOptions, chkStop});
 
     connect(cmdSpellCheck, &QPushButton::clicked, this, &frmSpellCheck::CheckSpelling);
     connect(cmdOptions, &QPushButton::clicked, this, &frmSpellCheck::cmdOptions_Click);
@@ -208,8 +195,7 @@ void frmSpellCheck::CheckSpelling()
         CheckSpellingOf(txtText, hooks);
     } catch (const std::exception& e) {
         ui::ui().setBusy(false);
-        ui::MsgBox(QStringLiteral("The spell check could not read the dictionary.\n\n") + QString::fromUtf8(e.what()),
-                   ui::Buttons::OK, ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("The spell check could not read the dictionary."), e);
     }
     txtCheckWord->clear();
     fraChecking->hide();

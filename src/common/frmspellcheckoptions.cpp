@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "common/spellcheck.h"
 #include "platform/db/database.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "server/dictionary.h"
 #include "suite/currentuser.h"
@@ -21,25 +22,16 @@ frmSpellCheckOptions::frmSpellCheckOptions(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmSpellCheckOptions"));
     setWindowTitle(QStringLiteral("Spell Check Options"));
 
-    cmdAdmin = new QPushButton(QStringLiteral("Admin &Settings"), this);
-    cmdAdmin->setObjectName(QStringLiteral("cmdAdmin"));
-    fraOptions = new QGroupBox(QStringLiteral("Options"), this);
-    fraOptions->setObjectName(QStringLiteral("fraOptions"));
-    cmdCreateDictionary = new QPushButton(QStringLiteral("&Re-Create Dictionary"), fraOptions);
-    cmdCreateDictionary->setObjectName(QStringLiteral("cmdCreateDictionary"));
-    Label2 = new QLabel(QStringLiteral("wl.txt"), fraOptions);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    cmdSelectFile = new QPushButton(QStringLiteral("Select &File..."), fraOptions);
-    cmdSelectFile->setObjectName(QStringLiteral("cmdSelectFile"));
-    lblFile = new QLabel(server::dictionary::updateWordListPath(), fraOptions);
-    lblFile->setObjectName(QStringLiteral("lblFile"));
+    cmdAdmin = ui::make<QPushButton>(this, "cmdAdmin", "Admin &Settings");
+    fraOptions = ui::make<QGroupBox>(this, "fraOptions", "Options");
+    cmdCreateDictionary = ui::make<QPushButton>(fraOptions, "cmdCreateDictionary", "&Re-Create Dictionary");
+    Label2 = ui::make<QLabel>(fraOptions, "Label2", "wl.txt");
+    cmdSelectFile = ui::make<QPushButton>(fraOptions, "cmdSelectFile", "Select &File...");
+    lblFile = ui::make<QLabel>(fraOptions, "lblFile", server::dictionary::updateWordListPath());
     lblFile->setWordWrap(true);
-    cmdUpdateDictionary = new QPushButton(QStringLiteral("&Update Dictionary"), fraOptions);
-    cmdUpdateDictionary->setObjectName(QStringLiteral("cmdUpdateDictionary"));
-    chkStop = new QCheckBox(QStringLiteral("S&top"), fraOptions);
-    chkStop->setObjectName(QStringLiteral("chkStop"));
-    lblStatus = new QLabel(fraOptions);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    cmdUpdateDictionary = ui::make<QPushButton>(fraOptions, "cmdUpdateDictionary", "&Update Dictionary");
+    chkStop = ui::make<QCheckBox>(fraOptions, "chkStop", "S&top");
+    lblStatus = ui::make<QLabel>(fraOptions, "lblStatus");
     for (QPushButton* b : {cmdAdmin, cmdCreateDictionary, cmdSelectFile, cmdUpdateDictionary})
         b->setAutoDefault(false);
 
@@ -63,10 +55,7 @@ frmSpellCheckOptions::frmSpellCheckOptions(QWidget* parent) : QDialog(parent)
     layout->addStretch();
     setMinimumWidth(480);
 
-    setTabOrder(cmdAdmin, cmdCreateDictionary);
-    setTabOrder(cmdCreateDictionary, cmdSelectFile);
-    setTabOrder(cmdSelectFile, cmdUpdateDictionary);
-    setTabOrder(cmdUpdateDictionary, chkStop);
+    ui::setTabOrder({cmdAdmin, cmdCreateDictionary, cmdSelectFile, cmdUpdateDictionary, chkStop});
 
     connect(cmdAdmin, &QPushButton::clicked, this, &frmSpellCheckOptions::cmdAdmin_Click);
     connect(cmdCreateDictionary, &QPushButton::clicked, this, &frmSpellCheckOptions::cmdCreateDictionary_Click);
@@ -103,9 +92,7 @@ void frmSpellCheckOptions::cmdCreateDictionary_Click()
                                           : QStringLiteral("Database created! %1 words were added.").arg(result.added));
     } catch (const std::exception& e) {
         ui::ui().setBusy(false);
-        ui::MsgBox(QStringLiteral("The dictionary could not be re-created; it was left as it was.\n\n") +
-                       QString::fromUtf8(e.what()),
-                   ui::Buttons::OK, ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("The dictionary could not be re-created; it was left as it was."), e);
     }
     ui::ui().setBusy(false);
     chkStop->setChecked(false);
@@ -130,9 +117,7 @@ void frmSpellCheckOptions::cmdUpdateDictionary_Click()
         lblStatus->setText(QStringLiteral("Database Updated! "));
     } catch (const std::exception& e) {
         ui::ui().setBusy(false);
-        ui::MsgBox(QStringLiteral("The dictionary could not be updated; no word was added.\n\n") +
-                       QString::fromUtf8(e.what()),
-                   ui::Buttons::OK, ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("The dictionary could not be updated; no word was added."), e);
     }
     ui::ui().setBusy(false);
     chkStop->setChecked(false);

@@ -34,55 +34,40 @@ frmSpellCheckWord::frmSpellCheckWord(QWidget* parent) : QDialog(parent)
     setModal(true);
     ui::registerForm(this);
 
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    Label1 = label("Label1", QStringLiteral("Not in Dictionary:"));
-    txtBadWord = new QLineEdit(this);
-    txtBadWord->setObjectName(QStringLiteral("txtBadWord"));
+    Label1 = ui::make<QLabel>(this, "Label1", "Not in Dictionary:");
+    txtBadWord = ui::make<QLineEdit>(this, "txtBadWord");
     txtBadWord->setReadOnly(true);
     txtBadWord->setToolTip(QStringLiteral("Word not found in dictionary"));
     Label1->setBuddy(txtBadWord);
-    Label3 = label("Label3", QStringLiteral("&Replace With (edit below):"));
-    txtReplace = new QLineEdit(this);
-    txtReplace->setObjectName(QStringLiteral("txtReplace"));
+    Label3 = ui::make<QLabel>(this, "Label3", "&Replace With (edit below):");
+    txtReplace = ui::make<QLineEdit>(this, "txtReplace");
     txtReplace->setToolTip(QStringLiteral("Enter the new word to use"));
     Label3->setBuddy(txtReplace);
-    lblSugg = label("lblSugg", QStringLiteral("Suggestions:"));
-    lblSoundex = label("lblSoundex", QString());
-    lstSuggestions = new QListWidget(this);
-    lstSuggestions->setObjectName(QStringLiteral("lstSuggestions"));
+    lblSugg = ui::make<QLabel>(this, "lblSugg", "Suggestions:");
+    lblSoundex = ui::make<QLabel>(this, "lblSoundex");
+    lstSuggestions = ui::make<QListWidget>(this, "lstSuggestions");
     lstSuggestions->setToolTip(QStringLiteral("Double click to replace with this word"));
     lblSugg->setBuddy(lstSuggestions);
-    Label4 = label("Label4", QStringLiteral("Double click suggestion to replace word"));
-    lstLdMatches = new QListWidget(this);
-    lstLdMatches->setObjectName(QStringLiteral("lstLdMatches"));
-    Label2 = label("Label2", QStringLiteral("scroll bar to load more suggestions"));
-    LdVal = new QScrollBar(Qt::Horizontal, this);
-    LdVal->setObjectName(QStringLiteral("LdVal"));
+    Label4 = ui::make<QLabel>(this, "Label4", "Double click suggestion to replace word");
+    lstLdMatches = ui::make<QListWidget>(this, "lstLdMatches");
+    Label2 = ui::make<QLabel>(this, "Label2", "scroll bar to load more suggestions");
+    LdVal = ui::make<QScrollBar>(this, "LdVal");
+    LdVal->setOrientation(Qt::Horizontal);
     LdVal->setRange(0, 0);
     LdVal->setFocusPolicy(Qt::StrongFocus);
-    lblLDVal = label("lblLDVal", QStringLiteral("0"));
+    lblLDVal = ui::make<QLabel>(this, "lblLDVal", "0");
 
-    cmdChange = button("cmdChange", QStringLiteral("&Change"));
+    cmdChange = ui::make<QPushButton>(this, "cmdChange", "&Change");
+    cmdIgnore = ui::make<QPushButton>(this, "cmdIgnore", "&Ignore");
+    cmdAdd = ui::make<QPushButton>(this, "cmdAdd", "&Add to Dictionary");
+    cmdOptions = ui::make<QPushButton>(this, "cmdOptions", "Dictionary");
+    cmdStopSpellCheck = ui::make<QPushButton>(this, "cmdStopSpellCheck", "&Stop Spell Check");
+    for (QPushButton* b : {cmdChange, cmdIgnore, cmdAdd, cmdOptions, cmdStopSpellCheck})
+        b->setAutoDefault(false);
     cmdChange->setDefault(true);
-    cmdIgnore = button("cmdIgnore", QStringLiteral("&Ignore"));
-    cmdAdd = button("cmdAdd", QStringLiteral("&Add to Dictionary"));
-    cmdOptions = button("cmdOptions", QStringLiteral("Dictionary"));
-    cmdStopSpellCheck = button("cmdStopSpellCheck", QStringLiteral("&Stop Spell Check"));
     setDictionaryButtons();
 
-    tmrSuggest = new QTimer(this);
-    tmrSuggest->setObjectName(QStringLiteral("tmrSuggest"));
+    tmrSuggest = ui::make<QTimer>(this, "tmrSuggest");
     tmrSuggest->setInterval(500);
 
     auto* words = new QGridLayout;
@@ -116,15 +101,8 @@ frmSpellCheckWord::frmSpellCheckWord(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(620, 360);
 
-    setTabOrder(txtReplace, lstSuggestions);
-    setTabOrder(lstSuggestions, lstLdMatches);
-    setTabOrder(lstLdMatches, LdVal);
-    setTabOrder(LdVal, cmdChange);
-    setTabOrder(cmdChange, cmdIgnore);
-    setTabOrder(cmdIgnore, cmdAdd);
-    setTabOrder(cmdAdd, cmdOptions);
-    setTabOrder(cmdOptions, cmdStopSpellCheck);
-    setTabOrder(cmdStopSpellCheck, txtBadWord);
+    ui::setTabOrder({txtReplace, lstSuggestions, lstLdMatches, LdVal, cmdChange, cmdIgnore, cmdAdd, cmdOptions,
+                     cmdStopSpellCheck, txtBadWord});
 
     // Enter in a list chooses its entry, as a double click does.
     lstSuggestions->installEventFilter(this);
@@ -244,8 +222,7 @@ void frmSpellCheckWord::cmdAdd_Click()
     try {
         spell::SpellDictionary::shared().addWord(userDb(), txtBadWord->text());
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("The word could not be added to the dictionary.\n\n") + QString::fromUtf8(e.what()),
-                   ui::Buttons::OK, ui::Icon::Critical);
+        ui::ui().showError(QStringLiteral("The word could not be added to the dictionary."), e);
     }
     cmdIgnore_Click();
 }

@@ -1,5 +1,6 @@
 #include "common/frmsymbols.h"
 #include "common/colorscheme.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QEvent>
 #include <QFrame>
@@ -29,11 +30,9 @@ constexpr int kColumns = 6;
 // A title band: a framed strip holding the title label.
 QFrame* titleBand(QWidget* form, QLabel*& title, const QString& text)
 {
-    auto* band = new QFrame(form);
-    band->setObjectName(QStringLiteral("Shape2"));
+    auto* band = ui::make<QFrame>(form, "Shape2");
     band->setFrameShape(QFrame::Box);
-    title = new QLabel(text, band);
-    title->setObjectName(QStringLiteral("Label6"));
+    title = ui::make<QLabel>(band, "Label6", text);
     QFont f = title->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 2);
@@ -65,15 +64,13 @@ frmSymbols::frmSymbols(QWidget* parent) : QDialog(parent)
     setModal(true);
 
     Shape2 = titleBand(this, Label6, QStringLiteral("Select Symbol"));
-    Label3 = new QLabel(QStringLiteral("Double-Click the symbol to insert. "), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = ui::make<QLabel>(this, "Label3", "Double-Click the symbol to insert. ");
 
     auto* grid = new QGridLayout;
     QFont big = font();
     big.setPointSize(big.pointSize() + 6);
     for (int i = 0; i < symbols().size(); ++i) {
-        auto* l = new QLabel(QStringLiteral(" %1 ").arg(symbols().at(i)), this);
-        l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        auto* l = ui::make<QLabel>(this, ui::indexed("Label1", i), QStringLiteral(" %1 ").arg(symbols().at(i)));
         l->setFont(big);
         l->setAlignment(Qt::AlignCenter);
         l->setMinimumSize(44, 40);
@@ -92,27 +89,20 @@ frmSymbols::frmSymbols(QWidget* parent) : QDialog(parent)
         l->setPalette(p);
     }
 
-    cmdSelect = new QPushButton(QStringLiteral("&Select "), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
-    Command1 = new QPushButton(QStringLiteral("&Close"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    cmdSelect = ui::make<QPushButton>(this, "cmdSelect", "&Select ");
+    Command1 = ui::make<QPushButton>(this, "Command1", "&Close");
     cmdSelect->setAutoDefault(false);
     Command1->setAutoDefault(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSelect);
-    buttons->addWidget(Command1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Shape2);
     layout->addWidget(Label3);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({cmdSelect, Command1}));
 
     for (int i = 1; i < Label1.size(); ++i)
-        setTabOrder(Label1.at(i - 1), Label1.at(i));
-    setTabOrder(Label1.last(), cmdSelect);
-    setTabOrder(cmdSelect, Command1);
+        QWidget::setTabOrder(Label1.at(i - 1), Label1.at(i));
+    ui::setTabOrder({Label1.last(), cmdSelect, Command1});
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmSymbols::cmdSelect_Click);
     connect(Command1, &QPushButton::clicked, this, &frmSymbols::Command1_Click);
@@ -276,8 +266,7 @@ frmHelp::frmHelp(QWidget* parent) : QDialog(parent)
     setModal(true);
 
     Shape2 = titleBand(this, Label6, QStringLiteral("Result Entry"));
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1 = ui::make<QTabWidget>(this, "SSTab1");
     SSTab1->addTab(shortcutPage(kMainScreen), QStringLiteral("Main Screen"));
     SSTab1->addTab(shortcutPage(kResultEntry), QStringLiteral("Result Entry/Retrieval"));
 

@@ -90,7 +90,7 @@ void SortListViewUserLogs(int column, QTableWidget* grid);
 
 // Ticks the boxes: in all-sections mode from the workstation's default
 // modalities (a missing one ticked), else the current section's box alone.
-// Throws for a form without the boxes or a stored value that is not a number.
+// Throws for a form without the boxes.
 void LoadDefaultModalityChecks(QWidget* form);
 // Stores the boxes as the workstation's default modalities.
 void SaveDefaultModalityChecks(QWidget* form);

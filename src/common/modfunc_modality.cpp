@@ -1,21 +1,16 @@
+#include "common/defaultmodalities.h"
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
-#include "platform/base/text.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QTableWidget>
-#include <cmath>
 #include <stdexcept>
 
 namespace talvir::ModFunc {
 
 namespace {
-
-const QString kApp = QStringLiteral("ZEZAZIVOVIVUVOR");
-const QString kSection = QStringLiteral("DefaultModalities");
 
 // chkRev(index) of the form; a form without it is a programming error that
 // reaches the form, as a missing control array did.
@@ -43,14 +38,8 @@ void LoadDefaultModalityChecks(QWidget* form)
 {
     const Session& s = session();
     if (s.gUnifiedSections) {
-        for (const auto& sec : sections()) {
-            const QString value =
-                settings::GetSetting(kApp, kSection, QLatin1String(sec.modalityKey), QStringLiteral("1"));
-            if (!text::IsNumeric(value))
-                throw std::runtime_error("Type mismatch: the default modality " + std::string(sec.modalityKey) +
-                                         " is not a number.");
-            modalityBox(form, sec.modalityIndex)->setChecked(std::llround(text::Val(value)) == 1);
-        }
+        for (const auto& sec : sections())
+            modalityBox(form, sec.modalityIndex)->setChecked(defaultModality(sec).get());
         return;
     }
     for (int i = 0; i < 7; ++i)
@@ -62,9 +51,7 @@ void LoadDefaultModalityChecks(QWidget* form)
 void SaveDefaultModalityChecks(QWidget* form)
 {
     for (const auto& sec : sections())
-        settings::SaveSetting(kApp, kSection, QLatin1String(sec.modalityKey),
-                              modalityBox(form, sec.modalityIndex)->isChecked() ? QStringLiteral("1")
-                                                                                : QStringLiteral("0"));
+        defaultModality(sec).set(modalityBox(form, sec.modalityIndex)->isChecked());
 }
 
 void FilterGridByModality(QWidget* form, QTableWidget* grid, int column)

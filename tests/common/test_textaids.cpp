@@ -215,10 +215,10 @@ TEST_F(TextAids, ModalityBoxesComeFromTheWorkstationOrTheSection)
     EXPECT_EQ(settings::GetSetting("ZEZAZIVOVIVUVOR", "DefaultModalities", "MM"), "0");
     EXPECT_EQ(settings::GetSetting("ZEZAZIVOVIVUVOR", "DefaultModalities", "MI"), "0");
     EXPECT_EQ(settings::GetSetting("ZEZAZIVOVIVUVOR", "DefaultModalities", "NU"), "1");
-    settings::SaveSetting("ZEZAZIVOVIVUVOR", "DefaultModalities", "US", "0.6"); // rounds to 1
+    settings::SaveSetting("ZEZAZIVOVIVUVOR", "DefaultModalities", "US", "x"); // not "1": unticked
     ListForm reopened({});
     ModFunc::LoadDefaultModalityChecks(&reopened.form);
-    EXPECT_EQ(reopened.ticks(), "1110011");
+    EXPECT_EQ(reopened.ticks(), "1100011");
 
     // One section's workstation: only the current section, whatever is stored.
     session().gUnifiedSections = false;
@@ -229,10 +229,7 @@ TEST_F(TextAids, ModalityBoxesComeFromTheWorkstationOrTheSection)
     ModFunc::LoadDefaultModalityChecks(&reopened.form);
     EXPECT_EQ(reopened.ticks(), "0000000");
 
-    // A stored value that is not a number, or a form without the boxes, is an error for the form.
-    session().gUnifiedSections = true;
-    settings::SaveSetting("ZEZAZIVOVIVUVOR", "DefaultModalities", "CT", "");
-    EXPECT_THROW(ModFunc::LoadDefaultModalityChecks(&reopened.form), std::runtime_error);
+    // A form without the boxes is an error for the form.
     QWidget bare;
     EXPECT_THROW(ModFunc::SaveDefaultModalityChecks(&bare), std::runtime_error);
 }
@@ -277,6 +274,7 @@ class AbortAfter final : public ui::UiService {
     int showModal(QWidget*) override { return 0; }
     void showModeless(QWidget*) override {}
     void setBusy(bool) override {}
+    void errorBox(const QString&, const QString&, const QString&) override {}
     void doEvents() override
     {
         if (++calls_ > rows_)
