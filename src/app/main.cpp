@@ -1,4 +1,5 @@
 #include "common/modfunc_reports.h"
+#include "lookups/lookupprotocol.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     talvir::suite::setConnectionConfig(config);
     talvir::ModFunc::InstallReportWindowHooks();
     talvir::StoredProcs::InstallReleaseOnPrint();
+    talvir::lookup::installSuitePickList();
 
     talvir::frmMain w;
     if (!w.Form_Load())

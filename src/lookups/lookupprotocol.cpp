@@ -3,6 +3,7 @@
 #include "lookups/frmsearch.h"
 #include "platform/db/database.h"
 #include "platform/ui/ui.h"
+#include "suite/picklist.h"
 
 namespace talvir::lookup {
 
@@ -59,6 +60,20 @@ std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& se
 
     // The code as the list returned it.
     return open(queries.statement(queries.requeryMode, picker.ResultCode())).first();
+}
+
+void installSuitePickList()
+{
+    suite::setPickList([](const suite::PickRequest& request) -> std::optional<QString> {
+        frmSearch& picker = frmSearch::instance();
+        picker.setSearchCaption(request.caption);
+        picker.setCriteria(request.criteria);
+        picker.setQuery(ListQuery{request.procedure, request.leading, request.listMode});
+        picker.showPicker();
+        if (!picker.Valid())
+            return std::nullopt;
+        return picker.ResultCode();
+    });
 }
 
 } // namespace talvir::lookup

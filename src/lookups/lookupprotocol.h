@@ -55,4 +55,8 @@ std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& se
 // Runs a statement on the current user's connection.
 db::Result open(const Statement& statement);
 
+// Gives the suite's components the generic picker as their pick list.
+// Called once at start-up.
+void installSuitePickList();
+
 } // namespace talvir::lookup

@@ -4,6 +4,7 @@
 #include "platform/db/procedures.h"
 #include "server/accounts.h"
 #include "server/bootstrap.h"
+#include "server/demo_results.h"
 #include "server/schema.h"
 #include <mutex>
 
@@ -19,6 +20,8 @@ void registerAll()
         registerLoginProcedures();
         registerExamProcedures();
         registerLookupProcedures();
+        registerResults();
+        registerFilmTypes();
     });
 }
 
@@ -326,6 +329,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     users(d, options.passwordIterations);
     patientsAndRequests(d);
     demoSharedData(d, options);
+    createDemoResults(d);
     tx.commit();
 }
 

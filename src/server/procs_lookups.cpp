@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/searchtext.h"
 
 namespace talvir::server {
 
@@ -10,25 +11,6 @@ using db::Procedures;
 using db::Result;
 
 namespace {
-
-// A LIKE pattern for the leading letters of a name or code: the typed text
-// matches itself only, its own % and _ included.
-QString prefixPattern(const QString& text)
-{
-    QString p;
-    p.reserve(text.size() + 1);
-    for (const QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            p += u'!';
-        p += c;
-    }
-    return p + u'%';
-}
-
-Result countResult(qint64 n)
-{
-    return Result::make({QStringLiteral("RecCount")}, {{n}});
-}
 
 // The doctors of one kind (a flag column set to 'Y', or every active doctor
 // when the column is empty) by mode: a list by leading letters of the last

@@ -6,5 +6,16 @@ void registerSharedSchema();
 void registerLoginProcedures();
 void registerExamProcedures();
 void registerLookupProcedures();
+// The master data of the result forms (schema, procedures, the suite's searches).
+void registerResults();
+// The film types of the sections.
+void registerFilmTypes();
+void registerResultsSchema();
+void registerExamBuildProcedures();
+void registerInterpretationProcedures();
+void registerFormatProcedures();
+void registerSuiteSearchProcedures();
+void registerFilmTypesSchema();
+void registerFilmTypeProcedures();
 
 } // namespace talvir::server

@@ -5,6 +5,7 @@
 #include "server/accounts.h"
 #include "suite/currentuser.h"
 #include "suite/frmadminpassword.h"
+#include "suite/picklist.h"
 #include <QMap>
 
 namespace talvir::suite {
@@ -77,15 +78,20 @@ void clsPasswordDialog::ShowMain()
 
 bool clsCodeSearch::SearchListing(const QString& text, int kind)
 {
-    if (kind != kDoctor || !doctorSearch_) {
+    Cancelled = false;
+    if (kind == kDoctor && doctorSearch_) {
+        const auto doctor = doctorSearch_(text);
+        if (!doctor)
+            return false;
+        DoctorRecord = *doctor;
+        return true;
+    }
+    CodeSearchExam* record = examRecord(kind);
+    if (!record) {
         notAvailable(QStringLiteral("This code search"));
         return false;
     }
-    const auto doctor = doctorSearch_(text);
-    if (!doctor)
-        return false;
-    DoctorRecord = *doctor;
-    return true;
+    return searchExam(text, kind, *record);
 }
 
 namespace {

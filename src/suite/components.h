@@ -26,10 +26,31 @@ class Component {
     QString progId_;
 };
 
+// The supply and drug pick list of the hospital's stock, per stock location.
 class clsListDrugs : public Component {
   public:
     clsListDrugs() : Component(QStringLiteral("prjListDrugs.clsListDrugs")) {}
     bool InitConnection(db::Database* connection);
+    db::Database* connection = nullptr;
+
+    QString ListTitle;
+    bool DrugsORCSR = false; // true: drugs; false: supplies
+    // Finds the item of the location whose code or name the text starts
+    // with, through the pick list when several match; answers its code,
+    // empty when nothing was chosen. The flag is accepted and not used.
+    QString ShowList(QString& text, bool flag, QString& location);
+};
+
+// The item the stock card last found.
+struct StockItem {
+    QString DrugName;
+    struct {
+        double SellingPriceIn = 0;
+        double SellingPriceOut = 0;
+    } Invent;
+    // True when the location stocks an active item of this code; the members
+    // then describe it, and keep the last item found otherwise.
+    bool SearchDrug(QString& code, QString& location);
     db::Database* connection = nullptr;
 };
 
@@ -38,16 +59,42 @@ class clsDrug : public Component {
     clsDrug() : Component(QStringLiteral("prjDrugDLL.clsDrug")) {}
     bool InitConnect(db::Database* connection);
     db::Database* connection = nullptr;
+    // The component's drug object.
+    StockItem& Drug();
+
+  private:
+    StockItem drug_;
+};
+
+// The records of the patient-search component's own searches.
+struct RadioInterpretationRecord {
+    QString Code, Description, SectionID, SectionName, Normal, ExamCode;
+};
+struct RadioSectionRecord {
+    QString SectionID, SectionName;
 };
 
 class clsRadioSearch : public Component {
   public:
+    static constexpr int kInterpretation = 201;
+    static constexpr int kSection = 202;
+
     clsRadioSearch() : Component(QStringLiteral("RadioSearch.clsRadioSearch")) {}
     void Initialize_Classes() { initialized = true; }
     db::Database* InitConnection = nullptr;
     QString Hospital;
     QString RevenueID;
+    QString SectionID; // narrows the interpretation search
     bool initialized = false;
+
+    // Looks the text up in the list of the search type: the coded
+    // interpretations of the section (201) or the sections (202). With the
+    // view mode on, a text that does not settle on one record opens the pick
+    // list when anything matches. True when a record was found or chosen; its
+    // member then describes it.
+    bool SearchListing(const QString& text, int type, bool viewMode);
+    RadioInterpretationRecord Interpretation;
+    RadioSectionRecord Section;
 };
 
 class ICDCodeSearch : public Component {
@@ -97,6 +144,14 @@ struct CodeSearchDoctor {
     QString ResultCode, LastName, FirstName, MiddleName;
 };
 
+// An exam as the code search describes it: its code, name (under the
+// kind's own member name in the suite: XRAYExam, CTExam, ULTRAExam,
+// NuclearExam, otherrevenue), section, class and rates.
+struct CodeSearchExam {
+    QString ResultCode, Exam, SectionID, Classification;
+    double RateA = 0, RateB = 0, RateC = 0, RateD = 0, RateE = 0;
+};
+
 // The code search. Its doctor search (kind 1) is the department's own doctor
 // look-up with its pick list, which lives in a higher layer: the program
 // hands it in at start-up through setDoctorSearch.
@@ -106,6 +161,11 @@ class clsCodeSearch : public Component {
     // identified (no match, or the user cancelled the pick list).
     using DoctorSearch = std::function<std::optional<CodeSearchDoctor>(const QString& text)>;
     static constexpr int kDoctor = 1;
+    static constexpr int kCTExam = 14;
+    static constexpr int kNuclearExam = 20;
+    static constexpr int kOtherRevenue = 21;
+    static constexpr int kUltraSound = 27;
+    static constexpr int kXRayExam = 29;
 
     clsCodeSearch() : Component(QStringLiteral("CodeSearchForm.clsCodeSearch")) {}
     QString MTS_Server;
@@ -117,12 +177,21 @@ class clsCodeSearch : public Component {
 
     void setDoctorSearch(DoctorSearch search) { doctorSearch_ = std::move(search); }
 
-    // True when a record was identified; DoctorRecord then describes the
-    // doctor, and keeps the last doctor found otherwise.
+    // The section whose billing-list exams the other-revenue kind offers;
+    // empty offers every section's.
+    QString OtherSectionID;
+
+    // True when a record was identified; the kind's record then describes
+    // it, and keeps the last one found otherwise. Cancelled tells, after
+    // False, that the user closed the pick list.
     bool SearchListing(const QString& text, int kind);
     CodeSearchDoctor DoctorRecord;
+    CodeSearchExam XRayExamRecord, CTExamRecord, UltraSoundRecord, NuclearExamRecord, OtherRevenueRecord;
+    bool Cancelled = false;
 
   private:
+    CodeSearchExam* examRecord(int kind);
+    bool searchExam(const QString& text, int kind, CodeSearchExam& record);
     DoctorSearch doctorSearch_;
 };
 

@@ -1,0 +1,168 @@
+#include "results/exambuildrules.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include <cmath>
+
+namespace talvir::results {
+
+namespace {
+
+// The open quantity of an exam and its maximum, kept in the section's exam
+// listing beside the exam's result format.
+const char* const kSaveOpenQuantity =
+    "INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, OpenQuantity, MaxQty) VALUES (?, ?, ?, ?)"
+    " ON CONFLICT (ItemID, RevenueID) DO UPDATE SET OpenQuantity = excluded.OpenQuantity, MaxQty = excluded.MaxQty";
+
+// The revenue codes of the section that issue from the central supply's stock card.
+const char* const kStockRevenueCodes =
+    "SELECT COALESCE(RevenueID, '') AS RevenueID, COALESCE(Revenue, '') AS Revenue FROM BUILD_FILE..tbCoRevenueCode"
+    " WHERE SectionRevenueID = ? AND StockCardRevenueID IN ('CS') ORDER BY RevenueID";
+
+// A typed number as the database takes it (thousands commas dropped); an
+// empty box is 0.
+double numberValue(const QString& typed)
+{
+    QString t = typed.trimmed();
+    t.remove(u',');
+    return text::Val(t);
+}
+
+const char* const kRateNames[] = {"Rate A", "Rate B", "Rate C", "Rate D", "Rate E"};
+
+} // namespace
+
+std::optional<ExamRefusal> checkExam(const ExamEntry& e)
+{
+    if (e.examCode.isEmpty())
+        return ExamRefusal{QStringLiteral("Please select an exam first."), ExamRefusal::None, -1};
+    if (!text::IsNumeric(e.maxQty))
+        return ExamRefusal{QStringLiteral("Maximum Quantity should be of type NUMERIC."), ExamRefusal::MaxQty, -1};
+    for (int i = 0; i < 5; ++i)
+        if (!e.rates[size_t(i)].trimmed().isEmpty() && !text::IsNumeric(e.rates[size_t(i)]))
+            return ExamRefusal{QStringLiteral("%1 should be of type NUMERIC.").arg(QLatin1String(kRateNames[i])),
+                               ExamRefusal::Rate, i};
+    return std::nullopt;
+}
+
+QString storedSupplyQuantity(const QString& typed)
+{
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    return QString::number(static_cast<qint64>(std::nearbyint(text::Val(typed))));
+}
+
+QString plainNumber(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("0");
+    return QString::number(value.toDouble(), 'g', 15);
+}
+
+QString saveExam(db::Database& d, const ExamEntry& e, const ExamSaveContext& c)
+{
+    db::Transaction tx(d);
+    QVariantList master{c.sectionRevenueId, e.examCode, e.examName, e.sectionId};
+    for (const QString& rate : e.rates)
+        master << numberValue(rate);
+    master << (e.active ? QStringLiteral("A") : QStringLiteral("I")) << e.classLetter << e.formatId
+           << e.filmCode.trimmed();
+    const QString code =
+        d.call(QStringLiteral("RADIOLOGY..spRadio_SaveExamBuild"), master).first().text(QStringLiteral("ExamID"));
+
+    // The supplies are rewritten under the exam's real code; a row without
+    // an item or a stock location is left out.
+    d.call(QStringLiteral("Radiology..Radio_SaveBuildSupplies"), {QStringLiteral("2"), c.sectionRevenueId, code});
+    for (const SupplyRow& r : e.supplies) {
+        if (r.code.isEmpty() || r.location.isEmpty())
+            continue;
+        d.call(QStringLiteral("Radiology..Radio_SaveBuildSupplies"),
+               {QStringLiteral("1"), c.sectionRevenueId, code, r.department, r.code, r.name,
+                storedSupplyQuantity(r.quantity), r.location, r.inventoryCode});
+    }
+    d.exec(QLatin1String(kSaveOpenQuantity), {code, c.sectionRevenueId, e.openQuantity ? 1 : 0, numberValue(e.maxQty)});
+    d.call(QStringLiteral("Radiology..Radiology_BuildInvDefaultFilm"),
+           {QStringLiteral("2"), e.filmCode, code, c.sectionRevenueId, e.revenueCode, e.inventoryCode, e.locationId});
+    d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),
+           {c.user, c.sectionCode, QStringLiteral("SAVE/ADD/EDIT EXAM")});
+    tx.commit();
+    return code;
+}
+
+ExamSettings loadExamSettings(db::Database& d, const QString& sectionCode, const QString& revenueId,
+                              const QString& examCode)
+{
+    ExamSettings s;
+    const db::Result r = d.call(QStringLiteral("Radiology..spRadio_SearchExamSub"), {sectionCode, revenueId, examCode});
+    if (r.empty())
+        return s;
+    const db::Row& row = r.first();
+    s.found = true;
+    s.openQuantity = row.text(QStringLiteral("OpenQuantity")) == QLatin1String("1");
+    s.maxQuantity =
+        row.isNull(QStringLiteral("MaxQuantity")) ? QString() : plainNumber(row.value(QStringLiteral("MaxQuantity")));
+    s.formatId = row.text(QStringLiteral("FormType"));
+    s.formatName = row.text(QStringLiteral("FormDescription"));
+    s.filmCode = row.text(QStringLiteral("FilmCode"));
+    s.filmName = row.text(QStringLiteral("FilmDesc"));
+    return s;
+}
+
+QList<SupplyRow> loadDefaultSupplies(db::Database& d, const QString& revenueId, const QString& examCode)
+{
+    QList<SupplyRow> rows;
+    for (const db::Row& r :
+         d.call(QStringLiteral("Radiology..Radio_SaveBuildSupplies"), {QStringLiteral("0"), revenueId, examCode}))
+        rows.append({r.text(QStringLiteral("RevenueID")), r.text(QStringLiteral("ItemID")),
+                     r.text(QStringLiteral("Itemdesc")), plainNumber(r.value(QStringLiteral("Quantity"))),
+                     r.text(QStringLiteral("Location")), r.text(QStringLiteral("InventoryCode"))});
+    return rows;
+}
+
+QList<std::pair<QString, QString>> stockRevenueCodes(db::Database& d, const QString& revenueId)
+{
+    QList<std::pair<QString, QString>> codes;
+    for (const db::Row& r : d.query(QLatin1String(kStockRevenueCodes), {revenueId}))
+        codes.append({r.text(QStringLiteral("RevenueID")), r.text(QStringLiteral("Revenue"))});
+    return codes;
+}
+
+const std::array<SupplyColumnRule, kSupplyColumns>& supplyColumnRules()
+{
+    static const std::array<SupplyColumnRule, kSupplyColumns> rules = {{
+        {false, false, 0}, // the row selector
+        {false, true, 1},  // Department
+        {false, true, 1},  // Code
+        {true, false, 0},  // Exam (the name)
+        {false, false, 3}, // Quantity
+        {true, false, 0},  // Location
+        {true, false, 0},  // InventoryCode
+    }};
+    return rules;
+}
+
+int filterSupplyKey(int column, int keyAscii)
+{
+    if (keyAscii <= 32 || column < 0 || column >= kSupplyColumns)
+        return keyAscii;
+    switch (supplyColumnRules()[size_t(column)].keyFilter) {
+    case 1:
+        return QChar(keyAscii).toUpper().unicode();
+    case 3:
+        return (QChar(keyAscii).isDigit() && keyAscii < 128) || keyAscii == '.' || keyAscii == '+' ? keyAscii : 0;
+    default:
+        return keyAscii;
+    }
+}
+
+SupplyCell nextSupplyCell(int row, int column, int rowCount)
+{
+    const auto& rules = supplyColumnRules();
+    for (int c = column + 1; c < kSupplyColumns; ++c)
+        if (!rules[size_t(c)].locked)
+            return {row, c, false};
+    int first = 1;
+    while (first < kSupplyColumns && rules[size_t(first)].locked)
+        ++first;
+    return {row + 1, first, row + 1 >= rowCount};
+}
+
+} // namespace talvir::results

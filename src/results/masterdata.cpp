@@ -1,0 +1,110 @@
+#include "results/masterdata.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/session.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "suite/currentuser.h"
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace talvir::results {
+
+QString actingUser()
+{
+    const auto& s = session();
+    if (s.gLoginID)
+        return s.gApproverCode;
+    return s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
+}
+
+void logAction(const QString& phrase)
+{
+    gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+bool approverConfirms()
+{
+    return !session().gLoginID || ModFunc::AskAdministratorPassword();
+}
+
+void showFailure(const QString& sentence, const std::exception& e)
+{
+    ui::ui().showError(sentence, e);
+}
+
+void bindGrid(QTableWidget* grid, const db::Result& rows)
+{
+    const QSignalBlocker blocker(grid);
+    grid->setUpdatesEnabled(false);
+    grid->clear();
+    const QStringList columns = rows.columnNames();
+    grid->setColumnCount(int(columns.size()));
+    grid->setRowCount(rows.size());
+    grid->setHorizontalHeaderLabels(columns);
+    for (int r = 0; r < rows.size(); ++r) {
+        const db::Row& row = rows[r];
+        for (int c = 0; c < row.size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(row.at(c).toString()));
+    }
+    grid->setUpdatesEnabled(true);
+}
+
+QString cellText(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QTableWidget* newListGrid(QWidget* parent, const char* name)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setFixedWidth(twips(200));
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QLineEdit* newLineEdit(QWidget* parent, const char* name, bool readOnly)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    if (readOnly)
+        e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    // Enter belongs to the boxes and grids, not to a default button.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QFrame* newTitleBand(QWidget* parent, const char* bandName, const char* titleName, const QString& title,
+                     QLabel** titleLabel)
+{
+    auto* band = new QFrame(parent);
+    band->setObjectName(QLatin1String(bandName));
+    band->setFrameShape(QFrame::StyledPanel);
+    auto* label = ui::makeTitleBand(band, QLatin1String(titleName), title);
+    auto* layout = new QHBoxLayout(band);
+    layout->addWidget(label);
+    *titleLabel = label;
+    return band;
+}
+
+} // namespace talvir::results

@@ -1,0 +1,76 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/searchtext.h"
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// Exam code, section revenue id: the exam's result format and its
+// description; no row when the exam has none.
+Result ultraFormType(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT l.FormType, f.FormDescription FROM RADIOLOGY..tbBillExamListing l"
+                                  " LEFT JOIN RADIOLOGY..tbRadioFormFormats f ON f.FormType = l.FormType"
+                                  " WHERE l.ItemID = ? AND l.RevenueID = ? AND COALESCE(l.FormType, '') <> ''"),
+                   {a.text(0).trimmed(), a.text(1).trimmed()});
+}
+
+// Section revenue id, exam code, format code: the exam's one result format.
+Result saveExamFormFormats(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, ?, ?)"
+                          " ON CONFLICT (ItemID, RevenueID) DO UPDATE SET FormType = excluded.FormType"),
+           {a.text(1).trimmed(), a.text(0).trimmed(), a.text(2).trimmed()});
+    return {};
+}
+
+// Section revenue id, search text, and "0" for every format: without the
+// third value only the active ones. The section's formats whose code or
+// description starts with the text: section, code, description, status,
+// active flag ("1" or "0"), section name.
+Result searchFormFormats(Database& d, const ProcArgs& a)
+{
+    const QString pattern = prefixPattern(a.text(1).trimmed());
+    const bool all = a.text(2).trimmed() == QLatin1String("0");
+    return d.query(QStringLiteral("SELECT f.RevenueID, f.FormType, f.FormDescription,"
+                                  " CASE WHEN f.Active = '1' THEN 'Active' ELSE 'Inactive' END AS Status, f.Active,"
+                                  " r.SectionName FROM RADIOLOGY..tbRadioFormFormats f"
+                                  " LEFT JOIN RADIOLOGY..tbRadiologyRevenues r ON r.RevenueID = f.RevenueID"
+                                  " WHERE f.RevenueID = ?%1"
+                                  " AND (f.FormType LIKE ? ESCAPE '!' OR f.FormDescription LIKE ? ESCAPE '!')"
+                                  " ORDER BY f.FormType")
+                       .arg(all ? QString() : QStringLiteral(" AND f.Active = '1'")),
+                   {a.text(0).trimmed(), pattern, pattern});
+}
+
+// Code, description, section revenue id, active ("1" or "0"): a new format.
+// A code that exists, in any section, is refused.
+Result buildExamFormat(Database& d, const ProcArgs& a)
+{
+    const QString code = a.text(0).trimmed();
+    if (code.isEmpty())
+        throw db::DbError(QStringLiteral("spRadio_BuildExamFormat: a format needs a code"));
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFormFormats (FormType, FormDescription, RevenueID, Active)"
+                          " VALUES (?, ?, ?, ?)"),
+           {code, a.text(1), a.text(2).trimmed(), a.text(3).trimmed() == QLatin1String("1") ? "1" : "0"});
+    return {};
+}
+
+} // namespace
+
+void registerFormatProcedures()
+{
+    Procedures::add("RADIOLOGY..SpUltra_FormType", ultraFormType);
+    Procedures::add("RADIOLOGY..spRadio_SaveExamFormFormats", saveExamFormFormats);
+    Procedures::add("RADIOLOGY..spRadio_SearchFormFormats", searchFormFormats);
+    Procedures::add("RADIOLOGY..spRadio_BuildExamFormat", buildExamFormat);
+}
+
+} // namespace talvir::server

@@ -1,0 +1,112 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/searchtext.h"
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// The exam masters of the code search's exam kinds. The other-revenue kind
+// reads the billing list, within one section when the caller names it.
+struct ExamKind {
+    int kind;
+    const char* table;
+    const char* idColumn;
+    bool billingList;
+};
+
+const ExamKind kExamKinds[] = {
+    {29, "BUILD_FILE..tbCoXrayExam", "XrayExamID", false},   {14, "BUILD_FILE..tbCoCTExam", "CTExamID", false},
+    {27, "BUILD_FILE..tbCoUltraExam", "UltraExamID", false}, {20, "BUILD_FILE..tbCoNucExam", "NucExamID", false},
+    {21, "BILLING..tbBillExamListing", "ItemID", true},
+};
+
+// Kind, section revenue id (other revenues only; empty for every section),
+// mode ("1" one code, "2" the count of the list, "0" the list by leading
+// letters of the name or the code), text. Active exams only.
+Result searchExams(Database& d, const ProcArgs& a)
+{
+    const int kind = a.text(0).trimmed().toInt();
+    const QString section = a.text(1).trimmed();
+    const QString mode = a.text(2).trimmed();
+    const QString text = a.text(3).trimmed();
+    const ExamKind* k = nullptr;
+    for (const auto& e : kExamKinds)
+        if (e.kind == kind)
+            k = &e;
+    if (!k)
+        throw db::DbError(QStringLiteral("The code search has no exam list of kind %1").arg(kind));
+    const QString table = QLatin1String(k->table);
+    const QString id = QLatin1String(k->idColumn);
+    QString scope = QStringLiteral("m.Status = 'A'");
+    QVariantList scopeArgs;
+    if (k->billingList && !section.isEmpty()) {
+        scope += QStringLiteral(" AND m.RevenueID = ?");
+        scopeArgs << section;
+    }
+    const QString pattern = prefixPattern(text);
+    const QString matches =
+        QStringLiteral(" WHERE %1 AND (m.Exam LIKE ? ESCAPE '!' OR m.%2 LIKE ? ESCAPE '!')").arg(scope, id);
+    const QString sectionId = k->billingList ? QStringLiteral("COALESCE(NULLIF(m.SectionID, ''), m.RevenueID)")
+                                             : QStringLiteral("m.SectionID");
+    if (mode == QLatin1String("1"))
+        return d.query(QStringLiteral("SELECT m.%2 AS ResultCode, m.Exam, %3 AS SectionID, m.Classification, m.RateA,"
+                                      " m.RateB, m.RateC, m.RateD, m.RateE FROM %1 m WHERE %4 AND m.%2 = ?")
+                           .arg(table, id, sectionId, scope),
+                       scopeArgs + QVariantList{text});
+    if (mode == QLatin1String("2"))
+        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 m").arg(table) + matches,
+                                    scopeArgs + QVariantList{pattern, pattern})
+                               .toLongLong());
+    if (mode == QLatin1String("0"))
+        return d.query(QStringLiteral("SELECT m.Exam, m.%2 AS Code FROM %1 m").arg(table, id) + matches +
+                           QStringLiteral(" ORDER BY m.Exam, m.%1").arg(id),
+                       scopeArgs + QVariantList{pattern, pattern});
+    throw db::DbError(QStringLiteral("Unknown search mode of the exam search"));
+}
+
+// Stock location, kind ("S" supplies, "D" drugs), mode, text: the active
+// items of the location by code ("1"), the count of the list ("2"), and the
+// list by leading letters of the name or the code ("0").
+Result searchStockItems(Database& d, const ProcArgs& a)
+{
+    const QString location = a.text(0).trimmed();
+    const QString kind = a.text(1).trimmed();
+    const QString mode = a.text(2).trimmed();
+    const QString text = a.text(3).trimmed();
+    const QString scope = QStringLiteral("LocationID = ? AND Active = 1 AND Kind = ?");
+    const QVariantList scopeArgs{location, kind};
+    const QString pattern = prefixPattern(text);
+    const QString matches =
+        QStringLiteral(" WHERE %1 AND (ItemName LIKE ? ESCAPE '!' OR ItemID LIKE ? ESCAPE '!')").arg(scope);
+    if (mode == QLatin1String("1"))
+        return d.query(QStringLiteral("SELECT ItemID, ItemName, SellingPriceIn, SellingPriceOut, LocationID"
+                                      " FROM BUILD_FILE..tbInvItem WHERE %1 AND ItemID = ?")
+                           .arg(scope),
+                       scopeArgs + QVariantList{text});
+    if (mode == QLatin1String("2"))
+        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbInvItem") + matches,
+                                    scopeArgs + QVariantList{pattern, pattern})
+                               .toLongLong());
+    if (mode == QLatin1String("0"))
+        return d.query(QStringLiteral("SELECT ItemName, ItemID FROM BUILD_FILE..tbInvItem") + matches +
+                           QStringLiteral(" ORDER BY ItemName, ItemID"),
+                       scopeArgs + QVariantList{pattern, pattern});
+    throw db::DbError(QStringLiteral("Unknown search mode of the stock item search"));
+}
+
+} // namespace
+
+void registerSuiteSearchProcedures()
+{
+    Procedures::add("BUILD_FILE..spSearch_Exams", searchExams);
+    Procedures::add("BUILD_FILE..spSearch_StockItems", searchStockItems);
+}
+
+} // namespace talvir::server

@@ -1,0 +1,52 @@
+#include "server/sectiontables.h"
+#include "platform/db/database.h"
+
+namespace talvir::server {
+
+namespace {
+
+const SectionTables kSections[] = {
+    {"XRAY", "XRay", "BUILD_FILE..tbCoXrayExam", "XrayExamID", false, "RADIOLOGY..tbXRInterpretation",
+     "RADIOLOGY..tbXRFilm"},
+    {"CTSCAN", "CTScan", "BUILD_FILE..tbCoCTExam", "CTExamID", false, "RADIOLOGY..tbCTInterpretation",
+     "RADIOLOGY..tbCTFilm"},
+    {"ULTRA", "Ultrasound", "BUILD_FILE..tbCoUltraExam", "UltraExamID", false, "RADIOLOGY..tbULInterpretation",
+     "RADIOLOGY..tbULFilm"},
+    {"MRI", "MRI", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbMRIInterpretation",
+     "RADIOLOGY..tbMRblnfilm"},
+    {"MAMMO", "Mammography", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbMMInterpretation",
+     "RADIOLOGY..tbMAMMOFilm"},
+    {"OBULTRA", "OBUltraSound", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbOBInterpretation",
+     "RADIOLOGY..tbOBULFilm"},
+    {"NUCLEAR", "Nuclear", "BUILD_FILE..tbCoNucExam", "NucExamID", false, "RADIOLOGY..tbNUInterpretation",
+     "RADIOLOGY..tbNUCFilm"},
+};
+
+} // namespace
+
+const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId)
+{
+    const QString id = revenueId.trimmed();
+    if (id.isEmpty())
+        return nullptr;
+    const db::Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
+    if (codes.empty())
+        return nullptr;
+    const db::Row& row = codes.first();
+    for (const auto& s : kSections) {
+        const QString sectionId = row.text(QString::fromLatin1(s.revenueColumn)).trimmed();
+        if (!sectionId.isEmpty() && sectionId.compare(id, Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+const SectionTables* sectionOfCode(const QString& code)
+{
+    for (const auto& s : kSections)
+        if (code.trimmed() == QLatin1String(s.code))
+            return &s;
+    return nullptr;
+}
+
+} // namespace talvir::server

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+namespace talvir::db {
+class Database;
+}
+
+namespace talvir::server {
+
+// The tables each section keeps its master data in. Table and column names
+// of the procedures come only from here, never from a caller's text.
+struct SectionTables {
+    const char* code;          // the section code the workstations use ("XRAY")
+    const char* revenueColumn; // its column in RADIOLOGY..tbradiorevenuecodes
+    const char* examTable;     // the exam master
+    const char* examIdColumn;
+    bool billingList; // the billing list holds several sections' exams, told apart by RevenueID
+    const char* interpretationTable;
+    const char* filmTable;
+};
+
+// The section whose revenue id this is (read from RADIOLOGY..tbradiorevenuecodes);
+// nullptr for an id no section has.
+const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId);
+// The section of a section code; nullptr for an unknown code.
+const SectionTables* sectionOfCode(const QString& code);
+
+} // namespace talvir::server

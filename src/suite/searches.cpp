@@ -1,0 +1,162 @@
+#include "platform/db/database.h"
+#include "platform/ui/ui.h"
+#include "suite/components.h"
+#include "suite/picklist.h"
+
+// The searches of the suite's stand-ins over the department's own masters:
+// the code search's exams, the patient-search component's interpretations
+// and sections, the supply list and the stock card's items.
+namespace talvir::suite {
+
+namespace {
+
+db::Database& connected(db::Database* connection, const char* component)
+{
+    if (!connection)
+        throw db::DbError(QStringLiteral("%1 has no connection to the database.").arg(QLatin1String(component)));
+    return *connection;
+}
+
+void itemDoesNotExist()
+{
+    ui::MsgBox(QStringLiteral("Item does not exists."), ui::Buttons::OK, ui::Icon::Warning);
+}
+
+RecordSearch examSearch(int kind, const QString& section, const char* caption)
+{
+    return {QStringLiteral("BUILD_FILE..spSearch_Exams"),
+            {QString::number(kind), section},
+            QStringLiteral("1"),
+            QStringLiteral("2"),
+            QStringLiteral("0"),
+            QString::fromLatin1(caption)};
+}
+
+RecordSearch stockSearch(const QString& location, bool drugs)
+{
+    return {QStringLiteral("BUILD_FILE..spSearch_StockItems"),
+            {location, drugs ? QStringLiteral("D") : QStringLiteral("S")},
+            QStringLiteral("1"),
+            QStringLiteral("2"),
+            QStringLiteral("0"),
+            drugs ? QStringLiteral("Drugs") : QStringLiteral("Supplies")};
+}
+
+} // namespace
+
+CodeSearchExam* clsCodeSearch::examRecord(int kind)
+{
+    switch (kind) {
+    case kXRayExam:
+        return &XRayExamRecord;
+    case kCTExam:
+        return &CTExamRecord;
+    case kUltraSound:
+        return &UltraSoundRecord;
+    case kNuclearExam:
+        return &NuclearExamRecord;
+    case kOtherRevenue:
+        return &OtherRevenueRecord;
+    default:
+        return nullptr;
+    }
+}
+
+bool clsCodeSearch::searchExam(const QString& text, int kind, CodeSearchExam& record)
+{
+    const char* caption = kind == kOtherRevenue ? "Other Revenues" : "Examinations";
+    const QString section = kind == kOtherRevenue ? OtherSectionID.trimmed() : QString();
+    const SearchResult found =
+        findRecord(connected(Connection, "The code search"), examSearch(kind, section, caption), text.trimmed(), true);
+    if (found.outcome == SearchOutcome::NoMatch)
+        itemDoesNotExist();
+    Cancelled = found.outcome == SearchOutcome::Cancelled;
+    if (found.outcome != SearchOutcome::Found)
+        return false;
+    const db::Row& r = found.row;
+    record.ResultCode = r.text(QStringLiteral("ResultCode"));
+    record.Exam = r.text(QStringLiteral("Exam"));
+    record.SectionID = r.text(QStringLiteral("SectionID"));
+    record.Classification = r.text(QStringLiteral("Classification"));
+    record.RateA = r.toDouble(QStringLiteral("RateA"));
+    record.RateB = r.toDouble(QStringLiteral("RateB"));
+    record.RateC = r.toDouble(QStringLiteral("RateC"));
+    record.RateD = r.toDouble(QStringLiteral("RateD"));
+    record.RateE = r.toDouble(QStringLiteral("RateE"));
+    return true;
+}
+
+bool clsRadioSearch::SearchListing(const QString& text, int type, bool viewMode)
+{
+    db::Database& d = connected(InitConnection, "The patient search");
+    if (type == kInterpretation) {
+        const SearchResult found = findRecord(d,
+                                              {QStringLiteral("RADIOLOGY..spRadio_SearchInterpretation"),
+                                               {RevenueID, SectionID},
+                                               QStringLiteral("1"),
+                                               QStringLiteral("2"),
+                                               QStringLiteral("0"),
+                                               QStringLiteral("Coded Interpretation")},
+                                              text, viewMode);
+        if (found.outcome != SearchOutcome::Found)
+            return false;
+        const db::Row& r = found.row;
+        Interpretation = {r.text(QStringLiteral("Code")),      r.text(QStringLiteral("Description")),
+                          r.text(QStringLiteral("SectionID")), r.text(QStringLiteral("SectionName")),
+                          r.text(QStringLiteral("Normal")),    r.text(QStringLiteral("ExamCode"))};
+        return true;
+    }
+    if (type == kSection) {
+        const SearchResult found = findRecord(d,
+                                              {QStringLiteral("RADIOLOGY..spRadio_SearchSection"),
+                                               {RevenueID},
+                                               QStringLiteral("1"),
+                                               QStringLiteral("2"),
+                                               QStringLiteral("0"),
+                                               QStringLiteral("Sections")},
+                                              text, viewMode);
+        if (found.outcome != SearchOutcome::Found)
+            return false;
+        Section = {found.row.text(QStringLiteral("SectionID")), found.row.text(QStringLiteral("SectionName"))};
+        return true;
+    }
+    notAvailable(QStringLiteral("This search"));
+    return false;
+}
+
+QString clsListDrugs::ShowList(QString& text, bool, QString& location)
+{
+    RecordSearch search = stockSearch(location.trimmed(), DrugsORCSR);
+    if (!ListTitle.trimmed().isEmpty())
+        search.caption = ListTitle;
+    const SearchResult found = findRecord(connected(connection, "The supply list"), search, text.trimmed(), true);
+    if (found.outcome == SearchOutcome::NoMatch)
+        itemDoesNotExist();
+    return found.outcome == SearchOutcome::Found ? found.row.text(QStringLiteral("ItemID")) : QString();
+}
+
+bool StockItem::SearchDrug(QString& code, QString& location)
+{
+    db::Database& d = connected(connection, "The stock card");
+    // An item is one of the location's supplies or drugs.
+    for (const bool drugs : {false, true}) {
+        const db::Result r = d.call(QStringLiteral("BUILD_FILE..spSearch_StockItems"),
+                                    {location.trimmed(), drugs ? QStringLiteral("D") : QStringLiteral("S"),
+                                     QStringLiteral("1"), code.trimmed()});
+        if (r.empty())
+            continue;
+        DrugName = r.first().text(QStringLiteral("ItemName"));
+        Invent.SellingPriceIn = r.first().toDouble(QStringLiteral("SellingPriceIn"));
+        Invent.SellingPriceOut = r.first().toDouble(QStringLiteral("SellingPriceOut"));
+        return true;
+    }
+    return false;
+}
+
+StockItem& clsDrug::Drug()
+{
+    drug_.connection = connection;
+    return drug_;
+}
+
+} // namespace talvir::suite

@@ -1,0 +1,367 @@
+#include "lookups/clsloadexam.h"
+#include "results/exambuildrules.h"
+#include "results/frmexambuild.h"
+#include "results_fixture.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class ExamBuild : public ResultsFixture {
+  protected:
+    results::ExamSaveContext context() const { return {session().gSectionRevenueId, session().gSectionCode, "E1001"}; }
+
+    static results::ExamEntry newExam()
+    {
+        results::ExamEntry e;
+        e.examCode = "NEW";
+        e.examName = "CHEST APICOLORDOTIC";
+        e.sectionId = "XR";
+        e.rates = {"400", "440", "1,500.50", "", "600"};
+        e.openQuantity = true;
+        e.maxQty = "3";
+        e.classLetter = "A";
+        e.formatId = "";
+        e.filmCode = " 1 ";
+        e.revenueCode = "XRS";
+        e.locationId = "CSR";
+        e.inventoryCode = "XRS01";
+        e.supplies = {
+            {"XRS", "100101", "X-RAY FILM 14 X 17", "2.5", "CSR", "XRS01"},
+            {"XRS", "100104", "EXAMINATION GLOVES (PAIR)", "3.5", "CSR", "XRS01"},
+            {"XRS", "", "X-RAY SUPPLIES", "1", "CSR", "XRS01"}, // no item: left out
+            {"XRS", "100105", "GAUZE PAD 4 X 4", "1", "", ""},  // department never looked up: left out
+        };
+        return e;
+    }
+
+    QStringList storedSupplies(const QString& revenue, const QString& exam)
+    {
+        QStringList rows;
+        for (const auto& s : results::loadDefaultSupplies(db(), revenue, exam))
+            rows << QStringList{s.department, s.code, s.name, s.quantity, s.location, s.inventoryCode}.join("|");
+        return rows;
+    }
+
+    static QTableWidget* supplyGrid(QWidget* form) { return child<QTableWidget>(form, "grdSupplies"); }
+    static QString cell(QTableWidget* grid, int row, int column)
+    {
+        const QTableWidgetItem* item = grid->item(row, column - 1);
+        return item ? item->text() : QString();
+    }
+};
+
+TEST(ExamBuildRules, SupplyQuantitiesGoToTheNearestWholeNumberWithHalvesToEven)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2.5", "2"}, {"3.5", "4"}, {"0.5", "0"}, {"1.49", "1"}, {"7", "7"}, {"", "0"}, {"abc", "0"}, {"12abc", "12"},
+    };
+    for (const auto& [typed, stored] : cases)
+        EXPECT_EQ(results::storedSupplyQuantity(typed), stored) << typed;
+}
+
+TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
+{
+    results::ExamEntry e;
+    e.examCode = "XR001";
+    e.maxQty = "1";
+    EXPECT_FALSE(results::checkExam(e));
+
+    struct Case {
+        const char* what;
+        std::function<void(results::ExamEntry&)> change;
+        const char* message;
+        results::ExamRefusal::Field field;
+    };
+    const Case cases[] = {
+        {"nothing selected", [](auto& x) { x.examCode.clear(); }, "Please select an exam first.",
+         results::ExamRefusal::None},
+        {"empty maximum", [](auto& x) { x.maxQty.clear(); }, "Maximum Quantity should be of type NUMERIC.",
+         results::ExamRefusal::MaxQty},
+        {"maximum in words", [](auto& x) { x.maxQty = "two"; }, "Maximum Quantity should be of type NUMERIC.",
+         results::ExamRefusal::MaxQty},
+        {"a rate in words", [](auto& x) { x.rates[2] = "free"; }, "Rate C should be of type NUMERIC.",
+         results::ExamRefusal::Rate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        results::ExamEntry x = e;
+        c.change(x);
+        const auto refusal = results::checkExam(x);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->message, c.message);
+        EXPECT_EQ(refusal->field, c.field);
+    }
+}
+
+TEST(ExamBuildRules, TheSuppliesGridMovesDepartmentCodeQuantityThenTheNextRow)
+{
+    EXPECT_EQ(results::nextSupplyCell(0, results::kDepartment, 2).column, results::kCode);
+    EXPECT_EQ(results::nextSupplyCell(0, results::kCode, 2).column, results::kQuantity);
+    const auto next = results::nextSupplyCell(0, results::kQuantity, 2);
+    EXPECT_EQ(next.row, 1);
+    EXPECT_EQ(next.column, results::kDepartment);
+    EXPECT_FALSE(next.appendRow);
+    EXPECT_TRUE(results::nextSupplyCell(1, results::kQuantity, 2).appendRow);
+
+    EXPECT_EQ(results::filterSupplyKey(results::kCode, 'a'), 'A');
+    EXPECT_EQ(results::filterSupplyKey(results::kQuantity, 'x'), 0);
+    EXPECT_EQ(results::filterSupplyKey(results::kQuantity, '+'), '+');
+    EXPECT_EQ(results::filterSupplyKey(results::kQuantity, '7'), '7');
+}
+
+TEST_F(ExamBuild, ANewExamIsStoredUnderItsRealCodeWithItsSuppliesInOneStep)
+{
+    const QString code = results::saveExam(db(), newExam(), context());
+    EXPECT_EQ(code, "XR006");
+
+    clsLoadExam exam;
+    exam.LoadExam(code);
+    ASSERT_TRUE(exam.Found());
+    EXPECT_EQ(exam.Exam(), "CHEST APICOLORDOTIC");
+    EXPECT_EQ(exam.Section(), "X-RAY");
+    EXPECT_DOUBLE_EQ(exam.RateC(), 1500.5);
+    EXPECT_DOUBLE_EQ(exam.RateD(), 0);
+    EXPECT_EQ(exam.Status(), "A");
+    EXPECT_FALSE(exam.FixRate());
+
+    // Halves go to the even number; rows without an item or a location are left out.
+    EXPECT_EQ(storedSupplies("XR", code), (QStringList{"XRS|100101|X-RAY FILM 14 X 17|2|CSR|XRS01",
+                                                       "XRS|100104|EXAMINATION GLOVES (PAIR)|4|CSR|XRS01"}));
+    EXPECT_TRUE(storedSupplies("XR", "NEW").isEmpty());
+
+    const results::ExamSettings more = results::loadExamSettings(db(), "XRAY", "XR", code);
+    ASSERT_TRUE(more.found);
+    EXPECT_TRUE(more.openQuantity);
+    EXPECT_EQ(more.maxQuantity, "3");
+    EXPECT_EQ(more.filmCode, "1");
+    EXPECT_EQ(more.filmName, "14 X 17");
+    // Request entry reads the open quantity from the section's listing.
+    EXPECT_EQ(db().scalar("SELECT OpenQuantity FROM RADIOLOGY..tbBillExamListing WHERE ItemID = ? AND RevenueID = 'XR'",
+                          {code})
+                  .toInt(),
+              1);
+    EXPECT_EQ(db().scalar("SELECT FilmCode FROM RADIOLOGY..tbBuildInvDefaultFilm WHERE ExamID = ?", {code}).toString(),
+              "1");
+    EXPECT_EQ(updateLog(), QStringList{"E1001|XRAY|SAVE/ADD/EDIT EXAM"});
+
+    // The next new exam gets the next code.
+    EXPECT_EQ(results::saveExam(db(), newExam(), context()), "XR007");
+}
+
+TEST_F(ExamBuild, AnEditRewritesTheExamAndAFailedSaveLeavesNothing)
+{
+    results::ExamEntry e = newExam();
+    e.examCode = "XR001";
+    e.active = false;
+    e.classLetter.clear();
+    e.openQuantity = false;
+    e.maxQty = "1";
+    e.supplies = {{"XRS", "100102", "X-RAY FILM 10 X 12", "1", "CSR", "XRS01"}};
+    EXPECT_EQ(results::saveExam(db(), e, context()), "XR001");
+    EXPECT_EQ(storedSupplies("XR", "XR001"), QStringList{"XRS|100102|X-RAY FILM 10 X 12|1|CSR|XRS01"});
+    clsLoadExam exam;
+    exam.LoadExam("XR001");
+    EXPECT_EQ(exam.Status(), "I");
+    EXPECT_EQ(exam.Classification(), "A"); // no class stored reads as an exam
+    EXPECT_FALSE(results::loadExamSettings(db(), "XRAY", "XR", "XR001").openQuantity);
+
+    // An exam the master does not hold: nothing of the save stays.
+    e.examCode = "XR999";
+    EXPECT_THROW(results::saveExam(db(), e, context()), db::DbError);
+    EXPECT_TRUE(storedSupplies("XR", "XR999").isEmpty());
+    EXPECT_EQ(updateLog().size(), 1);
+}
+
+TEST_F(ExamBuild, BillingListExamsStayInTheirSection)
+{
+    enterSection("MRI");
+    results::ExamEntry e = newExam();
+    e.examName = "MRI CERVICAL SPINE";
+    e.sectionId = "";
+    e.supplies.clear();
+    const QString code = results::saveExam(db(), e, context());
+    EXPECT_EQ(code, "MR003");
+    EXPECT_EQ(db().scalar("SELECT RevenueID FROM BILLING..tbBillExamListing WHERE ItemID = ?", {code}).toString(),
+              "MR");
+    const db::Result list = db().call("RADIOLOGY..spRadio_ViewExams", {"MR", "A", "MRI C"});
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().text("Code"), "MR003");
+    // The same code in another section of the list is not touched.
+    db().exec(
+        "INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, Status) VALUES ('MR003', 'MM', 'X', 'A')");
+    e.examCode = "MR003";
+    e.examName = "MRI CERVICAL SPINE PLAIN";
+    results::saveExam(db(), e, context());
+    EXPECT_EQ(db().scalar("SELECT Exam FROM BILLING..tbBillExamListing WHERE ItemID = 'MR003' AND RevenueID = 'MM'")
+                  .toString(),
+              "X");
+}
+
+TEST_F(ExamBuild, TheListFollowsTheSearchAndTheStatus)
+{
+    auto codes = [&](const char* status, const char* text) {
+        QStringList c;
+        for (const db::Row& r : db().call("RADIOLOGY..spRadio_ViewExams", {"XR", status, text}))
+            c << r.text("Code");
+        return c;
+    };
+    EXPECT_EQ(codes("A", "CHEST"), (QStringList{"XR001", "XR002"}));
+    EXPECT_EQ(codes("A", "xr004"), QStringList{"XR004"});
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET Status = 'I' WHERE XrayExamID = 'XR002'");
+    EXPECT_EQ(codes("A", "CHEST"), QStringList{"XR001"});
+    EXPECT_EQ(codes("I", ""), QStringList{"XR002"});
+}
+
+TEST_F(ExamBuild, TheFormLoadsAnExamWithItsSuppliesAndSavesIt)
+{
+    session().gFilm = true;
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        EXPECT_EQ(child<QLabel>(form, "Label6")->text(), "Exam Maintenance ( X-RAY SECTION )");
+        auto* tabs = child<QTabWidget>(form, "tabBuild");
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_FALSE(tabs->isTabEnabled(2));
+        auto* list = child<QTableWidget>(form, "grdTable");
+        EXPECT_EQ(list->rowCount(), 5);
+
+        auto* search = child<QLineEdit>(form, "txtSearch");
+        typeInto(search, "chest");
+        EXPECT_EQ(search->text(), "CHEST");
+        EXPECT_EQ(list->rowCount(), 2);
+        list->setCurrentCell(1, 0);
+        click(child<QPushButton>(form, "cmdEdit"));
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_EQ(child<QLineEdit>(form, "txtExamID")->text(), "XR002");
+        EXPECT_EQ(child<QLineEdit>(form, "txtRateA")->text(), "520");
+        EXPECT_EQ(child<QLineEdit>(form, "txtRateB")->text(), "572");
+        EXPECT_TRUE(child<QRadioButton>(form, "optClass_0")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(form, "chkQuantity")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(form, "txtMaxQty")->text(), "1");
+        EXPECT_FALSE(child<QLineEdit>(form, "txtMaxQty")->isEnabled());
+        auto* grid = supplyGrid(form);
+        EXPECT_EQ(grid->rowCount(), 1);
+        EXPECT_EQ(cell(grid, 0, 2), "100101");
+        EXPECT_EQ(cell(grid, 0, 4), "2");
+
+        typeInto(child<QLineEdit>(form, "txtRateA"), "530.75");
+        click(child<QCheckBox>(form, "chkQuantity"));
+        EXPECT_TRUE(child<QLineEdit>(form, "txtMaxQty")->isEnabled());
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "4");
+        click(child<QRadioButton>(form, "optClass_2"));
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_TRUE(child<QLineEdit>(form, "txtExamID")->text().isEmpty());
+        click(child<QPushButton>(form, "cmdClose"));
+        return result(form);
+    });
+    frmExamBuild::display();
+    EXPECT_EQ(modals("frmExamBuild"), 1);
+    clsLoadExam exam;
+    exam.LoadExam("XR002");
+    EXPECT_DOUBLE_EQ(exam.RateA(), 530.75);
+    EXPECT_EQ(exam.Classification(), "C");
+    const results::ExamSettings more = results::loadExamSettings(db(), "XRAY", "XR", "XR002");
+    EXPECT_TRUE(more.openQuantity);
+    EXPECT_EQ(more.maxQuantity, "4");
+    EXPECT_EQ(storedSupplies("XR", "XR002"), QStringList{"XRS|100101|X-RAY FILM 14 X 17|2|CSR|XRS01"});
+    EXPECT_EQ(actionLog(), "Enter Exam Build Form; Click Edit; Click Save; Exit Exam Build Form; "
+                           "Exit Exam Build Form; ");
+}
+
+TEST_F(ExamBuild, ANewExamRightAfterOpeningNeedsAMaximumQuantityAndWritesNothingUntilThen)
+{
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdNew"));
+        EXPECT_EQ(child<QLineEdit>(form, "txtExamID")->text(), "NEW");
+        EXPECT_TRUE(child<QCheckBox>(form, "chkActive")->isChecked());
+        typeInto(child<QLineEdit>(form, "txtExam"), "SKULL SERIES");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "Maximum Quantity should be of type NUMERIC.");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbBuildSupplies WHERE ExamID = 'NEW'").toInt(), 0);
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "1");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+        // Cancel with nothing selected asks nothing.
+        const int asked = int(ui_->messages().size());
+        click(child<QPushButton>(form, "cmdCancel"));
+        EXPECT_EQ(int(ui_->messages().size()), asked);
+        return result(form);
+    });
+    frmExamBuild::display();
+    EXPECT_EQ(db().scalar("SELECT Exam FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR006'").toString(),
+              "SKULL SERIES");
+}
+
+TEST_F(ExamBuild, TheSuppliesGridWorksFromTheKeyboard)
+{
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        form->show();
+        QApplication::setActiveWindow(form);
+        click(child<QPushButton>(form, "cmdNew"));
+        auto* tabs = child<QTabWidget>(form, "tabBuild");
+        tabs->setCurrentIndex(2);
+        // The section has one stock revenue code: the box fills itself.
+        child<QLineEdit>(form, "txtRevenueID")->setFocus();
+        EXPECT_EQ(child<QLineEdit>(form, "txtRevenueID")->text(), "XRS");
+        EXPECT_EQ(child<QLineEdit>(form, "txtRevenue")->text(), "X-RAY SUPPLIES");
+
+        auto* grid = supplyGrid(form);
+        grid->setFocus();
+        grid->setCurrentCell(0, 1);
+        grid->setCurrentCell(0, 0);
+        auto* editor = child<QLineEdit>(form, "txtEntry");
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(cell(grid, 0, 1), "XRS");
+        pressKey(editor, Qt::Key_Return);
+        EXPECT_EQ(cell(grid, 0, 3), "X-RAY SUPPLIES");
+        EXPECT_EQ(cell(grid, 0, 5), "CSR");
+        EXPECT_EQ(grid->currentColumn(), 1); // the code
+        typeInto(editor, "100103");
+        pressKey(editor, Qt::Key_Return);
+        EXPECT_EQ(cell(grid, 0, 3), "X-RAY FILM 8 X 10");
+        EXPECT_EQ(grid->currentColumn(), 3); // the quantity, set to 1
+        EXPECT_EQ(cell(grid, 0, 4), "1");
+        typeInto(editor, "x2");
+        EXPECT_EQ(cell(grid, 0, 4), "2");
+        pressKey(editor, Qt::Key_Return);
+        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(cell(grid, 1, 1), "XRS");
+
+        // A name is looked up through the supply list of the department's location.
+        pressKey(editor, Qt::Key_Return);
+        pickFirstRow();
+        typeInto(editor, "gau");
+        pressKey(editor, Qt::Key_Return);
+        EXPECT_EQ(cell(grid, 1, 2), "100105");
+        EXPECT_EQ(cell(grid, 1, 3), "GAUZE PAD 4 X 4");
+        // An unknown numeric code is refused and the editor stays.
+        grid->setCurrentCell(0, 1);
+        typeInto(editor, "999999");
+        pressKey(editor, Qt::Key_Return);
+        EXPECT_EQ(ui_->messages().last(), "Supply not found on file.");
+        EXPECT_EQ(grid->currentColumn(), 1);
+        typeInto(editor, "100103");
+        pressKey(editor, Qt::Key_Escape);
+        EXPECT_FALSE(editor->isVisible());
+
+        tabs->setCurrentIndex(1);
+        typeInto(child<QLineEdit>(form, "txtExam"), "PORTABLE CHEST");
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "1");
+        click(child<QPushButton>(form, "cmdSave"));
+        return result(form);
+    });
+    frmExamBuild::display();
+    EXPECT_EQ(storedSupplies("XR", "XR006"),
+              (QStringList{"XRS|100103|X-RAY FILM 8 X 10|2|CSR|XRS01", "XRS|100105|GAUZE PAD 4 X 4|1|CSR|XRS01"}));
+}
+
+} // namespace
