@@ -64,8 +64,7 @@ QString cellText(const QTableWidget* grid, int row, int column)
 
 QTableWidget* newListGrid(QWidget* parent, const char* name)
 {
-    auto* grid = new QTableWidget(parent);
-    grid->setObjectName(QLatin1String(name));
+    auto* grid = ui::make<QTableWidget>(parent, QLatin1String(name));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -77,8 +76,7 @@ QTableWidget* newListGrid(QWidget* parent, const char* name)
 
 QLineEdit* newLineEdit(QWidget* parent, const char* name, bool readOnly)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
+    auto* e = ui::make<QLineEdit>(parent, QLatin1String(name));
     e->setReadOnly(readOnly);
     if (readOnly)
         e->setFocusPolicy(Qt::NoFocus);
@@ -87,8 +85,7 @@ QLineEdit* newLineEdit(QWidget* parent, const char* name, bool readOnly)
 
 QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = ui::make<QPushButton>(parent, QLatin1String(name), caption);
     // Enter belongs to the boxes and grids, not to a default button.
     b->setAutoDefault(false);
     return b;
