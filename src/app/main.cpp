@@ -7,10 +7,10 @@
 #include "platform/ui/ui.h"
 #include "server/bootstrap.h"
 #include "shell/frmmain.h"
+#include "shell/startup.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
@@ -30,9 +30,12 @@ int main(int argc, char** argv)
         // an empty one with the demo.
         talvir::server::openDepartment(config, config.backend == talvir::db::Backend::SQLite);
     } catch (const talvir::db::DbError& e) {
-        QMessageBox::critical(nullptr, talvir::ui::appTitle(),
-                              QStringLiteral("The database (%1) cannot be opened or upgraded:\n\n%2")
-                                  .arg(config.describe(), e.message()));
+        // A settings problem is its own sentence; anything else keeps the
+        // driver's text for the details and the log.
+        if (dynamic_cast<const talvir::db::SettingsError*>(&e))
+            talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), QString());
+        else
+            talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e);
         return 1;
     }
     talvir::suite::setConnectionConfig(config);

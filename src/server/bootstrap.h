@@ -23,9 +23,23 @@ void createDemoDepartment(db::Database& db, const DemoOptions& options = {});
 // True when this database holds the demo department.
 bool isDemoDatabase(db::Database& db);
 
+enum class DemoWhen {
+    Never,
+    NewDatabase, // a database that holds no table yet
+    NewOrUnused, // also one whose tables hold neither a hospital row nor an account
+};
+
+// Checks every hospital database, creates or upgrades the tables and loads
+// the demo department when asked, all in one transaction. True when the demo
+// was loaded. Throws db::DamagedDatabaseError for an empty or damaged file
+// (or schema), db::DbError for anything else; nothing is changed then.
+bool prepareDepartment(db::Database& db, DemoWhen demo);
+
 // Opens the workstation's database, creating it on first use (SQLite) and
-// bringing its schema up to date; loads the demo department into a new,
-// empty installation. Throws db::DbError with a message naming the file.
+// bringing its schema up to date; loads the demo department into a new
+// installation, or into one that nobody can log into yet (with
+// demoOnFirstUse). Throws as prepareDepartment does, or db::DbError naming
+// the file or server that cannot be opened.
 std::unique_ptr<db::Database> openDepartment(const db::ConnectionConfig& config, bool demoOnFirstUse = true);
 
 } // namespace talvir::server

@@ -333,14 +333,32 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     tx.commit();
 }
 
-std::unique_ptr<Database> openDepartment(const db::ConnectionConfig& config, bool demoOnFirstUse)
+bool prepareDepartment(Database& d, DemoWhen demo)
 {
     registerAll();
+    // The check, the tables and the demo are one transaction: a start that
+    // stops anywhere in between leaves the database as it found it, and the
+    // next start does the whole of it again.
+    db::Transaction tx(d);
+    const bool fresh = db::checkInstallation(d);
+    db::migrate(d);
+    bool load = fresh && demo != DemoWhen::Never;
+    // A department whose tables exist but that has neither a hospital row nor
+    // a single account was left by an older program that stopped between
+    // creating the tables and loading the demo: nobody can log into it.
+    if (!fresh && demo == DemoWhen::NewOrUnused)
+        load = d.scalar(QStringLiteral("SELECT count(*) FROM PASSWORD..tbEmployeeLogin")).toInt() == 0 &&
+               d.scalar(QStringLiteral("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo")).toInt() == 0;
+    if (load)
+        createDemoDepartment(d);
+    tx.commit();
+    return load;
+}
+
+std::unique_ptr<Database> openDepartment(const db::ConnectionConfig& config, bool demoOnFirstUse)
+{
     auto d = Database::open(config);
-    const bool fresh = db::isEmptyInstallation(*d);
-    db::migrate(*d);
-    if (fresh && demoOnFirstUse)
-        createDemoDepartment(*d);
+    prepareDepartment(*d, demoOnFirstUse ? DemoWhen::NewOrUnused : DemoWhen::Never);
     return d;
 }
 

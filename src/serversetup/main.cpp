@@ -99,6 +99,17 @@ int main(int argc, char** argv)
                                          QStringLiteral("Database to connect to while creating the department's "
                                                         "(default \"postgres\")."),
                                          QStringLiteral("name"), QStringLiteral("postgres"));
+    const QCommandLineOption sslMode(
+        QStringLiteral("sslmode"),
+        QStringLiteral("TLS to the server, as libpq's sslmode: disable, allow, prefer, require, verify-ca or "
+                       "verify-full (default: verify-full when --host names a machine, libpq's default for a "
+                       "unix socket). Written to the workstation's settings with the connection."),
+        QStringLiteral("mode"));
+    const QCommandLineOption sslRootCert(QStringLiteral("sslrootcert"),
+                                         QStringLiteral("File of the root certificates the server's certificate is "
+                                                        "checked against (default: libpq's, "
+                                                        "~/.postgresql/root.crt)."),
+                                         QStringLiteral("file"));
     const QCommandLineOption askPassword({QStringLiteral("W"), QStringLiteral("password")},
                                          QStringLiteral("Ask for the password on the terminal."));
     const QCommandLineOption noDemo(QStringLiteral("no-demo"),
@@ -112,7 +123,8 @@ int main(int argc, char** argv)
                                              QStringLiteral("Only point this workstation at an existing department "
                                                             "database; creates and changes nothing on the server. "
                                                             "The settings are written after a successful connection."));
-    parser.addOptions({host, port, database, user, maintenance, askPassword, noDemo, configure, workstationOnly});
+    parser.addOptions({host, port, database, user, sslMode, sslRootCert, maintenance, askPassword, noDemo, configure,
+                       workstationOnly});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err << "Unexpected argument: " << parser.positionalArguments().first() << "\n";
@@ -130,6 +142,17 @@ int main(int argc, char** argv)
     }
     config.database = parser.value(database).trimmed();
     config.user = parser.value(user).trimmed();
+    config.sslMode = db::effectiveSslMode(parser.value(sslMode), config.host);
+    if (!config.sslMode.isEmpty() && !db::isSslMode(config.sslMode)) {
+        err << "Not a TLS mode: " << parser.value(sslMode)
+            << " (use disable, allow, prefer, require, verify-ca or verify-full)\n";
+        return 2;
+    }
+    config.sslRootCert = parser.value(sslRootCert).trimmed();
+    if (config.sslRootCert.contains(u';')) {
+        err << "The root certificate file's name may not hold a semicolon: " << config.sslRootCert << "\n";
+        return 2;
+    }
     for (const QString& name : {config.database, parser.value(maintenance)}) {
         if (!isPlainName(name)) {
             err << "Database names may hold letters, digits and underscores only (at most 63): " << name << "\n";
@@ -154,11 +177,10 @@ int main(int argc, char** argv)
             else
                 out << "Found " << config.describe() << "; its data is kept.\n";
             auto d = db::Database::open(config);
-            const bool fresh = db::isEmptyInstallation(*d);
-            db::migrate(*d);
+            const bool demo = server::prepareDepartment(*d, parser.isSet(noDemo) ? server::DemoWhen::Never
+                                                                                 : server::DemoWhen::NewDatabase);
             out << "The tables are up to date.\n";
-            if (fresh && !parser.isSet(noDemo)) {
-                server::createDemoDepartment(*d);
+            if (demo) {
                 out << "Loaded the demo department (users admin, xray, ctscan, drreyes, sono, cashier, filmroom; "
                        "password \"demo\").\n";
             }

@@ -2,6 +2,8 @@
 #include "common/sections.h"
 #include "common/session.h"
 #include "platform/db/database.h"
+#include "platform/db/dbconfig.h"
+#include <QDir>
 
 namespace talvir {
 
@@ -12,6 +14,25 @@ constexpr QLatin1String kSelectDepartments(
     "SELECT CAST(DepartmentID AS VARCHAR(2)) AS DepartmentID FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ?");
 
 } // namespace
+
+QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConfig& config)
+{
+    if (dynamic_cast<const db::SettingsError*>(&error))
+        return error.message();
+    const bool local = config.backend == db::Backend::SQLite;
+    if (const auto* damaged = dynamic_cast<const db::DamagedDatabaseError*>(&error)) {
+        if (local)
+            return QStringLiteral("A database file of this workstation is damaged or empty. Restore it from the "
+                                  "backup, or remove the data folder (%1) to start again with a new demo "
+                                  "department.\n%2")
+                .arg(QDir::toNativeSeparators(config.dataDir), damaged->where());
+        return QStringLiteral("A database of the department is damaged or empty. Ask the department's administrator "
+                              "to restore it from the backup.\n%1")
+            .arg(damaged->where());
+    }
+    return QStringLiteral("The department's database cannot be opened or brought up to date.\n%1")
+        .arg(local ? QDir::toNativeSeparators(config.dataDir) : config.describe());
+}
 
 std::optional<HospitalInfo> loadHospitalInfo(db::Database& d)
 {

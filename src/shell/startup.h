@@ -9,7 +9,15 @@ namespace talvir {
 struct Session;
 namespace db {
 class Database;
-}
+class DbError;
+struct ConnectionConfig;
+} // namespace db
+
+// What the user reads when the department's database cannot be opened at
+// start-up: what is wrong and what to do, then the file, folder or server on
+// a line of its own. The driver's text is not in it (it goes to the details
+// and the log).
+QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConfig& config);
 
 // The hospital row the main window names the department by.
 struct HospitalInfo {

@@ -287,6 +287,26 @@ TEST(DbBackendMigrations, WorkstationsStartingTogetherApplyEachStepOnce)
               2);
 }
 
+// The TLS settings reach libpq: a mode it does not know is refused by it, and
+// a full check is no obstacle over the unix socket, which TLS does not cover.
+TEST(DbBackendOpen, TlsSettingsReachTheServerConnection)
+{
+    if (talvir::test::testBackend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "TLS is the server connection's";
+    TestDatabase store;
+    ConnectionConfig c = store.config();
+    c.sslMode = "verify-full";
+    c.sslRootCert = "/nonexistent/it's here.crt";
+    EXPECT_EQ(Database::open(c)->scalar("SELECT 1").toInt(), 1);
+    c.sslMode = "bogus";
+    try {
+        Database::open(c);
+        ADD_FAILURE() << "sslmode bogus accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("sslmode")) << e.message().toStdString();
+    }
+}
+
 TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)
 {
     ConnectionConfig c;

@@ -1,6 +1,8 @@
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
+#include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace talvir;
@@ -11,8 +13,29 @@ class WorkstationConfig : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        QDir(settings::settingsFile()).removeRecursively();
         QFile::remove(settings::settingsFile());
         QFile::remove(settings::secretsFile());
+        QFile::remove(settings::configDir() + "/department-server");
+    }
+    // The message of the settings error workstationConfig throws; empty when none.
+    static QString refusal()
+    {
+        try {
+            db::workstationConfig();
+        } catch (const db::SettingsError& e) {
+            return e.message();
+        }
+        return {};
+    }
+    static db::ConnectionConfig departmentServer()
+    {
+        db::ConnectionConfig server;
+        server.backend = db::Backend::PostgreSQL;
+        server.host = "radiology-db.hospital.lan";
+        server.database = "talvir";
+        server.user = "talvir";
+        return server;
     }
     void TearDown() override { SetUp(); }
 };
@@ -61,6 +84,93 @@ TEST_F(WorkstationConfig, MisspeltBackendOrPortIsAnErrorNotAQuietFallBack)
             EXPECT_TRUE(e.message().contains(value)) << e.message().toStdString();
         }
     }
+}
+
+// A settings file that cannot be read, or a server workstation's settings that
+// lost the backend, stop the program with the file's name; they never open a
+// new local demo in place of the department's server.
+TEST_F(WorkstationConfig, DamagedSettingsAreAnErrorNamingTheFileNeverALocalDemo)
+{
+    const QString file = QDir::toNativeSeparators(settings::settingsFile());
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* says;
+    };
+    const auto write = [](const QByteArray& bytes) {
+        QDir().mkpath(settings::configDir());
+        QFile f(settings::settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const Case cases[] = {
+        {"garbage", [&] { write(QByteArray::fromHex("00ff10feab5b5b0a3d3d00") + QByteArray(300, '\x9c')); },
+         "is damaged"},
+        {"a cut section header", [&] { write("[TALVIR\nDatabase\\Backend=postgresql\n"); }, "is damaged"},
+        {"a folder in its place", [] { QDir().mkpath(settings::settingsFile()); }, "cannot be read"},
+        {"a server workstation's backend lost",
+         [] {
+             db::saveWorkstationConfig(departmentServer());
+             settings::DeleteSetting("TALVIR", "Database", "Backend");
+         },
+         "no longer names the server"},
+        {"a server workstation's settings removed",
+         [] {
+             db::saveWorkstationConfig(departmentServer());
+             QFile::remove(settings::settingsFile());
+         },
+         "no longer names the server"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.damage();
+        const QString message = refusal();
+        EXPECT_TRUE(message.contains(c.says)) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(file)) << c.what << ": " << message.toStdString();
+    }
+    // Going back to the workstation's own files is a choice the settings can make.
+    SetUp();
+    db::saveWorkstationConfig(departmentServer());
+    settings::SaveSetting("TALVIR", "Database", "Backend", "sqlite");
+    EXPECT_EQ(refusal(), "");
+    EXPECT_EQ(db::workstationConfig().backend, db::Backend::SQLite);
+}
+
+// A server named by host is reached over TLS that checks its certificate,
+// unless the settings choose otherwise; a unix socket needs none.
+TEST_F(WorkstationConfig, TlsChecksTheServerUnlessTheSettingsSayOtherwise)
+{
+    struct Case {
+        const char* host;
+        const char* sslMode; // nullptr: not set
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"radiology-db.hospital.lan", nullptr, "verify-full"},
+        {"10.0.0.5", "", "verify-full"},
+        {"radiology-db.hospital.lan", "Require", "require"},
+        {"", nullptr, ""},
+        {"/var/run/postgresql", nullptr, ""},
+        {"/var/run/postgresql", "disable", "disable"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        settings::SaveSetting("TALVIR", "Database", "Backend", "postgresql");
+        settings::SaveSetting("TALVIR", "Database", "Host", c.host);
+        if (c.sslMode)
+            settings::SaveSetting("TALVIR", "Database", "SslMode", c.sslMode);
+        EXPECT_EQ(db::workstationConfig().sslMode, c.expected) << c.host << " " << (c.sslMode ? c.sslMode : "-");
+    }
+    settings::SaveSetting("TALVIR", "Database", "SslMode", "always");
+    EXPECT_TRUE(refusal().contains("\"always\"")) << refusal().toStdString();
+
+    db::ConnectionConfig server = departmentServer();
+    server.sslMode = "verify-ca";
+    server.sslRootCert = "/etc/talvir/department-ca.crt";
+    db::saveWorkstationConfig(server);
+    const db::ConnectionConfig read = db::workstationConfig();
+    EXPECT_EQ(read.sslMode, "verify-ca");
+    EXPECT_EQ(read.sslRootCert, "/etc/talvir/department-ca.crt");
 }
 
 } // namespace

@@ -1,8 +1,10 @@
+#include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
 #include "server/accounts.h"
 #include "server/bootstrap.h"
 #include "server/sequences.h"
 #include "support/fixture.h"
+#include <QDir>
 #include <set>
 #include <thread>
 
@@ -144,6 +146,65 @@ TEST(ServerOpen, NewInstallationGetsTheDemoAndAnUpgradeKeepsData)
     auto again = server::openDepartment(config, true);
     EXPECT_EQ(again->scalar("SELECT Company FROM PATIENT_DATA..tbHospitalInfo").toString(), "ST. LUKE");
     EXPECT_EQ(again->scalar("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo").toInt(), 1);
+}
+
+// A first start that stops after the tables were created (a crash, a failing
+// step) leaves nothing that the next start does not finish: nobody is ever
+// locked out of a department that has tables but no users.
+TEST(ServerOpen, AFirstStartStoppedMidwayIsFinishedByTheNextStart)
+{
+    server::registerAll();
+    auto config = test::freshConfig();
+    {
+        // What an interrupted first start left: the tables, and a row the
+        // demo will collide with halfway through.
+        auto d = db::Database::open(config);
+        db::migrate(*d);
+        d->exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName) VALUES ('DR001', 'IN THE WAY')");
+    }
+    EXPECT_THROW(server::openDepartment(config, true), db::ConstraintError);
+    {
+        auto d = db::Database::open(config);
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM PASSWORD..tbEmployeeLogin").toInt(), 0);
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo").toInt(), 0);
+        d->exec("DELETE FROM BUILD_FILE..tbCoDoctor");
+    }
+    auto d = server::openDepartment(config, true);
+    EXPECT_TRUE(server::isDemoDatabase(*d));
+    EXPECT_TRUE(server::authenticate(*d, "admin", "demo").has_value());
+}
+
+// Every hospital database is checked at start: one emptied (a file cut to
+// nothing, a schema dropped) is named, and nothing is written to the others.
+TEST(ServerOpen, AnEmptiedDatabaseIsNamedAndNothingIsWritten)
+{
+    server::registerAll();
+    for (const QString name : {"PASSWORD", "RADIOLOGY"}) {
+        auto config = test::freshConfig();
+        const db::DatabaseMapping* m = db::findDatabase(name);
+        ASSERT_TRUE(m);
+        {
+            auto d = server::openDepartment(config, true);
+            if (d->backend() == db::Backend::PostgreSQL) {
+                d->ddl(QString("DROP SCHEMA %1 CASCADE").arg(m->pgSchema));
+                d->ddl(QString("CREATE SCHEMA %1").arg(m->pgSchema));
+            }
+        }
+        if (config.backend == db::Backend::SQLite) {
+            ASSERT_TRUE(QFile::resize(QDir(config.dataDir).filePath(m->sqliteFile), 0));
+        }
+        try {
+            server::openDepartment(config, true);
+            ADD_FAILURE() << name.toStdString() << ": opened";
+        } catch (const db::DamagedDatabaseError& e) {
+            const QString where = config.backend == db::Backend::SQLite ? m->sqliteFile : "schema " + m->pgSchema;
+            EXPECT_TRUE(e.where().contains(where)) << e.where().toStdString();
+        }
+        if (name == "PASSWORD") {
+            auto d = db::Database::open(config);
+            EXPECT_FALSE(d->tableExists("PASSWORD..tbEmployeeLogin")); // not created again over the loss
+        }
+    }
 }
 
 } // namespace

@@ -72,7 +72,8 @@ class ServerSetup : public ::testing::Test {
 
 TEST_F(ServerSetup, CreatesTheDepartmentOnceAndPointsTheWorkstationAtIt)
 {
-    const Run first = setup({QStringLiteral("--database"), name, QStringLiteral("--configure-workstation")});
+    const Run first = setup({QStringLiteral("--database"), name, QStringLiteral("--configure-workstation"),
+                             QStringLiteral("--sslmode"), QStringLiteral("prefer")});
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
 
     const db::ConnectionConfig c = workstationSettings();
@@ -80,6 +81,7 @@ TEST_F(ServerSetup, CreatesTheDepartmentOnceAndPointsTheWorkstationAtIt)
     EXPECT_EQ(c.database, name);
     EXPECT_EQ(c.host, test::testServerConfig(name).host);
     EXPECT_EQ(c.password, "");
+    EXPECT_EQ(c.sslMode, "prefer");
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("config/talvir/secrets.ini"))));
 
     server::registerAll();
@@ -108,6 +110,7 @@ TEST_F(ServerSetup, RefusesWhatItCannotDoAndWritesNoSettings)
         {{QStringLiteral("--database"), QStringLiteral("x\"; DROP DATABASE postgres; --")}, "letters, digits"},
         {{QStringLiteral("--database"), name, QStringLiteral("--workstation-only")}, "does not exist"},
         {{QStringLiteral("--database"), name, QStringLiteral("--port"), QStringLiteral("port")}, "port"},
+        {{QStringLiteral("--database"), name, QStringLiteral("--sslmode"), QStringLiteral("always")}, "TLS mode"},
     };
     for (const Case& c : cases) {
         const Run r = setup(c.args);

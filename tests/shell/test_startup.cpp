@@ -2,6 +2,7 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "platform/base/log.h"
+#include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
@@ -217,6 +218,55 @@ TEST(StartUpRules, ADepartmentOpensTheSectionsOfItsRevenueIdOrDepartmentId)
     };
     for (const auto& [departments, buttons] : cases)
         EXPECT_EQ(sectionButtonsOpenedBy(departments, s), buttons) << departments.join(',').toStdString();
+}
+
+// What a clerk reads when the department cannot be opened: one sentence with
+// advice, the file or server on its own line, and no driver text.
+TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
+{
+    QTemporaryDir dir;
+    db::ConnectionConfig local;
+    local.dataDir = dir.path();
+    QFile junk(dir.filePath("patient_data.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    std::unique_ptr<db::DbError> garbage;
+    try {
+        db::Database::open(local);
+    } catch (const db::DamagedDatabaseError& e) {
+        garbage = std::make_unique<db::DamagedDatabaseError>(e);
+    }
+    ASSERT_TRUE(garbage) << "a file that is not a database was opened";
+    db::ConnectionConfig server;
+    server.backend = db::Backend::PostgreSQL;
+    server.host = "db.hospital.lan";
+    server.database = "talvir";
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    struct Case {
+        const db::DbError& error;
+        const db::ConnectionConfig& config;
+        QString says;
+    };
+    const Case cases[] = {
+        {*garbage, local,
+         "A database file of this workstation is damaged or empty. Restore it from the backup, or remove the data "
+         "folder (" +
+             folder + ") to start again with a new demo department.\n" + dir.filePath("patient_data.db")},
+        {db::DamagedDatabaseError("holds no tables", "schema password of database talvir on db.hospital.lan:5432"),
+         server,
+         "A database of the department is damaged or empty. Ask the department's administrator to restore it from "
+         "the backup.\nschema password of database talvir on db.hospital.lan:5432"},
+        {db::SettingsError("The settings file /x/registry.ini cannot be read."), local,
+         "The settings file /x/registry.ini cannot be read."},
+        {db::BusyError("database is locked [BEGIN IMMEDIATE]"), local,
+         "The department's database cannot be opened or brought up to date.\n" + folder},
+        {db::DbError("could not connect"), server,
+         "The department's database cannot be opened or brought up to date.\ndatabase talvir on "
+         "db.hospital.lan:5432"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(departmentOpenProblem(c.error, c.config).toStdString(), c.says.toStdString());
 }
 
 struct ModeCase {

@@ -24,6 +24,12 @@ struct ConnectionConfig {
     QString database;
     QString user;
     QString password; // held in memory only; never written to the settings file
+    // TLS to the server: libpq's sslmode ("verify-full", "require", ...; empty
+    // leaves it to libpq and PGSSLMODE) and the file of the root certificates
+    // the server's certificate is checked against (empty: libpq's default,
+    // ~/.postgresql/root.crt).
+    QString sslMode;
+    QString sslRootCert;
     // How long a statement waits for another workstation's write before it
     // fails with a BusyError.
     int lockWaitMs = 15000;
@@ -151,6 +157,10 @@ class Dialect {
     // How long one statement may run before the server cancels it; empty
     // where the backend has no such limit.
     virtual QString commandTimeoutSql(int seconds) const { return {}; }
+    // Whether the storage of a hospital database (its file, its schema)
+    // holds any table, and where that storage is, for messages.
+    virtual bool holdsTables(Database& db, const DatabaseMapping& database) const = 0;
+    virtual QString location(const ConnectionConfig& config, const DatabaseMapping& database) const = 0;
 };
 
 // Backends register themselves so the layer can open them by kind.

@@ -81,6 +81,30 @@ bool isEmptyInstallation(Database& db)
     return db.scalar(QStringLiteral("SELECT count(*) FROM RADIOLOGY..tbSchemaMigrations")).toInt() == 0;
 }
 
+bool checkInstallation(Database& db)
+{
+    const bool fresh = isEmptyInstallation(db);
+    const DatabaseMapping* main = findDatabase(QStringLiteral("RADIOLOGY"));
+    for (const auto& m : hospitalDatabases()) {
+        const bool holds = db.dialect().holdsTables(db, m);
+        const QString where = db.dialect().location(db.config(), m);
+        if (fresh && holds && &m != main) {
+            // Tables of a department without the record of its versions: the
+            // main database was emptied or replaced.
+            const QString mainWhere = db.dialect().location(db.config(), *main);
+            throw DamagedDatabaseError(
+                QStringLiteral("%1 holds no record of the schema versions, but %2 holds tables.").arg(mainWhere, where),
+                mainWhere);
+        }
+        if (!fresh && !holds && appliedVersion(db, m.name) > 0)
+            throw DamagedDatabaseError(QStringLiteral("%1 holds no tables, but the %2 database is at version %3.")
+                                           .arg(where, m.name)
+                                           .arg(appliedVersion(db, m.name)),
+                                       where);
+    }
+    return fresh;
+}
+
 void migrate(Database& db)
 {
     bootstrap(db);

@@ -35,4 +35,12 @@ int appliedVersion(Database& db, const QString& database);
 // True when no migration was ever applied here: a new installation.
 bool isEmptyInstallation(Database& db);
 
+// Checks every hospital database before anything is written: a new
+// installation holds no table anywhere; an existing one holds tables in the
+// storage (file, schema) of every database it has a schema version of.
+// Answers whether the installation is new; throws DamagedDatabaseError naming
+// the file or schema that is empty where tables should be, or that holds
+// tables where the record of the schema versions is missing.
+bool checkInstallation(Database& db);
+
 } // namespace talvir::db

@@ -22,6 +22,26 @@ void run(QSqlDatabase& db, const QString& sql)
                    QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql.simplified()));
 }
 
+// A value in libpq's connection string: quoted, so that blanks and quotes in
+// a path keep their meaning. The driver separates options by ";", which no
+// value may hold (the settings refuse it).
+QString conninfoValue(const QString& v)
+{
+    QString quoted = v;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString connectOptions(const ConnectionConfig& config)
+{
+    QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=talvir")};
+    if (!config.sslMode.isEmpty())
+        options << QStringLiteral("sslmode=") + conninfoValue(config.sslMode);
+    if (!config.sslRootCert.isEmpty())
+        options << QStringLiteral("sslrootcert=") + conninfoValue(config.sslRootCert);
+    return options.join(u';');
+}
+
 class PostgresDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::PostgreSQL; }
@@ -42,7 +62,7 @@ class PostgresDialect final : public Dialect {
             db.setUserName(config.user);
         if (!config.password.isEmpty())
             db.setPassword(config.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=talvir"));
+        db.setConnectOptions(connectOptions(config));
         if (!db.open())
             throwError(Backend::PostgreSQL, db.lastError(),
                        QStringLiteral("The database server cannot be reached (%1): %2")
@@ -116,6 +136,17 @@ class PostgresDialect final : public Dialect {
     QDateTime serverNow(Database& db) const override
     {
         return db.scalar(QStringLiteral("SELECT date_trunc('second', LOCALTIMESTAMP)")).toDateTime();
+    }
+
+    bool holdsTables(Database& db, const DatabaseMapping& m) const override
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = ?"), {m.pgSchema})
+                   .toInt() > 0;
+    }
+
+    QString location(const ConnectionConfig& config, const DatabaseMapping& m) const override
+    {
+        return QStringLiteral("schema %1 of the %2").arg(m.pgSchema, config.describe());
     }
 
     void prepareDatabase(Database& db) const override

@@ -1,6 +1,7 @@
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace talvir::db {
@@ -34,9 +35,14 @@ class SqliteDialect final : public Dialect {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(m.sqliteAlias));
             q.addBindValue(file);
-            if (!q.exec())
-                throw DbError(
-                    QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(q.lastError())));
+            if (!q.exec()) {
+                const QString message =
+                    QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(q.lastError()));
+                // A file that is there but cannot be attached is not a database.
+                if (QFileInfo(file).isFile())
+                    throw DamagedDatabaseError(message, file);
+                throw DbError(message);
+            }
             check(db, m.sqliteAlias, file);
             attached << m.sqliteAlias;
         }
@@ -87,6 +93,19 @@ class SqliteDialect final : public Dialect {
     }
 
     QDateTime serverNow(Database&) const override { return Clock::now(); }
+
+    bool holdsTables(Database& db, const DatabaseMapping& m) const override
+    {
+        // The alias is the layer's own fixed name, never input.
+        return db.scalar(
+                     QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table'").arg(m.sqliteAlias))
+                   .toInt() > 0;
+    }
+
+    QString location(const ConnectionConfig& config, const DatabaseMapping& m) const override
+    {
+        return QDir::toNativeSeparators(QDir(config.dataDir).filePath(m.sqliteFile));
+    }
 
   private:
     // A file that is not a database fails here, before anything writes to it.

@@ -2,6 +2,7 @@
 #include "platform/base/paths.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <sys/stat.h>
@@ -38,6 +39,33 @@ QString settingsFile()
 QString secretsFile()
 {
     return configDir() + QStringLiteral("/secrets.ini");
+}
+
+QString settingsFileProblem()
+{
+    const QString file = settingsFile();
+    if (!QFileInfo::exists(file))
+        return {};
+    QSettings s(file, QSettings::IniFormat);
+    if (s.status() == QSettings::AccessError)
+        return QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(file));
+    // The settings are UTF-8 text; a parser that skips lines it cannot read
+    // would take a damaged file for one without the lost settings.
+    bool text = s.status() == QSettings::NoError;
+    if (text) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(file));
+        const QByteArray bytes = f.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(bytes);
+        Q_UNUSED(decoded);
+        text = !utf8.hasError() && !bytes.contains('\0');
+    }
+    if (text)
+        return {};
+    return QStringLiteral("The settings file %1 is damaged: it is not a settings file any more.")
+        .arg(QDir::toNativeSeparators(file));
 }
 
 bool isSecretKey(const QString& app, const QString& section, const QString& key)

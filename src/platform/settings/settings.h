@@ -15,6 +15,12 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
 // True for the keys that hold a password.
 bool isSecretKey(const QString& app, const QString& section, const QString& key);
 
+// Empty when the settings file is absent or can be read; otherwise a
+// sentence naming the file and what is wrong with it (it cannot be read, or
+// it is not a settings file any more). Settings read from a file with a
+// problem read as their defaults, so a caller to whom that matters asks first.
+QString settingsFileProblem();
+
 QString configDir(); // $XDG_CONFIG_HOME/talvir
 QString dataDir();   // $XDG_DATA_HOME/talvir: the default home of the SQLite files
 QString settingsFile();
