@@ -8,7 +8,8 @@ class QWidget;
 
 namespace talvir::db {
 class Database;
-}
+class Row;
+} // namespace talvir::db
 
 // The shared procedure module.
 namespace talvir::ModFunc {
@@ -101,6 +102,77 @@ void FilterGridByModality(QWidget* form, QTableWidget* grid, int column);
 // The rows left visible.
 double CountVisibleGridRows(QTableWidget* grid);
 
+// --- Shared look-ups -----------------------------------------------------
+// Each reads the current user's connection; database errors reach the
+// caller unless said otherwise.
+
+// The doctor's title; "M.D." when it is blank, the doctor is unknown, or the
+// look-up fails.
+QString GetDoctorTitle(const QString& doctorId);
+// The executive package an admission was taken in under; empty when none.
+QString GetExecutivePackage(const QString& admissionNum);
+bool IsValidDoctor(const QString& doctorId);
+// True for a mammography exam (section "H").
+bool CheckSectionID(const QString& examId);
+// The patient's film-folder number in the current section; empty when none.
+QString GetFileNumber(const QString& hospNum);
+// The equipment of a coded interpretation of the section of the revenue id;
+// a revenue id of no section throws.
+QString GetInterpretationEquipment(const QString& code, const QString& revenueId);
+// A fee of the billing list of the current section for a rate class ("A" to
+// "E"; any other class takes class A); 0 without a billing row.
+double GetReaderFee(const QString& itemId, const QString& rateClass);
+double GetProfessionalFee(const QString& itemId, const QString& rateClass);
+// The fee of a rate class of a row with the columns <prefix>A .. <prefix>E:
+// a null fee counts as 0; rounded to four places.
+double FeeOfRateClass(const db::Row& row, const QString& feePrefix, const QString& rateClass);
+// The admission has requests without a result in the current section.
+bool HasPendingRequest(const QString& admissionNum);
+// True when the out-patient is charged at the charge rate: a rate type other
+// than "A", or no classification at all. (The receivable entry's
+// IsOpdRateTypeA.)
+bool IsChargeRateOpd(const QString& opdNum);
+// The structured-form code of an ultrasound result; empty when none or on
+// any failure.
+QString GetUltrasoundFormType(const QString& requestNum);
+// The PACS study of an accession number and modality; empty when none or on
+// any failure.
+QString GetPacsStudyID(const QString& accessionNum, const QString& modality);
+// The request has images in PACS.
+bool IsImageAvailable(const QString& requestNum, const QString& revenueId);
+// Reads the server's date and time into gServerDateTime.
+void GetServerDateTime();
+// Tells the user about an unpaid balance of the patient's other accounts.
+void WarnUnpaidOldAccounts(const QString& admissionNum);
+
+// --- Duplicate checks of ward item requests ------------------------------
+// Both take the admission number, the item code and the department ("PH"
+// pharmacy, "CS" central supply, "LB" laboratory), trimmed, and return TRUE
+// WHEN THE ITEM MUST NOT BE ADDED: the item is already waiting in the
+// nursing-station log book and the user chose Cancel, or it was processed
+// today and the user chose not to repeat it. The callers add an item only
+// when both return false (MayAddRequestItem).
+bool ConfirmIfAlreadyRequested(const QString& admissionNum, const QString& itemCode, const QString& departmentCode);
+// Asked only when ConfirmIfAlreadyRequested returned false.
+bool ConfirmIfPostedToday(const QString& admissionNum, const QString& itemCode, const QString& departmentCode);
+// Both checks in the callers' order: true when the item may be added.
+bool MayAddRequestItem(const QString& admissionNum, const QString& itemCode, const QString& departmentCode);
+
+// --- Stock card ---------------------------------------------------------
+// One line on the stock card of the suite's drug component (gDrugStockCard)
+// for a supply or drug given with an exam: posted at the server's time,
+// under the confirming approver while log-in confirmation is on, else under
+// the logged-in user. A missing component or a failed write throws.
+void AppendDrugStockCard(const QString& stockKind, const QString& hospNum, const QString& idNum, const QString& item,
+                         const QString& refNum, double quantity, double amount, const QString& requester,
+                         const QString& location, const QString& room);
+// The returning line of a cancelled issue: posted at the workstation's time,
+// always under the logged-in user, marked "*", with the two extra values.
+void AppendDrugStockCardReversal(const QString& stockKind, const QString& hospNum, const QString& idNum,
+                                 const QString& item, const QString& refNum, double quantity, double amount,
+                                 const QString& requester, const QString& location, const QString& room,
+                                 const QString& extraText, double extraNumber);
+
 // --- Window placement --------------------------------------------------
 // A form's size, position and window state, kept per user under "PACS"
 // (section: the form's caption) or "RIS" (section: a name the caller gives).
@@ -112,3 +184,8 @@ void RestoreWindowPlacementRis(QWidget* form, const QString& section);
 void SaveWindowPlacementRis(QWidget* form, const QString& section);
 
 } // namespace talvir::ModFunc
+
+namespace talvir::modCDF {
+// The out-patient's account is covered by the patients' assistance fund.
+bool IsCdfCompany(const QString& opdNum);
+} // namespace talvir::modCDF

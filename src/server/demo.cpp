@@ -22,6 +22,7 @@ void registerAll()
         registerLookupProcedures();
         registerResults();
         registerFilmTypes();
+        registerSharedProcedures();
     });
 }
 

@@ -17,5 +17,6 @@ void registerFormatProcedures();
 void registerSuiteSearchProcedures();
 void registerFilmTypesSchema();
 void registerFilmTypeProcedures();
+void registerSharedProcedures();
 
 } // namespace talvir::server

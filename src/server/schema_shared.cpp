@@ -18,11 +18,116 @@ void buildFileDictionary(Database& d)
     d.createIndex("BUILD_FILE..Dictionary", "ix_Dictionary_Soundex", "Soundex");
 }
 
+// The stock card of the suite's drug component (see stockcard.h for what
+// each position holds). Read back by patient, by item and by reference.
+void inventoryStockCard(Database& d)
+{
+    d.ddl("CREATE TABLE INVENTORY..tbInvStockCard ("
+          " StockCardID IDENTITY, HospNum CITEXT, IdNum CITEXT, ItemID CITEXT, TransDate TEXT, RefNum CITEXT,"
+          " Quantity DOUBLE PRECISION, Pos07 INTEGER, Amount DOUBLE PRECISION, EmployeeID CITEXT, TransType TEXT,"
+          " Requester TEXT, LocationID CITEXT, Pos13 TEXT, RoomID TEXT, Pos15 INTEGER, StockKind TEXT,"
+          " StockKind2 TEXT, Mark TEXT, Pos19 TEXT, Pos20 TEXT, RequestNum CITEXT, Pos22 TEXT, Pos23 TEXT,"
+          " Pos24 TEXT, Pos25 TEXT, Pos26 TEXT, Pos27 TEXT, Pos28 TEXT, Pos29 TEXT, Pos30 TEXT, Pos31 TEXT,"
+          " ArgCount INTEGER, PostedAt DATETIME)");
+    d.createIndex("INVENTORY..tbInvStockCard", "ix_StockCard_Patient", "HospNum, IdNum");
+    d.createIndex("INVENTORY..tbInvStockCard", "ix_StockCard_Item", "ItemID, PostedAt");
+    d.createIndex("INVENTORY..tbInvStockCard", "ix_StockCard_Ref", "RefNum");
+}
+
+// What the shared look-ups read in the radiology database: the sections'
+// request tables by name, whether a request has images, the reader and
+// professional fees of the billing list, the structured-form code of an
+// ultrasound result, the image studies received from the modalities and the
+// patients' film-folder numbers per section.
+void radiologySharedLookups(Database& d)
+{
+    d.ddl("ALTER TABLE RADIOLOGY..tbRadiologyRevenues ADD COLUMN RequestTableName TEXT");
+    d.ddl("ALTER TABLE RADIOLOGY..tbRadiologyRequests ADD COLUMN isImageAvailable FLAG");
+    for (const char* fee : {"ReaderFee", "ProfFee"})
+        for (const char* rate : {"A", "B", "C", "D", "E"})
+            d.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbBillExamListing ADD COLUMN %1%2 MONEY")
+                      .arg(QLatin1String(fee), QLatin1String(rate)));
+    d.ddl("ALTER TABLE RADIOLOGY..tbULResult ADD COLUMN frmtype TEXT");
+    d.ddl("CREATE TABLE RADIOLOGY..tbHl7ImgStudy ("
+          " AccessionNum CITEXT NOT NULL, Modality CITEXT NOT NULL, StudyID TEXT, StudyDate DATETIME,"
+          " PRIMARY KEY (AccessionNum, Modality))");
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioFileNum ("
+          " RevenueID CITEXT NOT NULL, HospNum CITEXT NOT NULL, FileNum CITEXT NOT NULL, LastName CITEXT,"
+          " FirstName CITEXT, MiddleName CITEXT, PRIMARY KEY (RevenueID, HospNum))");
+    d.createIndex("RADIOLOGY..tbRadioFileNum", "ix_RadioFileNum_FileNum", "RevenueID, FileNum");
+    // Pending requests of an admission in a section.
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Admission", "IdNum, RevenueID, Status");
+}
+
+// Masters of the build file that the shared look-ups read: the exams of the
+// HS revenue with their professional fees, the rooms with their room class,
+// and the executive package an admission was taken in under.
+void buildFileSharedLookups(Database& d)
+{
+    d.ddl("CREATE TABLE BUILD_FILE..TBCOHSEXAM ("
+          " HSEXAMID CITEXT NOT NULL PRIMARY KEY, Exam CITEXT, ProfFeeA MONEY, ProfFeeB MONEY, ProfFeeC MONEY,"
+          " ProfFeeD MONEY, ProfFeeE MONEY)");
+    d.ddl("CREATE TABLE BUILD_FILE..tbCoroom (RoomID CITEXT NOT NULL PRIMARY KEY, RoomClassID TEXT, Description TEXT)");
+    d.ddl("CREATE TABLE BUILD_FILE..tbExecutivePackage (IdNum CITEXT NOT NULL PRIMARY KEY, Package TEXT)");
+}
+
+// The out-patient's rate type ("A": cash rate) and the balances of the
+// patients' earlier accounts.
+void patientDataSharedLookups(Database& d)
+{
+    d.ddl("ALTER TABLE PATIENT_DATA..tbOutPatient ADD COLUMN RateType TEXT");
+    d.ddl("CREATE TABLE PATIENT_DATA..tbPatientBalance ("
+          " IdNum CITEXT NOT NULL PRIMARY KEY, HospNum CITEXT NOT NULL, Balance MONEY)");
+    d.createIndex("PATIENT_DATA..tbPatientBalance", "ix_PatientBalance_HospNum", "HospNum");
+}
+
+// The accounts covered by the patients' assistance fund.
+void billingAssistanceFund(Database& d)
+{
+    d.ddl("CREATE TABLE BILLING..tbParsCompany (AccountNum CITEXT NOT NULL PRIMARY KEY, Company TEXT)");
+}
+
+// The nursing station's log book of ward requests to the pharmacy, central
+// supply and laboratory: one row per item requested for an admission.
+void stationLogBook(Database& d)
+{
+    d.ddl("CREATE TABLE STATION..tbNurseLogBook ("
+          " LogID IDENTITY, IdNum CITEXT NOT NULL, HospNum CITEXT, ItemID CITEXT NOT NULL, RevenueID CITEXT NOT NULL,"
+          " Quantity DOUBLE PRECISION, RequestDate DATETIME, ProcessDate DATETIME, Status TEXT, UserID CITEXT)");
+    d.createIndex("STATION..tbNurseLogBook", "ix_NurseLogBook_Item", "IdNum, ItemID, RevenueID");
+}
+
+// The stock locations of the inventory.
+void inventoryLocations(Database& d)
+{
+    d.ddl("CREATE TABLE INVENTORY..tbInvLocation (LocationID CITEXT NOT NULL PRIMARY KEY, InventoryType TEXT,"
+          " Description TEXT)");
+}
+
+// Request items of the cardiology department, by the positions its save
+// procedure takes them in.
+void cardioRequestItems(Database& d)
+{
+    QString columns;
+    for (int i = 1; i <= 13; ++i)
+        columns += QStringLiteral(", Value%1 TEXT").arg(i, 2, 10, QLatin1Char('0'));
+    d.ddl(
+        QStringLiteral("CREATE TABLE CARDIO..tbHrtRequestItems (ItemRowID IDENTITY%1, SavedAt DATETIME)").arg(columns));
+}
+
 } // namespace
 
 void registerSharedSchema()
 {
     Migrations::add({"BUILD_FILE", 4, "spell-check dictionary", buildFileDictionary});
+    Migrations::add({"INVENTORY", 1, "stock card of the drug component", inventoryStockCard});
+    Migrations::add({"INVENTORY", 2, "stock locations", inventoryLocations});
+    Migrations::add({"RADIOLOGY", 7, "what the shared look-ups read", radiologySharedLookups});
+    Migrations::add({"BUILD_FILE", 6, "HS exams, rooms and executive packages", buildFileSharedLookups});
+    Migrations::add({"PATIENT_DATA", 2, "out-patient rate type and account balances", patientDataSharedLookups});
+    Migrations::add({"BILLING", 3, "assistance-fund accounts", billingAssistanceFund});
+    Migrations::add({"STATION", 1, "nursing-station log book", stationLogBook});
+    Migrations::add({"CARDIO", 1, "cardiology request items", cardioRequestItems});
 }
 
 } // namespace talvir::server

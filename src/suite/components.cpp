@@ -3,6 +3,7 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
 #include "server/accounts.h"
+#include "server/stockcard.h"
 #include "suite/currentuser.h"
 #include "suite/frmadminpassword.h"
 #include "suite/picklist.h"
@@ -26,6 +27,13 @@ bool clsDrug::InitConnect(db::Database* c)
 {
     connection = c;
     return c != nullptr;
+}
+
+void StockItem::AppendStockCard(const std::vector<std::optional<QVariant>>& values)
+{
+    if (!connection)
+        throw db::DbError(QStringLiteral("The stock card was not connected at start-up."));
+    server::stockcard::append(*connection, values);
 }
 
 bool clsPatientSearch::InitConnection(db::Database* c, const QString&)

@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace talvir::db {
 class Database;
@@ -51,9 +53,15 @@ struct StockItem {
     // True when the location stocks an active item of this code; the members
     // then describe it, and keep the last item found otherwise.
     bool SearchDrug(QString& code, QString& location);
+    // One stock-card line, from its values by position from 1 (what each
+    // position holds: server/stockcard.h); an empty optional is an omitted
+    // position. Throws when the component was never connected, or when the
+    // line cannot be written.
+    void AppendStockCard(const std::vector<std::optional<QVariant>>& values);
     db::Database* connection = nullptr;
 };
 
+// The suite's drug component, held in gDrugStockCard.
 class clsDrug : public Component {
   public:
     clsDrug() : Component(QStringLiteral("prjDrugDLL.clsDrug")) {}

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/scriptedui.h"
+#include "sectionrevenues.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace talvir;
+using talvir::test::givenSectionRevenues;
 
 namespace {
 
@@ -188,18 +190,6 @@ struct ListForm {
     }
     void tick(int i, bool on) { form.findChild<QCheckBox*>(QStringLiteral("chkRev_%1").arg(i))->setChecked(on); }
 };
-
-void givenSectionRevenues()
-{
-    auto& s = session();
-    s.gRevenueIdXR = "XR";
-    s.gRevenueIdCT = "CT";
-    s.gRevenueIdUS = "US";
-    s.gRevenueIdMR = "MR";
-    s.gRevenueIdMM = "MM";
-    s.gRevenueIdOB = "WC";
-    s.gRevenueIdNU = "NU";
-}
 
 TEST_F(TextAids, ModalityBoxesComeFromTheWorkstationOrTheSection)
 {

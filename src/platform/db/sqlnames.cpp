@@ -5,7 +5,7 @@ namespace talvir::db {
 
 const QList<DatabaseMapping>& hospitalDatabases()
 {
-    // SQLite attaches at most ten files: the three rarely used databases share
+    // SQLite attaches at most ten files: the rarely used databases share
     // one file, their tables told apart by a prefix.
     static const QList<DatabaseMapping> list = {
         {"RADIOLOGY", "main", "radiology.db", "", "radiology"},
@@ -19,6 +19,7 @@ const QList<DatabaseMapping>& hospitalDatabases()
         {"CARDIO", "MISC", "misc.db", "cardio_", "cardio"},
         {"HEMODIALYSIS", "MISC", "misc.db", "hemodialysis_", "hemodialysis"},
         {"REPORTS", "MISC", "misc.db", "reports_", "reports"},
+        {"INVENTORY", "MISC", "misc.db", "inventory_", "inventory"},
     };
     return list;
 }
