@@ -205,6 +205,15 @@ void frmSpellCheck::CheckSpelling()
     close();
 }
 
+QString frmSpellCheck::BlankPunctuation(QString& text)
+{
+    static const QString kSigns = QStringLiteral("0123456789!#$%^&*()+{}|;/<>?\\:',.[]~@`");
+    for (QChar& c : text)
+        if (kSigns.contains(c))
+            c = u' ';
+    return text;
+}
+
 void frmSpellCheck::cmdOptions_Click()
 {
     auto* options = new frmSpellCheckOptions(this);

@@ -39,6 +39,9 @@ class frmSpellCheck : public QDialog {
     explicit frmSpellCheck(QWidget* parent = nullptr);
     // Walks the text box; at the end the window closes.
     void CheckSpelling();
+    // Replaces every digit and punctuation sign of a fixed set by a blank, in
+    // the caller's text too; returns the changed text.
+    static QString BlankPunctuation(QString& text);
 
   private:
     void cmdOptions_Click();

@@ -45,11 +45,14 @@ frmSpellCheckWord::frmSpellCheckWord(QWidget* parent) : QDialog(parent)
     Label3->setBuddy(txtReplace);
     lblSugg = ui::make<QLabel>(this, "lblSugg", "Suggestions:");
     lblSoundex = ui::make<QLabel>(this, "lblSoundex");
+    lblSoundex->setMinimumWidth(lblSoundex->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")));
+    lblSoundex->setToolTip(QStringLiteral("Sound code of the word"));
     lstSuggestions = ui::make<QListWidget>(this, "lstSuggestions");
     lstSuggestions->setToolTip(QStringLiteral("Double click to replace with this word"));
     lblSugg->setBuddy(lstSuggestions);
     Label4 = ui::make<QLabel>(this, "Label4", "Double click suggestion to replace word");
     lstLdMatches = ui::make<QListWidget>(this, "lstLdMatches");
+    lstLdMatches->setToolTip(QStringLiteral("Closest words: pick one to edit it, double click to replace with it"));
     Label2 = ui::make<QLabel>(this, "Label2", "scroll bar to load more suggestions");
     LdVal = ui::make<QScrollBar>(this, "LdVal");
     LdVal->setOrientation(Qt::Horizontal);

@@ -1,5 +1,6 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
+#include "platform/db/procedures.h"
 #include "sectionrevenues.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
@@ -171,6 +172,53 @@ TEST_F(SharedLookups, CardiologyRequestItemsKeepTheProceduresOrder)
     EXPECT_TRUE(ui_->messages().isEmpty());
 }
 
+TEST_F(SharedLookups, APreviousPatientIsFoundDirectlyOrThroughTheList)
+{
+    // Until the patient look-up's procedure is built, the least of it: a
+    // section's patient of a type by admission or hospital number.
+    if (!db::Procedures::find("Radiology.dbo.Radio_SearchPreviousPatient"))
+        db::Procedures::add("Radiology.dbo.Radio_SearchPreviousPatient", [](db::Database& d, const db::ProcArgs& a) {
+            return d.query(
+                "SELECT r.HospNum, r.IdNum, p.RoomID, p.AccountNum, m.LastName || ', ' || m.FirstName"
+                " AS FullName, m.LastName, m.FirstName, m.MiddleName, r.DoctorID AS RequestDoctor, '' AS Age"
+                " FROM RADIOLOGY..tbRadiologyRequests r JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum"
+                " WHERE r.RevenueID = ? AND r.PatientType = ? AND (r.IdNum = ? OR r.HospNum = ?)",
+                {a.text(0), a.text(1), a.text(3), a.text(3)});
+        });
+    clsFunction& f = gFunctionAlt();
+    QStringList shown;
+    QString answer;
+    clsFunction::setPreviousPatientList([&](const QString& type, int option, const QString& text) {
+        shown << type + "/" + QString::number(option) + "/" + text;
+        return answer;
+    });
+
+    // A number that is found never shows the list.
+    EXPECT_TRUE(f.GetPatient("I", "260001"));
+    EXPECT_EQ(QStringList({f.HospNum, f.IdNum, f.RoomID, f.AccountNum, f.LastName, f.FirstName, f.RequestDoctor}),
+              (QStringList{"H000001", "260001", "301-A", "A260001", "SANTOS", "JUAN", "DR005"}));
+    EXPECT_TRUE(shown.isEmpty());
+
+    // A name is not found directly: the list is shown with it, and the
+    // admission chosen there is looked up.
+    answer = "260001";
+    f.HospNum.clear();
+    EXPECT_TRUE(f.GetPatient("I", "SANTOS"));
+    EXPECT_EQ(shown, QStringList{"I/1/SANTOS"});
+    EXPECT_EQ(f.HospNum, "H000001");
+
+    // Cancelling the list finds nobody; the fields keep what they held.
+    answer.clear();
+    EXPECT_FALSE(f.GetPatient("I", "NOBODY"));
+    EXPECT_EQ(f.LastName, "SANTOS");
+
+    // Without the list the look-up says so.
+    clsFunction::setPreviousPatientList({});
+    EXPECT_FALSE(f.GetPatient("I", "NOBODY"));
+    EXPECT_EQ(ui_->messages().size(), 1);
+}
+
 // --- ModFunc look-ups ----------------------------------------------------
 
 TEST_F(SharedLookups, DoctorsExamsAndFileNumbers)
@@ -269,7 +317,8 @@ TEST_F(SharedLookups, UnpaidOldAccountsAreShownWhateverTheAmount)
 
 TEST_F(SharedLookups, InterpretationEquipmentComesFromTheSectionsTable)
 {
-    db().exec("INSERT INTO RADIOLOGY..tbCTInterpretation (Code, Description, Equipment) VALUES ('CT9', 'TEST', '64-SLICE')");
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbCTInterpretation (Code, Description, Equipment) VALUES ('CT9', 'TEST', '64-SLICE')");
     db().exec("INSERT INTO RADIOLOGY..tbXRInterpretation (Code, Description) VALUES ('CT9', 'TEST')");
     EXPECT_EQ(ModFunc::GetInterpretationEquipment("CT9", "CT"), "64-SLICE");
     EXPECT_EQ(ModFunc::GetInterpretationEquipment("CT9", "XR"), ""); // a null equipment

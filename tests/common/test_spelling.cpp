@@ -1,4 +1,5 @@
 #include "common/elapsetimer.h"
+#include "common/frmspellcheck.h"
 #include "common/spellcheck.h"
 #include "platform/base/phonetic.h"
 #include <gtest/gtest.h>
@@ -77,6 +78,13 @@ TEST(Spelling, WordsAreRunsOfPlainLetters)
     EXPECT_EQ(words("It's fine."), (QStringList{"It", "s", "fine"}));
     EXPECT_EQ(words("3cm  café"), (QStringList{"", "cm", "", "caf"}));
     EXPECT_EQ(words("x"), QStringList{"x"});
+}
+
+TEST(Spelling, BlankPunctuationBlanksDigitsAndSigns)
+{
+    QString text = "3cm, [left] lobe @ 10:30 - normal~ok's \\ \"x\"";
+    EXPECT_EQ(frmSpellCheck::BlankPunctuation(text), " cm   left  lobe         - normal ok s   \"x\"");
+    EXPECT_EQ(text, " cm   left  lobe         - normal ok s   \"x\""); // changed in place
 }
 
 TEST(ElapsedTime, FourDisplayModes)
