@@ -1,21 +1,34 @@
 #include "server/accounts.h"
 #include "platform/db/database.h"
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <atomic>
+#include <openssl/evp.h>
 
 namespace talvir::server {
 
 namespace {
 
+std::atomic<int> targetIterations{defaultPasswordIterations};
+std::atomic<quint64> roundsSpent{0};
+
+// PBKDF2-HMAC-SHA256 through OpenSSL: several times faster than a hash
+// computed round by round, which buys the rounds today's guidance asks for.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+    roundsSpent += static_cast<quint64>(iterations);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(32, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), static_cast<int>(key.size()),
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        return {};
+    return key;
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b)
 {
-    if (a.size() != b.size())
+    if (a.size() != b.size() || a.isEmpty())
         return false;
     unsigned char diff = 0;
     for (int i = 0; i < a.size(); ++i)
@@ -23,7 +36,30 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
     return diff == 0;
 }
 
+const char* kInsertAccount =
+    "INSERT INTO PASSWORD..tbEmployeeLogin (EmployeeID, LoginName, LastName, FirstName, MiddleName,"
+    " Initial, PasswordHash, PasswordSalt, Iterations, Modules, RightLetters, CanChangeSettings, Active)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)";
+const char* kUpdatePassword = "UPDATE PASSWORD..tbEmployeeLogin SET PasswordHash = ?, PasswordSalt = ?, Iterations = ? "
+                              "WHERE EmployeeID = ?";
+const char* kSelectAccount = "SELECT * FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ? AND Active = 1";
+
 } // namespace
+
+int passwordIterations()
+{
+    return targetIterations;
+}
+
+void setPasswordIterations(int iterations)
+{
+    targetIterations = iterations > 0 ? iterations : defaultPasswordIterations;
+}
+
+quint64 passwordRoundsSpent()
+{
+    return roundsSpent;
+}
 
 PasswordHash hashPassword(const QString& password, int iterations)
 {
@@ -44,11 +80,12 @@ bool verifyPassword(const QString& password, const PasswordHash& stored)
 
 void createAccount(db::Database& d, const Account& a, const QString& password, int iterations)
 {
-    const PasswordHash h = hashPassword(password, iterations);
-    d.exec(QStringLiteral(
-               "INSERT INTO PASSWORD..tbEmployeeLogin (EmployeeID, LoginName, LastName, FirstName, MiddleName,"
-               " Initial, PasswordHash, PasswordSalt, Iterations, Modules, RightLetters, CanChangeSettings, Active)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+    createAccount(d, a, hashPassword(password, iterations));
+}
+
+void createAccount(db::Database& d, const Account& a, const PasswordHash& h)
+{
+    d.exec(QLatin1String(kInsertAccount),
            {a.employeeId, a.loginName, a.lastName, a.firstName, a.middleName, a.initial, h.hash, h.salt, h.iterations,
             a.modules, a.rightLetters, a.canChangeSettings ? 1 : 0});
 }
@@ -56,23 +93,30 @@ void createAccount(db::Database& d, const Account& a, const QString& password, i
 void setPassword(db::Database& d, const QString& employeeId, const QString& password, int iterations)
 {
     const PasswordHash h = hashPassword(password, iterations);
-    d.exec(QStringLiteral("UPDATE PASSWORD..tbEmployeeLogin SET PasswordHash = ?, PasswordSalt = ?, Iterations = ? "
-                          "WHERE EmployeeID = ?"),
-           {h.hash, h.salt, h.iterations, employeeId});
+    d.exec(QLatin1String(kUpdatePassword), {h.hash, h.salt, h.iterations, employeeId});
 }
 
 std::optional<db::Row> authenticate(db::Database& d, const QString& loginName, const QString& password)
 {
-    const db::Result r =
-        d.query(QStringLiteral("SELECT * FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ? AND Active = 1"),
-                {loginName.trimmed()});
-    // Hash even when no account matches, so the answer takes as long either way.
-    PasswordHash stored{QStringLiteral("AAAA"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), 1000};
+    const db::Result r = d.query(QLatin1String(kSelectAccount), {loginName.trimmed()});
+    const int target = passwordIterations();
+    // Hash even when no account matches, with the rounds of a current hash,
+    // so the answer takes as long either way.
+    PasswordHash stored{QStringLiteral("AAAA"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), target};
     if (!r.empty())
         stored = {r.first().text("PasswordHash"), r.first().text("PasswordSalt"), r.first().toInt("Iterations")};
     const bool ok = verifyPassword(password, stored);
     if (r.empty() || !ok)
         return std::nullopt;
+    if (stored.iterations < target) {
+        try {
+            db::Transaction tx(d);
+            setPassword(d, r.first().text("EmployeeID"), password, target);
+            tx.commit();
+        } catch (const db::DbError&) {
+            // The log-in stands; the hash is upgraded at a later one.
+        }
+    }
     return r.first();
 }
 

@@ -16,6 +16,15 @@ struct PasswordHash {
     int iterations = 0;
 };
 
+// Today's guidance for PBKDF2-SHA256. Hashes with fewer rounds are upgraded
+// at their account's next successful log-in.
+inline constexpr int defaultPasswordIterations = 600000;
+// The rounds new hashes get; tests lower it to keep fast.
+int passwordIterations();
+void setPasswordIterations(int iterations);
+// Rounds computed by this process so far: what a log-in cost, without a clock.
+quint64 passwordRoundsSpent();
+
 PasswordHash hashPassword(const QString& password, int iterations);
 bool verifyPassword(const QString& password, const PasswordHash& stored);
 
@@ -27,10 +36,15 @@ struct Account {
 };
 
 void createAccount(db::Database& d, const Account& a, const QString& password, int iterations);
+// The same with a hash computed beforehand (the demo users').
+void createAccount(db::Database& d, const Account& a, const PasswordHash& hash);
 void setPassword(db::Database& d, const QString& employeeId, const QString& password, int iterations);
 
 // The account's row when the log-in name and the password match an active
-// account; nothing otherwise, whichever of the two was wrong.
+// account; nothing otherwise, whichever of the two was wrong. An unknown name
+// costs as many rounds as a known one, so the time taken tells nothing. A
+// hash with fewer rounds than passwordIterations() is replaced by a new one
+// on success (when the database takes the write; else at a later log-in).
 std::optional<db::Row> authenticate(db::Database& d, const QString& loginName, const QString& password);
 
 } // namespace talvir::server

@@ -10,8 +10,9 @@ namespace talvir::server {
 void registerAll();
 
 struct DemoOptions {
-    // Key-derivation rounds of the demo users' password hashes; tests use few.
-    int passwordIterations = 120000;
+    // Key-derivation rounds of the demo users' password hashes; tests use
+    // few. 0: the hashes computed beforehand, with defaultPasswordIterations.
+    int passwordIterations = 0;
     // Fill the spell-check dictionary from the word list beside the program.
     bool dictionary = true;
 };

@@ -191,6 +191,34 @@ void exams(Database& d)
     }
 }
 
+// The demo users' password "demo", hashed once with defaultPasswordIterations
+// rounds and a salt of each user's own, so that a first start does not spend
+// seconds hashing the same well-known password seven times.
+struct DemoHash {
+    const char* login;
+    const char* hash;
+    const char* salt;
+};
+const DemoHash kDemoHashes[] = {
+    {"admin", "sz95boPySnrPQB7hHB56VrfCYvG8U0kpf/JEWQ4wX8M=", "hDKyzP2HGrvzeKGjI7Zy0g=="},
+    {"xray", "TTWPwU5Juywr78PHWnbm7tJmRAMhcGIloWp8WirmFJk=", "OAQVzANX+wzHTdFP3NRRPA=="},
+    {"ctscan", "+B2wJXnJPM9Y3CSbyBFUkN8BshErpjCd14Omb6sltbg=", "uy0pWxycF+KroMtdJaQhyA=="},
+    {"drreyes", "9CAZFJZhTTbJXD450X1McxdQsgQpmIFa9q8P6BsYDLY=", "bmz4Wr32RkuWVfRCYcWPdA=="},
+    {"sono", "3tf4CIzqqy0RZw5WOEA4OOye9xdIFY/8EfzYFj/U3Ds=", "sXEjoz7hEKzE7yyWwQ6vLA=="},
+    {"cashier", "1NpQfKuaLW0UiaJIxfur1DIM58Dn14S7RCCC8hsnjwA=", "Q8/dYbybgZ2G4KEWu9txuA=="},
+    {"filmroom", "tVguzkhv0tMICw3pJXy9KO+L3OKMvzMfZW4tQn6hHi0=", "Y9UBTXDF1rdxsymcP9RBGA=="},
+};
+
+PasswordHash demoPassword(const QString& login, int iterations)
+{
+    if (iterations > 0)
+        return hashPassword(QStringLiteral("demo"), iterations);
+    for (const auto& h : kDemoHashes)
+        if (login == QLatin1String(h.login))
+            return {QLatin1String(h.hash), QLatin1String(h.salt), defaultPasswordIterations};
+    return hashPassword(QStringLiteral("demo"), defaultPasswordIterations);
+}
+
 void users(Database& d, int iterations)
 {
     struct User {
@@ -221,7 +249,7 @@ void users(Database& d, int iterations)
         {{"E1007", "filmroom", "OCAMPO", "FELIX", "RIVERA", "FRO", "|IMG|", "", false}, {11}, "11", "|7|11|16|17"},
     };
     for (const auto& u : list) {
-        createAccount(d, u.account, QStringLiteral("demo"), iterations);
+        createAccount(d, u.account, demoPassword(u.account.loginName, iterations));
         for (int dept : u.departments)
             d.exec(
                 "INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",

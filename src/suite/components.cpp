@@ -1,4 +1,5 @@
 #include "suite/components.h"
+#include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
@@ -6,6 +7,7 @@
 #include "server/stockcard.h"
 #include "suite/currentuser.h"
 #include "suite/frmadminpassword.h"
+#include "suite/loginthrottle.h"
 #include "suite/picklist.h"
 #include <QMap>
 
@@ -49,8 +51,11 @@ std::optional<QString> clsPasswordDialog::check(db::Database& d, const QString& 
     if (loginName.trimmed().isEmpty() || right.isEmpty())
         return std::nullopt;
     const auto account = server::authenticate(d, loginName, password);
-    if (!account)
+    if (!account) {
+        loginThrottle().failed(Clock::now());
         return std::nullopt;
+    }
+    loginThrottle().succeeded();
     if (PasswordDeptCode != QLatin1String("00") || PasswordRightCode != QLatin1String("1"))
         return std::nullopt;
     const QString employee = account->text(QStringLiteral("EmployeeID"));
@@ -69,6 +74,10 @@ void clsPasswordDialog::ShowMain()
 {
     Valid = false;
     employeecode.clear();
+    if (const int wait = loginThrottle().waitSeconds(Clock::now()); wait > 0) {
+        ui::MsgBox(LoginThrottle::waitMessage(wait), ui::Buttons::OK, ui::Icon::Warning, Passwordtitle);
+        return;
+    }
     frmAdminPassword dialog(Passwordtitle);
     if (ui::ui().showModal(&dialog) != QDialog::Accepted)
         return;

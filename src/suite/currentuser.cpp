@@ -1,8 +1,10 @@
 #include "suite/currentuser.h"
+#include "platform/base/clock.h"
 #include "platform/ui/ui.h"
 #include "server/accounts.h"
 #include "server/bootstrap.h"
 #include "suite/frmlogin.h"
+#include "suite/loginthrottle.h"
 
 namespace talvir::suite {
 
@@ -56,10 +58,16 @@ QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& passwo
         return QStringLiteral("There is no connection to the database.");
     if (loginName.trimmed().isEmpty())
         return refused;
+    auto& throttle = loginThrottle();
+    if (const int wait = throttle.waitSeconds(Clock::now()); wait > 0)
+        return LoginThrottle::waitMessage(wait);
     try {
         const auto row = server::authenticate(*db_, loginName, password);
-        if (!row)
+        if (!row) {
+            throttle.failed(Clock::now());
             return refused;
+        }
+        throttle.succeeded();
         const QString modules = row->text(QStringLiteral("Modules"));
         if (!PasswordDeptCode.isEmpty() && !modules.contains(u'|' + PasswordDeptCode + u'|', Qt::CaseInsensitive))
             return QStringLiteral("You have no access to this module.");

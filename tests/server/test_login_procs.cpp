@@ -134,6 +134,47 @@ TEST_F(DbFixture, DemoDepartmentIsCompleteAndMarked)
               "Y");
 }
 
+// What a log-in costs does not tell whether the name exists: an unknown name
+// costs the rounds of a current hash. An older hash gets today's rounds at
+// its next successful log-in.
+TEST_F(LoginRows, UnknownNamesCostAsMuchAsKnownOnesAndOldHashesAreUpgraded)
+{
+    server::setPasswordIterations(3000);
+    server::Account clerk{"E1", "clerk", "CRUZ", "ANA", "", "AC", "|IMG|", "", false};
+    server::createAccount(db(), clerk, "right", 3000);
+    const auto cost = [&](const char* login, const char* password) {
+        const quint64 before = server::passwordRoundsSpent();
+        server::authenticate(db(), login, password);
+        return server::passwordRoundsSpent() - before;
+    };
+    EXPECT_EQ(cost("clerk", "wrong"), 3000u);
+    EXPECT_EQ(cost("nobody", "wrong"), 3000u);
+    EXPECT_EQ(cost("clerk", "right"), 3000u);
+
+    server::Account old{"E2", "old", "SY", "BEN", "", "BS", "|IMG|", "", false};
+    server::createAccount(db(), old, "secret", 1000);
+    EXPECT_TRUE(server::authenticate(db(), "old", "secret").has_value());
+    EXPECT_EQ(db().scalar("SELECT Iterations FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E2'").toInt(), 3000);
+    EXPECT_EQ(cost("old", "secret"), 3000u);
+    EXPECT_TRUE(server::authenticate(db(), "old", "secret").has_value());
+    EXPECT_FALSE(server::authenticate(db(), "old", "Secret").has_value());
+    server::setPasswordIterations(1000);
+}
+
+// The demo users' hashes have today's rounds but cost a first start nothing.
+TEST_F(LoginRows, TheDemoUsersHashesAreComputedOnceWithTodaysRounds)
+{
+    const quint64 before = server::passwordRoundsSpent();
+    server::createDemoDepartment(db(), {});
+    EXPECT_EQ(server::passwordRoundsSpent(), before);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM PASSWORD..tbEmployeeLogin WHERE Iterations = ?",
+                          {server::defaultPasswordIterations})
+                  .toInt(),
+              7);
+    EXPECT_EQ(db().scalar("SELECT count(DISTINCT PasswordSalt) FROM PASSWORD..tbEmployeeLogin").toInt(), 7);
+    EXPECT_TRUE(server::authenticate(db(), "admin", "demo").has_value());
+}
+
 TEST(ServerOpen, NewInstallationGetsTheDemoAndAnUpgradeKeepsData)
 {
     server::registerAll();

@@ -4,11 +4,14 @@
 #include "platform/base/log.h"
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
+#include "server/accounts.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "suite/loginthrottle.h"
 #include "support/fixture.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -267,6 +270,45 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
     };
     for (const Case& c : cases)
         EXPECT_EQ(departmentOpenProblem(c.error, c.config).toStdString(), c.says.toStdString());
+}
+
+// Wrong passwords in a row make the next try wait, longer each time; the try
+// made too early is not even checked, and after the wait the right password
+// is taken: a delay, never a lock-out.
+TEST_F(StartUp, RepeatedWrongPasswordsMakeTheNextTryWaitButNeverLockOut)
+{
+    loadDemo();
+    quint64 roundsOfTheEarlyTry = 1;
+    ui_->onModal("frmLogin", [&](QWidget* form) {
+        const auto attempt = [&](const char* password) {
+            typeInto(child<QLineEdit>(form, "txtUserName"), "xray");
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            click(child<QAbstractButton>(form, "cmdOK"));
+        };
+        for (int i = 0; i < 3; ++i)
+            attempt("wrong");
+        const quint64 before = server::passwordRoundsSpent();
+        attempt("demo");
+        roundsOfTheEarlyTry = server::passwordRoundsSpent() - before;
+        Clock::fix(Clock::now().addSecs(suite::LoginThrottle::delayAfter(3)));
+        attempt("demo");
+        return static_cast<QDialog*>(form)->result();
+    });
+    main = std::make_unique<frmMain>();
+    EXPECT_TRUE(main->Form_Load());
+    EXPECT_EQ(roundsOfTheEarlyTry, 0u);
+    const QString refused = "Invalid user name or password.";
+    EXPECT_EQ(ui_->messages(), QStringList({refused, refused, refused,
+                                            "Too many wrong passwords on this workstation: wait 2 seconds and try "
+                                            "again."}));
+    EXPECT_EQ(suite::loginThrottle().failures(), 0);
+}
+
+TEST(StartUpRules, TheWaitGrowsWithWrongPasswordsInARowUpToAMinute)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 2}, {4, 4}, {5, 8}, {7, 32}, {8, 60}, {40, 60}};
+    for (const auto& [failures, seconds] : cases)
+        EXPECT_EQ(suite::LoginThrottle::delayAfter(failures), seconds) << failures;
 }
 
 struct ModeCase {

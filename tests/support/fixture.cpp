@@ -5,6 +5,7 @@
 #include "server/bootstrap.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "suite/loginthrottle.h"
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
@@ -22,6 +23,7 @@ void DbFixture::SetUp()
     server::registerAll();
     suite::registerStandardComponents();
     session().reset();
+    suite::loginThrottle().succeeded();
     // Each test gets empty settings.
     QFile::remove(settings::settingsFile());
     QFile::remove(settings::secretsFile());

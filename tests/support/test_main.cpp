@@ -1,3 +1,4 @@
+#include "server/accounts.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvir-tests"));
+    // New password hashes cost little in tests; the program's default is
+    // today's guidance (server/accounts.h).
+    talvir::server::setPasswordIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
