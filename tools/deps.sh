@@ -7,6 +7,7 @@ TALVIR_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libpq-dev
   libxlsxwriter-dev libcurl4-openssl-dev libssl-dev
   postgresql postgresql-contrib
   xvfb xauth fonts-dejavu-core poppler-utils

@@ -1,0 +1,268 @@
+// The ten-year scale benchmark: fills a department of ten years (kept in a
+// cache folder between runs) and times every operation the program runs on
+// it against the bare statement on a native connection. Run by hand through
+// bench/scale.sh; see bench/README.md.
+#include "platform/db/migrations.h"
+#include "scale/scale.h"
+#include "server/bootstrap.h"
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+
+using namespace talvir;
+using namespace talvir::bench;
+
+namespace {
+
+void say(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// A fill is reused while the schema steps and the topics' fills are the same.
+QString fillKey()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const auto& m : db::Migrations::all())
+        h.addData(QStringLiteral("%1/%2/%3;").arg(m.database).arg(m.version).arg(m.description).toUtf8());
+    for (const auto& t : topics())
+        h.addData(QStringLiteral("%1/%2;").arg(t.name).arg(t.version).toUtf8());
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+void fillDepartment(db::Database& d, const db::ConnectionConfig& config)
+{
+    QElapsedTimer clock;
+    clock.start();
+    db::migrate(d);
+    server::createDemoDepartment(d, {1000});
+    auto native = Native::open(config);
+    for (const auto& t : topics()) {
+        say(QStringLiteral("filling %1 ...").arg(t.name));
+        t.fill(d, *native);
+    }
+    if (config.backend == db::Backend::PostgreSQL)
+        native->exec(QStringLiteral("ANALYZE"));
+    say(QStringLiteral("filled in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+}
+
+// The cached department of this backend, filled first when missing.
+db::ConnectionConfig department(db::Backend backend, const QString& cache)
+{
+    const QString key = fillKey();
+    db::ConnectionConfig c;
+    c.backend = backend;
+    if (backend == db::Backend::SQLite) {
+        QDir dir(cache + QStringLiteral("/sqlite-") + key);
+        c.dataDir = dir.path();
+        if (QFile::exists(dir.filePath(QStringLiteral("filled"))))
+            return c;
+        dir.removeRecursively();
+        QDir().mkpath(dir.path());
+        {
+            auto d = db::Database::open(c);
+            fillDepartment(*d, c);
+        }
+        QFile marker(dir.filePath(QStringLiteral("filled")));
+        marker.open(QIODevice::WriteOnly);
+        return c;
+    }
+    c.host = qEnvironmentVariable("TALVIR_BENCH_PG_HOST");
+    c.port = qEnvironmentVariableIntValue("TALVIR_BENCH_PG_PORT");
+    c.user = qEnvironmentVariable("TALVIR_BENCH_PG_USER");
+    c.database = QStringLiteral("postgres");
+    const QString name = QStringLiteral("talvir_bench_") + key;
+    auto server = db::Database::open(c);
+    c.database = name;
+    if (server->scalar("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?", {name}).toInt() > 0) {
+        auto d = db::Database::open(c);
+        if (d->tableExists(QStringLiteral("RADIOLOGY..tbBenchFilled")))
+            return c;
+    }
+    server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    server->ddl(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+    auto d = db::Database::open(c);
+    fillDepartment(*d, c);
+    d->ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbBenchFilled (At DATETIME)"));
+    return c;
+}
+
+struct Figures {
+    double median = 0;
+    double p95 = 0;
+};
+
+Figures figures(std::vector<double> ms)
+{
+    if (ms.empty())
+        return {};
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+    return {at(0.5), at(0.95)};
+}
+
+QString goal(Kind kind, const Figures& program, double ratio)
+{
+    switch (kind) {
+    case Kind::List:
+    case Kind::Poll:
+        return program.p95 < 50 ? QStringLiteral("ok") : QStringLiteral("MISSED (p95 < 50 ms)");
+    case Kind::Save:
+        return program.p95 < 20 ? QStringLiteral("ok") : QStringLiteral("MISSED (p95 < 20 ms)");
+    case Kind::LookUp:
+        return ratio <= 3 ? QStringLiteral("ok") : QStringLiteral("MISSED (within 3x)");
+    }
+    return {};
+}
+
+void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only)
+{
+    auto d = db::Database::open(c);
+    auto native = Native::open(c);
+    const QString backend = c.backend == db::Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    std::printf("| backend | operation | kind | median ms | p95 ms | bare median | bare p95 | ratio | goal |\n");
+    std::printf("|---|---|---|---:|---:|---:|---:|---:|---|\n");
+    for (const auto& t : topics()) {
+        for (const auto& op : t.operations) {
+            if (!only.isEmpty() && !op.name.contains(only, Qt::CaseInsensitive))
+                continue;
+            for (int i = 0; i < 5; ++i) { // warm the caches and the prepared statements
+                op.program(*d, -1 - i);
+                op.native(*native, -1 - i);
+            }
+            std::vector<double> layer, bare;
+            QElapsedTimer clock;
+            for (int i = 0; i < runs; ++i) {
+                clock.start();
+                op.program(*d, i);
+                layer.push_back(clock.nsecsElapsed() / 1e6);
+                clock.start();
+                op.native(*native, i);
+                bare.push_back(clock.nsecsElapsed() / 1e6);
+            }
+            const Figures p = figures(layer);
+            const Figures b = figures(bare);
+            const double ratio = b.median > 0 ? p.median / b.median : 0;
+            std::printf("| %s | %s | %s | %.3f | %.3f | %.3f | %.3f | %.1f | %s |\n", qPrintable(backend),
+                        qPrintable(op.name), kindName(op.kind), p.median, p.p95, b.median, b.p95, ratio,
+                        qPrintable(goal(op.kind, p, ratio)));
+            std::fflush(stdout);
+        }
+    }
+}
+
+// One workstation of the concurrency run: saves one after another for the
+// given time; prints how long each took (its wait included) as one line.
+int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds)
+{
+    auto d = db::Database::open(c);
+    std::vector<const Operation*> ops;
+    for (const auto& t : topics())
+        for (const auto& op : t.operations)
+            if (saves.contains(op.name))
+                ops.push_back(&op);
+    std::vector<double> ms;
+    int failures = 0;
+    QString lastError;
+    QElapsedTimer total, clock;
+    total.start();
+    for (int i = 0; total.elapsed() < seconds * 1000; ++i) {
+        clock.start();
+        try {
+            ops[i % ops.size()]->program(*d, i);
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+        } catch (const db::DbError& e) {
+            ++failures;
+            lastError = e.message();
+        }
+    }
+    QStringList list;
+    for (double v : ms)
+        list << QString::number(v, 'f', 3);
+    std::printf("%s %d %s\n", qPrintable(list.join(u',')), failures, qPrintable(lastError.simplified()));
+    return 0;
+}
+
+void concurrency(const db::ConnectionConfig& c, const QStringList& args, const QStringList& saves, int workstations,
+                 double seconds)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int w = 0; w < workstations; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QCoreApplication::applicationFilePath(), args + QStringList{"--worker"});
+        children.push_back(std::move(p));
+    }
+    std::vector<double> all;
+    int failures = 0;
+    QString lastError;
+    for (auto& p : children) {
+        p->waitForFinished(static_cast<int>(seconds * 1000) + 120000);
+        const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        const QStringList parts = out.split(u' ');
+        for (const QString& v : parts.value(0).split(u',', Qt::SkipEmptyParts))
+            all.push_back(v.toDouble());
+        failures += parts.value(1).toInt();
+        if (parts.size() > 2)
+            lastError = parts.mid(2).join(u' ');
+        const QString err = QString::fromUtf8(p->readAllStandardError()).trimmed();
+        if (!err.isEmpty())
+            say(err);
+    }
+    const Figures f = figures(all);
+    std::vector<double> sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf(
+        "| %s | %d workstations | %s | %.0f saves/s | median %.2f ms | p95 %.2f ms | max %.1f ms | %d failed%s |\n",
+        c.backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", workstations,
+        qPrintable(saves.join(QStringLiteral(" + "))), all.size() / seconds, f.median, f.p95,
+        sorted.empty() ? 0.0 : sorted.back(), failures,
+        lastError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + lastError + u')'));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Times the program's operations on a ten-year department."));
+    cli.addHelpOption();
+    cli.addOption({"backend", "sqlite or postgresql (then TALVIR_BENCH_PG_HOST, _PORT, _USER).", "name", "sqlite"});
+    cli.addOption(
+        {"cache", "Folder of the kept fills.", "folder", QDir::homePath() + QStringLiteral("/.cache/talvir-bench")});
+    cli.addOption({"runs", "Runs per operation.", "n", "200"});
+    cli.addOption({"only", "Only operations whose name contains this.", "text"});
+    cli.addOption({"workstations", "Concurrency run: this many processes saving at once.", "n"});
+    cli.addOption({"seconds", "Length of a concurrency run.", "s", "10"});
+    cli.addOption({"saves", "Saves of a concurrency run, comma-separated.", "names", "login row,charge-slip number"});
+    cli.addOption({"worker", "(internal) one workstation of a concurrency run."});
+    cli.process(app);
+
+    server::registerAll();
+    const db::Backend backend =
+        cli.value("backend").startsWith(QLatin1String("p")) ? db::Backend::PostgreSQL : db::Backend::SQLite;
+    try {
+        const db::ConnectionConfig c = department(backend, cli.value("cache"));
+        const QStringList saves = cli.value("saves").split(u',');
+        if (cli.isSet("worker"))
+            return worker(c, saves, cli.value("seconds").toDouble());
+        if (cli.isSet("workstations")) {
+            QStringList args = app.arguments().mid(1);
+            concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble());
+            return 0;
+        }
+        timeOperations(c, cli.value("runs").toInt(), cli.value("only"));
+    } catch (const db::DbError& e) {
+        say(e.message());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A bare connection to the same database the layer uses: the sqlite3 or
+// libpq client with nothing of the layer in between. The benchmark times the
+// program's operations against the same fetch made here, and fills the
+// department through it in bulk.
+#include "platform/db/database.h"
+#include <functional>
+#include <memory>
+
+namespace talvir::bench {
+
+class Native {
+  public:
+    static std::unique_ptr<Native> open(const db::ConnectionConfig& config);
+    virtual ~Native() = default;
+
+    // Runs a statement written with the layer's names ("RADIOLOGY..tbX") and
+    // "?" placeholders, prepared once per text; reads every value of every
+    // row and returns the number of rows.
+    virtual int run(const QString& sql, const QVariantList& args = {}) = 0;
+    // Runs statements without values or preparation (transaction control).
+    virtual void exec(const QString& sql) = 0;
+    // Writes `count` rows into a table as fast as the client allows (one
+    // prepared insert in one transaction, or COPY). `make` fills row i.
+    virtual void bulk(const QString& table, const QStringList& columns, qint64 count,
+                      const std::function<void(qint64 i, QVariantList& row)>& make) = 0;
+
+    // The transaction a save would use on this client: a plain one that takes
+    // the writers' lock at its start, as the layer's does.
+    virtual void beginWrite() = 0;
+    void commit() { exec(QStringLiteral("COMMIT")); }
+};
+
+} // namespace talvir::bench

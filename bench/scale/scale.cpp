@@ -1,0 +1,53 @@
+#include "scale.h"
+
+namespace talvir::bench {
+
+const char* kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::LookUp:
+        return "look-up";
+    case Kind::List:
+        return "list";
+    case Kind::Poll:
+        return "poll";
+    case Kind::Save:
+        return "save";
+    }
+    return "";
+}
+
+const std::vector<Topic>& topics()
+{
+    // One line per topic.
+    static const std::vector<Topic> all = {
+        coreTopic(),
+    };
+    return all;
+}
+
+const QStringList& largeTables()
+{
+    static const QStringList tables = {
+        "PATIENT_DATA..tbMaster",
+        "BUILD_FILE..tbCoDoctor",
+        "BUILD_FILE..tbCoRevenueCode",
+        "BUILD_FILE..tbCoXrayExam",
+        "BUILD_FILE..tbCoCTExam",
+        "BUILD_FILE..tbCoUltraExam",
+        "BUILD_FILE..tbCoNucExam",
+        "BILLING..tbBillExamListing",
+        "RADIOLOGY..tbRadiologyRequests",
+        "RADIOLOGY..tbXRResult",
+        "RADIOLOGY..tbCTResult",
+        "RADIOLOGY..tbULResult",
+        "RADIOLOGY..tbMRIResult",
+        "RADIOLOGY..tbMammoResult",
+        "RADIOLOGY..tbULWomensResultOB",
+        "NUCLEAR..tbNucLogBook",
+        "RADIOLOGY..tbRadiology_UserLogin",
+    };
+    return tables;
+}
+
+} // namespace talvir::bench

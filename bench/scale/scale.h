@@ -1,0 +1,65 @@
+#pragma once
+// The ten-year department: what fills it and what the program runs on it.
+//
+// A topic (a subsystem, a screen) adds its rows to the fill and its look-ups,
+// lists, polls and saves to the timed operations; see bench/README.md.
+#include "native.h"
+#include "platform/db/database.h"
+#include <functional>
+#include <vector>
+
+namespace talvir::bench {
+
+// The sizes of a department that kept ten years of data.
+namespace tenYears {
+inline constexpr qint64 requests = 2'000'000; // each with its result
+inline constexpr qint64 patients = 300'000;
+inline constexpr qint64 loginRows = 300'000;
+inline constexpr qint64 doctors = 200'000;
+inline constexpr qint64 revenueCodes = 200'000;
+inline constexpr qint64 exams = 200'000;
+} // namespace tenYears
+
+enum class Kind { LookUp, List, Poll, Save };
+const char* kindName(Kind kind);
+
+struct Operation {
+    QString name;
+    Kind kind;
+    // What the program runs, through the layer. `i` counts the runs, so that
+    // keys can vary from run to run.
+    std::function<void(db::Database&, int i)> program;
+    // The same fetch as the bare indexed statement(s) on a native connection.
+    std::function<void(Native&, int i)> native;
+};
+
+struct Topic {
+    QString name;
+    // Adds the topic's rows to a migrated department holding the demo rows.
+    // Changing what a fill writes: raise `version`, so cached fills are redone.
+    std::function<void(db::Database&, Native&)> fill;
+    int version = 1;
+    std::vector<Operation> operations;
+};
+
+// Every topic, in fill order.
+const std::vector<Topic>& topics();
+
+// The tables the fill makes large: a plan that reads one of them whole is a
+// fault (the plan test checks every look-up and list against this list).
+const QStringList& largeTables();
+
+// A key that differs from run to run, spread over a table of `size` rows.
+qint64 spread(int i, qint64 size);
+
+// Keys the fills and operations share: run i's patient, request, doctor...
+QString patientNum(qint64 i);
+QString requestNum(qint64 i);
+QString doctorId(qint64 i);
+QString revenueId(qint64 i);
+const QStringList& sectionIds();
+
+// The topics' own registration functions (one line each in scale.cpp).
+Topic coreTopic();
+
+} // namespace talvir::bench

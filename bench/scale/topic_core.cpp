@@ -1,0 +1,321 @@
+// The department's core: patients, requests with their results, log-in rows,
+// doctors, revenue codes and exams, with the look-ups, searches and saves of
+// the log-in, the section setup and the shared pick lists.
+#include "common/sections.h"
+#include "lookups/storedprocs.h"
+#include "scale.h"
+#include "server/sequences.h"
+
+namespace talvir::bench {
+
+namespace {
+
+const char* const kSyllableA[] = {"RE",  "SAN", "CRU", "BAU", "GAR", "MEN", "TOR", "FLO", "RAM", "GON",
+                                  "DEL", "VIL", "CAS", "AQU", "NAV", "PAS", "LIM", "TAN", "OCA", "YAP"};
+const char* const kSyllableB[] = {"YES",   "TOS",     "ZADO",  "TISTA", "CIA",  "DOZA", "RES", "RIDA", "IREZ", "ZALES",
+                                  "ACRUZ", "LANUEVA", "TILLO", "INO",   "ARRO", "CUAL", "BO",  "GCO",  "MPO",  "ES"};
+const char* const kFirst[] = {"MARIA", "JOSE", "ANA", "JUAN", "LIZA", "CARLO", "ROSA", "PEDRO", "ELENA", "RAMON"};
+const char* const kSupply[] = {"FILM",    "CONTRAST", "SYRINGE", "CATHETER",   "GLOVES", "GEL",   "NEEDLE",
+                               "BARIUM",  "IODINE",   "GAUZE",   "LEAD APRON", "TUBE",   "DRAPE", "MASK",
+                               "CANNULA", "DYE",      "PLATE",   "CASSETTE",   "MARKER", "SPONGE"};
+const char* const kExamWords[] = {"CHEST",   "SKULL",  "ABDOMEN", "PELVIS", "KNEE",     "SPINE", "BRAIN",
+                                  "THYROID", "BREAST", "HAND",    "FOOT",   "SHOULDER", "HIP",   "NECK",
+                                  "KIDNEY",  "LIVER",  "HEART",   "ELBOW",  "WRIST",    "ANKLE"};
+
+QString lastName(qint64 i)
+{
+    return QString::fromLatin1(kSyllableA[i % 20]) + QString::fromLatin1(kSyllableB[(i / 20) % 20]);
+}
+
+QString pad(const char* prefix, qint64 n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QChar(u'0'));
+}
+
+// Ten years of dates, in the order the rows were made.
+QString dateOf(qint64 i, qint64 count)
+{
+    static const QDateTime start(QDate(2016, 1, 1), QTime(7, 0));
+    return start.addSecs(i * (10LL * 365 * 86400) / count).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+struct ExamMaster {
+    const char* table;
+    const char* idColumn;
+    const char* prefix;
+    const char* section;
+};
+const ExamMaster kMasters[] = {{"BUILD_FILE..tbCoXrayExam", "XrayExamID", "XE", "XR"},
+                               {"BUILD_FILE..tbCoCTExam", "CTExamID", "CE", "CT"},
+                               {"BUILD_FILE..tbCoUltraExam", "UltraExamID", "UE", "US"},
+                               {"BUILD_FILE..tbCoNucExam", "NucExamID", "NE", "NU"}};
+constexpr qint64 kExamsPerMaster = tenYears::exams / 5; // the fifth in the billing list
+
+const char* const kResultTables[] = {
+    "RADIOLOGY..tbXRResult",    "RADIOLOGY..tbCTResult",         "RADIOLOGY..tbULResult", "RADIOLOGY..tbMRIResult",
+    "RADIOLOGY..tbMammoResult", "RADIOLOGY..tbULWomensResultOB", "NUCLEAR..tbNucLogBook"};
+
+void fill(db::Database& d, Native& n)
+{
+    using namespace tenYears;
+    n.bulk("PATIENT_DATA..tbMaster", {"HospNum", "LastName", "FirstName", "MiddleName", "Sex", "BirthDate"}, patients,
+           [](qint64 i, QVariantList& r) {
+               r << patientNum(i) << lastName(i * 7) << kFirst[i % 10] << lastName(i * 13) << (i % 2 ? "M" : "F")
+                 << QDate(1940, 1, 1).addDays(i % 25000).toString(Qt::ISODate);
+           });
+    n.bulk(
+        "BUILD_FILE..tbCoDoctor",
+        {"DoctorID", "LastName", "FirstName", "MiddleName", "Title", "Radiologist", "Sonologist", "Resident", "Active"},
+        doctors, [](qint64 i, QVariantList& r) {
+            r << doctorId(i) << lastName(i) << kFirst[i % 10] << lastName(i / 7) << "MD" << (i % 3 == 0 ? "Y" : "")
+              << (i % 5 == 0 ? "Y" : "") << (i % 7 == 0 ? "Y" : "") << (i % 50 == 49 ? "0" : "1");
+        });
+    n.bulk("BUILD_FILE..tbCoRevenueCode",
+           {"RevenueID", "SectionRevenueID", "Revenue", "WithItems", "SearchInventory", "CashCommunication"},
+           revenueCodes, [](qint64 i, QVariantList& r) {
+               r << revenueId(i) << sectionIds()[i % 7]
+                 << QStringLiteral("%1 %2").arg(QLatin1String(kSupply[(i / 7) % 20])).arg(i, 6, 10, QChar(u'0')) << "N"
+                 << 0 << 0;
+           });
+    for (const auto& m : kMasters)
+        n.bulk(m.table,
+               {m.idColumn, "Exam", "SectionID", "RateA", "RateB", "RateC", "RateD", "RateE", "FixRate", "Status",
+                "ReportGroup", "Classification"},
+               kExamsPerMaster, [&m](qint64 i, QVariantList& r) {
+                   r << pad(m.prefix, i, 6)
+                     << QStringLiteral("%1 %2").arg(QLatin1String(kExamWords[i % 20])).arg(i, 6, 10, QChar(u'0'))
+                     << m.section << 500 + i % 900 << 550 << 600 << 650 << 700 << "N"
+                     << "A" << m.section << "A";
+               });
+    n.bulk("BILLING..tbBillExamListing",
+           {"ItemID", "RevenueID", "Exam", "RateA", "RateB", "RateC", "RateD", "RateE", "FixRate", "Status",
+            "ReportGroup", "Classification"},
+           kExamsPerMaster, [](qint64 i, QVariantList& r) {
+               const char* section = i % 3 == 0 ? "MR" : i % 3 == 1 ? "MM" : "WC";
+               r << pad("BE", i, 6)
+                 << QStringLiteral("%1 %2").arg(QLatin1String(kExamWords[i % 20])).arg(i, 6, 10, QChar(u'0')) << section
+                 << 500 + i % 900 << 550 << 600 << 650 << 700 << "N"
+                 << "A" << section << "A";
+           });
+    n.bulk("RADIOLOGY..tbRadiologyRequests",
+           {"RequestNum", "RevenueID", "HospNum", "IdNum", "RefNum", "ItemID", "Exam", "RequestDate", "DoctorID",
+            "PatientType", "ChargeSlipNum", "Amount", "UserID", "Status", "VerifyDate", "isReleased", "ReleasedDate",
+            "ResultDate"},
+           requests, [](qint64 i, QVariantList& r) {
+               const QString at = dateOf(i, requests);
+               const bool recent = i > requests - 2000; // the last days' requests wait for their result
+               r << requestNum(i) << sectionIds()[i % 7] << patientNum((i * 7919) % patients) << pad("O", i / 3, 8)
+                 << pad("F", i, 8) << pad("XE", i % kExamsPerMaster, 6) << "CHEST PA" << at
+                 << doctorId((i * 31) % doctors) << "O" << QString::number(i / 7 + 1) << 350 << "E1001"
+                 << (recent ? "X" : "R") << (recent ? QVariant() : QVariant(at)) << (recent ? "0" : "1")
+                 << (recent ? QVariant() : QVariant(at)) << (recent ? QVariant() : QVariant(at));
+           });
+    for (int t = 0; t < 7; ++t)
+        n.bulk(kResultTables[t], {"RequestNum", "HospNum", "ResultDate", "isReleased", "ReleasedDate"}, requests / 7,
+               [t](qint64 k, QVariantList& r) {
+                   const qint64 i = k * 7 + t;
+                   const QString at = dateOf(i, requests);
+                   r << requestNum(i) << patientNum((i * 7919) % patients) << at << "1" << at;
+               });
+    n.bulk("RADIOLOGY..tbRadiology_UserLogin", {"logsequence", "EmployeeID", "Remarks", "LoginDate", "LogOutDate"},
+           loginRows, [](qint64 i, QVariantList& r) {
+               const QString at = dateOf(i, loginRows);
+               r << 1000 + i << QStringLiteral("E%1").arg(1001 + i % 400) << "LogIn:Open Result Entry; Click Save; "
+                 << at << at;
+           });
+    // The log-in counter starts again after the rows written here; the bare
+    // statements draw from a counter of their own.
+    d.exec("DELETE FROM RADIOLOGY..tbCounters WHERE CounterName = ?",
+           {QStringLiteral("RADIOLOGY.tbRadiology_UserLogin.logsequence")});
+    d.exec("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES ('bench.native.logsequence', 0)");
+}
+
+// The bounds of a range that holds every text starting with `prefix`, in the
+// way the bare statements search by leading letters.
+QVariantList range(const QString& prefix)
+{
+    QString high = prefix.toLower();
+    high[high.size() - 1] = QChar(high.back().unicode() + 1);
+    return {prefix.toLower(), high};
+}
+
+const char* kDoctorList =
+    "SELECT LastName, DoctorID, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
+    " WHERE ((LastName >= ? AND LastName < ?) OR (DoctorID >= ? AND DoctorID < ?))"
+    " AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y' ORDER BY LastName, FirstName, DoctorID";
+const char* kDoctorCount = "SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor"
+                           " WHERE ((LastName >= ? AND LastName < ?) OR (DoctorID >= ? AND DoctorID < ?))"
+                           " AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'";
+
+void doctorSearch(Native& n, const QString& text)
+{
+    const QVariantList r = range(text);
+    n.run(kDoctorCount, r + r);
+    n.run(kDoctorList, r + r);
+}
+
+const char* kRevenueList = "SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
+                           " WHERE SectionRevenueID = ? AND ((Revenue >= ? AND Revenue < ?) OR"
+                           " (RevenueID >= ? AND RevenueID < ?)) ORDER BY LOWER(Revenue), RevenueID";
+const char* kRevenueCount = "SELECT COUNT(*) FROM BUILD_FILE..tbCoRevenueCode"
+                            " WHERE SectionRevenueID = ? AND ((Revenue >= ? AND Revenue < ?) OR"
+                            " (RevenueID >= ? AND RevenueID < ?))";
+const char* kRevenueAllList = "SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
+                              " WHERE (Revenue >= ? AND Revenue < ?) OR (RevenueID >= ? AND RevenueID < ?)"
+                              " ORDER BY LOWER(Revenue), RevenueID";
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    // Look-ups: one row by its key.
+    ops.push_back({"doctor by code", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("radiology..spRadio_SearchRadiologists", {"8", doctorId(spread(i, tenYears::doctors))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT DoctorID, LastName, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
+                             " WHERE DoctorID = ? AND COALESCE(Active, '1') <> '0'",
+                             {doctorId(spread(i, tenYears::doctors))});
+                   }});
+    ops.push_back({"revenue code by code", Kind::LookUp,
+                   [](Database& d, int i) {
+                       const qint64 k = spread(i, tenYears::revenueCodes);
+                       d.call("radiology..spRadio_SearchRevenueCodes", {sectionIds()[k % 7], "1", revenueId(k)});
+                   },
+                   [](Native& n, int i) {
+                       const qint64 k = spread(i, tenYears::revenueCodes);
+                       n.run(
+                           "SELECT RevenueID, Revenue, WithItems, AccountCode, GroupCode, SearchInventory, LocationID,"
+                           " CashCommunication, InvCode, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
+                           " WHERE SectionRevenueID = ? AND RevenueID = ?",
+                           {sectionIds()[k % 7], revenueId(k)});
+                   }});
+    ops.push_back({"exam of a section", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_LoadExamEntry", {"XR", pad("XE", spread(i, kExamsPerMaster), 6)});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT m.XrayExamID AS ExamID, m.Exam, m.SectionID, r.SectionName AS Section, m.RateA,"
+                             " m.RateB, m.RateC, m.RateD, m.RateE, m.Status, m.ReportGroup, g.ReportGroupName,"
+                             " m.Classification, m.FixRate FROM BUILD_FILE..tbCoXrayExam m"
+                             " LEFT JOIN RADIOLOGY..tbRadiologyRevenues r ON r.RevenueID = ?"
+                             " LEFT JOIN BUILD_FILE..tbCoReportGroup g ON g.ReportGroupID = m.ReportGroup"
+                             " WHERE m.XrayExamID = ?",
+                             {"XR", pad("XE", spread(i, kExamsPerMaster), 6)});
+                   }});
+    ops.push_back({"section setup", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("Radiology..Sp_RadioSetup", {"1", sectionIds()[spread(i, 7)]});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT Dictation, ResultUpdateOnlyByRadiologist, VerifyByFingerPrint, ResultDLL,"
+                             " ResultFormatted, ImagingReason, AddNurseRequests, CompanyRates, OPDRequestForm,"
+                             " CashRequestForm, AdmRequestForm, AutoPrintForms, MultipleFormat, SelectFormat, Film,"
+                             " FilmStockCard, AutoLock, AutoLockTime, ResultFont, ResultFontSize, isAllowICURate,"
+                             " isAllowERRate, CashBasis FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = ?",
+                             {sectionIds()[spread(i, 7)]});
+                   }});
+    // Searches by leading letters: the count, then the list.
+    ops.push_back({"radiologist search, three letters", Kind::List,
+                   [](Database& d, int) {
+                       d.call("radiology..spRadio_SearchRadiologists", {"2", "REY"});
+                       d.call("radiology..spRadio_SearchRadiologists", {"0", "REY"});
+                   },
+                   [](Native& n, int) { doctorSearch(n, "REY"); }});
+    ops.push_back({"radiologist pick list, one letter", Kind::List,
+                   [](Database& d, int) {
+                       d.call("radiology..spRadio_SearchRadiologists", {"2", "R"});
+                       d.call("radiology..spRadio_SearchRadiologists", {"0", "R"});
+                   },
+                   [](Native& n, int) { doctorSearch(n, "R"); }});
+    ops.push_back({"revenue codes of a section, letters", Kind::List,
+                   [](Database& d, int) {
+                       d.call("radiology..spRadio_SearchRevenueCodes", {"XR", "2", "FILM 00"});
+                       d.call("radiology..spRadio_SearchRevenueCodes", {"XR", "0", "FILM 00"});
+                   },
+                   [](Native& n, int) {
+                       const QVariantList r = range("FILM 00");
+                       n.run(kRevenueCount, QVariantList{"XR"} + r + r);
+                       n.run(kRevenueList, QVariantList{"XR"} + r + r);
+                   }});
+    ops.push_back({"revenue codes of all sections, letters", Kind::List,
+                   [](Database& d, int) {
+                       d.call("radiology..spRadio_SearchRevenueCodes_AllSecs", {"XR", "0", "FILM 01"});
+                   },
+                   [](Native& n, int) {
+                       const QVariantList r = range("FILM 01");
+                       n.run(kRevenueAllList, r + r);
+                   }});
+    // Saves.
+    ops.push_back({"login row", Kind::Save,
+                   [](Database& d, int) {
+                       d.call("Radiology..SP_Radiology_UserLogin", {"", "E1007", "LogIn:", "", ""});
+                   },
+                   [](Native& n, int) {
+                       n.beginWrite();
+                       n.run("UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ? RETURNING Value",
+                             {"bench.native.logsequence"});
+                       // Numbers of their own, below the program's, so the two never meet.
+                       n.run("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks,"
+                             " LoginDate) SELECT -Value, 'E1007', 'LogIn:', '2026-01-01 08:00:00'"
+                             " FROM RADIOLOGY..tbCounters WHERE CounterName = ?",
+                             {"bench.native.logsequence"});
+                       n.commit();
+                   }});
+    ops.push_back({"action-log phrase", Kind::Save,
+                   [](Database& d, int) {
+                       d.call("Radiology..sp_Radio_AppendLogRemarks", {"E1007", "Click Save; "});
+                   },
+                   [](Native& n, int) {
+                       n.run("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = COALESCE(Remarks, '') || ?"
+                             " WHERE logsequence = (SELECT MAX(logsequence) FROM RADIOLOGY..tbRadiology_UserLogin"
+                             " WHERE EmployeeID = ? AND LogOutDate IS NULL)",
+                             {"Click Save; ", "E1007"});
+                   }});
+    ops.push_back({"charge-slip number", Kind::Save,
+                   [](Database& d, int) { StoredProcs::DrawSlipCounter(d, sections()[0]); },
+                   [](Native& n, int) {
+                       n.beginWrite();
+                       n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 RETURNING CSlip - 1 AS Issued");
+                       n.commit();
+                   }});
+    return ops;
+}
+
+} // namespace
+
+qint64 spread(int i, qint64 size)
+{
+    const qint64 k = (static_cast<qint64>(i) * 104729 + 17) % size;
+    return k < 0 ? k + size : k; // warm-up runs count below zero
+}
+
+QString patientNum(qint64 i)
+{
+    return pad("P", i, 7);
+}
+QString requestNum(qint64 i)
+{
+    return pad("Q", i, 8);
+}
+QString doctorId(qint64 i)
+{
+    return pad("D", i, 7);
+}
+QString revenueId(qint64 i)
+{
+    return pad("R", i, 7);
+}
+const QStringList& sectionIds()
+{
+    static const QStringList ids = {"XR", "CT", "US", "MR", "MM", "WC", "NU"};
+    return ids;
+}
+
+Topic coreTopic()
+{
+    return {"core", fill, 1, operations()};
+}
+
+} // namespace talvir::bench
