@@ -26,10 +26,15 @@ void say(const QString& text)
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+// Raised when the layer makes the same schema steps differently (the
+// dialects' type words), so that cached fills are made again.
+constexpr int kLayerSchema = 2;
+
 // A fill is reused while the schema steps and the topics' fills are the same.
 QString fillKey()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QByteArray::number(kLayerSchema));
     for (const auto& m : db::Migrations::all())
         h.addData(QStringLiteral("%1/%2/%3;").arg(m.database).arg(m.version).arg(m.description).toUtf8());
     for (const auto& t : topics())

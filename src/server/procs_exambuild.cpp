@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -44,7 +45,7 @@ Result viewExams(Database& d, const ProcArgs& a)
     if (!s)
         return Result::make({"Code", "Examination"}, {});
     const bool inactive = a.text(1).trimmed() == QLatin1String("I");
-    const QString pattern = prefixPattern(a.text(2).trimmed());
+    const QVariantList starts = db::StartsWith(a.text(2).trimmed()).args();
     // Table and column names come from the fixed section table; every value is bound.
     QString where =
         inactive ? QStringLiteral("(m.Status IS NULL OR m.Status <> 'A')") : QStringLiteral("m.Status = 'A'");
@@ -53,9 +54,10 @@ Result viewExams(Database& d, const ProcArgs& a)
         where += QStringLiteral(" AND m.RevenueID = ?");
         params << a.text(0).trimmed();
     }
-    params << pattern << pattern;
+    params << starts << starts;
     return d.query(QStringLiteral("SELECT m.%2 AS Code, m.Exam AS Examination FROM %1 m WHERE %3"
-                                  " AND (m.Exam LIKE ? ESCAPE '!' OR m.%2 LIKE ? ESCAPE '!') ORDER BY m.Exam, m.%2")
+                                  " AND ((m.Exam >= ? AND m.Exam < ? AND m.Exam LIKE ? ESCAPE '!') OR (m.%2 >= ? AND "
+                                  "m.%2 < ? AND m.%2 LIKE ? ESCAPE '!')) ORDER BY m.Exam, m.%2")
                        .arg(QLatin1String(s->examTable), QLatin1String(s->examIdColumn), where),
                    params);
 }
@@ -110,9 +112,10 @@ QString newExamCode(Database& d, const SectionTables& s, const QString& revenueI
                                        s.billingList ? QStringLiteral(" AND RevenueID = ?") : QString());
     const auto seed = [&](Database& db) {
         qint64 highest = 0;
-        const Result codes = db.query(QStringLiteral("SELECT %2 AS Code FROM %1 WHERE %2 LIKE ? ESCAPE '!'")
-                                          .arg(QLatin1String(s.examTable), QLatin1String(s.examIdColumn)),
-                                      {prefixPattern(prefix)});
+        const Result codes =
+            db.query(QStringLiteral("SELECT %2 AS Code FROM %1 WHERE (%2 >= ? AND %2 < ? AND %2 LIKE ? ESCAPE '!')")
+                         .arg(QLatin1String(s.examTable), QLatin1String(s.examIdColumn)),
+                     db::StartsWith(prefix).args());
         for (const db::Row& r : codes) {
             bool ok = false;
             const qint64 n = r.text(QStringLiteral("Code")).mid(prefix.size()).toLongLong(&ok);

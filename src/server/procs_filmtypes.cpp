@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -16,12 +17,13 @@ db::Result searchFilms(db::Database& d, const db::ProcArgs& a)
     const SectionTables* s = sectionOfCode(a.text(0));
     if (!s)
         return db::Result::make({"Section", "Code", "Description", "Active"}, {});
-    const QString pattern = prefixPattern(a.text(1).trimmed());
+    const QVariantList starts = db::StartsWith(a.text(1).trimmed()).args();
     const db::Result films =
         d.query(QStringLiteral("SELECT Code, Description, Active FROM %1 WHERE Active = '1'"
-                               " AND (Code LIKE ? ESCAPE '!' OR Description LIKE ? ESCAPE '!') ORDER BY Description")
+                               " AND ((Code >= ? AND Code < ? AND Code LIKE ? ESCAPE '!') OR (Description >= ? AND "
+                               "Description < ? AND Description LIKE ? ESCAPE '!')) ORDER BY Description")
                     .arg(QLatin1String(s->filmTable)),
-                {pattern, pattern});
+                starts + starts);
     std::vector<QVariantList> rows;
     for (const db::Row& f : films)
         rows.push_back({QString::fromLatin1(s->code), f.value(QStringLiteral("Code")),

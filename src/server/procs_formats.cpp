@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -37,17 +38,19 @@ Result saveExamFormFormats(Database& d, const ProcArgs& a)
 // active flag ("1" or "0"), section name.
 Result searchFormFormats(Database& d, const ProcArgs& a)
 {
-    const QString pattern = prefixPattern(a.text(1).trimmed());
+    const QVariantList starts = db::StartsWith(a.text(1).trimmed()).args();
     const bool all = a.text(2).trimmed() == QLatin1String("0");
-    return d.query(QStringLiteral("SELECT f.RevenueID, f.FormType, f.FormDescription,"
-                                  " CASE WHEN f.Active = '1' THEN 'Active' ELSE 'Inactive' END AS Status, f.Active,"
-                                  " r.SectionName FROM RADIOLOGY..tbRadioFormFormats f"
-                                  " LEFT JOIN RADIOLOGY..tbRadiologyRevenues r ON r.RevenueID = f.RevenueID"
-                                  " WHERE f.RevenueID = ?%1"
-                                  " AND (f.FormType LIKE ? ESCAPE '!' OR f.FormDescription LIKE ? ESCAPE '!')"
-                                  " ORDER BY f.FormType")
-                       .arg(all ? QString() : QStringLiteral(" AND f.Active = '1'")),
-                   {a.text(0).trimmed(), pattern, pattern});
+    return d.query(
+        QStringLiteral("SELECT f.RevenueID, f.FormType, f.FormDescription,"
+                       " CASE WHEN f.Active = '1' THEN 'Active' ELSE 'Inactive' END AS Status, f.Active,"
+                       " r.SectionName FROM RADIOLOGY..tbRadioFormFormats f"
+                       " LEFT JOIN RADIOLOGY..tbRadiologyRevenues r ON r.RevenueID = f.RevenueID"
+                       " WHERE f.RevenueID = ?%1"
+                       " AND ((f.FormType >= ? AND f.FormType < ? AND f.FormType LIKE ? ESCAPE '!') OR "
+                       "(f.FormDescription >= ? AND f.FormDescription < ? AND f.FormDescription LIKE ? ESCAPE '!'))"
+                       " ORDER BY f.FormType")
+            .arg(all ? QString() : QStringLiteral(" AND f.Active = '1'")),
+        QVariantList{a.text(0).trimmed()} + starts + starts);
 }
 
 // Code, description, section revenue id, active ("1" or "0"): a new format.

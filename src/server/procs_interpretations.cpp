@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -130,11 +131,12 @@ Result viewInterpretation(Database& d, const ProcArgs& a)
     const SectionTables* s = sectionOfRevenue(d, revenueId);
     if (!s)
         return Result::make({"Code", "Description"}, {});
-    const QString pattern = prefixPattern(a.text(1).trimmed());
+    const QVariantList starts = db::StartsWith(a.text(1).trimmed()).args();
     const QString exam = a.text(2).trimmed();
     const QString doctor = a.text(3).trimmed();
-    QString where = QStringLiteral("(i.Code LIKE ? ESCAPE '!' OR i.Description LIKE ? ESCAPE '!')");
-    QVariantList params{pattern, pattern};
+    QString where = QStringLiteral("((i.Code >= ? AND i.Code < ? AND i.Code LIKE ? ESCAPE '!') OR (i.Description >= ? "
+                                   "AND i.Description < ? AND i.Description LIKE ? ESCAPE '!'))");
+    QVariantList params = starts + starts;
     if (!exam.isEmpty()) {
         where += QStringLiteral(" AND ") + examCondition();
         params << exam << revenueId << exam;
@@ -161,8 +163,8 @@ Result viewInterpretationByRadio(Database& d, const ProcArgs& a)
     const QString exam = a.text(2).trimmed();
     const QString radiologist = a.text(3).trimmed();
     const QString sex = a.text(4).trimmed();
-    QString where = QStringLiteral("i.Description LIKE ? ESCAPE '!'");
-    QVariantList params{prefixPattern(a.text(1).trimmed())};
+    QString where = QStringLiteral("(i.Description >= ? AND i.Description < ? AND i.Description LIKE ? ESCAPE '!')");
+    QVariantList params = db::StartsWith(a.text(1).trimmed()).args();
     if (!exam.isEmpty()) {
         where += QStringLiteral(" AND (COALESCE(i.ExamCode, '') = '' OR ") + examCondition() + u')';
         params << exam << revenueId << exam;
@@ -224,9 +226,11 @@ Result searchInterpretation(Database& d, const ProcArgs& a)
         scope = QStringLiteral("i.SectionID = ?");
         scopeArgs << sectionId;
     }
-    const QString pattern = prefixPattern(text);
+    const QVariantList starts = db::StartsWith(text).args();
     const QString matches =
-        QStringLiteral(" WHERE %1 AND (i.Code LIKE ? ESCAPE '!' OR i.Description LIKE ? ESCAPE '!')").arg(scope);
+        QStringLiteral(" WHERE %1 AND ((i.Code >= ? AND i.Code < ? AND i.Code LIKE ? ESCAPE '!') OR (i.Description >= "
+                       "? AND i.Description < ? AND i.Description LIKE ? ESCAPE '!'))")
+            .arg(scope);
     if (mode == QLatin1String("1"))
         return d.query(
             QStringLiteral("SELECT i.Code, i.Description, i.SectionID, r.SectionName, i.Normal, i.ExamCode"
@@ -235,13 +239,13 @@ Result searchInterpretation(Database& d, const ProcArgs& a)
                 .arg(table(*s), scope),
             scopeArgs + QVariantList{text});
     if (mode == QLatin1String("2"))
-        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 i%2").arg(table(*s), matches),
-                                    scopeArgs + QVariantList{pattern, pattern})
-                               .toLongLong());
+        return countResult(
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 i%2").arg(table(*s), matches), scopeArgs + starts + starts)
+                .toLongLong());
     if (mode == QLatin1String("0"))
         return d.query(QStringLiteral("SELECT i.Description, i.Code FROM %1 i%2 ORDER BY i.Description, i.Code")
                            .arg(table(*s), matches),
-                       scopeArgs + QVariantList{pattern, pattern});
+                       scopeArgs + starts + starts);
     throw db::DbError(QStringLiteral("Unknown search mode of the interpretation search"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -32,18 +33,19 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
             g.kindColumn ? QStringLiteral(" AND %1 = 'Y'").arg(QLatin1String(g.kindColumn)) : QString();
         const QString active = QStringLiteral("COALESCE(Active, '1') <> '0'") + kind;
         // The condition is fixed text with placeholders; the values are bound.
-        const QString matches =
-            QStringLiteral(" WHERE %1 AND (LastName LIKE ? ESCAPE '!' OR DoctorID LIKE ? ESCAPE '!')").arg(active);
-        const QString pattern = prefixPattern(text);
+        const QString matches = QStringLiteral(" WHERE %1 AND (%2 OR %3)")
+                                    .arg(active, db::StartsWith::condition(QStringLiteral("LastName")),
+                                         db::StartsWith::condition(QStringLiteral("DoctorID")));
+        const QVariantList starts = db::StartsWith(text).args();
         if (mode == QLatin1String(g.exact))
             return d.query(QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Title"
                                           " FROM BUILD_FILE..tbCoDoctor WHERE %1 AND DoctorID = ?")
                                .arg(active),
                            {text});
         if (mode == QLatin1String(g.count))
-            return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor%1").arg(matches),
-                                        {pattern, pattern})
-                                   .toLongLong());
+            return countResult(
+                d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor%1").arg(matches), starts + starts)
+                    .toLongLong());
         if (mode == QLatin1String(g.list))
             // The doctor whose code is the text itself comes first, so that a
             // re-query by a chosen code finds that doctor.
@@ -53,7 +55,7 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
                                " FROM BUILD_FILE..tbCoDoctor%1"
                                " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastName, FirstName, DoctorID")
                     .arg(matches),
-                {pattern, pattern, text});
+                starts + starts + QVariantList{text});
     }
     throw db::DbError(QStringLiteral("Unknown search mode of the doctor look-up"));
 }
@@ -85,9 +87,10 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
     QVariantList scopeArgs;
     if (!allSections)
         scopeArgs << section;
-    const QString matches =
-        QStringLiteral(" WHERE %1 AND (Revenue LIKE ? ESCAPE '!' OR RevenueID LIKE ? ESCAPE '!')").arg(scope);
-    const QString pattern = prefixPattern(text);
+    const QString matches = QStringLiteral(" WHERE %1 AND (%2 OR %3)")
+                                .arg(scope, db::StartsWith::condition(QStringLiteral("Revenue")),
+                                     db::StartsWith::condition(QStringLiteral("RevenueID")));
+    const QVariantList starts = db::StartsWith(text).args();
     if (mode == QLatin1String("1"))
         return d.query(QStringLiteral("SELECT RevenueID, Revenue, WithItems, AccountCode, GroupCode, SearchInventory,"
                                       " LocationID, CashCommunication, InvCode, SectionRevenueID"
@@ -96,7 +99,7 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
                        scopeArgs + QVariantList{text});
     if (mode == QLatin1String("2"))
         return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoRevenueCode%1").arg(matches),
-                                    scopeArgs + QVariantList{pattern, pattern})
+                                    scopeArgs + starts + starts)
                                .toLongLong());
     if (mode == QLatin1String("0"))
         // Sorted by an expression: ordered by the (section, description)
@@ -105,7 +108,7 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
         return d.query(QStringLiteral("SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode%1"
                                       " ORDER BY LOWER(Revenue), RevenueID")
                            .arg(matches),
-                       scopeArgs + QVariantList{pattern, pattern});
+                       scopeArgs + starts + starts);
     throw db::DbError(QStringLiteral("Unknown search mode of the revenue-code look-up"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -50,9 +51,10 @@ Result searchExams(Database& d, const ProcArgs& a)
         scope += QStringLiteral(" AND m.RevenueID = ?");
         scopeArgs << section;
     }
-    const QString pattern = prefixPattern(text);
-    const QString matches =
-        QStringLiteral(" WHERE %1 AND (m.Exam LIKE ? ESCAPE '!' OR m.%2 LIKE ? ESCAPE '!')").arg(scope, id);
+    const QVariantList starts = db::StartsWith(text).args();
+    const QString matches = QStringLiteral(" WHERE %1 AND ((m.Exam >= ? AND m.Exam < ? AND m.Exam LIKE ? ESCAPE '!') "
+                                           "OR (m.%2 >= ? AND m.%2 < ? AND m.%2 LIKE ? ESCAPE '!'))")
+                                .arg(scope, id);
     const QString sectionId = k->billingList ? QStringLiteral("COALESCE(NULLIF(m.SectionID, ''), m.RevenueID)")
                                              : QStringLiteral("m.SectionID");
     if (mode == QLatin1String("1"))
@@ -61,13 +63,13 @@ Result searchExams(Database& d, const ProcArgs& a)
                            .arg(table, id, sectionId, scope),
                        scopeArgs + QVariantList{text});
     if (mode == QLatin1String("2"))
-        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 m").arg(table) + matches,
-                                    scopeArgs + QVariantList{pattern, pattern})
-                               .toLongLong());
+        return countResult(
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 m").arg(table) + matches, scopeArgs + starts + starts)
+                .toLongLong());
     if (mode == QLatin1String("0"))
         return d.query(QStringLiteral("SELECT m.Exam, m.%2 AS Code FROM %1 m").arg(table, id) + matches +
                            QStringLiteral(" ORDER BY m.Exam, m.%1").arg(id),
-                       scopeArgs + QVariantList{pattern, pattern});
+                       scopeArgs + starts + starts);
     throw db::DbError(QStringLiteral("Unknown search mode of the exam search"));
 }
 
@@ -82,9 +84,10 @@ Result searchStockItems(Database& d, const ProcArgs& a)
     const QString text = a.text(3).trimmed();
     const QString scope = QStringLiteral("LocationID = ? AND Active = 1 AND Kind = ?");
     const QVariantList scopeArgs{location, kind};
-    const QString pattern = prefixPattern(text);
-    const QString matches =
-        QStringLiteral(" WHERE %1 AND (ItemName LIKE ? ESCAPE '!' OR ItemID LIKE ? ESCAPE '!')").arg(scope);
+    const QVariantList starts = db::StartsWith(text).args();
+    const QString matches = QStringLiteral(" WHERE %1 AND ((ItemName >= ? AND ItemName < ? AND ItemName LIKE ? ESCAPE "
+                                           "'!') OR (ItemID >= ? AND ItemID < ? AND ItemID LIKE ? ESCAPE '!'))")
+                                .arg(scope);
     if (mode == QLatin1String("1"))
         return d.query(QStringLiteral("SELECT ItemID, ItemName, SellingPriceIn, SellingPriceOut, LocationID"
                                       " FROM BUILD_FILE..tbInvItem WHERE %1 AND ItemID = ?")
@@ -92,12 +95,12 @@ Result searchStockItems(Database& d, const ProcArgs& a)
                        scopeArgs + QVariantList{text});
     if (mode == QLatin1String("2"))
         return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbInvItem") + matches,
-                                    scopeArgs + QVariantList{pattern, pattern})
+                                    scopeArgs + starts + starts)
                                .toLongLong());
     if (mode == QLatin1String("0"))
         return d.query(QStringLiteral("SELECT ItemName, ItemID FROM BUILD_FILE..tbInvItem") + matches +
                            QStringLiteral(" ORDER BY ItemName, ItemID"),
-                       scopeArgs + QVariantList{pattern, pattern});
+                       scopeArgs + starts + starts);
     throw db::DbError(QStringLiteral("Unknown search mode of the stock item search"));
 }
 

@@ -145,6 +145,8 @@ QVariant Database::bindable(const QVariant& v) const
 QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
 {
     const QString mapped = mapSql(sql);
+    if (observer_)
+        observer_(mapped, params);
     QSqlQuery& q = prepare(mapped);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));

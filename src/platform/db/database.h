@@ -85,6 +85,12 @@ class Database {
     // The time of record: the server's clock (or the test clock when fixed).
     QDateTime serverNow();
 
+    // Sees every statement that query, exec and scalar run, with its names
+    // mapped and its values, before it runs: the plan test reads the plans of
+    // what the program runs. Empty to stop.
+    using StatementObserver = std::function<void(const QString& mappedSql, const QVariantList& params)>;
+    void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+
     QSqlDatabase& qt() { return qt_; }
     const Dialect& dialect() const { return *dialect_; }
 
@@ -100,6 +106,7 @@ class Database {
     QString connectionName_;
     QSqlDatabase qt_;
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    StatementObserver observer_;
     int depth_ = 0;
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+
+namespace talvir::db {
+
+// "Starts with the typed letters", written so that both backends answer it
+// from an index on the column: a range on the case-folded text (SQLite's
+// NOCASE and PostgreSQL's citext compare folded text, so the index serves the
+// range), with a LIKE on top that keeps the match exact where the range is
+// wider (the backends fold more than ASCII differently). A LIKE alone cannot
+// use the index on PostgreSQL, where it must be case-insensitive (ILIKE).
+class StartsWith {
+  public:
+    explicit StartsWith(const QString& text);
+
+    // The condition on one column, with three placeholders. The column comes
+    // from the caller's fixed text, never from input.
+    static QString condition(const QString& column);
+    // Its values, in the order of the placeholders.
+    QVariantList args() const { return {low_, high_, pattern_}; }
+
+    const QString& low() const { return low_; }
+    const QString& high() const { return high_; }
+    const QString& pattern() const { return pattern_; }
+
+  private:
+    QString low_;
+    QString high_;
+    QString pattern_;
+};
+
+} // namespace talvir::db

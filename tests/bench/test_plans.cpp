@@ -1,0 +1,159 @@
+// Every look-up, list and poll of the scale benchmark, run under EXPLAIN on
+// the backend: none may read a table that a department makes large whole.
+// The plans are read on an almost empty database, so the planner is told to
+// take an index wherever one serves (PostgreSQL), or assumes big tables
+// (SQLite, which has no statistics here).
+#include "scale/scale.h"
+#include "support/fixture.h"
+#include <QRegularExpression>
+#include <set>
+
+using namespace talvir;
+
+namespace {
+
+struct Statement {
+    QString sql;
+    QVariantList params;
+    bool operator<(const Statement& o) const { return sql < o.sql; }
+};
+
+// "?" outside literals as PostgreSQL's $1, $2, ...
+QString numbered(const QString& sql)
+{
+    QString out;
+    int n = 0;
+    for (int i = 0; i < sql.size();) {
+        const int end = db::skipSqlLiteral(sql, i);
+        if (end > i) {
+            out += sql.mid(i, end - i);
+            i = end;
+        } else {
+            out += sql[i] == u'?' ? QStringLiteral("$%1").arg(++n) : QString(sql[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+class Plans : public test::DbFixture {
+  protected:
+    // The statements one operation runs.
+    std::set<Statement> statementsOf(const bench::Operation& op)
+    {
+        std::set<Statement> seen;
+        db().setStatementObserver([&seen](const QString& sql, const QVariantList& params) {
+            seen.insert({sql, params});
+        });
+        op.program(db(), 0);
+        db().setStatementObserver({});
+        return seen;
+    }
+
+    // The plan's lines; on PostgreSQL both the plan made for the values and
+    // the generic plan that a statement reused many times gets.
+    QStringList plan(const Statement& s)
+    {
+        QStringList lines;
+        if (db().backend() == db::Backend::SQLite) {
+            for (const db::Row& r : db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params))
+                lines << r.text(QStringLiteral("detail"));
+            return lines;
+        }
+        // EXPLAIN cannot be prepared with placeholders: the statement is, its
+        // values go in as literals the server quotes itself, and a function
+        // returns the plan's lines as rows.
+        db().ddl(QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.talvir_explain(q text) RETURNS SETOF text"
+                                " LANGUAGE plpgsql AS $$ DECLARE r record; BEGIN"
+                                " FOR r IN EXECUTE q LOOP RETURN NEXT r.\"QUERY PLAN\"; END LOOP; END $$"));
+        QStringList literals;
+        for (const QVariant& v : s.params)
+            literals << db().scalar(QStringLiteral("SELECT quote_nullable(CAST(? AS text))"), {v}).toString();
+        db().ddl(QStringLiteral("PREPARE talvir_plan AS ") + numbered(s.sql));
+        for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+            db().ddl(QStringLiteral("SET plan_cache_mode TO %1").arg(QLatin1String(mode)));
+            const QString explain =
+                literals.isEmpty()
+                    ? QStringLiteral("EXPLAIN EXECUTE talvir_plan")
+                    : QStringLiteral("EXPLAIN EXECUTE talvir_plan(%1)").arg(literals.join(QStringLiteral(", ")));
+            for (const db::Row& r :
+                 db().query(QStringLiteral("SELECT line FROM pg_temp.talvir_explain(?) line"), {explain}))
+                lines << QString::fromLatin1(mode) + u' ' + r.text(QStringLiteral("line"));
+        }
+        db().ddl(QStringLiteral("DEALLOCATE talvir_plan"));
+        return lines;
+    }
+};
+
+// The large tables by the name a plan shows: the table's own name in lower
+// case (SQLite may show an alias instead, so its plans name tables through
+// the alias-free form too).
+QStringList largeTableNames()
+{
+    QStringList names;
+    for (const QString& t : bench::largeTables())
+        names << t.section(QStringLiteral(".."), 1).toLower();
+    return names;
+}
+
+// A plan line that reads a large table whole: SQLite's "SCAN table" (also
+// through an index walked from end to end), PostgreSQL's "Seq Scan on table".
+QString wholeRead(const QString& line, const QString& sql)
+{
+    static const QRegularExpression sqliteScan(QStringLiteral("^SCAN (?:\\w+\\.)?(\\w+)"));
+    static const QRegularExpression pgScan(QStringLiteral("Seq Scan on (\\w+)"));
+    const QRegularExpressionMatch m =
+        line.contains(QLatin1String("Seq Scan")) ? pgScan.match(line) : sqliteScan.match(line);
+    if (!m.hasMatch())
+        return {};
+    QString table = m.captured(1).toLower();
+    // SQLite names an aliased table by its alias: find the table the alias stands for.
+    const QRegularExpression alias(QStringLiteral("\\.(\\w+)\\s+(?:AS\\s+)?%1\\b").arg(m.captured(1)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch a = alias.match(sql);
+    if (a.hasMatch())
+        table = a.captured(1).toLower();
+    for (const QString& large : largeTableNames())
+        if (table == large || table.endsWith(u'_' + large))
+            return table;
+    return {};
+}
+
+TEST_F(Plans, NoLookUpOrListReadsALargeTableWhole)
+{
+    loadDemo();
+    if (db().backend() == db::Backend::PostgreSQL)
+        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    int checked = 0;
+    for (const auto& topic : bench::topics()) {
+        for (const auto& op : topic.operations) {
+            if (op.kind == bench::Kind::Save)
+                continue;
+            for (const Statement& s : statementsOf(op)) {
+                ++checked;
+                const QStringList lines = plan(s);
+                for (const QString& line : lines)
+                    EXPECT_TRUE(wholeRead(line, s.sql).isEmpty())
+                        << op.name.toStdString() << ": " << line.toStdString() << "\n  in " << s.sql.toStdString()
+                        << "\n  plan:\n    " << lines.join(QStringLiteral("\n    ")).toStdString();
+            }
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
+// The check itself: a search that cannot use an index is caught.
+TEST_F(Plans, ASearchWithoutAnIndexIsCaught)
+{
+    if (db().backend() == db::Backend::PostgreSQL)
+        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    const Statement s{db().mapSql(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE Title = ?")),
+                      {"MD"}};
+    QStringList found;
+    for (const QString& line : plan(s))
+        if (!wholeRead(line, s.sql).isEmpty())
+            found << line;
+    EXPECT_FALSE(found.isEmpty());
+}
+
+} // namespace
