@@ -144,26 +144,6 @@ class SqliteNative final : public Native {
     qint64 sink_ = 0;
 };
 
-// "?" placeholders outside literals become $1, $2, ...
-QString numbered(const QString& sql)
-{
-    QString out;
-    int n = 0;
-    for (int i = 0; i < sql.size();) {
-        const int end = db::skipSqlLiteral(sql, i);
-        if (end > i) {
-            out += sql.mid(i, end - i);
-            i = end;
-        } else if (sql[i] == u'?') {
-            out += QStringLiteral("$%1").arg(++n);
-            ++i;
-        } else {
-            out += sql[i++];
-        }
-    }
-    return out;
-}
-
 class PgNative final : public Native {
   public:
     explicit PgNative(const db::ConnectionConfig& c)
@@ -259,7 +239,7 @@ class PgNative final : public Native {
         if (it != statements_.end())
             return it->second;
         const QByteArray name = "s" + QByteArray::number(static_cast<qulonglong>(statements_.size()));
-        const QByteArray text = numbered(db::mapSqlNames(sql, db::Backend::PostgreSQL)).toUtf8();
+        const QByteArray text = db::numberPlaceholders(db::mapSqlNames(sql, db::Backend::PostgreSQL)).toUtf8();
         PGresult* r = PQprepare(conn_, name.constData(), text.constData(), params, nullptr);
         check(r, sql);
         PQclear(r);

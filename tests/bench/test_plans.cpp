@@ -18,24 +18,6 @@ struct Statement {
     bool operator<(const Statement& o) const { return sql < o.sql; }
 };
 
-// "?" outside literals as PostgreSQL's $1, $2, ...
-QString numbered(const QString& sql)
-{
-    QString out;
-    int n = 0;
-    for (int i = 0; i < sql.size();) {
-        const int end = db::skipSqlLiteral(sql, i);
-        if (end > i) {
-            out += sql.mid(i, end - i);
-            i = end;
-        } else {
-            out += sql[i] == u'?' ? QStringLiteral("$%1").arg(++n) : QString(sql[i]);
-            ++i;
-        }
-    }
-    return out;
-}
-
 class Plans : public test::DbFixture {
   protected:
     // The statements one operation runs.
@@ -69,7 +51,7 @@ class Plans : public test::DbFixture {
         QStringList literals;
         for (const QVariant& v : s.params)
             literals << db().scalar(QStringLiteral("SELECT quote_nullable(CAST(? AS text))"), {v}).toString();
-        db().ddl(QStringLiteral("PREPARE talvir_plan AS ") + numbered(s.sql));
+        db().ddl(QStringLiteral("PREPARE talvir_plan AS ") + db::numberPlaceholders(s.sql));
         for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
             db().ddl(QStringLiteral("SET plan_cache_mode TO %1").arg(QLatin1String(mode)));
             const QString explain =

@@ -179,4 +179,24 @@ QString procedureKey(const QString& name)
     return key;
 }
 
+QString numberPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    for (int i = 0; i < sql.size();) {
+        const int end = skipSqlLiteral(sql, i);
+        if (end > i) {
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (sql[i] == u'?') {
+            out += u'$' + QString::number(++n);
+            ++i;
+        } else {
+            out += sql[i++];
+        }
+    }
+    return out;
+}
+
 } // namespace talvir::db

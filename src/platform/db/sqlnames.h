@@ -35,6 +35,10 @@ QString mapQualifiedName(const QString& name, Backend backend);
 // (one past it); -1 when none starts there.
 int skipSqlLiteral(const QString& sql, int i);
 
+// "?" placeholders outside literals, quoted names and comments as
+// PostgreSQL's numbered ones: $1, $2, ...
+QString numberPlaceholders(const QString& sql);
+
 // Replaces whole words (compared without case) outside literals, quoted
 // names and comments: the dialects' type words and operators.
 QString replaceSqlWords(const QString& sql, const QList<QPair<QString, QString>>& words);
