@@ -6,6 +6,7 @@
 #include "server/bootstrap.h"
 #include "server/demo_results.h"
 #include "server/schema.h"
+#include "server/users.h"
 #include <mutex>
 
 namespace talvir::server {
@@ -23,6 +24,8 @@ void registerAll()
         registerResults();
         registerFilmTypes();
         registerSharedProcedures();
+        registerUsersSchema();
+        registerUsersProcedures();
     });
 }
 
@@ -359,6 +362,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     patientsAndRequests(d);
     demoSharedData(d, options);
     createDemoResults(d);
+    createUsersDemo(d, options.passwordIterations);
     tx.commit();
 }
 

@@ -1,0 +1,362 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/accounts.h"
+#include "server/users.h"
+
+namespace talvir::server {
+
+using db::Database;
+using db::DbError;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// A LIKE pattern for the leading letters of a name or code: the typed text
+// matches itself only, its own % and _ included.
+QString prefixPattern(const QString& text)
+{
+    QString p;
+    p.reserve(text.size() + 1);
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            p += u'!';
+        p += c;
+    }
+    return p + u'%';
+}
+
+QString fullName(const db::Row& r)
+{
+    return (r.text(QStringLiteral("LastName")) + QStringLiteral(", ") + r.text(QStringLiteral("FirstName")) + u' ' +
+            r.text(QStringLiteral("MiddleName")))
+        .trimmed();
+}
+
+// True when one "|"-separated element of the rights text is the code.
+bool holdsRight(const QString& rightsText, const QString& code)
+{
+    const QStringList elements = rightsText.split(u'|');
+    for (const QString& e : elements)
+        if (e.trimmed() == code)
+            return true;
+    return false;
+}
+
+// --- Verifier check --------------------------------------------------------
+
+const char* kVerifierAccount = "SELECT e.EmployeeID, e.LastName, e.FirstName, e.MiddleName, e.PasswordHash,"
+                               " e.PasswordSalt, e.Iterations, d.Title"
+                               " FROM PASSWORD..tbEmployeeLogin e"
+                               " LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.UserID = e.EmployeeID"
+                               " WHERE e.EmployeeID = ? AND e.Active = 1";
+const char* kVerifierRights = "SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?";
+const char* kVerifierDepartment =
+    "SELECT COUNT(*) FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ? AND DepartmentID = ?";
+// The right that lets an employee verify results.
+const char* kVerifyRight = "6";
+
+// Accepts an employee who belongs to the department, holds the verify right
+// and gives the password of the employee's log-in account. One row with the
+// verifier's name when accepted, no row otherwise.
+Result checkIfCanVerify(Database& d, const ProcArgs& a)
+{
+    const Result none = Result::make({QStringLiteral("VerifyName")}, {});
+    const QString employee = a.text(1).trimmed();
+    const db::Result account = d.query(QString::fromLatin1(kVerifierAccount), {employee});
+    // Hash even when no account matches, so the answer takes as long either way.
+    PasswordHash stored{QStringLiteral("AAAA"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), 1000};
+    if (!account.empty()) {
+        const db::Row& r = account.first();
+        stored = {r.text(QStringLiteral("PasswordHash")), r.text(QStringLiteral("PasswordSalt")),
+                  r.toInt(QStringLiteral("Iterations"))};
+    }
+    const bool passwordOk = verifyPassword(a.text(2), stored);
+    if (employee.isEmpty() || account.empty() || !passwordOk)
+        return none;
+    bool numeric = false;
+    const int department = a.text(0).trimmed().toInt(&numeric);
+    if (!numeric || d.scalar(QString::fromLatin1(kVerifierDepartment), {employee, department}).toInt() == 0)
+        return none;
+    const db::Result rights = d.query(QString::fromLatin1(kVerifierRights), {employee});
+    if (rights.empty() ||
+        !holdsRight(rights.first().text(QStringLiteral("EmployeeRights")), QString::fromLatin1(kVerifyRight)))
+        return none;
+    const db::Row& r = account.first();
+    const QString middle = r.text(QStringLiteral("MiddleName")).trimmed();
+    QString name = r.text(QStringLiteral("FirstName")).trimmed() + u' ';
+    if (!middle.isEmpty())
+        name += middle.left(1) + QStringLiteral(". ");
+    name += r.text(QStringLiteral("LastName")).trimmed();
+    if (!r.text(QStringLiteral("Title")).trimmed().isEmpty())
+        name += QStringLiteral(", ") + r.text(QStringLiteral("Title")).trimmed();
+    return Result::make({QStringLiteral("VerifyName")}, {{name.trimmed()}});
+}
+
+// --- Employees and their rights --------------------------------------------
+
+const char* kEmployeesOfDepartment =
+    "SELECT e.EmployeeID, e.LastName, e.FirstName, e.MiddleName, e.Position FROM PASSWORD..tbEmployeeLogin e"
+    " WHERE e.Active = 1"
+    " AND EXISTS (SELECT 1 FROM PASSWORD..tbPasswordMain p WHERE p.EmployeeID = e.EmployeeID AND p.DepartmentID = ?)"
+    " AND (e.EmployeeID LIKE ? ESCAPE '!' OR e.LastName LIKE ? ESCAPE '!' OR e.LoginName LIKE ? ESCAPE '!')"
+    " ORDER BY e.LastName, e.FirstName, e.EmployeeID";
+const char* kEmployeesOfAllDepartments =
+    "SELECT e.EmployeeID, e.LastName, e.FirstName, e.MiddleName, e.Position FROM PASSWORD..tbEmployeeLogin e"
+    " WHERE e.Active = 1"
+    " AND (e.EmployeeID LIKE ? ESCAPE '!' OR e.LastName LIKE ? ESCAPE '!' OR e.LoginName LIKE ? ESCAPE '!')"
+    " ORDER BY e.LastName, e.FirstName, e.EmployeeID";
+
+// The active employees of a department (every department when the id is
+// empty) whose code, last name or log-in name begins with the text.
+Result searchEmployees(Database& d, const ProcArgs& a)
+{
+    const QString department = a.text(0).trimmed();
+    const QString pattern = prefixPattern(a.text(1).trimmed());
+    db::Result rows;
+    if (department.isEmpty()) {
+        rows = d.query(QString::fromLatin1(kEmployeesOfAllDepartments), {pattern, pattern, pattern});
+    } else {
+        bool numeric = false;
+        const int id = department.toInt(&numeric);
+        if (!numeric)
+            return Result::make({"EmployeeID", "EmployeeName", "Position"}, {});
+        rows = d.query(QString::fromLatin1(kEmployeesOfDepartment), {id, pattern, pattern, pattern});
+    }
+    std::vector<QVariantList> out;
+    out.reserve(size_t(rows.size()));
+    for (const db::Row& r : rows)
+        out.push_back({r.text(QStringLiteral("EmployeeID")), fullName(r), r.text(QStringLiteral("Position"))});
+    return Result::make({QStringLiteral("EmployeeID"), QStringLiteral("EmployeeName"), QStringLiteral("Position")},
+                        out);
+}
+
+const char* kEmployeeExists = "SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?";
+const char* kSaveRights =
+    "INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights, RadioSectionID) VALUES (?, ?, ?)"
+    " ON CONFLICT (EmployeeID) DO UPDATE SET EmployeeRights = excluded.EmployeeRights,"
+    " RadioSectionID = excluded.RadioSectionID";
+// The rights that result entry's single-right test reads are kept the same.
+const char* kSaveSingleRights = "INSERT INTO RADIOLOGY..tbradiouserrights (EmployeeID, EmployeeRights) VALUES (?, ?)"
+                                " ON CONFLICT (EmployeeID) DO UPDATE SET EmployeeRights = excluded.EmployeeRights";
+
+// employee code, rights text, sections text, user: one rights row per employee.
+Result saveUserRights(Database& d, const ProcArgs& a)
+{
+    const QString employee = a.text(0).trimmed();
+    if (employee.isEmpty())
+        throw DbError(QStringLiteral("The employee code is empty."));
+    if (d.scalar(QString::fromLatin1(kEmployeeExists), {employee}).toInt() == 0)
+        throw DbError(QStringLiteral("There is no employee with the code %1.").arg(employee));
+    db::Transaction tx(d);
+    d.exec(QString::fromLatin1(kSaveRights), {employee, a.text(1), a.text(2)});
+    d.exec(QString::fromLatin1(kSaveSingleRights), {employee, a.text(1)});
+    tx.commit();
+    return {};
+}
+
+// --- Rights catalogue ------------------------------------------------------
+
+const char* kSearchAccess = "SELECT ItemID, Description, Status FROM RADIOLOGY..tbDuvidAdovSettings"
+                            " WHERE Description LIKE ? ESCAPE '!' OR CAST(ItemID AS TEXT) = ? ORDER BY ItemID";
+const char* kAddAccess = "INSERT INTO RADIOLOGY..tbDuvidAdovSettings (ItemID, Description, Status) VALUES (?, ?, ?)";
+const char* kEditAccess = "UPDATE RADIOLOGY..tbDuvidAdovSettings SET Description = ?, Status = ? WHERE ItemID = ?";
+const char* kLastAccessCode = "SELECT COALESCE(MAX(ItemID), 0) FROM RADIOLOGY..tbDuvidAdovSettings";
+
+// The items whose description holds the text, or whose code it is.
+Result searchProgramAccess(Database& d, const ProcArgs& a)
+{
+    const QString text = a.text(0).trimmed();
+    const QString contains = u'%' + prefixPattern(text);
+    return d.query(QString::fromLatin1(kSearchAccess), {contains, text});
+}
+
+// mode ("A" new, "B" edit), code, description, status ("A" or "I").
+Result saveProgramSettings(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString status = a.text(3).trimmed();
+    if (status != QLatin1String("A") && status != QLatin1String("I"))
+        throw DbError(QStringLiteral("The status of an access setting is A or I."));
+    db::Transaction tx(d);
+    if (mode == QLatin1String("A")) {
+        const qint64 code = d.nextNumber(QStringLiteral("RADIOLOGY.tbDuvidAdovSettings.ItemID"), [](Database& db) {
+            return db.scalar(QString::fromLatin1(kLastAccessCode)).toLongLong();
+        });
+        d.exec(QString::fromLatin1(kAddAccess), {code, a.text(2), status});
+    } else if (mode == QLatin1String("B")) {
+        bool numeric = false;
+        const qint64 code = a.text(1).trimmed().toLongLong(&numeric);
+        if (!numeric || d.exec(QString::fromLatin1(kEditAccess), {a.text(2), status, code}) == 0)
+            throw DbError(QStringLiteral("There is no access setting with the code %1.").arg(a.text(1).trimmed()));
+    } else {
+        throw DbError(QStringLiteral("RADIOLOGY..spRadio_SaveProgramSettings: unknown mode '%1'").arg(mode));
+    }
+    tx.commit();
+    return {};
+}
+
+// --- Fingerprints ----------------------------------------------------------
+
+const char* kFingerprints =
+    "SELECT Empnum, Finger, FingerPrint FROM RADIOLOGY..tbFingerPrint WHERE Empnum = ? ORDER BY Finger";
+const char* kRemoveFingerprint = "DELETE FROM RADIOLOGY..tbFingerPrint WHERE Empnum = ? AND Finger = ?";
+const char* kAddFingerprint = "INSERT INTO RADIOLOGY..tbFingerPrint (Empnum, Finger, FingerPrint, EnrolledBy,"
+                              " EnrolledDate) VALUES (?, ?, ?, ?, ?)";
+
+// The enrolled fingers of one employee.
+Result fingerprints(Database& d, const ProcArgs& a)
+{
+    return d.query(QString::fromLatin1(kFingerprints), {a.text(0).trimmed()});
+}
+
+// employee code, finger code, template bytes, approving employee: replaces
+// the employee's template of that finger.
+Result saveFingerprint(Database& d, const ProcArgs& a)
+{
+    const QString employee = a.text(0).trimmed();
+    const QString finger = a.text(1).trimmed().toUpper();
+    const QByteArray bytes = a.value(2).toByteArray();
+    if (employee.isEmpty() || finger.isEmpty() || bytes.isEmpty())
+        throw DbError(QStringLiteral("A fingerprint needs an employee, a finger and a template."));
+    if (d.scalar(QString::fromLatin1(kEmployeeExists), {employee}).toInt() == 0)
+        throw DbError(QStringLiteral("There is no employee with the code %1.").arg(employee));
+    db::Transaction tx(d);
+    d.exec(QString::fromLatin1(kRemoveFingerprint), {employee, finger});
+    d.exec(QString::fromLatin1(kAddFingerprint), {employee, finger, bytes, a.text(3).trimmed(), d.serverNow()});
+    tx.commit();
+    return {};
+}
+
+// --- Hospital password -----------------------------------------------------
+
+const char* kHospitalPassword =
+    "SELECT OPDPasswordHash, OPDPasswordSalt, OPDPasswordIterations FROM PATIENT_DATA..tbHospitalInfo";
+const char* kSetHospitalPassword = "UPDATE PATIENT_DATA..tbHospitalInfo SET OPDPasswordHash = ?,"
+                                   " OPDPasswordSalt = ?, OPDPasswordIterations = ?";
+
+// The typed text against the hospital's password, exactly as typed: no row
+// without a hospital row, else one row whose Matched is 1 or 0. A hospital
+// without a password matches nothing.
+Result checkHospitalPassword(Database& d, const ProcArgs& a)
+{
+    const db::Result r = d.query(QString::fromLatin1(kHospitalPassword));
+    const QStringList columns{QStringLiteral("Matched")};
+    if (r.empty())
+        return Result::make(columns, {});
+    const db::Row& row = r.first();
+    const PasswordHash stored{row.text(QStringLiteral("OPDPasswordHash")), row.text(QStringLiteral("OPDPasswordSalt")),
+                              row.toInt(QStringLiteral("OPDPasswordIterations"))};
+    return Result::make(columns, {{verifyPassword(a.text(0), stored) ? 1 : 0}});
+}
+
+// --- User-log search -------------------------------------------------------
+
+const char* kSessions = "SELECT l.logsequence, l.EmployeeID, e.LoginName, e.LastName, e.FirstName, e.MiddleName,"
+                        " l.LoginDate, l.LogOutDate, l.Remarks"
+                        " FROM RADIOLOGY..tbRadiology_UserLogin l"
+                        " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = l.EmployeeID"
+                        " WHERE l.LoginDate >= ? AND l.LoginDate < ?";
+const char* kSessionsOfUser = " AND (l.EmployeeID LIKE ? ESCAPE '!' OR e.LoginName LIKE ? ESCAPE '!'"
+                              " OR e.LastName LIKE ? ESCAPE '!'"
+                              " OR (e.LastName || ', ' || COALESCE(e.FirstName, '')) LIKE ? ESCAPE '!')";
+const char* kSessionsOfEmployee = " AND l.EmployeeID = ?";
+const char* kSessionsOfSection = " AND EXISTS (SELECT 1 FROM PASSWORD..tbPasswordMain p"
+                                 " JOIN RADIOLOGY..tbRadiologyRevenues r ON r.DeptNum = CAST(p.DepartmentID AS TEXT)"
+                                 " WHERE p.EmployeeID = l.EmployeeID AND r.RevenueID = ?)";
+const char* kSessionsOrder = " ORDER BY l.LoginDate DESC, l.logsequence DESC";
+const char* kCommunication = "COMMU_MOD";
+
+QDate dateArgument(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid())
+        throw DbError(QStringLiteral("The date \"%1\" is not a date written mm/dd/yyyy.").arg(text.trimmed()));
+    return d;
+}
+
+QString dateText(const db::Row& r, const QString& column)
+{
+    const QDateTime t = r.dateTime(column);
+    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")) : QString();
+}
+
+// Mode '1': the sessions of the users the text names (every user when it is
+// empty) that began within the dates; mode '2': the sessions of the one
+// employee named by the fifth argument. The sixth argument narrows them to
+// the employees of a section's department (a revenue id), or asks for the
+// communication layout ('COMMU_MOD', every section). Columns: 0 sequence,
+// 1 employee code, 2 user id (log-in name), 3 name, 4 log-in, 5 log-out,
+// 6 activities; the communication layout has the name in 4 and the log-in
+// in 3.
+Result searchUserLogs(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    if (mode != QLatin1String("1") && mode != QLatin1String("2"))
+        throw DbError(QStringLiteral("Radiology..sp_Radiology_Search_User: mode '%1' is not available").arg(mode));
+    const QDate from = dateArgument(a.text(2));
+    const QDate to = dateArgument(a.text(3));
+    const QString section = a.text(5).trimmed();
+    const bool communication = section.compare(QLatin1String(kCommunication), Qt::CaseInsensitive) == 0;
+
+    QString sql = QString::fromLatin1(kSessions);
+    QVariantList values{QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))};
+    if (mode == QLatin1String("2")) {
+        sql += QLatin1String(kSessionsOfEmployee);
+        values << a.text(4).trimmed();
+    } else if (const QString user = a.text(1).trimmed(); !user.isEmpty()) {
+        sql += QLatin1String(kSessionsOfUser);
+        const QString pattern = prefixPattern(user);
+        values << pattern << pattern << pattern << pattern;
+    }
+    if (!section.isEmpty() && !communication) {
+        sql += QLatin1String(kSessionsOfSection);
+        values << section;
+    }
+    sql += QLatin1String(kSessionsOrder);
+
+    std::vector<QVariantList> out;
+    for (const db::Row& r : d.query(sql, values)) {
+        const QVariant seq = r.toLongLong(QStringLiteral("logsequence"));
+        const QString code = r.text(QStringLiteral("EmployeeID"));
+        const QString login = r.text(QStringLiteral("LoginName"));
+        const QString name = r.text(QStringLiteral("LastName")).isEmpty() ? QString() : fullName(r);
+        const QString in = dateText(r, QStringLiteral("LoginDate"));
+        const QString outAt = dateText(r, QStringLiteral("LogOutDate"));
+        const QString remarks = r.text(QStringLiteral("Remarks"));
+        if (communication)
+            out.push_back({seq, code, login, in, name, outAt, remarks});
+        else
+            out.push_back({seq, code, login, name, in, outAt, remarks});
+    }
+    const QStringList columns =
+        communication
+            ? QStringList{"LogSequence", "EmployeeID", "UserID", "LoginDate", "UserName", "LogoutDate", "Activities"}
+            : QStringList{"LogSequence", "EmployeeID", "UserID", "UserName", "LoginDate", "LogoutDate", "Activities"};
+    return Result::make(columns, out);
+}
+
+} // namespace
+
+void setHospitalPassword(Database& d, const QString& password, int iterations)
+{
+    const PasswordHash h = hashPassword(password, iterations);
+    if (d.exec(QString::fromLatin1(kSetHospitalPassword), {h.hash, h.salt, h.iterations}) == 0)
+        throw DbError(QStringLiteral("The hospital row is missing: its password cannot be set."));
+}
+
+void registerUsersProcedures()
+{
+    Procedures::add("RADIOLOGY..spRadio_CheckIfCanVerify", checkIfCanVerify);
+    Procedures::add("RADIOLOGY..spRadio_SearcDuvidAdovs", searchEmployees);
+    Procedures::add("RADIOLOGY..spRadio_SaveUserRights", saveUserRights);
+    Procedures::add("RADIOLOGY..spRadio_SearchProgramAccess", searchProgramAccess);
+    Procedures::add("RADIOLOGY..spRadio_SaveProgramSettings", saveProgramSettings);
+    Procedures::add("RADIOLOGY..spRadio_GetFingerPrints", fingerprints);
+    Procedures::add("RADIOLOGY..spRadio_SaveFingerPrint", saveFingerprint);
+    Procedures::add("PATIENT_DATA..spHospital_CheckOPDPassword", checkHospitalPassword);
+    Procedures::add("Radiology..sp_Radiology_Search_User", searchUserLogs);
+}
+
+} // namespace talvir::server

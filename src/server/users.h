@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace talvir::db {
+class Database;
+}
+
+// The users-and-rights part of the hospital databases: rights catalogue,
+// rights rows, radiology sections, fingerprint templates, the hospital
+// password and the user-log search.
+namespace talvir::server {
+
+void registerUsersSchema();
+void registerUsersProcedures();
+
+// The demo department's rights catalogue, sections, positions, hospital
+// password and enrolled fingers.
+void createUsersDemo(db::Database& d, int passwordIterations);
+
+// Sets the hospital's shared password, kept only as a salted hash. Throws
+// db::DbError when the hospital row is missing.
+void setHospitalPassword(db::Database& d, const QString& password, int iterations);
+
+} // namespace talvir::server

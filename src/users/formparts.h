@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+// Small pieces the users-and-rights screens share.
+namespace talvir::users {
+
+// Widths were laid out in twips, 15 to a pixel.
+constexpr int twips(int t)
+{
+    return t / 15;
+}
+
+// A button that Enter in a box never presses by itself.
+QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption);
+// A read-only list grid: whole rows selected, no editing, no row numbers.
+QTableWidget* makeGrid(QWidget* parent, const char* objectName);
+
+// Appends a phrase to the logged-in user's action log.
+void logPhrase(const QString& phrase);
+
+} // namespace talvir::users

@@ -1,0 +1,116 @@
+#include "users/identity.h"
+#include "common/clsfunction.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/devices/fingerprint.h"
+#include "users/passwordthrottle.h"
+
+namespace talvir::users {
+
+namespace {
+// The throttle's one key for the hospital password.
+const QString kHospitalKey = QStringLiteral("OPDPassword");
+} // namespace
+
+VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& password)
+{
+    const QString code = employeeCode.trimmed();
+    PasswordThrottle& throttle = PasswordThrottle::verifiers();
+    const QString key = code.toUpper();
+    VerifierCheck check;
+    if (const int wait = throttle.waitSeconds(key)) {
+        check.outcome = VerifierCheck::Throttled;
+        check.waitSeconds = wait;
+        return check;
+    }
+    const db::Result r = userDb().call(QStringLiteral("RADIOLOGY..spRadio_CheckIfCanVerify"),
+                                       {session().gSectionDeptId, code, password.trimmed()});
+    if (r.empty()) {
+        throttle.failed(key);
+        return check;
+    }
+    throttle.succeeded(key);
+    check.outcome = VerifierCheck::Accepted;
+    check.verifyName = r.first().text(QStringLiteral("VerifyName"));
+    return check;
+}
+
+HospitalPasswordCheck checkHospitalPassword(const QString& typed)
+{
+    PasswordThrottle& throttle = PasswordThrottle::hospital();
+    HospitalPasswordCheck check;
+    if (const int wait = throttle.waitSeconds(kHospitalKey)) {
+        check.outcome = HospitalPasswordCheck::Throttled;
+        check.waitSeconds = wait;
+        return check;
+    }
+    const db::Result r = userDb().call(QStringLiteral("PATIENT_DATA..spHospital_CheckOPDPassword"), {typed});
+    if (r.empty()) {
+        check.outcome = HospitalPasswordCheck::NoHospitalRow;
+        return check;
+    }
+    if (r.first().toInt(QStringLiteral("Matched")) != 1) {
+        throttle.failed(kHospitalKey);
+        return check;
+    }
+    throttle.succeeded(kHospitalKey);
+    check.outcome = HospitalPasswordCheck::Accepted;
+    return check;
+}
+
+QList<EnrolledFinger> enrolledFingers(const QString& employeeCode)
+{
+    QList<EnrolledFinger> fingers;
+    const db::Result r = userDb().call(QStringLiteral("RADIOLOGY..spRadio_GetFingerPrints"), {employeeCode.trimmed()});
+    for (const db::Row& row : r)
+        fingers.append({row.text(QStringLiteral("Finger")), row.value(QStringLiteral("FingerPrint")).toByteArray()});
+    return fingers;
+}
+
+void enrolFinger(const QString& employeeCode, const QString& finger, const QByteArray& templateBytes,
+                 const QString& approverCode)
+{
+    db::Database& d = userDb();
+    db::Transaction tx(d);
+    d.call(QStringLiteral("RADIOLOGY..spRadio_SaveFingerPrint"),
+           {employeeCode.trimmed(), finger, templateBytes, approverCode});
+    tx.commit();
+    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Save Finger Print of %1 (%2) approved by %3; ")
+                                                        .arg(employeeCode.trimmed(), finger, approverCode));
+}
+
+FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, const QString& employeeCode,
+                                          const QByteArray& live, const std::function<void()>& between)
+{
+    FingerprintComparison result;
+    QList<EnrolledFinger> fingers;
+    try {
+        fingers = enrolledFingers(employeeCode);
+    } catch (const std::exception&) {
+        result.status = QStringLiteral("No registered fingerprint found");
+        return result;
+    }
+    if (fingers.isEmpty()) {
+        result.status = QLatin1String(kNoFingerprintEnrolled);
+        return result;
+    }
+    for (const EnrolledFinger& f : fingers) {
+        if (between)
+            between();
+        if (!reader.importTemplate(f.templateBytes))
+            return result;
+        if (live.isEmpty()) {
+            result.status = QStringLiteral("No verification template available");
+            return result;
+        }
+        if (reader.verify(f.templateBytes, live)) {
+            result.accepted = true;
+            result.status = QLatin1String(kFingerprintAccepted);
+            return result;
+        }
+        result.status = QLatin1String(kFingerprintRefused);
+    }
+    return result;
+}
+
+} // namespace talvir::users

@@ -1,0 +1,75 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace talvir::devices {
+class FingerprintReader;
+}
+
+// Identity checks: who verifies a result (password or fingerprint) and the
+// hospital's shared password. Every check is made by the database against
+// salted hashes or enrolled templates, with the values bound; a failure of
+// the database throws db::DbError and never counts as a passed check.
+namespace talvir::users {
+
+// --- Verifier password -------------------------------------------------
+
+struct VerifierCheck {
+    enum Outcome { Accepted, Refused, Throttled } outcome = Refused;
+    QString verifyName;  // the verifier's name when accepted
+    int waitSeconds = 0; // when throttled
+};
+
+// Whether the employee may verify results for the current section's
+// department with that password (both trimmed). Wrong passwords for one code
+// are throttled (PasswordThrottle::verifiers()); a throttled code is not
+// checked at all.
+VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& password);
+
+// --- Hospital password -------------------------------------------------
+
+struct HospitalPasswordCheck {
+    enum Outcome { NoHospitalRow, Accepted, Refused, Throttled } outcome = Refused;
+    int waitSeconds = 0;
+};
+
+// The typed text against the hospital's password, exactly as typed (case
+// and blanks count). Wrong tries are throttled (PasswordThrottle::hospital()).
+HospitalPasswordCheck checkHospitalPassword(const QString& typed);
+
+// --- Fingerprints ------------------------------------------------------
+
+struct EnrolledFinger {
+    QString finger; // "LT" ... "RP", or whatever code the row holds
+    QByteArray templateBytes;
+};
+
+// The enrolled fingers of an employee (the code trimmed), in finger order.
+QList<EnrolledFinger> enrolledFingers(const QString& employeeCode);
+
+// Replaces the employee's template of one finger in one transaction,
+// recording who approved it; the action log of the logged-in user gets the
+// enrolment. Throws on failure, leaving the earlier template in place.
+void enrolFinger(const QString& employeeCode, const QString& finger, const QByteArray& templateBytes,
+                 const QString& approverCode);
+
+// The outcome of comparing one live scan with an employee's enrolled fingers.
+struct FingerprintComparison {
+    bool accepted = false;
+    QString status; // the status line to show; empty: leave it as it is
+};
+
+inline const char* const kFingerprintAccepted = "Fingerprint Accepted.";
+inline const char* const kFingerprintRefused = "Cannot continue to process your request. FINGERPRINT NOT ACCEPTED.";
+inline const char* const kNoFingerprintEnrolled = "No registered fingerprint found!";
+
+// Compares the live template with the employee's enrolled templates, in
+// their order, until one matches. `between` runs before each template (the
+// screen lets its events run). A template the reader cannot read ends the
+// search silently; a database failure reads as no enrolled fingerprint.
+FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, const QString& employeeCode,
+                                          const QByteArray& live, const std::function<void()>& between = {});
+
+} // namespace talvir::users

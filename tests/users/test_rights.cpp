@@ -1,0 +1,282 @@
+#include "common/modfunc.h"
+#include "platform/ui/formopeners.h"
+#include "shell/frmmain.h"
+#include "suite/currentuser.h"
+#include "users/frmprogsettings.h"
+#include "users/frmuserrights.h"
+#include "users/userrights.h"
+#include "users/users.h"
+#include "users_fixture.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+QStringList ticked(QWidget* form, const char* list)
+{
+    QStringList codes;
+    auto* l = child<QListWidget>(form, list);
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->checkState() == Qt::Checked)
+            codes << l->item(i)->data(Qt::UserRole).toString();
+    return codes;
+}
+
+void tick(QWidget* form, const char* list, const QString& code, bool on)
+{
+    auto* l = child<QListWidget>(form, list);
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->data(Qt::UserRole).toString() == code)
+            l->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void searchFor(QWidget* form, const QString& text)
+{
+    auto* box = child<QLineEdit>(form, "txtEmployeeID");
+    typeInto(box, text);
+    pressKey(box, Qt::Key_Return);
+}
+
+class RightsEditor : public UsersFixture {
+  protected:
+    QStringList storedRights(const QString& employee)
+    {
+        return users::codesOf(
+            db().scalar("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?", {employee})
+                .toString());
+    }
+    // Opens the editor; the handler works it and says how it ended.
+    void withEditor(const std::function<void(QWidget*)>& work)
+    {
+        ui_->onModal("frmUserRights", [&](QWidget* form) {
+            work(form);
+            return static_cast<QDialog*>(form)->result();
+        });
+        frmUserRights::display();
+    }
+};
+
+TEST_F(RightsEditor, AnAdministratorGrantsAndWithdrawsAndTheNextLogInObeys)
+{
+    withEditor([&](QWidget* form) {
+        EXPECT_FALSE(child<QPushButton>(form, "cmdSave")->isEnabled());
+        searchFor(form, "E1004"); // one match: picked at once
+        EXPECT_EQ(child<QLineEdit>(form, "txtEmployee")->text(), "REYES, MARIA SANTOS");
+        EXPECT_TRUE(child<QLineEdit>(form, "txtEmployeeID")->isReadOnly());
+        QStringList held = ticked(form, "lstRights");
+        held.sort();
+        EXPECT_EQ(held, (QStringList{"10", "14", "34", "35", "36", "39", "4", "6", "9"}));
+        tick(form, "lstRights", "6", false);
+        tick(form, "lstRights", "25", true);
+        tick(form, "lstSection", "2", true);
+        click(child<QPushButton>(form, "cmdSave"));
+    });
+    // In the list's order, which is the catalogue's order by description.
+    EXPECT_EQ(storedRights("E1004"), (QStringList{"36", "35", "9", "14", "39", "25", "10", "4", "34"}));
+    EXPECT_EQ(
+        db().scalar("SELECT RadioSectionID FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1004'").toString(),
+        "|2");
+    EXPECT_EQ(updateLog(), QStringList{"E1001 XRAY SAVE/EDIT USER RIGHTS; EMPLOYEEID:E1004"});
+    EXPECT_EQ(ui_->messages(), QStringList{"User Rights Updated"});
+    EXPECT_EQ(ui_->lastMessage()->title, "Message");
+    EXPECT_EQ(actionLog(), "Open User Rights Form; Click Save and Exit User Rights Form; Exit User Rights Form; ");
+    // Result entry's single-right test agrees.
+    EXPECT_FALSE(ModFunc::UserHasRight("E1004", "6"));
+    EXPECT_TRUE(ModFunc::UserHasRight("E1004", "25"));
+
+    // The doctor's next log-in of the main window.
+    session().reset();
+    ui_->onModal("frmLogin", logInAs("drreyes", "demo"));
+    auto main = std::make_unique<frmMain>();
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_FALSE(session().gRightVerifyResult);
+    EXPECT_TRUE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
+}
+
+TEST_F(RightsEditor, AnotherPickStartsFromThatEmployeesOwnTicks)
+{
+    withEditor([&](QWidget* form) {
+        searchFor(form, "E100"); // several: the list shows them
+        auto* grid = child<QTableWidget>(form, "grdUsers");
+        ASSERT_GE(grid->rowCount(), 3);
+        int drReyes = -1, clerk = -1;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            drReyes = grid->item(r, 1)->text() == "E1004" ? r : drReyes;
+            clerk = grid->item(r, 1)->text() == "E1002" ? r : clerk;
+        }
+        grid->setCurrentCell(drReyes, 1);
+        pressKey(grid, Qt::Key_Return);
+        EXPECT_TRUE(ticked(form, "lstRights").contains("6"));
+        click(child<QCheckBox>(form, "chkSelectAll"));
+        EXPECT_EQ(ticked(form, "lstRights").size(), child<QListWidget>(form, "lstRights")->count());
+        EXPECT_TRUE(ticked(form, "lstSection").isEmpty()) << "Select All leaves the sections";
+
+        // The search button frees the locked code for the next employee.
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_FALSE(child<QLineEdit>(form, "txtEmployeeID")->isReadOnly());
+        EXPECT_FALSE(child<QPushButton>(form, "cmdSave")->isEnabled());
+        searchFor(form, "E1002");
+        QStringList clerkRights = ticked(form, "lstRights");
+        clerkRights.sort();
+        EXPECT_FALSE(clerkRights.contains("6"));
+        EXPECT_FALSE(clerkRights.contains("35"));
+        EXPECT_EQ(child<QCheckBox>(form, "chkSelectAll")->checkState(), Qt::Unchecked);
+        // Saving with nothing ticked stores empty lists.
+        for (const QString& code : ticked(form, "lstRights"))
+            tick(form, "lstRights", code, false);
+        click(child<QPushButton>(form, "cmdSave"));
+    });
+    EXPECT_EQ(
+        db().scalar("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1002'").toString(),
+        "");
+    EXPECT_EQ(storedRights("E1004").size(), 9) << "the first pick was never saved";
+}
+
+TEST_F(RightsEditor, RightCodesOfAnyLengthAreStoredWhole)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbDuvidAdovSettings (ItemID, Description, Status) VALUES (100, 'Audit', 'A')");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioSection (RadioSectionID, RadioSection, departmentID, Status)"
+              " VALUES ('12', 'PET', '13', 'A')");
+    withEditor([&](QWidget* form) {
+        searchFor(form, "E1007");
+        tick(form, "lstRights", "100", true);
+        tick(form, "lstSection", "12", true);
+        tick(form, "lstSection", "1", true);
+        click(child<QPushButton>(form, "cmdSave"));
+    });
+    EXPECT_TRUE(storedRights("E1007").contains("100"));
+    EXPECT_EQ(
+        db().scalar("SELECT RadioSectionID FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1007'").toString(),
+        "|1|12");
+    // And they come back ticked.
+    withEditor([&](QWidget* form) {
+        searchFor(form, "E1007");
+        EXPECT_TRUE(ticked(form, "lstRights").contains("100"));
+        EXPECT_EQ(ticked(form, "lstSection"), (QStringList{"1", "12"}));
+    });
+}
+
+TEST_F(RightsEditor, WithLogInConfirmationTheApproverIsRecordedOrNothingIsSaved)
+{
+    session().gLoginID = true;
+    ui_->onModal("frmAdminPassword", logInAs("xray", "wrong"));
+    withEditor([&](QWidget* form) {
+        searchFor(form, "E1007");
+        tick(form, "lstRights", "24", true);
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(static_cast<QDialog*>(form)->result(), 0);
+        ui_->onModal("frmAdminPassword", logInAs("xray", "demo"));
+        click(child<QPushButton>(form, "cmdSave"));
+    });
+    EXPECT_TRUE(storedRights("E1007").contains("24")) << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(updateLog(), QStringList{"E1002 XRAY SAVE/EDIT USER RIGHTS; EMPLOYEEID:E1007"});
+}
+
+TEST_F(RightsEditor, FunctionKeysOpenTheOtherScreensInsteadOfTheEditor)
+{
+    struct Case {
+        Qt::Key key;
+        bool inEmployeeBox;
+        const char* target;
+    };
+    bool opened = false;
+    ui::setFormOpener("frmSetup", [&](QWidget*) { opened = true; });
+    for (const Case c : {Case{Qt::Key_F12, true, "frmProgSettings"}, Case{Qt::Key_F12, false, "frmProgSettings"},
+                         Case{Qt::Key_F3, true, "frmRegFingerPrint"}}) {
+        ui_->clear();
+        withEditor([&](QWidget* form) {
+            pressKey(c.inEmployeeBox ? child<QWidget>(form, "txtEmployeeID") : child<QWidget>(form, "lstRights"),
+                     c.key);
+        });
+        EXPECT_EQ(modals(c.target), 1) << c.target;
+        EXPECT_EQ(modals("frmUserRights"), 1);
+    }
+    withEditor([&](QWidget* form) { pressKey(child<QWidget>(form, "lstSection"), Qt::Key_F2); });
+    EXPECT_TRUE(opened);
+    ui_->clear();
+    withEditor([&](QWidget* form) {
+        pressKey(child<QWidget>(form, "lstRights"), Qt::Key_F10);
+        EXPECT_EQ(static_cast<QDialog*>(form)->result(), 0);
+    });
+    ASSERT_EQ(ui_->messages().size(), 1);
+    EXPECT_TRUE(ui_->messages().first().contains("not available"));
+    ui::setFormOpener("frmSetup", nullptr);
+}
+
+TEST_F(RightsEditor, OnlyAnAdministratorWhoMayChangeSettingsGetsIn)
+{
+    users::showUserRights(nullptr);
+    EXPECT_EQ(modals("frmUserRights"), 1);
+    ui_->clear();
+    ASSERT_TRUE(logIn("drreyes", "demo"));
+    users::showUserRights(nullptr);
+    EXPECT_EQ(modals("frmUserRights"), 0);
+    EXPECT_EQ(ui_->messages(), QStringList{"Access Denied!"});
+}
+
+// --- The rights catalogue ---------------------------------------------------
+
+class Catalogue : public UsersFixture {
+  protected:
+    static QStringList row(QTableWidget* grid, int r)
+    {
+        return {grid->item(r, 1)->text(), grid->item(r, 2)->text(), grid->item(r, 3)->text()};
+    }
+};
+
+TEST_F(Catalogue, AddEditAndDeactivate)
+{
+    ui_->onModal("frmProgSettings", [&](QWidget* form) {
+        auto* grid = child<QTableWidget>(form, "grdAccess");
+        EXPECT_EQ(grid->rowCount(), 39);
+        EXPECT_FALSE(child<QWidget>(form, "fmeProperties")->isEnabled());
+        click(child<QPushButton>(form, "cmdAdd"));
+        EXPECT_EQ(child<QLineEdit>(form, "txtCode")->text(), "(NEW)");
+        typeInto(child<QLineEdit>(form, "txtDescription"), "Print Worklist");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(grid->rowCount(), 40);
+        EXPECT_EQ(row(grid, 39), (QStringList{"40", "Print Worklist", "A"}));
+        EXPECT_FALSE(child<QPushButton>(form, "cmdSave")->isEnabled());
+
+        // Edit the right "Verify Results" into an inactive one.
+        grid->setCurrentCell(5, 1);
+        EXPECT_EQ(child<QLineEdit>(form, "txtCode")->text(), "6");
+        click(child<QPushButton>(form, "cmdEdit"));
+        typeInto(child<QLineEdit>(form, "txtDescription"), "Verify Results (old)");
+        click(child<QCheckBox>(form, "chkStatus"));
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(row(grid, 5), (QStringList{"6", "Verify Results (old)", "I"}));
+
+        // A code that does not exist is not reported as saved.
+        ui_->clear();
+        click(child<QPushButton>(form, "cmdEdit"));
+        typeInto(child<QLineEdit>(form, "txtCode"), "77");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages(), QStringList{"There is no access setting with the code 77."});
+
+        // A search that matches nothing keeps the rows.
+        typeInto(child<QLineEdit>(form, "txtSearchText"), "zzz");
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(grid->rowCount(), 40);
+        typeInto(child<QLineEdit>(form, "txtSearchText"), "report");
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(grid->rowCount(), 3) << "census, radiology and financial reports";
+        return 0;
+    });
+    frmProgSettings::display();
+    QStringList active;
+    for (const auto& item : users::activeRights())
+        active << item.code;
+    EXPECT_TRUE(active.contains("40"));
+    EXPECT_FALSE(active.contains("6"));
+    EXPECT_TRUE(actionLog().startsWith("Open Access Settings Form; Click Save; Click Edit; Click Save; Click Edit; "));
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "common/businesslog.h"
+#include "common/modencryption.h"
+#include "platform/base/clock.h"
+#include "platform/db/database.h"
+#include "suite/currentuser.h"
+#include "users/identity.h"
+#include "users/passwordthrottle.h"
+#include "users/userlogs.h"
+#include "users/userrights.h"
+#include "users_fixture.h"
+#include <set>
+
+using namespace talvir;
+using namespace talvir::test;
+using modEncryption::ScramblePassword;
+
+namespace {
+
+const QString kKey = "ZANTOPHELIRUM";
+
+// --- Password scrambling -------------------------------------------------
+
+TEST(Scramble, KnownTextsScrambleToTheirWireFormAndBack)
+{
+    struct Case {
+        QString plain, scrambled;
+    };
+    // Worked by hand: seed A5; 'A' (65 + 165) mod 255 = 230 xor 'Z' = BC; 'B' (66 + 188) mod 255 = 254 xor 'A' = BF;
+    // '°' (176 + 165) mod 255 = 86 xor 'Z' = 12, written " C".
+    const Case cases[] = {
+        {"", "A5"},
+        {"A", "A5BC"},
+        {"AB", "A5BCBF"},
+        {QString(QChar(0xB0)), "A5 C"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScramblePassword("E", kKey, c.plain), c.scrambled) << c.plain.toStdString();
+        EXPECT_EQ(ScramblePassword("D", kKey, c.scrambled), c.plain) << c.scrambled.toStdString();
+    }
+}
+
+TEST(Scramble, EveryCodeFromOneTo254ComesBackAndTheFormIsUpperHexPairs)
+{
+    QString all;
+    for (int code = 1; code <= 254; ++code)
+        all += QChar(char16_t(code < 0x80 || code >= 0xA0 ? code : 0)); // Windows-1252 0x80-0x9F below
+    all.remove(QChar(0));
+    for (const char16_t c : {0x20AC, 0x201A, 0x0192, 0x2122, 0x0178, 0x0081, 0x008D})
+        all += QChar(c);
+    // One text much longer than the key, so the key wraps many times.
+    const QString scrambled = ScramblePassword("E", kKey, all);
+    EXPECT_EQ(scrambled.size(), 2 + 2 * all.size());
+    for (const QChar c : scrambled)
+        EXPECT_TRUE(c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')) << int(c.unicode());
+    // A blank only ever stands first in a pair, before a single digit.
+    for (qsizetype i = 0; i < scrambled.size(); i += 2)
+        EXPECT_NE(scrambled.at(i + 1), u' ');
+    EXPECT_EQ(ScramblePassword("D", kKey, scrambled), all);
+}
+
+TEST(Scramble, EdgeCases)
+{
+    // Codes 0 and 255 scramble alike and come back as each other.
+    EXPECT_EQ(ScramblePassword("E", kKey, QString(QChar(0))), ScramblePassword("E", kKey, QString(QChar(0xFF))));
+    EXPECT_EQ(ScramblePassword("D", kKey, ScramblePassword("E", kKey, QString(QChar(0)))), QString(QChar(0xFF)));
+    // Only "E" and "D", in capitals.
+    for (const char* mode : {"e", "d", "", "X", "ED"})
+        EXPECT_EQ(ScramblePassword(mode, kKey, "secret"), "") << mode;
+    // Two characters or fewer unscramble to nothing.
+    EXPECT_EQ(ScramblePassword("D", kKey, "A5"), "");
+    EXPECT_EQ(ScramblePassword("D", kKey, "A"), "");
+    // The fourteenth character uses the first key letter again: a fourteenth
+    // key letter would change exactly that pair and nothing before it.
+    const QString fourteen = "ABCDEFGHIJKLMN";
+    const QString wrapped = ScramblePassword("E", kKey, fourteen);
+    const QString longer = ScramblePassword("E", kKey + "Q", fourteen);
+    EXPECT_EQ(wrapped.left(28), longer.left(28));
+    EXPECT_NE(wrapped.mid(28, 2), longer.mid(28, 2));
+    // A text shorter than the key uses only its first letters.
+    EXPECT_EQ(ScramblePassword("E", kKey, "ABC"), ScramblePassword("E", "ZAN", "ABC"));
+    EXPECT_EQ(ScramblePassword("E", "", "abc"), "");
+}
+
+// --- The business action log ----------------------------------------------
+
+TEST(BusinessLog, TheThirtySixTextsAreExactlyAsTheLogKeepsThem)
+{
+    using A = BusinessAction;
+    struct Case {
+        A action;
+        QStringList values;
+        const char* text;
+    };
+    const Case cases[] = {
+        {A::SaveInPatientRequest, {"H1", "260001"}, "SAVE IN-PATIENT REQUEST; HOSPNUM:H1; IDNUM:260001"},
+        {A::SavePrintIpdRequest, {"H1", "260001"}, "SAVE/PRINT IPD REQUEST; HOSPNUM:H1; IDNUM:260001"},
+        {A::SaveOpdRequest, {"H1", "O1"}, "SAVE OPD REQUEST; HOSPNUM:H1; IDNUM:O1"},
+        {A::SavePrintOpdRequest, {"H1", "O1"}, "SAVE/PRINT OPD REQUEST; HOSPNUM:H1; IDNUM:O1"},
+        {A::AssessmentEntry, {"H1"}, "ASSESSMENT ENTRY; HOSPNUM:H1"},
+        {A::ReprintAssessmentSlip, {"R9"}, "REPRINT ASSESSMENT SLIP; REFNUM:R9"},
+        {A::ReprintChargeSlip, {"C100X"}, "REPRINT CHARGE SLIP; CSNUM:C100X"},
+        {A::CancelOpdRequest, {"O1", "C100X"}, "CANCEL OPD REQUEST; IDNUM:O1CSNO.:C100X"},
+        {A::CancelIpdRequest, {"260001", "C100X"}, "CANCEL IPD REQUEST; IDNUM:260001CSNO.:C100X"},
+        {A::SaveWalkInMasterfile, {"W7"}, "SAVE WALK-IN MASTERFILE; WALKINNUM:W7"},
+        {A::SaveEditedWalkInData, {"W7"}, "SAVE EDITED WALK-IN DATA; WALKINNUM:W7"},
+        {A::SaveClearanceOfPatient, {"260001"}, "SAVE CLEARANCE OF PATIENT; IDNUM:260001"},
+        {A::SaveFilm, {}, "SAVE FILM"},
+        {A::SaveReturnedFilm, {"260001"}, "SAVE RETURNED FILM; IDNUM:260001"},
+        {A::SaveBorrowedFilm, {"260001"}, "SAVE BORROWED FILM; IDNUM:260001"},
+        {A::SaveDefaultRadiologist, {}, "SAVE DEFAULT RADIOLOGIST"},
+        {A::SaveAddEditExam, {}, "SAVE/ADD/EDIT EXAM"},
+        {A::SaveNewInterpretation, {}, "SAVE NEW INTERPRETATION"},
+        {A::SaveEditedInterpretation, {}, "SAVE EDITED INTERPRETATION"},
+        {A::SaveEditUserRights, {" E1004"}, "SAVE/EDIT USER RIGHTS; EMPLOYEEID: E1004"},
+        {A::SavedDraftResult, {"H1", "260001"}, "SAVED DRAFT RESULT; HOSPNUM:H1 ;IDNUM:260001"},
+        {A::SavedPrintedDraft, {"H1", "260001"}, "SAVED/PRINTED DRAFT; HOSPNUM:H1 ;IDNUM:260001"},
+        {A::PrintedResult, {"H1", "260001"}, "PRINTED RESULT; HOSPNUM:H1 ;IDNUM:260001"},
+        {A::VerifiedResult, {"H1", "260001"}, "VERIFIED RESULT; HOSPNUM:H1 ;IDNUM:260001"},
+        {A::VerifiedPrintedResult, {"H1", "260001"}, "VERIFIED/PRINTED RESULT; HOSPNUM:H1 ;IDNUM:260001"},
+        {A::SavePrintEditedResult, {"H1", "260001"}, "SAVE/PRINT EDITED RESULT; HOSPNUM:H1 ;IDNUM:260001"},
+        {A::SaveEditedResult, {"H1", ""}, "SAVE EDITED RESULT; HOSPNUM:H1 ;IDNUM:"},
+        {A::VerifyResult, {"H1", "260001"}, "VERIFY RESULT; HOSPNUM:H1 ;IDNUM:260001"},
+        {A::CancelResult, {"1234"}, "CANCEL RESULT (1234)"},
+        {A::SaveResult, {"H1", "O1"}, "SAVE RESULT; HOSPNUM:H1; IDNUM:O1"},
+        {A::SaveVerifyResult, {"H1", "O1"}, "SAVE VERIFY RESULT; HOSPNUM:H1; IDNUM:O1"},
+        {A::SaveSlashPrintResult, {"H1", "O1"}, "SAVE/ PRINT RESULT; HOSPNUM:H1; IDNUM:O1"},
+        {A::PrintVerifyResult, {"H1", "O1"}, "PRINT/VERIFY RESULT; HOSPNUM:H1; IDNUM:O1"},
+        {A::PrintResult, {"H1", ""}, "PRINT RESULT; HOSPNUM:H1; IDNUM:"},
+        {A::UpdateResultsResult,
+         {"H1", "O1", "patient's left ovary"},
+         "Update Results RESULT; HOSPNUM:H1; IDNUM:O1Result: patient`s left ovary"},
+        {A::VerifiedResultsResult, {"H1", "O1"}, "Verified Results RESULT; HOSPNUM:H1; IDNUM:O1"},
+    };
+    ASSERT_EQ(std::size(cases), size_t(kBusinessActionCount));
+    std::set<QString> phrases;
+    for (int i = 0; i < kBusinessActionCount; ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(int(c.action), i) << "the table follows the enumeration";
+        EXPECT_EQ(businessLogText(c.action, c.values), c.text);
+        phrases.insert(businessActionPhrase(c.action));
+    }
+    EXPECT_EQ(phrases.size(), size_t(kBusinessActionCount));
+}
+
+TEST(BusinessLog, AWrongNumberOfValuesIsAProgrammingError)
+{
+    EXPECT_THROW(businessLogText(BusinessAction::SaveFilm, {"x"}), std::invalid_argument);
+    EXPECT_THROW(businessLogText(BusinessAction::SaveOpdRequest, {"H1"}), std::invalid_argument);
+    EXPECT_THROW(businessLogText(BusinessAction(kBusinessActionCount), {}), std::invalid_argument);
+}
+
+class BusinessLogWriter : public UsersFixture {};
+
+TEST_F(BusinessLogWriter, TheApproverReplacesTheUserOnlyWhileLogInConfirmationIsOn)
+{
+    auto& s = session();
+    s.gApproverCode = "E1003";
+    s.gLoginID = false;
+    writeBusinessLog(db(), BusinessAction::SaveFilm, LogUser::Approver);
+    s.gLoginID = true;
+    writeBusinessLog(db(), BusinessAction::SaveFilm, LogUser::Approver);
+    writeBusinessLog(db(), BusinessAction::VerifyResult, LogUser::LoggedIn, {"H1", "260001"});
+    EXPECT_EQ(updateLog(), (QStringList{"E1001 XRAY SAVE FILM", "E1003 XRAY SAVE FILM",
+                                        "E1001 XRAY VERIFY RESULT; HOSPNUM:H1 ;IDNUM:260001"}));
+}
+
+TEST_F(BusinessLogWriter, TheRecordGoesWithTheRowsItRecords)
+{
+    {
+        db::Transaction tx(userDb());
+        userDb().exec("INSERT INTO BUILD_FILE..tbCoHolidays (HolidayDate, Description) VALUES (?, 'X')",
+                      {QDateTime(QDate(2026, 12, 25), QTime(0, 0))});
+        writeBusinessLog(userDb(), BusinessAction::SaveFilm, LogUser::LoggedIn);
+        // No commit: the save failed after the record was written.
+    }
+    EXPECT_TRUE(updateLog().isEmpty());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoHolidays").toInt(), 0);
+}
+
+// --- Throttling -------------------------------------------------------------
+
+class Throttle : public UsersFixture {};
+
+TEST_F(Throttle, WrongPasswordsWaitLongerAndLongerAndARightOneClears)
+{
+    users::PasswordThrottle t;
+    const QDateTime start = Clock::now();
+    for (int i = 0; i < users::PasswordThrottle::kFreeTries; ++i) {
+        EXPECT_EQ(t.waitSeconds("E1"), 0);
+        t.failed("E1");
+    }
+    EXPECT_EQ(t.waitSeconds("E1"), 5);
+    EXPECT_EQ(t.waitSeconds("E2"), 0) << "each key on its own";
+    Clock::fix(start.addSecs(5));
+    EXPECT_EQ(t.waitSeconds("E1"), 0);
+    t.failed("E1");
+    EXPECT_EQ(t.waitSeconds("E1"), 10);
+    for (int i = 0; i < 10; ++i)
+        t.failed("E1");
+    EXPECT_EQ(t.waitSeconds("E1"), users::PasswordThrottle::kLongestWaitSeconds);
+    t.succeeded("E1");
+    EXPECT_EQ(t.waitSeconds("E1"), 0);
+    Clock::fix(start);
+}
+
+TEST_F(Throttle, AThrottledVerifierIsNotCheckedEvenWithTheRightPassword)
+{
+    for (int i = 0; i < users::PasswordThrottle::kFreeTries; ++i)
+        EXPECT_EQ(users::checkVerifierPassword("E1004", "wrong").outcome, users::VerifierCheck::Refused);
+    const auto throttled = users::checkVerifierPassword(" e1004 ", "demo");
+    EXPECT_EQ(throttled.outcome, users::VerifierCheck::Throttled);
+    EXPECT_EQ(throttled.waitSeconds, 5);
+    // Another verifier is not held up.
+    EXPECT_EQ(users::checkVerifierPassword("E1005", "demo").outcome, users::VerifierCheck::Refused)
+        << "E1005 is refused for X-ray by department, not by the throttle";
+    Clock::fix(Clock::now().addSecs(5));
+    EXPECT_EQ(users::checkVerifierPassword("E1004", "demo").outcome, users::VerifierCheck::Accepted);
+    EXPECT_EQ(users::PasswordThrottle::verifiers().waitSeconds("E1004"), 0);
+}
+
+TEST_F(Throttle, TheHospitalPasswordIsThrottled)
+{
+    for (int i = 0; i < users::PasswordThrottle::kFreeTries; ++i)
+        EXPECT_EQ(users::checkHospitalPassword("Demo").outcome, users::HospitalPasswordCheck::Refused);
+    EXPECT_EQ(users::checkHospitalPassword("demo").outcome, users::HospitalPasswordCheck::Throttled);
+}
+
+// --- Rights lists and the user-log type-ahead -------------------------------
+
+TEST(RightsLists, StoredListsOfAnyLength)
+{
+    struct Case {
+        const char* stored;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"|6|36", {"6", "36"}},   {"6|36", {"36"}}, {"|", {}},       {"", {}},
+        {"|100|7", {"100", "7"}}, {"| 6 |", {"6"}}, {"|1:", {"1:"}}, {"|A1|B22|C333", {"A1", "B22", "C333"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(users::codesOf(c.stored), c.codes) << c.stored;
+    EXPECT_EQ(users::storedList({"6", "36", "100"}), "|6|36|100");
+    EXPECT_EQ(users::storedList({}), "");
+    EXPECT_EQ(users::codesOf(users::storedList({"1234", "5"})), (QStringList{"1234", "5"}));
+}
+
+TEST(UserLogTypeAhead, TheFirstRowThatBeginsWithTheTextWins)
+{
+    const QStringList rows{"E1001", "E1002", "e1204", "X9"};
+    using T = users::TypeAhead;
+    struct Case {
+        const char* box;
+        int key;
+        T::Kind kind;
+        int row;
+    };
+    const Case cases[] = {
+        {"E10", '0', T::Row, 0},    {"E100", '2', T::Row, 1}, {"E1", '2', T::Row, 2}, // upper-cased rows
+        {"X", '9', T::Row, 3},      {"Q", 'Z', T::Keep, -1},                          // no match keeps the selection
+        {"E", 8, T::FirstRow, 0},                                                     // Backspace in one character
+        {"E10", 8, T::Row, 0},                                                        // Backspace: the text as it is
+        {" ", '/', T::FirstRow, 0},
+    };
+    for (const auto& c : cases) {
+        const T t = users::typeAheadFor(rows, c.box, c.key);
+        EXPECT_EQ(t.kind, c.kind) << c.box << " + " << c.key;
+        EXPECT_EQ(t.row, c.row) << c.box << " + " << c.key;
+    }
+}
+
+TEST(UserLogRules, SectionArgument)
+{
+    EXPECT_EQ(users::logSectionArgument(true, true, "XR"), "COMMU_MOD");
+    EXPECT_EQ(users::logSectionArgument(false, true, "XR"), "");
+    EXPECT_EQ(users::logSectionArgument(false, false, "XR"), "XR");
+}
+
+} // namespace

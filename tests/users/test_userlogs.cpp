@@ -1,0 +1,151 @@
+#include "common/modfunc_reports.h"
+#include "platform/reports/render.h"
+#include "users/frmuserlogs.h"
+#include "users/userlogs.h"
+#include "users_fixture.h"
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class UserLogs : public UsersFixture {
+  protected:
+    void SetUp() override
+    {
+        UsersFixture::SetUp();
+        // Today is 12/12/2026 (the fixture's clock); the administrator's row is open.
+        session(2, "E1004", QDateTime(QDate(2026, 12, 12), QTime(7, 0)), 60,
+                "LogIn:Open Patients Requests; Exit program;");
+        session(3, "E1002", QDateTime(QDate(2026, 12, 11), QTime(8, 0)), 240, "LogIn:Click Save; Exit program;");
+        session(4, "E1005", QDateTime(QDate(2026, 12, 12), QTime(8, 0)), 30, "LogIn:Exit program;");
+        session(5, "E1004", QDateTime(QDate(2026, 12, 12), QTime(8, 30)), 0, "LogIn:");
+    }
+    void session(int seq, const QString& employee, const QDateTime& in, int minutes, const QString& remarks)
+    {
+        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate,"
+                  " LogOutDate) VALUES (?, ?, ?, ?, ?)",
+                  {seq, employee, remarks, in, minutes ? QVariant(in.addSecs(60LL * minutes)) : QVariant()});
+    }
+    static QStringList column(QTableWidget* grid, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return out;
+    }
+    void withViewer(const std::function<void(QWidget*)>& work)
+    {
+        ui_->onModal("frmUserLogs", [&](QWidget* form) {
+            work(form);
+            return 0;
+        });
+        frmUserLogs::display();
+    }
+};
+
+TEST_F(UserLogs, SessionsOfTheTypedUserWithinTheDatesAndTheSection)
+{
+    withViewer([&](QWidget* form) {
+        EXPECT_EQ(child<QLineEdit>(form, "txtStartDate")->text(), "12/12/2026");
+        EXPECT_EQ(child<QLineEdit>(form, "txtEndDate")->text(), "12/12/2026");
+        auto* grid = child<QTableWidget>(form, "gridLog");
+        EXPECT_EQ(grid->rowCount(), 0) << "no search on opening";
+        // The current section (X-ray, department 11): the sonologist of department 13 is not listed.
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(column(grid, 1), (QStringList{"E1001", "E1004", "E1004"})) << "latest first";
+        EXPECT_EQ(column(grid, 2), (QStringList{"admin", "drreyes", "drreyes"}));
+        EXPECT_TRUE(grid->isColumnHidden(0));
+        EXPECT_TRUE(grid->isColumnHidden(4));
+        click(child<QRadioButton>(form, "optAllDept"));
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(column(grid, 1), (QStringList{"E1001", "E1004", "E1005", "E1004"}));
+        // Yesterday too, for one user.
+        typeInto(child<QLineEdit>(form, "txtStartDate"), "12112026");
+        typeInto(child<QLineEdit>(form, "txtSearch"), "xray");
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(column(grid, 1), QStringList{"E1002"});
+        // By name, as "LAST, FIRST".
+        typeInto(child<QLineEdit>(form, "txtSearch"), "REYES, MA");
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(column(grid, 1), (QStringList{"E1004", "E1004"}));
+        // Details of the current row.
+        grid->setCurrentCell(1, 1);
+        EXPECT_EQ(child<QLineEdit>(form, "txtUserID")->text(), "drreyes");
+        EXPECT_EQ(child<QLineEdit>(form, "txtName")->text(), "REYES, MARIA SANTOS");
+        EXPECT_EQ(child<QLineEdit>(form, "txtLogin")->text(), "12/12/2026 07:00:00");
+        EXPECT_EQ(child<QLineEdit>(form, "txtLogout")->text(), "12/12/2026 08:00:00");
+        EXPECT_EQ(child<QPlainTextEdit>(form, "txtActivities")->toPlainText(),
+                  "LogIn:Open Patients Requests; Exit program;");
+        click(child<QPushButton>(form, "cmdClear"));
+        EXPECT_EQ(child<QLineEdit>(form, "txtUserID")->text(), "");
+        // An unfinished date is said when SEARCH is pressed.
+        ui_->clear();
+        child<QLineEdit>(form, "txtEndDate")->setText("12/");
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(grid->rowCount(), 0);
+        EXPECT_EQ(ui_->messages(), QStringList{"Please enter the date range as mm/dd/yyyy."});
+    });
+}
+
+TEST_F(UserLogs, CommunicationListsTheNameInItsOwnColumn)
+{
+    withViewer([&](QWidget* form) {
+        click(child<QRadioButton>(form, "optCommu"));
+        click(child<QPushButton>(form, "cmdSearch"));
+        auto* grid = child<QTableWidget>(form, "gridLog");
+        ASSERT_EQ(grid->rowCount(), 4);
+        grid->setCurrentCell(1, 1); // row 0 is the administrator's own open session
+        EXPECT_EQ(child<QLineEdit>(form, "txtUserID")->text(), "drreyes");
+        EXPECT_EQ(child<QLineEdit>(form, "txtName")->text(), "REYES, MARIA SANTOS");
+        EXPECT_EQ(child<QLineEdit>(form, "txtLogin")->text(), "");
+        EXPECT_EQ(child<QPlainTextEdit>(form, "txtActivities")->toPlainText(), "LogIn:");
+    });
+}
+
+TEST_F(UserLogs, EveryKeySearchesThenIsFilteredAndSelectsAhead)
+{
+    withViewer([&](QWidget* form) {
+        click(child<QRadioButton>(form, "optAllDept"));
+        auto* box = child<QLineEdit>(form, "txtSearch");
+        auto* grid = child<QTableWidget>(form, "gridLog");
+        QTest::keyClicks(box, ",e?1'0");
+        EXPECT_EQ(box->text(), "E10") << "a leading comma, ? and ' are dropped; letters in capitals";
+        // The list holds the rows for "E1" (searched before the last key) and
+        // the first row beginning "E10" is selected.
+        EXPECT_EQ(grid->rowCount(), 4);
+        EXPECT_EQ(grid->currentRow(), 0);
+        QTest::keyClicks(box, "05");
+        EXPECT_EQ(column(grid, 1), (QStringList{"E1001", "E1004", "E1005", "E1004"})) << "searched with E100";
+        EXPECT_EQ(grid->currentRow(), 2) << "the first row beginning E1005";
+    });
+    EXPECT_EQ(actionLog(), "Open User Logs;");
+}
+
+TEST_F(UserLogs, PrintShowsTheReportAndCancelIsLogged)
+{
+    QString printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed = reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    withViewer([&](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtSearch"), "E1004");
+        click(child<QPushButton>(form, "cmdPrint"));
+        click(child<QPushButton>(form, "cmdClose"));
+    });
+    EXPECT_EQ(modals("frmReport"), 1);
+    EXPECT_TRUE(printed.contains("USER LOGS")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("REYES, MARIA SANTOS"));
+    EXPECT_TRUE(printed.contains("Sessions: 2"));
+    EXPECT_FALSE(printed.contains("ADMINISTRATOR"));
+    EXPECT_EQ(actionLog(), "Open User Logs;Click print User Logs; Cancel;");
+}
+
+} // namespace
