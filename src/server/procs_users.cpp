@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/accounts.h"
+#include "server/searchtext.h"
 #include "server/users.h"
 
 namespace talvir::server {
@@ -12,20 +13,6 @@ using db::Procedures;
 using db::Result;
 
 namespace {
-
-// A LIKE pattern for the leading letters of a name or code: the typed text
-// matches itself only, its own % and _ included.
-QString prefixPattern(const QString& text)
-{
-    QString p;
-    p.reserve(text.size() + 1);
-    for (const QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            p += u'!';
-        p += c;
-    }
-    return p + u'%';
-}
 
 QString fullName(const db::Row& r)
 {

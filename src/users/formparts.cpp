@@ -2,6 +2,7 @@
 #include "common/clsfunction.h"
 #include "common/session.h"
 #include "platform/ui/forms.h"
+#include "users/userrights.h"
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -24,6 +25,24 @@ QTableWidget* makeGrid(QWidget* parent, const char* objectName)
     g->verticalHeader()->setVisible(false);
     g->setAlternatingRowColors(true);
     return g;
+}
+
+void showEmployees(QTableWidget* grid, const QList<Employee>& employees)
+{
+    grid->clear();
+    grid->setColumnCount(4);
+    grid->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Employee Code"), QStringLiteral("Employee Name"), QStringLiteral("Position")});
+    const int widths[] = {80, 1100, 3000, 2000};
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnWidth(c, twips(widths[c]));
+    grid->setRowCount(int(employees.size()));
+    for (int r = 0; r < employees.size(); ++r) {
+        grid->setItem(r, 1, new QTableWidgetItem(employees[r].code));
+        grid->setItem(r, 2, new QTableWidgetItem(employees[r].name));
+        grid->setItem(r, 3, new QTableWidgetItem(employees[r].position));
+    }
+    grid->setEnabled(true);
 }
 
 void logPhrase(const QString& phrase)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class QPushButton;
@@ -18,6 +19,11 @@ constexpr int twips(int t)
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption);
 // A read-only list grid: whole rows selected, no editing, no row numbers.
 QTableWidget* makeGrid(QWidget* parent, const char* objectName);
+
+// Shows employees in a pick grid: a narrow marker column, then code, name
+// and position.
+struct Employee;
+void showEmployees(QTableWidget* grid, const QList<Employee>& employees);
 
 // Appends a phrase to the logged-in user's action log.
 void logPhrase(const QString& phrase);

@@ -217,25 +217,7 @@ void frmRegFingerPrint::SearchUsers()
     // No match leaves the list as it was.
     if (found.isEmpty())
         return;
-    InitUsersGrid();
-    grdUsers->setRowCount(int(found.size()));
-    for (int r = 0; r < found.size(); ++r) {
-        grdUsers->setItem(r, 1, new QTableWidgetItem(found[r].code));
-        grdUsers->setItem(r, 2, new QTableWidgetItem(found[r].name));
-        grdUsers->setItem(r, 3, new QTableWidgetItem(found[r].position));
-    }
-    grdUsers->setEnabled(true);
-}
-
-void frmRegFingerPrint::InitUsersGrid()
-{
-    grdUsers->clear();
-    grdUsers->setColumnCount(4);
-    grdUsers->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Employee Code"), QStringLiteral("Employee Name"), QStringLiteral("Position")});
-    const int widths[] = {80, 1100, 3000, 2000};
-    for (int c = 0; c < 4; ++c)
-        grdUsers->setColumnWidth(c, users::twips(widths[c]));
+    users::showEmployees(grdUsers, found);
 }
 
 void frmRegFingerPrint::grdUsers_Pick()

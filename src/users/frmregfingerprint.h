@@ -34,7 +34,6 @@ class frmRegFingerPrint : public QDialog {
     void Form_Load();
     void cmdRadio_Click();
     void SearchUsers();
-    void InitUsersGrid();
     void grdUsers_Pick();
     void ShowRegisteredFingers(const QString& employeeCode);
     void optFinger_Click(int index);

@@ -239,30 +239,12 @@ void frmUserRights::SearchUsers()
     // No match leaves the list as it was.
     if (found.isEmpty())
         return;
-    SetUsersGridHeader();
-    grdUsers->setRowCount(int(found.size()));
-    for (int r = 0; r < found.size(); ++r) {
-        grdUsers->setItem(r, 1, new QTableWidgetItem(found[r].code));
-        grdUsers->setItem(r, 2, new QTableWidgetItem(found[r].name));
-        grdUsers->setItem(r, 3, new QTableWidgetItem(found[r].position));
-    }
-    grdUsers->setEnabled(true);
+    users::showEmployees(grdUsers, found);
     // One employee found: picked at once.
     if (found.size() == 1) {
         grdUsers->setCurrentCell(0, 1);
         grdUsers_Pick();
     }
-}
-
-void frmUserRights::SetUsersGridHeader()
-{
-    grdUsers->clear();
-    grdUsers->setColumnCount(4);
-    grdUsers->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Employee Code"), QStringLiteral("Employee Name"), QStringLiteral("Position")});
-    const int widths[] = {80, 1100, 3000, 2000};
-    for (int c = 0; c < 4; ++c)
-        grdUsers->setColumnWidth(c, users::twips(widths[c]));
 }
 
 void frmUserRights::grdUsers_Pick()

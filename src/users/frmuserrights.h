@@ -37,7 +37,6 @@ class frmUserRights : public QDialog {
     void LoadSections();
     void cmdSearch_Click();
     void SearchUsers();
-    void SetUsersGridHeader();
     void grdUsers_Pick();
     void LoadUserRights();
     void clearTicks();

@@ -381,7 +381,7 @@ TEST_F(HospitalPassword, OnlyTheExactPasswordOpensTheUserLogs)
     frmPassEntry::display();
     EXPECT_EQ(ui_->messages(), (QStringList{"Invalid Password!", "Invalid Password!"}));
     EXPECT_EQ(ui_->lastMessage()->title, "Critical Error");
-    EXPECT_EQ(modals("frmUserLogs"), 1);
+    EXPECT_EQ(ui_->modalCount("frmUserLogs"), 1);
 }
 
 TEST_F(HospitalPassword, WithoutAHospitalRowNothingHappens)
@@ -393,7 +393,7 @@ TEST_F(HospitalPassword, WithoutAHospitalRowNothingHappens)
     });
     frmPassEntry::display();
     EXPECT_TRUE(ui_->messages().isEmpty());
-    EXPECT_EQ(modals("frmUserLogs"), 0);
+    EXPECT_EQ(ui_->modalCount("frmUserLogs"), 0);
 }
 
 TEST_F(HospitalPassword, AHospitalWithoutAPasswordRefusesEveryEntry)

@@ -195,8 +195,8 @@ TEST_F(RightsEditor, FunctionKeysOpenTheOtherScreensInsteadOfTheEditor)
             pressKey(c.inEmployeeBox ? child<QWidget>(form, "txtEmployeeID") : child<QWidget>(form, "lstRights"),
                      c.key);
         });
-        EXPECT_EQ(modals(c.target), 1) << c.target;
-        EXPECT_EQ(modals("frmUserRights"), 1);
+        EXPECT_EQ(ui_->modalCount(c.target), 1) << c.target;
+        EXPECT_EQ(ui_->modalCount("frmUserRights"), 1);
     }
     withEditor([&](QWidget* form) { pressKey(child<QWidget>(form, "lstSection"), Qt::Key_F2); });
     EXPECT_TRUE(opened);
@@ -213,11 +213,11 @@ TEST_F(RightsEditor, FunctionKeysOpenTheOtherScreensInsteadOfTheEditor)
 TEST_F(RightsEditor, OnlyAnAdministratorWhoMayChangeSettingsGetsIn)
 {
     users::showUserRights(nullptr);
-    EXPECT_EQ(modals("frmUserRights"), 1);
+    EXPECT_EQ(ui_->modalCount("frmUserRights"), 1);
     ui_->clear();
     ASSERT_TRUE(logIn("drreyes", "demo"));
     users::showUserRights(nullptr);
-    EXPECT_EQ(modals("frmUserRights"), 0);
+    EXPECT_EQ(ui_->modalCount("frmUserRights"), 0);
     EXPECT_EQ(ui_->messages(), QStringList{"Access Denied!"});
 }
 

@@ -140,7 +140,7 @@ TEST_F(UserLogs, PrintShowsTheReportAndCancelIsLogged)
         click(child<QPushButton>(form, "cmdPrint"));
         click(child<QPushButton>(form, "cmdClose"));
     });
-    EXPECT_EQ(modals("frmReport"), 1);
+    EXPECT_EQ(ui_->modalCount("frmReport"), 1);
     EXPECT_TRUE(printed.contains("USER LOGS")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("REYES, MARIA SANTOS"));
     EXPECT_TRUE(printed.contains("Sessions: 2"));

@@ -40,13 +40,6 @@ class UsersFixture : public DbFixture {
         DbFixture::TearDown();
     }
 
-    int modals(const QString& form) const
-    {
-        int n = 0;
-        for (const auto& c : ui_->calls())
-            n += c.kind == "modal" && c.text == form;
-        return n;
-    }
     QString actionLog()
     {
         return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 1").toString();

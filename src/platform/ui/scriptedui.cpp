@@ -28,6 +28,14 @@ QStringList ScriptedUi::messages() const
     return out;
 }
 
+int ScriptedUi::modalCount(const QString& objectName) const
+{
+    int n = 0;
+    for (const auto& c : calls_)
+        n += c.kind == QLatin1String("modal") && c.text == objectName;
+    return n;
+}
+
 std::optional<ScriptedUi::Call> ScriptedUi::lastMessage() const
 {
     for (auto it = calls_.rbegin(); it != calls_.rend(); ++it)

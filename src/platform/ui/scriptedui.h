@@ -38,7 +38,8 @@ class ScriptedUi final : public UiService {
     const std::vector<Call>& calls() const { return calls_; }
     QStringList messages() const; // texts of the message boxes and errors, in order
     std::optional<Call> lastMessage() const;
-    std::vector<Call> errors() const; // the errors shown
+    int modalCount(const QString& objectName) const; // how often that form was shown modally
+    std::vector<Call> errors() const;                // the errors shown
     void clear() { calls_.clear(); }
 
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
