@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/devices/simulatedfingerprint.h"
+#include "server/accounts.h"
 #include "server/users.h"
 
 namespace talvir::server {
@@ -101,7 +102,13 @@ void createUsersDemo(Database& d, int passwordIterations)
     sections(d);
     positions(d);
     fingerprints(d);
-    setHospitalPassword(d, QStringLiteral("demo"), passwordIterations);
+    // The demo's hospital password "demo", hashed beforehand so that a first
+    // start computes nothing; tests ask for cheap hashes of their own.
+    if (passwordIterations > 0)
+        setHospitalPassword(d, QStringLiteral("demo"), passwordIterations);
+    else
+        setHospitalPasswordHash(d, {QStringLiteral("7pocrB8E9N/CYOlBN6wtVtfCvKMP3JFoqslZJ9s5u6A="),
+                                    QStringLiteral("yjYECQNy9lbUnkoyMnjhIw=="), defaultPasswordIterations});
 }
 
 } // namespace talvir::server

@@ -33,11 +33,8 @@ bool holdsRight(const QString& rightsText, const QString& code)
 
 // --- Verifier check --------------------------------------------------------
 
-const char* kVerifierAccount = "SELECT e.EmployeeID, e.LastName, e.FirstName, e.MiddleName, e.PasswordHash,"
-                               " e.PasswordSalt, e.Iterations, d.Title"
-                               " FROM PASSWORD..tbEmployeeLogin e"
-                               " LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.UserID = e.EmployeeID"
-                               " WHERE e.EmployeeID = ? AND e.Active = 1";
+const char* kVerifierLogin = "SELECT LoginName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1";
+const char* kVerifierTitle = "SELECT Title FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?";
 const char* kVerifierRights = "SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?";
 const char* kVerifierDepartment =
     "SELECT COUNT(*) FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ? AND DepartmentID = ?";
@@ -45,22 +42,17 @@ const char* kVerifierDepartment =
 const char* kVerifyRight = "6";
 
 // Accepts an employee who belongs to the department, holds the verify right
-// and gives the password of the employee's log-in account. One row with the
-// verifier's name when accepted, no row otherwise.
+// and gives the password of the employee's log-in account (checked as the
+// log-in checks it, at the same cost whether or not the code exists). One
+// row with the verifier's name when accepted, no row otherwise.
 Result checkIfCanVerify(Database& d, const ProcArgs& a)
 {
     const Result none = Result::make({QStringLiteral("VerifyName")}, {});
     const QString employee = a.text(1).trimmed();
-    const db::Result account = d.query(QString::fromLatin1(kVerifierAccount), {employee});
-    // Hash even when no account matches, so the answer takes as long either way.
-    PasswordHash stored{QStringLiteral("AAAA"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), 1000};
-    if (!account.empty()) {
-        const db::Row& r = account.first();
-        stored = {r.text(QStringLiteral("PasswordHash")), r.text(QStringLiteral("PasswordSalt")),
-                  r.toInt(QStringLiteral("Iterations"))};
-    }
-    const bool passwordOk = verifyPassword(a.text(2), stored);
-    if (employee.isEmpty() || account.empty() || !passwordOk)
+    const QString login =
+        employee.isEmpty() ? QString() : d.scalar(QString::fromLatin1(kVerifierLogin), {employee}).toString();
+    const auto account = authenticate(d, login, a.text(2));
+    if (employee.isEmpty() || login.isEmpty() || !account)
         return none;
     bool numeric = false;
     const int department = a.text(0).trimmed().toInt(&numeric);
@@ -70,14 +62,15 @@ Result checkIfCanVerify(Database& d, const ProcArgs& a)
     if (rights.empty() ||
         !holdsRight(rights.first().text(QStringLiteral("EmployeeRights")), QString::fromLatin1(kVerifyRight)))
         return none;
-    const db::Row& r = account.first();
+    const db::Row& r = *account;
     const QString middle = r.text(QStringLiteral("MiddleName")).trimmed();
     QString name = r.text(QStringLiteral("FirstName")).trimmed() + u' ';
     if (!middle.isEmpty())
         name += middle.left(1) + QStringLiteral(". ");
     name += r.text(QStringLiteral("LastName")).trimmed();
-    if (!r.text(QStringLiteral("Title")).trimmed().isEmpty())
-        name += QStringLiteral(", ") + r.text(QStringLiteral("Title")).trimmed();
+    const QString title = d.scalar(QString::fromLatin1(kVerifierTitle), {employee}).toString().trimmed();
+    if (!title.isEmpty())
+        name += QStringLiteral(", ") + title;
     return Result::make({QStringLiteral("VerifyName")}, {{name.trimmed()}});
 }
 
@@ -328,7 +321,11 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
 
 void setHospitalPassword(Database& d, const QString& password, int iterations)
 {
-    const PasswordHash h = hashPassword(password, iterations);
+    setHospitalPasswordHash(d, hashPassword(password, iterations));
+}
+
+void setHospitalPasswordHash(Database& d, const PasswordHash& h)
+{
     if (d.exec(QString::fromLatin1(kSetHospitalPassword), {h.hash, h.salt, h.iterations}) == 0)
         throw DbError(QStringLiteral("The hospital row is missing: its password cannot be set."));
 }

@@ -20,5 +20,7 @@ void createUsersDemo(db::Database& d, int passwordIterations);
 // Sets the hospital's shared password, kept only as a salted hash. Throws
 // db::DbError when the hospital row is missing.
 void setHospitalPassword(db::Database& d, const QString& password, int iterations);
+struct PasswordHash;
+void setHospitalPasswordHash(db::Database& d, const PasswordHash& hash);
 
 } // namespace talvir::server

@@ -4,9 +4,9 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "suite/currentuser.h"
+#include "suite/loginthrottle.h"
 #include "users/formparts.h"
 #include "users/identity.h"
-#include "users/passwordthrottle.h"
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,7 +132,7 @@ void frmDeletePassword::cmdEnter_Click()
         return;
     }
     if (check.outcome == users::VerifierCheck::Throttled) {
-        ui::MsgBox(users::throttledMessage(check.waitSeconds), ui::Buttons::OK, ui::Icon::Warning);
+        ui::MsgBox(suite::LoginThrottle::waitMessage(check.waitSeconds), ui::Buttons::OK, ui::Icon::Warning);
         txtPassword->setFocus();
         return;
     }

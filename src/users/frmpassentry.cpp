@@ -1,10 +1,10 @@
 #include "users/frmpassentry.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "suite/loginthrottle.h"
 #include "users/formparts.h"
 #include "users/frmuserlogs.h"
 #include "users/identity.h"
-#include "users/passwordthrottle.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,7 +76,7 @@ void frmPassEntry::cmdOk_Click()
         return;
     }
     case users::HospitalPasswordCheck::Throttled:
-        ui::MsgBox(users::throttledMessage(check.waitSeconds), ui::Buttons::OK, ui::Icon::Warning,
+        ui::MsgBox(suite::LoginThrottle::waitMessage(check.waitSeconds), ui::Buttons::OK, ui::Icon::Warning,
                    QStringLiteral("Critical Error"));
         break;
     case users::HospitalPasswordCheck::Refused:

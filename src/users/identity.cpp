@@ -1,24 +1,19 @@
 #include "users/identity.h"
 #include "common/clsfunction.h"
 #include "common/session.h"
+#include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "platform/devices/fingerprint.h"
-#include "users/passwordthrottle.h"
+#include "suite/loginthrottle.h"
 
 namespace talvir::users {
-
-namespace {
-// The throttle's one key for the hospital password.
-const QString kHospitalKey = QStringLiteral("OPDPassword");
-} // namespace
 
 VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& password)
 {
     const QString code = employeeCode.trimmed();
-    PasswordThrottle& throttle = PasswordThrottle::verifiers();
-    const QString key = code.toUpper();
+    suite::LoginThrottle& throttle = suite::loginThrottle();
     VerifierCheck check;
-    if (const int wait = throttle.waitSeconds(key)) {
+    if (const int wait = throttle.waitSeconds(Clock::now())) {
         check.outcome = VerifierCheck::Throttled;
         check.waitSeconds = wait;
         return check;
@@ -26,10 +21,10 @@ VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& 
     const db::Result r = userDb().call(QStringLiteral("RADIOLOGY..spRadio_CheckIfCanVerify"),
                                        {session().gSectionDeptId, code, password.trimmed()});
     if (r.empty()) {
-        throttle.failed(key);
+        throttle.failed(Clock::now());
         return check;
     }
-    throttle.succeeded(key);
+    throttle.succeeded();
     check.outcome = VerifierCheck::Accepted;
     check.verifyName = r.first().text(QStringLiteral("VerifyName"));
     return check;
@@ -37,9 +32,9 @@ VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& 
 
 HospitalPasswordCheck checkHospitalPassword(const QString& typed)
 {
-    PasswordThrottle& throttle = PasswordThrottle::hospital();
+    suite::LoginThrottle& throttle = suite::loginThrottle();
     HospitalPasswordCheck check;
-    if (const int wait = throttle.waitSeconds(kHospitalKey)) {
+    if (const int wait = throttle.waitSeconds(Clock::now())) {
         check.outcome = HospitalPasswordCheck::Throttled;
         check.waitSeconds = wait;
         return check;
@@ -50,10 +45,10 @@ HospitalPasswordCheck checkHospitalPassword(const QString& typed)
         return check;
     }
     if (r.first().toInt(QStringLiteral("Matched")) != 1) {
-        throttle.failed(kHospitalKey);
+        throttle.failed(Clock::now());
         return check;
     }
-    throttle.succeeded(kHospitalKey);
+    throttle.succeeded();
     check.outcome = HospitalPasswordCheck::Accepted;
     return check;
 }

@@ -23,9 +23,10 @@ struct VerifierCheck {
 };
 
 // Whether the employee may verify results for the current section's
-// department with that password (both trimmed). Wrong passwords for one code
-// are throttled (PasswordThrottle::verifiers()); a throttled code is not
-// checked at all.
+// department with that password (both trimmed). Wrong passwords count
+// towards the workstation's wait before the next password is checked
+// (suite::loginThrottle(), shared with the log-in); while it lasts nothing is
+// checked.
 VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& password);
 
 // --- Hospital password -------------------------------------------------
@@ -36,7 +37,8 @@ struct HospitalPasswordCheck {
 };
 
 // The typed text against the hospital's password, exactly as typed (case
-// and blanks count). Wrong tries are throttled (PasswordThrottle::hospital()).
+// and blanks count). Wrong tries count towards the workstation's wait, as
+// the verifier's do.
 HospitalPasswordCheck checkHospitalPassword(const QString& typed);
 
 // --- Fingerprints ------------------------------------------------------

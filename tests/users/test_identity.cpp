@@ -1,4 +1,5 @@
 #include "platform/devices/simulatedfingerprint.h"
+#include "suite/loginthrottle.h"
 #include "users/frmdeletepassword.h"
 #include "users/frmfingerprintscan.h"
 #include "users/frmpassentry.h"
@@ -57,7 +58,7 @@ TEST_F(VerifierPassword, TheDatabaseDecidesWhoMayVerifyForTheCurrentSection)
         {"no code at all", "11", "", "demo", false},
     };
     for (const auto& c : cases) {
-        users::PasswordThrottle::verifiers().clear();
+        suite::loginThrottle().succeeded();
         session().gSectionDeptId = c.section;
         ui_->clear();
         frmDeletePassword& d = verify(c.code, c.password);
@@ -105,13 +106,13 @@ TEST_F(VerifierPassword, TheLoggedInUsersCodeIsOfferedAndARefusalKeepsBothTexts)
 
 TEST_F(VerifierPassword, RepeatedWrongPasswordsAreHeldBack)
 {
-    for (int i = 0; i < users::PasswordThrottle::kFreeTries; ++i)
+    for (int i = 0; i < 3; ++i)
         verify("E1004", "guess");
     ui_->clear();
     frmDeletePassword& d = verify("E1004", "demo");
     EXPECT_FALSE(d.OKProceed);
     ASSERT_EQ(ui_->messages().size(), 1);
-    EXPECT_TRUE(ui_->messages().first().startsWith("Too many wrong passwords."));
+    EXPECT_TRUE(ui_->messages().first().startsWith("Too many wrong passwords"));
 }
 
 TEST_F(VerifierPassword, GetPasswordAnswersForAnyEmployee)
@@ -410,7 +411,7 @@ TEST_F(HospitalPassword, TheAccessPromptAnswersAndAlwaysCloses)
         bool access;
     };
     for (const Case c : {Case{"demo", true}, Case{"DEMO", false}, Case{"", false}}) {
-        users::PasswordThrottle::hospital().clear();
+        suite::loginThrottle().succeeded();
         ui_->onModal("frmAccess", [&](QWidget* form) {
             enter(form, c.typed);
             return static_cast<QDialog*>(form)->result();

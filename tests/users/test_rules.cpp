@@ -3,8 +3,8 @@
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "suite/currentuser.h"
+#include "suite/loginthrottle.h"
 #include "users/identity.h"
-#include "users/passwordthrottle.h"
 #include "users/userlogs.h"
 #include "users/userrights.h"
 #include "users_fixture.h"
@@ -181,46 +181,23 @@ TEST_F(BusinessLogWriter, TheRecordGoesWithTheRowsItRecords)
 
 class Throttle : public UsersFixture {};
 
-TEST_F(Throttle, WrongPasswordsWaitLongerAndLongerAndARightOneClears)
-{
-    users::PasswordThrottle t;
-    const QDateTime start = Clock::now();
-    for (int i = 0; i < users::PasswordThrottle::kFreeTries; ++i) {
-        EXPECT_EQ(t.waitSeconds("E1"), 0);
-        t.failed("E1");
-    }
-    EXPECT_EQ(t.waitSeconds("E1"), 5);
-    EXPECT_EQ(t.waitSeconds("E2"), 0) << "each key on its own";
-    Clock::fix(start.addSecs(5));
-    EXPECT_EQ(t.waitSeconds("E1"), 0);
-    t.failed("E1");
-    EXPECT_EQ(t.waitSeconds("E1"), 10);
-    for (int i = 0; i < 10; ++i)
-        t.failed("E1");
-    EXPECT_EQ(t.waitSeconds("E1"), users::PasswordThrottle::kLongestWaitSeconds);
-    t.succeeded("E1");
-    EXPECT_EQ(t.waitSeconds("E1"), 0);
-    Clock::fix(start);
-}
-
 TEST_F(Throttle, AThrottledVerifierIsNotCheckedEvenWithTheRightPassword)
 {
-    for (int i = 0; i < users::PasswordThrottle::kFreeTries; ++i)
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(users::checkVerifierPassword("E1004", "wrong").outcome, users::VerifierCheck::Refused);
     const auto throttled = users::checkVerifierPassword(" e1004 ", "demo");
     EXPECT_EQ(throttled.outcome, users::VerifierCheck::Throttled);
-    EXPECT_EQ(throttled.waitSeconds, 5);
-    // Another verifier is not held up.
-    EXPECT_EQ(users::checkVerifierPassword("E1005", "demo").outcome, users::VerifierCheck::Refused)
-        << "E1005 is refused for X-ray by department, not by the throttle";
-    Clock::fix(Clock::now().addSecs(5));
+    EXPECT_EQ(throttled.waitSeconds, suite::LoginThrottle::delayAfter(3));
+    // The wait is the workstation's: the log-in's administrator prompt waits too.
+    EXPECT_GT(suite::loginThrottle().waitSeconds(Clock::now()), 0);
+    Clock::fix(Clock::now().addSecs(throttled.waitSeconds));
     EXPECT_EQ(users::checkVerifierPassword("E1004", "demo").outcome, users::VerifierCheck::Accepted);
-    EXPECT_EQ(users::PasswordThrottle::verifiers().waitSeconds("E1004"), 0);
+    EXPECT_EQ(suite::loginThrottle().failures(), 0);
 }
 
 TEST_F(Throttle, TheHospitalPasswordIsThrottled)
 {
-    for (int i = 0; i < users::PasswordThrottle::kFreeTries; ++i)
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(users::checkHospitalPassword("Demo").outcome, users::HospitalPasswordCheck::Refused);
     EXPECT_EQ(users::checkHospitalPassword("demo").outcome, users::HospitalPasswordCheck::Throttled);
 }

@@ -3,7 +3,6 @@
 #include "platform/devices/simulatedfingerprint.h"
 #include "suite/components.h"
 #include "support/fixture.h"
-#include "users/passwordthrottle.h"
 
 namespace talvir::test {
 
@@ -27,8 +26,6 @@ class UsersFixture : public DbFixture {
         db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, LoginDate) VALUES (1, "
                   "'E1001', ?)",
                   {db().serverNow()});
-        users::PasswordThrottle::verifiers().clear();
-        users::PasswordThrottle::hospital().clear();
         auto reader = std::make_unique<devices::SimulatedFingerprintReader>();
         reader_ = reader.get();
         devices::setFingerprintReader(std::move(reader));
