@@ -28,7 +28,7 @@ void say(const QString& text)
 
 // Raised when the layer makes the same schema steps differently (the
 // dialects' type words), so that cached fills are made again.
-constexpr int kLayerSchema = 2;
+constexpr int kLayerSchema = 3;
 
 // A fill is reused while the schema steps and the topics' fills are the same.
 QString fillKey()

@@ -30,6 +30,7 @@ class SqliteNative final : public Native {
         if (sqlite3_open_v2(main.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             fail(QStringLiteral("sqlite3: cannot open %1").arg(QString::fromUtf8(main)));
         sqlite3_busy_timeout(db_, 15000);
+        exec(QStringLiteral("PRAGMA synchronous = FULL")); // as the layer commits
         QStringList attached;
         for (const auto& m : db::hospitalDatabases()) {
             if (m.sqliteAlias == QLatin1String("main") || attached.contains(m.sqliteAlias))

@@ -31,12 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DbNames,
     ::testing::Values(NameCase{"SELECT * FROM RADIOLOGY..tbRadiologyRequests", "SELECT * FROM main.tbRadiologyRequests",
                                "SELECT * FROM radiology.tbRadiologyRequests"},
-                      NameCase{"select a.x from Patient_Data.dbo.tbMaster a", "select a.x from PATIENT_DATA.tbMaster a",
+                      NameCase{"select a.x from Patient_Data.dbo.tbMaster a", "select a.x from main.patient_data_tbMaster a",
                                "select a.x from patient_data.tbMaster a"},
                       NameCase{"SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE..tbCoDoctor",
-                               "SELECT 'RADIOLOGY..tbX' FROM BUILD_FILE.tbCoDoctor",
+                               "SELECT 'RADIOLOGY..tbX' FROM main.build_file_tbCoDoctor",
                                "SELECT 'RADIOLOGY..tbX' FROM build_file.tbCoDoctor"},
-                      NameCase{"SELECT * FROM Cardio..tbEcg", "SELECT * FROM MISC.cardio_tbEcg",
+                      NameCase{"SELECT * FROM Cardio..tbEcg", "SELECT * FROM main.cardio_tbEcg",
                                "SELECT * FROM cardio.tbEcg"},
                       NameCase{"SELECT t.col FROM t WHERE t.a = ?", "SELECT t.col FROM t WHERE t.a = ?",
                                "SELECT t.col FROM t WHERE t.a = ?"},
@@ -166,7 +166,7 @@ TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
     if (talvir::test::testBackend() != Backend::SQLite)
         GTEST_SKIP() << "about the embedded backend's files";
     QTemporaryDir dir;
-    QFile f(dir.filePath("patient_data.db"));
+    QFile f(dir.filePath("radiology.db"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     const QByteArray junk(4096, 'x');
     f.write(junk);
@@ -177,9 +177,9 @@ TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
         Database::open(c);
         FAIL() << "opened a file that is not a database";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains("patient_data.db")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("radiology.db")) << e.message().toStdString();
     }
-    QFile back(dir.filePath("patient_data.db"));
+    QFile back(dir.filePath("radiology.db"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), junk);
 }

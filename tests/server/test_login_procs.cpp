@@ -229,9 +229,15 @@ TEST(ServerOpen, AnEmptiedDatabaseIsNamedAndNothingIsWritten)
             if (d->backend() == db::Backend::PostgreSQL) {
                 d->ddl(QString("DROP SCHEMA %1 CASCADE").arg(m->pgSchema));
                 d->ddl(QString("CREATE SCHEMA %1").arg(m->pgSchema));
+            } else if (!m->tablePrefix.isEmpty()) {
+                // One file holds every database: this one's tables go.
+                for (const db::Row& r : d->query("SELECT name FROM main.sqlite_master WHERE type = 'table'"
+                                                 " AND substr(name, 1, ?) = ?",
+                                                 {m->tablePrefix.size(), m->tablePrefix}))
+                    d->ddl(QString("DROP TABLE main.\"%1\"").arg(r.text("name")));
             }
         }
-        if (config.backend == db::Backend::SQLite) {
+        if (config.backend == db::Backend::SQLite && m->tablePrefix.isEmpty()) {
             ASSERT_TRUE(QFile::resize(QDir(config.dataDir).filePath(m->sqliteFile), 0));
         }
         try {

@@ -230,7 +230,7 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
     QTemporaryDir dir;
     db::ConnectionConfig local;
     local.dataDir = dir.path();
-    QFile junk(dir.filePath("patient_data.db"));
+    QFile junk(dir.filePath("radiology.db"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
@@ -255,7 +255,7 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
         {*garbage, local,
          "A database file of this workstation is damaged or empty. Restore it from the backup, or remove the data "
          "folder (" +
-             folder + ") to start again with a new demo department.\n" + dir.filePath("patient_data.db")},
+             folder + ") to start again with a new demo department.\n" + dir.filePath("radiology.db")},
         {db::DamagedDatabaseError("holds no tables", "schema password of database talvir on db.hospital.lan:5432"),
          server,
          "A database of the department is damaged or empty. Ask the department's administrator to restore it from "

@@ -1,5 +1,7 @@
 #include "platform/base/clock.h"
+#include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -7,6 +9,10 @@
 namespace talvir::db {
 
 namespace {
+
+// Every hospital database of a workstation lives in this one file of the
+// data folder (see hospitalDatabases()).
+constexpr const char* kDepartmentFile = "radiology.db";
 
 class SqliteDialect final : public Dialect {
   public:
@@ -16,35 +22,31 @@ class SqliteDialect final : public Dialect {
     {
         if (!QDir().mkpath(config.dataDir))
             throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(config.dataDir));
-        const QDir dir(config.dataDir);
-        const QString mainFile = dir.filePath(QStringLiteral("radiology.db"));
+        const QString file = QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile));
+        const QFileInfo info(file);
+        // A department file is never empty: it is made whole before it gets
+        // its name (below), so an empty one has lost its contents.
+        if (info.exists() && info.size() == 0)
+            throw DamagedDatabaseError(QStringLiteral("The database file %1 is empty.").arg(file), file);
+        if (!info.exists())
+            create(file, connectionName);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(mainFile);
-        // Several workstations may share the files; a writer waits for another
+        db.setDatabaseName(file);
+        // Several programs may share the file; a writer waits for another
         // instead of failing at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(config.lockWaitMs));
         if (!db.open())
             throw DbError(
-                QStringLiteral("The database file %1 cannot be opened: %2").arg(mainFile, driverText(db.lastError())));
-        check(db, QStringLiteral("main"), mainFile);
-        QStringList attached;
-        for (const auto& m : hospitalDatabases()) {
-            if (m.sqliteAlias == QLatin1String("main") || attached.contains(m.sqliteAlias))
-                continue;
-            const QString file = dir.filePath(m.sqliteFile);
+                QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(db.lastError())));
+        check(db, file);
+        // Write-ahead log: readers never wait for a writer nor a writer for
+        // readers; a commit appends to the log and flushes it once.
+        // Synchronous FULL: a commit that returned survives a power cut.
+        for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(m.sqliteAlias));
-            q.addBindValue(file);
-            if (!q.exec()) {
-                const QString message =
-                    QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(q.lastError()));
-                // A file that is there but cannot be attached is not a database.
-                if (QFileInfo(file).isFile())
-                    throw DamagedDatabaseError(message, file);
-                throw DbError(message);
-            }
-            check(db, m.sqliteAlias, file);
-            attached << m.sqliteAlias;
+            if (!q.exec(QString::fromLatin1(pragma)))
+                throwError(Backend::SQLite, q.lastError(),
+                           QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), QString::fromLatin1(pragma)));
         }
     }
 
@@ -69,8 +71,11 @@ class SqliteDialect final : public Dialect {
         const int dot = mapped.indexOf(u'.');
         const QString schema = mapped.left(dot);
         const QString bare = mapped.mid(dot + 1);
+        // Index names share the file too: an index carries its table's prefix.
+        const QString object = table.mid(table.lastIndexOf(u'.') + 1);
+        const QString prefix = bare.left(bare.size() - object.size());
         return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
-            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema, name, bare, columns);
+            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema, prefix + name, bare, columns);
     }
 
     bool tableExists(Database& db, const QString& qualifiedTable) const override
@@ -96,25 +101,74 @@ class SqliteDialect final : public Dialect {
 
     bool holdsTables(Database& db, const DatabaseMapping& m) const override
     {
-        // The alias is the layer's own fixed name, never input.
-        return db.scalar(
-                     QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table'").arg(m.sqliteAlias))
-                   .toInt() > 0;
+        // Every hospital database lives in the one file, its tables named
+        // with its prefix; the main database's tables have none.
+        QStringList others;
+        QVariantList args;
+        QString sql = QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table'"
+                                     " AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+        if (!m.tablePrefix.isEmpty()) {
+            sql += QStringLiteral(" AND substr(name, 1, ?) = ? COLLATE NOCASE");
+            args << m.tablePrefix.size() << m.tablePrefix;
+        } else {
+            for (const auto& other : hospitalDatabases()) {
+                if (other.tablePrefix.isEmpty())
+                    continue;
+                sql += QStringLiteral(" AND substr(name, 1, ?) <> ? COLLATE NOCASE");
+                args << other.tablePrefix.size() << other.tablePrefix;
+            }
+        }
+        return db.scalar(sql, args).toInt() > 0;
     }
 
-    QString location(const ConnectionConfig& config, const DatabaseMapping& m) const override
+    QString location(const ConnectionConfig& config, const DatabaseMapping&) const override
     {
-        return QDir::toNativeSeparators(QDir(config.dataDir).filePath(m.sqliteFile));
+        return QDir::toNativeSeparators(QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile)));
     }
 
   private:
     // A file that is not a database fails here, before anything writes to it.
-    static void check(QSqlDatabase& db, const QString& alias, const QString& file)
+    static void check(QSqlDatabase& db, const QString& file)
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA %1.schema_version").arg(alias)))
+        if (!q.exec(QStringLiteral("PRAGMA main.schema_version")))
             throw DamagedDatabaseError(
                 QStringLiteral("The database file %1 cannot be read: %2").arg(file, driverText(q.lastError())), file);
+    }
+
+    // A new department file is made whole under another name, in its
+    // write-ahead-log mode and readable by its owner only, and then renamed:
+    // a start interrupted at any moment leaves either no file or one that the
+    // next start completes (the schema and the demo come in one transaction).
+    static void create(const QString& file, const QString& connectionName)
+    {
+        const QString building = QStringLiteral("%1.new-%2").arg(file).arg(QCoreApplication::applicationPid());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(building + QLatin1String(suffix));
+        if (!paths::makePrivateFile(building))
+            throw DbError(QStringLiteral("The database file %1 cannot be created.").arg(file));
+        const QString name = connectionName + QStringLiteral("_new");
+        QString why;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(building);
+            if (!db.open()) {
+                why = driverText(db.lastError());
+            } else {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.next() ||
+                    q.value(0).toString() != QLatin1String("wal"))
+                    why = driverText(q.lastError());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        // Another program starting at the same time may have been first:
+        // its file stays, and this one goes.
+        const bool placed = why.isEmpty() && QFile::rename(building, file);
+        QFile::remove(building);
+        if (!placed && !QFileInfo::exists(file))
+            throw DbError(QStringLiteral("The database file %1 cannot be created: %2").arg(file, why));
     }
 };
 

@@ -5,21 +5,23 @@ namespace talvir::db {
 
 const QList<DatabaseMapping>& hospitalDatabases()
 {
-    // SQLite attaches at most ten files: the rarely used databases share
-    // one file, their tables told apart by a prefix.
+    // On SQLite every database lives in one file, so that a save touching
+    // several of them commits at once (a write-ahead log makes each file's
+    // commit atomic, not a set of attached files'); their tables are told
+    // apart by a prefix.
     static const QList<DatabaseMapping> list = {
         {"RADIOLOGY", "main", "radiology.db", "", "radiology"},
-        {"PATIENT_DATA", "PATIENT_DATA", "patient_data.db", "", "patient_data"},
-        {"BILLING", "BILLING", "billing.db", "", "billing"},
-        {"BUILD_FILE", "BUILD_FILE", "build_file.db", "", "build_file"},
-        {"NUCLEAR", "NUCLEAR", "nuclear.db", "", "nuclear"},
-        {"LABORATORY", "LABORATORY", "laboratory.db", "", "laboratory"},
-        {"PASSWORD", "PASSWORD", "password.db", "", "password"},
-        {"STATION", "STATION", "station.db", "", "station"},
-        {"CARDIO", "MISC", "misc.db", "cardio_", "cardio"},
-        {"HEMODIALYSIS", "MISC", "misc.db", "hemodialysis_", "hemodialysis"},
-        {"REPORTS", "MISC", "misc.db", "reports_", "reports"},
-        {"INVENTORY", "MISC", "misc.db", "inventory_", "inventory"},
+        {"PATIENT_DATA", "main", "radiology.db", "patient_data_", "patient_data"},
+        {"BILLING", "main", "radiology.db", "billing_", "billing"},
+        {"BUILD_FILE", "main", "radiology.db", "build_file_", "build_file"},
+        {"NUCLEAR", "main", "radiology.db", "nuclear_", "nuclear"},
+        {"LABORATORY", "main", "radiology.db", "laboratory_", "laboratory"},
+        {"PASSWORD", "main", "radiology.db", "password_", "password"},
+        {"STATION", "main", "radiology.db", "station_", "station"},
+        {"CARDIO", "main", "radiology.db", "cardio_", "cardio"},
+        {"HEMODIALYSIS", "main", "radiology.db", "hemodialysis_", "hemodialysis"},
+        {"REPORTS", "main", "radiology.db", "reports_", "reports"},
+        {"INVENTORY", "main", "radiology.db", "inventory_", "inventory"},
     };
     return list;
 }

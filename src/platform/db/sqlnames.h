@@ -8,14 +8,13 @@ enum class Backend { SQLite, PostgreSQL };
 
 // The hospital's databases. SQL text names their tables the way the original
 // server did, "RADIOLOGY..tbRadiologyRequests" or "Radiology.dbo.tbX"; the
-// layer maps each name onto the backend: an attached file per database on
-// SQLite (the radiology database is the main file), a schema per database on
-// PostgreSQL. Names compare case-insensitively.
+// layer maps each name onto the backend: tables with the database's prefix
+// in the one department file on SQLite, a schema per database on PostgreSQL. Names compare case-insensitively.
 struct DatabaseMapping {
     QString name;        // upper case, as the original spelled it: "PATIENT_DATA"
-    QString sqliteAlias; // schema alias on SQLite ("main" for RADIOLOGY)
+    QString sqliteAlias; // schema on SQLite: "main", the department file, for all
     QString sqliteFile;  // file in the data folder holding it
-    QString tablePrefix; // prefix of its tables when it shares a file with others
+    QString tablePrefix; // prefix of its tables in that file
     QString pgSchema;    // schema on PostgreSQL
 };
 

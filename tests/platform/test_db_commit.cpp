@@ -1,0 +1,130 @@
+// A save that writes to several hospital databases commits as one: a failure
+// midway or a program killed at any moment leaves all of it or nothing.
+#include "platform/db/database.h"
+#include "support/testdb.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace talvir::db;
+using talvir::test::TestDatabase;
+
+namespace {
+
+void createTables(Database& d)
+{
+    d.dialect().prepareDatabase(d);
+    d.ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbCommitA (K INTEGER NOT NULL PRIMARY KEY)");
+    d.ddl("CREATE TABLE IF NOT EXISTS NUCLEAR..tbCommitB (K INTEGER NOT NULL PRIMARY KEY)");
+}
+
+// One save: the same key into a table of each of two databases.
+void save(Database& d, qint64 k)
+{
+    Transaction tx(d);
+    d.exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
+    d.exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
+    tx.commit();
+}
+
+QList<qint64> keys(Database& d, const char* table)
+{
+    QList<qint64> out;
+    for (const Row& r : d.query(QStringLiteral("SELECT K FROM %1 ORDER BY K").arg(QLatin1String(table))))
+        out << r.toLongLong("K");
+    return out;
+}
+
+TEST(Commit, ASaveOverTwoDatabasesThatFailsMidwayLeavesNothing)
+{
+    TestDatabase store;
+    auto d = store.open();
+    createTables(*d);
+    save(*d, 1);
+    // The second write fails (the key is taken) after the first succeeded.
+    EXPECT_THROW(
+        {
+            Transaction tx(*d);
+            d->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (2)");
+            d->exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (1)");
+            tx.commit();
+        },
+        DbError);
+    EXPECT_EQ(keys(*d, "RADIOLOGY..tbCommitA"), QList<qint64>{1});
+    EXPECT_EQ(keys(*d, "NUCLEAR..tbCommitB"), QList<qint64>{1});
+}
+
+// The writer of the test below, run as a separate process: saves one key
+// after another until it is killed.
+TEST(Commit, WriterProcess)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_COMMIT_WRITER_DIR");
+    const QString database = qEnvironmentVariable("TALVIR_COMMIT_WRITER_DB");
+    if (dir.isEmpty() && database.isEmpty())
+        GTEST_SKIP() << "started by Commit.AProgramKilledWhileSavingLeavesWholeSavesOnly";
+    ConnectionConfig c = talvir::test::testServerConfig(database);
+    if (!dir.isEmpty()) {
+        c = ConnectionConfig();
+        c.dataDir = dir;
+    }
+    auto d = Database::open(c);
+    for (qint64 k = 1;; ++k)
+        save(*d, k);
+}
+
+TEST(Commit, AProgramKilledWhileSavingLeavesWholeSavesOnly)
+{
+    TestDatabase store;
+    {
+        auto d = store.open();
+        createTables(*d);
+    }
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 4; ++round) {
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (store.config().backend == Backend::SQLite)
+            env.insert("TALVIR_COMMIT_WRITER_DIR", store.config().dataDir);
+        else
+            env.insert("TALVIR_COMMIT_WRITER_DB", store.config().database);
+        writer.setProcessEnvironment(env);
+        writer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Commit.WriterProcess"});
+        ASSERT_TRUE(writer.waitForStarted());
+        // Killed at a moment the test does not choose, once saves are under way.
+        auto d = store.open();
+        const qint64 before = keys(*d, "RADIOLOGY..tbCommitA").size();
+        for (int wait = 0; wait < 500 && keys(*d, "RADIOLOGY..tbCommitA").size() < before + 5; ++wait)
+            QThread::msleep(10);
+        QThread::msleep(std::uniform_int_distribution<int>(0, 40)(random));
+        writer.kill();
+        writer.waitForFinished();
+        d.reset();
+        d = store.open();
+        const QList<qint64> a = keys(*d, "RADIOLOGY..tbCommitA");
+        EXPECT_GT(a.size(), before) << "the writer saved nothing";
+        EXPECT_EQ(a, keys(*d, "NUCLEAR..tbCommitB")) << "round " << round;
+        // The next round's writer starts after the keys written so far.
+        d->exec("DELETE FROM RADIOLOGY..tbCommitA");
+        d->exec("DELETE FROM NUCLEAR..tbCommitB");
+    }
+}
+
+// On SQLite the databases share one file in write-ahead-log mode: a commit
+// is that file's one atomic append, whatever databases the save touched.
+TEST(Commit, TheEmbeddedDepartmentIsOneFileWithAWriteAheadLog)
+{
+    if (talvir::test::testBackend() != Backend::SQLite)
+        GTEST_SKIP() << "about the embedded backend's files";
+    TestDatabase store;
+    auto d = store.open();
+    createTables(*d);
+    save(*d, 1);
+    EXPECT_EQ(d->scalar("PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(d->query("PRAGMA database_list").size(), 1);
+    EXPECT_EQ(QDir(store.config().dataDir).entryList({"*.db"}, QDir::Files), QStringList{"radiology.db"});
+}
+
+} // namespace
