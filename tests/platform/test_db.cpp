@@ -2,6 +2,8 @@
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
 #include "support/testdb.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -159,6 +161,26 @@ TEST_F(DbTest, ProceduresAreCalledByOriginalNameWithPositionalArguments)
     EXPECT_EQ(r.first().text("first"), "x");
     EXPECT_EQ(r.first().text("Missing"), "");
     EXPECT_THROW(db->call("Radiology..spNoSuchThing"), DbError);
+}
+
+// The workstation's own database files hold password hashes and patients:
+// the folder and every file are its owner's only, the journals included.
+TEST(DbOpen, TheDataFolderAndItsFilesAreTheOwnersOnly)
+{
+    QTemporaryDir home;
+    ConnectionConfig c;
+    c.dataDir = home.filePath("share/talvir");
+    auto db = Database::open(c);
+    db->ddl("CREATE TABLE PATIENT_DATA..tbSecret (Hash TEXT)");
+    Transaction tx(*db);
+    db->exec("INSERT INTO PATIENT_DATA..tbSecret (Hash) VALUES (?)", {"x"});
+    const QFileInfo folder(c.dataDir);
+    EXPECT_EQ(folder.permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfoList files = QDir(c.dataDir).entryInfoList(QDir::Files);
+    EXPECT_GE(files.size(), 9); // every hospital database's file, and a journal of the open transaction
+    for (const QFileInfo& f : files)
+        EXPECT_EQ(f.permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner) << f.fileName().toStdString();
+    tx.commit();
 }
 
 TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)

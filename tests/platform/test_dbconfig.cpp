@@ -1,7 +1,9 @@
 #include "platform/db/dbconfig.h"
+#include "platform/settings/secrets.h"
 #include "platform/settings/settings.h"
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -171,6 +173,71 @@ TEST_F(WorkstationConfig, TlsChecksTheServerUnlessTheSettingsSayOtherwise)
     const db::ConnectionConfig read = db::workstationConfig();
     EXPECT_EQ(read.sslMode, "verify-ca");
     EXPECT_EQ(read.sslRootCert, "/etc/talvir/department-ca.crt");
+}
+
+// A keyring that keeps what it is given, standing in for the desktop's (no
+// keyring service runs where the tests run).
+class MemoryKeyring final : public settings::SecretStore {
+  public:
+    std::optional<QString> read(const QString& key) override
+    {
+        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    }
+    bool write(const QString& key, const QString& value) override
+    {
+        if (refuse)
+            return false;
+        values[key] = value;
+        return true;
+    }
+    void remove(const QString& key) override { values.remove(key); }
+    QMap<QString, QString> values;
+    bool refuse = false;
+};
+
+QByteArray secretsFileText()
+{
+    QFile f(settings::secretsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Passwords go to the desktop's keyring when one runs, to the owner-only
+// secrets file when none does or when it refuses them; an older password in
+// the file is still read, and moves to the keyring when next saved.
+TEST_F(WorkstationConfig, PasswordsGoToTheKeyringWhenOneRunsAndToTheOwnersFileOtherwise)
+{
+    const std::pair<QStringList, bool> buses[] = {
+        {{}, false},
+        {{"org.freedesktop.Notifications", "org.freedesktop.DBus"}, false},
+        {{"org.freedesktop.DBus", "org.freedesktop.secrets"}, true},
+        {{"org.kde.kwalletd5"}, true},
+        {{"org.kde.kwalletd6"}, true},
+    };
+    for (const auto& [names, keyring] : buses)
+        EXPECT_EQ(settings::isKeyringService(names), keyring) << names.join(' ').toStdString();
+    EXPECT_EQ(settings::keyring(), nullptr); // no session bus here
+
+    const char* app = "TALVIR";
+    settings::SaveSetting(app, "Mail", "Password", "in-the-file");
+    EXPECT_TRUE(secretsFileText().contains("in-the-file"));
+    EXPECT_EQ(QFile::permissions(settings::secretsFile()) & 0x0077, 0);
+
+    MemoryKeyring keyring;
+    settings::setKeyring(&keyring);
+    EXPECT_EQ(settings::GetSetting(app, "Mail", "Password"), "in-the-file"); // saved before the keyring ran
+    settings::SaveSetting(app, "Mail", "Password", "in-the-keyring");
+    EXPECT_EQ(settings::GetSetting(app, "Mail", "Password"), "in-the-keyring");
+    EXPECT_EQ(keyring.values.size(), 1);
+    EXPECT_FALSE(secretsFileText().contains("in-the-"));
+    settings::SaveSetting(app, "Mail", "Server", "smtp.hospital.lan"); // not a secret: the settings file
+    EXPECT_EQ(keyring.values.size(), 1);
+
+    keyring.refuse = true; // a locked keyring, say
+    settings::SaveSetting(app, "Mail", "Password", "refused-by-the-keyring");
+    keyring.values.clear();
+    EXPECT_EQ(settings::GetSetting(app, "Mail", "Password"), "refused-by-the-keyring");
+    EXPECT_EQ(QFile::permissions(settings::secretsFile()) & 0x0077, 0);
+    settings::setKeyring(nullptr);
 }
 
 } // namespace

@@ -20,7 +20,9 @@ class SqliteDialect final : public Dialect {
 
     void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
     {
-        if (!QDir().mkpath(config.dataDir))
+        // The file holds password hashes and patients: only its owner may
+        // read it, and the folder around it.
+        if (!paths::makePrivateFolder(config.dataDir))
             throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(config.dataDir));
         const QString file = QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile));
         const QFileInfo info(file);

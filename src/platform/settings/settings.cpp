@@ -1,5 +1,6 @@
 #include "platform/settings/settings.h"
 #include "platform/base/paths.h"
+#include "platform/settings/secrets.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,14 +92,27 @@ bool isSecretKey(const QString& app, const QString& section, const QString& key)
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
     const bool secret = isSecretKey(app, section, key);
+    if (secret) {
+        if (SecretStore* store = keyring())
+            if (const auto value = store->read(groupKey(app, section, key)))
+                return *value;
+    }
     QSettings s(secret ? secretsFile() : settingsFile(), QSettings::IniFormat);
     return s.value(groupKey(app, section, key), defaultValue).toString();
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QDir().mkpath(configDir());
+    paths::makePrivateFolder(configDir());
     const bool secret = isSecretKey(app, section, key);
+    if (secret) {
+        // In the keyring when one runs; the file then keeps no copy.
+        if (SecretStore* store = keyring(); store && store->write(groupKey(app, section, key), value)) {
+            QSettings s(secretsFile(), QSettings::IniFormat);
+            s.remove(groupKey(app, section, key));
+            return;
+        }
+    }
     const QString file = secret ? secretsFile() : settingsFile();
     // The settings file is rewritten as a new file on every save: a secret one
     // must never exist, even for a moment, readable by others.
@@ -116,7 +130,11 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
-    QSettings s(isSecretKey(app, section, key) ? secretsFile() : settingsFile(), QSettings::IniFormat);
+    const bool secret = isSecretKey(app, section, key);
+    if (secret)
+        if (SecretStore* store = keyring())
+            store->remove(groupKey(app, section, key));
+    QSettings s(secret ? secretsFile() : settingsFile(), QSettings::IniFormat);
     s.remove(groupKey(app, section, key));
 }
 

@@ -5,8 +5,9 @@ namespace talvir::settings {
 
 // Per-user application settings, keyed as the original kept them in the
 // registry: application, section, key. Values live in an INI file under the
-// user's configuration folder; passwords go to a separate file that only the
-// user can read, never to the plain settings file.
+// user's configuration folder; passwords go to the desktop's keyring when one
+// runs, or to a separate file that only the user can read, never to the plain
+// settings file (secrets.h).
 QString GetSetting(const QString& app, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
