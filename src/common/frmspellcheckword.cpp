@@ -221,6 +221,8 @@ void frmSpellCheckWord::cmdIgnore_Click()
 
 void frmSpellCheckWord::cmdAdd_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     stopLoad_ = true;
     try {
         spell::SpellDictionary::shared().addWord(userDb(), txtBadWord->text());

@@ -145,6 +145,8 @@ void frmDefaultRadio::txtSname_LostFocus()
 
 void frmDefaultRadio::cmdOk_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     auto& s = session();
     const DefaultRadiologist row{txtCode->text(), txtSname->text(), txtFname->text(), txtMname->text()};
     try {

@@ -102,7 +102,7 @@ bool frmRadiologist::eventFilter(QObject* watched, QEvent* event)
 
 void frmRadiologist::txtDoctorID_Enter()
 {
-    if (searching_)
+    if (searching_ || !ui::checkTypedText(this))
         return;
     searching_ = true;
     try {
@@ -132,6 +132,8 @@ void frmRadiologist::txtDoctorID_Enter()
 
 void frmRadiologist::cmdTagRad_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     const QString code = doctorCodeKey(txtDoctorID->text());
     if (code.trimmed().isEmpty()) {
         ui::MsgBox(

@@ -220,6 +220,8 @@ void frmSearch::txtSearchStr_Change()
     if (!typing_)
         return;
     typing_ = false;
+    if (!ui::checkTypedText(this))
+        return;
     list_.setCriteria(txtSearchStr->text());
     try {
         FillList();

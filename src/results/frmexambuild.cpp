@@ -345,7 +345,7 @@ void frmExamBuild::LoadExamList()
 
 void frmExamBuild::txtSearch_Change()
 {
-    if (!SearchTyped)
+    if (!SearchTyped || !ui::checkTypedText(this))
         return;
     LoadExamList();
     SearchTyped = false;
@@ -500,6 +500,8 @@ results::ExamEntry frmExamBuild::entry() const
 
 void frmExamBuild::cmdSave_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     const auto& s = session();
     const results::ExamEntry e = entry();
     if (const auto refusal = results::checkExam(e)) {

@@ -65,6 +65,8 @@ void CredentialsDialog::addNote(QWidget* note)
 
 void CredentialsDialog::okPressed()
 {
+    if (!ui::checkTypedText(this))
+        return;
     accept();
 }
 

@@ -31,6 +31,8 @@ void frmLogin::setDemo(bool demo)
 
 void frmLogin::okPressed()
 {
+    if (!ui::checkTypedText(this))
+        return;
     const QString message = check_ ? check_(userName(), password()) : QStringLiteral("Invalid user name or password.");
     if (message.isEmpty()) {
         accept();

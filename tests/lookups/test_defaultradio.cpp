@@ -4,6 +4,7 @@
 #include "lookups/doctorlookups.h"
 #include "lookups/frmdefaultradio.h"
 #include "lookups/storedprocs.h"
+#include "platform/db/database.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
@@ -212,6 +213,46 @@ TEST_F(Admin, TheEditorLoadsAndSavesTheNuclearSectionsRow)
     EXPECT_EQ(session().gDefaultRadiologistName, "ANA GARCIA");
     StoredProcs::LoadDefaultRadiologist();
     EXPECT_EQ(session().gDefaultRadiologistName, "ANA VILLA GARCIA");
+}
+
+// What cannot be saved is refused at its box, by name, before anything goes
+// to the database; a save that meets a busy database says so and keeps what
+// was typed for the next try.
+TEST_F(Admin, ControlCharactersAreRefusedAtTheBoxAndABusyDatabaseKeepsTheTyping)
+{
+    db::ConnectionConfig impatient = config_;
+    impatient.lockWaitMs = 50;
+    suite::setConnectionConfig(impatient);
+    ASSERT_TRUE(logIn("admin", "demo"));
+    auto other = db::Database::open(config_);
+    ui_->clear();
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        auto* lastName = child<QLineEdit>(form, "txtSname");
+        lastName->setText(QString("GAR") + QChar(0) + "CIA"); // as pasted
+        click(child<QPushButton>(form, "cmdOk"));
+        EXPECT_EQ(ui_->messages(), QStringList{"The box \"Last Name\" holds a control character, which cannot be "
+                                               "saved. Remove it and try again."});
+        EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "CRUZ", "JOSE", "LIM"}));
+
+        lastName->setText("GARCIA");
+        {
+            db::Transaction saving(*other);
+            other->exec("UPDATE RADIOLOGY..tbXRDefaultRadiologist SET Code = Code");
+            click(child<QPushButton>(form, "cmdOk"));
+            saving.commit();
+        }
+        const auto errors = ui_->errors();
+        EXPECT_EQ(errors.size(), 1u);
+        for (const auto& e : errors)
+            EXPECT_EQ(e.text, "The default radiologist could not be saved. The database is busy, try again.");
+        EXPECT_EQ(boxes(form), (QStringList{"DR002", "GARCIA", "JOSE", "LIM"}));
+        EXPECT_EQ(result(form), QDialog::Rejected); // still open
+
+        click(child<QPushButton>(form, "cmdOk"));
+        return result(form);
+    });
+    frmDefaultRadio::display();
+    EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "GARCIA", "JOSE", "LIM"}));
 }
 
 TEST_F(Admin, AnEmptyMiddleNameIsSavedAsTextAndLoadsWithTwoBlanks)

@@ -214,6 +214,18 @@ TEST_F(DbBackend, FailuresComeAsTypedErrorsThatKeepTheStatementForTheLog)
     EXPECT_THROW(db->query("SELECT Code FROM PATIENT_DATA..tbTypes"), ConnectionLostError);
 }
 
+// Text with a NUL never reaches a driver (PostgreSQL refuses it, SQLite's
+// tools cut text at it): the same typed refusal on both backends.
+TEST_F(DbBackend, TextHoldingANulIsRefusedBeforeItReachesTheDriver)
+{
+    EXPECT_THROW(
+        db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)", {"A", QString("x") + QChar(0) + "y"}),
+        UnstorableTextError);
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)", {"B", "tab\there\nand a line"});
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT Name FROM PATIENT_DATA..tbTypes").toString(), "tab\there\nand a line");
+}
+
 // A rule that reads a value, decides and writes it back inside a transaction
 // never loses another workstation's write.
 TEST_F(DbBackend, CommandTimeoutCancelsALongStatementOnTheServer)

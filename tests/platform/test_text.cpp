@@ -11,6 +11,23 @@ struct ValCase {
     double expected;
 };
 
+TEST(TextControlCharacters, OnlyTabsAndLineBreaksPass)
+{
+    const std::pair<QString, bool> cases[] = {
+        {"", false},
+        {"DELA CRUZ, Ñiño", false},
+        {"two\tcolumns", false},
+        {"two\r\nlines\n", false},
+        {QString("nul") + QChar(0), true},
+        {"bell\a", true},
+        {"escape\x1b[0m", true},
+        {QString("delete") + QChar(0x7f), true},
+        {QString("c1") + QChar(0x85), true},
+    };
+    for (const auto& [t, has] : cases)
+        EXPECT_EQ(hasControlCharacter(t), has) << t.toStdString();
+}
+
 TEST(TextVal, ReadsTheLeadingNumber)
 {
     const ValCase cases[] = {

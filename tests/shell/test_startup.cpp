@@ -304,6 +304,24 @@ TEST_F(StartUp, RepeatedWrongPasswordsMakeTheNextTryWaitButNeverLockOut)
     EXPECT_EQ(suite::loginThrottle().failures(), 0);
 }
 
+TEST_F(StartUp, AControlCharacterInTheUserNameIsRefusedAtItsBox)
+{
+    loadDemo();
+    ui_->onModal("frmLogin", [&](QWidget* form) {
+        child<QLineEdit>(form, "txtUserName")->setText(QString("xr") + QChar(1) + "ay"); // as pasted
+        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
+        click(child<QAbstractButton>(form, "cmdOK"));
+        typeInto(child<QLineEdit>(form, "txtUserName"), "xray");
+        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
+        click(child<QAbstractButton>(form, "cmdOK"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    main = std::make_unique<frmMain>();
+    EXPECT_TRUE(main->Form_Load());
+    EXPECT_EQ(ui_->messages(), QStringList{"The box \"User name\" holds a control character, which cannot be saved. "
+                                           "Remove it and try again."});
+}
+
 TEST(StartUpRules, TheWaitGrowsWithWrongPasswordsInARowUpToAMinute)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 2}, {4, 4}, {5, 8}, {7, 32}, {8, 60}, {40, 60}};

@@ -708,4 +708,12 @@ bool IsDate(const QString& text)
     return parseDate(text).isValid();
 }
 
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            return true;
+    return false;
+}
+
 } // namespace talvir::text

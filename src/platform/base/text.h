@@ -62,4 +62,9 @@ QDateTime parseDate(const QString& text);
 // True when parseDate reads the text.
 bool IsDate(const QString& text);
 
+// True when the text holds a control character other than a tab or a line
+// break: one that no box should pass on to the database (a NUL, say, which
+// PostgreSQL refuses and other tools cut text at).
+bool hasControlCharacter(const QString& text);
+
 } // namespace talvir::text

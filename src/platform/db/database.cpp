@@ -145,6 +145,10 @@ QVariant Database::bindable(const QVariant& v) const
 QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
 {
     const QString mapped = mapSql(sql);
+    for (int i = 0; i < params.size(); ++i)
+        if (params[i].typeId() == QMetaType::QString && params[i].toString().contains(QChar(u'\0')))
+            throw UnstorableTextError(
+                QStringLiteral("Value %1 holds a NUL character [%2]").arg(i + 1).arg(mapped.simplified()));
     if (observer_)
         observer_(mapped, params);
     QSqlQuery& q = prepare(mapped);

@@ -9,6 +9,11 @@ QString BusyError::advice() const
     return QStringLiteral("The database is busy, try again.");
 }
 
+QString UnstorableTextError::advice() const
+{
+    return QStringLiteral("A box holds a control character, which cannot be saved. Remove it and try again.");
+}
+
 QString ConnectionLostError::advice() const
 {
     return QStringLiteral("The connection to the database was lost. Close the program and start it again; if that "

@@ -46,6 +46,15 @@ class ConnectionLostError : public DbError {
     QString advice() const override;
 };
 
+// A value that no database may be given: text holding a NUL character, which
+// PostgreSQL refuses and SQLite's tools cut text at. Forms refuse such text
+// where it is typed (ui::checkTypedText); this is the last guard.
+class UnstorableTextError : public DbError {
+  public:
+    explicit UnstorableTextError(const QString& message) : DbError(message) {}
+    QString advice() const override;
+};
+
 // A database file or schema that is empty where a department's tables should
 // be, or that is not a database at all.
 class DamagedDatabaseError : public DbError {

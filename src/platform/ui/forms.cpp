@@ -1,14 +1,63 @@
 #include "platform/ui/forms.h"
+#include "platform/base/text.h"
+#include "platform/ui/ui.h"
 #include <QAction>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace talvir::ui {
+
+QString fieldCaption(QWidget* field)
+{
+    if (QWidget* form = field->window()) {
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (label->buddy() != field)
+                continue;
+            QString caption = label->text();
+            caption.remove(u'&');
+            caption = caption.trimmed();
+            while (caption.endsWith(u':'))
+                caption.chop(1);
+            if (!caption.trimmed().isEmpty())
+                return caption.trimmed();
+        }
+    }
+    if (!field->accessibleName().isEmpty())
+        return field->accessibleName();
+    return field->objectName();
+}
+
+bool checkTypedText(QWidget* form)
+{
+    const auto refuse = [](QWidget* field) {
+        MsgBox(QStringLiteral("The box \"%1\" holds a control character, which cannot be saved. Remove it and try "
+                              "again.")
+                   .arg(fieldCaption(field)),
+               Buttons::OK, Icon::Warning);
+        field->setFocus();
+        return false;
+    };
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (edit->echoMode() == QLineEdit::Normal && text::hasControlCharacter(edit->text()))
+            return refuse(qobject_cast<QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit);
+    }
+    for (QPlainTextEdit* edit : form->findChildren<QPlainTextEdit*>())
+        if (text::hasControlCharacter(edit->toPlainText()))
+            return refuse(edit);
+    for (QTextEdit* edit : form->findChildren<QTextEdit*>())
+        if (text::hasControlCharacter(edit->toPlainText()))
+            return refuse(edit);
+    return true;
+}
 
 namespace {
 QMap<QString, QPointer<QWidget>>& live()

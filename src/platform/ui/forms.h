@@ -65,6 +65,15 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 // Tab moves through the widgets in the order given.
 void setTabOrder(std::initializer_list<QWidget*> widgets);
 
+// The caption a user knows a box by: its label's text (the label whose buddy
+// it is), else its accessible name, else its object name.
+QString fieldCaption(QWidget* field);
+// Checks what was typed or pasted into a form's boxes before any of it goes
+// to the database: a box holding a control character (other than a tab or a
+// line break) is named in a message and gets the cursor, and the answer is
+// false. Password boxes are not checked (a password is never stored).
+bool checkTypedText(QWidget* form);
+
 // Starts or stops a form's timer by object name.
 bool setTimerEnabled(const QString& form, const QString& timer, bool enabled);
 // Sets a form's caption.
