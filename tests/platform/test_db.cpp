@@ -177,7 +177,7 @@ TEST(DbOpen, TheDataFolderAndItsFilesAreTheOwnersOnly)
     const QFileInfo folder(c.dataDir);
     EXPECT_EQ(folder.permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QFileInfoList files = QDir(c.dataDir).entryInfoList(QDir::Files);
-    EXPECT_GE(files.size(), 9); // every hospital database's file, and a journal of the open transaction
+    EXPECT_GE(files.size(), 2); // the department file and its write-ahead log
     for (const QFileInfo& f : files)
         EXPECT_EQ(f.permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner) << f.fileName().toStdString();
     tx.commit();
