@@ -169,20 +169,21 @@ bool frmMain::Login()
 void frmMain::failAfterLogIn(const std::exception& error)
 {
     auto& s = session();
-    ui::ui().setBusy(false);
-    ui::ui().showError(QStringLiteral("TALVIR could not finish logging you in and will close. Start it again; if "
-                                      "this happens again, call the department's administrator (the details are "
-                                      "in %1).")
-                           .arg(log::file()),
-                       error);
-    // The login row, when it was written, is closed: the session ends here.
+    SetTimers(false);
+    // The login row, when it was written, is closed first, as an exit closes
+    // it: the session ends here, whatever the user does with the message.
     try {
         if (s.gCurrentUser && s.gCurrentUser->SqlConnection() && !s.gUserCode.isEmpty())
             userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode});
     } catch (const std::exception&) {
         // The database refused the write that started all this; nothing more to do.
     }
-    SetTimers(false);
+    ui::ui().setBusy(false);
+    ui::ui().showError(QStringLiteral("TALVIR could not finish logging you in and will close. Start it again; if "
+                                      "this happens again, call the department's administrator (the details are "
+                                      "in %1).")
+                           .arg(log::file()),
+                       error);
     failed_ = true;
     ending_ = true;
     unloaded_ = true;

@@ -24,13 +24,13 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
         if (local)
             return QStringLiteral("A database file of this workstation is damaged or empty. Restore it from the "
                                   "backup, or remove the data folder (%1) to start again with a new demo "
-                                  "department.\n%2")
+                                  "department.\n\n%2")
                 .arg(QDir::toNativeSeparators(config.dataDir), damaged->where());
         return QStringLiteral("A database of the department is damaged or empty. Ask the department's administrator "
-                              "to restore it from the backup.\n%1")
+                              "to restore it from the backup.\n\n%1")
             .arg(damaged->where());
     }
-    return QStringLiteral("The department's database cannot be opened or brought up to date.\n%1")
+    return QStringLiteral("The department's database cannot be opened or brought up to date.\n\n%1")
         .arg(local ? QDir::toNativeSeparators(config.dataDir) : config.describe());
 }
 

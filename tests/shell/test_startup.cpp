@@ -255,17 +255,17 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
         {*garbage, local,
          "A database file of this workstation is damaged or empty. Restore it from the backup, or remove the data "
          "folder (" +
-             folder + ") to start again with a new demo department.\n" + dir.filePath("radiology.db")},
+             folder + ") to start again with a new demo department.\n\n" + dir.filePath("radiology.db")},
         {db::DamagedDatabaseError("holds no tables", "schema password of database talvir on db.hospital.lan:5432"),
          server,
          "A database of the department is damaged or empty. Ask the department's administrator to restore it from "
-         "the backup.\nschema password of database talvir on db.hospital.lan:5432"},
+         "the backup.\n\nschema password of database talvir on db.hospital.lan:5432"},
         {db::SettingsError("The settings file /x/registry.ini cannot be read."), local,
          "The settings file /x/registry.ini cannot be read."},
         {db::BusyError("database is locked [BEGIN IMMEDIATE]"), local,
-         "The department's database cannot be opened or brought up to date.\n" + folder},
+         "The department's database cannot be opened or brought up to date.\n\n" + folder},
         {db::DbError("could not connect"), server,
-         "The department's database cannot be opened or brought up to date.\ndatabase talvir on "
+         "The department's database cannot be opened or brought up to date.\n\ndatabase talvir on "
          "db.hospital.lan:5432"},
     };
     for (const Case& c : cases)
