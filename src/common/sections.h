@@ -24,26 +24,33 @@ struct SectionInfo {
     const char* slipCounterColumn;
     const char* slipLetter;       // last letter of the section's slip numbers
     QString Session::*issuedSlip; // slip number issued during the current entry
+    const char* resultTable;      // the section's results, with their database
 };
 
 inline const std::array<SectionInfo, 7>& sections()
 {
     static const std::array<SectionInfo, 7> table = {{
         {0, "X-Ray", "XRAY", "2", "11", "X-RAY SECTION", "XR", "XRay", &Session::gRevenueIdXR, "XR", 0,
-         "RADIOLOGY..tbXRDefaultRadiologist", "RADIOLOGY..tbXROPD", "CSlip", "X", &Session::gSlipNumXR},
+         "RADIOLOGY..tbXRDefaultRadiologist", "RADIOLOGY..tbXROPD", "CSlip", "X", &Session::gSlipNumXR,
+         "RADIOLOGY..tbXRResult"},
         {1, "CT-Scan", "CTSCAN", "1", "23", "C.T. SCAN SECTION", "CT", "CTScan", &Session::gRevenueIdCT, "CT", 1,
-         "RADIOLOGY..tbCTDefaultRadiologist", "RADIOLOGY..tbCTOPD", "CSlip", "S", &Session::gSlipNumCT},
+         "RADIOLOGY..tbCTDefaultRadiologist", "RADIOLOGY..tbCTOPD", "CSlip", "S", &Session::gSlipNumCT,
+         "RADIOLOGY..tbCTResult"},
         {2, "Ultrasound", "ULTRA", "3", "13", "ULTRASOUND SECTION", "US", "Ultrasound", &Session::gRevenueIdUS, "US", 2,
-         "RADIOLOGY..tbULDefaultRadiologist", "RADIOLOGY..tbULOPD", "CSlip", "U", &Session::gSlipNumUS},
+         "RADIOLOGY..tbULDefaultRadiologist", "RADIOLOGY..tbULOPD", "CSlip", "U", &Session::gSlipNumUS,
+         "RADIOLOGY..tbULResult"},
         {3, "MRI", "MRI", "4", "13", "MRI SECTION", "MR", "MRI", &Session::gRevenueIdMR, "MI", 4,
-         "RADIOLOGY..tbMRIDefaultRadiologist", "RADIOLOGY..tbMRIRequestNum", "CSlip", "I", &Session::gSlipNumMR},
+         "RADIOLOGY..tbMRIDefaultRadiologist", "RADIOLOGY..tbMRIRequestNum", "CSlip", "I", &Session::gSlipNumMR,
+         "RADIOLOGY..tbMRIResult"},
         {4, "Mammography", "MAMMO", "5", "13", "MAMMOGRAPHY SECTION", "MM", "Mammography", &Session::gRevenueIdMM, "MM",
-         3, "RADIOLOGY..tbMammoDefaultRadiologist", "RADIOLOGY..tbMammoSlip", "RefNum", "E", &Session::gSlipNumMM},
+         3, "RADIOLOGY..tbMammoDefaultRadiologist", "RADIOLOGY..tbMammoSlip", "RefNum", "E", &Session::gSlipNumMM,
+         "RADIOLOGY..tbMammoResult"},
         {5, "OB Ultrasound", "OBULTRA", "6", "13", "OB ULTRASOUND SECTION", "WC", "OBUltraSound",
          &Session::gRevenueIdOB, "WC", 5, "RADIOLOGY..tbOBDefaultRadiologist", "RADIOLOGY..tbOBULOPD", "CSlip", "W",
-         &Session::gSlipNumOB},
+         &Session::gSlipNumOB, "RADIOLOGY..tbULWomensResultOB"},
         {6, "Nuclear", "NUCLEAR", "7", "13", "NUCLEAR SECTION", "NU", "Nuclear", &Session::gRevenueIdNU, "NU", 6,
-         "RADIOLOGY..tbNUDefaultRadiologist", "NUCLEAR..tbNucSlip", "ChargeSlip", "J", &Session::gSlipNumNU},
+         "RADIOLOGY..tbNUDefaultRadiologist", "NUCLEAR..tbNucSlip", "ChargeSlip", "J", &Session::gSlipNumNU,
+         "NUCLEAR..tbNucLogBook"},
     }};
     return table;
 }

@@ -1,7 +1,7 @@
 #include "lookups/clsloadexam.h"
 #include "common/session.h"
+#include "lookups/sectionsetup.h"
 #include "platform/db/database.h"
-#include <QCoreApplication>
 
 namespace talvir {
 
@@ -22,25 +22,21 @@ const FixRateMaster kFixRateMasters[] = {
     {&Session::gRevenueIdNU, "Build_File..tbcoNucExam", "nucexamid"},
 };
 
-// Lets the window repaint and take input between the look-ups of a grid edit.
-void letPendingEventsRun()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 void clsLoadExam::LoadExam(const QString& examId)
 {
     auto& s = session();
-    // A pending OB ultrasound request is priced in OB ultrasound whatever
-    // section is current; the other section values stay as they are.
-    if (!s.gNurseRequestRevenueId.isEmpty() && s.gNurseRequestRevenueId == s.gRevenueIdOB)
-        s.gSectionRevenueId = s.gRevenueIdOB;
-
-    const db::Result r =
-        userDb().call(QStringLiteral("RADIOLOGY..spRadio_LoadExamEntry"), {s.gSectionRevenueId, examId});
+    db::Result r;
+    {
+        // A pending OB ultrasound request is looked up in OB ultrasound
+        // whatever section is current, for this look-up only: the section
+        // the user works in is the same after it.
+        const SectionScope scope;
+        if (!s.gNurseRequestRevenueId.isEmpty() && s.gNurseRequestRevenueId == s.gRevenueIdOB)
+            s.gSectionRevenueId = s.gRevenueIdOB;
+        r = userDb().call(QStringLiteral("RADIOLOGY..spRadio_LoadExamEntry"), {s.gSectionRevenueId, examId});
+    }
     if (r.empty()) {
         found_ = false;
         return;
@@ -64,8 +60,9 @@ void clsLoadExam::LoadExam(const QString& examId)
 
 bool clsLoadExam::ISExamFixRate(const QString& revenueId, const QString& itemId)
 {
+    // No window events run inside a look-up: a second key press could
+    // otherwise price the grid again before this answer is in.
     const auto& s = session();
-    letPendingEventsRun();
     QString sql;
     QVariantList params;
     for (const auto& m : kFixRateMasters) {
@@ -89,7 +86,6 @@ bool clsLoadExam::ISExamFixRate(const QString& revenueId, const QString& itemId)
         if (!r.empty())
             fixed = r.first().text(QStringLiteral("FixRate")) != QLatin1String("N");
     }
-    letPendingEventsRun();
     return fixed;
 }
 

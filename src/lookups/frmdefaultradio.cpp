@@ -1,5 +1,6 @@
 #include "lookups/frmdefaultradio.h"
 #include "common/clsfunction.h"
+#include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
@@ -84,6 +85,7 @@ bool frmDefaultRadio::Form_Load()
         ui::MsgBox(QStringLiteral("Please choose a section first."), ui::Buttons::OK, ui::Icon::Information);
         return false;
     }
+    ModFunc::ApplyColorScheme(this, {Label6}, {Label6});
     Label6->setText(QStringLiteral("Default Radiologist ( ") + s.gSectionTitle + QStringLiteral(" )"));
     logPhrase(QStringLiteral("Open Default Radiologist form; "));
     try {

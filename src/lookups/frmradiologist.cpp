@@ -1,10 +1,14 @@
 #include "lookups/frmradiologist.h"
+#include "common/clsfunction.h"
+#include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/session.h"
+#include "lookups/defaultradiologist.h"
 #include "lookups/radiologisttag.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "suite/components.h"
+#include "suite/currentuser.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,6 +70,7 @@ frmRadiologist::frmRadiologist(QWidget* parent) : QDialog(parent)
     layout->addLayout(ui::buttonRow({cmdTagRad, cmdCancel}));
     setMinimumWidth(460);
 
+    ModFunc::ApplyColorScheme(this, {Label6}, {Label6});
     ui::setTabOrder({txtDoctorID, txtDoctorName, txtEmployeeCode, chkRadiologist, cmdTagRad, cmdCancel});
     txtDoctorID->setFocus();
 
@@ -73,8 +78,22 @@ frmRadiologist::frmRadiologist(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+bool frmRadiologist::mayOpen()
+{
+    const auto& s = session();
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
+    if (rightsHold(ModFunc::EmployeeRightsText(user), kTagRadiologistRight))
+        return true;
+    ui::MsgBox(QStringLiteral("You have no right to tag radiologists."), ui::Buttons::OK, ui::Icon::Information,
+               QStringLiteral("Unauthorized user"));
+    return false;
+}
+
 void frmRadiologist::display(QWidget* parent)
 {
+    // However the form is reached, only a user with the right tags doctors.
+    if (!mayOpen())
+        return;
     frmRadiologist form(parent);
     ui::ui().showModal(&form);
 }
@@ -121,8 +140,6 @@ void frmRadiologist::txtDoctorID_Enter()
                 txtEmployeeCode->setText(tag->employeeCode);
                 chkRadiologist->setChecked(tag->radiologist);
             }
-            if (txtEmployeeCode->text().isEmpty())
-                txtEmployeeCode->setText(s.gUserDoctorId);
         }
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The doctor could not be looked up."), e);
@@ -142,9 +159,11 @@ void frmRadiologist::cmdTagRad_Click()
         return;
     }
     try {
-        if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+        auto& s = session();
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
             return;
-        const bool saved = saveRadiologistTag(userDb(), code, {txtEmployeeCode->text(), chkRadiologist->isChecked()});
+        const bool saved = saveRadiologistTag(userDb(), code, {txtEmployeeCode->text(), chkRadiologist->isChecked()},
+                                              defaultRadiologistEditor(s), s.gSectionCode);
         // A code that names no doctor saves nothing; say so rather than
         // report a save that did not happen.
         if (!saved) {
@@ -156,6 +175,7 @@ void frmRadiologist::cmdTagRad_Click()
         ui::ui().showError(QStringLiteral("The radiologist tag could not be saved."), e);
         return;
     }
+    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Tag; "));
     ui::MsgBox(QStringLiteral("Data successfully saved."), ui::Buttons::OK, ui::Icon::Information);
 }
 

@@ -15,8 +15,11 @@ namespace talvir {
 class frmRadiologist : public QDialog {
     Q_OBJECT
   public:
-    // Creates the form and shows it modally until Cancel or its close box.
+    // Creates the form and shows it modally until Cancel or its close box;
+    // a user without the right to tag radiologists is told so instead.
     static void display(QWidget* parent = nullptr);
+    // The logged-in user holds the right to tag radiologists; says so when not.
+    static bool mayOpen();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

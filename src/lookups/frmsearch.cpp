@@ -1,8 +1,8 @@
 #include "lookups/frmsearch.h"
+#include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "platform/db/dberror.h"
-#include "platform/settings/setting.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QCheckBox>
@@ -26,21 +26,6 @@ namespace {
 constexpr int twips(int t)
 {
     return t / 15;
-}
-
-// The colour scheme's colours, each stored as the original stored it: one
-// number, red in the low byte.
-const settings::Section kFormColor{"TalvirColor", "FormColor"};
-const settings::Setting<QString> backColor{kFormColor, "BackColor"};
-const settings::Setting<QString> bandColor{kFormColor, "BandColor"};
-
-std::optional<QColor> storedColor(const settings::Setting<QString>& setting)
-{
-    bool ok = false;
-    const qlonglong v = setting.get().trimmed().toLongLong(&ok);
-    if (!ok || v < 0)
-        return std::nullopt;
-    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
 }
 
 } // namespace
@@ -142,29 +127,10 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     });
 }
 
-void frmSearch::applyColorScheme()
-{
-    if (!session().gColorScheme)
-        return;
-    if (const auto back = storedColor(backColor)) {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, *back);
-        setPalette(p);
-        setAutoFillBackground(true);
-    }
-    if (const auto band = storedColor(bandColor)) {
-        QPalette p = Shape2->palette();
-        p.setColor(QPalette::Window, *band);
-        Shape2->setPalette(p);
-        Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid %1; }").arg(band->name()));
-    }
-}
-
 void frmSearch::loadForm()
 {
     list_.restart();
-    typing_ = false;
-    applyColorScheme();
+    ModFunc::ApplyColorScheme(this, {Shape2}, {});
     lblHospital->setText(session().gHospitalName);
     setWindowTitle(searchCaption_);
     lblSTitle->setText(searchCaption_);
@@ -217,9 +183,8 @@ void frmSearch::FillList()
 
 void frmSearch::txtSearchStr_Change()
 {
-    if (!typing_)
+    if (!list_.takeTyping())
         return;
-    typing_ = false;
     if (!ui::checkTypedText(this))
         return;
     list_.setCriteria(txtSearchStr->text());
@@ -242,6 +207,8 @@ void frmSearch::grdDispWindow_RowChange(int row)
 {
     if (row < 0)
         return;
+    // The row's text shown in the box is no search.
+    list_.rowCopied();
     const QTableWidgetItem* item = grdDispWindow->item(row, 0);
     txtSearchStr->setText(item ? item->text() : QString());
 }
@@ -301,13 +268,14 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (enter) {
-        if (grdDispWindow->rowCount() > 0) {
-            selectTopVisibleRow();
+        const int row = list_.rowForEnter(grdDispWindow->currentRow(), grdDispWindow->rowAt(0));
+        if (row >= 0) {
+            grdDispWindow->setCurrentCell(row, 0);
             cmdSelect_Click();
         }
         return true;
     }
-    typing_ = true;
+    list_.keyTyped();
     return false;
 }
 

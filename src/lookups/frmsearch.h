@@ -51,11 +51,9 @@ class frmSearch : public QDialog {
     void txtSearchStr_Change();
     void grdDispWindow_RowChange(int row);
     void selectTopVisibleRow();
-    void applyColorScheme();
 
     QString searchCaption_;
     lookup::PickList list_;
-    bool typing_ = false;
 
     QLabel* lblTitle;
     QLabel* lblSTitle;

@@ -7,12 +7,6 @@
 
 namespace talvir::lookup {
 
-QString backquoted(const QString& text)
-{
-    QString t = text;
-    return t.replace(u'\'', u'`');
-}
-
 Statement ListQuery::withText(const QString& text) const
 {
     Statement s{procedure, {}};
@@ -39,7 +33,9 @@ db::Result open(const Statement& statement)
 
 std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& searchText)
 {
-    const QString text = backquoted(searchText);
+    // Every value is bound, so the text is searched as typed: a stored
+    // O'BRIEN is found by O'BRIEN.
+    const QString& text = searchText;
     const db::Result exact = open(queries.statement(queries.exactMode, text));
     if (exact.size() == 1)
         return exact.first();

@@ -26,9 +26,6 @@ struct ListQuery {
     Statement withText(const QString& text) const;
 };
 
-// A search text as it may enter a statement: apostrophes become backquotes.
-QString backquoted(const QString& text);
-
 // What defines one look-up: its procedure and leading arguments (read at
 // each statement, so that a look-up follows the section current at that
 // moment), its modes and the picker's caption.

@@ -5,8 +5,9 @@
 namespace talvir::lookup {
 
 // What the shared pick list holds between its showings, without its window:
-// the list query, the text typed so far, the rows listed for it, and the
-// user's choice. The form shows `rows()` and hands the user's actions here.
+// the list query, the text typed so far, the rows listed for it, whether the
+// user is typing, and the user's choice. The form shows `rows()` and hands
+// the user's actions here.
 class PickList {
   public:
     void setQuery(const ListQuery& query) { query_ = query; }
@@ -14,14 +15,27 @@ class PickList {
     const QString& criteria() const { return criteria_; }
 
     // Lists the rows of the query for the criteria, bound as the query's last
-    // argument with apostrophes as backquotes. A pick list without a query
-    // lists nothing. On a database error the list is left empty and the
-    // error passes to the caller.
+    // argument exactly as typed. A pick list without a query lists nothing.
+    // On a database error the list is left empty and the error passes to the
+    // caller.
     void refill();
     const db::Result& rows() const { return rows_; }
 
-    // Forgets the last choice, as each showing starts.
-    void restart() { valid_ = false; }
+    // Each showing starts afresh: no choice, no code, no typing.
+    void restart();
+
+    // Typing: a key pressed in the search box arms the list, and the next
+    // change of the box's text is then a search (true once, then disarmed).
+    // A row's text copied into the box by moving through the list is never
+    // a search, whatever keys came before.
+    void keyTyped() { typing_ = true; }
+    bool takeTyping();
+    void rowCopied() { typing_ = false; }
+
+    // The row Enter in the search box picks: the row the user moved to in
+    // the list, otherwise the top row in view; -1 with an empty list.
+    int rowForEnter(int currentRow, int topVisibleRow) const;
+
     // The user chose a listed row: its code is the row's second column
     // (empty when the list has only one).
     void choose(int row);
@@ -36,6 +50,7 @@ class PickList {
     db::Result rows_;
     QString resultCode_;
     bool valid_ = false;
+    bool typing_ = false;
 };
 
 } // namespace talvir::lookup

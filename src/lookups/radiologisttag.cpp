@@ -7,6 +7,7 @@ namespace {
 
 constexpr QLatin1String kSelectTag("SELECT UserID, Radiologist FROM Build_File..tbcoDoctor WHERE DoctorID = ?");
 constexpr QLatin1String kUpdateTag("UPDATE Build_File..tbCoDoctor SET Radiologist = ?, UserID = ? WHERE DoctorID = ?");
+constexpr QLatin1String kLogUserUpdate("BUILD_FILE..spBuild_LogUserUpdate");
 
 } // namespace
 
@@ -27,13 +28,32 @@ std::optional<RadiologistTag> loadRadiologistTag(db::Database& d, const QString&
                           r.first().text(QStringLiteral("Radiologist")) == QLatin1String("Y")};
 }
 
-bool saveRadiologistTag(db::Database& d, const QString& doctorCode, const RadiologistTag& tag)
+bool saveRadiologistTag(db::Database& d, const QString& doctorCode, const RadiologistTag& tag, const QString& user,
+                        const QString& sectionCode)
 {
+    const QString code = doctorCodeKey(doctorCode);
     db::Transaction t(d);
-    const int changed = d.exec(kUpdateTag, {tag.radiologist ? QStringLiteral("Y") : QStringLiteral("N"),
-                                            tag.employeeCode, doctorCodeKey(doctorCode)});
+    const int changed =
+        d.exec(kUpdateTag, {tag.radiologist ? QStringLiteral("Y") : QStringLiteral("N"), tag.employeeCode, code});
+    if (changed == 0)
+        return false; // rolled back: nothing to log
+    d.call(kLogUserUpdate, {user, sectionCode, radiologistTagLogText(code)});
     t.commit();
-    return changed > 0;
+    return true;
+}
+
+QString radiologistTagLogText(const QString& doctorCode)
+{
+    return QStringLiteral("TAG RADIOLOGIST; DOCTORID:") + doctorCodeKey(doctorCode);
+}
+
+bool rightsHold(const QString& rightsText, int right)
+{
+    const QString wanted = QString::number(right);
+    for (const QString& element : rightsText.split(u'|'))
+        if (element.trimmed() == wanted)
+            return true;
+    return false;
 }
 
 } // namespace talvir

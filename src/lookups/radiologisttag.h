@@ -23,9 +23,20 @@ QString doctorCodeKey(const QString& code);
 // Database errors pass to the caller.
 std::optional<RadiologistTag> loadRadiologistTag(db::Database& d, const QString& doctorCode);
 
-// Stores the tag of the doctor with this code in one transaction. False when
-// no doctor has the code: nothing was saved. Database errors pass to the
-// caller, with nothing written.
-bool saveRadiologistTag(db::Database& d, const QString& doctorCode, const RadiologistTag& tag);
+// Stores the tag of the doctor with this code and the update log naming
+// `user` in the section `sectionCode`, in one transaction. False when no
+// doctor has the code: nothing was saved or logged. Database errors pass to
+// the caller, with nothing written.
+bool saveRadiologistTag(db::Database& d, const QString& doctorCode, const RadiologistTag& tag, const QString& user,
+                        const QString& sectionCode);
+
+// The update log's text of a tag.
+QString radiologistTagLogText(const QString& doctorCode);
+
+// The right that lets a user tag radiologists (the File menu's Tag
+// Radiologist), and whether a stored rights text ("|4|34|35") holds it:
+// its elements compare as written.
+inline constexpr int kTagRadiologistRight = 34;
+bool rightsHold(const QString& rightsText, int right);
 
 } // namespace talvir

@@ -1,6 +1,11 @@
 #pragma once
+#include "lookups/lookupprotocol.h"
 #include <QDateTime>
 #include <QString>
+#include <optional>
+
+class QTableWidget;
+class QWidget;
 
 namespace talvir {
 struct SectionInfo;
@@ -16,14 +21,28 @@ namespace talvir::StoredProcs {
 QString GetServerDateText();
 // The server's current date and time.
 QDateTime GetServerDate();
+// The statement that counts the pending ward requests: of every section in
+// all-sections mode, else of the current section. Runs nothing.
+lookup::Statement GetPendingCheckSql();
+// Whether the request's result in the section of this number ("1" to "7")
+// has been verified: its verifier is not empty.
+bool IsResultVerified(const QString& requestNum, const QString& sectionNumber);
+// The structured result format chosen for the request of the section; empty
+// when none.
+QString GetResultFormType(const QString& requestNum, const QString& revenueId);
 
 // Moves the section context to the section of a revenue id, keeping the
 // previous one aside; an empty id restores the copy kept aside.
 void SwitchSection(const QString& revenueId);
 // Reads the section's setup row into its session values and brings the main
-// window in line with the current section.
+// window in line with the current section. Without a row the values are
+// reset and the user is told the section has no settings; a flag that holds
+// no truth value resets them and throws.
 void LoadSectionSetup(const QString& revenueId);
-// Refreshes gCashBasis from the section's setup row.
+// The main window's caption (with the title given), idle-lock timer,
+// appointment timer, film buttons and section title, for the current section.
+void ShowSectionInMainWindow(const QString& captionTitle);
+// Refreshes gCashBasis from the section's setup row (empty without one).
 QString GetCashBasisSetting(const QString& revenueId);
 
 // The next charge-slip number of the current section ("C815X"), drawn
@@ -42,7 +61,8 @@ bool OpenRegistryConnection();
 // The current section's default radiologist.
 void LoadDefaultRadiologist();
 // The doctor record of an employee; a blank code stands for the logged-in
-// user and is replaced by that user's code.
+// user and is replaced by that user's code. The record of whoever was loaded
+// before is always cleared first: an employee who is no doctor has none.
 void LoadUserDoctorContext(QString& employeeCode);
 void ClearUserDoctorContext();
 

@@ -1,3 +1,4 @@
+#include "common/sections.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
@@ -8,24 +9,16 @@ namespace talvir::StoredProcs {
 
 namespace {
 
-// The sections' result tables and the database each lives in. A caller's
-// table name only selects one of these; it never reaches the SQL text.
-struct ResultTable {
-    const char* database;
-    const char* name;
-};
-const ResultTable kResultTables[] = {
-    {"RADIOLOGY", "tbXRResult"},  {"RADIOLOGY", "tbCTResult"},    {"RADIOLOGY", "tbULResult"},
-    {"RADIOLOGY", "tbMRIResult"}, {"RADIOLOGY", "tbMammoResult"}, {"RADIOLOGY", "tbULWomensResultOB"},
-    {"NUCLEAR", "tbNucLogBook"},
-};
-
-// Table names are matched without regard to case, as the database server does.
-const ResultTable* findResultTable(const QString& name)
+// The section whose result table this is. A caller's table name only
+// selects one of the sections' tables; it never reaches the SQL text. Table
+// names are matched without regard to case, as the database server does.
+const SectionInfo* sectionOfResultTable(const QString& name)
 {
-    for (const auto& t : kResultTables)
-        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-            return &t;
+    for (const auto& sec : sections()) {
+        const QString table = QString::fromLatin1(sec.resultTable).section(QStringLiteral(".."), 1);
+        if (name.compare(table, Qt::CaseInsensitive) == 0)
+            return &sec;
+    }
     return nullptr;
 }
 
@@ -53,11 +46,10 @@ void MarkResultReleased(const QString& requestNum, const QString& hospNum, const
 {
     bool failed = false;
     try {
-        const ResultTable* table = findResultTable(resultTable);
-        if (!table)
+        const SectionInfo* section = sectionOfResultTable(resultTable);
+        if (!section)
             throw db::DbError(QStringLiteral("%1 is not a result table.").arg(resultTable));
-        const QString qualified =
-            QStringLiteral("%1..%2").arg(QLatin1String(table->database), QLatin1String(table->name));
+        const QString qualified = QString::fromLatin1(section->resultTable);
         db::Database& d = userDb();
         // The request row and the result rows change together or not at all,
         // so the worklists and the result never disagree. The request is read
@@ -94,7 +86,11 @@ void MarkResultReleased(const QString& requestNum, const QString& hospNum, const
 void InstallReleaseOnPrint()
 {
     reports::frmReport::setReleaseHook([](const reports::ReleaseRequest& r) {
-        if (GetResultReleaseInfo(r.requestNum, session().gSectionRevenueId))
+        // The printed result belongs to the section of its result table,
+        // whichever section the main window has current.
+        const SectionInfo* section = sectionOfResultTable(r.resultTable);
+        const QString revenueId = section ? session().*section->revenueId : session().gSectionRevenueId;
+        if (GetResultReleaseInfo(r.requestNum, revenueId))
             MarkResultReleased(r.requestNum, r.hospNum, r.resultTable);
     });
 }

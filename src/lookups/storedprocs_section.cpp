@@ -1,11 +1,18 @@
 #include "common/sections.h"
 #include "common/session.h"
 #include "common/version.h"
+#include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
 
 namespace talvir::StoredProcs {
+
+namespace {
+constexpr QLatin1String kRadioSetup("Radiology..Sp_RadioSetup");
+constexpr QLatin1String kMainWindow("frmMain");
+} // namespace
 
 void SwitchSection(const QString& revenueId)
 {
@@ -35,73 +42,60 @@ void SwitchSection(const QString& revenueId)
     }
 }
 
-namespace {
-
-// The 22 values, in the order the setup row is read.
-void readSetup(const db::Row& row)
+void ShowSectionInMainWindow(const QString& captionTitle)
 {
     auto& s = session();
-    const auto flag = [&row](const char* field) { return row.flag(QString::fromLatin1(field)); };
-    const auto text = [&row](const char* field) { return row.text(QString::fromLatin1(field)); };
-    s.gDictation = flag("Dictation");
-    s.gResultUpdateOnlyByRadiologist = flag("ResultUpdateOnlyByRadiologist");
-    s.gVerifyByFingerPrint = flag("VerifyByFingerPrint");
-    s.gResultDLL = flag("ResultDLL");
-    s.gResultFormatted = flag("ResultFormatted");
-    s.gImagingReason = flag("ImagingReason");
-    s.gAddNurseRequests = flag("AddNurseRequests");
-    s.gCompanyRates = flag("CompanyRates");
-    s.gOPDRequestForm = flag("OPDRequestForm");
-    s.gCashRequestForm = flag("CashRequestForm");
-    s.gAdmRequestForm = flag("AdmRequestForm");
-    s.gAutoPrintForms = flag("AutoPrintForms");
-    s.gMultipleFormat = flag("MultipleFormat");
-    s.gSelectFormat = flag("SelectFormat");
-    s.gFilm = flag("Film");
-    s.gFilmStockCard = flag("FilmStockCard");
-    s.gAutoLock = flag("AutoLock");
-    s.gAutoLockTime = text("AutoLockTime");
-    s.gResultFont = text("ResultFont");
-    s.gResultFontSize = text("ResultFontSize");
-    s.gAllowICURate = flag("isAllowICURate");
-    s.gAllowERRate = flag("isAllowERRate");
-}
-
-} // namespace
-
-void LoadSectionSetup(const QString& revenueId)
-{
-    auto& s = session();
-    const db::Result r = userDb().call(QStringLiteral("Radiology..Sp_RadioSetup"), {QStringLiteral("1"), revenueId});
-    if (r.size() == 1)
-        readSetup(r.first());
-
-    const QString main = QStringLiteral("frmMain");
-    // The caption carries the title held when the load starts; the title is set below.
     if (s.gUnifiedSections)
-        ui::setFormCaption(main, QStringLiteral("Quindo Radiology: ") + s.gHospitalName + QStringLiteral(" ver.") +
-                                     appVersion());
+        ui::setFormCaption(kMainWindow, QStringLiteral("Quindo Radiology: ") + s.gHospitalName +
+                                            QStringLiteral(" ver.") + appVersion());
     else
-        ui::setFormCaption(main, s.gSectionTitle + QStringLiteral(": ") + s.gHospitalName + QStringLiteral(" ver.") +
-                                     appVersion());
-    ui::setTimerEnabled(main, QStringLiteral("tmrIdle"), s.gAutoLock);
+        ui::setFormCaption(kMainWindow, captionTitle + QStringLiteral(": ") + s.gHospitalName +
+                                            QStringLiteral(" ver.") + appVersion());
+    ui::setTimerEnabled(kMainWindow, QStringLiteral("tmrIdle"), s.gAutoLock);
 
     const SectionInfo* sec = sectionByCode(s.gSectionCode);
     if (!sec)
         return; // no section yet: title, timer, buttons and gSectionKnown stay
     s.gSectionTitle = QString::fromLatin1(sec->title);
-    ui::setTimerEnabled(main, QStringLiteral("tmrAppointment"), true);
+    ui::setTimerEnabled(kMainWindow, QStringLiteral("tmrAppointment"), true);
     const bool xray = s.gSectionCode == QLatin1String("XRAY");
-    ui::setControlEnabled(main, QStringLiteral("btnAdjust"), xray);
-    ui::setControlEnabled(main, QStringLiteral("btnWaste"), xray);
+    ui::setControlEnabled(kMainWindow, QStringLiteral("btnAdjust"), xray);
+    ui::setControlEnabled(kMainWindow, QStringLiteral("btnWaste"), xray);
     s.gSectionKnown = true;
+}
+
+void LoadSectionSetup(const QString& revenueId)
+{
+    auto& s = session();
+    const db::Result r = userDb().call(kRadioSetup, {QStringLiteral("1"), revenueId});
+    if (r.size() == 1) {
+        SectionSetupValues values;
+        try {
+            values = SectionSetupValues::fromRow(r.first());
+        } catch (...) {
+            // Nothing of this section's row is usable, and nothing of the
+            // section before it may stay.
+            SectionSetupValues().applyTo(s);
+            throw;
+        }
+        values.applyTo(s);
+    } else {
+        // Without its row the section has no settings of its own: nothing is
+        // priced or saved under another section's.
+        SectionSetupValues().applyTo(s);
+        ui::MsgBox(QStringLiteral("Settings for Revenue Code has not yet been set."), ui::Buttons::OK,
+                   ui::Icon::Information);
+    }
+    // The caption carries the title held when the load starts; the title is set after it.
+    ShowSectionInMainWindow(s.gSectionTitle);
 }
 
 QString GetCashBasisSetting(const QString& revenueId)
 {
-    const db::Result r = userDb().call(QStringLiteral("Radiology..Sp_RadioSetup"), {QStringLiteral("1"), revenueId});
-    if (!r.empty())
-        session().gCashBasis = r.first().text(QStringLiteral("CashBasis"));
+    const db::Result r = userDb().call(kRadioSetup, {QStringLiteral("1"), revenueId});
+    // A section without a setup row has no cash-basis setting: the one of
+    // the section asked before does not carry over.
+    session().gCashBasis = r.empty() ? QString() : r.first().text(QStringLiteral("CashBasis"));
     return {};
 }
 

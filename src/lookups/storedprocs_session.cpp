@@ -75,6 +75,9 @@ void LoadUserDoctorContext(QString& employeeCode)
     auto& s = session();
     if (employeeCode.trimmed().isEmpty())
         employeeCode = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
+    // Whoever was loaded before (a verifier, the previous user) never stays
+    // behind for an employee who has no doctor record.
+    ClearUserDoctorContext();
     const db::Result r = userDb().query(
         QStringLiteral(
             "SELECT DoctorID, LastName, FirstName, MiddleName, Title FROM Build_File..tbcoDoctor WHERE UserID = ? "

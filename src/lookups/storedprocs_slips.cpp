@@ -6,16 +6,20 @@
 
 namespace talvir::StoredProcs {
 
+namespace {
+constexpr QLatin1String kDrawCounter("UPDATE %1 SET %2 = %2 + 1 WHERE CounterKey = 1 RETURNING %2 - 1 AS Issued");
+} // namespace
+
 qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section)
 {
     // One statement reads and advances the counter, so two workstations never
-    // issue the same number. The table and column come from the fixed section table.
+    // issue the same number; it touches the counter's one row and no other.
+    // The table and column come from the fixed section table.
     const QString table = QString::fromLatin1(section.slipCounterTable);
     const QString column = QString::fromLatin1(section.slipCounterColumn);
     db::Transaction tx(d);
-    const db::Result r =
-        d.query(QStringLiteral("UPDATE %1 SET %2 = %2 + 1 RETURNING %2 - 1 AS Issued").arg(table, column));
-    if (r.empty())
+    const db::Result r = d.query(QString(kDrawCounter).arg(table, column));
+    if (r.size() != 1)
         throw db::DbError(QStringLiteral("The charge-slip counter %1 has no row.").arg(table));
     const qint64 issued = r.first().toLongLong(QStringLiteral("Issued"));
     tx.commit();

@@ -252,6 +252,7 @@ void registerSchema()
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
     Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});
     registerSharedSchema();
+    registerLookupsSchema();
 }
 
 } // namespace talvir::server

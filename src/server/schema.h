@@ -3,6 +3,8 @@
 namespace talvir::server {
 void registerSchema();
 void registerSharedSchema();
+void registerLookupsSchema();
+void registerCheckProcedures();
 void registerLoginProcedures();
 void registerExamProcedures();
 void registerLookupProcedures();

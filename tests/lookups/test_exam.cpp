@@ -2,6 +2,7 @@
 #include "common/sections.h"
 #include "lookups/clsloadexam.h"
 #include "lookups/storedprocs.h"
+#include "platform/db/procedures.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
 
@@ -126,16 +127,15 @@ TEST_F(ExamMaster, UnknownExamLeavesFoundFalseAndTheLastExamReadable)
     EXPECT_FALSE(exam.FixRate());
 }
 
-TEST_F(ExamMaster, PendingObRequestMovesOnlyTheRevenueIdToObBeforeTheQuery)
+TEST_F(ExamMaster, PendingObRequestIsLookedUpInObAndTheSectionStaysAsItWas)
 {
     givenListedExam("WC001", "WC", "N");
     enterSection("ULTRA");
     clsLoadExam exam;
 
-    session().gNurseRequestRevenueId = "XR"; // another section's request: nothing moves
+    session().gNurseRequestRevenueId = "XR"; // another section's request: looked up in ultrasound
     exam.LoadExam("WC001");
     EXPECT_FALSE(exam.Found());
-    EXPECT_EQ(session().gSectionRevenueId, "US");
 
     session().gNurseRequestRevenueId = "WC";
     exam.LoadExam("WC001");
@@ -143,11 +143,20 @@ TEST_F(ExamMaster, PendingObRequestMovesOnlyTheRevenueIdToObBeforeTheQuery)
     EXPECT_EQ(exam.Exam(), "WC WC001");
     EXPECT_EQ(exam.Section(), "OB ULTRASOUND");
     EXPECT_FALSE(exam.FixRate());
+    // The look-up moved to OB ultrasound for itself only.
     const auto& s = session();
-    EXPECT_EQ(s.gSectionRevenueId, "WC");
+    EXPECT_EQ(s.gSectionRevenueId, "US");
     EXPECT_EQ(s.gSectionCode, "ULTRA");
     EXPECT_EQ(s.gSectionNumber, "3");
     EXPECT_EQ(s.gSectionDeptId, "13");
+
+    // A failing look-up leaves the section as it was too.
+    const db::Procedure real = *db::Procedures::find("RADIOLOGY..spRadio_LoadExamEntry");
+    db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry",
+                        [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("lost"); });
+    EXPECT_THROW(exam.LoadExam("WC001"), db::DbError);
+    db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry", real);
+    EXPECT_EQ(s.gSectionRevenueId, "US");
 }
 
 TEST_F(ExamMaster, BillingListExamsAreTakenUnderTheCurrentSectionsRevenueId)

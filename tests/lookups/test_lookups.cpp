@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -201,29 +202,35 @@ TEST_F(Lookups, TheSonologistPickerIsTitledRadiologists)
     EXPECT_EQ(sonologist.DoctorID(), "DR003");
 }
 
-TEST_F(Lookups, AnApostropheReachesTheProcedureAsABackquote)
+TEST_F(Lookups, AnApostropheIsSearchedAsTyped)
 {
     db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Radiologist, Active)"
-              " VALUES ('DR011', 'O`NEIL', 'SEAN', 'P', 'Y', '1')");
+              " VALUES ('DR011', 'O''BRIEN', 'SEAN', 'P', 'Y', '1')");
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Radiologist, Active)"
+              " VALUES ('DR012', 'OBANDO', 'LUIS', 'M', 'Y', '1')");
     ProcSpy spy("radiology..spRadio_SearchRadiologists");
-    ui_->onModal("frmSearch", typeAndPick("o'n"));
+    ui_->onModal("frmSearch", typeAndPick("o'b"));
     clsRadiologist radiologist;
-    EXPECT_TRUE(radiologist.Validate("O'N"));
+    EXPECT_TRUE(radiologist.Validate("O"));
     EXPECT_EQ(radiologist.DoctorID(), "DR011");
-    // Exact, count and the picker's list at loading; then the typed text.
-    EXPECT_EQ(spy.calls.at(0).value(1), "O`N");
-    EXPECT_EQ(spy.calls.at(1).value(1), "O`N");
-    EXPECT_EQ(spy.calls.at(2).value(1), "O`N");
-    EXPECT_TRUE(spy.modes(1).contains("O`"));
-    EXPECT_FALSE(spy.modes(1).join("").contains(u'\''));
+    EXPECT_EQ(radiologist.LastName(), "O'BRIEN");
+    // The typed text reached the list as typed, letter by letter.
+    EXPECT_TRUE(spy.modes(1).contains("O'B"));
+
+    // Typed into the look-up itself, the text reaches every statement as typed.
+    spy.calls.clear();
+    ui_->clear();
+    ui_->onModal("frmSearch", typeAndPick(""));
+    EXPECT_TRUE(radiologist.Validate("O'BR"));
+    EXPECT_EQ(radiologist.DoctorID(), "DR011");
+    EXPECT_EQ(spy.calls.at(0).value(1), "O'BR");
+    EXPECT_EQ(spy.calls.at(1).value(1), "O'BR");
 
     // Text that would end a quoted SQL string is only ever a value.
     spy.calls.clear();
     EXPECT_FALSE(radiologist.Validate("X'; DELETE FROM BUILD_FILE..tbCoDoctor; --"));
     EXPECT_EQ(ui_->messages().last(), "Item does not exists.");
-    EXPECT_EQ(spy.modes(1), (QStringList{"X`; DELETE FROM BUILD_FILE..tbCoDoctor; --",
-                                         "X`; DELETE FROM BUILD_FILE..tbCoDoctor; --"}));
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor").toInt(), 7);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor").toInt(), 8);
     EXPECT_EQ(radiologist.DoctorID(), "DR011");
 }
 
@@ -262,6 +269,129 @@ TEST_F(Lookups, ThePickerFollowsTheTypingAndTheKeys)
     EXPECT_EQ(radiologist.DoctorID(), frmSearch::instance().ResultCode());
     // The list runs by last name: CRUZ, then REYES.
     EXPECT_EQ(radiologist.DoctorID(), "DR001");
+}
+
+TEST_F(Lookups, EnterAfterMovingThroughTheListPicksTheRowMovedTo)
+{
+    // However the user reached a row (arrow keys from the box, keys that
+    // typed nothing before them, or back in the box), Enter picks that row
+    // and the list is not searched again for the row's text.
+    struct Case {
+        const char* what;
+        std::function<void(QLineEdit*, QTableWidget*)> keys;
+    };
+    const Case cases[] = {
+        {"Down, Down, Enter in the list",
+         [](QLineEdit* box, QTableWidget* grid) {
+             pressKey(box, Qt::Key_Down);
+             pressKey(grid, Qt::Key_Down);
+             pressKey(grid, Qt::Key_Return);
+         }},
+        {"Home and Up typed nothing, then Down, Down, Enter in the list",
+         [](QLineEdit* box, QTableWidget* grid) {
+             pressKey(box, Qt::Key_Home);
+             pressKey(box, Qt::Key_Up);
+             pressKey(box, Qt::Key_Down);
+             pressKey(grid, Qt::Key_Down);
+             pressKey(grid, Qt::Key_Return);
+         }},
+        {"Down, Down, then Enter back in the box",
+         [](QLineEdit* box, QTableWidget* grid) {
+             pressKey(box, Qt::Key_Down);
+             pressKey(grid, Qt::Key_Down);
+             pressKey(box, Qt::Key_Up); // a key that types nothing
+             pressKey(box, Qt::Key_Return);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcSpy spy("radiology..spRadio_SearchRadiologists");
+        int listedBeforeKeys = 0;
+        ui_->onModal("frmSearch", [&](QWidget* form) {
+            auto* box = child<QLineEdit>(form, "txtSearchStr");
+            auto* grid = child<QTableWidget>(form, "grdDispWindow");
+            typeInto(box, "d");
+            EXPECT_EQ(grid->rowCount(), 2);
+            listedBeforeKeys = int(spy.calls.size());
+            c.keys(box, grid);
+            EXPECT_EQ(grid->rowCount(), 2);
+            return static_cast<QDialog*>(form)->result();
+        });
+        clsRadiologist radiologist;
+        EXPECT_TRUE(radiologist.Validate("D"));
+        // The second row, REYES; the only statement after the keys is the re-query.
+        EXPECT_EQ(radiologist.DoctorID(), "DR001");
+        EXPECT_EQ(spy.modes(0).mid(listedBeforeKeys), QStringList{"1"});
+    }
+}
+
+TEST_F(Lookups, TheCloseBoxCancelsAndEveryShowingStartsWithoutAChoice)
+{
+    frmSearch& picker = frmSearch::instance();
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
+        return static_cast<QDialog*>(form)->result();
+    });
+    clsRadiologist radiologist;
+    ASSERT_TRUE(radiologist.Validate("R"));
+    ASSERT_TRUE(picker.Valid());
+    ASSERT_EQ(picker.ResultCode(), "DR001");
+
+    // The next showing starts with nothing chosen, and the window's close box
+    // leaves it so.
+    bool fresh = false;
+    ui_->onModal("frmSearch", [&](QWidget* form) {
+        fresh = !picker.Valid() && picker.ResultCode().isEmpty();
+        form->close();
+        return static_cast<QDialog*>(form)->result();
+    });
+    EXPECT_FALSE(radiologist.Validate("R"));
+    EXPECT_TRUE(fresh);
+    EXPECT_FALSE(picker.Valid());
+    EXPECT_EQ(picker.ResultCode(), "");
+    EXPECT_TRUE(ui_->messages().isEmpty());
+    EXPECT_EQ(radiologist.DoctorID(), "DR001");
+}
+
+TEST(PickListRules, TypingArmsOneSearchAndACopiedRowNone)
+{
+    // Each step: what happened, and whether the text change after it searches.
+    struct Step {
+        enum { Key, RowCopied, Change } kind;
+        bool searches;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a typed letter searches once", {{Step::Key, false}, {Step::Change, true}, {Step::Change, false}}},
+        {"a copied row never searches", {{Step::RowCopied, false}, {Step::Change, false}}},
+        {"a key that typed nothing, then a copied row",
+         {{Step::Key, false}, {Step::RowCopied, false}, {Step::Change, false}}},
+        {"a key that typed nothing stays armed", {{Step::Key, false}, {Step::Key, false}, {Step::Change, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lookup::PickList list;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Key:
+                list.keyTyped();
+                break;
+            case Step::RowCopied:
+                list.rowCopied();
+                break;
+            case Step::Change:
+                EXPECT_EQ(list.takeTyping(), step.searches);
+                break;
+            }
+        }
+    }
+    lookup::PickList list;
+    list.keyTyped();
+    list.restart();
+    EXPECT_FALSE(list.takeTyping());
 }
 
 TEST_F(Lookups, RevenueCodesOfTheSectionOrOfAllSections)
@@ -330,6 +460,10 @@ TEST_F(Lookups, ThePickListListsTheQueryForTheTypedTextAndHandsBackTheCode)
     list.refill();
     ASSERT_EQ(list.rows().size(), 2);
     EXPECT_EQ(list.rows()[0].text("Name"), "CRUZ, JOSE LIM"); // by last name
+    // Enter picks the row moved to, else the top row in view.
+    EXPECT_EQ(list.rowForEnter(1, 0), 1);
+    EXPECT_EQ(list.rowForEnter(-1, 1), 1);
+    EXPECT_EQ(list.rowForEnter(-1, -1), 0);
     list.choose(1);
     EXPECT_TRUE(list.valid());
     EXPECT_EQ(list.resultCode(), "DR001"); // the second column
@@ -339,7 +473,8 @@ TEST_F(Lookups, ThePickListListsTheQueryForTheTypedTextAndHandsBackTheCode)
     list.setCriteria("zzz");
     list.refill();
     EXPECT_TRUE(list.rows().empty());
-    list.choose(0); // a row that is not there chooses no code
+    EXPECT_EQ(list.rowForEnter(0, 0), -1); // an empty list: nothing to pick
+    list.choose(0);                        // a row that is not there chooses no code
     EXPECT_EQ(list.resultCode(), "");
     list.cancel();
     EXPECT_FALSE(list.valid());

@@ -129,36 +129,75 @@ TEST_F(Tag, FindsADoctorShowsItsTagAndTagsItFromTheKeyboard)
     EXPECT_EQ(session().gUserDoctorId, "DR005");
 }
 
-TEST_F(Tag, ADoctorWithoutAUserIdIsOfferedTheUsersOwnDoctorCode)
+TEST_F(Tag, ADoctorWithoutAUserIdIsOfferedNoEmployeeCode)
 {
-    struct Case {
-        const char* what;
-        const char* userDoctorId;
-        const char* storedUserId; // nullptr: null
-        QStringList shown;
-        QStringList stored;
-    };
-    const Case cases[] = {
-        {"empty user id", "DR003", "", {"DR002", "CRUZ, JOSE LIM", "DR003", "ticked"}, {"DR003", "N"}},
-        {"null user id", "DR003", nullptr, {"DR002", "CRUZ, JOSE LIM", "DR003", "ticked"}, {"DR003", "N"}},
-        {"user without a doctor record", "", "", {"DR002", "CRUZ, JOSE LIM", "", "ticked"}, {"", "N"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        db().exec("UPDATE BUILD_FILE..tbCoDoctor SET UserID = ?, Radiologist = 'Y' WHERE DoctorID = 'DR002'",
-                  {c.storedUserId ? QVariant(QString(c.storedUserId)) : QVariant()});
-        session().gUserDoctorId = c.userDoctorId;
+    // The user's own doctor code is no employee code: a doctor without a
+    // user id shows an empty box, and Tag stores what the box holds.
+    const std::pair<const char*, QVariant> cases[] = {{"empty user id", QString("")}, {"null user id", QVariant()}};
+    session().gUserDoctorId = "DR003";
+    for (const auto& [what, stored] : cases) {
+        SCOPED_TRACE(what);
+        db().exec("UPDATE BUILD_FILE..tbCoDoctor SET UserID = ?, Radiologist = 'Y' WHERE DoctorID = 'DR002'", {stored});
         ui_->onModal("frmRadiologist", [&](QWidget* form) {
+            child<QLineEdit>(form, "txtEmployeeCode")->setText("E1003");
             search(form, "DR002");
-            EXPECT_EQ(boxes(form), c.shown);
+            EXPECT_EQ(boxes(form), (QStringList{"DR002", "CRUZ, JOSE LIM", "", "ticked"}));
             // Unticked stores 'N'.
             child<QCheckBox>(form, "chkRadiologist")->setChecked(false);
             click(child<QPushButton>(form, "cmdTagRad"));
             return result(form);
         });
         frmRadiologist::display();
-        EXPECT_EQ(doctor("DR002"), c.stored);
+        EXPECT_EQ(doctor("DR002"), (QStringList{"", "N"}));
     }
+}
+
+TEST_F(Tag, OnlyAUserWithTheRightOpensTheEditorAndEachTagIsLogged)
+{
+    // The film room's clerk holds no right to tag radiologists.
+    ASSERT_TRUE(logIn("filmroom", "demo"));
+    ui_->clear();
+    int shown = 0;
+    ui_->onModal("frmRadiologist", [&](QWidget* form) {
+        ++shown;
+        return result(form);
+    });
+    frmRadiologist::display();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(ui_->messages(), QStringList{"You have no right to tag radiologists."});
+    EXPECT_EQ(ui_->lastMessage()->title, "Unauthorized user");
+
+    // The radiologist holds it; the tag and who made it are logged together.
+    ASSERT_TRUE(logIn("drreyes", "demo"));
+    auto& s = session();
+    s.gUserCode = "E1004";
+    s.gSectionCode = "XRAY";
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, LoginDate) VALUES (1, 'E1004', ?)",
+        {QDateTime::currentDateTime()});
+    ui_->onModal("frmRadiologist", [&](QWidget* form) {
+        ++shown;
+        search(form, "DR006");
+        click(child<QPushButton>(form, "cmdTagRad"));
+        return result(form);
+    });
+    frmRadiologist::display();
+    EXPECT_EQ(shown, 1);
+    const db::Result log = db().query("SELECT UserID, Section, Remarks FROM BUILD_FILE..tbLogUserUpdate");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.first().text("UserID"), "E1004");
+    EXPECT_EQ(log.first().text("Section"), "XRAY");
+    EXPECT_EQ(log.first().text("Remarks"), "TAG RADIOLOGIST; DOCTORID:DR006");
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 1").toString(),
+              "Click Tag; ");
+}
+
+TEST(RadiologistTagRules, TheRightIsOneElementOfTheRightsText)
+{
+    const std::pair<const char*, bool> cases[] = {{"|4|34|35", true}, {"34", true},      {"|4| 34 |", true},
+                                                  {"|4|340", false},  {"|4|034", false}, {"", false}};
+    for (const auto& [rights, holds] : cases)
+        EXPECT_EQ(rightsHold(rights, kTagRadiologistRight), holds) << rights;
 }
 
 TEST_F(Tag, AFailedSearchStillShowsTheTagOfTheCodeLeftInTheBox)
@@ -234,14 +273,20 @@ TEST_F(Tag, WithLoginIdOnAnAdministratorMustApprove)
     });
     frmRadiologist::display();
     EXPECT_EQ(doctor("DR004"), (QStringList{"E1006", "Y"}));
+    // The log names the approver, not the logged-in user.
+    EXPECT_EQ(db().scalar("SELECT UserID FROM BUILD_FILE..tbLogUserUpdate").toString(), "E1002");
 }
 
 TEST_F(Tag, TheTagIsReadAndStoredByTheCodeWithoutTrailingBlanks)
 {
     EXPECT_FALSE(loadRadiologistTag(db(), "ZZZ"));
-    EXPECT_FALSE(saveRadiologistTag(db(), "ZZZ", {"E1006", true}));
+    EXPECT_FALSE(saveRadiologistTag(db(), "ZZZ", {"E1006", true}, "E1001", "XRAY"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate").toInt(),
+              0); // nothing saved, nothing logged
     const QStringList before = allDoctors();
-    EXPECT_TRUE(saveRadiologistTag(db(), "DR004  ", {"E1006", true}));
+    EXPECT_TRUE(saveRadiologistTag(db(), "DR004  ", {"E1006", true}, "E1001", "XRAY"));
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM BUILD_FILE..tbLogUserUpdate").toString(),
+              "TAG RADIOLOGIST; DOCTORID:DR004");
     EXPECT_EQ(doctor("DR004"), (QStringList{"E1006", "Y"}));
     const auto tag = loadRadiologistTag(db(), "DR004 ");
     ASSERT_TRUE(tag);

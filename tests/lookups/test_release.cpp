@@ -1,3 +1,4 @@
+#include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "lookups/storedprocs.h"
 #include "platform/reports/frmreport.h"
@@ -27,6 +28,7 @@ class Release : public DbFixture {
         DbFixture::SetUp();
         givenEmployee("E1", "clerk", "pw", {11});
         ASSERT_TRUE(logIn("clerk", "pw"));
+        ModFunc::LoadRevenueCodes(nullptr); // XR, CT, US, MR, WC, NU, MM
         session().gSectionRevenueId = "XR";
         ui_->clear();
     }
@@ -197,14 +199,14 @@ class ReleaseOnPrint : public Release {
         Release::TearDown();
     }
 
-    void showAndPrint()
+    void showAndPrint(const QString& request = "R1", const QString& table = "tbXRResult")
     {
         ui_->onModal("frmReport", [](QWidget* w) {
             click(child(w, "cmdPrint"));
             return 0;
         });
-        ASSERT_TRUE(ModFunc::OpenReport(definition, "RADIOLOGY", {"R1"}));
-        ModFunc::ShowReport(false, "RADIOLOGY RESULT", false, "R1", "tbXRResult", "H1");
+        ASSERT_TRUE(ModFunc::OpenReport(definition, "RADIOLOGY", {request}));
+        ModFunc::ShowReport(false, "RADIOLOGY RESULT", false, request, table, "H1");
     }
 
     static QString pdfText(const QString& pdf)
@@ -234,4 +236,17 @@ TEST_F(ReleaseOnPrint, PrintingTheResultReleasesItWhileACancelledPrintReleasesNo
     EXPECT_EQ(requestState("R1"), (QStringList{"1", first}));
     EXPECT_EQ(resultState("RADIOLOGY..tbXRResult", "R1"), QStringList{"H1|1|" + first});
     EXPECT_TRUE(ui_->messages().isEmpty());
+}
+
+TEST_F(ReleaseOnPrint, AResultOfAnotherSectionIsReleasedUnderItsOwnSection)
+{
+    // Printed while the X-ray section is current: the ultrasound result is
+    // still found and released as the ultrasound section's.
+    givenRequest("R5", "US", "H1", kFirst);
+    givenResult("RADIOLOGY..tbULResult", "R5", "H1");
+    ASSERT_EQ(session().gSectionRevenueId, "XR");
+    showAndPrint("R5", "tbULResult");
+    EXPECT_EQ(requestState("R5"), (QStringList{"1", first}));
+    EXPECT_EQ(resultState("RADIOLOGY..tbULResult", "R5"), QStringList{"H1|1|" + first});
+    EXPECT_EQ(requestState("R1"), (QStringList{"", ""}));
 }

@@ -138,8 +138,13 @@ TEST_F(Session_, DoctorContextOfABlankCodeIsTheUsersOwn)
     StoredProcs::LoadUserDoctorContext(code);
     EXPECT_EQ(code, "E1");
     EXPECT_EQ(session().gUserDoctorId, "D1");
+    // An employee who is no doctor (a verifier, another user) has no record:
+    // the previous doctor never stays behind.
     QString other = "E404";
-    StoredProcs::LoadUserDoctorContext(other); // no record: the previous values stay
+    StoredProcs::LoadUserDoctorContext(other);
+    EXPECT_EQ(session().gUserDoctorId, "");
+    EXPECT_EQ(session().gUserDoctorName, "");
+    StoredProcs::LoadUserDoctorContext(code);
     EXPECT_EQ(session().gUserDoctorId, "D1");
     StoredProcs::ClearUserDoctorContext();
     EXPECT_TRUE(session().gUserDoctorName.isEmpty());

@@ -113,27 +113,34 @@ TEST_F(SectionSetup, LoadsTheRowSetsTheCaptionTitleTimersAndFilmButtons)
     EXPECT_EQ(s.gSectionTitle, "C.T. SCAN SECTION");
 }
 
-TEST_F(SectionSetup, MissingRowKeepsTheValuesButStillSetsTheWindow)
+TEST_F(SectionSetup, AMissingRowResetsTheValuesSaysSoAndStillSetsTheWindow)
 {
     givenSetup("US", true, "30", "Arial");
     auto& s = session();
     s.gSectionCode = "ULTRA";
     StoredProcs::LoadSectionSetup("US");
     ASSERT_EQ(s.gAutoLockTime, "30");
+    ASSERT_TRUE(s.gDictation);
+    ASSERT_TRUE(ui_->messages().isEmpty());
 
     s.gSectionCode = ""; // no section chosen yet
     s.gSectionTitle = "";
     s.gSectionKnown = false;
-    StoredProcs::LoadSectionSetup("NU"); // no row
-    EXPECT_EQ(s.gAutoLockTime, "30");
+    StoredProcs::LoadSectionSetup("NU"); // no row: nothing of ultrasound's settings stays
+    EXPECT_EQ(ui_->messages(), QStringList{"Settings for Revenue Code has not yet been set."});
+    EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Information);
+    EXPECT_EQ(s.gAutoLockTime, "");
+    EXPECT_FALSE(s.gDictation);
+    EXPECT_FALSE(s.gAutoLock);
+    EXPECT_FALSE(timer("tmrIdle")->isActive());
     EXPECT_EQ(main->windowTitle(), ": ST. LUKE ver.1.0.0");
     EXPECT_EQ(s.gSectionTitle, "");
     EXPECT_FALSE(s.gSectionKnown);
 
     StoredProcs::GetCashBasisSetting("US");
     EXPECT_EQ(s.gCashBasis, "C");
-    StoredProcs::GetCashBasisSetting("NU"); // no row: kept
-    EXPECT_EQ(s.gCashBasis, "C");
+    StoredProcs::GetCashBasisSetting("NU"); // no row: no cash-basis setting
+    EXPECT_EQ(s.gCashBasis, "");
 }
 
 } // namespace
