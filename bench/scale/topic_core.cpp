@@ -277,7 +277,8 @@ std::vector<Operation> operations()
                    [](Database& d, int) { StoredProcs::DrawSlipCounter(d, sections()[0]); },
                    [](Native& n, int) {
                        n.beginWrite();
-                       n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 RETURNING CSlip - 1 AS Issued");
+                       n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
+                             " RETURNING CSlip - 1 AS Issued");
                        n.commit();
                    }});
     return ops;
