@@ -2,7 +2,6 @@
 #include "common/sections.h"
 #include "common/session.h"
 #include "platform/db/database.h"
-#include "suite/currentuser.h"
 
 namespace talvir {
 
@@ -42,13 +41,6 @@ void saveDefaultRadiologist(db::Database& d, const SectionInfo& section, const D
         d.exec(sectionSql(kInsertRow, section), values);
     d.call(kLogUserUpdate, {user, QLatin1String(section.code), QStringLiteral("SAVE DEFAULT RADIOLOGIST")});
     t.commit();
-}
-
-QString defaultRadiologistEditor(const Session& s)
-{
-    if (s.gLoginID)
-        return s.gApproverCode;
-    return s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
 }
 
 void proposeSavedRadiologist(Session& s, const DefaultRadiologist& row)

@@ -29,10 +29,6 @@ std::optional<DefaultRadiologist> loadDefaultRadiologist(db::Database& d, const 
 void saveDefaultRadiologist(db::Database& d, const SectionInfo& section, const DefaultRadiologist& row,
                             const QString& user);
 
-// Whom the update log names: the approving administrator when saves need
-// one (log-in confirmation on), otherwise the logged-in user.
-QString defaultRadiologistEditor(const Session& s);
-
 // After a save the session proposes the saved doctor: the code, and first
 // and last name, without surrounding blanks.
 void proposeSavedRadiologist(Session& s, const DefaultRadiologist& row);

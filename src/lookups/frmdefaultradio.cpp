@@ -1,4 +1,5 @@
 #include "lookups/frmdefaultradio.h"
+#include "common/businesslog.h"
 #include "common/clsfunction.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
@@ -154,7 +155,7 @@ void frmDefaultRadio::cmdOk_Click()
     try {
         if (s.gLoginID && !ModFunc::AskAdministratorPassword())
             return;
-        saveDefaultRadiologist(userDb(), *section_, row, defaultRadiologistEditor(s));
+        saveDefaultRadiologist(userDb(), *section_, row, businessLogUser(LogUser::Approver));
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The default radiologist could not be saved."), e);
         return;

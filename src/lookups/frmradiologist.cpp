@@ -1,9 +1,9 @@
 #include "lookups/frmradiologist.h"
+#include "common/businesslog.h"
 #include "common/clsfunction.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/session.h"
-#include "lookups/defaultradiologist.h"
 #include "lookups/radiologisttag.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -163,7 +163,7 @@ void frmRadiologist::cmdTagRad_Click()
         if (s.gLoginID && !ModFunc::AskAdministratorPassword())
             return;
         const bool saved = saveRadiologistTag(userDb(), code, {txtEmployeeCode->text(), chkRadiologist->isChecked()},
-                                              defaultRadiologistEditor(s), s.gSectionCode);
+                                              businessLogUser(LogUser::Approver), s.gSectionCode);
         // A code that names no doctor saves nothing; say so rather than
         // report a save that did not happen.
         if (!saved) {

@@ -405,15 +405,6 @@ TEST_F(DefaultRadiologistRow, SavesTheSectionsOneRowAndItsLogInOneTransaction)
     EXPECT_EQ(rowOf(nuclear()), (QStringList{"DR003", "TAN", "LIZA", ""}));
 }
 
-TEST(DefaultRadiologistRules, TheLogNamesTheApproverOnlyWhenSavesNeedOne)
-{
-    Session s;
-    s.gApproverCode = "E1002";
-    EXPECT_EQ(defaultRadiologistEditor(s), ""); // nobody logged in
-    s.gLoginID = true;
-    EXPECT_EQ(defaultRadiologistEditor(s), "E1002");
-}
-
 TEST(DefaultRadiologistRules, TheSessionProposesTheSavedCodeAndFirstAndLastName)
 {
     struct Case {
