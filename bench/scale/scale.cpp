@@ -22,6 +22,7 @@ const std::vector<Topic>& topics()
     // One line per topic.
     static const std::vector<Topic> all = {
         coreTopic(),
+        usersTopic(),
     };
     return all;
 }

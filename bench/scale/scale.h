@@ -61,5 +61,6 @@ const QStringList& sectionIds();
 
 // The topics' own registration functions (one line each in scale.cpp).
 Topic coreTopic();
+Topic usersTopic();
 
 } // namespace talvir::bench

@@ -238,13 +238,23 @@ const char* kSessions = "SELECT l.logsequence, l.EmployeeID, e.LoginName, e.Last
                         " FROM RADIOLOGY..tbRadiology_UserLogin l"
                         " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = l.EmployeeID"
                         " WHERE l.LoginDate >= ? AND l.LoginDate < ?";
-const char* kSessionsOfUser = " AND (l.EmployeeID LIKE ? ESCAPE '!' OR e.LoginName LIKE ? ESCAPE '!'"
-                              " OR e.LastName LIKE ? ESCAPE '!'"
-                              " OR (e.LastName || ', ' || COALESCE(e.FirstName, '')) LIKE ? ESCAPE '!')";
+// The employees a typed text names: by code, log-in name, last name or
+// "LAST, FIRST", active or not (their old sessions are still theirs).
+const char* kNamedEmployees = "SELECT EmployeeID FROM PASSWORD..tbEmployeeLogin"
+                              " WHERE EmployeeID LIKE ? ESCAPE '!' OR LoginName LIKE ? ESCAPE '!'"
+                              " OR LastName LIKE ? ESCAPE '!'"
+                              " OR (LastName || ', ' || COALESCE(FirstName, '')) LIKE ? ESCAPE '!'";
+const char* kSessionsOfNamed = " AND l.EmployeeID IN (SELECT EmployeeID FROM PASSWORD..tbEmployeeLogin"
+                               " WHERE EmployeeID LIKE ? ESCAPE '!' OR LoginName LIKE ? ESCAPE '!'"
+                               " OR LastName LIKE ? ESCAPE '!'"
+                               " OR (LastName || ', ' || COALESCE(FirstName, '')) LIKE ? ESCAPE '!')";
 const char* kSessionsOfEmployee = " AND l.EmployeeID = ?";
-const char* kSessionsOfSection = " AND EXISTS (SELECT 1 FROM PASSWORD..tbPasswordMain p"
-                                 " JOIN RADIOLOGY..tbRadiologyRevenues r ON r.DeptNum = CAST(p.DepartmentID AS TEXT)"
-                                 " WHERE p.EmployeeID = l.EmployeeID AND r.RevenueID = ?)";
+const char* kSectionDepartment = "SELECT DeptNum FROM RADIOLOGY..tbRadiologyRevenues WHERE RevenueID = ?";
+const char* kSessionsOfDepartment = " AND EXISTS (SELECT 1 FROM PASSWORD..tbPasswordMain p"
+                                    " WHERE p.EmployeeID = l.EmployeeID AND p.DepartmentID = ?)";
+// Few employees named: their sessions are read through the index of each
+// employee's sessions by date; many: through the dates.
+constexpr int kMostEmployeesByName = 40;
 const char* kSessionsOrder = " ORDER BY l.LoginDate DESC, l.logsequence DESC";
 const char* kCommunication = "COMMU_MOD";
 
@@ -286,13 +296,29 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
         sql += QLatin1String(kSessionsOfEmployee);
         values << a.text(4).trimmed();
     } else if (const QString user = a.text(1).trimmed(); !user.isEmpty()) {
-        sql += QLatin1String(kSessionsOfUser);
         const QString pattern = prefixPattern(user);
-        values << pattern << pattern << pattern << pattern;
+        const QVariantList patterns{pattern, pattern, pattern, pattern};
+        QVariantList codes{user}; // a code without an account row any more
+        for (const db::Row& r : d.query(QString::fromLatin1(kNamedEmployees), patterns))
+            codes << r.text(QStringLiteral("EmployeeID"));
+        if (codes.size() <= kMostEmployeesByName) {
+            // One placeholder per code: fixed text, every value bound.
+            QStringList marks;
+            for (int i = 0; i < codes.size(); ++i)
+                marks << QStringLiteral("?");
+            sql += QStringLiteral(" AND l.EmployeeID IN (%1)").arg(marks.join(QStringLiteral(", ")));
+            values << codes;
+        } else {
+            sql += QLatin1String(kSessionsOfNamed);
+            values << patterns;
+        }
     }
     if (!section.isEmpty() && !communication) {
-        sql += QLatin1String(kSessionsOfSection);
-        values << section;
+        bool numeric = false;
+        const int department =
+            d.scalar(QString::fromLatin1(kSectionDepartment), {section}).toString().trimmed().toInt(&numeric);
+        sql += QLatin1String(kSessionsOfDepartment);
+        values << (numeric ? department : -1);
     }
     sql += QLatin1String(kSessionsOrder);
 

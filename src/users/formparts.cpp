@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace talvir::users {
 
@@ -23,8 +24,24 @@ QTableWidget* makeGrid(QWidget* parent, const char* objectName)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 8);
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->setWordWrap(false);
     g->setAlternatingRowColors(true);
     return g;
+}
+
+void setColumnWidths(QTableWidget* grid, std::initializer_list<int> widthsInTwips)
+{
+    int c = 0;
+    for (const int w : widthsInTwips) {
+        grid->setColumnHidden(c, w == 0);
+        if (w > 0)
+            grid->setColumnWidth(
+                c, std::max({twips(w), grid->horizontalHeader()->sectionSizeHint(c),
+                             grid->rowCount() > 0 ? static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c) : 0}));
+        ++c;
+    }
 }
 
 void showEmployees(QTableWidget* grid, const QList<Employee>& employees)
@@ -33,15 +50,14 @@ void showEmployees(QTableWidget* grid, const QList<Employee>& employees)
     grid->setColumnCount(4);
     grid->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Employee Code"), QStringLiteral("Employee Name"), QStringLiteral("Position")});
-    const int widths[] = {80, 1100, 3000, 2000};
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnWidth(c, twips(widths[c]));
     grid->setRowCount(int(employees.size()));
     for (int r = 0; r < employees.size(); ++r) {
         grid->setItem(r, 1, new QTableWidgetItem(employees[r].code));
         grid->setItem(r, 2, new QTableWidgetItem(employees[r].name));
         grid->setItem(r, 3, new QTableWidgetItem(employees[r].position));
     }
+    setColumnWidths(grid, {80, 1100, 3000, 2000});
+    grid->setColumnWidth(0, twips(80));
     grid->setEnabled(true);
 }
 

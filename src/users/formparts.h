@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <initializer_list>
 
 class QPushButton;
 class QTableWidget;
@@ -19,6 +20,10 @@ constexpr int twips(int t)
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption);
 // A read-only list grid: whole rows selected, no editing, no row numbers.
 QTableWidget* makeGrid(QWidget* parent, const char* objectName);
+
+// Column widths laid out in twips; a column is at least as wide as its
+// heading and its rows need, and a width of 0 hides it.
+void setColumnWidths(QTableWidget* grid, std::initializer_list<int> widthsInTwips);
 
 // Shows employees in a pick grid: a narrow marker column, then code, name
 // and position.

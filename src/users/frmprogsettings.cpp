@@ -29,6 +29,7 @@ frmProgSettings::frmProgSettings(QWidget* parent) : QDialog(parent)
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Label6 = ui::makeTitleBand(Shape2, QStringLiteral("Label6"), QStringLiteral("Add/Edit Program Access Settings"));
+    Shape2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     (new QHBoxLayout(Shape2))->addWidget(Label6);
 
     grdAccess = users::makeGrid(this, "grdAccess");
@@ -139,6 +140,7 @@ void frmProgSettings::SearchAccess()
         grdAccess->setItem(r, 2, new QTableWidgetItem(items[r].description));
         grdAccess->setItem(r, 3, new QTableWidgetItem(items[r].status));
     }
+    users::setColumnWidths(grdAccess, {200, 1000, 2800, 1000});
 }
 
 void frmProgSettings::SetAccessGridWidths()
@@ -147,9 +149,7 @@ void frmProgSettings::SetAccessGridWidths()
     grdAccess->setColumnCount(4);
     grdAccess->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Status")});
-    const int widths[] = {200, 1000, 2800, 1000};
-    for (int c = 0; c < 4; ++c)
-        grdAccess->setColumnWidth(c, users::twips(widths[c]));
+    users::setColumnWidths(grdAccess, {200, 1000, 2800, 1000});
 }
 
 void frmProgSettings::ClearAccessFields()

@@ -10,6 +10,7 @@
 #include "users/identity.h"
 #include "users/userrights.h"
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -38,6 +39,7 @@ frmRegFingerPrint::frmRegFingerPrint(QWidget* parent) : QDialog(parent)
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Label6 = ui::makeTitleBand(Shape2, QStringLiteral("Label6"), QStringLiteral("Finger Print Scanning"));
     (new QHBoxLayout(Shape2))->addWidget(Label6);
+    Shape2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     Frame1 = new QGroupBox(QStringLiteral("Employee Information"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -130,10 +132,14 @@ frmRegFingerPrint::frmRegFingerPrint(QWidget* parent) : QDialog(parent)
     layout->addLayout(status);
     if (QWidget* panel = users::workstationFingerprintReader().createSimulationPanel(this)) {
         layout->addWidget(panel);
+        // The simulated finger follows the employee and finger chosen.
         if (auto* person = panel->findChild<QLineEdit*>(QStringLiteral("txtSimPerson")))
             connect(txtRadioID, &QLineEdit::textChanged, person,
                     [person](const QString& code) { person->setText(code.trimmed()); });
+        if (auto* finger = panel->findChild<QComboBox*>(QStringLiteral("cboSimFinger")))
+            connect(fingers_, &QButtonGroup::idClicked, finger, [finger](int i) { finger->setCurrentIndex(i); });
     }
+    layout->addStretch();
     layout->addLayout(buttons);
 
     setTabOrder(txtRadioID, cmdRadio);

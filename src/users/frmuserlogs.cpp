@@ -61,6 +61,7 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     lblTitle = ui::makeTitleBand(Shape2, QStringLiteral("lblTitle"), QStringLiteral("User Logs Viewer"));
+    Shape2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     (new QHBoxLayout(Shape2))->addWidget(lblTitle);
 
     auto* criteria = new QGridLayout;
@@ -104,7 +105,6 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     gridLog->setHorizontalHeaderLabels({QString(), QStringLiteral("Employee"), QStringLiteral("User ID"),
                                         QStringLiteral("User Name"), QStringLiteral("Login Date"),
                                         QStringLiteral("Logout Date"), QStringLiteral("Activities")});
-    gridLog->horizontalHeader()->setStretchLastSection(true);
 
     auto* details = new QGroupBox(this);
     details->setObjectName(QStringLiteral("fraDetails"));
@@ -120,6 +120,7 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     txtActivities = new QPlainTextEdit(details);
     txtActivities->setObjectName(QStringLiteral("txtActivities"));
     txtActivities->setReadOnly(true);
+    txtActivities->setMaximumHeight(txtActivities->fontMetrics().height() * 5 + 12);
     lblLogout = ui::make<QLabel>(details, "lblLogout", QStringLiteral("Logout Date"));
     detailGrid->addWidget(ui::make<QLabel>(details, "lblUserID", QStringLiteral("User ID")), 1, 0);
     detailGrid->addWidget(txtUserID, 1, 1);
@@ -131,7 +132,8 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     detailGrid->addWidget(txtLogout, 2, 3);
     detailGrid->addWidget(ui::make<QLabel>(details, "lblActivities", QStringLiteral("Activities")), 3, 0, Qt::AlignTop);
     detailGrid->addWidget(txtActivities, 3, 1, 1, 3);
-    detailGrid->setColumnStretch(3, 1);
+    detailGrid->setColumnStretch(1, 1);
+    detailGrid->setColumnStretch(3, 2);
 
     cmdClear = users::makeButton(this, "cmdClear", QStringLiteral("C&LEAR"));
     cmdPrint = users::makeButton(this, "cmdPrint", QStringLiteral("&PRINT"));
@@ -237,12 +239,7 @@ bool frmUserLogs::eventFilter(QObject* watched, QEvent* e)
 
 void frmUserLogs::SetGridWidths()
 {
-    const int widths[] = {0, 1500, 4000, 4500, 0, 0};
-    for (int c = 0; c < 6; ++c) {
-        gridLog->setColumnHidden(c, widths[c] == 0);
-        if (widths[c] > 0)
-            gridLog->setColumnWidth(c, users::twips(widths[c]));
-    }
+    users::setColumnWidths(gridLog, {0, 1500, 4000, 4500, 0, 0});
 }
 
 QString frmUserLogs::sectionArgument() const

@@ -89,6 +89,7 @@ frmUserRights::frmUserRights(QWidget* parent) : QDialog(parent)
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Label6 = ui::makeTitleBand(Shape2, QStringLiteral("Label6"), QStringLiteral("Add/ Edit User Rights "));
     (new QHBoxLayout(Shape2))->addWidget(Label6);
+    Shape2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     fraSearchUser = new QGroupBox(QStringLiteral("1. Search User"), this);
     fraSearchUser->setObjectName(QStringLiteral("fraSearchUser"));

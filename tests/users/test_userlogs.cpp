@@ -1,3 +1,4 @@
+#include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "platform/reports/render.h"
 #include "users/frmuserlogs.h"
@@ -21,13 +22,13 @@ class UserLogs : public UsersFixture {
     {
         UsersFixture::SetUp();
         // Today is 12/12/2026 (the fixture's clock); the administrator's row is open.
-        session(2, "E1004", QDateTime(QDate(2026, 12, 12), QTime(7, 0)), 60,
-                "LogIn:Open Patients Requests; Exit program;");
-        session(3, "E1002", QDateTime(QDate(2026, 12, 11), QTime(8, 0)), 240, "LogIn:Click Save; Exit program;");
-        session(4, "E1005", QDateTime(QDate(2026, 12, 12), QTime(8, 0)), 30, "LogIn:Exit program;");
-        session(5, "E1004", QDateTime(QDate(2026, 12, 12), QTime(8, 30)), 0, "LogIn:");
+        addSession(2, "E1004", QDateTime(QDate(2026, 12, 12), QTime(7, 0)), 60,
+                   "LogIn:Open Patients Requests; Exit program;");
+        addSession(3, "E1002", QDateTime(QDate(2026, 12, 11), QTime(8, 0)), 240, "LogIn:Click Save; Exit program;");
+        addSession(4, "E1005", QDateTime(QDate(2026, 12, 12), QTime(8, 0)), 30, "LogIn:Exit program;");
+        addSession(5, "E1004", QDateTime(QDate(2026, 12, 12), QTime(8, 30)), 0, "LogIn:");
     }
-    void session(int seq, const QString& employee, const QDateTime& in, int minutes, const QString& remarks)
+    void addSession(int seq, const QString& employee, const QDateTime& in, int minutes, const QString& remarks)
     {
         db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate,"
                   " LogOutDate) VALUES (?, ?, ?, ?, ?)",
@@ -126,6 +127,39 @@ TEST_F(UserLogs, EveryKeySearchesThenIsFilteredAndSelectsAhead)
         EXPECT_EQ(grid->currentRow(), 2) << "the first row beginning E1005";
     });
     EXPECT_EQ(actionLog(), "Open User Logs;");
+}
+
+TEST_F(UserLogs, InUnifiedModeEachSectionIsAnOptionThatSwitchesTheSession)
+{
+    // The sonologist's own department (13) holds five sections; she works at ultrasound.
+    ASSERT_TRUE(logIn("sono", "demo"));
+    ModFunc::LoadRevenueCodes(&userDb());
+    auto& s = session();
+    s.gUnifiedSections = true;
+    s.gSectionCode = "ULTRA";
+    s.gSectionDeptId = "13";
+    s.gSectionRevenueId = "US";
+    s.gSectionNumber = "3";
+    withViewer([&](QWidget* form) {
+        QStringList shown;
+        int mri = 0;
+        for (int i = 1; i <= 10; ++i) {
+            auto* option = child<QRadioButton>(form, QString("optDepartment_%1").arg(i));
+            if (!option->isVisibleTo(form))
+                continue;
+            shown << option->text();
+            EXPECT_EQ(option->isChecked(), option->text() == "US") << "the current section is chosen";
+            mri = option->text() == "MR" ? i : mri;
+        }
+        EXPECT_EQ(shown, (QStringList{"MM", "MR", "NU", "US", "WC"}));
+        click(child<QRadioButton>(form, QString("optDepartment_%1").arg(mri)));
+        EXPECT_EQ(session().gSectionRevenueId, "MR");
+        EXPECT_EQ(session().gSectionCode, "MRI");
+        // The search is then the MRI department's (13): the X-ray clerk is not in it.
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(column(child<QTableWidget>(form, "gridLog"), 1), (QStringList{"E1001", "E1004", "E1005", "E1004"}));
+    });
+    EXPECT_EQ(session().gSectionCode, "MRI") << "the switch stays after the viewer closes";
 }
 
 TEST_F(UserLogs, PrintShowsTheReportAndCancelIsLogged)

@@ -22,7 +22,7 @@ QByteArray digestOf(const QString& person, const QString& finger)
     return QCryptographicHash::hash(key, QCryptographicHash::Sha256);
 }
 
-// A whorl of ridges whose centre, spacing and twist follow the digest, so
+// A whorl of ridges whose centre, spacing and ripple follow the digest, so
 // that each finger looks like itself every time.
 QImage pictureOf(const QByteArray& digest)
 {
@@ -33,7 +33,8 @@ QImage pictureOf(const QByteArray& digest)
     const double cx = w / 2.0 + (byte(0) % 41) - 20;
     const double cy = h / 2.0 + (byte(1) % 51) - 25;
     const double spacing = 5.0 + (byte(2) % 30) / 10.0;
-    const double twist = ((byte(3) % 100) - 50) / 400.0;
+    const double wave = 0.6 + (byte(3) % 40) / 20.0;
+    const int lobes = 2 + byte(5) % 3;
     const double stretch = 1.15 + (byte(4) % 30) / 100.0;
     for (int y = 0; y < h; ++y) {
         uchar* line = image.scanLine(y);
@@ -44,7 +45,8 @@ QImage pictureOf(const QByteArray& digest)
             const double ex = x - cx, ey = (y - cy) / stretch;
             const double r = std::sqrt(ex * ex + ey * ey);
             const double a = std::atan2(ey, ex);
-            const double ridge = std::sin((r + twist * r * a) * 2 * M_PI / spacing);
+            // A smooth ripple across the rings keeps every finger its own.
+            const double ridge = std::sin((r + wave * std::sin(lobes * a)) * 2 * M_PI / spacing);
             line[x] = ridge > 0.15 ? 40 : 235;
         }
     }
@@ -60,7 +62,7 @@ class SimulationPanel final : public QFrame {
         auto* caption = new QLabel(QStringLiteral("Simulated reader: finger of"), this);
         auto* person = new QLineEdit(this);
         person->setObjectName(QStringLiteral("txtSimPerson"));
-        person->setMaximumWidth(90);
+        person->setMinimumWidth(80);
         caption->setBuddy(person);
         auto* finger = new QComboBox(this);
         finger->setObjectName(QStringLiteral("cboSimFinger"));
@@ -73,6 +75,7 @@ class SimulationPanel final : public QFrame {
         auto* place = new QPushButton(QStringLiteral("Place &Finger"), this);
         place->setObjectName(QStringLiteral("cmdSimPlace"));
         place->setAutoDefault(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(6, 4, 6, 4);
         row->addWidget(caption);
