@@ -123,6 +123,8 @@ bool frmDeletePassword::GetPassword(const QString& employeeCode, const QString& 
 
 void frmDeletePassword::cmdEnter_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     users::VerifierCheck check;
     try {
         check = users::checkVerifierPassword(txtUserID->text(), txtPassword->text());

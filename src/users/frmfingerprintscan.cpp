@@ -157,6 +157,8 @@ void frmFingerPrintScan::curdev_SampleAcquired(const QByteArray& raw)
         lblEvents->setText(QStringLiteral("Please input first the Doctor Code then scan fingerprint."));
         return;
     }
+    if (!ui::checkTypedText(this))
+        return;
     if (raw.isEmpty()) {
         lblEvents->setText(QStringLiteral("No raw sample available"));
         return;

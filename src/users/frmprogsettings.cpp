@@ -122,6 +122,8 @@ void frmProgSettings::Form_Load()
 
 void frmProgSettings::SearchAccess()
 {
+    if (!ui::checkTypedText(this))
+        return;
     QList<users::CatalogueItem> items;
     try {
         items = users::searchCatalogue(txtSearchText->text());
@@ -193,6 +195,8 @@ void frmProgSettings::cmdEdit_Click()
 
 void frmProgSettings::cmdSave_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     try {
         // An edit must name an item that exists; a typed code that does not is said plainly.
         const users::CatalogueSave save = users::catalogueSaveOf(txtCode->text());

@@ -202,6 +202,8 @@ void frmRegFingerPrint::Form_Load()
 
 void frmRegFingerPrint::cmdRadio_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     try {
         fmeUsers->setVisible(true);
         SearchUsers();

@@ -249,6 +249,10 @@ QString frmUserLogs::sectionArgument() const
 
 void frmUserLogs::Search_Log(bool askedFor)
 {
+    // Typing passes only the box's own characters; a pasted text is checked
+    // when the search is asked for.
+    if (askedFor && !ui::checkTypedText(this))
+        return;
     const QSignalBlocker quiet(gridLog);
     gridLog->setRowCount(0);
     if (!users::isLogDate(txtStartDate->text()) || !users::isLogDate(txtEndDate->text())) {
@@ -342,6 +346,8 @@ void frmUserLogs::optDepartment_Click(int index)
 
 void frmUserLogs::cmdPrint_Click()
 {
+    if (!ui::checkTypedText(this))
+        return;
     users::logPhrase(QStringLiteral("Click print User Logs;"));
     const auto& s = session();
     ModFunc::PreviewReport(QStringLiteral("Radiology"),

@@ -219,6 +219,8 @@ void frmUserRights::cmdSearch_Click()
         txtEmployeeID->setFocus();
         return;
     }
+    if (!ui::checkTypedText(fraSearchUser))
+        return;
     fmeUsers->setVisible(true);
     try {
         SearchUsers();
@@ -298,7 +300,7 @@ void frmUserRights::chkSelectAll_Click(bool checked)
 
 void frmUserRights::cmdSave_Click()
 {
-    if (pickedCode_.isEmpty())
+    if (pickedCode_.isEmpty() || !ui::checkTypedText(this))
         return;
     auto& s = session();
     try {

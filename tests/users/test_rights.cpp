@@ -139,6 +139,18 @@ TEST_F(RightsEditor, AnotherPickStartsFromThatEmployeesOwnTicks)
     EXPECT_EQ(storedRights("E1004").size(), 9) << "the first pick was never saved";
 }
 
+TEST_F(RightsEditor, AControlCharacterInTheSearchIsRefusedByTheBoxsCaption)
+{
+    withEditor([&](QWidget* form) {
+        auto* box = child<QLineEdit>(form, "txtEmployeeID");
+        box->setText(QString("E10") + QChar(1));
+        pressKey(box, Qt::Key_Return);
+        EXPECT_FALSE(child<QWidget>(form, "fmeUsers")->isVisibleTo(form));
+    });
+    ASSERT_EQ(ui_->messages().size(), 1);
+    EXPECT_TRUE(ui_->messages().first().contains("Employee No.")) << ui_->messages().first().toStdString();
+}
+
 TEST_F(RightsEditor, RightCodesOfAnyLengthAreStoredWhole)
 {
     db().exec("INSERT INTO RADIOLOGY..tbDuvidAdovSettings (ItemID, Description, Status) VALUES (100, 'Audit', 'A')");
