@@ -8,6 +8,7 @@
 #include "server/bootstrap.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
+#include "shell/screennames.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QApplication>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     talvir::ModFunc::InstallReportWindowHooks();
     talvir::StoredProcs::InstallReleaseOnPrint();
     talvir::lookup::installSuitePickList();
+    talvir::registerAllScreens();
 
     talvir::frmMain w;
     if (!w.Form_Load())

@@ -59,8 +59,15 @@ void clsFunction::Update_LogFile(const QString& employeeCode, const QString& phr
 {
     // One statement appends to the stored text, so a phrase written by another
     // session of the same employee is never overwritten.
+    // The phrase goes to the row this session wrote last for the employee;
+    // only a session that wrote none (a tool, a test) falls back to the
+    // employee's latest open row.
+    const auto& s = session();
+    QVariant row;
+    if (!s.gSessionLoginRows.isEmpty())
+        row = s.gSessionLoginRows.last();
     try {
-        userDb().call(QStringLiteral("Radiology..sp_Radio_AppendLogRemarks"), {employeeCode, phrase});
+        userDb().call(QStringLiteral("Radiology..sp_Radio_AppendLogRemarks"), {employeeCode, phrase, row});
     } catch (...) {
     }
 }

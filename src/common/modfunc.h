@@ -27,6 +27,9 @@ void SaveCurrentSectionAsDefaultModality();
 void ApplyUserRights();
 void DisableMainMenu();
 bool UserHasRight(const QString& employeeCode, const QString& rightCode);
+// True when the logged-in user holds the right now, with the workstation
+// access it needs (charging for 1, 2, 3 and 28, result entry for 4).
+bool HoldsRight(int code);
 // The employee's stored rights text ("|4|12|30"); empty without a row or on failure.
 QString EmployeeRightsText(const QString& employeeCode);
 

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "suite/currentuser.h"
+#include <QSet>
 
 namespace talvir::ModFunc {
 
@@ -78,34 +79,33 @@ const Grant kGrants[] = {
     {39, Needs::Nothing, {{kSpell, "cmdAdd"}, {kSpell, "cmdOptions"}}},
 };
 
-void apply(int code)
+// The right codes of a stored rights text: its elements read as numbers
+// ("|06" holds right 6); elements that are not numbers hold nothing.
+QSet<int> codesOf(const QString& rightsText)
 {
-    auto& s = session();
-    switch (code) {
-    case 6:
-        s.gRightVerifyResult = true;
-        return;
-    case 36:
-        s.gRightAllPrevResults = true;
-        return;
-    case 39:
-        s.gRightDictionary = true;
-        break;
-    default:
-        break;
+    QSet<int> codes;
+    for (const QString& element : rightsText.split(u'|')) {
+        bool ok = false;
+        const int code = element.trimmed().toInt(&ok);
+        if (ok)
+            codes.insert(code);
     }
-    for (const auto& g : kGrants) {
-        if (g.code != code)
-            continue;
-        if ((g.needs == Needs::Charging && !s.gAccessCharging) ||
-            (g.needs == Needs::ResultEntry && !s.gAccessResultEntry))
-            return;
-        for (const auto& t : g.controls)
-            ui::setControlEnabled(QString::fromLatin1(t.form), QString::fromLatin1(t.control), true);
-        if (code == 4)
-            ui::setControlVisible(QString::fromLatin1(kMain), QStringLiteral("Image1"), true);
-        return;
-    }
+    return codes;
+}
+
+bool conditionHolds(Needs needs)
+{
+    const auto& s = session();
+    return !((needs == Needs::Charging && !s.gAccessCharging) ||
+             (needs == Needs::ResultEntry && !s.gAccessResultEntry));
+}
+
+const Grant* grantOf(int code)
+{
+    for (const auto& g : kGrants)
+        if (g.code == code)
+            return &g;
+    return nullptr;
 }
 
 } // namespace
@@ -126,21 +126,33 @@ void ApplyUserRights()
 {
     auto& s = session();
     const QString employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
-    const QStringList elements = EmployeeRightsText(employee).split(u'|');
-    for (const QString& element : elements) {
-        // Codes compare as written: "06" or "40" match nothing.
-        const QString code = element.trimmed();
-        for (int i = 1; i <= 39; ++i) {
-            if (code == QString::number(i)) {
-                apply(i);
-                break;
-            }
-        }
+    const QSet<int> codes = codesOf(EmployeeRightsText(employee));
+    // Every governed control follows the rights as they stand now: a right
+    // granted switches its controls on, a right withdrawn switches them off.
+    for (const auto& g : kGrants) {
+        const bool on = codes.contains(g.code) && conditionHolds(g.needs);
+        for (const auto& t : g.controls)
+            ui::setControlEnabled(QString::fromLatin1(t.form), QString::fromLatin1(t.control), on);
+        if (g.code == 4)
+            ui::setControlVisible(QString::fromLatin1(kMain), QStringLiteral("Image1"), on);
     }
+    s.gRightVerifyResult = codes.contains(6);
+    s.gRightAllPrevResults = codes.contains(36);
+    s.gRightDictionary = codes.contains(39);
     if (s.gSectionCode == QLatin1String("ULTRA") || s.gSectionCode == QLatin1String("CTSCAN")) {
         ui::setControlEnabled(QString::fromLatin1(kMain), QStringLiteral("btnAdjust"), false);
         ui::setControlEnabled(QString::fromLatin1(kMain), QStringLiteral("btnWaste"), false);
     }
+}
+
+bool HoldsRight(int code)
+{
+    const auto& s = session();
+    const QString employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
+    if (!codesOf(EmployeeRightsText(employee)).contains(code))
+        return false;
+    const Grant* g = grantOf(code);
+    return !g || conditionHolds(g->needs);
 }
 
 void DisableMainMenu()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <array>
 #include <memory>
@@ -156,6 +157,17 @@ struct Session {
     bool gAbortRequested = false;
     // The server's date and time as last read by ModFunc::GetServerDateTime.
     QDateTime gServerDateTime;
+    // The holiday mark-up of today's pricing.
+    bool gHolidayToday = false;
+    // Hand-over values of the report, appointment and result screens.
+    QString gDailyReportKind;
+    QString gAppointmentMode;
+    QString gEntryModule;
+    // The user's radiology section ids, as the rights editor stores them.
+    QString gUserRadioSectionId;
+    // The login rows this session wrote (newest last): the action log appends
+    // to the newest, and the exit closes them all.
+    QList<qint64> gSessionLoginRows;
 
     void reset() { *this = Session(); }
 };

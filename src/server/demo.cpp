@@ -26,6 +26,8 @@ void registerAll()
         registerSharedProcedures();
         registerUsersSchema();
         registerUsersProcedures();
+        registerNoticesSchema();
+        registerNoticesProcedures();
     });
 }
 
@@ -363,6 +365,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     demoSharedData(d, options);
     createDemoResults(d);
     createUsersDemo(d, options.passwordIterations);
+    createDemoNotices(d);
     tx.commit();
 }
 

@@ -41,11 +41,20 @@ Result userLogin(Database& d, const ProcArgs& a)
                "VALUES (?, ?, ?, ?, ?)"),
            {seq.toLongLong(), a.text(1), a.text(2), at, out.isValid() ? QVariant(out) : QVariant()});
     tx.commit();
-    return {};
+    // The caller keeps the row it wrote.
+    return Result::make({QStringLiteral("logsequence")}, {{seq.toLongLong()}});
 }
 
+// Closes the employee's open rows, or with a login sequence only that row.
 Result userLoginUpdate(Database& d, const ProcArgs& a)
 {
+    const QString sequence = a.text(1).trimmed();
+    if (!sequence.isEmpty()) {
+        const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET LogOutDate = ? "
+                                            "WHERE logsequence = ? AND LogOutDate IS NULL"),
+                             {d.serverNow(), sequence.toLongLong()});
+        return Result(nullptr, {}, n);
+    }
     const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET LogOutDate = ? "
                                         "WHERE EmployeeID = ? AND LogOutDate IS NULL"),
                          {d.serverNow(), a.text(0)});
@@ -66,9 +75,17 @@ Result updateLogRemarks(Database& d, const ProcArgs& a)
 }
 
 // Appends in one statement, so two sessions of one employee never overwrite
-// each other's phrases.
+// each other's phrases: to the given login row when the caller names its own
+// (employee, phrase, login sequence), else to the employee's latest open row.
 Result appendLogRemarks(Database& d, const ProcArgs& a)
 {
+    const QString sequence = a.text(2).trimmed();
+    if (!sequence.isEmpty()) {
+        const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = COALESCE(Remarks, "
+                                            "'') || ? WHERE logsequence = ? AND EmployeeID = ? AND LogOutDate IS NULL"),
+                             {a.text(1), sequence.toLongLong(), a.text(0)});
+        return Result(nullptr, {}, n);
+    }
     const int n =
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = COALESCE(Remarks, '') || ? "
                               "WHERE logsequence = (%1)")

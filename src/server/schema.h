@@ -1,5 +1,9 @@
 #pragma once
 
+namespace talvir::db {
+class Database;
+}
+
 namespace talvir::server {
 void registerSchema();
 void registerSharedSchema();
@@ -20,5 +24,8 @@ void registerSuiteSearchProcedures();
 void registerFilmTypesSchema();
 void registerFilmTypeProcedures();
 void registerSharedProcedures();
+void registerNoticesSchema();
+void registerNoticesProcedures();
+void createDemoNotices(db::Database& d);
 
 } // namespace talvir::server

@@ -10,10 +10,54 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+// The window and its controls. Every control carries its original name; the
+// layout is our own: the section buttons on the left, the Request and
+// Maintenance panels (or the department's name) beside them, the main,
+// notice and session buttons in the lower bar and the user, date and holiday
+// notice along the bottom.
+
 namespace talvir {
+
+namespace {
+
+template <class T> T* control(QWidget* parent, const char* name)
+{
+    auto* c = new T(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+template <class T> T* control(QWidget* parent, const char* name, const char* caption)
+{
+    auto* c = new T(QString::fromLatin1(caption), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QPushButton* panelButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = control<QPushButton>(parent, name, caption);
+    b->setMinimumHeight(34);
+    b->setEnabled(false); // governed by a right, or by a section being chosen
+    return b;
+}
+
+// A band that titles a group of a panel; the colour scheme paints it.
+QLabel* band(QWidget* parent, const char* name, const char* text)
+{
+    auto* l = control<QLabel>(parent, name, text);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    l->setContentsMargins(6, 3, 6, 3);
+    return l;
+}
+
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), Agent1(std::make_unique<suite::AgentControl>())
 {
@@ -21,113 +65,374 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), Agent1(std::make_unique
     buildLayout();
     ui::registerForm(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
+    connect(Agent1.get(), &suite::AgentControl::DblClick, this, &frmMain::Agent1_DblClick);
+    qApp->installEventFilter(this); // the idle measure sees every key and pointer input
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+QWidget* frmMain::buildSectionFrame()
+{
+    fraRevenueID = control<QGroupBox>(nullptr, "fraRevenueID", "Default Revenue Code");
+    auto* grid = new QGridLayout(fraRevenueID);
+    grid->setHorizontalSpacing(10);
+    for (int badge = 0; badge < 8; ++badge) {
+        shpCount[badge] = control<QFrame>(fraRevenueID, "");
+        shpCount[badge]->setObjectName(QStringLiteral("shpCount_%1").arg(badge));
+        shpCount[badge]->setStyleSheet(QStringLiteral("QFrame { background: #c62828; border-radius: 9px; }"));
+        shpCount[badge]->setFixedHeight(20);
+        shpCount[badge]->setMinimumWidth(30);
+        lblCount[badge] = control<QLabel>(shpCount[badge], "");
+        lblCount[badge]->setObjectName(QStringLiteral("lblCount_%1").arg(badge));
+        lblCount[badge]->setAlignment(Qt::AlignCenter);
+        lblCount[badge]->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; background: "
+                                                      "transparent; }"));
+        auto* inner = new QHBoxLayout(shpCount[badge]);
+        inner->setContentsMargins(6, 0, 6, 0);
+        inner->addWidget(lblCount[badge]);
+        shpCount[badge]->setVisible(false);
+    }
+    for (int i = 0; i < 7; ++i) {
+        const SectionInfo& sec = sections()[i];
+        optRevenueID[i] = control<QRadioButton>(fraRevenueID, "", sec.caption);
+        optRevenueID[i]->setObjectName(QStringLiteral("optRevenueID_%1").arg(i));
+        optRevenueID[i]->setEnabled(false);
+        const int badge = kBadgeOfButton[i];
+        // Each count names its section, so that a screen reader tells them apart.
+        lblCount[badge]->setAccessibleName(QStringLiteral("%1 waiting").arg(QLatin1String(sec.caption)));
+        shpCount[badge]->setToolTip(QStringLiteral("Ward requests waiting for %1").arg(QLatin1String(sec.caption)));
+        optRevenueID[i]->setMinimumHeight(30);
+        // The badge keeps its room while hidden, so that the list never jumps.
+        QSizePolicy keep = shpCount[badge]->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        shpCount[badge]->setSizePolicy(keep);
+        grid->addWidget(optRevenueID[i], i, 0);
+        grid->addWidget(shpCount[badge], i, 1, Qt::AlignRight);
+    }
+    grid->setColumnStretch(0, 1);
+    lblDefault = control<QLabel>(fraRevenueID, "lblDefault", "No Default Revenue Code");
+    lblDefault->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); }"));
+    lblDefault->setWordWrap(true);
+    grid->addWidget(lblDefault, 7, 0, 1, 2);
+    grid->setRowMinimumHeight(7, 36);
+    fraRevenueID->setMinimumWidth(230);
+    fraRevenueID->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    return fraRevenueID;
+}
+
+QWidget* frmMain::buildRequestPanel()
+{
+    pctRequest = control<QWidget>(nullptr, "pctRequest");
+    pctRequest->setAutoFillBackground(true);
+    auto* layout = new QGridLayout(pctRequest);
+
+    auto* entries = control<QGroupBox>(pctRequest, "fraRequestEntry", "Request Entry");
+    auto* e = new QVBoxLayout(entries);
+    cmdRequestLab = panelButton(entries, "cmdRequestLab", "Laboratory Request");
+    cmdRequestLab->setVisible(false);
+    btnAssessment = panelButton(entries, "btnAssessment", "Assessment (F6)");
+    btnInRequest = panelButton(entries, "btnInRequest", "In-Patient Request (F4)");
+    btnPHRequest = panelButton(entries, "btnPHRequest", "&Pharmacy Request (F2)");
+    btnCSRequest = panelButton(entries, "btnCSRequest", "CSR Request (F3)");
+    for (QWidget* w : {static_cast<QWidget*>(cmdRequestLab), static_cast<QWidget*>(btnAssessment),
+                       static_cast<QWidget*>(btnInRequest), static_cast<QWidget*>(btnPHRequest),
+                       static_cast<QWidget*>(btnCSRequest)})
+        e->addWidget(w);
+    e->addStretch();
+
+    fraOutPatientRequest = control<QGroupBox>(pctRequest, "fraOutPatientRequest", "Out-Patient Request Entry");
+    fraOutPatientRequest->setEnabled(false);
+    auto* o = new QVBoxLayout(fraOutPatientRequest);
+    cmdCharge = panelButton(fraOutPatientRequest, "cmdCharge", "Charge");
+    cmdCash = panelButton(fraOutPatientRequest, "cmdCash", "Cash");
+    cmdCash->setVisible(false);
+    o->addWidget(cmdCharge);
+    o->addWidget(cmdCash);
+    o->addStretch();
+
+    Frame3 = control<QGroupBox>(pctRequest, "Frame3", "Films");
+    auto* f = new QHBoxLayout(Frame3);
+    btnBorrow = panelButton(Frame3, "btnBorrow", "&Borrow/Return");
+    btnBorrowedFilmsStatus = panelButton(Frame3, "btnBorrowedFilmsStatus", "&Status");
+    f->addWidget(btnBorrow);
+    f->addWidget(btnBorrowedFilmsStatus);
+
+    layout->addWidget(band(pctRequest, "Shape1", "Request"), 0, 0, 1, 2);
+    layout->addWidget(entries, 1, 0, 2, 1);
+    layout->addWidget(fraOutPatientRequest, 1, 1);
+    layout->addWidget(Frame3, 2, 1);
+    layout->setRowStretch(3, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    return pctRequest;
+}
+
+QWidget* frmMain::buildMaintenancePanel()
+{
+    pctMaintenance = control<QWidget>(nullptr, "pctMaintenance");
+    pctMaintenance->setAutoFillBackground(true);
+    auto* layout = new QGridLayout(pctMaintenance);
+
+    pctBuildFile = control<QGroupBox>(pctMaintenance, "pctBuildFile", "Build File");
+    pctBuildFile->setEnabled(false);
+    pctBuildFile->setAutoFillBackground(true);
+    auto* b = new QVBoxLayout(pctBuildFile);
+    btnExam = panelButton(pctBuildFile, "btnExam", "Examination");
+    btnInterpretation = panelButton(pctBuildFile, "btnInterpretation", "Interpretation");
+    btnDefault = panelButton(pctBuildFile, "btnDefault", "Default Radiologist");
+    btnSettings = panelButton(pctBuildFile, "btnSettings", "Settings");
+    btnSettings->setEnabled(true); // the administrator's password guards it
+    btnFilms = panelButton(pctBuildFile, "btnFilms", "Films");
+    btnFormats = panelButton(pctBuildFile, "btnFormats", "Result Formats");
+    btnFilms->setVisible(false);
+    btnFormats->setVisible(false);
+    btnFormats->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(btnExam), static_cast<QWidget*>(btnInterpretation),
+                       static_cast<QWidget*>(btnDefault), static_cast<QWidget*>(btnSettings),
+                       static_cast<QWidget*>(btnFilms), static_cast<QWidget*>(btnFormats)})
+        b->addWidget(w);
+    b->addStretch();
+
+    pctOtherOptions = control<QGroupBox>(pctMaintenance, "pctOtherOptions", "Other Options");
+    pctOtherOptions->setAutoFillBackground(true);
+    auto* other = new QGridLayout(pctOtherOptions);
+    cmdUserlogs = panelButton(pctOtherOptions, "cmdUserlogs", "User Log");
+    cmdAppointment = panelButton(pctOtherOptions, "cmdAppointment", "Appointments");
+    cmdAppointment->setVisible(false);
+    cmdReceivableEntry = panelButton(pctOtherOptions, "cmdReceivableEntry", "&Receivable Entry");
+    cmdUserRights = panelButton(pctOtherOptions, "cmdUserRights", "&User Rights");
+    cmdUserRights->setEnabled(true); // the component's own checks guard it
+    cmdCensus = panelButton(pctOtherOptions, "cmdCensus", "&Inpatient Census");
+    cmdFileNumbers = panelButton(pctOtherOptions, "cmdFileNumbers", "&File Numbers Inquiry");
+    cmdLedger = panelButton(pctOtherOptions, "cmdLedger", "Patient's &Ledger");
+    cmdSlip = panelButton(pctOtherOptions, "cmdSlip", "Slip &Verification");
+    cmdDuplicate = panelButton(pctOtherOptions, "cmdDuplicate", "Charge Slip &Duplicate");
+    cmdWalkInUpdate = panelButton(pctOtherOptions, "cmdWalkInUpdate", "&Walk-in Master File");
+    const QList<QPushButton*> others = {cmdUserlogs, cmdReceivableEntry, cmdUserRights, cmdCensus,
+                                        cmdFileNumbers, cmdLedger,   cmdSlip,       cmdDuplicate,
+                                        cmdWalkInUpdate};
+    for (int i = 0; i < others.size(); ++i)
+        other->addWidget(others[i], i / 2, i % 2);
+    other->addWidget(cmdAppointment, 5, 0);
+    other->setRowStretch(6, 1);
+
+    Frame2 = control<QGroupBox>(pctMaintenance, "Frame2", "Requests");
+    Frame2->setAutoFillBackground(true);
+    auto* r = new QVBoxLayout(Frame2);
+    btnCancellation = panelButton(Frame2, "btnCancellation", "Request Cancellation");
+    btnAssessmentStatus = panelButton(Frame2, "btnAssessmentStatus", "Assessment Status");
+    btnRequestStatus = panelButton(Frame2, "btnRequestStatus", "Request Status");
+    btnAdjust = panelButton(Frame2, "btnAdjust", "Film Adjustment");
+    btnWaste = panelButton(Frame2, "btnWaste", "Film Inventory");
+    btnAdjust->setVisible(false);
+    btnWaste->setVisible(false);
+    for (QWidget* w : {static_cast<QWidget*>(btnCancellation), static_cast<QWidget*>(btnAssessmentStatus),
+                       static_cast<QWidget*>(btnRequestStatus), static_cast<QWidget*>(btnAdjust),
+                       static_cast<QWidget*>(btnWaste)})
+        r->addWidget(w);
+    r->addStretch();
+
+    layout->addWidget(band(pctMaintenance, "Shape5", "Maintenance"), 0, 0, 1, 3);
+    layout->addWidget(pctBuildFile, 1, 0);
+    layout->addWidget(pctOtherOptions, 1, 1);
+    layout->addWidget(Frame2, 1, 2);
+    layout->setRowStretch(2, 1);
+    layout->setColumnStretch(1, 2);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(2, 1);
+    return pctMaintenance;
+}
+
+QWidget* frmMain::buildLowerBar()
+{
+    Frame1 = control<QWidget>(nullptr, "Frame1");
+    Frame1->setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(Frame1);
+
+    auto* mainRow = new QHBoxLayout;
+    const char* captions[4] = {"&Results", "Re&quest", "&Maintenance", "Re&ports"};
+    for (int i = 0; i < 4; ++i) {
+        cmdMain[i] = control<QPushButton>(Frame1, "", captions[i]);
+        cmdMain[i]->setObjectName(QStringLiteral("cmdMain_%1").arg(i));
+        cmdMain[i]->setMinimumSize(150, 44);
+        QFont f = cmdMain[i]->font();
+        f.setBold(true);
+        cmdMain[i]->setFont(f);
+        cmdMain[i]->installEventFilter(this);
+        mainRow->addWidget(cmdMain[i]);
+    }
+    btnRequestStat = control<QPushButton>(Frame1, "btnRequestStat", "Request Status");
+    btnRequestStat->setMinimumSize(120, 44);
+    btnRequestStat->setEnabled(false); // right 30
+    mainRow->addWidget(btnRequestStat);
+    mainRow->addStretch();
+    cmdLock = control<QPushButton>(Frame1, "cmdLock", "Lock (Ctrl+L)");
+    cmdLogOff = control<QPushButton>(Frame1, "cmdLogOff", "Log &Off");
+    cmdExit = control<QPushButton>(Frame1, "cmdExit", "E&xit Application");
+    for (QPushButton* b : {cmdLock, cmdLogOff, cmdExit}) {
+        b->setMinimumHeight(44);
+        mainRow->addWidget(b);
+    }
+
+    // Notice buttons: shown by the polls while something waits.
+    auto* notices = new QHBoxLayout;
+    cmdPendingReq = control<QPushButton>(Frame1, "cmdPendingReq", "Nurse Requests");
+    cmdPrepaid = control<QPushButton>(Frame1, "cmdPrepaid", "Prepaid Requests");
+    cmdPackage = control<QPushButton>(Frame1, "cmdPackage", "Package Requests");
+    cmdScheduledRequests = control<QPushButton>(Frame1, "cmdScheduledRequests", "Scheduled Exams");
+    cmdAppoint = control<QPushButton>(Frame1, "cmdAppoint", "Appointments");
+    lblRequest = control<QPushButton>(Frame1, "lblRequest", "Print Requests");
+    cmdPendingReq->setToolTip(QStringLiteral("View Pending Request"));
+    cmdScheduledRequests->setToolTip(QStringLiteral("View Pending Request"));
+    cmdPrepaid->setToolTip(QStringLiteral("Prepaid Requests"));
+    cmdPackage->setToolTip(QStringLiteral("Package Requests"));
+    lblRequest->setToolTip(QStringLiteral("Print"));
+    for (QPushButton* b : {cmdPendingReq, cmdPrepaid, cmdPackage, cmdScheduledRequests, cmdAppoint, lblRequest}) {
+        b->setMinimumHeight(30);
+        QFont bold = b->font();
+        bold.setBold(true);
+        b->setFont(bold);
+        b->setAutoFillBackground(true);
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, QColor(0xEE, 0xEE, 0xEE));
+        b->setPalette(p);
+        notices->addWidget(b);
+        b->setVisible(false);
+    }
+    // Governed by rights: Nurse Requests (25), Print Requests (37).
+    cmdPendingReq->setEnabled(false);
+    lblRequest->setEnabled(false);
+    notices->addStretch();
+
+    outer->addLayout(mainRow);
+    outer->addLayout(notices);
+    return Frame1;
+}
+
+QWidget* frmMain::buildStatusFrame()
+{
+    fraBottom = control<QFrame>(nullptr, "fraBottom");
+    auto* row = new QHBoxLayout(fraBottom);
+    row->setContentsMargins(4, 2, 4, 2);
+    lblUser = control<QLabel>(fraBottom, "lblUser", " User : ");
+    lblCaption = control<QLabel>(fraBottom, "lblCaption");
+    lblDate = control<QLabel>(fraBottom, "lblDate");
+    for (QLabel* l : {lblUser, lblCaption, lblDate}) {
+        l->setAutoFillBackground(true);
+        l->setContentsMargins(6, 2, 6, 2);
+    }
+    lblCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    lblHoliday = control<QLabel>(fraBottom, "lblHoliday", "Holiday Mark-up Enabled");
+    lblHoliday->setAlignment(Qt::AlignCenter);
+    lblHoliday->setAutoFillBackground(true);
+    lblHoliday->setContentsMargins(10, 2, 10, 2);
+    lblHoliday->setToolTip(QStringLiteral("Double-click to switch the holiday mark-up off"));
+    QFont hf = lblHoliday->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.15);
+    lblHoliday->setFont(hf);
+    QPalette hp = lblHoliday->palette();
+    hp.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    hp.setColor(QPalette::WindowText, Qt::white);
+    lblHoliday->setPalette(hp);
+    lblHoliday->setVisible(false);
+    lblHoliday->installEventFilter(this);
+    lblUser->installEventFilter(this);
+    // The saying and verse are read at start-up and kept out of sight.
+    lblSay = control<QLabel>(fraBottom, "lblSay", "Saying");
+    lblverse = control<QLabel>(fraBottom, "lblverse", "Saying");
+    lblSay->setVisible(false);
+    lblverse->setVisible(false);
+    row->addWidget(lblUser);
+    row->addWidget(lblCaption, 1);
+    row->addWidget(lblHoliday);
+    row->addWidget(lblDate);
+    return fraBottom;
+}
 
 void frmMain::buildLayout()
 {
-    auto* central = ui::make<QWidget>(this, "pnlMain");
+    auto* central = control<QWidget>(this, "pnlMain");
     setCentralWidget(central);
 
-    lblHospital = ui::make<QLabel>(central, "lblHospital");
+    // What the window shows while no panel is open: the department.
+    Picture3 = control<QWidget>(nullptr, "Picture3");
+    auto* pic = new QVBoxLayout(Picture3);
+    lblHospital = control<QLabel>(Picture3, "lblHospital");
     QFont hf = lblHospital->font();
-    hf.setPointSize(hf.pointSize() + 4);
+    hf.setPointSizeF(hf.pointSizeF() * 1.6);
     hf.setBold(true);
     lblHospital->setFont(hf);
-    lblHospital->setAlignment(Qt::AlignCenter);
-
-    // Section buttons with their waiting-work badges.
-    fraRevenueID = ui::make<QGroupBox>(central, "fraRevenueID", "Default Revenue Code");
-    auto* sectionGrid = new QGridLayout(fraRevenueID);
-    for (int i = 0; i < 7; ++i) {
-        optRevenueID[i] = ui::make<QRadioButton>(fraRevenueID, ui::indexed("optRevenueID", i),
-                                                 QString::fromLatin1(sections()[i].caption));
-        optRevenueID[i]->setEnabled(false);
-        shpCount[i] = ui::make<QFrame>(fraRevenueID, ui::indexed("shpCount", i));
-        shpCount[i]->setFixedSize(12, 12);
-        shpCount[i]->setStyleSheet(QStringLiteral("background: #d32f2f; border-radius: 6px;"));
-        shpCount[i]->setVisible(false);
-        lblCount[i] = ui::make<QLabel>(fraRevenueID, ui::indexed("lblCount", i));
-        lblCount[i]->setMinimumWidth(24);
-        sectionGrid->addWidget(optRevenueID[i], i, 0);
-        sectionGrid->addWidget(shpCount[i], i, 1);
-        sectionGrid->addWidget(lblCount[i], i, 2);
+    lblAddress = control<QLabel>(Picture3, "lblAddress");
+    lblHint = control<QLabel>(Picture3, "lblHint", "Pick your section on the left to begin.");
+    imgPhoto = control<QLabel>(Picture3, "imgPhoto");
+    for (QLabel* l : {lblHospital, lblAddress, lblHint, imgPhoto}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
     }
-    lblDefault = ui::make<QLabel>(fraRevenueID, "lblDefault", "No Default Revenue Code");
-    QFont df = lblDefault->font();
-    df.setBold(true);
-    lblDefault->setFont(df);
-    sectionGrid->addWidget(lblDefault, 7, 0, 1, 3);
-
-    // The four main buttons.
-    auto* mainBox = ui::make<QWidget>(central, "pnlMainButtons");
-    auto* mainButtons = new QVBoxLayout(mainBox);
-    const char* captions[4] = {"&Results", "Re&quest", "&Maintenance", "Reports"};
-    for (int i = 0; i < 4; ++i) {
-        cmdMain[i] = ui::make<QPushButton>(mainBox, ui::indexed("cmdMain", i), QString::fromLatin1(captions[i]));
-        cmdMain[i]->setMinimumSize(180, 44);
-        mainButtons->addWidget(cmdMain[i]);
-    }
-    mainButtons->addStretch();
-
-    // Film folder lending.
-    Frame3 = ui::make<QGroupBox>(central, "Frame3", "Film Folder");
-    auto* films = new QVBoxLayout(Frame3);
-    btnBorrow = ui::make<QPushButton>(Frame3, "btnBorrow", "&Borrow/Return");
-    btnBorrowedFilmsStatus = ui::make<QPushButton>(Frame3, "btnBorrowedFilmsStatus", "&Status");
-    films->addWidget(btnBorrow);
-    films->addWidget(btnBorrowedFilmsStatus);
-    films->addStretch();
-
-    // Film adjustment and waste by request number: their toolbar buttons stay
-    // hidden; the section load switches them.
-    btnAdjust = ui::make<QPushButton>(central, "btnAdjust", "Film Adjustment");
-    btnAdjust->setVisible(false);
-    btnWaste = ui::make<QPushButton>(central, "btnWaste", "Film Waste");
-    btnWaste->setVisible(false);
-
-    lblRequest = ui::make<QPushButton>(central, "lblRequest", "Print Requests");
-    lblRequest->setVisible(false);
-
-    Picture3 = ui::make<QFrame>(central, "Picture3");
-    Picture3->setFrameShape(QFrame::StyledPanel);
+    pic->addStretch();
+    pic->addWidget(lblHospital);
+    pic->addWidget(lblAddress);
+    pic->addSpacing(12);
+    pic->addWidget(lblHint);
+    pic->addWidget(imgPhoto);
+    pic->addStretch();
     Picture3->setVisible(false);
-    auto* pictureLayout = new QVBoxLayout(Picture3);
-    auto* systemName = new QLabel(QStringLiteral("TALVIR Radiology Information System"), Picture3);
-    systemName->setAlignment(Qt::AlignCenter);
-    pictureLayout->addWidget(systemName);
 
-    cmdLogOff = ui::make<QPushButton>(central, "cmdLogOff", "Log &Off");
-    cmdExit = ui::make<QPushButton>(central, "cmdExit", "E&xit Application");
+    pnlPanels = control<QStackedWidget>(central, "pnlPanels");
+    pnlPanels->addWidget(Picture3);
+    pnlPanels->addWidget(buildRequestPanel());
+    pnlPanels->addWidget(buildMaintenancePanel());
 
+    // Result entry's picture, switched by right 4; it has no picture of its own here.
+    Image1 = control<QLabel>(central, "Image1");
+    Image1->setVisible(false);
+    Image1->setEnabled(false);
+
+    // Buttons no control shows.
+    Picture1 = control<QWidget>(central, "Picture1");
+    Picture1->setVisible(false);
+    Command1 = control<QPushButton>(Picture1, "Command1", "Admitted ER");
+    Command2 = control<QPushButton>(Picture1, "Command2", "Examination");
+    Command3 = control<QPushButton>(Picture1, "Command3", "Form Formats");
+    cmdSchedules = control<QPushButton>(Picture1, "cmdSchedules", "Schedules");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildSectionFrame());
+    left->addStretch();
     auto* body = new QHBoxLayout;
-    body->addWidget(fraRevenueID);
-    body->addWidget(mainBox, 1);
-    body->addWidget(Frame3);
-    auto* bottom = ui::buttonRow({cmdLogOff, cmdExit});
-    bottom->insertWidget(0, lblRequest);
+    body->addLayout(left);
+    body->addWidget(pnlPanels, 1);
 
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(lblHospital);
-    layout->addWidget(Picture3);
     layout->addLayout(body, 1);
-    layout->addLayout(bottom);
-
-    lblUser = ui::make<QLabel>(this, "lblUser");
-    lblDate = ui::make<QLabel>(this, "lblDate");
-    statusBar()->addWidget(lblUser, 1);
-    statusBar()->addPermanentWidget(lblDate);
+    layout->addWidget(buildLowerBar());
+    layout->addWidget(buildStatusFrame());
 
     buildMenus();
 
-    ui::setTabOrder({optRevenueID[0], cmdMain[0], cmdMain[1], cmdMain[2], cmdMain[3], btnBorrow, btnBorrowedFilmsStatus,
-                     cmdLogOff, cmdExit});
+    QList<QWidget*> order;
+    for (auto* b : optRevenueID)
+        order << b;
+    order << cmdMain[0] << cmdMain[1] << cmdMain[2] << cmdMain[3] << btnRequestStat;
+    order << btnAssessment << btnInRequest << btnPHRequest << btnCSRequest << cmdCharge << btnBorrow
+          << btnBorrowedFilmsStatus;
+    order << btnExam << btnInterpretation << btnDefault << btnSettings << cmdUserlogs << cmdReceivableEntry
+          << cmdUserRights << cmdCensus << cmdFileNumbers << cmdLedger << cmdSlip << cmdDuplicate << cmdWalkInUpdate
+          << btnCancellation << btnAssessmentStatus << btnRequestStatus;
+    order << cmdPendingReq << cmdPrepaid << cmdPackage << cmdScheduledRequests << cmdAppoint << lblRequest
+          << cmdLock << cmdLogOff << cmdExit;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     createIdleTimer();
     createPollingTimers();
     wireCommands();
-    resize(900, 560);
+    resize(1000, 640);
+    setMinimumSize(860, 560);
 }
 
 } // namespace talvir

@@ -1,19 +1,25 @@
 #pragma once
+#include "shell/polls.h"
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QVariantMap>
 #include <QWindow>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
+class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTimer;
-class QFrame;
-class QAction;
 
 namespace talvir::suite {
 class AgentControl;
@@ -23,10 +29,12 @@ class AgentCharacter;
 namespace talvir {
 
 // The main window and start-up form: it logs the user in, writes the login
-// row, and opens every other screen. Its code is split by concern over
-// frmmain*.cpp; the private members name the file of each concern.
+// row, lets the user pick a section, opens every other screen by its form
+// name, polls for waiting work, locks and ends the session. Its code is split
+// by concern over frmmain*.cpp; the members name the file of each concern.
 class frmMain : public QMainWindow {
     Q_OBJECT
+    Q_PROPERTY(int FilmAdjustOrWaste MEMBER FilmAdjustOrWaste)
   public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
@@ -50,17 +58,80 @@ class frmMain : public QMainWindow {
     bool Form_Unload();
     void Logout(bool exitProgram);
 
+    // Polling (frmmain_polling.cpp).
     void SetTimers(bool on);
     bool timersOn() const { return timersOn_; }
+    void CheckTimers();
+    void tmrGetRequests_Timer();
+    void tmrTimer_Timer();
+    void tmrPackage_Timer();
+    void tmrAppointment_Timer();
+    void tmrNotice_Timer();
+    void tmrMerlin_Timer();
+    void tmrLight_Timer();
+    void tmrLightRequest_Timer();
+    void TimerLightAppt_Timer();
+    void tmrHolidayNotice_Timer();
+    void CheckOPDCommunication();
+    // Assistant characters (frmmain_polling.cpp).
+    void AnnouncePendingRequest();
+    void AnnounceDischargeNotice();
+    void Agent1_DblClick(const QString& characterId);
+    void OpenDischargeNotice();
+    suite::AgentControl& agent() { return *Agent1; }
     std::shared_ptr<suite::AgentCharacter> BonziCharacter;
+
+    // Section choice (frmmain_section.cpp).
+    void optRevenueID_Click(int index);
+
+    // Lock (frmmain_lock.cpp).
+    void LockWindow();
+    void mnuLock_Click();
+    void tmrIdle_Timer();
+    bool locked() const { return locked_; }
+    // Milliseconds since the last keyboard or mouse input of the program.
+    qint64 GetIdleTime() const;
+    // Called by the lock screen once another log-in has unlocked it.
+    void unlockedBy(const QString& initials);
+    // Where the idle time comes from (tests give their own).
+    void setIdleSource(std::function<qint64()> source) { idleSource_ = std::move(source); }
+
+    // Commands (frmmain_commands.cpp) that other code and the tests reach.
+    void cmdCharge_Click();
+    void cmdPendingReq_Click();
+    void AdjustFilms();
+    void OpenFilmBorrowing();
+    // The older road to results (never reached from a control).
+    void OpenResultByRequestNum(const QString& requestNum);
+    void OpenResultFromRequestSearch();
+    void OpenResultForCurrentRequest();
+    void OpenResultInquiry();
+    void ShowOlderWorklist();
+    void OpenRetrievalByResultCode();
+    void OpenFormattedResult();
+    // Report shortcuts (never reached from a control): the report code or
+    // kind, with a revenue id where the report takes one.
+    void OpenDateRangeReport(const QString& reportCode, const QString& revenueId = QString());
+    void OpenDailyReport(const QString& kind, const QString& sectionNumber = QString());
+    void OpenEditAppointments();
+
+    int FilmAdjustOrWaste = 0;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The window and its controls (frmmain.cpp).
     void buildLayout();
+    QWidget* buildSectionFrame();
+    QWidget* buildRequestPanel();
+    QWidget* buildMaintenancePanel();
+    QWidget* buildLowerBar();
+    QWidget* buildStatusFrame();
     // Start-up and session (frmmain_startup.cpp).
     void LoadHospitalInfo();
     void LoadWorkstationAccess();
@@ -73,47 +144,173 @@ class frmMain : public QMainWindow {
     // Section choice (frmmain_section.cpp).
     void SetMainCaption();
     void InitSectionDisplay();
+    void LoadSectionSettings();
     // Commands and menus (frmmain_commands.cpp).
     void buildMenus();
     void wireCommands();
     void InitMainPanels();
+    void cmdMain_Click(int index);
+    void cmdMain_MouseMove(int index);
+    void showPanel(QWidget* panel);
+    // Opens a screen by its form name when the user holds the right (0: none).
+    void open(const QString& form, int right = 0);
+    bool holds(int right);
+    bool adminConfirms();
+    void cmdReceivableEntry_Click();
+    void cmdUserRights_Click();
+    void mnuTat_Click();
+    void cancelResult();
+    void cmdAppoint_Click();
+    void lblHoliday_DblClick();
+    void btnCancellation_Click();
     // Polling and notices (frmmain_polling.cpp).
     void createPollingTimers();
     void ClearSectionCounts();
+    void RefreshSectionCounts();
     void CheckHoliday();
     void ShowSayingOfTheDay();
+    // Runs one poll; a failure is reported once and the polls back off.
+    template <class F> void poll(F&& step);
+    void hideCharacter(const QString& name);
     // Lock (frmmain_lock.cpp).
     void createIdleTimer();
+    void noteInput() { lastInput_.restart(); }
     // Appearance (frmmain_appearance.cpp).
     void ApplyColorScheme();
     void LoadSectionBackground();
 
+  public:
+    // Controls, by their original names.
     QGroupBox* fraRevenueID = nullptr;
     std::array<QRadioButton*, 7> optRevenueID{};
-    std::array<QFrame*, 7> shpCount{};
-    std::array<QLabel*, 7> lblCount{};
+    std::array<QFrame*, 8> shpCount{}; // badge index, see polls.h
+    std::array<QLabel*, 8> lblCount{};
     QLabel* lblDefault = nullptr;
     std::array<QPushButton*, 4> cmdMain{};
+    QStackedWidget* pnlPanels = nullptr;
+    QWidget* Picture3 = nullptr;
+    QLabel* lblHospital = nullptr;
+    QLabel* lblAddress = nullptr;
+    QLabel* lblHint = nullptr;
+    QLabel* imgPhoto = nullptr;
+    QLabel* Image1 = nullptr;
+
+    QWidget* pctRequest = nullptr;
+    QPushButton* cmdRequestLab = nullptr;
+    QPushButton* btnAssessment = nullptr;
+    QPushButton* btnInRequest = nullptr;
+    QPushButton* btnPHRequest = nullptr;
+    QPushButton* btnCSRequest = nullptr;
+    QGroupBox* fraOutPatientRequest = nullptr;
+    QPushButton* cmdCharge = nullptr;
+    QPushButton* cmdCash = nullptr;
     QGroupBox* Frame3 = nullptr;
     QPushButton* btnBorrow = nullptr;
     QPushButton* btnBorrowedFilmsStatus = nullptr;
-    QPushButton* lblRequest = nullptr;
+
+    QWidget* pctMaintenance = nullptr;
+    QGroupBox* pctBuildFile = nullptr;
+    QPushButton* btnExam = nullptr;
+    QPushButton* btnInterpretation = nullptr;
+    QPushButton* btnDefault = nullptr;
+    QPushButton* btnSettings = nullptr;
+    QPushButton* btnFilms = nullptr;
+    QPushButton* btnFormats = nullptr;
+    QGroupBox* pctOtherOptions = nullptr;
+    QPushButton* cmdUserlogs = nullptr;
+    QPushButton* cmdAppointment = nullptr;
+    QPushButton* cmdReceivableEntry = nullptr;
+    QPushButton* cmdUserRights = nullptr;
+    QPushButton* cmdCensus = nullptr;
+    QPushButton* cmdFileNumbers = nullptr;
+    QPushButton* cmdLedger = nullptr;
+    QPushButton* cmdSlip = nullptr;
+    QPushButton* cmdDuplicate = nullptr;
+    QPushButton* cmdWalkInUpdate = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QPushButton* btnCancellation = nullptr;
+    QPushButton* btnAssessmentStatus = nullptr;
+    QPushButton* btnRequestStatus = nullptr;
     QPushButton* btnAdjust = nullptr;
     QPushButton* btnWaste = nullptr;
-    QTimer* tmrIdle = nullptr;
-    QTimer* tmrAppointment = nullptr;
-    QFrame* Picture3 = nullptr;
-    QLabel* lblUser = nullptr;
-    QLabel* lblDate = nullptr;
-    QLabel* lblHospital = nullptr;
-    QPushButton* cmdLogOff = nullptr;
-    QPushButton* cmdExit = nullptr;
-    QAction* mnuExit = nullptr;
-    QAction* mnuPendingRequest = nullptr;
 
+    QWidget* Frame1 = nullptr; // the lower bar
+    QPushButton* cmdPrepaid = nullptr;
+    QPushButton* btnRequestStat = nullptr;
+    QPushButton* cmdPendingReq = nullptr;
+    QPushButton* lblRequest = nullptr;
+    QPushButton* cmdAppoint = nullptr;
+    QPushButton* cmdScheduledRequests = nullptr;
+    QPushButton* cmdPackage = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdLock = nullptr;
+    QPushButton* cmdLogOff = nullptr;
+
+    QWidget* Picture1 = nullptr; // hidden, with the four buttons nobody reaches
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* cmdSchedules = nullptr;
+
+    QWidget* fraBottom = nullptr;
+    QLabel* lblUser = nullptr;
+    QLabel* lblCaption = nullptr;
+    QLabel* lblDate = nullptr;
+    QLabel* lblHoliday = nullptr;
+    QLabel* lblSay = nullptr;
+    QLabel* lblverse = nullptr;
+
+    QAction* mnuPendingRequest = nullptr;
+    QAction* mnuRequestCancellation = nullptr;
+    QAction* mnuLock = nullptr;
+    QAction* mnuRequestForm = nullptr;
+    QAction* mnuPatientLedger = nullptr;
+    QAction* mnuTat = nullptr;
+    QAction* mnuTagRad = nullptr;
+    QAction* mnuCancelResult = nullptr;
+    QAction* mnuSetup = nullptr;
+    QAction* mnuChangeDefaultDept = nullptr;
+    QAction* mnuUser = nullptr;
+    QAction* mnuColorScheme = nullptr;
+    QAction* mnuConsolidated = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuInquiry = nullptr;
+    QAction* mnuInquiryFree = nullptr;
+    QAction* mnuInquiryFormatted = nullptr;
+    QAction* mnuAssessment = nullptr;
+    QAction* mnuOutPatient = nullptr;
+    QAction* mnuInPatient = nullptr;
+    QAction* mnuPharmacyRequest = nullptr;
+    QAction* mnuCSRRequest = nullptr;
+    QAction* mnuResultEntry = nullptr;
+    QAction* mnuCreditMemo = nullptr;
+
+    QTimer* tmrGetRequests = nullptr;
+    QTimer* tmrTimer = nullptr;
+    QTimer* tmrPackage = nullptr;
+    QTimer* tmrAppointment = nullptr;
+    QTimer* tmrNotice = nullptr;
+    QTimer* tmrMerlin = nullptr;
+    QTimer* tmrOPDComm = nullptr;
+    QTimer* tmrLight = nullptr;
+    QTimer* tmrLightRequest = nullptr;
+    QTimer* TimerLightAppt = nullptr;
+    QTimer* tmrHolidayNotice = nullptr;
+    QTimer* tmrIdle = nullptr;
+
+  private:
     std::unique_ptr<suite::AgentControl> Agent1;
     std::vector<QTimer*> pollingTimers_;
+    PollHealth pollHealth_;
+    QElapsedTimer lastInput_;
+    std::function<qint64()> idleSource_;
+    int hoveredButton_ = -1;
+    int lightRequestCounter_ = 0;
+    int holidayStep_ = 0;
+    QString lastServerDay_;
+    QString lastHolidayDay_;
     bool timersOn_ = false;
+    bool locked_ = false;
     bool unloaded_ = false;
     bool loaded_ = false;
     bool firstShow_ = true;

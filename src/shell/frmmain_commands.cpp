@@ -1,29 +1,446 @@
-#include "platform/ui/forms.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/session.h"
+#include "shell/chargelaunch.h"
 #include "shell/frmmain.h"
+#include "shell/screennames.h"
+#include "suite/agent.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
 
-// The main window's commands: the main buttons, the lower bar and the menus.
+// The main window's commands: the main buttons and their panels, the lower
+// bar, the menus and the window's keys. Each command opens a screen by its
+// form name; a command that a right governs checks the right again before it
+// acts, since a key can reach it as well as a click.
 
 namespace talvir {
 
+namespace {
+
+QAction* entry(QMenu* menu, const char* name, const char* caption, const QKeySequence& key = {})
+{
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    return a;
+}
+
+} // namespace
+
 void frmMain::buildMenus()
 {
-    QMenu* file = ui::addMenu(menuBar(), "mnuFile", "&File");
-    mnuExit = ui::addAction(file, "mnuExit", "E&xit");
-    QMenu* requests = ui::addMenu(menuBar(), "mnuRequest", "&Request");
-    mnuPendingRequest = ui::addAction(requests, "mnuPendingRequest", "Pending Request");
-    mnuPendingRequest->setEnabled(false);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFileMaintanance"));
+    mnuPendingRequest = entry(file, "mnuPendingRequest", "Pending Request", Qt::Key_F7);
+    mnuRequestCancellation = entry(file, "mnuRequestCancellation", "Request Cancellation", Qt::Key_F8);
+    mnuLock = entry(file, "mnuLock", "Lock Window", QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuLock->setCheckable(true);
+    mnuRequestForm = entry(file, "mnuRequestForm", "Reprint Chargeslip", QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuPatientLedger = entry(file, "mnuPatientLedger", "Patient Ledger");
+    mnuTat = entry(file, "mnuTat", "Build Radiology Turn Around Time");
+    mnuTagRad = entry(file, "mnuTagRad", "Tag Radiologist");
+    mnuCancelResult = entry(file, "mnuCancelResult", "Cancel Result");
+    mnuSetup = entry(file, "mnuSetup", "Radiology Setup");
+    mnuChangeDefaultDept = entry(file, "mnuChangeDefaultDept", "Change Default Department");
+    mnuUser = entry(file, "mnuUser", "User Settings");
+    mnuColorScheme = entry(file, "mnuColorScheme", "Color Scheme");
+    mnuConsolidated = entry(file, "mnuConsolidated", "Consolidated Patient Search");
+    file->addSeparator();
+    mnuExit = entry(file, "mnuExit", "E&xit");
+
+    mnuInquiry = menuBar()->addMenu(QStringLiteral("Result Inquiry"));
+    mnuInquiry->setObjectName(QStringLiteral("mnuInquiry"));
+    mnuInquiryFree = entry(mnuInquiry, "mnuInquiryFree", "Free Typing Result ");
+    mnuInquiryFormatted = entry(mnuInquiry, "mnuInquiryFormatted", "Formatted Results");
+    mnuInquiry->menuAction()->setVisible(false);
+    mnuInquiryFree->setEnabled(false);
+    mnuInquiryFormatted->setEnabled(false);
+
+    QMenu* charging = menuBar()->addMenu(QStringLiteral("&Request"));
+    charging->setObjectName(QStringLiteral("mnuCharging"));
+    mnuAssessment = entry(charging, "mnuAssessment", "Assessment Entry", Qt::Key_F6);
+    mnuOutPatient = entry(charging, "mnuOutPatient", "Out Patient Entry", Qt::Key_F5);
+    mnuInPatient = entry(charging, "mnuInPatient", "In Patient Entry", Qt::Key_F4);
+    mnuPharmacyRequest = entry(charging, "mnuPharmacyRequest", "Pharmacy Request", Qt::Key_F2);
+    mnuCSRRequest = entry(charging, "mnuCSRRequest", "CSR Request", Qt::Key_F3);
+    mnuResultEntry = entry(charging, "mnuResultEntry", "Result Entry", Qt::Key_F11);
+    charging->addSeparator()->setObjectName(QStringLiteral("mnuSep01"));
+    mnuCreditMemo = entry(charging, "mnuCreditMemo", "Credit Memo");
+
+    // What the rights govern starts disabled; what nothing shows stays hidden.
+    for (QAction* a : {mnuPendingRequest, mnuRequestCancellation, mnuRequestForm, mnuPatientLedger, mnuTat, mnuTagRad,
+                       mnuCancelResult, mnuAssessment, mnuOutPatient, mnuInPatient, mnuPharmacyRequest, mnuCSRRequest,
+                       mnuResultEntry, mnuSetup, mnuChangeDefaultDept, mnuUser, mnuColorScheme})
+        a->setEnabled(false);
+    for (QAction* a : {mnuTat, mnuSetup, mnuUser, mnuColorScheme})
+        a->setVisible(false);
 }
 
 void frmMain::wireCommands()
 {
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(cmdLogOff, &QPushButton::clicked, this, [this] { Logout(false); });
+    for (int i = 0; i < 4; ++i)
+        connect(cmdMain[i], &QPushButton::clicked, this, [this, i] { cmdMain_Click(i); });
+    for (int i = 0; i < 7; ++i)
+        connect(optRevenueID[i], &QRadioButton::clicked, this, [this, i] { optRevenueID_Click(i); });
+
+    const auto on = [this](QPushButton* b, auto handler) { connect(b, &QPushButton::clicked, this, handler); };
+    const auto menu = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
+    const auto opens = [this](const char* form, int right) { return [this, form, right] { open(form, right); }; };
+
+    on(cmdRequestLab, opens("frmRequestLab", 0));
+    on(btnAssessment, opens("frmAssess", 1));
+    on(btnInRequest, opens("frmInPatient", 3));
+    on(btnPHRequest, opens("frmPHEntry", 26));
+    on(btnCSRequest, opens("frmCSEntry", 27));
+    on(cmdCharge, [this] { cmdCharge_Click(); });
+    on(cmdCash, opens("frmCashList", 2));
+    on(btnBorrow, [this] {
+        if (holds(7))
+            OpenFilmBorrowing();
+    });
+    on(btnBorrowedFilmsStatus, opens("frmBorrowedFilmStatus", 7));
+    on(btnExam, opens("frmExamBuild", 12));
+    on(btnInterpretation, opens("frmInterpretBuild", 13));
+    on(btnDefault, opens("frmDefaultRadio", 14));
+    on(btnSettings, [this] {
+        if (adminConfirms())
+            open("frmSetup");
+    });
+    on(btnFormats, opens("frmBuildFormFormats", 0));
+    on(btnFilms, opens("frmBuildFilms", 11));
+    on(cmdUserlogs, opens("frmPassEntry", 24));
+    on(cmdAppointment, opens("frmScheduling", 32));
+    on(cmdReceivableEntry, [this] { cmdReceivableEntry_Click(); });
+    on(cmdUserRights, [this] { cmdUserRights_Click(); });
+    on(cmdCensus, opens("frmCensus", 23));
+    on(cmdFileNumbers, opens("frmFileNumbers", 22));
+    on(cmdLedger, opens("frmLedger", 21));
+    on(cmdSlip, opens("frmVerifySlip", 20));
+    on(cmdDuplicate, opens("frmReprint", 19));
+    on(cmdWalkInUpdate, opens("frmWalkInUpdate", 18));
+    on(btnCancellation, [this] { btnCancellation_Click(); });
+    on(btnAssessmentStatus, opens("frmAssessStatus", 29));
+    on(btnRequestStatus, opens("frmRequestStatus", 30));
+    on(btnAdjust, [this] {
+        if (!holds(16))
+            return;
+        FilmAdjustOrWaste = 1;
+        AdjustFilms();
+    });
+    on(btnWaste, [this] {
+        if (!holds(17))
+            return;
+        FilmAdjustOrWaste = 2;
+        AdjustFilms();
+    });
+    on(cmdPrepaid, [this] {
+        if (adminConfirms())
+            open("frmRequestFormPackage");
+    });
+    on(btnRequestStat, opens("frmRequestStatus", 30));
+    on(cmdPendingReq, [this] {
+        if (holds(25))
+            cmdPendingReq_Click();
+    });
+    on(lblRequest, opens("frmRequestPrinting", 37));
+    on(cmdAppoint, [this] { cmdAppoint_Click(); });
+    on(cmdScheduledRequests, opens("frmScheduling", 32));
+    on(cmdPackage, [this] {
+        if (adminConfirms())
+            open("frmPrepaidRequest");
+    });
+    on(cmdLock, [this] { LockWindow(); });
+    on(cmdLogOff, [this] { Logout(false); });
+    on(cmdExit, [this] { close(); });
+    on(Command1, opens("frmAdmittedER", 0));
+    on(Command2, opens("frmExamBuild", 0));
+    on(Command3, opens("frmBuildFormFormats", 0));
+    on(cmdSchedules, opens("frmScheduling", 32));
+
+    menu(mnuPendingRequest, [this] {
+        if (holds(25))
+            cmdPendingReq_Click();
+    });
+    menu(mnuRequestCancellation, [this] { btnCancellation_Click(); });
+    menu(mnuLock, [this] { mnuLock_Click(); });
+    menu(mnuRequestForm, opens("frmReprint", 19));
+    menu(mnuPatientLedger, opens("frmLedger", 21));
+    menu(mnuTat, [this] { mnuTat_Click(); });
+    menu(mnuTagRad, opens("frmRadiologist", 34));
+    menu(mnuCancelResult, [this] {
+        if (holds(35))
+            cancelResult();
+    });
+    menu(mnuSetup, opens("frmSetup", 0));
+    menu(mnuUser, opens("frmUserRights", 0));
+    menu(mnuColorScheme, opens("frmColorScheme", 0));
+    menu(mnuConsolidated, [this] {
+        if (adminConfirms())
+            open("frmAdmittedER");
+    });
+    menu(mnuExit, [this] { close(); });
+    menu(mnuInquiryFree, [this] { OpenRetrievalByResultCode(); });
+    menu(mnuInquiryFormatted, [this] { OpenFormattedResult(); });
+    menu(mnuAssessment, opens("frmAssess", 1));
+    menu(mnuOutPatient, [this] { cmdCharge_Click(); });
+    menu(mnuInPatient, opens("frmInPatient", 3));
+    menu(mnuPharmacyRequest, opens("frmPHEntry", 26));
+    menu(mnuCSRRequest, opens("frmCSEntry", 27));
+    menu(mnuResultEntry, [this] {
+        if (holds(4))
+            cmdMain_Click(0);
+    });
+    menu(mnuCreditMemo, [this] {
+        if (adminConfirms())
+            open("frmCreditMemo");
+    });
 }
 
-void frmMain::InitMainPanels() {}
+void frmMain::InitMainPanels()
+{
+    hoveredButton_ = -1;
+    pnlPanels->setCurrentWidget(Picture3);
+}
+
+bool frmMain::holds(int right)
+{
+    if (right == 0)
+        return true;
+    if (ModFunc::HoldsRight(right))
+        return true;
+    ui::MsgBox(QStringLiteral("You have no right to this command."), ui::Buttons::OK, ui::Icon::Information);
+    return false;
+}
+
+bool frmMain::adminConfirms()
+{
+    return ModFunc::AskAdministratorPassword();
+}
+
+void frmMain::open(const QString& form, int right)
+{
+    if (!holds(right))
+        return;
+    ui::ScreenCall call;
+    call.owner = this;
+    ui::openScreen(form, call);
+}
+
+void frmMain::showPanel(QWidget* panel)
+{
+    pnlPanels->setCurrentWidget(panel ? panel : Picture3);
+    // The Maintenance panel needs the room of the section buttons.
+    fraRevenueID->setVisible(panel != pctMaintenance);
+}
+
+void frmMain::cmdMain_Click(int index)
+{
+    showPanel(nullptr);
+    switch (index) {
+    case 0: {
+        if (!holds(4))
+            return;
+        ui::ScreenCall call; // modeless, without owner: it stays beside the main window
+        ui::openScreen(QStringLiteral("frmStatusPatientList_New"), call);
+        break;
+    }
+    case 1:
+        showPanel(pctRequest);
+        break;
+    case 2:
+        showPanel(pctMaintenance);
+        break;
+    case 3: {
+        ui::ScreenCall call;
+        call.owner = this;
+        ui::openScreen(QStringLiteral("frmReportBrowser"), call);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmMain::cmdMain_MouseMove(int index)
+{
+    if (index == hoveredButton_)
+        return;
+    hoveredButton_ = index;
+    if (index == 1)
+        showPanel(pctRequest);
+    else if (index == 2)
+        showPanel(pctMaintenance);
+    else
+        showPanel(nullptr);
+    // A holder of right 4 gets Results on every change of the hovered button.
+    if (session().gCurrentUser && GetPRights(session().gCurrentUser->employeecode(), 4))
+        cmdMain[0]->setEnabled(true);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        noteInput();
+        break;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::Enter) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == cmdMain[i] && cmdMain[i]->isEnabled())
+                cmdMain_MouseMove(i);
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == lblHoliday)
+        lblHoliday_DblClick();
+    if (event->type() == QEvent::MouseButtonRelease && watched == lblUser)
+        cancelResult();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (key == Qt::Key_F12 || key == Qt::Key_F2 || key == Qt::Key_F3 || key == Qt::Key_F5)
+        ui::MsgBox(QStringLiteral("Hello"));
+    if (key == Qt::Key_L && (event->modifiers() & Qt::ControlModifier) && (event->modifiers() & Qt::ShiftModifier)) {
+        LockWindow();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void frmMain::cmdReceivableEntry_Click()
+{
+    if (!holds(28))
+        return;
+    auto& user = *session().gCurrentUser;
+    const bool a = user.HAVE_RIGHTS(QStringLiteral("A"));
+    const bool s = user.HAVE_RIGHTS(QStringLiteral("S"));
+    if (a || s)
+        open(QStringLiteral("frmReceivableSearch"));
+    else
+        ui::MsgBox(QStringLiteral("Unauthorized Access."));
+}
+
+void frmMain::cmdUserRights_Click()
+{
+    auto& user = *session().gCurrentUser;
+    if (user.CheckUserSettings() && user.HAVE_RIGHTS(QStringLiteral("A")))
+        open(QStringLiteral("frmUserRights"));
+    else
+        ui::MsgBox(QStringLiteral("Access Denied!"), ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Message"));
+}
+
+void frmMain::mnuTat_Click()
+{
+    if (!holds(33))
+        return;
+    ui::ScreenCall access;
+    access.owner = this;
+    access.readBack = {QStringLiteral("CanAccess")};
+    ui::openScreen(QStringLiteral("frmAccess"), access);
+    if (access.reply.value(QStringLiteral("CanAccess")).toBool() &&
+        session().gCurrentUser->HAVE_RIGHTS(QStringLiteral("A")))
+        open(QStringLiteral("frmBuildTAT"));
+    else
+        ui::MsgBox(QStringLiteral("Access Denied!"), ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Message"));
+}
+
+void frmMain::cancelResult()
+{
+    auto& s = session();
+    if (!s.gPasswordDialog) {
+        ui::MsgBox(QStringLiteral("The administrator password check is not available."), ui::Buttons::OK,
+                   ui::Icon::Information);
+        return;
+    }
+    // This prompt confirms without naming the approver: gApproverCode stays.
+    suite::clsPasswordDialog& dialog = *s.gPasswordDialog;
+    dialog.PasswordDeptCode = QStringLiteral("00");
+    dialog.PasswordRightCode = QStringLiteral("1");
+    dialog.employeerightcode = QStringLiteral("30");
+    dialog.Passwordtitle = QStringLiteral("Administrator Rights Only");
+    dialog.ShowMain();
+    if (dialog.Valid)
+        open(QStringLiteral("frmRequestNumEntry"));
+    else
+        ui::MsgBox(QStringLiteral("Access denied!"), ui::Buttons::OK, ui::Icon::Information,
+                   QStringLiteral("Unauthorized user"));
+}
+
+void frmMain::cmdAppoint_Click()
+{
+    session().gAppointmentMode = QStringLiteral("SHOW");
+    ui::ScreenCall call;
+    call.owner = this;
+    call.handOver = {{QStringLiteral("Command1.enabled"), false},
+                     {QStringLiteral("cmdEdit.visible"), false},
+                     {QStringLiteral("cmdPresent.visible"), true}};
+    ui::openScreen(QStringLiteral("frmEditAppointment"), call);
+}
+
+void frmMain::OpenEditAppointments()
+{
+    session().gAppointmentMode = QStringLiteral("EDIT");
+    open(QStringLiteral("frmEditAppointment"));
+}
+
+void frmMain::lblHoliday_DblClick()
+{
+    auto& s = session();
+    if (ui::MsgBox(QStringLiteral("Do you want to disable Holiday Mark-up?"), ui::Buttons::YesNo,
+                   ui::Icon::Question, QStringLiteral("Message"), ui::Answer::No) != ui::Answer::Yes)
+        return;
+    // Pricing without the mark-up is a decision to account for.
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        return;
+    s.gHolidayToday = false;
+    lblHoliday->setVisible(false);
+    tmrHolidayNotice->stop();
+    gFunction().Update_LogFile(s.gUserCode, QStringLiteral("Disable Holiday Mark-up; "));
+}
+
+void frmMain::btnCancellation_Click()
+{
+    if (!holds(15))
+        return;
+    const QString request = pickRequestForCancellation(this);
+    if (request.isEmpty())
+        return;
+    ui::ScreenCall call;
+    call.owner = this;
+    call.handOver = {{QStringLiteral("RequestNum"), request}};
+    ui::openScreen(QStringLiteral("frmCancellation"), call);
+}
+
+void frmMain::cmdPendingReq_Click()
+{
+    if (BonziCharacter)
+        BonziCharacter->Stop();
+    open(QStringLiteral("frmNursingRequest"));
+}
 
 } // namespace talvir

@@ -1,9 +1,21 @@
+#include "common/modfunc.h"
+#include "common/sections.h"
 #include "common/session.h"
 #include "common/version.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/failure.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
 #include "shell/frmmain.h"
+#include "shell/sectionsettings.h"
+#include "suite/currentuser.h"
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
-// Section choice: the window's state before and after the user picks a
-// section.
+// Section choice: the window's state before the user picks a section, the
+// pick itself, and the section's settings that it loads.
 
 namespace talvir {
 
@@ -17,6 +29,75 @@ void frmMain::SetMainCaption()
 
 void frmMain::InitSectionDisplay()
 {
+    session().gSectionKnown = false;
+    tmrAppointment->stop();
     SetMainCaption();
+    cmdPendingReq->setVisible(false);
+    mnuPendingRequest->setEnabled(false);
 }
+
+void frmMain::optRevenueID_Click(int index)
+{
+    auto& s = session();
+    const SectionInfo& sec = sections().at(static_cast<size_t>(index));
+    s.gSectionTitle = QString::fromLatin1(sec.title);
+    s.gSectionDeptId = QString::fromLatin1(sec.deptId);
+    s.gSectionCode = QString::fromLatin1(sec.code);
+    s.gSectionRevenueId = s.*sec.revenueId;
+    s.gSectionNumber = QString::fromLatin1(sec.number);
+    optRevenueID[index]->setChecked(true);
+
+    // Each step goes on when an earlier one failed: the section is chosen
+    // whatever could be read; what failed is shown.
+    const auto step = [](const QString& what, auto&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ui::ui().showError(what, e);
+        }
+    };
+    step(QStringLiteral("The section's setup could not be read."),
+         [&] { StoredProcs::LoadSectionSetup(s.gSectionRevenueId); });
+    if (s.gDefaultModalityOnMainMenu)
+        step(QStringLiteral("The default modalities could not be saved."),
+             [] { ModFunc::SaveCurrentSectionAsDefaultModality(); });
+    lblDefault->setText(s.gSectionTitle);
+    lblDefault->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    step(QStringLiteral("The section's settings could not all be read."), [this] { LoadSectionSettings(); });
+    CheckTimers();
+    for (auto* b : cmdMain)
+        b->setEnabled(true);
+    // Results opens result entry's worklist: a right of its own.
+    if (!GetPRights(s.gCurrentUser ? s.gCurrentUser->employeecode() : QString(), 4))
+        cmdMain[0]->setEnabled(false);
+    if (lblHint)
+        lblHint->setText(QStringLiteral("Choose Results, Request, Maintenance or Reports below."));
+}
+
+void frmMain::LoadSectionSettings()
+{
+    auto& s = session();
+    bool asked = false;
+    for (;;) {
+        if (readSectionSettings(userDb(), s.gSectionRevenueId, s) != SetupRow::None)
+            break;
+        // The user may leave the section without settings rather than be asked for ever.
+        if (asked && ui::MsgBox(QStringLiteral("The section still has no settings. Open the setup again?"),
+                                ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+            break;
+        ui::MsgBox(QStringLiteral("Settings for Revenue Code has not yet been set."), ui::Buttons::OK,
+                   ui::Icon::Information);
+        ui::ScreenCall setup;
+        setup.owner = this;
+        ui::openScreen(QStringLiteral("frmSetup"), setup);
+        asked = true;
+    }
+    s.gEnableRadioPF = false;
+    readWorkstationOptions(s);
+    if (s.gAutoLock)
+        tmrIdle->start();
+    else
+        tmrIdle->stop();
+}
+
 } // namespace talvir

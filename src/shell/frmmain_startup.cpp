@@ -204,11 +204,15 @@ void frmMain::UserSetup()
     lblDate->setText(QStringLiteral(" Today is ") +
                      text::formatDate(Clock::now(), QStringLiteral("dddd, dd mmmm yyyy")));
     s.gLoginEmployeeCode = s.gCurrentUser->employeecode();
-    const QString now = text::formatDate(Clock::now(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-    // No sequence given: the procedure draws it in the transaction that
-    // writes the row, so a failed write leaves no gap in the sequences.
-    userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
-                  {QString(), s.gUserCode, QStringLiteral("LogIn:"), now, QString()});
+    // The log-in time is the server's, the time of record. No sequence is
+    // given: the procedure draws it in the transaction that writes the row,
+    // so a failed write leaves no gap, and answers the sequence it wrote.
+    const QString now = text::formatDate(userDb().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+    const db::Result written = userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
+                                             {QString(), s.gUserCode, QStringLiteral("LogIn:"), now, QString()});
+    // This session's own row: the action log appends to it, the exit closes it.
+    if (!written.empty())
+        s.gSessionLoginRows.append(written.first().toLongLong(QStringLiteral("logsequence")));
     LoadWorkstationAccess();
     ModFunc::ApplyUserRights();
     StoredProcs::LoadDefaultRadiologist();
@@ -244,6 +248,7 @@ void frmMain::LoadHospitalInfo()
     s.gSiteCode = hospital->siteCode;
     s.gAllowWalkInEntryText = hospital->allowWalkInEntry;
     lblHospital->setText(s.gHospitalName);
+    lblAddress->setText(s.gHospitalAddress);
 }
 
 void frmMain::ReadWorkstationSettings()
@@ -419,7 +424,11 @@ bool frmMain::Form_Unload()
         return false;
     try {
         gFunction().Update_LogFile(s.gUserCode, QStringLiteral("Exit program;"));
-        userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode});
+        // Closes the rows this session wrote, never another workstation's.
+        db::Transaction tx(userDb());
+        for (const qint64 row : s.gSessionLoginRows)
+            userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});
+        tx.commit();
         StoredProcs::ClearUserDoctorContext();
         Logout(true);
     } catch (const std::exception& e) {
@@ -440,8 +449,10 @@ void frmMain::Logout(bool exitProgram)
     if (s.gCurrentUser)
         s.gCurrentUser->CloseConnection();
     s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-    if (Login())
+    if (Login()) {
         SetTimers(true);
+        CheckTimers();
+    }
     endProgram();
 }
 

@@ -1,15 +1,266 @@
 #include "suite/agent.h"
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
 
 namespace talvir::suite {
 
-void AgentControl::Load(const QString& name, const QString&)
+// Draws one character: a round figure that bobs and waves while it plays,
+// with its words in a balloon above it. Double-clicking it tells the control.
+class AgentWindow : public QWidget {
+  public:
+    explicit AgentWindow(AgentCharacter* c)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus),
+          c_(c)
+    {
+        setObjectName(QStringLiteral("agent_") + c->name());
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFixedSize(330, 130);
+        setToolTip(QStringLiteral("Double-click to open"));
+    }
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { Q_EMIT c_->control_->DblClick(c_->name()); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool wizard = c_->name().compare(QLatin1String("merlin"), Qt::CaseInsensitive) == 0;
+        const QColor body = wizard ? QColor(72, 61, 139) : QColor(128, 0, 128);
+        p.fillRect(rect(), QColor(250, 250, 245));
+        p.setPen(QPen(body, 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+        const double bob = c_->animation_.isEmpty() && !c_->idle_ ? 0.0 : 3.0 * std::sin(c_->frame_ * 0.9);
+        const QPointF centre(52, 84 + bob);
+        // Figure: body, face and a waving arm.
+        p.setPen(Qt::NoPen);
+        p.setBrush(body);
+        p.drawEllipse(centre, 34, 38);
+        p.setBrush(QColor(255, 224, 189));
+        p.drawEllipse(centre + QPointF(0, -14), 18, 16);
+        p.setBrush(Qt::black);
+        p.drawEllipse(centre + QPointF(-6, -17), 2.5, 2.5);
+        p.drawEllipse(centre + QPointF(6, -17), 2.5, 2.5);
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(centre.x() - 7, centre.y() - 14, 14, 9), 200 * 16, 140 * 16);
+        if (wizard) {
+            QPainterPath hat;
+            hat.moveTo(centre + QPointF(-20, -26));
+            hat.lineTo(centre + QPointF(20, -26));
+            hat.lineTo(centre + QPointF(4, -62));
+            hat.closeSubpath();
+            p.fillPath(hat, body.darker(130));
+        }
+        const double wave = c_->animation_.isEmpty() ? 0.0 : 25.0 * std::sin(c_->frame_ * 1.3);
+        p.setPen(QPen(body.darker(140), 7, Qt::SolidLine, Qt::RoundCap));
+        const QPointF shoulder = centre + QPointF(28, -6);
+        p.drawLine(shoulder, shoulder + QPointF(22 * std::cos((wave - 50) * M_PI / 180.0),
+                                                22 * std::sin((wave - 50) * M_PI / 180.0)));
+        // Balloon; when it is put away, the last words stay in small print.
+        if (!c_->balloonVisible_ && !c_->lastSpoken_.isEmpty()) {
+            p.setPen(QColor(90, 90, 90));
+            p.drawText(QRectF(100, 10, 220, 100), Qt::AlignCenter | Qt::TextWordWrap, c_->lastSpoken_);
+        }
+        if (c_->balloonVisible_ && !c_->balloonText_.isEmpty()) {
+            const QRectF box(100, 10, 220, 100);
+            QPainterPath balloon;
+            balloon.addRoundedRect(box, 10, 10);
+            QPainterPath tail;
+            tail.moveTo(box.left() + 14, box.bottom() - 2);
+            tail.lineTo(centre.x() + 30, centre.y() - 40);
+            tail.lineTo(box.left() + 34, box.bottom() - 2);
+            tail.closeSubpath();
+            balloon = balloon.united(tail);
+            p.setPen(QPen(QColor(60, 60, 60), 1.2));
+            p.setBrush(QColor(255, 255, 225));
+            p.drawPath(balloon);
+            p.setPen(Qt::black);
+            QFont f = font();
+            f.setPointSizeF(f.pointSizeF() * 1.05);
+            p.setFont(f);
+            p.drawText(box.adjusted(10, 8, -10, -8), Qt::AlignCenter | Qt::TextWordWrap, c_->balloonText_);
+        }
+    }
+
+  private:
+    AgentCharacter* c_;
+};
+
+AgentCharacter::AgentCharacter(QString id, AgentControl* control) : id_(std::move(id)), control_(control)
 {
-    characters_[name.toLower()] = std::make_shared<AgentCharacter>(name);
+    stepTimer_.setInterval(600);
+    connect(&stepTimer_, &QTimer::timeout, this, &AgentCharacter::step);
+    idleTimer_.setInterval(400);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] {
+        ++frame_;
+        repaint();
+    });
 }
 
-std::shared_ptr<AgentCharacter> AgentControl::Character(const QString& name) const
+AgentCharacter::~AgentCharacter()
 {
-    return characters_.value(name.toLower());
+    delete window_.data();
+}
+
+QWidget* AgentCharacter::window() const
+{
+    return window_.data();
+}
+
+void AgentCharacter::enqueue(Request r)
+{
+    queue_.push_back(std::move(r));
+    if (!stepTimer_.isActive())
+        stepTimer_.start();
+}
+
+void AgentCharacter::Show()
+{
+    enqueue({Request::Show, {}, {}, 0});
+}
+void AgentCharacter::Hide()
+{
+    enqueue({Request::Hide, {}, {}, 0});
+}
+void AgentCharacter::MoveTo(int x, int y)
+{
+    enqueue({Request::Move, {}, QPoint(x, y), 0});
+}
+void AgentCharacter::Play(const QString& animation)
+{
+    enqueue({Request::Play, animation, {}, 0});
+}
+void AgentCharacter::Speak(const QString& text)
+{
+    enqueue({Request::Speak, text, {}, 0});
+}
+void AgentCharacter::setBalloonStyle(int style)
+{
+    enqueue({Request::BalloonStyle, {}, {}, style});
+}
+void AgentCharacter::setBalloonVisible(bool visible)
+{
+    enqueue({Request::BalloonVisible, {}, {}, visible ? 1 : 0});
+}
+void AgentCharacter::IdleOn(bool on)
+{
+    enqueue({Request::Idle, {}, {}, on ? 1 : 0});
+}
+
+void AgentCharacter::Stop()
+{
+    queue_.clear();
+    stepTimer_.stop();
+    animation_.clear();
+    repaint();
+}
+
+void AgentCharacter::StopAll()
+{
+    Stop();
+}
+
+void AgentCharacter::flush()
+{
+    while (!queue_.empty()) {
+        const Request r = queue_.front();
+        queue_.pop_front();
+        apply(r);
+    }
+    stepTimer_.stop();
+}
+
+void AgentCharacter::step()
+{
+    if (queue_.empty()) {
+        stepTimer_.stop();
+        animation_.clear();
+        repaint();
+        return;
+    }
+    const Request r = queue_.front();
+    queue_.pop_front();
+    apply(r);
+    ++frame_;
+}
+
+void AgentCharacter::apply(const Request& r)
+{
+    switch (r.kind) {
+    case Request::Show:
+        visible_ = true;
+        break;
+    case Request::Hide:
+        visible_ = false;
+        balloonText_.clear();
+        break;
+    case Request::Move:
+        position_ = r.point;
+        break;
+    case Request::Play:
+        animation_ = r.text;
+        break;
+    case Request::Speak:
+        balloonText_ = r.text;
+        lastSpoken_ = r.text;
+        balloonVisible_ = true;
+        break;
+    case Request::BalloonStyle:
+        break;
+    case Request::BalloonVisible:
+        balloonVisible_ = r.value != 0;
+        break;
+    case Request::Idle:
+        idle_ = r.value != 0;
+        if (idle_ && visible_)
+            idleTimer_.start();
+        else
+            idleTimer_.stop();
+        break;
+    }
+    repaint();
+}
+
+void AgentCharacter::repaint()
+{
+    if (!visible_) {
+        if (window_)
+            window_->hide();
+        idleTimer_.stop();
+        return;
+    }
+    // A character that cannot be shown (no screen) is skipped silently.
+    if (!QGuiApplication::primaryScreen())
+        return;
+    if (!window_)
+        window_ = new AgentWindow(this);
+    // The characters stand at the lower right of the screen, one above the
+    // other, where they do not cover the work.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int slot = id_.compare(QLatin1String("merlin"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+    window_->move(screen.right() - window_->width() - 12,
+                  screen.bottom() - (slot + 1) * (window_->height() + 12));
+    if (!window_->isVisible())
+        window_->show();
+    window_->update();
+}
+
+void AgentControl::Load(const QString& id, const QString&)
+{
+    characters_[id] = std::make_shared<AgentCharacter>(id, this);
+}
+
+std::shared_ptr<AgentCharacter> AgentControl::Character(const QString& id) const
+{
+    return characters_.value(id);
 }
 
 } // namespace talvir::suite

@@ -208,6 +208,15 @@ TEST(DbOpen, FileThatIsNotADatabaseIsNamedAndLeftAlone)
 
 TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedUpgrade)
 {
+    // The steps of this test leave the registry as they found it, so that
+    // later tests of the same process migrate without them.
+    struct Forget {
+        ~Forget()
+        {
+            for (int v = 1; v <= 3; ++v)
+                Migrations::remove("LABORATORY", v);
+        }
+    } forget;
     TestDatabase store;
     auto db = store.open();
     Migrations::add(

@@ -268,6 +268,13 @@ TEST_F(DbBackend, ReadDecideWriteInATransactionLosesNoUpdate)
 // upgrade) apply each step exactly once, and none of them fails.
 TEST(DbBackendMigrations, WorkstationsStartingTogetherApplyEachStepOnce)
 {
+    struct Forget {
+        ~Forget()
+        {
+            Migrations::remove("STATION", 1);
+            Migrations::remove("STATION", 2);
+        }
+    } forget;
     Migrations::add({"STATION", 1, "log book", [](Database& d) {
                          d.ddl("CREATE TABLE STATION..tbLogBook (Id IDENTITY, Remarks CITEXT, At DATETIME)");
                          d.exec("INSERT INTO STATION..tbLogBook (Remarks) VALUES ('created')");

@@ -75,7 +75,7 @@ TEST_F(StartUp, DemoClerkSeesHisSectionsAndTheMainButtonsWait)
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(child<QPushButton>(main.get(), QString("cmdMain_%1").arg(i))->isEnabled());
     EXPECT_FALSE(child<QWidget>(main.get(), "lblRequest")->isVisibleTo(main.get()));
-    EXPECT_TRUE(child<QWidget>(main.get(), "Frame3")->isVisibleTo(main.get()));
+    EXPECT_FALSE(child<QWidget>(main.get(), "Frame3")->isHidden());
     EXPECT_TRUE(main->timersOn());
 
     const auto& s = session();
@@ -364,7 +364,7 @@ TEST_F(StartUp, SiteQxdHidesFilmLendingAndPacsKeysAreReadCrosswise)
     settings::SaveSetting("ZEZAZIVOVIVUVOR", "TALVIRSETUP", "SYNGOPACSPATHVBS", "/opt/pacs/view.sh");
     settings::SaveSetting("ZEZAZIVOVIVUVOR", "TALVIRSETUP", "SYNGOPACSPASSWORD", "pacs-secret");
     ASSERT_TRUE(start("xray"));
-    EXPECT_FALSE(child<QWidget>(main.get(), "Frame3")->isVisibleTo(main.get()));
+    EXPECT_TRUE(child<QWidget>(main.get(), "Frame3")->isHidden());
     EXPECT_EQ(session().gPacsPath, "/opt/pacs/view.sh");
     EXPECT_EQ(session().gPacsPathVbs, "/opt/pacs/launch");
     EXPECT_EQ(session().gPacsPassword, "pacs-secret");
@@ -419,17 +419,33 @@ TEST_F(StartUp, RadiologistUserGetsDoctorContextAndRightsFlags)
     EXPECT_TRUE(session().gRightDictionary);
 }
 
-TEST_F(StartUp, RightTwentyFiveIsTheOnlyOneThatShowsOnTheFreshLayout)
+TEST_F(StartUp, GovernedControlsWaitForTheirRightsWhichReadAsNumbers)
 {
     givenRevenueCodes();
     givenEmployee("E1", "nurse", "pw", {11}, "|4");
-    givenEmployee("E2", "queue", "pw", {11}, "| 25 |06|40");
+    givenEmployee("E2", "queue", "pw", {11}, "| 25 |06|40|2|14|38");
     ASSERT_TRUE(start("nurse", "pw"));
-    EXPECT_FALSE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
+    main->Form_Activate();
+    for (const char* name : {"cmdCharge", "btnDefault", "cmdLedger", "btnExam", "cmdPendingReq", "btnRequestStat"})
+        EXPECT_FALSE(child<QWidget>(main.get(), name)->isEnabled()) << name;
+    for (const char* name : {"mnuPendingRequest", "mnuOutPatient", "mnuTagRad"})
+        EXPECT_FALSE(main->findChild<QAction*>(name)->isEnabled()) << name;
+    EXPECT_FALSE(session().gRightVerifyResult);
     main.reset();
     ASSERT_TRUE(start("queue", "pw"));
+    main->Form_Activate();
     EXPECT_TRUE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
-    EXPECT_FALSE(session().gRightVerifyResult); // "06" is not right 6
+    EXPECT_TRUE(main->findChild<QAction*>("mnuOutPatient")->isEnabled()); // right 2, charging allowed here
+    EXPECT_TRUE(child<QWidget>(main.get(), "cmdCharge")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(main.get(), "btnDefault")->isEnabled());
+    EXPECT_TRUE(session().gRightVerifyResult); // "06" is right 6
+    EXPECT_FALSE(child<QWidget>(main.get(), "cmdLedger")->isEnabled());
+
+    // A right withdrawn takes effect at the next session setup.
+    db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|25' WHERE EmployeeID = 'E2'");
+    main->Form_Activate();
+    EXPECT_FALSE(child<QWidget>(main.get(), "cmdCharge")->isEnabled());
+    EXPECT_FALSE(session().gRightVerifyResult);
 }
 
 } // namespace

@@ -43,6 +43,17 @@ void Migrations::add(Migration migration)
     v.push_back(std::move(migration));
 }
 
+void Migrations::remove(const QString& database, int version)
+{
+    std::lock_guard lock(mutex);
+    auto& v = registry();
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const Migration& m) {
+                               return m.database.compare(database, Qt::CaseInsensitive) == 0 && m.version == version;
+                           }),
+            v.end());
+}
+
 std::vector<Migration> Migrations::all()
 {
     std::lock_guard lock(mutex);

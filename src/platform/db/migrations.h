@@ -22,6 +22,8 @@ class Migrations {
     static void add(Migration migration);
     static std::vector<Migration> all(); // sorted by database, then version
     static int latest(const QString& database);
+    // Forgets a step (tests that register steps of their own).
+    static void remove(const QString& database, int version);
 };
 
 // Brings every database up to the latest version. Throws DbError when a step

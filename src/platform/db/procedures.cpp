@@ -28,6 +28,12 @@ void Procedures::add(const QString& name, Procedure procedure)
     registry()[procedureKey(name)] = std::move(procedure);
 }
 
+void Procedures::remove(const QString& name)
+{
+    std::lock_guard lock(mutex);
+    registry().erase(procedureKey(name));
+}
+
 const Procedure* Procedures::find(const QString& name)
 {
     std::lock_guard lock(mutex);

@@ -30,6 +30,7 @@ using Procedure = std::function<Result(Database&, const ProcArgs&)>;
 class Procedures {
   public:
     static void add(const QString& name, Procedure procedure);
+    static void remove(const QString& name); // tests that register procedures of their own
     static const Procedure* find(const QString& name);
     static QStringList names();
 };

@@ -6,13 +6,15 @@ class QWidget;
 
 namespace talvir::ui {
 
-// Screens that one subsystem opens by name and another builds: the builder
-// registers how to show its form modally, the opener asks for it by the
-// form's name. Registering again replaces the opener.
+// The short form of the screen registry (screens.h) for a form shown
+// modally with nothing handed over: the same registry, so that a screen
+// registered either way opens either way. Registering again replaces the
+// opener; a null opener forgets it.
 using FormOpener = std::function<void(QWidget* parent)>;
 void setFormOpener(const QString& formName, FormOpener opener);
 bool hasFormOpener(const QString& formName);
-// Shows the named form modally; false when nothing has registered it.
+// Shows the named form modally; false when nothing has registered it (no
+// placeholder is shown: the caller says what it says).
 bool openForm(const QString& formName, QWidget* parent = nullptr);
 
 } // namespace talvir::ui

@@ -132,7 +132,8 @@ int ScriptedUi::showModal(QWidget* form)
     auto it = handlers_.find(form->objectName());
     if (it == handlers_.end())
         return 0;
-    return it.value()(form);
+    const FormHandler handler = it.value(); // the handler may set others
+    return handler(form);
 }
 
 void ScriptedUi::showModeless(QWidget* form)

@@ -1,0 +1,124 @@
+#include "shell/screennames.h"
+#include "common/session.h"
+#include "lookups/screens.h"
+#include "platform/ui/screens.h"
+
+namespace talvir {
+
+void registerAllScreens()
+{
+    describeScreens();
+    registerLookupsScreens();
+}
+
+void describeScreens()
+{
+    static const char* const names[][2] = {
+        {"frmStatusPatientList_New", "The request worklist"},
+        {"frmReportBrowser", "The report browser"},
+        {"frmRequestLab", "Laboratory request entry"},
+        {"frmAssess", "Assessment entry"},
+        {"frmInPatient", "In-patient request entry"},
+        {"frmOutPatient", "Out-patient request entry"},
+        {"frmChargeSlip", "The charge-slip number"},
+        {"frmPHEntry", "Pharmacy request entry"},
+        {"frmCSEntry", "CSR request entry"},
+        {"frmCashList", "The cash patient list"},
+        {"frmBorrow", "Film folder lending"},
+        {"frmBorrowedFilmStatus", "The status of lent film folders"},
+        {"frmExamBuild", "The examination master"},
+        {"frmInterpretBuild", "Coded interpretations"},
+        {"frmBuildFormFormats", "Result formats"},
+        {"frmBuildFilms", "Film types"},
+        {"frmSetup", "The section setup"},
+        {"frmPassEntry", "The user logs"},
+        {"frmScheduling", "Exam scheduling"},
+        {"frmReceivableSearch", "Receivable entry"},
+        {"frmUserRights", "User rights"},
+        {"frmCensus", "The in-patient census"},
+        {"frmFileNumbers", "The file numbers inquiry"},
+        {"frmLedger", "The patient's ledger"},
+        {"frmVerifySlip", "Slip verification"},
+        {"frmReprint", "The charge-slip reprint"},
+        {"frmWalkInUpdate", "The walk-in master file"},
+        {"frmCancellation", "Request cancellation"},
+        {"frmAssessStatus", "The assessment status"},
+        {"frmAssessmentStatus", "The assessment status"},
+        {"frmRequestStatus", "The request status board"},
+        {"frmRequestFormPackage", "Prepaid requests"},
+        {"frmPrepaidRequest", "Package requests"},
+        {"frmNursingRequest", "The pending ward requests"},
+        {"frmRequestPrinting", "Request printing"},
+        {"frmEditAppointment", "The appointment list"},
+        {"frmAppointment", "A new appointment"},
+        {"frmAdmittedER", "The consolidated patient search"},
+        {"frmRequestNumEntry", "Result cancellation"},
+        {"frmBuildTAT", "Turn-around time targets"},
+        {"frmAccess", "The access check"},
+        {"frmCreditMemo", "Credit memos"},
+        {"frmDischargeNotice", "The discharge notices"},
+        {"frmClearPatient", "Discharge clearance"},
+        {"frmFilmsUsedEntry", "Films used"},
+        {"frmFilmsWasteEntry", "Films wasted"},
+        {"frmFilmInventory", "The film inventory entry"},
+        {"frmDateRange", "The report"},
+        {"frmDaily", "The daily report"},
+        {"frmSearchPatient", "The patient search"},
+        {"frmBorrowReport", "The film lending report"},
+        {"frmReturnReport", "The film return report"},
+        {"frmResultEntry", "Result entry"},
+        {"frmResultEntry_QUOLT", "Result entry"},
+        {"frmStatusPatientList", "The older request list"},
+        {"frmRetrieve", "Result retrieval"},
+        {"frmTVS_V1", "The transvaginal ultrasound form"},
+        {"frmObstetrics", "The obstetric ultrasound form"},
+        {"frmPelvis", "The pelvic ultrasound form"},
+        {"frmBiophysical", "The biophysical profile form"},
+        {"frmCoronaryAngiogram", "The coronary CT angiogram form"},
+        {"frmDopplerVelocity", "The Doppler velocity form"},
+        {"frmFetalAnomalies", "The fetal anomalies form"},
+        {"frmCongenitalAnomality", "The congenital anomalies form"},
+        {"ModFunc.PickRequestFile", "The patient's request list"},
+        {"ModFunc.PickResultCode", "The saved results list"},
+        {"clsRequestSearch", "The request search"},
+    };
+    for (const auto& n : names)
+        ui::setScreenTitle(QString::fromLatin1(n[0]), QString::fromLatin1(n[1]));
+}
+
+namespace {
+QString pick(const char* name, QWidget* owner, const QVariantMap& handOver)
+{
+    ui::ScreenCall call;
+    call.owner = owner;
+    call.handOver = handOver;
+    call.readBack = {QStringLiteral("Valid"), QStringLiteral("RequestNum")};
+    ui::openScreen(QString::fromLatin1(name), call);
+    return call.reply.value(QStringLiteral("Valid")).toBool() ? call.reply.value(QStringLiteral("RequestNum")).toString()
+                                                               : QString();
+}
+} // namespace
+
+QString pickRequestFile(QWidget* owner)
+{
+    return pick("ModFunc.PickRequestFile", owner, {});
+}
+
+QString pickRequestForCancellation(QWidget* owner)
+{
+    return pick("clsRequestSearch", owner,
+                {{QStringLiteral("RevenueID"), session().gSectionRevenueId}, {QStringLiteral("CancelMode"), true}});
+}
+
+QString pickRequestForResult(QWidget* owner)
+{
+    return pick("clsRequestSearch", owner,
+                {{QStringLiteral("RevenueID"), session().gSectionRevenueId}, {QStringLiteral("CancelMode"), false}});
+}
+
+QString pickResultCode(QWidget* owner)
+{
+    return pick("ModFunc.PickResultCode", owner, {});
+}
+
+} // namespace talvir

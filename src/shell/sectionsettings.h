@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace talvir {
+
+struct Session;
+namespace db {
+class Database;
+}
+
+// The settings a section pick loads: the section's whole setup row into the
+// session's setup values, and the workstation's options from the registry.
+
+enum class SetupRow { One, None, Several };
+
+// A setup Boolean: a bit, the texts "True" and "False" (in any case), or a
+// number, 0 being False. Empty when the value cannot be read as one (a null
+// among them).
+std::optional<bool> setupFlag(const QVariant& value);
+
+// Reads the section's setup row. With exactly one row, its 38 values go into
+// the session in the row's order; with none or several, nothing is read.
+// A value that cannot be converted ends the reading there with a
+// talvir::Failure: the values before it hold their new contents.
+SetupRow readSectionSettings(db::Database& d, const QString& revenueId, Session& s);
+
+// The workstation's options: the two assistant characters (shown unless set
+// off), direct printing, exam insertion, print options and receiving ward
+// requests by modality (off unless set).
+void readWorkstationOptions(Session& s);
+
+} // namespace talvir

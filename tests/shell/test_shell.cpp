@@ -1,0 +1,785 @@
+#include "common/clsfunction.h"
+#include "common/sections.h"
+#include "platform/base/clock.h"
+#include "platform/db/procedures.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/screens.h"
+#include "server/schema.h"
+#include "shell/chargelaunch.h"
+#include "shell/frmmain.h"
+#include "shell/polls.h"
+#include "shell/roads.h"
+#include "shell/screennames.h"
+#include "shell/sectionsettings.h"
+#include "suite/agent.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <thread>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+// The main window of a logged-in user of the demo department.
+class Shell : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        qputenv("USER", "ws-shell");
+        registerAllScreens();
+        loadDemo();
+        // Each test states the waiting work it needs.
+        for (const char* t : {"STATION..tbNurseCommunicationFile", "STATION..tbNurseLogBook",
+                              "STATION..tbDischargeNotice", "RADIOLOGY..tbRadioPrepaidRequest",
+                              "RADIOLOGY..tbUltraAppointment"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (const QString& name : testScreens)
+            ui::unregisterScreen(name);
+        DbFixture::TearDown();
+    }
+    bool start(const QString& user)
+    {
+        ui_->onModal("frmLogin", logInAs(user, "demo"));
+        main = std::make_unique<frmMain>();
+        return main->Form_Load();
+    }
+    // A stand-in for a screen that is not built yet: it records what it was handed.
+    void fakeScreen(const QString& name, QVariantMap reply = {})
+    {
+        testScreens << name;
+        ui::registerScreen(name, [this, name, reply](ui::ScreenCall& c) {
+            opened << name;
+            handedOver[name] = c.handOver;
+            c.reply = reply;
+        });
+    }
+    QPushButton* button(const char* name) { return child<QPushButton>(main.get(), name); }
+    QAction* action(const char* name) { return main->findChild<QAction*>(name); }
+    void wardRequest(const QString& requestNum, const QString& revenueId)
+    {
+        db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, RevenueID, ItemID, RequestDate)"
+                  " VALUES (?, '1001', ?, 'X1', ?)",
+                  {requestNum, revenueId, db().serverNow()});
+    }
+    QStringList placeholders() const
+    {
+        QStringList shown;
+        for (const auto& c : ui_->calls())
+            if (c.kind == "modal" && c.text != "frmLogin")
+                shown << c.text;
+        return shown;
+    }
+
+    std::unique_ptr<frmMain> main;
+    QStringList testScreens;
+    QStringList opened;
+    QMap<QString, QVariantMap> handedOver;
+};
+
+// --- Opening screens by name --------------------------------------------
+
+TEST_F(Shell, AScreenNobodyRegisteredOpensAPlaceholderThatSaysSoAndLogsNothing)
+{
+    ASSERT_TRUE(start("admin"));
+    const QString before = db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString();
+    QString text;
+    ui_->onModal("frmInPatient", [&text](QWidget* form) {
+        EXPECT_TRUE(form->property("placeholder").toBool());
+        text = child<QLabel>(form, "lblNotAvailable")->text();
+        return 0;
+    });
+    main->optRevenueID_Click(0);
+    main->Form_Activate();
+    click(button("btnInRequest"));
+    EXPECT_EQ(text.section('\n', 0, 0), "In-patient request entry is not available yet.");
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence").toString(),
+              before);
+
+    // A registered screen replaces the placeholder without the main window knowing.
+    fakeScreen("frmInPatient");
+    click(button("btnInRequest"));
+    EXPECT_EQ(opened, QStringList{"frmInPatient"});
+}
+
+TEST_F(Shell, BuiltScreensOpenFromWhereTheOriginalReachesThem)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    main->Form_Activate();
+    ui_->onModal("frmDefaultRadio", [](QWidget* form) {
+        EXPECT_FALSE(form->property("placeholder").toBool());
+        return 0;
+    });
+    ui_->onModal("frmRadiologist", [](QWidget* form) {
+        EXPECT_FALSE(form->property("placeholder").toBool());
+        return 0;
+    });
+    click(button("btnDefault"));
+    action("mnuTagRad")->trigger();
+    EXPECT_EQ(placeholders(), (QStringList{"frmDefaultRadio", "frmRadiologist"}));
+}
+
+TEST_F(Shell, ScreensGetTheirHandOverAndGiveTheirAnswersBack)
+{
+    ASSERT_TRUE(start("admin"));
+    fakeScreen("frmDischargeNotice", {{"Valid", true}, {"IdNum", "A-77"}});
+    fakeScreen("frmClearPatient");
+    main->OpenDischargeNotice();
+    EXPECT_EQ(opened, (QStringList{"frmDischargeNotice", "frmClearPatient"}));
+    EXPECT_EQ(handedOver["frmClearPatient"].value("IdNum").toString(), "A-77");
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrNotice")->isActive()); // polled again at once
+
+    // The control writes of a hand-over reach the form's controls by name.
+    QWidget form;
+    auto* edit = new QPushButton(&form);
+    edit->setObjectName("cmdEdit");
+    EXPECT_TRUE(ui::applyHandOver(&form, {{"cmdEdit.visible", false}, {"RequestNum", "R1"}}));
+    EXPECT_TRUE(edit->isHidden());
+    EXPECT_EQ(form.property("RequestNum").toString(), "R1");
+    EXPECT_FALSE(ui::applyHandOver(&form, {{"cmdNone.visible", false}}));
+}
+
+// --- Section choice ------------------------------------------------------
+
+TEST_F(Shell, EachSectionButtonSetsItsContextAndOpensTheMainButtons)
+{
+    ASSERT_TRUE(start("admin"));
+    for (const auto& sec : sections()) {
+        main->optRevenueID_Click(sec.button);
+        const auto& s = session();
+        EXPECT_EQ(s.gSectionCode, sec.code);
+        EXPECT_EQ(s.gSectionNumber, sec.number);
+        EXPECT_EQ(s.gSectionDeptId, sec.deptId);
+        EXPECT_EQ(s.gSectionTitle, sec.title);
+        EXPECT_EQ(s.gSectionRevenueId, s.*sec.revenueId);
+        EXPECT_EQ(child<QLabel>(main.get(), "lblDefault")->text(), sec.title);
+    }
+    EXPECT_EQ(session().gSectionNumber, "7");
+    main->optRevenueID_Click(1);
+    EXPECT_EQ(session().gSectionNumber, "1"); // CT scan is "1", X-ray "2"
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(child<QPushButton>(main.get(), QString("cmdMain_%1").arg(i))->isEnabled());
+    // The setup row of the demo: the idle lock is off, the film buttons follow X-ray.
+    EXPECT_FALSE(child<QTimer>(main.get(), "tmrIdle")->isActive());
+    EXPECT_FALSE(button("btnAdjust")->isEnabled());
+    EXPECT_EQ(session().gResultEdit, 3);
+}
+
+TEST(SetupFlags, BooleansReadFromBitsTextsAndNumbers)
+{
+    const std::pair<QVariant, std::optional<bool>> cases[] = {
+        {QVariant(true), true},    {QVariant(0), false},       {QVariant(2), true},    {QVariant("True"), true},
+        {QVariant("false"), false}, {QVariant("-1"), true},     {QVariant("0"), false}, {QVariant("yes"), std::nullopt},
+        {QVariant(), std::nullopt}, {QVariant(" 1 "), true},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(setupFlag(value), expected) << value.toString().toStdString();
+}
+
+TEST_F(Shell, SetupReaderTakesOneRowOnlyAndStopsAtAnUnreadableValue)
+{
+    ASSERT_TRUE(logIn("admin", "demo"));
+    auto& s = session();
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Dictation = 1, LoginID = 1, company = '3', AutoLockTime = '5' WHERE "
+              "RevenueID = 'CT'");
+    EXPECT_EQ(readSectionSettings(db(), "CT", s), SetupRow::One);
+    EXPECT_TRUE(s.gDictation);
+    EXPECT_TRUE(s.gLoginID);
+    EXPECT_TRUE(s.gCompanyBasis3);
+    EXPECT_EQ(s.gAutoLockTime, "5");
+
+    s.gDictation = false;
+    EXPECT_EQ(readSectionSettings(db(), "ZZ", s), SetupRow::None);
+    EXPECT_FALSE(s.gDictation);
+
+    // A null where a Boolean belongs ends the reading there: what came before is read.
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Dictation = 1, VelmoraIn = NULL, OutsideDoctors = 0 WHERE RevenueID "
+              "= 'US'");
+    s.gOutsideDoctors = true;
+    EXPECT_THROW(readSectionSettings(db(), "US", s), Failure);
+    EXPECT_TRUE(s.gDictation);
+    EXPECT_TRUE(s.gOutsideDoctors); // after the failing field: unchanged
+}
+
+TEST_F(Shell, ASectionWithoutSetupAsksForItAndCanBeLeft)
+{
+    ASSERT_TRUE(start("admin"));
+    db().exec("DELETE FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'MR'");
+    // The setup editor is not built yet: its placeholder closes without a row.
+    ui_->answer(ui::Answer::OK); // the message
+    ui_->answer(ui::Answer::No); // do not open the setup again
+    main->optRevenueID_Click(3);
+    EXPECT_EQ(ui_->messages().first(), "Settings for Revenue Code has not yet been set.");
+    EXPECT_EQ(placeholders(), QStringList{"frmSetup"});
+    EXPECT_TRUE(button("cmdMain_1")->isEnabled()); // the pick still completes
+
+    // Once the setup saves a row, the pick goes on with it.
+    ui_->clear();
+    testScreens << "frmSetup";
+    ui::registerScreen("frmSetup", [this](ui::ScreenCall&) {
+        db().exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID, AutoLock, AutoLockTime) VALUES ('MR', 1, '10')");
+    });
+    main->optRevenueID_Click(3);
+    EXPECT_TRUE(session().gAutoLock);
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrIdle")->isActive());
+}
+
+// --- Rights --------------------------------------------------------------
+
+TEST_F(Shell, AGovernedCommandChecksTheRightAgainWhenReachedDirectly)
+{
+    ASSERT_TRUE(start("ctscan")); // rights 2 3 4 6 15 30: no ledger, no default radiologist
+    main->optRevenueID_Click(1);
+    fakeScreen("frmLedger");
+    action("mnuPatientLedger")->setEnabled(true); // reached anyhow
+    action("mnuPatientLedger")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(ui_->messages().last(), "You have no right to this command.");
+}
+
+TEST_F(Shell, ScreensWithoutARightOfTheirOwnAskForTheAdministrator)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    fakeScreen("frmCreditMemo");
+    ui_->onModal("frmAdminPassword", [](QWidget*) { return 0; }); // cancelled
+    action("mnuCreditMemo")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(ui_->messages().last(), "Access denied!");
+}
+
+// --- Action log and login rows --------------------------------------------
+
+TEST_F(Shell, ActionLogWritesToThisSessionsRowAsTyped)
+{
+    ASSERT_TRUE(start("xray"));
+    // Another workstation of the same employee has a newer open row.
+    db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (900, 'E1002', "
+              "'LogIn:')");
+    gFunction().Update_LogFile("E1002", "Click Save of O'Brien; ");
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = ?",
+                          {session().gSessionLoginRows.last()})
+                  .toString(),
+              "LogIn:Click Save of O'Brien; ");
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 900").toString(),
+              "LogIn:");
+
+    // Exit closes this session's rows and leaves the other workstation's open.
+    main->Form_Activate();
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_TRUE(main->Form_Unload());
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 1);
+    EXPECT_TRUE(db().scalar("SELECT LogOutDate FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 900").isNull());
+}
+
+TEST_F(Shell, AppendsFromTwoWorkstationsAtOnceLoseNothing)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (1, 'E1', '')");
+    constexpr int workers = 3, phrases = 20;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([this, w] {
+            auto own = db::Database::open(config_);
+            for (int i = 0; i < phrases; ++i)
+                own->call("Radiology..sp_Radio_AppendLogRemarks", {"E1", QString("w%1-%2;").arg(w).arg(i), 1});
+        });
+    for (auto& t : threads)
+        t.join();
+    const QString remarks = db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString();
+    EXPECT_EQ(remarks.count(';'), workers * phrases);
+}
+
+TEST_F(Shell, TheLogInTimeIsTheServers)
+{
+    Clock::fix(QDateTime(QDate(2026, 12, 12), QTime(8, 5, 0)));
+    ASSERT_TRUE(start("xray"));
+    EXPECT_EQ(db().query("SELECT LoginDate FROM RADIOLOGY..tbRadiology_UserLogin").first().dateTime("LoginDate"),
+              QDateTime(QDate(2026, 12, 12), QTime(8, 5, 0)));
+}
+
+// --- Polls and notices ----------------------------------------------------
+
+TEST_F(Shell, WardRequestsLightTheNoticeAndTheBadgesOfOpenSections)
+{
+    ASSERT_TRUE(start("xray")); // X-ray only
+    main->optRevenueID_Click(0);
+    main->Form_Activate();
+    EXPECT_TRUE(button("cmdPendingReq")->isHidden());
+    wardRequest("XR0001", "XR");
+    wardRequest("XR0002", "XR");
+    wardRequest("US0001", "US"); // a section this user cannot open
+    main->tmrTimer_Timer();
+    EXPECT_FALSE(button("cmdPendingReq")->isHidden());
+    EXPECT_TRUE(action("mnuPendingRequest")->isEnabled());
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrLight")->isActive());
+    main->tmrGetRequests_Timer();
+    EXPECT_FALSE(child<QWidget>(main.get(), "shpCount_0")->isHidden());
+    EXPECT_EQ(child<QLabel>(main.get(), "lblCount_0")->text(), "2");
+    EXPECT_TRUE(child<QWidget>(main.get(), "shpCount_2")->isHidden()); // ultrasound: disabled for this user
+    // The pending-request character announces it.
+    ASSERT_TRUE(main->BonziCharacter);
+    main->BonziCharacter->flush();
+    EXPECT_TRUE(main->BonziCharacter->visible());
+    EXPECT_EQ(main->BonziCharacter->lastSpoken(), "Check your pending request list!");
+
+    // Processed: the notice goes, the character hides.
+    db().exec("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = ?", {db().serverNow()});
+    main->tmrTimer_Timer();
+    EXPECT_TRUE(button("cmdPendingReq")->isHidden());
+    EXPECT_FALSE(action("mnuPendingRequest")->isEnabled());
+    main->BonziCharacter->flush();
+    EXPECT_FALSE(main->BonziCharacter->visible());
+}
+
+TEST_F(Shell, SiteMGetsNoBadges)
+{
+    db().exec("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = 'M'");
+    ASSERT_TRUE(start("admin"));
+    wardRequest("XR0001", "XR");
+    main->tmrGetRequests_Timer();
+    EXPECT_TRUE(child<QWidget>(main.get(), "shpCount_0")->isHidden());
+}
+
+TEST(BadgeRules, EnabledSectionsOnlyFirstMatchAndTheRightColumn)
+{
+    Session s;
+    for (const auto& sec : sections())
+        s.*sec.revenueId = QLatin1String(sec.fallbackRevenueId);
+    const std::array<bool, 7> all{true, true, true, true, true, true, true};
+    const std::array<bool, 7> noCt{true, false, true, true, true, true, true};
+    auto u = badgesFor({{"XR", 3}, {"CT", 1}, {"MR", 2}, {"ZZ", 9}}, s, noCt);
+    EXPECT_EQ(u.counts, (std::map<int, int>{{0, 3}, {4, 2}})); // MRI is badge 4: badge 3 is the spare
+    EXPECT_FALSE(u.rightColumn);
+    u = badgesFor({{"NU", 5}, {"MM", 1}}, s, all);
+    EXPECT_EQ(u.counts, (std::map<int, int>{{5, 1}, {7, 5}}));
+    EXPECT_TRUE(u.rightColumn);
+}
+
+TEST_F(Shell, DischargeNoticesCallTheWizardUntilCleared)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    db().exec("INSERT INTO STATION..tbDischargeNotice (IdNum, HospNum, NoticeDate) VALUES ('5001', 'H1', ?)",
+              {db().serverNow()});
+    main->tmrNotice_Timer();
+    auto merlin = main->agent().Character("merlin");
+    ASSERT_TRUE(merlin);
+    merlin->flush();
+    EXPECT_TRUE(merlin->visible());
+    EXPECT_EQ(merlin->lastSpoken(), "Double Click on the wizard.");
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrMerlin")->isActive());
+    db().exec("INSERT INTO RADIOLOGY..tbDischargeClearance (IdNum, RevenueID, UserID, ClearDate) VALUES ('5001', 'XR', "
+              "'E1001', ?)",
+              {db().serverNow()});
+    main->tmrNotice_Timer();
+    merlin->flush();
+    EXPECT_FALSE(merlin->visible());
+    EXPECT_FALSE(child<QTimer>(main.get(), "tmrMerlin")->isActive());
+}
+
+TEST_F(Shell, AFailingPollIsReportedOnceAndThePollsBackOff)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    ui_->clear();
+    session().gCurrentUser->CloseConnection(); // the connection is gone
+    for (int i = 0; i < 10; ++i)
+        main->tmrPackage_Timer();
+    EXPECT_EQ(ui_->errors().size(), 1u);
+    EXPECT_FALSE(child<QLabel>(main.get(), "lblCaption")->text().isEmpty());
+}
+
+TEST(PollHealthRules, SkipsMoreTicksAfterEachFailureAndResetsOnSuccess)
+{
+    PollHealth h;
+    EXPECT_TRUE(h.due());
+    EXPECT_TRUE(h.failed()); // reported
+    EXPECT_FALSE(h.due());
+    EXPECT_FALSE(h.due());
+    EXPECT_TRUE(h.due());
+    EXPECT_FALSE(h.failed()); // not reported again
+    EXPECT_EQ(h.skipping(), 4);
+    h.succeeded();
+    EXPECT_TRUE(h.due());
+}
+
+TEST(BlinkRules, NoticeAppointmentAndHolidayColours)
+{
+    EXPECT_EQ(nextNoticeColour(QColor(0xE0, 0xE0, 0xE0)), QColor(Qt::white));
+    EXPECT_EQ(nextNoticeColour(QColor(0xEE, 0xEE, 0xEE)), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(printRequestColour(1), QColor(Qt::white));
+    EXPECT_EQ(printRequestColour(2), QColor(0xE0, 0xE0, 0xE0));
+    QColor c(255, 128, 128);
+    for (int i = 0; i < 4; ++i)
+        c = nextAppointmentColour(c);
+    EXPECT_EQ(c, QColor(255, 128, 128)); // a four-colour cycle
+    EXPECT_EQ(nextAppointmentColour(QColor(0xEE, 0xEE, 0xEE)), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_EQ(holidayColour(0), QColor(0x40, 0x40, 0x40));
+    EXPECT_EQ(holidayColour(5), QColor(Qt::white));
+    EXPECT_EQ(holidayColour(12), holidayColour(0));
+}
+
+// --- Holiday and saying ---------------------------------------------------
+
+TEST_F(Shell, HolidayMarkUpOnWithItsNameAndOffOnRequest)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoHolidays (HolidayDate, Description) VALUES (?, 'Rizal Day')",
+              {QDateTime(db().serverNow().date(), QTime(0, 0))});
+    ASSERT_TRUE(start("admin"));
+    EXPECT_TRUE(session().gHolidayToday);
+    auto* label = child<QLabel>(main.get(), "lblHoliday");
+    EXPECT_EQ(label->text(), "Today is Rizal Day.");
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrHolidayNotice")->isActive());
+
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    ui_->answer(ui::Answer::No);
+    QCoreApplication::sendEvent(label, &dbl);
+    EXPECT_TRUE(session().gHolidayToday);
+    ui_->answer(ui::Answer::Yes);
+    QCoreApplication::sendEvent(label, &dbl);
+    EXPECT_FALSE(session().gHolidayToday);
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_FALSE(child<QTimer>(main.get(), "tmrHolidayNotice")->isActive());
+    EXPECT_TRUE(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence DESC")
+                    .toString()
+                    .endsWith("Disable Holiday Mark-up; "));
+}
+
+TEST_F(Shell, TheNextDayWithoutAHolidayEndsTheMarkUp)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoHolidays (HolidayDate, Description) VALUES (?, 'A'), (?, 'B')",
+              {QDateTime(db().serverNow().date(), QTime(0, 0)), QDateTime(db().serverNow().date(), QTime(9, 0))});
+    ASSERT_TRUE(start("admin"));
+    EXPECT_TRUE(session().gHolidayToday); // two rows are a holiday too
+    main->tmrTimer_Timer();
+    Clock::fix(QDateTime(db().serverNow().date().addDays(1), QTime(0, 1)));
+    main->tmrTimer_Timer();
+    EXPECT_FALSE(session().gHolidayToday);
+    EXPECT_TRUE(child<QLabel>(main.get(), "lblHoliday")->isHidden());
+}
+
+TEST(SayingRules, GreetingOrSayingWithoutTheFiller)
+{
+    const QString filler(QChar(0x00EC));
+    EXPECT_EQ(sayingTexts({"Ana, Ben", "Saying" + filler, "v" + filler}),
+              (std::pair<QString, QString>{"Happy birthday to: Ana, Ben", "v"}));
+    EXPECT_EQ(sayingTexts({"   ", "Be" + filler + " kind", "v"}), (std::pair<QString, QString>{"Be kind", "v"}));
+}
+
+// --- Lock ----------------------------------------------------------------
+
+TEST(IdleRules, LocksOnlyWhenTheIdleTimeIsLongerThanTheLimit)
+{
+    EXPECT_FALSE(idleLockDue(299999, "5"));
+    EXPECT_FALSE(idleLockDue(300000, "5"));
+    EXPECT_TRUE(idleLockDue(300001, "5"));
+    EXPECT_TRUE(idleLockDue(90001, " 1.5 minutes"));
+    EXPECT_FALSE(idleLockDue(1'000'000'000, ""));  // no limit: no auto-lock
+    EXPECT_FALSE(idleLockDue(1'000'000'000, "0"));
+    EXPECT_FALSE(idleLockDue(1'000'000'000, "abc"));
+}
+
+TEST_F(Shell, IdleLockStopsThePollsAndAnotherUserUnlocks)
+{
+    ASSERT_TRUE(start("xray"));
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET AutoLock = 1, AutoLockTime = '5' WHERE RevenueID = 'XR'");
+    main->optRevenueID_Click(0);
+    qint64 idle = 299000;
+    main->setIdleSource([&idle] { return idle; });
+    main->tmrIdle_Timer();
+    EXPECT_FALSE(placeholders().contains("frmStandBy")); // not idle long enough
+
+    bool timersOffWhileLocked = false, idleOffWhileLocked = false;
+    int loginDialogs = 0;
+    ui_->onModal("frmStandBy", [&](QWidget* lock) {
+        timersOffWhileLocked = !main->timersOn();
+        idleOffWhileLocked = !child<QTimer>(main.get(), "tmrIdle")->isActive();
+        EXPECT_EQ(child<QLabel>(lock, "lblUser")->text(), "Current User Initials: XDR");
+        // A wrong log-in leaves the lock; the administrator then unlocks.
+        ui_->onModal("frmLogin", logInAs("admin", "wrong"));
+        click(child<QPushButton>(lock, "cmdOk"));
+        ++loginDialogs;
+        EXPECT_TRUE(lock->isVisible() || static_cast<QDialog*>(lock)->result() == 0);
+        ui_->onModal("frmLogin", logInAs("admin", "demo"));
+        click(child<QPushButton>(lock, "cmdOk"));
+        ++loginDialogs;
+        return static_cast<QDialog*>(lock)->result();
+    });
+    idle = 300001;
+    main->tmrIdle_Timer();
+    EXPECT_TRUE(timersOffWhileLocked);
+    EXPECT_TRUE(idleOffWhileLocked);
+    EXPECT_EQ(loginDialogs, 2);
+    EXPECT_EQ(session().gUserCode, "E1001");
+    EXPECT_EQ(session().gLoginEmployeeCode, "E1001");
+    EXPECT_EQ(child<QLabel>(main.get(), "lblUser")->text(), " USER : ADM");
+    EXPECT_TRUE(main->timersOn());
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrIdle")->isActive());
+    EXPECT_FALSE(main->findChild<QAction*>("mnuLock")->isChecked());
+    // The components moved to the new user's connection.
+    EXPECT_EQ(session().gPatientSearch->InitConnection, session().gCurrentUser->SqlConnection());
+    // The activation that follows writes the new user's login row.
+    main->Form_Activate();
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1001'").toInt(),
+              1);
+}
+
+TEST_F(Shell, ExitFromTheLockScreenLeavesTheRowsOpen)
+{
+    ASSERT_TRUE(start("xray"));
+    ui_->onModal("frmStandBy", [this](QWidget* lock) {
+        ui_->answer(ui::Answer::Yes);
+        click(child<QPushButton>(lock, "cmdExit"));
+        return 0;
+    });
+    action("mnuLock")->trigger();
+    EXPECT_TRUE(main->unloaded());
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 1);
+    EXPECT_FALSE(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString().contains("Exit"));
+}
+
+// --- Charge launch --------------------------------------------------------
+
+OutPatient patient()
+{
+    OutPatient p;
+    p.HospitalNumber = "H100";
+    p.Idnumber = "OPD9";
+    p.LastName = "CRUZ";
+    p.FirstName = "ANA";
+    p.Age = "34";
+    p.Sex = "F";
+    p.CivilStatus = "2";
+    p.HouseStreet = "12 Mabini St";
+    p.Barangay = "San Roque";
+    p.Town = "Pasig";
+    p.Province = "Metro Manila";
+    p.AccountNum = "ACC1";
+    p.company = "ACME";
+    return p;
+}
+
+TEST(ChargeRules, ClosedBillsAndPersonalAccountsAreRefusedInThatOrder)
+{
+    OutPatient p = patient();
+    EXPECT_FALSE(chargeRefusal(p, "12/12/2026", false));
+    p.BillingDate = "12/11/2026";
+    EXPECT_FALSE(chargeRefusal(p, "12/12/2026", false)); // yesterday's bill does not refuse
+    p.BillingDate = "2026-12-12T10:30:00";
+    auto r = chargeRefusal(p, "12/12/2026", false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->title, "Closed Bill");
+    EXPECT_EQ(r->text, "Cannot post charges because the patient's account has already been closed. \nPlease contact "
+                       "BILLING DEPARTMENT for further instructions.");
+    p.AccountNum = p.HospitalNumber; // personal, and closed: the closed bill speaks
+    EXPECT_EQ(chargeRefusal(p, "12/12/2026", false)->title, "Closed Bill");
+    p.BillingDate.clear();
+    r = chargeRefusal(p, "12/12/2026", false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text,
+              "Patient`s with Personal Account is Not Allowed.\nPlease Use Cash Assessment Entry Option for this Patient.");
+    EXPECT_FALSE(chargeRefusal(p, "12/12/2026", true));
+}
+
+TEST(ChargeRules, TheFillOfOutPatientEntry)
+{
+    OutPatient p = patient();
+    const AccountInfo account{"ACC1 - ACME", "ACC1", "ACME", "MEMBER"};
+    auto f = outPatientFill(p, account, true, "F-12");
+    EXPECT_EQ(f["txtRoomNo.text"], "OPD");
+    EXPECT_EQ(f["optSex_1.checked"], true);
+    EXPECT_EQ(f["txtGender.text"], "Female");
+    EXPECT_EQ(f["optCivil_2.checked"], true);
+    EXPECT_EQ(f["txtCivil.text"], "Married");
+    EXPECT_EQ(f["txtTown.text"], "Pasig, Metro Manila");
+    EXPECT_EQ(f["txtAgeSex.text"], "34/Female");
+    EXPECT_EQ(f["txtAddress.text"], "12 Mabini St San Roque Pasig, Metro Manila");
+    EXPECT_EQ(f["txtDoctorID.text"], "0");
+    EXPECT_EQ(f["txtDoctor.text"], "");
+    EXPECT_EQ(f["lblAccountName.text"], "ACME");
+    EXPECT_EQ(f["HospNum"], "H100");
+    EXPECT_EQ(f["Account"], "ACME");
+
+    p.Sex = "m"; // only "M" is male
+    p.CivilStatus = "S";
+    f = outPatientFill(p, account, false, "");
+    EXPECT_EQ(f["txtGender.text"], "Female");
+    EXPECT_EQ(f["txtCivil.text"], "Single");
+    EXPECT_FALSE(f.contains("txtDoctorID.text"));
+    p.Sex = "M";
+    p.CivilStatus.clear(); // Single, and the box is left as it was
+    f = outPatientFill(p, account, false, "");
+    EXPECT_EQ(f["optSex_0.checked"], true);
+    EXPECT_EQ(f["optCivil_1.checked"], true);
+    EXPECT_FALSE(f.contains("txtCivil.text"));
+}
+
+TEST_F(Shell, ClerkSlipNumbersCarryTheirSectionsLetter)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbCTChargeSlip (EmpId, ChargeSlipNum) VALUES ('E5', '815')");
+    db().exec("INSERT INTO RADIOLOGY..tbXRChargeSlip (EmpId, ChargeSlipNum) VALUES ('E5', '815')");
+    db().exec("INSERT INTO RADIOLOGY..tbULChargeSlip (EmpId, ChargeSlipNum) VALUES ('E5', '815')");
+    EXPECT_EQ(clerkSlipNumber(db(), "CTSCAN", "E5"), "C815S");
+    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E5"), "C815X");
+    EXPECT_EQ(clerkSlipNumber(db(), "ULTRA", "E5"), "C815U");
+    EXPECT_EQ(clerkSlipNumber(db(), "ULTRA", "E6"), std::nullopt);
+    EXPECT_EQ(clerkSlipNumber(db(), "MRI", "E5"), std::nullopt);
+    EXPECT_FALSE(clerkNumbersSlips("MRI"));
+    EXPECT_FALSE(clerkNumbersSlips(""));
+}
+
+TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
+{
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    QVariantMap chosen;
+    for (const QString& f : OutPatient::fieldNames())
+        chosen[f] = QString();
+    chosen["Valid"] = true;
+    chosen["HospitalNumber"] = "H1";
+    chosen["AccountNum"] = "H1"; // personal account
+    fakeScreen("RadioSearch.PatientListing", chosen);
+    fakeScreen("frmOutPatient");
+    fakeScreen("frmChargeSlip");
+    main->cmdCharge_Click();
+    EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
+    EXPECT_EQ(ui_->lastMessage()->title, "Message");
+}
+
+// --- The older roads --------------------------------------------------------
+
+TEST(ResultRoads, FormatLettersChooseTheForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"T", "frmTVS_V1"},      {"O", "frmObstetrics"},       {"A", "frmCoronaryAngiogram"},
+        {"E", "frmCoronaryAngiogram"}, {"C", "frmCongenitalAnomality"}, {"", "frmResultEntry"},
+        {"Z", "frmResultEntry"},
+    };
+    for (const auto& [letter, form] : cases)
+        EXPECT_EQ(resultFormFor(letter, "DEMO").name, form) << letter;
+    EXPECT_EQ(resultFormFor("O", "DEMO").property, "ResultRequestNum");
+    EXPECT_EQ(resultFormFor("", "QUOLT").name, "frmResultEntry_QUOLT");
+    EXPECT_EQ(resultFormFor("", "QUOLT").property, "RequestNum");
+}
+
+TEST_F(Shell, AResultOpensByItsFormatAndReportShortcutsHandTheirCodes)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(2);
+    struct Forget {
+        ~Forget() { db::Procedures::remove("RADIOLOGY..spRadio_GetResultFormat"); }
+    } forget;
+    db::Procedures::add("RADIOLOGY..spRadio_GetResultFormat", [](db::Database&, const db::ProcArgs& a) {
+        if (a.text(1) == "R1")
+            return db::Result::make({"FormType"}, {{" O "}});
+        return db::Result::make({"FormType"}, {});
+    });
+    fakeScreen("frmObstetrics");
+    main->OpenResultByRequestNum(" R1");
+    main->OpenResultByRequestNum("R2"); // no format row: nothing opens
+    EXPECT_EQ(opened, QStringList{"frmObstetrics"});
+    EXPECT_EQ(handedOver["frmObstetrics"].value("ResultRequestNum"), " R1"); // untrimmed
+
+    fakeScreen("frmDateRange");
+    main->OpenDateRangeReport("CENSUS", session().gRevenueIdCT);
+    EXPECT_EQ(handedOver["frmDateRange"].value("ReportCode"), "CENSUS");
+    EXPECT_EQ(handedOver["frmDateRange"].value("RevID"), "CT");
+    main->OpenDateRangeReport("audit");
+    EXPECT_FALSE(handedOver["frmDateRange"].contains("RevID"));
+    EXPECT_EQ(reportShortcuts().size(), 41u);
+}
+
+TEST_F(Shell, FilmDialogsRecordThemselvesTheMainWindowSendsNothing)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    fakeScreen("ModFunc.PickRequestFile", {{"Valid", true}, {"RequestNum", "XR-1"}});
+    fakeScreen("frmFilmsUsedEntry", {{"Valid", true}});
+    fakeScreen("frmFilmsWasteEntry");
+    fakeScreen("frmFilmInventory", {{"Valid", true}});
+    main->FilmAdjustOrWaste = 1;
+    ui_->answer(ui::Answer::No);
+    main->AdjustFilms();
+    main->FilmAdjustOrWaste = 2;
+    main->AdjustFilms();
+    EXPECT_EQ(opened, (QStringList{"ModFunc.PickRequestFile", "frmFilmsWasteEntry", "ModFunc.PickRequestFile",
+                                   "frmFilmInventory"}));
+    EXPECT_EQ(handedOver["frmFilmInventory"].value("RequestNum"), "XR-1");
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the main window and the lock screen for a person to look at:
+// run with TALVIR_SCREENSHOT_DIR set (under a real display, such as Xvfb).
+TEST_F(Shell, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    server::createDemoNotices(db());
+    ASSERT_TRUE(start("admin"));
+    main->show();
+    main->resize(1100, 700);
+    main->move(0, 0);
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    };
+    const auto shoot = [&](const QString& name, QWidget* w) {
+        settle();
+        w->grab().save(dir + "/" + name + ".png");
+    };
+    const auto screen = [&](const QString& name) {
+        settle();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
+    };
+    shoot("01-main-before-pick", main.get());
+    main->optRevenueID_Click(0);
+    main->Form_Activate();
+    main->tmrGetRequests_Timer();
+    main->tmrPackage_Timer();
+    main->tmrAppointment_Timer();
+    shoot("02-main-after-pick", main.get());
+    main->BonziCharacter->flush();
+    screen("03-screen-with-character");
+    child<QPushButton>(main.get(), "cmdMain_1")->click();
+    shoot("04-request-panel", main.get());
+    child<QPushButton>(main.get(), "cmdMain_2")->click();
+    shoot("05-maintenance-panel", main.get());
+    ui_->onModal("frmStandBy", [&](QWidget* lock) {
+        lock->show();
+        shoot("06-lock-screen", lock);
+        return 0;
+    });
+    main->LockWindow();
+    ui_->onModal("frmInPatient", [&](QWidget* form) {
+        form->show();
+        shoot("07-placeholder", form);
+        return 0;
+    });
+    child<QPushButton>(main.get(), "cmdMain_1")->click();
+    child<QPushButton>(main.get(), "btnInRequest")->click();
+}
+
+} // namespace
