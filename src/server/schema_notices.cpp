@@ -15,7 +15,7 @@ using db::Migrations;
 
 namespace {
 
-void stationV1(Database& d)
+void stationV2(Database& d)
 {
     // One row per item a ward ordered; the nursing station inserts them. A
     // request waits until a request entry marks it processed (ProcessDate) or
@@ -28,14 +28,12 @@ void stationV1(Database& d)
     d.createIndex("STATION..tbNurseCommunicationFile", "ix_NurseComm_Request", "RequestNum");
     d.createIndex("STATION..tbNurseCommunicationFile", "ix_NurseComm_Patient", "IDNum");
 
-    // The handling log of the ward requests. A package request (PackageCode
+    // The log book of the ward requests: a package request (PackageCode
     // set) waits until its request form or charge slip is printed.
-    d.ddl("CREATE TABLE STATION..tbNurseLogBook ("
-          " LogID IDENTITY, IDNum CITEXT, ItemID CITEXT, RequestNum CITEXT, RevenueId CITEXT, ReferenceNum CITEXT,"
-          " PackageCode CITEXT, ProcessBy CITEXT, Remarks TEXT, RequestPrintDate DATETIME, RequestPrintedBy CITEXT,"
-          " RecordStatus TEXT, resultdate DATETIME, resultby CITEXT)");
+    for (const char* column : {"RequestNum CITEXT", "ReferenceNum CITEXT", "PackageCode CITEXT",
+                               "RequestPrintDate DATETIME", "RequestPrintedBy CITEXT"})
+        d.ddl(QStringLiteral("ALTER TABLE STATION..tbNurseLogBook ADD COLUMN %1").arg(QLatin1String(column)));
     d.createIndex("STATION..tbNurseLogBook", "ix_NurseLog_PackageWaiting", "RequestPrintDate, PackageCode");
-    d.createIndex("STATION..tbNurseLogBook", "ix_NurseLog_Request", "RequestNum");
 
     // Discharge notices of the wards; a notice is open until the patient has
     // left the hospital.
@@ -45,7 +43,7 @@ void stationV1(Database& d)
     d.createIndex("STATION..tbDischargeNotice", "ix_DischargeNotice_Open", "DischargedDate");
 }
 
-void radiologyV5(Database& d)
+void radiologyV8(Database& d)
 {
     // Prepaid (industrial or package) requests wait until the section
     // recognises them.
@@ -78,7 +76,7 @@ void radiologyV5(Database& d)
           " PRIMARY KEY (IdNum, RevenueID))");
 }
 
-void patientDataV2(Database& d)
+void patientDataV3(Database& d)
 {
     // Out-patient requests communicated to a section; Printed 'Y' once their
     // request form was printed.
@@ -87,7 +85,7 @@ void patientDataV2(Database& d)
     d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Section", "RevenueID, Printed");
 }
 
-void buildFileV4(Database& d)
+void buildFileV7(Database& d)
 {
     d.ddl("CREATE TABLE BUILD_FILE..tbSayingOfTheDay (SayingID IDENTITY, Saying TEXT, Verse TEXT)");
 }
@@ -96,11 +94,11 @@ void buildFileV4(Database& d)
 
 void registerNoticesSchema()
 {
-    Migrations::add({"STATION", 1, "ward requests, their log book and discharge notices", stationV1});
-    Migrations::add({"RADIOLOGY", 5, "prepaid requests, schedules, appointments, clerks' slips and discharge clearances",
-                     radiologyV5});
-    Migrations::add({"PATIENT_DATA", 2, "out-patient communications", patientDataV2});
-    Migrations::add({"BUILD_FILE", 4, "sayings of the day", buildFileV4});
+    Migrations::add({"STATION", 2, "ward requests, package requests in the log book, discharge notices", stationV2});
+    Migrations::add({"RADIOLOGY", 8, "prepaid requests, schedules, appointments, clerks' slips and discharge clearances",
+                     radiologyV8});
+    Migrations::add({"PATIENT_DATA", 3, "out-patient communications", patientDataV3});
+    Migrations::add({"BUILD_FILE", 7, "sayings of the day", buildFileV7});
 }
 
 } // namespace talvir::server

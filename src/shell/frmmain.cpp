@@ -23,23 +23,9 @@ namespace talvir {
 
 namespace {
 
-template <class T> T* control(QWidget* parent, const char* name)
-{
-    auto* c = new T(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-template <class T> T* control(QWidget* parent, const char* name, const char* caption)
-{
-    auto* c = new T(QString::fromLatin1(caption), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
 QPushButton* panelButton(QWidget* parent, const char* name, const char* caption)
 {
-    auto* b = control<QPushButton>(parent, name, caption);
+    auto* b = ui::make<QPushButton>(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
     b->setMinimumHeight(34);
     b->setEnabled(false); // governed by a right, or by a section being chosen
     return b;
@@ -48,7 +34,7 @@ QPushButton* panelButton(QWidget* parent, const char* name, const char* caption)
 // A band that titles a group of a panel; the colour scheme paints it.
 QLabel* band(QWidget* parent, const char* name, const char* text)
 {
-    auto* l = control<QLabel>(parent, name, text);
+    auto* l = ui::make<QLabel>(parent, QString::fromLatin1(name), QString::fromLatin1(text));
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -76,17 +62,15 @@ frmMain::~frmMain()
 
 QWidget* frmMain::buildSectionFrame()
 {
-    fraRevenueID = control<QGroupBox>(nullptr, "fraRevenueID", "Default Revenue Code");
+    fraRevenueID = ui::make<QGroupBox>(this, "fraRevenueID", "Default Revenue Code");
     auto* grid = new QGridLayout(fraRevenueID);
     grid->setHorizontalSpacing(10);
     for (int badge = 0; badge < 8; ++badge) {
-        shpCount[badge] = control<QFrame>(fraRevenueID, "");
-        shpCount[badge]->setObjectName(QStringLiteral("shpCount_%1").arg(badge));
+        shpCount[badge] = ui::make<QFrame>(fraRevenueID, ui::indexed("shpCount", badge));
         shpCount[badge]->setStyleSheet(QStringLiteral("QFrame { background: #c62828; border-radius: 9px; }"));
         shpCount[badge]->setFixedHeight(20);
         shpCount[badge]->setMinimumWidth(30);
-        lblCount[badge] = control<QLabel>(shpCount[badge], "");
-        lblCount[badge]->setObjectName(QStringLiteral("lblCount_%1").arg(badge));
+        lblCount[badge] = ui::make<QLabel>(shpCount[badge], ui::indexed("lblCount", badge));
         lblCount[badge]->setAlignment(Qt::AlignCenter);
         lblCount[badge]->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; background: "
                                                       "transparent; }"));
@@ -97,8 +81,8 @@ QWidget* frmMain::buildSectionFrame()
     }
     for (int i = 0; i < 7; ++i) {
         const SectionInfo& sec = sections()[i];
-        optRevenueID[i] = control<QRadioButton>(fraRevenueID, "", sec.caption);
-        optRevenueID[i]->setObjectName(QStringLiteral("optRevenueID_%1").arg(i));
+        optRevenueID[i] = ui::make<QRadioButton>(fraRevenueID, ui::indexed("optRevenueID", i),
+                                                 QString::fromLatin1(sec.caption));
         optRevenueID[i]->setEnabled(false);
         const int badge = kBadgeOfButton[i];
         // Each count names its section, so that a screen reader tells them apart.
@@ -113,7 +97,7 @@ QWidget* frmMain::buildSectionFrame()
         grid->addWidget(shpCount[badge], i, 1, Qt::AlignRight);
     }
     grid->setColumnStretch(0, 1);
-    lblDefault = control<QLabel>(fraRevenueID, "lblDefault", "No Default Revenue Code");
+    lblDefault = ui::make<QLabel>(fraRevenueID, "lblDefault", "No Default Revenue Code");
     lblDefault->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); }"));
     lblDefault->setWordWrap(true);
     grid->addWidget(lblDefault, 7, 0, 1, 2);
@@ -125,11 +109,11 @@ QWidget* frmMain::buildSectionFrame()
 
 QWidget* frmMain::buildRequestPanel()
 {
-    pctRequest = control<QWidget>(nullptr, "pctRequest");
+    pctRequest = ui::make<QWidget>(this, "pctRequest");
     pctRequest->setAutoFillBackground(true);
     auto* layout = new QGridLayout(pctRequest);
 
-    auto* entries = control<QGroupBox>(pctRequest, "fraRequestEntry", "Request Entry");
+    auto* entries = ui::make<QGroupBox>(pctRequest, "fraRequestEntry", "Request Entry");
     auto* e = new QVBoxLayout(entries);
     cmdRequestLab = panelButton(entries, "cmdRequestLab", "Laboratory Request");
     cmdRequestLab->setVisible(false);
@@ -143,7 +127,7 @@ QWidget* frmMain::buildRequestPanel()
         e->addWidget(w);
     e->addStretch();
 
-    fraOutPatientRequest = control<QGroupBox>(pctRequest, "fraOutPatientRequest", "Out-Patient Request Entry");
+    fraOutPatientRequest = ui::make<QGroupBox>(pctRequest, "fraOutPatientRequest", "Out-Patient Request Entry");
     fraOutPatientRequest->setEnabled(false);
     auto* o = new QVBoxLayout(fraOutPatientRequest);
     cmdCharge = panelButton(fraOutPatientRequest, "cmdCharge", "Charge");
@@ -153,7 +137,7 @@ QWidget* frmMain::buildRequestPanel()
     o->addWidget(cmdCash);
     o->addStretch();
 
-    Frame3 = control<QGroupBox>(pctRequest, "Frame3", "Films");
+    Frame3 = ui::make<QGroupBox>(pctRequest, "Frame3", "Films");
     auto* f = new QHBoxLayout(Frame3);
     btnBorrow = panelButton(Frame3, "btnBorrow", "&Borrow/Return");
     btnBorrowedFilmsStatus = panelButton(Frame3, "btnBorrowedFilmsStatus", "&Status");
@@ -172,11 +156,11 @@ QWidget* frmMain::buildRequestPanel()
 
 QWidget* frmMain::buildMaintenancePanel()
 {
-    pctMaintenance = control<QWidget>(nullptr, "pctMaintenance");
+    pctMaintenance = ui::make<QWidget>(this, "pctMaintenance");
     pctMaintenance->setAutoFillBackground(true);
     auto* layout = new QGridLayout(pctMaintenance);
 
-    pctBuildFile = control<QGroupBox>(pctMaintenance, "pctBuildFile", "Build File");
+    pctBuildFile = ui::make<QGroupBox>(pctMaintenance, "pctBuildFile", "Build File");
     pctBuildFile->setEnabled(false);
     pctBuildFile->setAutoFillBackground(true);
     auto* b = new QVBoxLayout(pctBuildFile);
@@ -196,7 +180,7 @@ QWidget* frmMain::buildMaintenancePanel()
         b->addWidget(w);
     b->addStretch();
 
-    pctOtherOptions = control<QGroupBox>(pctMaintenance, "pctOtherOptions", "Other Options");
+    pctOtherOptions = ui::make<QGroupBox>(pctMaintenance, "pctOtherOptions", "Other Options");
     pctOtherOptions->setAutoFillBackground(true);
     auto* other = new QGridLayout(pctOtherOptions);
     cmdUserlogs = panelButton(pctOtherOptions, "cmdUserlogs", "User Log");
@@ -219,7 +203,7 @@ QWidget* frmMain::buildMaintenancePanel()
     other->addWidget(cmdAppointment, 5, 0);
     other->setRowStretch(6, 1);
 
-    Frame2 = control<QGroupBox>(pctMaintenance, "Frame2", "Requests");
+    Frame2 = ui::make<QGroupBox>(pctMaintenance, "Frame2", "Requests");
     Frame2->setAutoFillBackground(true);
     auto* r = new QVBoxLayout(Frame2);
     btnCancellation = panelButton(Frame2, "btnCancellation", "Request Cancellation");
@@ -248,15 +232,14 @@ QWidget* frmMain::buildMaintenancePanel()
 
 QWidget* frmMain::buildLowerBar()
 {
-    Frame1 = control<QWidget>(nullptr, "Frame1");
+    Frame1 = ui::make<QWidget>(this, "Frame1");
     Frame1->setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(Frame1);
 
     auto* mainRow = new QHBoxLayout;
     const char* captions[4] = {"&Results", "Re&quest", "&Maintenance", "Re&ports"};
     for (int i = 0; i < 4; ++i) {
-        cmdMain[i] = control<QPushButton>(Frame1, "", captions[i]);
-        cmdMain[i]->setObjectName(QStringLiteral("cmdMain_%1").arg(i));
+        cmdMain[i] = ui::make<QPushButton>(Frame1, ui::indexed("cmdMain", i), QString::fromLatin1(captions[i]));
         cmdMain[i]->setMinimumSize(150, 44);
         QFont f = cmdMain[i]->font();
         f.setBold(true);
@@ -264,14 +247,14 @@ QWidget* frmMain::buildLowerBar()
         cmdMain[i]->installEventFilter(this);
         mainRow->addWidget(cmdMain[i]);
     }
-    btnRequestStat = control<QPushButton>(Frame1, "btnRequestStat", "Request Status");
+    btnRequestStat = ui::make<QPushButton>(Frame1, "btnRequestStat", "Request Status");
     btnRequestStat->setMinimumSize(120, 44);
     btnRequestStat->setEnabled(false); // right 30
     mainRow->addWidget(btnRequestStat);
     mainRow->addStretch();
-    cmdLock = control<QPushButton>(Frame1, "cmdLock", "Lock (Ctrl+L)");
-    cmdLogOff = control<QPushButton>(Frame1, "cmdLogOff", "Log &Off");
-    cmdExit = control<QPushButton>(Frame1, "cmdExit", "E&xit Application");
+    cmdLock = ui::make<QPushButton>(Frame1, "cmdLock", "Lock (Ctrl+L)");
+    cmdLogOff = ui::make<QPushButton>(Frame1, "cmdLogOff", "Log &Off");
+    cmdExit = ui::make<QPushButton>(Frame1, "cmdExit", "E&xit Application");
     for (QPushButton* b : {cmdLock, cmdLogOff, cmdExit}) {
         b->setMinimumHeight(44);
         mainRow->addWidget(b);
@@ -279,12 +262,12 @@ QWidget* frmMain::buildLowerBar()
 
     // Notice buttons: shown by the polls while something waits.
     auto* notices = new QHBoxLayout;
-    cmdPendingReq = control<QPushButton>(Frame1, "cmdPendingReq", "Nurse Requests");
-    cmdPrepaid = control<QPushButton>(Frame1, "cmdPrepaid", "Prepaid Requests");
-    cmdPackage = control<QPushButton>(Frame1, "cmdPackage", "Package Requests");
-    cmdScheduledRequests = control<QPushButton>(Frame1, "cmdScheduledRequests", "Scheduled Exams");
-    cmdAppoint = control<QPushButton>(Frame1, "cmdAppoint", "Appointments");
-    lblRequest = control<QPushButton>(Frame1, "lblRequest", "Print Requests");
+    cmdPendingReq = ui::make<QPushButton>(Frame1, "cmdPendingReq", "Nurse Requests");
+    cmdPrepaid = ui::make<QPushButton>(Frame1, "cmdPrepaid", "Prepaid Requests");
+    cmdPackage = ui::make<QPushButton>(Frame1, "cmdPackage", "Package Requests");
+    cmdScheduledRequests = ui::make<QPushButton>(Frame1, "cmdScheduledRequests", "Scheduled Exams");
+    cmdAppoint = ui::make<QPushButton>(Frame1, "cmdAppoint", "Appointments");
+    lblRequest = ui::make<QPushButton>(Frame1, "lblRequest", "Print Requests");
     cmdPendingReq->setToolTip(QStringLiteral("View Pending Request"));
     cmdScheduledRequests->setToolTip(QStringLiteral("View Pending Request"));
     cmdPrepaid->setToolTip(QStringLiteral("Prepaid Requests"));
@@ -314,18 +297,18 @@ QWidget* frmMain::buildLowerBar()
 
 QWidget* frmMain::buildStatusFrame()
 {
-    fraBottom = control<QFrame>(nullptr, "fraBottom");
+    fraBottom = ui::make<QFrame>(this, "fraBottom");
     auto* row = new QHBoxLayout(fraBottom);
     row->setContentsMargins(4, 2, 4, 2);
-    lblUser = control<QLabel>(fraBottom, "lblUser", " User : ");
-    lblCaption = control<QLabel>(fraBottom, "lblCaption");
-    lblDate = control<QLabel>(fraBottom, "lblDate");
+    lblUser = ui::make<QLabel>(fraBottom, "lblUser", " User : ");
+    lblCaption = ui::make<QLabel>(fraBottom, "lblCaption");
+    lblDate = ui::make<QLabel>(fraBottom, "lblDate");
     for (QLabel* l : {lblUser, lblCaption, lblDate}) {
         l->setAutoFillBackground(true);
         l->setContentsMargins(6, 2, 6, 2);
     }
     lblCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    lblHoliday = control<QLabel>(fraBottom, "lblHoliday", "Holiday Mark-up Enabled");
+    lblHoliday = ui::make<QLabel>(fraBottom, "lblHoliday", "Holiday Mark-up Enabled");
     lblHoliday->setAlignment(Qt::AlignCenter);
     lblHoliday->setAutoFillBackground(true);
     lblHoliday->setContentsMargins(10, 2, 10, 2);
@@ -342,8 +325,8 @@ QWidget* frmMain::buildStatusFrame()
     lblHoliday->installEventFilter(this);
     lblUser->installEventFilter(this);
     // The saying and verse are read at start-up and kept out of sight.
-    lblSay = control<QLabel>(fraBottom, "lblSay", "Saying");
-    lblverse = control<QLabel>(fraBottom, "lblverse", "Saying");
+    lblSay = ui::make<QLabel>(fraBottom, "lblSay", "Saying");
+    lblverse = ui::make<QLabel>(fraBottom, "lblverse", "Saying");
     lblSay->setVisible(false);
     lblverse->setVisible(false);
     row->addWidget(lblUser);
@@ -355,20 +338,20 @@ QWidget* frmMain::buildStatusFrame()
 
 void frmMain::buildLayout()
 {
-    auto* central = control<QWidget>(this, "pnlMain");
+    auto* central = ui::make<QWidget>(this, "pnlMain");
     setCentralWidget(central);
 
     // What the window shows while no panel is open: the department.
-    Picture3 = control<QWidget>(nullptr, "Picture3");
+    Picture3 = ui::make<QWidget>(this, "Picture3");
     auto* pic = new QVBoxLayout(Picture3);
-    lblHospital = control<QLabel>(Picture3, "lblHospital");
+    lblHospital = ui::make<QLabel>(Picture3, "lblHospital");
     QFont hf = lblHospital->font();
     hf.setPointSizeF(hf.pointSizeF() * 1.6);
     hf.setBold(true);
     lblHospital->setFont(hf);
-    lblAddress = control<QLabel>(Picture3, "lblAddress");
-    lblHint = control<QLabel>(Picture3, "lblHint", "Pick your section on the left to begin.");
-    imgPhoto = control<QLabel>(Picture3, "imgPhoto");
+    lblAddress = ui::make<QLabel>(Picture3, "lblAddress");
+    lblHint = ui::make<QLabel>(Picture3, "lblHint", "Pick your section on the left to begin.");
+    imgPhoto = ui::make<QLabel>(Picture3, "imgPhoto");
     for (QLabel* l : {lblHospital, lblAddress, lblHint, imgPhoto}) {
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
@@ -382,23 +365,23 @@ void frmMain::buildLayout()
     pic->addStretch();
     Picture3->setVisible(false);
 
-    pnlPanels = control<QStackedWidget>(central, "pnlPanels");
+    pnlPanels = ui::make<QStackedWidget>(central, "pnlPanels");
     pnlPanels->addWidget(Picture3);
     pnlPanels->addWidget(buildRequestPanel());
     pnlPanels->addWidget(buildMaintenancePanel());
 
     // Result entry's picture, switched by right 4; it has no picture of its own here.
-    Image1 = control<QLabel>(central, "Image1");
+    Image1 = ui::make<QLabel>(central, "Image1");
     Image1->setVisible(false);
     Image1->setEnabled(false);
 
     // Buttons no control shows.
-    Picture1 = control<QWidget>(central, "Picture1");
+    Picture1 = ui::make<QWidget>(central, "Picture1");
     Picture1->setVisible(false);
-    Command1 = control<QPushButton>(Picture1, "Command1", "Admitted ER");
-    Command2 = control<QPushButton>(Picture1, "Command2", "Examination");
-    Command3 = control<QPushButton>(Picture1, "Command3", "Form Formats");
-    cmdSchedules = control<QPushButton>(Picture1, "cmdSchedules", "Schedules");
+    Command1 = ui::make<QPushButton>(Picture1, "Command1", "Admitted ER");
+    Command2 = ui::make<QPushButton>(Picture1, "Command2", "Examination");
+    Command3 = ui::make<QPushButton>(Picture1, "Command3", "Form Formats");
+    cmdSchedules = ui::make<QPushButton>(Picture1, "cmdSchedules", "Schedules");
 
     auto* left = new QVBoxLayout;
     left->addWidget(buildSectionFrame());

@@ -1,13 +1,10 @@
 #include "common/session.h"
+#include "common/colorscheme.h"
 #include "shell/frmmain.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
-
-namespace talvir::ModFunc {
-QColor ColorSchemeColor(const QString& key);
-}
 
 // The main window's appearance: the colour scheme and the section's
 // background picture. The layout keeps its bars and panels in place when the

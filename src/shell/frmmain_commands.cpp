@@ -7,6 +7,7 @@
 #include "suite/agent.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include <QAction>
@@ -33,8 +34,7 @@ namespace {
 
 QAction* entry(QMenu* menu, const char* name, const char* caption, const QKeySequence& key = {})
 {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QString::fromLatin1(name));
+    QAction* a = ui::addAction(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
     if (!key.isEmpty())
         a->setShortcut(key);
     return a;
@@ -44,8 +44,7 @@ QAction* entry(QMenu* menu, const char* name, const char* caption, const QKeySeq
 
 void frmMain::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFileMaintanance"));
+    QMenu* file = ui::addMenu(menuBar(), "mnuFileMaintanance", "&File");
     mnuPendingRequest = entry(file, "mnuPendingRequest", "Pending Request", Qt::Key_F7);
     mnuRequestCancellation = entry(file, "mnuRequestCancellation", "Request Cancellation", Qt::Key_F8);
     mnuLock = entry(file, "mnuLock", "Lock Window", QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -63,16 +62,14 @@ void frmMain::buildMenus()
     file->addSeparator();
     mnuExit = entry(file, "mnuExit", "E&xit");
 
-    mnuInquiry = menuBar()->addMenu(QStringLiteral("Result Inquiry"));
-    mnuInquiry->setObjectName(QStringLiteral("mnuInquiry"));
+    mnuInquiry = ui::addMenu(menuBar(), "mnuInquiry", "Result Inquiry");
     mnuInquiryFree = entry(mnuInquiry, "mnuInquiryFree", "Free Typing Result ");
     mnuInquiryFormatted = entry(mnuInquiry, "mnuInquiryFormatted", "Formatted Results");
     mnuInquiry->menuAction()->setVisible(false);
     mnuInquiryFree->setEnabled(false);
     mnuInquiryFormatted->setEnabled(false);
 
-    QMenu* charging = menuBar()->addMenu(QStringLiteral("&Request"));
-    charging->setObjectName(QStringLiteral("mnuCharging"));
+    QMenu* charging = ui::addMenu(menuBar(), "mnuCharging", "&Request");
     mnuAssessment = entry(charging, "mnuAssessment", "Assessment Entry", Qt::Key_F6);
     mnuOutPatient = entry(charging, "mnuOutPatient", "Out Patient Entry", Qt::Key_F5);
     mnuInPatient = entry(charging, "mnuInPatient", "In Patient Entry", Qt::Key_F4);

@@ -1,6 +1,7 @@
 #include "common/session.h"
 #include "shell/frmmain.h"
 #include "shell/frmstandby.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "suite/currentuser.h"
 #include <QAction>
@@ -14,8 +15,7 @@ namespace talvir {
 void frmMain::createIdleTimer()
 {
     // The idle check of the auto-lock; the section's settings switch it.
-    tmrIdle = new QTimer(this);
-    tmrIdle->setObjectName(QStringLiteral("tmrIdle"));
+    tmrIdle = ui::make<QTimer>(this, "tmrIdle");
     tmrIdle->setInterval(1000);
     connect(tmrIdle, &QTimer::timeout, this, &frmMain::tmrIdle_Timer);
     lastInput_.start();

@@ -1,6 +1,7 @@
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "shell/frmmain.h"
@@ -23,8 +24,7 @@ namespace {
 
 QTimer* makeTimer(QObject* parent, const char* name, int interval)
 {
-    auto* t = new QTimer(parent);
-    t->setObjectName(QString::fromLatin1(name));
+    auto* t = ui::make<QTimer>(parent, QString::fromLatin1(name));
     t->setInterval(interval);
     return t;
 }

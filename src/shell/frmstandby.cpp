@@ -1,6 +1,7 @@
 #include "shell/frmstandby.h"
 #include "common/session.h"
 #include "platform/ui/ui.h"
+#include "common/colorscheme.h"
 #include "shell/frmmain.h"
 #include "shell/shellsession.h"
 #include "suite/currentuser.h"
@@ -10,10 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace talvir::ModFunc {
-QColor ColorSchemeColor(const QString& key);
-}
 
 namespace talvir {
 

@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "lookups/screens.h"
 #include "platform/ui/screens.h"
+#include "results/screens.h"
 
 namespace talvir {
 
@@ -9,6 +10,7 @@ void registerAllScreens()
 {
     describeScreens();
     registerLookupsScreens();
+    registerResultsScreens();
 }
 
 void describeScreens()

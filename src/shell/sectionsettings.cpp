@@ -3,7 +3,7 @@
 #include "platform/base/failure.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
-#include "platform/settings/settings.h"
+#include "platform/settings/setting.h"
 
 namespace talvir {
 
@@ -102,18 +102,27 @@ SetupRow readSectionSettings(db::Database& d, const QString& revenueId, Session&
     return SetupRow::One;
 }
 
+namespace {
+// The workstation's own options: the two characters are shown unless set off.
+const settings::Section kNotifications{"ZEZAZIVOVIVUVOR", "Notifications"};
+const settings::Section kResult{"ZEZAZIVOVIVUVOR", "Result"};
+const settings::Section kRequest{"ZEZAZIVOVIVUVOR", "Request"};
+const settings::Setting<bool> showBonzi{kNotifications, "ShowBonzi", true};
+const settings::Setting<bool> showMerlin{kNotifications, "ShowMerlin", true};
+const settings::Setting<bool> directPrint{kResult, "DirectPrint", false};
+const settings::Setting<bool> insertExam{kResult, "InsertExam", false};
+const settings::Setting<bool> printOptions{kResult, "PrintOptions", false};
+const settings::Setting<bool> receiveRequestsByModality{kRequest, "ReceiveRequestsByModality", false};
+} // namespace
+
 void readWorkstationOptions(Session& s)
 {
-    const auto option = [](const char* section, const char* key, const char* def) {
-        return settings::GetSetting(QStringLiteral("ZEZAZIVOVIVUVOR"), QString::fromLatin1(section),
-                                    QString::fromLatin1(key), QString::fromLatin1(def)) == QLatin1String("1");
-    };
-    s.gShowBonzi = option("Notifications", "ShowBonzi", "1");
-    s.gShowMerlin = option("Notifications", "ShowMerlin", "1");
-    s.gDirectPrint = option("Result", "DirectPrint", "0");
-    s.gInsertExam = option("Result", "InsertExam", "0");
-    s.gPrintOptions = option("Result", "PrintOptions", "0");
-    s.gReceiveRequestsByModality = option("Request", "ReceiveRequestsByModality", "0");
+    s.gShowBonzi = showBonzi.get();
+    s.gShowMerlin = showMerlin.get();
+    s.gDirectPrint = directPrint.get();
+    s.gInsertExam = insertExam.get();
+    s.gPrintOptions = printOptions.get();
+    s.gReceiveRequestsByModality = receiveRequestsByModality.get();
 }
 
 } // namespace talvir

@@ -129,9 +129,14 @@ TEST_F(Shell, BuiltScreensOpenFromWhereTheOriginalReachesThem)
         EXPECT_FALSE(form->property("placeholder").toBool());
         return 0;
     });
+    ui_->onModal("frmExamBuild", [](QWidget* form) {
+        EXPECT_FALSE(form->property("placeholder").toBool());
+        return 0;
+    });
     click(button("btnDefault"));
     action("mnuTagRad")->trigger();
-    EXPECT_EQ(placeholders(), (QStringList{"frmDefaultRadio", "frmRadiologist"}));
+    click(button("btnExam"));
+    EXPECT_EQ(placeholders(), (QStringList{"frmDefaultRadio", "frmRadiologist", "frmExamBuild"}));
 }
 
 TEST_F(Shell, ScreensGetTheirHandOverAndGiveTheirAnswersBack)
