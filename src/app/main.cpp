@@ -7,8 +7,8 @@
 #include "platform/ui/ui.h"
 #include "server/bootstrap.h"
 #include "shell/frmmain.h"
-#include "shell/startup.h"
 #include "shell/screennames.h"
+#include "shell/startup.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QApplication>

@@ -27,9 +27,10 @@ void createDemoNotices(db::Database& d)
     d.exec("INSERT INTO RADIOLOGY..tbRadioPrepaidRequest (RefNum, HospNum, IdNum, RevenueID, ItemID, RequestDate)"
            " VALUES ('PP260001', 'H000007', 'O260003', 'XR', 'XR001', ?)",
            {now.addSecs(-7200)});
-    d.exec("INSERT INTO STATION..tbNurseLogBook (IdNum, HospNum, ItemID, RevenueID, RequestDate, RequestNum,"
-           " ReferenceNum, PackageCode) VALUES ('O260002', 'H000003', 'US001', 'US', ?, 'US260201', 'PK260001', 'EXEC-A')",
-           {now.addSecs(-5400)});
+    d.exec(
+        "INSERT INTO STATION..tbNurseLogBook (IdNum, HospNum, ItemID, RevenueID, RequestDate, RequestNum,"
+        " ReferenceNum, PackageCode) VALUES ('O260002', 'H000003', 'US001', 'US', ?, 'US260201', 'PK260001', 'EXEC-A')",
+        {now.addSecs(-5400)});
     d.exec("INSERT INTO STATION..tbDischargeNotice (IdNum, HospNum, RoomID, DischargeNurse, NoticeDate, OrderedDate)"
            " VALUES ('260002', 'H000005', 'ICU-2', 'N. SANTOS', ?, ?)",
            {now.addSecs(-1800), now.addSecs(-5400)});

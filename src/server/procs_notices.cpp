@@ -79,10 +79,11 @@ Result checkCommPackages(Database& d, const ProcArgs&)
 // The section's appointments from today on that are neither present nor revoked.
 Result getAppointment(Database& d, const ProcArgs& a)
 {
-    return d.query(QStringLiteral("SELECT PatientNo, PatientName, Procedure, Doctor, AppDate, AppTime AS Time, ContactNo"
-                                  " FROM RADIOLOGY..tbUltraAppointment WHERE RevenueID = ? AND Status IS NULL"
-                                  " AND AppDate >= ? ORDER BY AppDate, AppTime"),
-                   {a.text(0), dayOf(d.serverNow()).first});
+    return d.query(
+        QStringLiteral("SELECT PatientNo, PatientName, Procedure, Doctor, AppDate, AppTime AS Time, ContactNo"
+                       " FROM RADIOLOGY..tbUltraAppointment WHERE RevenueID = ? AND Status IS NULL"
+                       " AND AppDate >= ? ORDER BY AppDate, AppTime"),
+        {a.text(0), dayOf(d.serverNow()).first});
 }
 
 // Open discharge notices that the section has not cleared.

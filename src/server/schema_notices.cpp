@@ -95,8 +95,8 @@ void buildFileV7(Database& d)
 void registerNoticesSchema()
 {
     Migrations::add({"STATION", 2, "ward requests, package requests in the log book, discharge notices", stationV2});
-    Migrations::add({"RADIOLOGY", 8, "prepaid requests, schedules, appointments, clerks' slips and discharge clearances",
-                     radiologyV8});
+    Migrations::add({"RADIOLOGY", 8,
+                     "prepaid requests, schedules, appointments, clerks' slips and discharge clearances", radiologyV8});
     Migrations::add({"PATIENT_DATA", 3, "out-patient communications", patientDataV3});
     Migrations::add({"BUILD_FILE", 7, "sayings of the day", buildFileV7});
 }

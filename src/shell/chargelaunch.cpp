@@ -34,33 +34,37 @@ const char* const kCivil[] = {"Child", "Single", "Married", "Widow/er", "Separat
 
 QStringList OutPatient::fieldNames()
 {
-    return {"HospitalNumber", "Idnumber", "LastName",    "FirstName",  "MiddleName",     "BirthDate",
-            "Age",            "Sex",      "CivilStatus", "HouseStreet", "Barangay",      "Town",
-            "Province",       "AccountNum", "company",   "CompanyClassID", "BillingDate"};
+    return {"HospitalNumber", "Idnumber",   "LastName", "FirstName",   "MiddleName",
+            "BirthDate",      "Age",        "Sex",      "CivilStatus", "HouseStreet",
+            "Barangay",       "Town",       "Province", "AccountNum",  "company",
+            "CompanyClassID", "BillingDate"};
 }
 
 OutPatient OutPatient::fromValues(const QVariantMap& v)
 {
     const auto t = [&v](const char* k) { return v.value(QString::fromLatin1(k)).toString(); };
-    return {t("HospitalNumber"), t("Idnumber"), t("LastName"),    t("FirstName"),  t("MiddleName"),     t("BirthDate"),
-            t("Age"),            t("Sex"),      t("CivilStatus"), t("HouseStreet"), t("Barangay"),      t("Town"),
-            t("Province"),       t("AccountNum"), t("company"),   t("CompanyClassID"), t("BillingDate")};
+    return {t("HospitalNumber"), t("Idnumber"),   t("LastName"), t("FirstName"),   t("MiddleName"),
+            t("BirthDate"),      t("Age"),        t("Sex"),      t("CivilStatus"), t("HouseStreet"),
+            t("Barangay"),       t("Town"),       t("Province"), t("AccountNum"),  t("company"),
+            t("CompanyClassID"), t("BillingDate")};
 }
 
 std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal)
 {
     if (!p.BillingDate.isEmpty()) {
         const QDateTime billed = text::parseDate(p.BillingDate);
-        const QString billedText = billed.isValid() ? text::formatDate(billed, QStringLiteral("mm/dd/yyyy")) : p.BillingDate;
+        const QString billedText =
+            billed.isValid() ? text::formatDate(billed, QStringLiteral("mm/dd/yyyy")) : p.BillingDate;
         if (billedText == serverDateText)
             return Refusal{QStringLiteral("Cannot post charges because the patient's account has already been closed. "
                                           "\nPlease contact BILLING DEPARTMENT for further instructions."),
                            QStringLiteral("Closed Bill"), ui::Icon::Warning};
     }
     if (!allowChargePersonal && p.HospitalNumber == p.AccountNum)
-        return Refusal{QStringLiteral("Patient`s with Personal Account is Not Allowed.\nPlease Use Cash Assessment Entry "
-                                      "Option for this Patient."),
-                       QStringLiteral("Message"), ui::Icon::Information};
+        return Refusal{
+            QStringLiteral("Patient`s with Personal Account is Not Allowed.\nPlease Use Cash Assessment Entry "
+                           "Option for this Patient."),
+            QStringLiteral("Message"), ui::Icon::Information};
     return std::nullopt;
 }
 

@@ -81,8 +81,8 @@ QWidget* frmMain::buildSectionFrame()
     }
     for (int i = 0; i < 7; ++i) {
         const SectionInfo& sec = sections()[i];
-        optRevenueID[i] = ui::make<QRadioButton>(fraRevenueID, ui::indexed("optRevenueID", i),
-                                                 QString::fromLatin1(sec.caption));
+        optRevenueID[i] =
+            ui::make<QRadioButton>(fraRevenueID, ui::indexed("optRevenueID", i), QString::fromLatin1(sec.caption));
         optRevenueID[i]->setEnabled(false);
         const int badge = kBadgeOfButton[i];
         // Each count names its section, so that a screen reader tells them apart.
@@ -174,9 +174,9 @@ QWidget* frmMain::buildMaintenancePanel()
     btnFilms->setVisible(false);
     btnFormats->setVisible(false);
     btnFormats->setEnabled(true);
-    for (QWidget* w : {static_cast<QWidget*>(btnExam), static_cast<QWidget*>(btnInterpretation),
-                       static_cast<QWidget*>(btnDefault), static_cast<QWidget*>(btnSettings),
-                       static_cast<QWidget*>(btnFilms), static_cast<QWidget*>(btnFormats)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(btnExam), static_cast<QWidget*>(btnInterpretation), static_cast<QWidget*>(btnDefault),
+          static_cast<QWidget*>(btnSettings), static_cast<QWidget*>(btnFilms), static_cast<QWidget*>(btnFormats)})
         b->addWidget(w);
     b->addStretch();
 
@@ -195,9 +195,9 @@ QWidget* frmMain::buildMaintenancePanel()
     cmdSlip = panelButton(pctOtherOptions, "cmdSlip", "Slip &Verification");
     cmdDuplicate = panelButton(pctOtherOptions, "cmdDuplicate", "Charge Slip &Duplicate");
     cmdWalkInUpdate = panelButton(pctOtherOptions, "cmdWalkInUpdate", "&Walk-in Master File");
-    const QList<QPushButton*> others = {cmdUserlogs, cmdReceivableEntry, cmdUserRights, cmdCensus,
-                                        cmdFileNumbers, cmdLedger,   cmdSlip,       cmdDuplicate,
-                                        cmdWalkInUpdate};
+    const QList<QPushButton*> others = {cmdUserlogs, cmdReceivableEntry, cmdUserRights,
+                                        cmdCensus,   cmdFileNumbers,     cmdLedger,
+                                        cmdSlip,     cmdDuplicate,       cmdWalkInUpdate};
     for (int i = 0; i < others.size(); ++i)
         other->addWidget(others[i], i / 2, i % 2);
     other->addWidget(cmdAppointment, 5, 0);
@@ -213,9 +213,9 @@ QWidget* frmMain::buildMaintenancePanel()
     btnWaste = panelButton(Frame2, "btnWaste", "Film Inventory");
     btnAdjust->setVisible(false);
     btnWaste->setVisible(false);
-    for (QWidget* w : {static_cast<QWidget*>(btnCancellation), static_cast<QWidget*>(btnAssessmentStatus),
-                       static_cast<QWidget*>(btnRequestStatus), static_cast<QWidget*>(btnAdjust),
-                       static_cast<QWidget*>(btnWaste)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(btnCancellation), static_cast<QWidget*>(btnAssessmentStatus),
+          static_cast<QWidget*>(btnRequestStatus), static_cast<QWidget*>(btnAdjust), static_cast<QWidget*>(btnWaste)})
         r->addWidget(w);
     r->addStretch();
 
@@ -406,8 +406,8 @@ void frmMain::buildLayout()
     order << btnExam << btnInterpretation << btnDefault << btnSettings << cmdUserlogs << cmdReceivableEntry
           << cmdUserRights << cmdCensus << cmdFileNumbers << cmdLedger << cmdSlip << cmdDuplicate << cmdWalkInUpdate
           << btnCancellation << btnAssessmentStatus << btnRequestStatus;
-    order << cmdPendingReq << cmdPrepaid << cmdPackage << cmdScheduledRequests << cmdAppoint << lblRequest
-          << cmdLock << cmdLogOff << cmdExit;
+    order << cmdPendingReq << cmdPrepaid << cmdPackage << cmdScheduledRequests << cmdAppoint << lblRequest << cmdLock
+          << cmdLogOff << cmdExit;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/polls.h"
-#include <QMainWindow>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWindow>

@@ -1,5 +1,5 @@
-#include "common/session.h"
 #include "common/colorscheme.h"
+#include "common/session.h"
 #include "shell/frmmain.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -29,11 +29,11 @@ void frmMain::ApplyColorScheme()
         return;
     // Each step reads the registry afresh, as the scheme may change meanwhile.
     static const std::pair<const char*, const char*> backgrounds[] = {
-        {"Frame1", "BackColor"},       {"pctMaintenance", "BackColor"}, {"pctRequest", "BackColor"},
-        {"Shape1", "BandColor"},       {"Shape5", "BandColor"},         {"Shape3", "BandColor"},
-        {"Shape2", "BandColor"},       {"Shape7", "BandColor"},         {"Shape4", "BandColor"},
-        {"Frame2", "BandColor"},       {"pctOtherOptions", "BandColor"}, {"pctBuildFile", "BandColor"},
-        {"lblUser", "BandColor"},      {"lblCaption", "BandColor"},     {"lblDate", "BandColor"},
+        {"Frame1", "BackColor"},  {"pctMaintenance", "BackColor"},  {"pctRequest", "BackColor"},
+        {"Shape1", "BandColor"},  {"Shape5", "BandColor"},          {"Shape3", "BandColor"},
+        {"Shape2", "BandColor"},  {"Shape7", "BandColor"},          {"Shape4", "BandColor"},
+        {"Frame2", "BandColor"},  {"pctOtherOptions", "BandColor"}, {"pctBuildFile", "BandColor"},
+        {"lblUser", "BandColor"}, {"lblCaption", "BandColor"},      {"lblDate", "BandColor"},
     };
     for (const auto& [name, key] : backgrounds)
         if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))

@@ -1,15 +1,15 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/session.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
 #include "shell/chargelaunch.h"
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
 #include "suite/agent.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/screens.h"
-#include "platform/ui/ui.h"
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -408,8 +408,8 @@ void frmMain::OpenEditAppointments()
 void frmMain::lblHoliday_DblClick()
 {
     auto& s = session();
-    if (ui::MsgBox(QStringLiteral("Do you want to disable Holiday Mark-up?"), ui::Buttons::YesNo,
-                   ui::Icon::Question, QStringLiteral("Message"), ui::Answer::No) != ui::Answer::Yes)
+    if (ui::MsgBox(QStringLiteral("Do you want to disable Holiday Mark-up?"), ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Message"), ui::Answer::No) != ui::Answer::Yes)
         return;
     // Pricing without the mark-up is a decision to account for.
     if (s.gLoginID && !ModFunc::AskAdministratorPassword())

@@ -1,8 +1,8 @@
 #include "common/session.h"
-#include "shell/frmmain.h"
-#include "shell/frmstandby.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "shell/frmmain.h"
+#include "shell/frmstandby.h"
 #include "suite/currentuser.h"
 #include <QAction>
 #include <QLabel>

@@ -57,8 +57,8 @@ void frmMain::createPollingTimers()
     TimerLightAppt = makeTimer(this, "TimerLightAppt", 1000);
     tmrHolidayNotice = makeTimer(this, "tmrHolidayNotice", 1000);
     // In the order they are switched.
-    pollingTimers_ = {tmrOPDComm, tmrTimer, tmrMerlin, tmrNotice, tmrAppointment, tmrPackage,
-                      tmrLight,   tmrLightRequest, TimerLightAppt, tmrGetRequests};
+    pollingTimers_ = {tmrOPDComm, tmrTimer, tmrMerlin,       tmrNotice,      tmrAppointment,
+                      tmrPackage, tmrLight, tmrLightRequest, TimerLightAppt, tmrGetRequests};
     connect(tmrGetRequests, &QTimer::timeout, this, &frmMain::tmrGetRequests_Timer);
     connect(tmrTimer, &QTimer::timeout, this, &frmMain::tmrTimer_Timer);
     connect(tmrPackage, &QTimer::timeout, this, &frmMain::tmrPackage_Timer);

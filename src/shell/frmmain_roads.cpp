@@ -24,9 +24,8 @@ void frmMain::cmdCharge_Click()
     // The patient search lists the out-patients; it hands the chosen one back.
     ui::ScreenCall search;
     search.owner = this;
-    search.handOver = {{QStringLiteral("Criteria"), QString()},
-                       {QStringLiteral("Kind"), 204},
-                       {QStringLiteral("Mode"), true}};
+    search.handOver = {
+        {QStringLiteral("Criteria"), QString()}, {QStringLiteral("Kind"), 204}, {QStringLiteral("Mode"), true}};
     search.readBack = OutPatient::fieldNames();
     search.readBack << QStringLiteral("Valid");
     ui::openScreen(QStringLiteral("RadioSearch.PatientListing"), search);

@@ -1,7 +1,7 @@
 #include "shell/frmstandby.h"
+#include "common/colorscheme.h"
 #include "common/session.h"
 #include "platform/ui/ui.h"
-#include "common/colorscheme.h"
 #include "shell/frmmain.h"
 #include "shell/shellsession.h"
 #include "suite/currentuser.h"
@@ -112,7 +112,8 @@ void frmStandBy::Form_Load()
             paint(l, QPalette::WindowText, ModFunc::ColorSchemeColor(QStringLiteral("OtherColor")));
         }
     }
-    lblUser->setText(QStringLiteral("Current User Initials: ") + (s.gCurrentUser ? s.gCurrentUser->Initial() : QString()));
+    lblUser->setText(QStringLiteral("Current User Initials: ") +
+                     (s.gCurrentUser ? s.gCurrentUser->Initial() : QString()));
 }
 
 void frmStandBy::showEvent(QShowEvent* event)

@@ -18,8 +18,8 @@ constexpr QLatin1String kAppointments("Radiology..spUltra_GetAppointment");
 constexpr QLatin1String kDischargeCount("Radiology..spRadio_LoadDischargeNoticeCount");
 constexpr QLatin1String kHoliday("Radiology..CheckIfHoliday");
 constexpr QLatin1String kSaying("BUILD_FILE..sp_GetSayingOfTheDay");
-constexpr QLatin1String kOpdCommunications(
-    "SELECT CommID FROM PATIENT_DATA..tbOPDCommunicationFile WHERE RevenueID = ? AND (Printed <> 'Y' OR Printed IS NULL)");
+constexpr QLatin1String kOpdCommunications("SELECT CommID FROM PATIENT_DATA..tbOPDCommunicationFile WHERE RevenueID = "
+                                           "? AND (Printed <> 'Y' OR Printed IS NULL)");
 
 int firstInt(const db::Result& r, const char* column)
 {

@@ -96,8 +96,9 @@ QString pick(const char* name, QWidget* owner, const QVariantMap& handOver)
     call.handOver = handOver;
     call.readBack = {QStringLiteral("Valid"), QStringLiteral("RequestNum")};
     ui::openScreen(QString::fromLatin1(name), call);
-    return call.reply.value(QStringLiteral("Valid")).toBool() ? call.reply.value(QStringLiteral("RequestNum")).toString()
-                                                               : QString();
+    return call.reply.value(QStringLiteral("Valid")).toBool()
+               ? call.reply.value(QStringLiteral("RequestNum")).toString()
+               : QString();
 }
 } // namespace
 

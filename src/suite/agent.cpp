@@ -15,8 +15,8 @@ namespace talvir::suite {
 class AgentWindow : public QWidget {
   public:
     explicit AgentWindow(AgentCharacter* c)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus),
+        : QWidget(nullptr,
+                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
           c_(c)
     {
         setObjectName(QStringLiteral("agent_") + c->name());
@@ -246,8 +246,7 @@ void AgentCharacter::repaint()
     // other, where they do not cover the work.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int slot = id_.compare(QLatin1String("merlin"), Qt::CaseInsensitive) == 0 ? 0 : 1;
-    window_->move(screen.right() - window_->width() - 12,
-                  screen.bottom() - (slot + 1) * (window_->height() + 12));
+    window_->move(screen.right() - window_->width() - 12, screen.bottom() - (slot + 1) * (window_->height() + 12));
     if (!window_->isVisible())
         window_->show();
     window_->update();

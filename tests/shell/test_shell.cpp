@@ -40,9 +40,9 @@ class Shell : public DbFixture {
         registerAllScreens();
         loadDemo();
         // Each test states the waiting work it needs.
-        for (const char* t : {"STATION..tbNurseCommunicationFile", "STATION..tbNurseLogBook",
-                              "STATION..tbDischargeNotice", "RADIOLOGY..tbRadioPrepaidRequest",
-                              "RADIOLOGY..tbUltraAppointment"})
+        for (const char* t :
+             {"STATION..tbNurseCommunicationFile", "STATION..tbNurseLogBook", "STATION..tbDischargeNotice",
+              "RADIOLOGY..tbRadioPrepaidRequest", "RADIOLOGY..tbUltraAppointment"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
     void TearDown() override
@@ -188,8 +188,8 @@ TEST_F(Shell, EachSectionButtonSetsItsContextAndOpensTheMainButtons)
 TEST(SetupFlags, BooleansReadFromBitsTextsAndNumbers)
 {
     const std::pair<QVariant, std::optional<bool>> cases[] = {
-        {QVariant(true), true},    {QVariant(0), false},       {QVariant(2), true},    {QVariant("True"), true},
-        {QVariant("false"), false}, {QVariant("-1"), true},     {QVariant("0"), false}, {QVariant("yes"), std::nullopt},
+        {QVariant(true), true},     {QVariant(0), false},    {QVariant(2), true},    {QVariant("True"), true},
+        {QVariant("false"), false}, {QVariant("-1"), true},  {QVariant("0"), false}, {QVariant("yes"), std::nullopt},
         {QVariant(), std::nullopt}, {QVariant(" 1 "), true},
     };
     for (const auto& [value, expected] : cases)
@@ -289,7 +289,8 @@ TEST_F(Shell, ActionLogWritesToThisSessionsRowAsTyped)
     ui_->answer(ui::Answer::Yes);
     EXPECT_TRUE(main->Form_Unload());
     EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 1);
-    EXPECT_TRUE(db().scalar("SELECT LogOutDate FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 900").isNull());
+    EXPECT_TRUE(
+        db().scalar("SELECT LogOutDate FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 900").isNull());
 }
 
 TEST_F(Shell, AppendsFromTwoWorkstationsAtOnceLoseNothing)
@@ -496,7 +497,7 @@ TEST(IdleRules, LocksOnlyWhenTheIdleTimeIsLongerThanTheLimit)
     EXPECT_FALSE(idleLockDue(300000, "5"));
     EXPECT_TRUE(idleLockDue(300001, "5"));
     EXPECT_TRUE(idleLockDue(90001, " 1.5 minutes"));
-    EXPECT_FALSE(idleLockDue(1'000'000'000, ""));  // no limit: no auto-lock
+    EXPECT_FALSE(idleLockDue(1'000'000'000, "")); // no limit: no auto-lock
     EXPECT_FALSE(idleLockDue(1'000'000'000, "0"));
     EXPECT_FALSE(idleLockDue(1'000'000'000, "abc"));
 }
@@ -598,8 +599,9 @@ TEST(ChargeRules, ClosedBillsAndPersonalAccountsAreRefusedInThatOrder)
     p.BillingDate.clear();
     r = chargeRefusal(p, "12/12/2026", false);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->text,
-              "Patient`s with Personal Account is Not Allowed.\nPlease Use Cash Assessment Entry Option for this Patient.");
+    EXPECT_EQ(
+        r->text,
+        "Patient`s with Personal Account is Not Allowed.\nPlease Use Cash Assessment Entry Option for this Patient.");
     EXPECT_FALSE(chargeRefusal(p, "12/12/2026", true));
 }
 
@@ -673,8 +675,12 @@ TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
 TEST(ResultRoads, FormatLettersChooseTheForm)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"T", "frmTVS_V1"},      {"O", "frmObstetrics"},       {"A", "frmCoronaryAngiogram"},
-        {"E", "frmCoronaryAngiogram"}, {"C", "frmCongenitalAnomality"}, {"", "frmResultEntry"},
+        {"T", "frmTVS_V1"},
+        {"O", "frmObstetrics"},
+        {"A", "frmCoronaryAngiogram"},
+        {"E", "frmCoronaryAngiogram"},
+        {"C", "frmCongenitalAnomality"},
+        {"", "frmResultEntry"},
         {"Z", "frmResultEntry"},
     };
     for (const auto& [letter, form] : cases)

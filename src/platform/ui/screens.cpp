@@ -37,7 +37,8 @@ class frmPlaceholder : public QDialog {
         const QString title = screenTitle(name);
         setWindowTitle(title);
         auto* text = new QLabel(
-            QStringLiteral("%1 is not available yet.\nThis screen comes with a later version of the program.").arg(title),
+            QStringLiteral("%1 is not available yet.\nThis screen comes with a later version of the program.")
+                .arg(title),
             this);
         text->setObjectName(QStringLiteral("lblNotAvailable"));
         text->setWordWrap(true);
