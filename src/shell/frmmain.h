@@ -140,6 +140,9 @@ class frmMain : public QMainWindow {
     void loadAfterLogIn();
     void failAfterLogIn(const std::exception& error);
     void endProgram();
+    void endForMissingComponent(const QString& message);
+    // The exit's steps: the log phrase, this session's rows closed, the end.
+    void exitSession();
     void onFocusWindowChanged(QWindow* now);
     // Section choice (frmmain_section.cpp).
     void SetMainCaption();

@@ -307,21 +307,21 @@ void frmMain::CreateComponents()
         s.gPatientMasterSearch =
             suite::createObjectAs<suite::clsPatientSearch>(QStringLiteral("MasterSearch.clsPatientSearch"));
 
-        if (!s.gPatientMasterSearch->InitConnection(connection, QString()))
+        if (!s.gPatientMasterSearch->InitConnection(connection, QString())) {
+            endForMissingComponent(QStringLiteral("The master patient search cannot connect to the database."));
             return;
+        }
         s.gICD10Search->ActiveConnection = connection;
         const QString dir = QCoreApplication::applicationDirPath();
         Agent1->Load(QStringLiteral("merlin"), dir + QStringLiteral("/merlin.acs"));
         Agent1->Load(QStringLiteral("Bonzi"), dir + QStringLiteral("/Bonzi.acs"));
         BonziCharacter = Agent1->Character(QStringLiteral("Bonzi"));
         if (!s.gSupplyList->InitConnection(connection)) {
-            ui::MsgBox(QStringLiteral("Cannot load supplies list."), ui::Buttons::OK, ui::Icon::Critical);
-            close();
+            endForMissingComponent(QStringLiteral("Cannot load supplies list."));
             return;
         }
         if (!s.gDrugStockCard->InitConnect(connection)) {
-            ui::MsgBox(QStringLiteral("Cannot load supplies information."), ui::Buttons::OK, ui::Icon::Critical);
-            close();
+            endForMissingComponent(QStringLiteral("Cannot load supplies information."));
             return;
         }
         s.gPatientSearch->Initialize_Classes();
@@ -359,9 +359,18 @@ void frmMain::CreateComponents()
             message = QStringLiteral("DuvidAdov.dll is not properly registered.");
         else
             message = QString::fromStdString(e.what());
-        ui::MsgBox(message);
-        close();
+        endForMissingComponent(message);
     }
+}
+
+void frmMain::endForMissingComponent(const QString& message)
+{
+    // The program never goes on without a component it needs: it says which,
+    // then ends as an exit does.
+    ui::MsgBox(message + QStringLiteral("\nThe program cannot work without it and closes now."), ui::Buttons::OK,
+               ui::Icon::Critical);
+    exitSession();
+    unloaded_ = true;
 }
 
 void frmMain::Form_Activate()
@@ -422,6 +431,13 @@ bool frmMain::Form_Unload()
                                    ui::Icon::Warning, QString(), ui::Answer::No);
     if (answer != ui::Answer::Yes)
         return false;
+    exitSession();
+    return true;
+}
+
+void frmMain::exitSession()
+{
+    auto& s = session();
     try {
         gFunction().Update_LogFile(s.gUserCode, QStringLiteral("Exit program;"));
         // Closes the rows this session wrote, never another workstation's.
@@ -433,8 +449,8 @@ bool frmMain::Form_Unload()
         Logout(true);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("Your log-out could not be recorded; the program closes all the same."), e);
+        Logout(true);
     }
-    return true;
 }
 
 void frmMain::Logout(bool exitProgram)

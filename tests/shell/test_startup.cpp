@@ -374,17 +374,18 @@ TEST_F(StartUp, SiteQxdHidesFilmLendingAndPacsKeysAreReadCrosswise)
     EXPECT_EQ(QFile::permissions(settings::secretsFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
-TEST_F(StartUp, MissingComponentIsNamedThenTheExitQuestionDecides)
+TEST_F(StartUp, AMissingComponentIsNamedAndTheProgramEndsWithoutIt)
 {
     loadDemo();
     suite::unregisterComponent("prjListDrugs.clsListDrugs");
-    ui_->answer(ui::Answer::OK);
-    ui_->answer(ui::Answer::Yes); // terminate
     EXPECT_FALSE(start("xray"));
+    EXPECT_TRUE(main->unloaded());
     const QStringList m = ui_->messages();
-    ASSERT_GE(m.size(), 2);
-    EXPECT_EQ(m[0], "prjListDrugs.dll is not properly registered.");
-    EXPECT_EQ(m[1], "Do you want to terminate the program?");
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0], "prjListDrugs.dll is not properly registered.\nThe program cannot work without it and closes now.");
+    // Ended as an exit ends: the log phrase written, the session's rows closed.
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString(), "LogIn:Exit program;");
 }
 
 TEST_F(StartUp, ExitAskedNoKeepsTheSessionYesClosesTheRows)
