@@ -155,8 +155,9 @@ class frmMain : public QMainWindow {
     void cmdMain_Click(int index);
     void cmdMain_MouseMove(int index);
     void showPanel(QWidget* panel);
-    // Opens a screen by its form name when the user holds the right (0: none).
-    void open(const QString& form, int right = 0);
+    // Opens a screen by its form name, with values handed over, when the user
+    // holds the right (0: none).
+    void open(const QString& form, int right = 0, const QVariantMap& handOver = {});
     bool holds(int right);
     bool adminConfirms();
     void cmdReceivableEntry_Click();

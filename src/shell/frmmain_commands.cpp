@@ -229,12 +229,13 @@ bool frmMain::adminConfirms()
     return ModFunc::AskAdministratorPassword();
 }
 
-void frmMain::open(const QString& form, int right)
+void frmMain::open(const QString& form, int right, const QVariantMap& handOver)
 {
     if (!holds(right))
         return;
     ui::ScreenCall call;
     call.owner = this;
+    call.handOver = handOver;
     ui::openScreen(form, call);
 }
 
@@ -391,12 +392,10 @@ void frmMain::cancelResult()
 void frmMain::cmdAppoint_Click()
 {
     session().gAppointmentMode = QStringLiteral("SHOW");
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{QStringLiteral("Command1.enabled"), false},
-                     {QStringLiteral("cmdEdit.visible"), false},
-                     {QStringLiteral("cmdPresent.visible"), true}};
-    ui::openScreen(QStringLiteral("frmEditAppointment"), call);
+    open(QStringLiteral("frmEditAppointment"), 0,
+         {{QStringLiteral("Command1.enabled"), false},
+          {QStringLiteral("cmdEdit.visible"), false},
+          {QStringLiteral("cmdPresent.visible"), true}});
 }
 
 void frmMain::OpenEditAppointments()
@@ -425,12 +424,8 @@ void frmMain::btnCancellation_Click()
     if (!holds(15))
         return;
     const QString request = pickRequestForCancellation(this);
-    if (request.isEmpty())
-        return;
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{QStringLiteral("RequestNum"), request}};
-    ui::openScreen(QStringLiteral("frmCancellation"), call);
+    if (!request.isEmpty())
+        open(QStringLiteral("frmCancellation"), 0, {{QStringLiteral("RequestNum"), request}});
 }
 
 void frmMain::cmdPendingReq_Click()

@@ -353,12 +353,9 @@ void frmMain::OpenDischargeNotice()
     notice.owner = this;
     notice.readBack = {QStringLiteral("Valid"), QStringLiteral("IdNum")};
     ui::openScreen(QStringLiteral("frmDischargeNotice"), notice);
-    if (notice.reply.value(QStringLiteral("Valid")).toBool()) {
-        ui::ScreenCall clear;
-        clear.owner = this;
-        clear.handOver = {{QStringLiteral("IdNum"), notice.reply.value(QStringLiteral("IdNum"))}};
-        ui::openScreen(QStringLiteral("frmClearPatient"), clear);
-    }
+    if (notice.reply.value(QStringLiteral("Valid")).toBool())
+        open(QStringLiteral("frmClearPatient"), 0,
+             {{QStringLiteral("IdNum"), notice.reply.value(QStringLiteral("IdNum"))}});
     tmrNotice_Timer();
 }
 

@@ -51,21 +51,14 @@ void frmMain::cmdCharge_Click()
         ui::ui().showError(QStringLiteral("The patient's account could not be read; nothing was charged."), e);
         return;
     }
-    ui::ScreenCall entry;
-    entry.owner = this;
-    entry.handOver = fill;
-    ui::openScreen(QStringLiteral("frmOutPatient"), entry);
+    open(QStringLiteral("frmOutPatient"), 0, fill);
 }
 
 void frmMain::OpenFilmBorrowing()
 {
     const QString request = pickRequestFile(this);
-    if (request.isEmpty())
-        return;
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{QStringLiteral("RequestNum"), request}};
-    ui::openScreen(QStringLiteral("frmBorrow"), call);
+    if (!request.isEmpty())
+        open(QStringLiteral("frmBorrow"), 0, {{QStringLiteral("RequestNum"), request}});
 }
 
 void frmMain::AdjustFilms()
@@ -75,16 +68,14 @@ void frmMain::AdjustFilms()
     const QString request = pickRequestFile(this);
     if (request.isEmpty())
         return;
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{QStringLiteral("RequestNum"), request}};
+    const QVariantMap handOver = {{QStringLiteral("RequestNum"), request}};
     if (FilmAdjustOrWaste != 1) {
-        ui::openScreen(QStringLiteral("frmFilmInventory"), call);
+        open(QStringLiteral("frmFilmInventory"), 0, handOver);
         return;
     }
     const bool used = ui::MsgBox(QStringLiteral("Adjust Films Used?"), ui::Buttons::YesNo, ui::Icon::Question,
                                  QStringLiteral("FilmsUsed/Waste Update"), ui::Answer::No) == ui::Answer::Yes;
-    ui::openScreen(used ? QStringLiteral("frmFilmsUsedEntry") : QStringLiteral("frmFilmsWasteEntry"), call);
+    open(used ? QStringLiteral("frmFilmsUsedEntry") : QStringLiteral("frmFilmsWasteEntry"), 0, handOver);
 }
 
 void frmMain::OpenResultByRequestNum(const QString& requestNum)
@@ -100,10 +91,7 @@ void frmMain::OpenResultByRequestNum(const QString& requestNum)
         return;
     }
     const ResultForm form = resultFormFor(formType, session().gSiteCode);
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{form.property, requestNum}};
-    ui::openScreen(form.name, call);
+    open(form.name, 0, {{form.property, requestNum}});
 }
 
 void frmMain::OpenResultFromRequestSearch()
@@ -123,10 +111,7 @@ void frmMain::OpenResultForCurrentRequest()
         return;
     }
     const ResultForm form = resultFormFor(QString(), s.gSiteCode);
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{form.property, s.gCurrentRequestNum}};
-    ui::openScreen(form.name, call);
+    open(form.name, 0, {{form.property, s.gCurrentRequestNum}});
 }
 
 void frmMain::OpenResultInquiry()
@@ -151,12 +136,8 @@ void frmMain::ShowOlderWorklist()
 void frmMain::OpenRetrievalByResultCode()
 {
     const QString code = pickResultCode(this);
-    if (code.isEmpty())
-        return;
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{QStringLiteral("RequestNum"), code}};
-    ui::openScreen(QStringLiteral("frmRetrieve"), call);
+    if (!code.isEmpty())
+        open(QStringLiteral("frmRetrieve"), 0, {{QStringLiteral("RequestNum"), code}});
 }
 
 void frmMain::OpenFormattedResult()
@@ -168,12 +149,10 @@ void frmMain::OpenFormattedResult()
 
 void frmMain::OpenDateRangeReport(const QString& reportCode, const QString& revenueId)
 {
-    ui::ScreenCall call;
-    call.owner = this;
-    call.handOver = {{QStringLiteral("ReportCode"), reportCode}};
+    QVariantMap handOver = {{QStringLiteral("ReportCode"), reportCode}};
     if (!revenueId.isNull())
-        call.handOver.insert(QStringLiteral("RevID"), revenueId);
-    ui::openScreen(QStringLiteral("frmDateRange"), call);
+        handOver.insert(QStringLiteral("RevID"), revenueId);
+    open(QStringLiteral("frmDateRange"), 0, handOver);
 }
 
 void frmMain::OpenDailyReport(const QString& kind, const QString& sectionNumber)
