@@ -43,7 +43,7 @@ void stationV2(Database& d)
     d.createIndex("STATION..tbDischargeNotice", "ix_DischargeNotice_Open", "DischargedDate");
 }
 
-void radiologyV8(Database& d)
+void radiologyV9(Database& d)
 {
     // Prepaid (industrial or package) requests wait until the section
     // recognises them.
@@ -76,7 +76,7 @@ void radiologyV8(Database& d)
           " PRIMARY KEY (IdNum, RevenueID))");
 }
 
-void patientDataV3(Database& d)
+void patientDataV4(Database& d)
 {
     // Out-patient requests communicated to a section; Printed 'Y' once their
     // request form was printed.
@@ -95,9 +95,9 @@ void buildFileV7(Database& d)
 void registerNoticesSchema()
 {
     Migrations::add({"STATION", 2, "ward requests, package requests in the log book, discharge notices", stationV2});
-    Migrations::add({"RADIOLOGY", 8,
-                     "prepaid requests, schedules, appointments, clerks' slips and discharge clearances", radiologyV8});
-    Migrations::add({"PATIENT_DATA", 3, "out-patient communications", patientDataV3});
+    Migrations::add({"RADIOLOGY", 9,
+                     "prepaid requests, schedules, appointments, clerks' slips and discharge clearances", radiologyV9});
+    Migrations::add({"PATIENT_DATA", 4, "out-patient communications", patientDataV4});
     Migrations::add({"BUILD_FILE", 7, "sayings of the day", buildFileV7});
 }
 

@@ -161,8 +161,6 @@ class frmMain : public QMainWindow {
     bool holds(int right);
     bool adminConfirms();
     void cmdReceivableEntry_Click();
-    void cmdUserRights_Click();
-    void mnuTat_Click();
     void cancelResult();
     void cmdAppoint_Click();
     void lblHoliday_DblClick();

@@ -10,6 +10,7 @@
 #include "suite/agent.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "users/users.h"
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -120,10 +121,13 @@ void frmMain::wireCommands()
     });
     on(btnFormats, opens("frmBuildFormFormats", 0));
     on(btnFilms, opens("frmBuildFilms", 11));
-    on(cmdUserlogs, opens("frmPassEntry", 24));
+    on(cmdUserlogs, [this] {
+        if (holds(24))
+            users::showUserLogs(this);
+    });
     on(cmdAppointment, opens("frmScheduling", 32));
     on(cmdReceivableEntry, [this] { cmdReceivableEntry_Click(); });
-    on(cmdUserRights, [this] { cmdUserRights_Click(); });
+    on(cmdUserRights, [this] { users::showUserRights(this); });
     on(cmdCensus, opens("frmCensus", 23));
     on(cmdFileNumbers, opens("frmFileNumbers", 22));
     on(cmdLedger, opens("frmLedger", 21));
@@ -177,7 +181,10 @@ void frmMain::wireCommands()
     menu(mnuLock, [this] { mnuLock_Click(); });
     menu(mnuRequestForm, opens("frmReprint", 19));
     menu(mnuPatientLedger, opens("frmLedger", 21));
-    menu(mnuTat, [this] { mnuTat_Click(); });
+    menu(mnuTat, [this] {
+        if (holds(33))
+            users::showTurnaroundBuilder(this);
+    });
     menu(mnuTagRad, opens("frmRadiologist", 34));
     menu(mnuCancelResult, [this] {
         if (holds(35))
@@ -341,30 +348,6 @@ void frmMain::cmdReceivableEntry_Click()
         open(QStringLiteral("frmReceivableSearch"));
     else
         ui::MsgBox(QStringLiteral("Unauthorized Access."));
-}
-
-void frmMain::cmdUserRights_Click()
-{
-    auto& user = *session().gCurrentUser;
-    if (user.CheckUserSettings() && user.HAVE_RIGHTS(QStringLiteral("A")))
-        open(QStringLiteral("frmUserRights"));
-    else
-        ui::MsgBox(QStringLiteral("Access Denied!"), ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Message"));
-}
-
-void frmMain::mnuTat_Click()
-{
-    if (!holds(33))
-        return;
-    ui::ScreenCall access;
-    access.owner = this;
-    access.readBack = {QStringLiteral("CanAccess")};
-    ui::openScreen(QStringLiteral("frmAccess"), access);
-    if (access.reply.value(QStringLiteral("CanAccess")).toBool() &&
-        session().gCurrentUser->HAVE_RIGHTS(QStringLiteral("A")))
-        open(QStringLiteral("frmBuildTAT"));
-    else
-        ui::MsgBox(QStringLiteral("Access Denied!"), ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Message"));
 }
 
 void frmMain::cancelResult()

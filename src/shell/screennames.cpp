@@ -3,6 +3,7 @@
 #include "lookups/screens.h"
 #include "platform/ui/screens.h"
 #include "results/screens.h"
+#include "users/screens.h"
 
 namespace talvir {
 
@@ -11,6 +12,7 @@ void registerAllScreens()
     describeScreens();
     registerLookupsScreens();
     registerResultsScreens();
+    registerUsersScreens();
 }
 
 void describeScreens()

@@ -96,6 +96,7 @@ TEST_F(RightsEditor, AnAdministratorGrantsAndWithdrawsAndTheNextLogInObeys)
     ui_->onModal("frmLogin", logInAs("drreyes", "demo"));
     auto main = std::make_unique<frmMain>();
     ASSERT_TRUE(main->Form_Load());
+    main->Form_Activate(); // the first activation, as the window appears, applies the rights again
     EXPECT_FALSE(session().gRightVerifyResult);
     EXPECT_TRUE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
 }
