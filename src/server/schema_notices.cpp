@@ -15,7 +15,7 @@ using db::Migrations;
 
 namespace {
 
-void stationV2(Database& d)
+void stationV3(Database& d)
 {
     // One row per item a ward ordered; the nursing station inserts them. A
     // request waits until a request entry marks it processed (ProcessDate) or
@@ -43,7 +43,7 @@ void stationV2(Database& d)
     d.createIndex("STATION..tbDischargeNotice", "ix_DischargeNotice_Open", "DischargedDate");
 }
 
-void radiologyV9(Database& d)
+void radiologyV10(Database& d)
 {
     // Prepaid (industrial or package) requests wait until the section
     // recognises them.
@@ -76,7 +76,7 @@ void radiologyV9(Database& d)
           " PRIMARY KEY (IdNum, RevenueID))");
 }
 
-void patientDataV4(Database& d)
+void patientDataV5(Database& d)
 {
     // Out-patient requests communicated to a section; Printed 'Y' once their
     // request form was printed.
@@ -85,7 +85,7 @@ void patientDataV4(Database& d)
     d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Section", "RevenueID, Printed");
 }
 
-void buildFileV7(Database& d)
+void buildFileV8(Database& d)
 {
     d.ddl("CREATE TABLE BUILD_FILE..tbSayingOfTheDay (SayingID IDENTITY, Saying TEXT, Verse TEXT)");
 }
@@ -94,11 +94,11 @@ void buildFileV7(Database& d)
 
 void registerNoticesSchema()
 {
-    Migrations::add({"STATION", 2, "ward requests, package requests in the log book, discharge notices", stationV2});
-    Migrations::add({"RADIOLOGY", 9,
-                     "prepaid requests, schedules, appointments, clerks' slips and discharge clearances", radiologyV9});
-    Migrations::add({"PATIENT_DATA", 4, "out-patient communications", patientDataV4});
-    Migrations::add({"BUILD_FILE", 7, "sayings of the day", buildFileV7});
+    Migrations::add({"STATION", 3, "ward requests, package requests in the log book, discharge notices", stationV3});
+    Migrations::add({"RADIOLOGY", 10,
+                     "prepaid requests, schedules, appointments, clerks' slips and discharge clearances", radiologyV10});
+    Migrations::add({"PATIENT_DATA", 5, "out-patient communications", patientDataV5});
+    Migrations::add({"BUILD_FILE", 8, "sayings of the day", buildFileV8});
 }
 
 } // namespace talvir::server

@@ -1,5 +1,6 @@
 #include "shell/sectionsettings.h"
 #include "common/session.h"
+#include "lookups/sectionsetup.h"
 #include "platform/base/failure.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
@@ -18,24 +19,6 @@ constexpr QLatin1String kSetup("Radiology..Sp_RadioSetup");
 }
 
 } // namespace
-
-std::optional<bool> setupFlag(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    const QString t = value.toString().trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n != 0;
-}
 
 SetupRow readSectionSettings(db::Database& d, const QString& revenueId, Session& s)
 {

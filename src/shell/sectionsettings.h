@@ -15,11 +15,6 @@ class Database;
 
 enum class SetupRow { One, None, Several };
 
-// A setup Boolean: a bit, the texts "True" and "False" (in any case), or a
-// number, 0 being False. Empty when the value cannot be read as one (a null
-// among them).
-std::optional<bool> setupFlag(const QVariant& value);
-
 // Reads the section's setup row. With exactly one row, its 38 values go into
 // the session in the row's order; with none or several, nothing is read.
 // A value that cannot be converted ends the reading there with a

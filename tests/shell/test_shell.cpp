@@ -185,17 +185,6 @@ TEST_F(Shell, EachSectionButtonSetsItsContextAndOpensTheMainButtons)
     EXPECT_EQ(session().gResultEdit, 3);
 }
 
-TEST(SetupFlags, BooleansReadFromBitsTextsAndNumbers)
-{
-    const std::pair<QVariant, std::optional<bool>> cases[] = {
-        {QVariant(true), true},     {QVariant(0), false},    {QVariant(2), true},    {QVariant("True"), true},
-        {QVariant("false"), false}, {QVariant("-1"), true},  {QVariant("0"), false}, {QVariant("yes"), std::nullopt},
-        {QVariant(), std::nullopt}, {QVariant(" 1 "), true},
-    };
-    for (const auto& [value, expected] : cases)
-        EXPECT_EQ(setupFlag(value), expected) << value.toString().toStdString();
-}
-
 TEST_F(Shell, SetupReaderTakesOneRowOnlyAndStopsAtAnUnreadableValue)
 {
     ASSERT_TRUE(logIn("admin", "demo"));
