@@ -23,6 +23,7 @@ const std::vector<Topic>& topics()
     static const std::vector<Topic> all = {
         coreTopic(),
         usersTopic(),
+        noticesTopic(),
     };
     return all;
 }
@@ -31,6 +32,13 @@ const QStringList& largeTables()
 {
     static const QStringList tables = {
         "PATIENT_DATA..tbMaster",
+        "STATION..tbNurseCommunicationFile",
+        "STATION..tbNurseLogBook",
+        "STATION..tbDischargeNotice",
+        "RADIOLOGY..tbRadioPrepaidRequest",
+        "RADIOLOGY..tbRadioSchedule",
+        "RADIOLOGY..tbUltraAppointment",
+        "RADIOLOGY..tbDischargeClearance",
         "BUILD_FILE..tbCoDoctor",
         "BUILD_FILE..tbCoRevenueCode",
         "BUILD_FILE..tbCoXrayExam",

@@ -62,5 +62,6 @@ const QStringList& sectionIds();
 // The topics' own registration functions (one line each in scale.cpp).
 Topic coreTopic();
 Topic usersTopic();
+Topic noticesTopic();
 
 } // namespace talvir::bench

@@ -54,12 +54,24 @@ QColor ColorFromNumber(qint64 number)
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }
 
-QColor ColorSchemeColor(const QString& key)
+qint64 ColorSchemeNumber(const QString& key)
 {
     for (const auto& setting : kColors)
         if (key.compare(setting.key(), Qt::CaseInsensitive) == 0)
-            return ColorFromNumber(qint64(std::llround(text::Val(setting.get()))));
-    return ColorFromNumber(0);
+            return qint64(std::llround(text::Val(setting.get())));
+    return 0;
+}
+
+void SaveColorSchemeNumber(const QString& key, qint64 number)
+{
+    for (const auto& setting : kColors)
+        if (key.compare(setting.key(), Qt::CaseInsensitive) == 0)
+            setting.set(QString::number(number));
+}
+
+QColor ColorSchemeColor(const QString& key)
+{
+    return ColorFromNumber(ColorSchemeNumber(key));
 }
 
 void ApplyColorScheme(QWidget* form, const QList<QWidget*>& bands, const QList<QWidget*>& titles)

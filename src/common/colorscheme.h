@@ -17,6 +17,11 @@ QColor ColorFromNumber(qint64 number);
 // or the default sample colour when the key is absent.
 QColor ColorSchemeColor(const QString& key);
 
+// The stored colour number of a key (the default when absent), and a new one
+// kept for the key.
+qint64 ColorSchemeNumber(const QString& key);
+void SaveColorSchemeNumber(const QString& key, qint64 number);
+
 // The rule of every themed form, when the scheme is on: BackColor to the
 // form's background, BandColor to the fill and border of its title bands,
 // OtherColor to the text of its titles. Does nothing when it is off.

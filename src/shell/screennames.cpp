@@ -1,9 +1,14 @@
 #include "shell/screennames.h"
+#include "common/frmcolorscheme.h"
 #include "common/session.h"
 #include "lookups/screens.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
 #include "results/screens.h"
+#include "shell/frmintro.h"
 #include "users/screens.h"
+#include <QCoreApplication>
 
 namespace talvir {
 
@@ -13,6 +18,22 @@ void registerAllScreens()
     registerLookupsScreens();
     registerResultsScreens();
     registerUsersScreens();
+    // The shell's and the shared procedures' own.
+    ui::registerScreen(QStringLiteral("frmColorScheme"),
+                       ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));
+    ui::registerScreen(QStringLiteral("frmIntro"), [](ui::ScreenCall& c) {
+        frmIntro intro(
+            [] {
+                if (QWidget* main = ui::findForm(QStringLiteral("frmMain")))
+                    main->show();
+            },
+            [] { QCoreApplication::exit(0); }, c.owner);
+        intro.Form_Load();
+        if (session().gUnifiedSections) {
+            intro.ShowSectionCounts();
+            c.result = ui::ui().showModal(&intro);
+        }
+    });
 }
 
 void describeScreens()

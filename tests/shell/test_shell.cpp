@@ -1,4 +1,6 @@
 #include "common/clsfunction.h"
+#include "common/colorscheme.h"
+#include "common/frmcolorscheme.h"
 #include "common/sections.h"
 #include "platform/base/clock.h"
 #include "platform/db/procedures.h"
@@ -6,6 +8,7 @@
 #include "platform/ui/screens.h"
 #include "server/schema.h"
 #include "shell/chargelaunch.h"
+#include "shell/frmintro.h"
 #include "shell/frmmain.h"
 #include "shell/polls.h"
 #include "shell/roads.h"
@@ -657,6 +660,66 @@ TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
     main->cmdCharge_Click();
     EXPECT_EQ(opened, QStringList{"RadioSearch.PatientListing"});
     EXPECT_EQ(ui_->lastMessage()->title, "Message");
+}
+
+// --- Section chooser and colour scheme --------------------------------------
+
+TEST_F(Shell, TheSectionChooserOpensABoundWorkstationsSectionAndWalksWithTheArrows)
+{
+    ASSERT_TRUE(logIn("admin", "demo"));
+    settings::SaveSetting("TALVIR Current User", "Connection", "Server", "");
+    int opened = 0, ended = 0;
+    {
+        settings::SaveSetting("ZEZAZIVOVIVUVOR", "LOGINSETTINGS", "RadiologyDepartment", "CT");
+        frmIntro intro([&] { ++opened; }, [&] { ++ended; });
+        intro.Form_Load();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(session().gSectionCode, "CTSCAN");
+        EXPECT_EQ(session().gSectionNumber, "1");
+        EXPECT_FALSE(session().gUnifiedSections);
+        EXPECT_EQ(intro.result(), QDialog::Accepted); // closed at once
+    }
+    settings::SaveSetting("ZEZAZIVOVIVUVOR", "LOGINSETTINGS", "RadiologyDepartment", "");
+    frmIntro intro([&] { ++opened; }, [&] { ++ended; });
+    intro.Form_Load();
+    EXPECT_TRUE(session().gUnifiedSections);
+    EXPECT_EQ(opened, 1); // waits for a pick
+    pressKey(&intro, Qt::Key_Left);
+    EXPECT_EQ(intro.highlighted(), 7); // from X-Ray round to Exit
+    pressKey(&intro, Qt::Key_Right);
+    EXPECT_EQ(intro.highlighted(), 0);
+    pressKey(&intro, Qt::Key_Right);
+    pressKey(&intro, Qt::Key_Return);
+    EXPECT_EQ(session().gSectionCode, "CTSCAN");
+    EXPECT_EQ(opened, 2);
+    for (int i = 0; i < 7; ++i)
+        pressKey(&intro, Qt::Key_Right);
+    EXPECT_EQ(intro.highlighted(), 0);
+    pressKey(&intro, Qt::Key_Left);
+    pressKey(&intro, Qt::Key_Return);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(Shell, TheColourEditorKeepsItsPicksOnlyOnApply)
+{
+    ASSERT_TRUE(logIn("admin", "demo"));
+    frmColorScheme::setChooser([](const QColor&) { return std::optional<QColor>(QColor(10, 20, 30)); });
+    {
+        frmColorScheme editor;
+        EXPECT_EQ(editor.sample("BackColor"), -2147483633); // the design colours while the scheme is off
+        editor.pick("BandColor");
+        EXPECT_EQ(editor.sample("BandColor"), 10 + 256 * 20 + 65536 * 30);
+        editor.reject();
+    }
+    EXPECT_EQ(ModFunc::ColorSchemeNumber("BandColor"), 8421504); // closed: nothing kept
+    {
+        frmColorScheme editor;
+        editor.pick("OtherColor");
+        editor.cmdApply_Click();
+    }
+    EXPECT_EQ(ModFunc::ColorSchemeNumber("OtherColor"), 10 + 256 * 20 + 65536 * 30);
+    EXPECT_EQ(ModFunc::ColorSchemeNumber("BackColor"), -2147483633); // what the sample showed, stored as it was
+    frmColorScheme::setChooser({});
 }
 
 // --- The older roads --------------------------------------------------------
