@@ -1,3 +1,4 @@
+#include "common/modfunc.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
@@ -40,7 +41,8 @@ void frmMain::cmdCharge_Click()
             return;
         }
         const AccountInfo account = lookUpAccount(userDb(), patient.Idnumber);
-        fill = outPatientFill(patient, account, s.gOutsideDoctors, QString());
+        fill = outPatientFill(patient, account, s.gOutsideDoctors,
+                              ModFunc::GetFileNumber(patient.HospitalNumber.trimmed()));
         if (clerkNumbersSlips(s.gSectionCode)) {
             if (const auto slip = clerkSlipNumber(userDb(), s.gSectionCode, s.gLoginEmployeeCode))
                 fill.insert(QStringLiteral("txtCSlip.text"), *slip);
