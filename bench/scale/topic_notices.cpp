@@ -26,7 +26,8 @@ QString day(qint64 i, qint64 of)
 
 QString section(qint64 i)
 {
-    return sectionIds().at(static_cast<int>(i % sectionIds().size()));
+    const qint64 n = sectionIds().size();
+    return sectionIds().at(static_cast<int>(((i % n) + n) % n)); // runs may count from below zero
 }
 
 void fill(db::Database&, Native& n)
