@@ -1,0 +1,150 @@
+#include "requests/decimal.h"
+#include "platform/base/text.h"
+#include <QRegularExpression>
+#include <QtNumeric>
+#include <cmath>
+#include <stdexcept>
+
+namespace talvir::pricing {
+
+namespace {
+
+// n / d rounded to a whole number, halves away from zero.
+qint64 divideRounded(__int128 n, __int128 d)
+{
+    const bool negative = (n < 0) != (d < 0);
+    const __int128 an = n < 0 ? -n : n;
+    const __int128 ad = d < 0 ? -d : d;
+    __int128 q = an / ad;
+    if ((an % ad) * 2 >= ad)
+        ++q;
+    return qint64(negative ? -q : q);
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::parse(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9][0-9,]*)?(?:\\.([0-9]*))?$"));
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = number.match(t);
+    if (t.isEmpty() || !m.hasMatch())
+        return std::nullopt;
+    QString whole = m.captured(2);
+    whole.remove(u',');
+    const QString places = m.captured(3);
+    if (whole.isEmpty() && places.isEmpty())
+        return std::nullopt;
+    if (whole.size() > 11)
+        return std::nullopt; // beyond what pricing ever holds
+    qint64 units = whole.toLongLong() * kScale;
+    // The first eight places, then the ninth decides the rounding.
+    const QString kept = (places + QStringLiteral("00000000")).left(8);
+    units += kept.toLongLong();
+    if (places.size() > 8 && places.at(8) >= u'5')
+        ++units;
+    return Decimal(m.captured(1) == u"-" ? -units : units);
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // The shortest text of the double, then read exactly.
+    const QString t = QString::number(value, 'f', 8);
+    const QString shortest = QString::number(value, 'g', 15);
+    const auto exact = parse(shortest.contains(u'e') ? t : shortest);
+    return exact.value_or(Decimal());
+}
+
+std::optional<Decimal> Decimal::fromVariant(const QVariant& value)
+{
+    if (value.isNull())
+        return Decimal();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromInt(value.toLongLong());
+    default:
+        break;
+    }
+    const QString t = value.toString().trimmed();
+    if (t.isEmpty())
+        return Decimal();
+    if (auto d = parse(t))
+        return d;
+    // Exponent notation from a driver ("1e-05").
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok)
+        return fromDouble(v);
+    return std::nullopt;
+}
+
+Money Decimal::toMoney() const
+{
+    return Money::fromCents(divideRounded(units_, kScale / 100));
+}
+
+Decimal Decimal::rounded(int places) const
+{
+    if (places >= 8)
+        return *this;
+    qint64 step = kScale;
+    for (int i = 0; i < places; ++i)
+        step /= 10;
+    return Decimal(divideRounded(units_, step) * step);
+}
+
+Decimal Decimal::roundedHalfEven() const
+{
+    qint64 whole = units_ / kScale; // towards zero
+    const qint64 rest = units_ % kScale;
+    const qint64 half = kScale / 2;
+    const qint64 magnitude = rest < 0 ? -rest : rest;
+    const qint64 away = units_ < 0 ? -1 : 1;
+    if (magnitude > half || (magnitude == half && (whole % 2 != 0)))
+        whole += away;
+    return fromInt(whole);
+}
+
+QString Decimal::toString() const
+{
+    const quint64 magnitude = units_ < 0 ? 0 - quint64(units_) : quint64(units_);
+    QString out = QString::number(magnitude / kScale);
+    QString places = QStringLiteral("%1").arg(magnitude % kScale, 8, 10, QLatin1Char('0'));
+    while (places.endsWith(u'0'))
+        places.chop(1);
+    if (!places.isEmpty())
+        out += u'.' + places;
+    return units_ < 0 ? u'-' + out : out;
+}
+
+Decimal Decimal::operator*(Decimal o) const
+{
+    return Decimal(divideRounded(__int128(units_) * o.units_, kScale));
+}
+
+Decimal Decimal::operator/(Decimal o) const
+{
+    if (o.units_ == 0)
+        throw std::domain_error("division by zero");
+    return Decimal(divideRounded(__int128(units_) * kScale, o.units_));
+}
+
+Decimal valueOfText(const QString& text)
+{
+    return Decimal::fromDouble(text::Val(text));
+}
+
+QString amountText(Decimal value)
+{
+    return value.toMoney().toString();
+}
+
+} // namespace talvir::pricing

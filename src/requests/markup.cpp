@@ -1,0 +1,313 @@
+#include "requests/markup.h"
+#include "lookups/sectionsetup.h"
+#include "platform/db/row.h"
+
+namespace talvir::pricing {
+
+namespace {
+
+// The setup row's field of each kind's rate and operator, by MarkupKind.
+struct KindFields {
+    const char* rate;
+    const char* op;
+    const char* exempt;
+};
+constexpr KindFields kKindFields[kMarkupKinds] = {
+    {"Markup", "MarkUpOperator", "ExStat"},
+    {"BeyondRegHrsMarkUp", "BeyondRegHrsMarkUpOperator", "ExBeyond"},
+    {"ERPatientMarkUp", "ERPatientOperator", "ExER"},
+    {"HolidayMarkUp", "HolidayOperator", "ExHoliday"},
+    {"PMarkUp", "operator", "ExPortable"},
+};
+
+Decimal rateField(const db::Row& row, const char* field, const QString& revenueId)
+{
+    const QString name = QLatin1String(field);
+    if (!row.has(name))
+        return {};
+    const auto value = Decimal::fromVariant(row.value(name));
+    if (!value)
+        throw MarkupSetupError(revenueId, name);
+    return *value;
+}
+
+QString textField(const db::Row& row, const char* field)
+{
+    const QString name = QLatin1String(field);
+    return row.has(name) ? row.text(name) : QString();
+}
+
+bool flagField(const db::Row& row, const char* field)
+{
+    const QString name = QLatin1String(field);
+    return row.has(name) && setupFlag(row.value(name)).value_or(false);
+}
+
+// One mark-up by its rate and operator; nothing for an operator that is not
+// one of the four.
+std::optional<Decimal> markupOf(const MarkupRate& rate, const MarkupLine& line, Money base,
+                                const MarkupSettings& settings, const MarkupConditions& conditions,
+                                const MarkupPolicy& policy)
+{
+    const QString& op = rate.op;
+    const Decimal r = rate.value;
+    if (policy.scale == MarkupPolicy::Scale::PerLine) {
+        const Decimal a = Decimal::fromMoney(base);
+        if (op == u"+")
+            return r;
+        if (op == u"-")
+            return -r;
+        if (op == u"*")
+            return a * r;
+        if (op == u"/")
+            return a / r;
+        return std::nullopt;
+    }
+    const Decimal q = line.quantity;
+    Decimal p = line.price;
+    if (op == u"*" && policy.starOnPortablePrice && conditions.portable)
+        p = p + settings.rate(MarkupKind::Portable).value;
+    if (op == u"+")
+        return q * r;
+    if (op == u"-")
+        return q * -r;
+    if (op == u"*")
+        return q * (p * r);
+    if (op == u"/")
+        return q * (p / r);
+    return std::nullopt;
+}
+
+} // namespace
+
+MarkupSetupError::MarkupSetupError(const QString& revenueId, const QString& field)
+    : std::runtime_error(
+          QStringLiteral("The mark-up setting %1 of section %2 is not a number.").arg(field, revenueId).toStdString()),
+      revenueId(revenueId), field(field)
+{}
+
+MarkupSettings MarkupSettings::fromSetupRow(const db::Row& row, const QString& revenueId)
+{
+    MarkupSettings s;
+    s.limit = {rateField(row, "HighestMarkUpLimit", revenueId), textField(row, "HMarkUpLimitOperator")};
+    for (int k = 0; k < kMarkupKinds; ++k) {
+        s.kinds[size_t(k)] = {rateField(row, kKindFields[k].rate, revenueId), textField(row, kKindFields[k].op)};
+        s.exempt[size_t(k)] = flagField(row, kKindFields[k].exempt);
+    }
+    s.beyondFrom = textField(row, "BeyondRegHrsFrom");
+    s.beyondTo = textField(row, "BeyondRegHrsTo");
+    return s;
+}
+
+bool MarkupConditions::applies(MarkupKind k) const
+{
+    switch (k) {
+    case MarkupKind::Stat:
+        return stat;
+    case MarkupKind::BeyondHours:
+        return beyondHours;
+    case MarkupKind::ERPatient:
+        return erPatient;
+    case MarkupKind::Holiday:
+        return holiday;
+    case MarkupKind::Portable:
+        return portable;
+    }
+    return false;
+}
+
+MarkupPolicy inPatientMarkupPolicy()
+{
+    MarkupPolicy p;
+    p.scale = MarkupPolicy::Scale::PerLine;
+    p.writesStatText = true;
+    return p;
+}
+
+MarkupPolicy outPatientMarkupPolicy()
+{
+    MarkupPolicy p;
+    p.scale = MarkupPolicy::Scale::PerUnit;
+    p.wholeNumberLimit = true;
+    p.exemptions = true;
+    p.exemptStatOnTopNeedsBox = true;
+    return p;
+}
+
+MarkupPolicy assessmentMarkupPolicy()
+{
+    MarkupPolicy p;
+    p.scale = MarkupPolicy::Scale::PerUnit;
+    p.exemptions = true;
+    p.lineStatFlag = false;
+    p.starOnPortablePrice = true;
+    p.order = {MarkupKind::Portable, MarkupKind::BeyondHours, MarkupKind::ERPatient, MarkupKind::Holiday,
+               MarkupKind::Stat};
+    return p;
+}
+
+MarkupPolicy receivableMarkupPolicy()
+{
+    MarkupPolicy p;
+    p.scale = MarkupPolicy::Scale::PerUnit;
+    p.wholeNumberLimit = true;
+    p.wholeNumberBeyondRate = true;
+    p.exemptions = true;
+    p.exemptStatOnTopNeedsBox = true;
+    p.order = {MarkupKind::BeyondHours, MarkupKind::ERPatient, MarkupKind::Holiday, MarkupKind::Portable,
+               MarkupKind::Stat};
+    return p;
+}
+
+MarkupTerm termOf(MarkupKind k)
+{
+    return static_cast<MarkupTerm>(int(k) + 1);
+}
+
+QString statText(const MarkupRate& rate)
+{
+    QString number = rate.value.toString();
+    if (number.startsWith(QStringLiteral("0.")))
+        number.remove(0, 1);
+    else if (number.startsWith(QStringLiteral("-0.")))
+        number.remove(1, 1);
+    if (!number.startsWith(u'-'))
+        number.prepend(u' ');
+    return rate.op + u' ' + number;
+}
+
+MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings, const MarkupConditions& conditions,
+                          const MarkupPolicy& policy)
+{
+    MarkupResult out;
+    out.base = (line.price * line.quantity).toMoney();
+
+    std::array<bool, kMarkupKinds> applies{};
+    int counted = 0;
+    for (MarkupKind k : kAllMarkupKinds) {
+        const bool a = conditions.applies(k) || (k == MarkupKind::Stat && policy.lineStatFlag && line.statFlag);
+        applies[size_t(k)] = a;
+        if (a && !(policy.exemptions && settings.isExempt(k)))
+            ++counted;
+    }
+
+    // The highest mark-up limit replaces the kinds when two or more of them
+    // apply; rates play no part in the count.
+    MarkupRate limit = settings.limit;
+    if (policy.wholeNumberLimit)
+        limit.value = limit.value.roundedHalfEven();
+    if (counted >= 2 && !limit.value.isZero()) {
+        out.limit = markupOf(limit, line, out.base, settings, conditions, policy);
+        if (!out.limit)
+            out.unrecognised << MarkupTerm::Limit;
+    }
+
+    for (MarkupKind k : policy.order) {
+        if (!applies[size_t(k)])
+            continue;
+        MarkupRate rate = settings.rate(k);
+        if (k == MarkupKind::BeyondHours && policy.wholeNumberBeyondRate)
+            rate.value = rate.value.roundedHalfEven();
+        if (rate.value.isZero())
+            continue;
+        out.kinds[size_t(k)] = markupOf(rate, line, out.base, settings, conditions, policy);
+        if (!out.kinds[size_t(k)])
+            out.unrecognised << termOf(k);
+    }
+
+    Decimal total = Decimal::fromMoney(out.base);
+    const Decimal limitAmount = out.limit.value_or(Decimal());
+    if (!limitAmount.isZero()) {
+        total += limitAmount;
+        if (policy.exemptions)
+            for (MarkupKind k : kAllMarkupKinds) {
+                if (!applies[size_t(k)] || !settings.isExempt(k) || !out.kinds[size_t(k)])
+                    continue;
+                if (k == MarkupKind::Stat && policy.exemptStatOnTopNeedsBox && !conditions.stat)
+                    continue;
+                total += *out.kinds[size_t(k)];
+            }
+    } else {
+        for (const auto& m : out.kinds)
+            total += m.value_or(Decimal());
+    }
+    out.amount = total.toMoney();
+
+    // The Stat column follows whether the line is STAT, so that its priority
+    // is saved with it: the rate's text, "Stat" when the rate is 0.
+    if (policy.writesStatText) {
+        const MarkupRate& stat = settings.rate(MarkupKind::Stat);
+        if (!applies[size_t(MarkupKind::Stat)])
+            out.statText = QStringLiteral("Routine");
+        else
+            out.statText = stat.value.isZero() ? QStringLiteral("Stat") : statText(stat);
+    }
+    return out;
+}
+
+std::vector<MarkupResult> runMarkups(const std::vector<MarkupRunLine>& lines, MarkupSettings& current,
+                                     const std::function<std::optional<MarkupSettings>(const QString&)>& settingsOf,
+                                     const MarkupConditions& conditions, const MarkupPolicy& policy)
+{
+    std::vector<MarkupResult> out;
+    out.reserve(lines.size());
+    for (const auto& l : lines) {
+        if (settingsOf)
+            if (auto s = settingsOf(l.department))
+                current = *s;
+        out.push_back(applyMarkups(l.line, current, conditions, policy));
+    }
+    return out;
+}
+
+std::optional<QTime> readTimeOfDay(const QString& setting)
+{
+    const QString t = setting.trimmed();
+    if (t.size() >= 8) {
+        const QTime first = QTime::fromString(t.left(8), QStringLiteral("HH:mm:ss"));
+        if (first.isValid())
+            return first;
+    }
+    for (const char* format : {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP", "h:mm:ssAP", "h:mmAP"}) {
+        const QTime time = QTime::fromString(t.toUpper(), QLatin1String(format));
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> isBeyondRegularHours(const QTime& now, const QString& from, const QString& to)
+{
+    const auto start = readTimeOfDay(from);
+    const auto end = readTimeOfDay(to);
+    if (!start || !end || !now.isValid())
+        return std::nullopt;
+    // Compared to the second, as the server's clock gives the time.
+    const QTime t(now.hour(), now.minute(), now.second());
+    if (*start <= *end)
+        return t <= *start || t >= *end;
+    return t >= *end && t <= *start;
+}
+
+bool isSunday(const QDate& day)
+{
+    return day.isValid() && day.dayOfWeek() == Qt::Sunday;
+}
+
+bool isFixedHoliday(const QDate& day, const QList<QDate>& fixedHolidays)
+{
+    for (const QDate& h : fixedHolidays)
+        if (h.isValid() && h.month() == day.month() && h.day() == day.day())
+            return true;
+    return false;
+}
+
+Money runningTotal(const QStringList& amounts)
+{
+    Decimal total;
+    for (const QString& a : amounts)
+        total = (total + valueOfText(a)).rounded(2);
+    return total.toMoney();
+}
+
+} // namespace talvir::pricing

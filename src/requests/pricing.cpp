@@ -1,0 +1,202 @@
+#include "requests/pricing.h"
+
+namespace talvir::pricing {
+
+namespace {
+
+const QString kRoomLetters = QStringLiteral("ABCDEFG");
+
+Decimal m(Money v)
+{
+    return Decimal::fromMoney(v);
+}
+
+// The room class's rate (RateA to RateG); nothing for another letter.
+std::optional<Decimal> roomRate(const ExamRates& r, const PricingFacts& f)
+{
+    const QString letter = f.roomClass.trimmed().toUpper();
+    if (letter.size() != 1 || !kRoomLetters.contains(letter))
+        return std::nullopt;
+    return m(*r.rate(letter));
+}
+
+// The company mode read as a number, as the setup editor stores it.
+bool isCompanyMode(const PricingFacts& f, int mode)
+{
+    return valueOfText(f.companyMode) == Decimal::fromInt(mode);
+}
+
+bool isBillingListSection(const QString& code)
+{
+    return code == u"MRI" || code == u"MAMMO" || code == u"OBULTRA";
+}
+
+// The in-patient rules, in the order the in-patient pricing tries them.
+PriceRule icuRate()
+{
+    return {QStringLiteral("ICU rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!(f.icuStation && f.allowIcuRate))
+                    return std::nullopt;
+                // The ICU rate is rounded to the cent before the factor.
+                const Decimal icu = m(r.icu).rounded(2);
+                return f.sectionCode == u"ULTRA" ? icu : icu * f.internationalFactor;
+            }};
+}
+
+PriceRule companyMarkup()
+{
+    return {QStringLiteral("company mark-up"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (f.sectionCode == u"CTSCAN" || f.hmoClass != u"P" || !isCompanyMode(f, 1))
+                    return std::nullopt;
+                const auto rate = roomRate(r, f);
+                if (!rate)
+                    return Decimal();
+                const Decimal withMarkup = *rate + f.companyMarkupPercent / Decimal::fromInt(100) * *rate;
+                return withMarkup * f.internationalFactor;
+            }};
+}
+
+PriceRule hmoRateForModeThree()
+{
+    return {QStringLiteral("HMO rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (f.hmoClass != u"P" || !isCompanyMode(f, 3))
+                    return std::nullopt;
+                return m(r.letters[7]) * f.internationalFactor;
+            }};
+}
+
+PriceRule roomClassRate()
+{
+    return {QStringLiteral("room class rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                const auto rate = roomRate(r, f);
+                return rate ? *rate * f.internationalFactor : Decimal();
+            }};
+}
+
+PriceRule foundationRate(bool PricingFacts::*on)
+{
+    return {QStringLiteral("foundation rate"),
+            [on](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!(f.*on && f.velmora))
+                    return std::nullopt;
+                return m(r.letters[5]);
+            }};
+}
+
+PriceRule emergencyRate(bool PricingFacts::*on)
+{
+    return {QStringLiteral("emergency rate"),
+            [on](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!(f.*on && f.erPatient))
+                    return std::nullopt;
+                return m(r.letters[1]);
+            }};
+}
+
+// The out-patient rules.
+PriceRule erRate()
+{
+    return {QStringLiteral("ER rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!(f.erPatient && f.allowErRate))
+                    return std::nullopt;
+                return m(r.er).rounded(2) * f.internationalFactor;
+            }};
+}
+
+PriceRule hmoRateForBasisThree()
+{
+    return {QStringLiteral("HMO rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (f.hmoClass.isEmpty() || !f.companyBasis3)
+                    return std::nullopt;
+                return m(r.letters[7]) * f.internationalFactor;
+            }};
+}
+
+PriceRule hmoRateOfBillingList()
+{
+    return {QStringLiteral("HMO rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!isBillingListSection(f.sectionCode) || f.hmoClass != u"P")
+                    return std::nullopt;
+                return m(r.letters[7]) * f.internationalFactor;
+            }};
+}
+
+PriceRule regularRate()
+{
+    return {QStringLiteral("regular rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                return m(r.letters[0]) * f.internationalFactor;
+            }};
+}
+
+PriceRule specialHmoRate()
+{
+    return {QStringLiteral("special HMO rate"), [](const ExamRates&, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!f.companyRates || f.specialHmo.isEmpty() || f.specialHmoRate.isZero())
+                    return std::nullopt;
+                return m(f.specialHmoRate);
+            }};
+}
+
+} // namespace
+
+std::optional<Money> ExamRates::rate(const QString& letter) const
+{
+    const QString l = letter.trimmed().toUpper();
+    if (l.size() != 1 || l.at(0) < u'A' || l.at(0) > u'H')
+        return std::nullopt;
+    return letters[size_t(l.at(0).unicode() - u'A')];
+}
+
+PricePolicy inPatientPricePolicy()
+{
+    return {{icuRate(), companyMarkup(), hmoRateForModeThree(), roomClassRate()},
+            {foundationRate(&PricingFacts::velmoraIn), emergencyRate(&PricingFacts::erIn)}};
+}
+
+PricePolicy outPatientPricePolicy()
+{
+    return {{erRate(), hmoRateForBasisThree(), hmoRateOfBillingList(), regularRate()},
+            {specialHmoRate(), emergencyRate(&PricingFacts::erOut), foundationRate(&PricingFacts::velmoraOut)}};
+}
+
+namespace {
+
+std::pair<Decimal, QString> decide(const ExamRates& rates, const PricingFacts& facts, const PricePolicy& policy)
+{
+    Decimal price;
+    QString rule;
+    for (const auto& r : policy.base)
+        if (auto p = r.price(rates, facts)) {
+            price = *p;
+            rule = r.name;
+            break;
+        }
+    for (const auto& r : policy.overrides)
+        if (auto p = r.price(rates, facts)) {
+            price = *p;
+            rule = r.name;
+        }
+    return {price, rule};
+}
+
+} // namespace
+
+Money priceExam(const ExamRates& rates, const PricingFacts& facts, const PricePolicy& policy)
+{
+    return decide(rates, facts, policy).first.toMoney();
+}
+
+QString decidingRule(const ExamRates& rates, const PricingFacts& facts, const PricePolicy& policy)
+{
+    return decide(rates, facts, policy).second;
+}
+
+Money pricedAmount(Money price, const QString& quantityText)
+{
+    Decimal q = valueOfText(quantityText);
+    if (q.isZero())
+        q = Decimal::fromInt(1);
+    return (Decimal::fromMoney(price) * q).toMoney();
+}
+
+} // namespace talvir::pricing

@@ -1,0 +1,92 @@
+#pragma once
+#include "requests/decimal.h"
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The exam price of every form that prices a request: the rate of the exam
+// master that applies to the patient. A form's pricing policy is an ordered
+// list of rules: the base rules, of which the first that applies gives the
+// price, then the overrides, each of which replaces the price when it
+// applies. The forms differ in which rules they hold and in their order.
+// Mark-ups come afterwards, from the mark-up engine (markup.h).
+namespace talvir::pricing {
+
+// An exam's rates as the exam master holds them: RateA to RateH by letter
+// (A to G the room classes, F also the foundation rate, B also the emergency
+// rate, H the HMO rate), the ICU rate and the ER rate (RateI).
+struct ExamRates {
+    std::array<Money, 8> letters{}; // RateA .. RateH
+    Money icu;                      // ICURate
+    Money er;                       // RateI
+    // The rate of a letter "A" to "H" (either case); nothing for another.
+    std::optional<Money> rate(const QString& letter) const;
+};
+
+// What a pricing may consult about the patient, the section and its setup,
+// looked up when the exam is priced.
+struct PricingFacts {
+    QString sectionCode;                               // gSectionCode: "XRAY", "CTSCAN", "ULTRA", "MRI", ...
+    QString roomClass;                                 // the rate letter of the patient's room (upper-cased here)
+    Decimal internationalFactor = Decimal::fromInt(1); // 1.1 for an international company's account
+    bool icuStation = false;                           // the patient's room is in an ICU station
+    QString hmoClass;                                  // the HMO class of the visit's company ("P", ...)
+    bool velmora = false;                              // a foundation-sponsored patient
+    bool erPatient = false;                            // the visit came through the emergency room
+    QString companyMode = QStringLiteral("3");         // setup `company`: "1" mark-up, "2" none, "3" Rate H
+    Decimal companyMarkupPercent;                      // setup `CompanyMarkup`
+    QString specialHmo;                                // the visit's special HMO (out-patient)
+    Money specialHmoRate;                              // its rate of the exam; 0 when none
+    // Setup switches read by the in-patient rules ...
+    bool allowIcuRate = false; // isAllowICURate
+    bool velmoraIn = false;    // VelmoraIn
+    bool erIn = false;         // ERIn
+    // ... and by the out-patient rules.
+    bool allowErRate = false;   // isAllowERRate
+    bool companyBasis3 = false; // company mode "3" as loaded with the section
+    bool companyRates = false;  // CompanyRates
+    bool erOut = false;         // EROut
+    bool velmoraOut = false;    // VelmoraOut
+};
+
+// One rule: a price when it applies, nothing when it does not. A rule that
+// applies can give 0 (a room class without a rate letter), which the form
+// then refuses as a zero amount.
+struct PriceRule {
+    QString name;
+    std::function<std::optional<Decimal>(const ExamRates&, const PricingFacts&)> price;
+};
+
+struct PricePolicy {
+    std::vector<PriceRule> base;      // the first that applies gives the price
+    std::vector<PriceRule> overrides; // each that applies replaces it, in order
+};
+
+// In-patient exam pricing: ICU rate (international factor, except in
+// ultrasound), company mark-up for an HMO class "P" with company mode 1
+// (not in CT scan), Rate H for class "P" with company mode 3, the room
+// class's rate letter; then the foundation rate (VelmoraIn) and the
+// emergency rate RateB (ERIn), which wins over the foundation rate. The
+// international factor multiplies the base rules only.
+PricePolicy inPatientPricePolicy();
+// Out-patient exam pricing: ER rate RateI for an ER patient when allowed,
+// Rate H for any HMO class with company basis 3, Rate H for class "P" in
+// MRI, mammography and OB ultrasound, else RateA; then a special HMO rate
+// other than 0 (CompanyRates), RateB for an ER patient (EROut) and the
+// foundation rate (VelmoraOut), which wins over every other.
+PricePolicy outPatientPricePolicy();
+
+// The exam's price: the policy's rules applied to the rates and facts,
+// rounded to the cent (halves away from zero). 0 when no base rule applies.
+Money priceExam(const ExamRates& rates, const PricingFacts& facts, const PricePolicy& policy);
+// The name of the rule that decided the price (the last override that
+// applied, else the base rule); empty when none did.
+QString decidingRule(const ExamRates& rates, const PricingFacts& facts, const PricePolicy& policy);
+
+// A line's amount when it is priced: the price times the quantity read as a
+// number, a quantity that reads 0 counting as 1.
+Money pricedAmount(Money price, const QString& quantityText);
+
+} // namespace talvir::pricing
