@@ -1,0 +1,160 @@
+#include "films/filmcountgrid.h"
+#include "films/frmfilms.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class RequestFilms : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        session().gSiteCode = "ANY";
+        session().gSectionCode = "XRAY";
+        form_ = &frmFilms::instance();
+        for (int code = 1; code <= 8; ++code)
+            form_->setFilm(code, 0);
+    }
+
+    // Types a count into a row of the grid through the entry box.
+    static void typeCount(QWidget* form, int row, const QString& text)
+    {
+        auto* grdTable = child<QTableWidget>(form, "grdTable");
+        grdTable->setCurrentCell(row - 1, 2);
+        typeInto(child<QLineEdit>(form, "txtEntry"), text);
+    }
+    static QString cell(QWidget* form, int row)
+    {
+        return child<QTableWidget>(form, "grdTable")->item(row - 1, 2)->text();
+    }
+
+    // The window's close box.
+    static void closeBox(QWidget* form)
+    {
+        QCloseEvent close;
+        QApplication::sendEvent(form, &close);
+    }
+
+    frmFilms* form_ = nullptr;
+};
+
+TEST_F(RequestFilms, OkInsistsOnAPositiveCountAndHandsTheCountsBack)
+{
+    bool stayedOpen = false;
+    ui_->onModal("frmFilms", [&](QWidget* form) {
+        // Nothing positive: refused, the dialog stays.
+        static_cast<QDialog*>(form)->setResult(-1);
+        click(child<QPushButton>(form, "cmdSave"));
+        stayedOpen = static_cast<QDialog*>(form)->result() == -1;
+        EXPECT_EQ(ui_->messages(), QStringList{"You have to enter the film sizes."});
+        EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Critical);
+        typeCount(form, 5, "3");
+        typeCount(form, 1, "2");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    const films::FilmCounts back = films::askRequestFilms(films::FilmCounts{});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(ui_->messages().size(), 1);
+    EXPECT_EQ(back, (films::FilmCounts{2, 0, 0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(form_->property("Film5").toInt(), 3);
+}
+
+TEST_F(RequestFilms, CancelKeepsWhatWasTypedAndTheEighthSizeStaysBetweenShowings)
+{
+    ui_->onModal("frmFilms", [&](QWidget* form) {
+        EXPECT_EQ(cell(form, 2), "4");
+        typeCount(form, 5, "3"); // the 14x17 row
+        typeCount(form, 8, "6"); // SCF, which no request form keeps
+        click(child<QPushButton>(form, "cmdClose"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    films::FilmCounts row{};
+    row[1] = 4;
+    films::FilmCounts back = films::askRequestFilms(row);
+    EXPECT_EQ(back[4], 3);
+    EXPECT_EQ(back[7], 6);
+    EXPECT_TRUE(ui_->messages().isEmpty());
+
+    // The next showing shows the eighth count as it was left; the others are
+    // the new exam row's.
+    ui_->onModal("frmFilms", [&](QWidget* form) {
+        EXPECT_EQ(cell(form, 8), "6");
+        EXPECT_EQ(cell(form, 5), "0");
+        closeBox(form);
+        return static_cast<QDialog*>(form)->result();
+    });
+    back = films::askRequestFilms(films::FilmCounts{});
+    EXPECT_EQ(back, (films::FilmCounts{0, 0, 0, 0, 0, 0, 0, 6}));
+}
+
+TEST_F(RequestFilms, AtQuoltNoWayOfClosingPassesWithoutAPositiveCount)
+{
+    session().gSiteCode = "QUOLT";
+    ui_->onModal("frmFilms", [&](QWidget* form) {
+        auto* dialog = static_cast<QDialog*>(form);
+        dialog->setResult(-1);
+        click(child<QPushButton>(form, "cmdClose"));
+        EXPECT_EQ(ui_->messages().size(), 1);
+        closeBox(form);
+        EXPECT_EQ(ui_->messages().size(), 2);
+        pressKey(child<QLineEdit>(form, "txtEntry"), Qt::Key_Escape);
+        EXPECT_EQ(dialog->result(), -1); // still open
+        EXPECT_EQ(ui_->messages(), QStringList(3, "You have to enter the film sizes."));
+        typeCount(form, 3, "1");
+        click(child<QPushButton>(form, "cmdClose"));
+        return dialog->result();
+    });
+    const films::FilmCounts back = films::askRequestFilms(films::FilmCounts{});
+    EXPECT_EQ(back[2], 1);
+    EXPECT_EQ(ui_->messages().size(), 3);
+}
+
+TEST_F(RequestFilms, TheEntryBoxMovesWithTheArrowsAndTakesWholeCountsOnly)
+{
+    session().gSiteCode = "ZELKAN";
+    ui_->onModal("frmFilms", [&](QWidget* form) {
+        auto* entry = child<QLineEdit>(form, "txtEntry");
+        auto* grid = child<QTableWidget>(form, "grdTable");
+        // The dialog opens in the first count cell.
+        EXPECT_EQ(grid->currentRow(), 0);
+        EXPECT_EQ(grid->currentColumn(), 2);
+        EXPECT_FALSE(entry->isHidden());
+        // Up in row 1 stays.
+        pressKey(entry, Qt::Key_Up);
+        EXPECT_EQ(grid->currentRow(), 0);
+        // Letters, signs, points and counts too large are not typed.
+        typeInto(entry, "2x.-5");
+        EXPECT_EQ(cell(form, 1), "25");
+        typeInto(entry, "40000");
+        EXPECT_EQ(cell(form, 1), "4000");
+        // Enter moves down as Down does; the box selects the new cell's text.
+        pressKey(entry, Qt::Key_Return);
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(entry->selectedText(), "0");
+        for (int i = 0; i < 10; ++i)
+            pressKey(entry, Qt::Key_Down);
+        EXPECT_EQ(grid->currentRow(), 7); // the last row keeps the box
+        // At ZELKAN the sixth row is labelled 17x24 and is film code 6.
+        EXPECT_EQ(grid->item(5, 1)->text(), "17x24");
+        typeCount(form, 6, "9");
+        // Clicking a fixed cell enters the count cell of its row.
+        grid->setCurrentCell(2, 0);
+        EXPECT_EQ(grid->currentColumn(), 2);
+        EXPECT_EQ(grid->currentRow(), 2);
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    const films::FilmCounts back = films::askRequestFilms(films::FilmCounts{});
+    EXPECT_EQ(back, (films::FilmCounts{4000, 0, 0, 0, 0, 9, 0, 0}));
+}
+
+} // namespace
