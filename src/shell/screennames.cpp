@@ -1,6 +1,7 @@
 #include "shell/screennames.h"
 #include "common/frmcolorscheme.h"
 #include "common/session.h"
+#include "films/screens.h"
 #include "lookups/screens.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
@@ -18,6 +19,7 @@ void registerAllScreens()
     registerLookupsScreens();
     registerResultsScreens();
     registerUsersScreens();
+    registerFilmsScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
                        ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));
@@ -83,6 +85,7 @@ void describeScreens()
         {"frmCreditMemo", "Credit memos"},
         {"frmDischargeNotice", "The discharge notices"},
         {"frmClearPatient", "Discharge clearance"},
+        {"frmFilms", "Films of the request"},
         {"frmFilmsUsedEntry", "Films used"},
         {"frmFilmsWasteEntry", "Films wasted"},
         {"frmFilmInventory", "The film inventory entry"},

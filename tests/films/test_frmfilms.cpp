@@ -1,5 +1,7 @@
 #include "films/filmcountgrid.h"
 #include "films/frmfilms.h"
+#include "films/screens.h"
+#include "platform/ui/screens.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,6 +157,28 @@ TEST_F(RequestFilms, TheEntryBoxMovesWithTheArrowsAndTakesWholeCountsOnly)
     });
     const films::FilmCounts back = films::askRequestFilms(films::FilmCounts{});
     EXPECT_EQ(back, (films::FilmCounts{4000, 0, 0, 0, 0, 9, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RequestFilms, OtherScreensOpenTheDialogByNameWithTheCountsHandedOver)
+{
+    registerFilmsScreens();
+    ui_->onModal("frmFilms", [&](QWidget* form) {
+        EXPECT_EQ(cell(form, 3), "2");
+        typeCount(form, 4, "1");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    ui::ScreenCall call;
+    call.handOver = {{"Film3", 2}};
+    call.readBack = {"Film3", "Film4"};
+    ui::openScreen("frmFilms", call);
+    EXPECT_EQ(call.result, QDialog::Accepted);
+    EXPECT_EQ(call.reply.value("Film3").toInt(), 2);
+    EXPECT_EQ(call.reply.value("Film4").toInt(), 1);
 }
 
 } // namespace
