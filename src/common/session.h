@@ -121,6 +121,10 @@ struct Session {
     // processed; set by the ward request queue and the scheduling board.
     QString gNurseRequestRevenueId;
 
+    // The laboratory request's patient: transplant id ("0", "1") and dialysis
+    // id ("0", "1", "2"), with the texts its remarks dialog shows.
+    QString gTransplantId, gDialysisId, gTransplantText, gDialysisText;
+
     // Charge-slip numbers issued per section during the current entry, and the
     // bare counter value of the last slip issued.
     QString gSlipNumXR, gSlipNumCT, gSlipNumUS, gSlipNumMR, gSlipNumMM, gSlipNumOB, gSlipNumNU;
@@ -141,6 +145,9 @@ struct Session {
     std::shared_ptr<clsLoadExam> gLoadExam;
     // Shared look-up instances, created on first use.
     std::shared_ptr<clsRadioRevenueCode> gRadioRevenueCode;
+    // The section the registered-patient list searches for (set by each
+    // patient listing of the search facade).
+    QString gPatientListRevenueId;
 
     // The header-click sort of the lists: the column last sorted (-1 none)
     // and its direction (1 ascending, 2 descending).

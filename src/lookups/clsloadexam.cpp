@@ -1,28 +1,10 @@
 #include "lookups/clsloadexam.h"
 #include "common/session.h"
+#include "lookups/exammasters.h"
 #include "lookups/sectionsetup.h"
 #include "platform/db/database.h"
 
 namespace talvir {
-
-namespace {
-
-// The fixed-rate flags of the sections kept in the build file. Table and
-// column names come only from here, never from a caller.
-struct FixRateMaster {
-    QString Session::*revenueId;
-    const char* table;
-    const char* idColumn;
-};
-
-const FixRateMaster kFixRateMasters[] = {
-    {&Session::gRevenueIdCT, "Build_File..tbcoctexam", "ctexamid"},
-    {&Session::gRevenueIdXR, "Build_File..tbcoxrayexam", "xrayexamid"},
-    {&Session::gRevenueIdUS, "Build_File..tbcoultraexam", "ultraexamid"},
-    {&Session::gRevenueIdNU, "Build_File..tbcoNucExam", "nucexamid"},
-};
-
-} // namespace
 
 void clsLoadExam::LoadExam(const QString& examId)
 {
@@ -62,30 +44,11 @@ bool clsLoadExam::ISExamFixRate(const QString& revenueId, const QString& itemId)
 {
     // No window events run inside a look-up: a second key press could
     // otherwise price the grid again before this answer is in.
-    const auto& s = session();
-    QString sql;
-    QVariantList params;
-    for (const auto& m : kFixRateMasters) {
-        if (revenueId == s.*m.revenueId) {
-            sql = QStringLiteral("SELECT COALESCE(FixRate, '') AS FixRate FROM %1 WHERE %2 = ?")
-                      .arg(QLatin1String(m.table), QLatin1String(m.idColumn));
-            params = {itemId};
-            break;
-        }
-    }
-    if (sql.isEmpty() && (revenueId == s.gRevenueIdMM || revenueId == s.gRevenueIdOB || revenueId == s.gRevenueIdMR)) {
-        // The billing list holds several sections' exams: the current
-        // section's revenue id decides which row is meant.
-        sql = QStringLiteral("SELECT COALESCE(FixRate, '') AS FixRate FROM Billing..tbBillExamListing "
-                             "WHERE ItemID = ? AND RevenueID = ?");
-        params = {itemId, s.gSectionRevenueId};
-    }
     bool fixed = true;
-    if (!sql.isEmpty()) {
-        const db::Result r = userDb().query(sql, params);
-        if (!r.empty())
-            fixed = r.first().text(QStringLiteral("FixRate")) != QLatin1String("N");
-    }
+    const auto r =
+        readExamMaster(revenueId, itemId, QStringLiteral("COALESCE(FixRate, '') AS FixRate"), OtherSections::Nothing);
+    if (r && !r->empty())
+        fixed = r->first().text(QStringLiteral("FixRate")) != QLatin1String("N");
     return fixed;
 }
 

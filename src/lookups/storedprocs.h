@@ -66,6 +66,74 @@ void LoadDefaultRadiologist();
 void LoadUserDoctorContext(QString& employeeCode);
 void ClearUserDoctorContext();
 
+// --- Patient, account and rate checks, by the id number of the visit (an
+// admission or an out-patient visit); "trimmed" ids lose surrounding blanks.
+
+// The HMO class of the visit's company (trimmed); empty when it is no HMO.
+QString GetHmoClass(const QString& visitId);
+// The special-rate code of the visit's HMO (trimmed); empty when none.
+QString IsSpecialHmo(const QString& visitId);
+// The HMO's rate of an item in the current section; 0 without one (the item
+// keeps its ordinary price). A rate that is no number throws.
+double GetSpecialHmoRate(const QString& itemId, const QString& specialHmoCode);
+// The visit's account number and company, "account - company"; each alone.
+QString GetAccountDisplay(const QString& visitId);
+QString GetAccountNum(const QString& visitId);
+QString GetAccountCompany(const QString& visitId);
+// Warns (titled "WARNING!") when the visit was already charged a positive
+// amount for the item in the section; stops nothing.
+void WarnIfAlreadyCharged(const QString& visitId, const QString& revenueId, const QString& itemCode,
+                          const QString& itemName);
+// The visit is sponsored by the foundation (trimmed).
+bool IsVelmoraPatient(const QString& visitId);
+// The visit came through the emergency room (trimmed): anything but "0".
+bool IsERPatient(const QString& visitId);
+// The health-insurance membership of an out-patient visit, of an admission.
+QString GetPhilHealthMembershipOpd(const QString& visitId);
+QString GetPhilHealthMembership(const QString& visitId);
+// The visit's company is an HMO of class "P" exactly.
+bool GetHmoClassType(const QString& visitId);
+// An account whose billing date ("mm/dd/yyyy", as the patient searches give
+// it) is today on the server or earlier is closed: nothing more is charged to
+// it. An empty date is an open account; one that cannot be read is closed.
+bool IsAccountClosed(const QString& billingDate);
+
+// --- Section exam rates and admission look-ups.
+
+// The exam's ICU rate and ER rate in the current section's master; 0 when
+// the rate is Null or the exam is not there. The second argument names the
+// column the callers mean and changes nothing.
+double GetExamIcuRate(const QString& examId, const QString& rateColumn);
+double GetExamErRate(const QString& examId, const QString& rateColumn);
+// The admission's room is in station "ICU", "NUR" or "PICU", exactly.
+bool IsIcuStationPatient(const QString& admissionNum);
+// The price factor of the company: 1.1 for an international one, else 1.0.
+// Nothing when it could not be read; the failure has been shown, and the
+// caller prices nothing.
+std::optional<double> GetInternationalRateFactor(const QString& accountNum);
+// The remarks of the patient's latest ward request of the section that has
+// any, trimmed; empty when none.
+QString GetNurseRequestRemarks(const QString& admissionNum, const QString& revenueId);
+
+// --- Ward, laboratory and package checks of the laboratory request forms.
+
+// The ward cleared the admission for the department ("LB" laboratory).
+bool IsDepartmentCleared(QString& admissionNum, QString& departmentId);
+// Removes the rows whose exam code (column 3) is the code; a grid of one data
+// row keeps it with its columns 1 to 4 emptied.
+void RemoveExamFromGrid(const QString& examCode, QTableWidget* grid);
+// How many of a laboratory exam may be requested: the master's MaxQty for a
+// procedure with an open quantity, 1 for every other exam and an unknown one.
+double GetLabExamMaxQty(const QString& labExamId);
+// Presets and locks the form's Routine (Option1_0) and Stat (Option1_1)
+// options from the exam's stat flag and the server's day and hour.
+void GetLabExamStatInfo(const QString& labExamId, QWidget* form);
+// Stores gTransplantId and gDialysisId for the admission of the open
+// laboratory request form (frmRequestLab.txtIDNum), and reads them back with
+// their texts.
+void UpdateNurseOtherInfo();
+void LoadPatientProgramFlags();
+
 // True when the section's request has a result that has not been released.
 bool GetResultReleaseInfo(const QString& requestNum, const QString& revenueId);
 // Marks the result rows of the request and patient in the named result table

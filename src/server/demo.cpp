@@ -24,6 +24,7 @@ void registerAll()
         registerResults();
         registerFilmTypes();
         registerSharedProcedures();
+        registerCheckProcedures();
         registerUsersSchema();
         registerUsersProcedures();
         registerNoticesSchema();
@@ -364,6 +365,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     patientsAndRequests(d);
     demoSharedData(d, options);
     createDemoResults(d);
+    createDemoLookups(d);
     createUsersDemo(d, options.passwordIterations);
     createDemoNotices(d);
     tx.commit();

@@ -9,6 +9,8 @@ void registerSchema();
 void registerSharedSchema();
 void registerLookupsSchema();
 void registerCheckProcedures();
+// The demo department's rows of the look-ups and checks.
+void createDemoLookups(db::Database& d);
 void registerLoginProcedures();
 void registerExamProcedures();
 void registerLookupProcedures();

@@ -7,19 +7,19 @@ namespace {
 
 const SectionTables kSections[] = {
     {"XRAY", "XRay", "BUILD_FILE..tbCoXrayExam", "XrayExamID", false, "RADIOLOGY..tbXRInterpretation",
-     "RADIOLOGY..tbXRFilm"},
+     "RADIOLOGY..tbXRFilm", "2", "RADIOLOGY..tbXRResult"},
     {"CTSCAN", "CTScan", "BUILD_FILE..tbCoCTExam", "CTExamID", false, "RADIOLOGY..tbCTInterpretation",
-     "RADIOLOGY..tbCTFilm"},
+     "RADIOLOGY..tbCTFilm", "1", "RADIOLOGY..tbCTResult"},
     {"ULTRA", "Ultrasound", "BUILD_FILE..tbCoUltraExam", "UltraExamID", false, "RADIOLOGY..tbULInterpretation",
-     "RADIOLOGY..tbULFilm"},
+     "RADIOLOGY..tbULFilm", "3", "RADIOLOGY..tbULResult"},
     {"MRI", "MRI", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbMRIInterpretation",
-     "RADIOLOGY..tbMRblnfilm"},
+     "RADIOLOGY..tbMRblnfilm", "4", "RADIOLOGY..tbMRIResult"},
     {"MAMMO", "Mammography", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbMMInterpretation",
-     "RADIOLOGY..tbMAMMOFilm"},
+     "RADIOLOGY..tbMAMMOFilm", "5", "RADIOLOGY..tbMammoResult"},
     {"OBULTRA", "OBUltraSound", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbOBInterpretation",
-     "RADIOLOGY..tbOBULFilm"},
+     "RADIOLOGY..tbOBULFilm", "6", "RADIOLOGY..tbULWomensResultOB"},
     {"NUCLEAR", "Nuclear", "BUILD_FILE..tbCoNucExam", "NucExamID", false, "RADIOLOGY..tbNUInterpretation",
-     "RADIOLOGY..tbNUCFilm"},
+     "RADIOLOGY..tbNUCFilm", "7", "NUCLEAR..tbNucLogBook"},
 };
 
 } // namespace
@@ -45,6 +45,14 @@ const SectionTables* sectionOfCode(const QString& code)
 {
     for (const auto& s : kSections)
         if (code.trimmed() == QLatin1String(s.code))
+            return &s;
+    return nullptr;
+}
+
+const SectionTables* sectionOfNumber(const QString& number)
+{
+    for (const auto& s : kSections)
+        if (number.trimmed() == QLatin1String(s.number))
             return &s;
     return nullptr;
 }

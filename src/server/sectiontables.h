@@ -17,6 +17,8 @@ struct SectionTables {
     bool billingList; // the billing list holds several sections' exams, told apart by RevenueID
     const char* interpretationTable;
     const char* filmTable;
+    const char* number;      // the section number the workstations use ("2")
+    const char* resultTable; // the section's results
 };
 
 // The section whose revenue id this is (read from RADIOLOGY..tbradiorevenuecodes);
@@ -24,5 +26,7 @@ struct SectionTables {
 const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId);
 // The section of a section code; nullptr for an unknown code.
 const SectionTables* sectionOfCode(const QString& code);
+// The section of a section number ("1" to "7"); nullptr for another.
+const SectionTables* sectionOfNumber(const QString& number);
 
 } // namespace talvir::server

@@ -120,8 +120,9 @@ TEST_F(SharedLookups, RoomClassesFeesAndLocations)
     EXPECT_EQ(f.GetRoomClass("999"), "");
     EXPECT_EQ(f.SRoomClass(), "C"); // no row: the last class stays
 
-    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID) VALUES ('301-A', 'B')");
-    EXPECT_EQ(f.getRoomClassID("301-A"), "B");
+    EXPECT_EQ(f.getRoomClassID("301-A"), "A"); // the demo's room
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID) VALUES ('302-B', 'B')");
+    EXPECT_EQ(f.getRoomClassID("302-B"), "B");
     EXPECT_EQ(f.getRoomClassID("NOPE"), "");
 
     db().exec("INSERT INTO BUILD_FILE..TBCOHSEXAM (HSEXAMID, ProfFeeA, ProfFeeB, ProfFeeC) VALUES ('HS1', 100, 150.25, "

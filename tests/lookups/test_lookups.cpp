@@ -4,6 +4,7 @@
 #include "lookups/picklist.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
 #include <QDialog>
@@ -98,6 +99,68 @@ TEST_F(Lookups, AnExactCodeFillsTheMembersWithoutThePicker)
     EXPECT_EQ(all.LastName(), "MENDOZA");
     EXPECT_EQ(pickerShowings(), 0);
     EXPECT_TRUE(ui_->messages().isEmpty());
+}
+
+TEST_F(Lookups, TheProtocolOfEveryLookUp)
+{
+    // Each look-up: an exact code is taken without the picker; a text that
+    // several rows start with opens the picker, whose choice is read again by
+    // its code; a text nothing starts with says so; a cancelled picker keeps
+    // the last record.
+    lookup::installSuitePickList();
+    auto codeSearch = suite::createObjectAs<suite::clsCodeSearch>("CodeSearchForm.clsCodeSearch");
+    codeSearch->Connection = &db();
+    clsRadiologist radiologists;
+    clsSonologist sonologists;
+    clsResidentDoctors residents;
+    clsRadioRevenueCode revenueCodes;
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&)> lookUp;
+        std::function<QString()> code;
+        const char *exact, *several, *firstListed;
+    };
+    const Case cases[] = {
+        {"revenue codes", [&](const QString& t) { return revenueCodes.Validate(t); },
+         [&] { return revenueCodes.RevenueID(); }, "XRS", "X", "XR"},
+        {"radiologists", [&](const QString& t) { return radiologists.Validate(t); },
+         [&] { return radiologists.DoctorID(); }, "DR001", "D", "DR002"},
+        {"all doctors", [&](const QString& t) { return radiologists.ValidateALL(t); },
+         [&] { return radiologists.DoctorID(); }, "DR005", "M", "DR006"},
+        {"sonologists", [&](const QString& t) { return sonologists.Validate(t); },
+         [&] { return sonologists.DoctorID(); }, "DR003", "T", "DR003"},
+        {"resident doctors", [&](const QString& t) { return residents.Validate(t); },
+         [&] { return residents.DoctorID(); }, "DR004", "B", "DR004"},
+        {"residents of the radiologist look-up", [&](const QString& t) { return radiologists.ValidateResident(t); },
+         [&] { return radiologists.DoctorID(); }, "DR004", "D", "DR004"},
+        {"X-ray exams of the code search",
+         [&](const QString& t) { return codeSearch->SearchListing(t, suite::clsCodeSearch::kXRayExam); },
+         [&] { return codeSearch->XRayExamRecord.ResultCode; }, "XR003", "CHEST", "XR001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_->clear();
+        ui_->onModal("frmSearch", [](QWidget* form) {
+            pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
+            return static_cast<QDialog*>(form)->result();
+        });
+        EXPECT_TRUE(c.lookUp(c.exact));
+        EXPECT_EQ(c.code(), c.exact);
+        EXPECT_EQ(pickerShowings(), 0);
+
+        EXPECT_TRUE(c.lookUp(c.several));
+        EXPECT_EQ(pickerShowings(), 1);
+        EXPECT_EQ(c.code(), c.firstListed);
+
+        ui_->onModal("frmSearch", [](QWidget* form) {
+            click(child<QPushButton>(form, "cmdCancel"));
+            return static_cast<QDialog*>(form)->result();
+        });
+        EXPECT_FALSE(c.lookUp(c.several));
+        EXPECT_FALSE(c.lookUp("ZZZ"));
+        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+        EXPECT_EQ(c.code(), c.firstListed);
+    }
 }
 
 TEST_F(Lookups, NoMatchWarnsAndKeepsTheLastDoctor)

@@ -1,0 +1,121 @@
+#include "common/session.h"
+#include "lookups/labchecks.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/failure.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTableWidget>
+
+// The checks that the laboratory request forms make as a ward would: the
+// ward's clearance of the patient, the exam master's limits, the Routine/Stat
+// choice, and the patient's transplant and dialysis state.
+
+namespace talvir::StoredProcs {
+
+namespace {
+
+constexpr QLatin1String kClearedDepartment("STATION..sp_Nurse_Check_ClearedDepartment");
+constexpr QLatin1String kUpdateOtherInfo("STATION..sp_Nurse_Update_OtherInfo");
+constexpr QLatin1String kLabExamMaxQty("SELECT CASE WHEN COALESCE(Isprocedure, 0) = 1 AND COALESCE(Openquantity, 0) = 1"
+                                       " THEN MaxQty ELSE 1 END AS MaxQty"
+                                       " FROM BUILD_FILE..tbCoLabExam WHERE LabexamID = ?");
+constexpr QLatin1String kLabExamStat("SELECT COALESCE(stat, '') AS Stat FROM BUILD_FILE..tbCoLabExam"
+                                     " WHERE LabexamID = ?");
+constexpr QLatin1String
+    kProgramFlags("SELECT COALESCE(A.transplantID, '0') AS transplantID, COALESCE(A.dialysisID, '0') AS dialysisID,"
+                  " COALESCE(B.Package, '') AS Package, COALESCE(A.VIP, 0) AS VIP FROM PATIENT_DATA..tbPatient2 A"
+                  " LEFT OUTER JOIN build_file..tbCoAdmPackage B ON A.PackageId = B.PackageID WHERE A.idnum = ?");
+
+// The admission number in the laboratory request form's box.
+QString labRequestAdmission()
+{
+    QWidget* form = ui::findForm(QStringLiteral("frmRequestLab"));
+    auto* box = form ? form->findChild<QLineEdit*>(QStringLiteral("txtIDNum")) : nullptr;
+    if (!box)
+        throw Failure(
+            QStringLiteral("The laboratory request form frmRequestLab with its admission number is not open."));
+    return box->text();
+}
+
+QString cell(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+bool IsDepartmentCleared(QString& admissionNum, QString& departmentId)
+{
+    const db::Result r = userDb().call(kClearedDepartment, {admissionNum.trimmed(), departmentId.trimmed()});
+    return !r.empty() && !r.first().text(QStringLiteral("ClearDate")).isEmpty();
+}
+
+void RemoveExamFromGrid(const QString& examCode, QTableWidget* grid)
+{
+    // The grid's heading is its header row: data rows are rows 0 and on, and
+    // a grid of one data row keeps it, emptied, as its placeholder.
+    const QString code = examCode.trimmed();
+    for (int row = 0; row < grid->rowCount();) {
+        const bool onlyRow = grid->rowCount() == 1;
+        if (onlyRow && cell(grid, 0, 1).isEmpty())
+            break;
+        if (cell(grid, row, 3).trimmed() != code) {
+            ++row;
+            continue;
+        }
+        if (onlyRow) {
+            for (int column = 1; column <= 4 && column < grid->columnCount(); ++column)
+                if (QTableWidgetItem* item = grid->item(0, column))
+                    item->setText(QString());
+            break;
+        }
+        grid->removeRow(row);
+        row = 0;
+    }
+}
+
+double GetLabExamMaxQty(const QString& labExamId)
+{
+    const db::Result r = userDb().query(kLabExamMaxQty, {labExamId.trimmed()});
+    return r.empty() ? 1 : r.first().toDouble(QStringLiteral("MaxQty"));
+}
+
+void GetLabExamStatInfo(const QString& labExamId, QWidget* form)
+{
+    const db::Result r = userDb().query(kLabExamStat, {labExamId});
+    if (r.empty())
+        return;
+    const lab::StatChoice choice = lab::statChoice(r.first().text(QStringLiteral("Stat")), userDb().serverNow());
+    auto* routine = form->findChild<QAbstractButton*>(ui::indexed(QStringLiteral("Option1"), 0));
+    auto* stat = form->findChild<QAbstractButton*>(ui::indexed(QStringLiteral("Option1"), 1));
+    if (!routine || !stat)
+        throw Failure(QStringLiteral("The form %1 has no Routine and Stat options.").arg(form->objectName()));
+    routine->setEnabled(choice.routineEnabled);
+    stat->setEnabled(choice.statEnabled);
+    (choice.stat ? stat : routine)->setChecked(true);
+}
+
+void UpdateNurseOtherInfo()
+{
+    const auto& s = session();
+    userDb().call(kUpdateOtherInfo, {labRequestAdmission(), s.gTransplantId, s.gDialysisId, QStringLiteral("I")});
+}
+
+void LoadPatientProgramFlags()
+{
+    auto& s = session();
+    const db::Result r = userDb().query(kProgramFlags, {labRequestAdmission()});
+    if (r.empty())
+        return;
+    s.gTransplantId = r.first().text(QStringLiteral("transplantID"));
+    s.gDialysisId = r.first().text(QStringLiteral("dialysisID"));
+    if (const auto t = lab::transplantText(s.gTransplantId))
+        s.gTransplantText = *t;
+    if (const auto t = lab::dialysisText(s.gDialysisId))
+        s.gDialysisText = *t;
+}
+
+} // namespace talvir::StoredProcs
