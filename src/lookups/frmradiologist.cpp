@@ -8,7 +8,6 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "suite/components.h"
-#include "suite/currentuser.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,9 +79,7 @@ frmRadiologist::frmRadiologist(QWidget* parent) : QDialog(parent)
 
 bool frmRadiologist::mayOpen()
 {
-    const auto& s = session();
-    const QString user = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
-    if (rightsHold(ModFunc::EmployeeRightsText(user), kTagRadiologistRight))
+    if (ModFunc::HoldsRight(kTagRadiologistRight))
         return true;
     ui::MsgBox(QStringLiteral("You have no right to tag radiologists."), ui::Buttons::OK, ui::Icon::Information,
                QStringLiteral("Unauthorized user"));

@@ -47,13 +47,4 @@ QString radiologistTagLogText(const QString& doctorCode)
     return QStringLiteral("TAG RADIOLOGIST; DOCTORID:") + doctorCodeKey(doctorCode);
 }
 
-bool rightsHold(const QString& rightsText, int right)
-{
-    const QString wanted = QString::number(right);
-    for (const QString& element : rightsText.split(u'|'))
-        if (element.trimmed() == wanted)
-            return true;
-    return false;
-}
-
 } // namespace talvir

@@ -33,10 +33,7 @@ bool saveRadiologistTag(db::Database& d, const QString& doctorCode, const Radiol
 // The update log's text of a tag.
 QString radiologistTagLogText(const QString& doctorCode);
 
-// The right that lets a user tag radiologists (the File menu's Tag
-// Radiologist), and whether a stored rights text ("|4|34|35") holds it:
-// its elements compare as written.
+// The right that lets a user tag radiologists (the File menu's Tag Radiologist).
 inline constexpr int kTagRadiologistRight = 34;
-bool rightsHold(const QString& rightsText, int right);
 
 } // namespace talvir

@@ -97,6 +97,8 @@ bool GetHmoClassType(const QString& visitId);
 // it) is today on the server or earlier is closed: nothing more is charged to
 // it. An empty date is an open account; one that cannot be read is closed.
 bool IsAccountClosed(const QString& billingDate);
+// The same on a given day.
+bool IsAccountClosedOn(const QString& billingDate, const QDate& today);
 
 // --- Section exam rates and admission look-ups.
 

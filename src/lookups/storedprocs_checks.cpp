@@ -121,7 +121,7 @@ bool GetHmoClassType(const QString& visitId)
     return oneText(kHmoByClass, visitId.trimmed(), "HMOClass") == QLatin1String("P");
 }
 
-bool IsAccountClosed(const QString& billingDate)
+bool IsAccountClosedOn(const QString& billingDate, const QDate& today)
 {
     if (billingDate.trimmed().isEmpty())
         return false;
@@ -129,7 +129,12 @@ bool IsAccountClosed(const QString& billingDate)
     // A billing date that cannot be read is no open account either.
     if (!billed.isValid())
         return true;
-    return billed.date() <= GetServerDate().date();
+    return billed.date() <= today;
+}
+
+bool IsAccountClosed(const QString& billingDate)
+{
+    return IsAccountClosedOn(billingDate, GetServerDate().date());
 }
 
 } // namespace talvir::StoredProcs

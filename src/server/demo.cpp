@@ -365,9 +365,9 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     patientsAndRequests(d);
     demoSharedData(d, options);
     createDemoResults(d);
-    createDemoLookups(d);
     createUsersDemo(d, options.passwordIterations);
     createDemoNotices(d);
+    createDemoLookups(d);
     tx.commit();
 }
 

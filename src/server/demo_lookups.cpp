@@ -6,7 +6,8 @@
 // international company, the foundation), ICU and ER rates, rooms with their
 // nursing stations, the visits' health insurance and an emergency-room visit,
 // radiologic technologists, laboratory exams, admission packages, a ward's
-// clearance and the verifiers of the verified results.
+// clearance, remarks on a ward request and the verifiers of the verified
+// results.
 namespace talvir::server {
 
 using db::Database;
@@ -99,6 +100,10 @@ void createDemoLookups(Database& d)
            {d.serverNow().addSecs(-3600)});
     d.exec(
         "INSERT INTO STATION..tbNurseClearedDepartment (IdNum, DepartmentID, ClearDate) VALUES ('260002', 'LB', NULL)");
+
+    // The ward's remarks on the ICU patient's X-ray request.
+    d.exec("UPDATE STATION..tbNurseCommunicationFile SET Remarks = ? WHERE RequestNum = 'XR260102'",
+           {QStringLiteral("Patient on a ventilator: portable film at the bedside, please.")});
 
     // Who verified the verified results.
     d.exec("UPDATE RADIOLOGY..tbCTResult SET VerifyByID = 'DR001' WHERE ResultDate IS NOT NULL");

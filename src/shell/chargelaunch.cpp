@@ -1,4 +1,5 @@
 #include "shell/chargelaunch.h"
+#include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 
@@ -51,15 +52,10 @@ OutPatient OutPatient::fromValues(const QVariantMap& v)
 
 std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal)
 {
-    if (!p.BillingDate.isEmpty()) {
-        const QDateTime billed = text::parseDate(p.BillingDate);
-        const QString billedText =
-            billed.isValid() ? text::formatDate(billed, QStringLiteral("mm/dd/yyyy")) : p.BillingDate;
-        if (billedText == serverDateText)
-            return Refusal{QStringLiteral("Cannot post charges because the patient's account has already been closed. "
-                                          "\nPlease contact BILLING DEPARTMENT for further instructions."),
-                           QStringLiteral("Closed Bill"), ui::Icon::Warning};
-    }
+    if (StoredProcs::IsAccountClosedOn(p.BillingDate, text::parseDate(serverDateText).date()))
+        return Refusal{QStringLiteral("Cannot post charges because the patient's account has already been closed. "
+                                      "\nPlease contact BILLING DEPARTMENT for further instructions."),
+                       QStringLiteral("Closed Bill"), ui::Icon::Warning};
     if (!allowChargePersonal && p.HospitalNumber == p.AccountNum)
         return Refusal{
             QStringLiteral("Patient`s with Personal Account is Not Allowed.\nPlease Use Cash Assessment Entry "

@@ -28,9 +28,9 @@ struct Refusal {
     ui::Icon icon;
 };
 
-// Why the patient may not be charged: a bill closed today (the server's date
-// as "mm/dd/yyyy"), or a personal account where the section does not allow
-// one. The closed bill is looked at first.
+// Why the patient may not be charged: a bill closed today or earlier (the
+// server's date as "mm/dd/yyyy"), or a personal account where the section does
+// not allow one. The closed bill is looked at first.
 std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal);
 
 // The patient's account as the account look-ups give it.

@@ -143,7 +143,7 @@ void frmMain::tmrTimer_Timer()
     poll([this] {
         auto& s = session();
         if (s.gCurrentUser && s.gCurrentUser->Connected()) {
-            const int pending = pendingWardRequests(userDb(), s);
+            const int pending = pendingWardRequests(userDb());
             if (pending > 0) {
                 tmrLight->start();
                 cmdPendingReq->setVisible(true);

@@ -1,6 +1,7 @@
 #include "shell/polls.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 
@@ -8,8 +9,6 @@ namespace talvir {
 
 namespace {
 constexpr QLatin1String kCheckComm("Radiology..spRadio_CheckComm_AllSecs");
-constexpr QLatin1String kCheckPending("RADIOLOGY..spRadio_CheckPending");
-constexpr QLatin1String kCheckPendingAll("RADIOLOGY..spRadio_CheckPending_AllSecs");
 constexpr QLatin1String kCheckPrepaid("RADIOLOGY..spRadio_CheckPrepaidRequest");
 constexpr QLatin1String kCheckPrepaidAll("RADIOLOGY..spRadio_CheckPrepaidRequest_AllSecs");
 constexpr QLatin1String kTodaySchedule("RADIOLOGY..spRadio_GetTodaySchedule");
@@ -35,10 +34,10 @@ std::vector<std::pair<QString, int>> waitingCommunications(db::Database& d)
     return rows;
 }
 
-int pendingWardRequests(db::Database& d, const Session& s)
+int pendingWardRequests(db::Database& d)
 {
-    const db::Result r = s.gUnifiedSections ? d.call(kCheckPendingAll) : d.call(kCheckPending, {s.gSectionRevenueId});
-    return firstInt(r, "TotalPending");
+    const lookup::Statement pending = StoredProcs::GetPendingCheckSql();
+    return firstInt(d.call(pending.procedure, pending.args), "TotalPending");
 }
 
 bool hasPrepaidRequests(db::Database& d, const Session& s)

@@ -23,8 +23,8 @@ class Database;
 // Waiting ward communications per section revenue id.
 std::vector<std::pair<QString, int>> waitingCommunications(db::Database& d);
 // Waiting ward requests of the current section, or of all sections in
-// unified mode.
-int pendingWardRequests(db::Database& d, const Session& s);
+// unified mode: the statement StoredProcs::GetPendingCheckSql gives.
+int pendingWardRequests(db::Database& d);
 bool hasPrepaidRequests(db::Database& d, const Session& s);
 bool hasScheduleOn(db::Database& d, const QString& revenueId, const QDateTime& serverNow);
 int waitingPackageRequests(db::Database& d);

@@ -300,6 +300,23 @@ TEST_F(Checks, TheInternationalFactorAndAFailureToReadIt)
     EXPECT_TRUE(ui_->errors().front().text.startsWith("The price factor of the patient's company could not be read"));
 }
 
+TEST_F(Checks, TheRemarksOfAPatientsWardRequest)
+{
+    EXPECT_EQ(StoredProcs::GetNurseRequestRemarks("260002", "XR"),
+              "Patient on a ventilator: portable film at the bedside, please.");
+    EXPECT_EQ(StoredProcs::GetNurseRequestRemarks("260002", "US"), ""); // another section
+    EXPECT_EQ(StoredProcs::GetNurseRequestRemarks("260001", "XR"), ""); // requests without remarks
+    // Of two requests, the one with remarks; the latest when both have some.
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, RevenueID, Remarks, RequestDate)"
+              " VALUES ('XR9', '260001', 'XR', '  Fasting since midnight.  ', ?)",
+              {db().serverNow().addDays(-1)});
+    EXPECT_EQ(StoredProcs::GetNurseRequestRemarks("260001", "XR"), "Fasting since midnight.");
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, RevenueID, Remarks, RequestDate)"
+              " VALUES ('XR10', '260001', 'XR', 'Wheelchair.', ?)",
+              {db().serverNow()});
+    EXPECT_EQ(StoredProcs::GetNurseRequestRemarks("260001", "XR"), "Wheelchair.");
+}
+
 // --- Ward, laboratory and package checks -----------------------------------
 
 TEST(LabRules, TheStatChoiceFollowsTheFlagTheDayAndTheHour)

@@ -192,14 +192,6 @@ TEST_F(Tag, OnlyAUserWithTheRightOpensTheEditorAndEachTagIsLogged)
               "Click Tag; ");
 }
 
-TEST(RadiologistTagRules, TheRightIsOneElementOfTheRightsText)
-{
-    const std::pair<const char*, bool> cases[] = {{"|4|34|35", true}, {"34", true},      {"|4| 34 |", true},
-                                                  {"|4|340", false},  {"|4|034", false}, {"", false}};
-    for (const auto& [rights, holds] : cases)
-        EXPECT_EQ(rightsHold(rights, kTagRadiologistRight), holds) << rights;
-}
-
 TEST_F(Tag, AFailedSearchStillShowsTheTagOfTheCodeLeftInTheBox)
 {
     db().exec("UPDATE BUILD_FILE..tbCoDoctor SET Active = '0', UserID = 'E1007' WHERE DoctorID = 'DR006'");

@@ -578,8 +578,10 @@ TEST(ChargeRules, ClosedBillsAndPersonalAccountsAreRefusedInThatOrder)
 {
     OutPatient p = patient();
     EXPECT_FALSE(chargeRefusal(p, "12/12/2026", false));
+    p.BillingDate = "12/13/2026";
+    EXPECT_FALSE(chargeRefusal(p, "12/12/2026", false)); // a bill closing tomorrow is still open
     p.BillingDate = "12/11/2026";
-    EXPECT_FALSE(chargeRefusal(p, "12/12/2026", false)); // yesterday's bill does not refuse
+    EXPECT_EQ(chargeRefusal(p, "12/12/2026", false)->title, "Closed Bill"); // closed yesterday: closed
     p.BillingDate = "2026-12-12T10:30:00";
     auto r = chargeRefusal(p, "12/12/2026", false);
     ASSERT_TRUE(r);
