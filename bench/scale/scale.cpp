@@ -24,6 +24,7 @@ const std::vector<Topic>& topics()
         coreTopic(),
         usersTopic(),
         noticesTopic(),
+        lookupsTopic(),
     };
     return all;
 }
@@ -55,6 +56,12 @@ const QStringList& largeTables()
         "RADIOLOGY..tbULWomensResultOB",
         "NUCLEAR..tbNucLogBook",
         "RADIOLOGY..tbRadiology_UserLogin",
+        "PATIENT_DATA..tbPatient",
+        "PATIENT_DATA..tbOutPatient",
+        "PATIENT_DATA..tbPatientPHIC",
+        "BUILD_FILE..tbCoCompany",
+        "BUILD_FILE..tbCoSpecialHMORate",
+        "STATION..tbNurseClearedDepartment",
     };
     return tables;
 }

@@ -63,5 +63,6 @@ const QStringList& sectionIds();
 Topic coreTopic();
 Topic usersTopic();
 Topic noticesTopic();
+Topic lookupsTopic();
 
 } // namespace talvir::bench

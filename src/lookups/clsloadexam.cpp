@@ -45,8 +45,8 @@ bool clsLoadExam::ISExamFixRate(const QString& revenueId, const QString& itemId)
     // No window events run inside a look-up: a second key press could
     // otherwise price the grid again before this answer is in.
     bool fixed = true;
-    const auto r =
-        readExamMaster(revenueId, itemId, QStringLiteral("COALESCE(FixRate, '') AS FixRate"), OtherSections::Nothing);
+    const auto r = readExamMaster(userDb(), session(), revenueId, itemId,
+                                  QStringLiteral("COALESCE(FixRate, '') AS FixRate"), OtherSections::Nothing);
     if (r && !r->empty())
         fixed = r->first().text(QStringLiteral("FixRate")) != QLatin1String("N");
     return fixed;

@@ -26,21 +26,20 @@ constexpr QLatin1String
 
 } // namespace
 
-std::optional<db::Result> readExamMaster(const QString& revenueId, const QString& examId, const QString& fields,
-                                         OtherSections others)
+std::optional<db::Result> readExamMaster(db::Database& d, const Session& s, const QString& revenueId,
+                                         const QString& examId, const QString& fields, OtherSections others)
 {
-    const auto& s = session();
     for (const auto& m : kBuildFileMasters)
         if (!revenueId.isEmpty() && revenueId == s.*m.revenueId)
-            return userDb().query(
-                QString(kBuildFileExam).arg(fields, QLatin1String(m.table), QLatin1String(m.idColumn)), {examId});
+            return d.query(QString(kBuildFileExam).arg(fields, QLatin1String(m.table), QLatin1String(m.idColumn)),
+                           {examId});
     const bool listed = !revenueId.isEmpty() &&
                         (revenueId == s.gRevenueIdMM || revenueId == s.gRevenueIdOB || revenueId == s.gRevenueIdMR);
     if (!listed && others == OtherSections::Nothing)
         return std::nullopt;
     // The billing list holds several sections' exams: the current section's
     // revenue id decides which row is meant.
-    return userDb().query(QString(kBillingListExam).arg(fields), {examId, s.gSectionRevenueId});
+    return d.query(QString(kBillingListExam).arg(fields), {examId, s.gSectionRevenueId});
 }
 
 } // namespace talvir

@@ -5,6 +5,11 @@
 
 namespace talvir {
 
+struct Session;
+namespace db {
+class Database;
+}
+
 // Where the exams of a section are kept: X-ray, CT, ultrasound and nuclear
 // medicine each have a master of their own in the build file; MRI,
 // mammography and OB ultrasound share the billing exam list, where the
@@ -18,7 +23,7 @@ enum class OtherSections {
 // master of the section of the revenue id, compared with the section revenue
 // ids of the session. Nothing when the revenue id selects no master. Errors
 // pass to the caller.
-std::optional<db::Result> readExamMaster(const QString& revenueId, const QString& examId, const QString& fields,
-                                         OtherSections others);
+std::optional<db::Result> readExamMaster(db::Database& d, const Session& s, const QString& revenueId,
+                                         const QString& examId, const QString& fields, OtherSections others);
 
 } // namespace talvir

@@ -36,9 +36,11 @@ QString GetResultFormType(const QString& requestNum, const QString& revenueId);
 void SwitchSection(const QString& revenueId);
 // Reads the section's setup row into its session values and brings the main
 // window in line with the current section. Without a row the values are
-// reset and the user is told the section has no settings; a flag that holds
-// no truth value resets them and throws.
-void LoadSectionSetup(const QString& revenueId);
+// reset and the user is told the section has no settings, unless the caller
+// says so itself (the section buttons, which then open the setup editor); a
+// flag that holds no truth value resets them and throws.
+enum class MissingSetup { Say, LeaveToCaller };
+void LoadSectionSetup(const QString& revenueId, MissingSetup missing = MissingSetup::Say);
 // The main window's caption (with the title given), idle-lock timer,
 // appointment timer, film buttons and section title, for the current section.
 void ShowSectionInMainWindow(const QString& captionTitle);

@@ -1,5 +1,5 @@
 #include "common/session.h"
-#include "lookups/exammasters.h"
+#include "lookups/admissionchecks.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/ui/ui.h"
@@ -11,53 +11,28 @@
 
 namespace talvir::StoredProcs {
 
-namespace {
-
-constexpr QLatin1String kStationOfAdmission("SELECT B.StationID FROM Patient_data..tbPatient A"
-                                            " INNER JOIN BUILD_FILE..tbCoRoom B ON A.RoomID = B.RoomID"
-                                            " WHERE A.Idnum = ?");
-constexpr QLatin1String kInternational("SELECT InterNational FROM BUILD_FILE..tbCoCompany WHERE AccountNum = ?");
-// A patient's latest ward request of the section that carries remarks.
-constexpr QLatin1String kNurseRequestRemarks("SELECT Remarks FROM Station..tbNurseCommunicationFile"
-                                             " WHERE RevenueID = ? AND IDnum = ? AND COALESCE(Remarks, '') <> ''"
-                                             " ORDER BY RequestDate DESC, CommID DESC LIMIT 1");
-
-// The rate column of the exam in the current section's master; 0 when the
-// rate is Null or the exam has no row there.
-double examRate(const QString& examId, const char* column)
-{
-    const auto r =
-        readExamMaster(session().gSectionRevenueId, examId, QString::fromLatin1(column), OtherSections::BillingList);
-    return r && !r->empty() ? r->first().toDouble(QString::fromLatin1(column)) : 0;
-}
-
-} // namespace
-
 double GetExamIcuRate(const QString& examId, const QString& /*rateColumn: always ICURate*/)
 {
-    return examRate(examId, "ICURate");
+    return checks::examRate(userDb(), session(), examId, "ICURate");
 }
 
 double GetExamErRate(const QString& examId, const QString& /*rateColumn: always RateI*/)
 {
-    return examRate(examId, "RateI");
+    return checks::examRate(userDb(), session(), examId, "RateI");
 }
 
 bool IsIcuStationPatient(const QString& admissionNum)
 {
-    const db::Result r = userDb().query(kStationOfAdmission, {admissionNum});
-    if (r.empty())
-        return false;
+    const auto station = checks::stationOfAdmission(userDb(), admissionNum);
     // Compared exactly: "icu" or "ICU " is no intensive-care station.
-    const QString station = r.first().value(QStringLiteral("StationID")).toString();
-    return station == QLatin1String("ICU") || station == QLatin1String("NUR") || station == QLatin1String("PICU");
+    return station &&
+           (*station == QLatin1String("ICU") || *station == QLatin1String("NUR") || *station == QLatin1String("PICU"));
 }
 
 std::optional<double> GetInternationalRateFactor(const QString& accountNum)
 {
     try {
-        const db::Result r = userDb().query(kInternational, {accountNum});
-        return !r.empty() && r.first().text(QStringLiteral("InterNational")) == QLatin1String("Y") ? 1.1 : 1.0;
+        return checks::internationalMark(userDb(), accountNum) == QStringLiteral("Y") ? 1.1 : 1.0;
     } catch (const std::exception& e) {
         // Pricing without the factor would charge an international company
         // too little without anyone knowing.
@@ -70,8 +45,7 @@ std::optional<double> GetInternationalRateFactor(const QString& accountNum)
 
 QString GetNurseRequestRemarks(const QString& admissionNum, const QString& revenueId)
 {
-    const db::Result r = userDb().query(kNurseRequestRemarks, {revenueId, admissionNum});
-    return r.empty() ? QString() : r.first().text(QStringLiteral("Remarks")).trimmed();
+    return checks::latestNurseRequestRemarks(userDb(), admissionNum, revenueId).value_or(QString()).trimmed();
 }
 
 } // namespace talvir::StoredProcs

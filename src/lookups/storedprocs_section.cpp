@@ -64,7 +64,7 @@ void ShowSectionInMainWindow(const QString& captionTitle)
     s.gSectionKnown = true;
 }
 
-void LoadSectionSetup(const QString& revenueId)
+void LoadSectionSetup(const QString& revenueId, MissingSetup missing)
 {
     auto& s = session();
     const db::Result r = userDb().call(kRadioSetup, {QStringLiteral("1"), revenueId});
@@ -83,8 +83,9 @@ void LoadSectionSetup(const QString& revenueId)
         // Without its row the section has no settings of its own: nothing is
         // priced or saved under another section's.
         SectionSetupValues().applyTo(s);
-        ui::MsgBox(QStringLiteral("Settings for Revenue Code has not yet been set."), ui::Buttons::OK,
-                   ui::Icon::Information);
+        if (missing == MissingSetup::Say)
+            ui::MsgBox(QStringLiteral("Settings for Revenue Code has not yet been set."), ui::Buttons::OK,
+                       ui::Icon::Information);
     }
     // The caption carries the title held when the load starts; the title is set after it.
     ShowSectionInMainWindow(s.gSectionTitle);

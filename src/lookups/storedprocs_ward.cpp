@@ -1,4 +1,5 @@
 #include "common/session.h"
+#include "lookups/admissionchecks.h"
 #include "lookups/labchecks.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/failure.h"
@@ -18,16 +19,6 @@ namespace {
 
 constexpr QLatin1String kClearedDepartment("STATION..sp_Nurse_Check_ClearedDepartment");
 constexpr QLatin1String kUpdateOtherInfo("STATION..sp_Nurse_Update_OtherInfo");
-constexpr QLatin1String kLabExamMaxQty("SELECT CASE WHEN COALESCE(Isprocedure, 0) = 1 AND COALESCE(Openquantity, 0) = 1"
-                                       " THEN MaxQty ELSE 1 END AS MaxQty"
-                                       " FROM BUILD_FILE..tbCoLabExam WHERE LabexamID = ?");
-constexpr QLatin1String kLabExamStat("SELECT COALESCE(stat, '') AS Stat FROM BUILD_FILE..tbCoLabExam"
-                                     " WHERE LabexamID = ?");
-constexpr QLatin1String
-    kProgramFlags("SELECT COALESCE(A.transplantID, '0') AS transplantID, COALESCE(A.dialysisID, '0') AS dialysisID,"
-                  " COALESCE(B.Package, '') AS Package, COALESCE(A.VIP, 0) AS VIP FROM PATIENT_DATA..tbPatient2 A"
-                  " LEFT OUTER JOIN build_file..tbCoAdmPackage B ON A.PackageId = B.PackageID WHERE A.idnum = ?");
-
 // The admission number in the laboratory request form's box.
 QString labRequestAdmission()
 {
@@ -79,16 +70,15 @@ void RemoveExamFromGrid(const QString& examCode, QTableWidget* grid)
 
 double GetLabExamMaxQty(const QString& labExamId)
 {
-    const db::Result r = userDb().query(kLabExamMaxQty, {labExamId.trimmed()});
-    return r.empty() ? 1 : r.first().toDouble(QStringLiteral("MaxQty"));
+    return checks::labExamMaxQty(userDb(), labExamId.trimmed());
 }
 
 void GetLabExamStatInfo(const QString& labExamId, QWidget* form)
 {
-    const db::Result r = userDb().query(kLabExamStat, {labExamId});
-    if (r.empty())
+    const auto flag = checks::labExamStat(userDb(), labExamId);
+    if (!flag)
         return;
-    const lab::StatChoice choice = lab::statChoice(r.first().text(QStringLiteral("Stat")), userDb().serverNow());
+    const lab::StatChoice choice = lab::statChoice(*flag, userDb().serverNow());
     auto* routine = form->findChild<QAbstractButton*>(ui::indexed(QStringLiteral("Option1"), 0));
     auto* stat = form->findChild<QAbstractButton*>(ui::indexed(QStringLiteral("Option1"), 1));
     if (!routine || !stat)
@@ -107,11 +97,11 @@ void UpdateNurseOtherInfo()
 void LoadPatientProgramFlags()
 {
     auto& s = session();
-    const db::Result r = userDb().query(kProgramFlags, {labRequestAdmission()});
-    if (r.empty())
+    const auto flags = checks::programFlags(userDb(), labRequestAdmission());
+    if (!flags)
         return;
-    s.gTransplantId = r.first().text(QStringLiteral("transplantID"));
-    s.gDialysisId = r.first().text(QStringLiteral("dialysisID"));
+    s.gTransplantId = flags->transplantId;
+    s.gDialysisId = flags->dialysisId;
     if (const auto t = lab::transplantText(s.gTransplantId))
         s.gTransplantText = *t;
     if (const auto t = lab::dialysisText(s.gDialysisId))

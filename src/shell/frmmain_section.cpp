@@ -56,8 +56,10 @@ void frmMain::optRevenueID_Click(int index)
             ui::ui().showError(what, e);
         }
     };
+    // A section without settings is reported by LoadSectionSettings below,
+    // which opens the setup editor.
     step(QStringLiteral("The section's setup could not be read."),
-         [&] { StoredProcs::LoadSectionSetup(s.gSectionRevenueId); });
+         [&] { StoredProcs::LoadSectionSetup(s.gSectionRevenueId, StoredProcs::MissingSetup::LeaveToCaller); });
     if (s.gDefaultModalityOnMainMenu)
         step(QStringLiteral("The default modalities could not be saved."),
              [] { ModFunc::SaveCurrentSectionAsDefaultModality(); });

@@ -222,6 +222,7 @@ TEST_F(Shell, ASectionWithoutSetupAsksForItAndCanBeLeft)
     ui_->answer(ui::Answer::No); // do not open the setup again
     main->optRevenueID_Click(3);
     EXPECT_EQ(ui_->messages().first(), "Settings for Revenue Code has not yet been set.");
+    EXPECT_EQ(ui_->messages().count("Settings for Revenue Code has not yet been set."), 1); // said once
     EXPECT_EQ(placeholders(), QStringList{"frmSetup"});
     EXPECT_TRUE(button("cmdMain_1")->isEnabled()); // the pick still completes
 
