@@ -59,6 +59,7 @@ StaffPicker::StaffPicker(const Layout& layout, QWidget* parent) : QDialog(parent
     grdSelect->setSelectionMode(QAbstractItemView::SingleSelection);
     grdSelect->setTabKeyNavigation(false);
     grdSelect->verticalHeader()->setVisible(false);
+    grdSelect->horizontalHeader()->setStretchLastSection(true);
     grdSelect->installEventFilter(this);
     auto* listBox = new QVBoxLayout(fraList);
     listBox->addWidget(grdSelect);
