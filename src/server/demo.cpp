@@ -29,6 +29,8 @@ void registerAll()
         registerUsersProcedures();
         registerNoticesSchema();
         registerNoticesProcedures();
+        registerChargesSchema();
+        registerChargeProcedures();
     });
 }
 

@@ -29,5 +29,8 @@ void registerSharedProcedures();
 void registerNoticesSchema();
 void registerNoticesProcedures();
 void createDemoNotices(db::Database& d);
+// Request entry: the request, charge and fee tables and the save's procedures.
+void registerChargesSchema();
+void registerChargeProcedures();
 
 } // namespace talvir::server

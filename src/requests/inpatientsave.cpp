@@ -1,0 +1,239 @@
+#include "requests/inpatientsave.h"
+#include "common/modfunc.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "requests/decimal.h"
+
+namespace talvir::requests {
+
+namespace {
+
+constexpr QLatin1String kSaveInCharge("RADIOLOGY..spRadio_SaveInCharge");
+constexpr QLatin1String kDoctorCharge("RADIOLOGY..spRadio_DoctorCharge");
+constexpr QLatin1String kSaveRequestOnly("RADIOLOGY..spRadio_SaveRequestOnly");
+constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
+constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
+constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
+constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ?");
+constexpr QLatin1String
+    kScheduleDoneInSection("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ? AND RevenueID = ?");
+
+const SectionInfo* sectionOfRevenueId(const Session& s, const QString& revenueId)
+{
+    const QString id = revenueId.trimmed();
+    if (id.isEmpty())
+        return nullptr;
+    for (const auto& sec : sections())
+        if (s.*sec.revenueId == id)
+            return &sec;
+    return nullptr;
+}
+
+QString amountOf(const QString& text)
+{
+    return pricing::amountText(pricing::valueOfText(text));
+}
+
+// The quantity as a whole number the request tables hold.
+std::optional<int> wholeQuantity(const QString& text)
+{
+    bool ok = false;
+    const int q = text.trimmed().toInt(&ok);
+    if (!ok || q < 0 || q > 32767)
+        return std::nullopt;
+    return q;
+}
+
+// When the number stored is the one the section's series proposes next,
+// the series moves on with the save, so that the next patient is not
+// proposed the same number.
+void stepFileNumberSeries(db::Database& d, const QString& revenueId, const QString& fileNumber)
+{
+    const db::Result r = d.call(kFileNoSetup, {revenueId});
+    if (r.empty())
+        return;
+    const QString proposed = r.first().text(QStringLiteral("FileNoPrefix")) +
+                             QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1);
+    if (proposed == fileNumber)
+        d.call(kFileNoSetup, {revenueId, QStringLiteral("1")});
+}
+
+} // namespace
+
+bool isDoctorFeeCode(const QString& dept)
+{
+    const QString d = dept.trimmed();
+    return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
+}
+
+LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId)
+{
+    if (dept.trimmed() == sectionRevenueId.trimmed() && !dept.trimmed().isEmpty())
+        return LineKind::Exam;
+    return isDoctorFeeCode(dept) ? LineKind::DoctorFee : LineKind::Supply;
+}
+
+std::pair<QString, QString> priorityPair(const QString& stat)
+{
+    if (stat == u"Routine")
+        return {QStringLiteral("0"), QStringLiteral("0")};
+    return {QStringLiteral("1"), stat};
+}
+
+std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s)
+{
+    if (entry.doctorId.trimmed().isEmpty())
+        return SaveRefusal{SaveRefusal::Kind::NoDoctor, 0, QStringLiteral("Please enter patient's requesting doctor"),
+                           QStringLiteral("Assessment")};
+    const bool byQuantity = entry.mode != EntryMode::Normal;
+    for (const EntryLine& l : entry.lines) {
+        const QString tested = byQuantity ? l.quantity : amountOf(l.amount);
+        if (text::Val(tested) == 0 || !wholeQuantity(l.quantity))
+            return SaveRefusal{SaveRefusal::Kind::ZeroQuantity, l.row,
+                               QStringLiteral("Enter the quantity for %1.").arg(l.exam), QString()};
+    }
+    // A supply line is charged through its stock location; one without it
+    // (its department was typed but not confirmed) would be lost silently.
+    const SectionInfo* current = sectionOfRevenueId(s, s.gSectionRevenueId);
+    for (const EntryLine& l : entry.lines) {
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
+                current = sec;
+        const QString sectionId = current ? s.*current->revenueId : s.gSectionRevenueId;
+        if (lineKindOf(l.dept, sectionId) == LineKind::Supply && l.location.trimmed().isEmpty())
+            return SaveRefusal{SaveRefusal::Kind::SupplyWithoutLocation, l.row,
+                               QStringLiteral("%1 (line %2) has no stock location: enter its department code %3 "
+                                              "again and confirm it with Enter.")
+                                   .arg(l.exam.trimmed().isEmpty() ? l.code : l.exam)
+                                   .arg(l.row)
+                                   .arg(l.dept),
+                               QString()};
+    }
+    return std::nullopt;
+}
+
+SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const Session& s, BusinessAction action)
+{
+    const SectionInfo* current = sectionOfRevenueId(s, s.gSectionRevenueId);
+    if (!current)
+        throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
+    const QString user = businessLogUser(LogUser::Approver);
+    const QString employee = businessLogUser(LogUser::LoggedIn);
+    const bool normal = e.mode == EntryMode::Normal;
+    const QString adm = e.admNo.trimmed();
+    const QString hosp = e.hospNo.trimmed();
+    const QString room = e.roomNo.trimmed();
+    const QStringList clinical = e.clinical.inOrder();
+
+    SaveOutcome out;
+    auto slipOf = [&](const SectionInfo* sec) {
+        for (const SavedSlip& saved : out.slips)
+            if (saved.section == sec)
+                return saved.slip;
+        const QString slip = QStringLiteral("C") + QString::number(StoredProcs::DrawSlipCounter(d, *sec)) +
+                             QLatin1String(sec->slipLetter);
+        out.slips.push_back({sec, slip});
+        return slip;
+    };
+
+    db::Transaction tx(d);
+    for (const EntryLine& l : e.lines) {
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
+                current = sec;
+        const QString sectionId = s.*current->revenueId;
+        const QString slip = slipOf(current);
+        const QString dept = l.dept.trimmed();
+        const QString amount = amountOf(l.amount);
+        const auto [priority, priorityText] = priorityPair(l.stat);
+        switch (lineKindOf(dept, sectionId)) {
+        case LineKind::Exam: {
+            // Films travel with X-ray exams of class A entered by hand.
+            const bool films =
+                normal && QLatin1String(current->code) == QLatin1String("XRAY") && l.classification == u"A";
+            QVariantList v = {QLatin1String(current->number), adm,  l.code, l.exam, l.quantity, amount, hosp,
+                              e.doctorId.trimmed(),           room, user,   slip};
+            for (const QString& film : l.films)
+                v << (films ? film : QString());
+            v << (normal ? QString() : l.classification) << e.doctorName.trimmed() << dept
+              << (e.portable ? QStringLiteral("1") : QStringLiteral("0")) << dept << l.wardRef.trimmed();
+            for (const QString& c : clinical)
+                v << c;
+            v << priority << priorityText << e.remarks;
+            d.call(kSaveInCharge, v);
+            break;
+        }
+        case LineKind::DoctorFee: {
+            d.call(kDoctorCharge, {QStringLiteral("I"), slip, adm, l.code, amount, user, dept, l.quantity});
+            QVariantList v = {sectionId, hosp, adm,  l.code, e.doctorId.trimmed(), l.quantity, amount,
+                              room,      slip, dept, user};
+            for (const QString& c : clinical)
+                v << c;
+            d.call(kSaveRequestOnly, v << priority << priorityText);
+            break;
+        }
+        case LineKind::Supply: {
+            // Ward and scheduled lines carry no stock location of their own.
+            ModFunc::AppendDrugStockCard(normal ? l.inventoryCode : QString(), hosp, adm, l.code, slip,
+                                         text::Val(l.quantity), text::Val(amount), QString(),
+                                         normal ? l.location : QString(), room);
+            QVariantList v = {sectionId, hosp, adm,  l.code,  e.doctorId.trimmed(), l.quantity, amount,
+                              room,      slip, dept, employee};
+            for (const QString& c : clinical)
+                v << c;
+            d.call(kSaveRequestOnly, v << priority << priorityText);
+            break;
+        }
+        }
+        if (s.gFromPendingRequest == u"1")
+            d.call(kInNurseUpdate, {hosp, adm, l.code, dept, l.wardRef.trimmed()});
+        out.lastSlip = slip;
+        out.lastSectionRevenue = sectionId;
+    }
+
+    const QString finalSection = s.*current->revenueId;
+    if (e.mode == EntryMode::Scheduled) {
+        if (s.gUnifiedSections)
+            d.exec(kScheduleDone, {e.admNo});
+        else
+            d.exec(kScheduleDoneInSection, {e.admNo, s.gSectionRevenueId});
+    }
+    const QString fileNumber = e.fileNumber.trimmed();
+    if (!fileNumber.isEmpty()) {
+        d.call(kFileNumUpdate, {finalSection, fileNumber, hosp, e.lastName, e.firstName, e.middleName});
+        stepFileNumberSeries(d, finalSection, fileNumber);
+    }
+    writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.admNo});
+    tx.commit();
+    return out;
+}
+
+void recordIssuedSlips(Session& s, const SaveOutcome& outcome)
+{
+    for (const SavedSlip& saved : outcome.slips) {
+        s.*saved.section->issuedSlip = saved.slip;
+        s.gChargeSlipNum = saved.slip.mid(1, saved.slip.size() - 2);
+    }
+}
+
+QString completionMessage(const SaveOutcome& outcome, bool unified)
+{
+    const QString head = QStringLiteral("Saving completed...ChargeSlip No. : ");
+    if (!unified)
+        return head + outcome.lastSlip;
+    // The sections in the order of the message, with their tags.
+    static const char* const kOrder[][2] = {{"XRAY", "(XR) "},   {"CTSCAN", "(CT) "}, {"ULTRA", "(US) "},
+                                            {"MRI", "(MI) "},    {"MAMMO", "(MM) "},  {"NUCLEAR", "(NU) "},
+                                            {"OBULTRA", "(WC) "}};
+    QStringList lines;
+    for (const auto& [code, tag] : kOrder)
+        for (const SavedSlip& saved : outcome.slips)
+            if (QLatin1String(saved.section->code) == QLatin1String(code))
+                lines << QLatin1String(tag) + saved.slip;
+    return head + u'\n' + lines.join(u'\n');
+}
+
+} // namespace talvir::requests

@@ -1,0 +1,110 @@
+#pragma once
+#include "common/businesslog.h"
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace talvir {
+struct Session;
+struct SectionInfo;
+namespace db {
+class Database;
+}
+} // namespace talvir
+
+// The save of an in-patient entry: every line that carries a code becomes a
+// charge of its section, a doctor's fee or a supply issue; the lines of one
+// section share one charge-slip number. The whole save is one transaction,
+// the business log's record included: it is written whole or not at all, and
+// a save that fails consumes no number.
+namespace talvir::requests {
+
+// How the form was opened.
+enum class EntryMode { Normal, Ward, Scheduled };
+
+// The clinical fields a request carries, in the order the save procedures
+// take them.
+struct ClinicalFields {
+    QString media, creatinine, ekg, oximeter, particular, relevant, precaution, reason, surgical;
+    QStringList inOrder() const
+    {
+        return {media, creatinine, ekg, oximeter, particular, relevant, precaution, reason, surgical};
+    }
+};
+
+// One line of the exam grid that carries a code, as the grid holds it.
+struct EntryLine {
+    int row = 0; // the grid row, for messages and the cursor
+    QString dept, code, exam, quantity, amount, classification;
+    std::array<QString, 7> films;
+    QString location, inventoryCode, wardRef;
+    QString stat = QStringLiteral("Routine"); // the Stat column
+};
+
+struct InPatientEntry {
+    EntryMode mode = EntryMode::Normal;
+    QString admNo, hospNo, doctorId, doctorName, roomNo;
+    QString fileNumber, lastName, firstName, middleName;
+    QString remarks;
+    ClinicalFields clinical;
+    bool portable = false;
+    std::vector<EntryLine> lines;
+};
+
+// Why an entry cannot be saved: the message to show and the line it names
+// (0: the requesting doctor).
+struct SaveRefusal {
+    enum class Kind { NoDoctor, ZeroQuantity, SupplyWithoutLocation };
+    Kind kind;
+    int row = 0;
+    QString message;
+    QString title; // empty: the application's
+};
+
+// The checks a save makes before it writes anything: a requesting doctor
+// (an empty code is refused, "0" with no name is none), a quantity (ward and
+// scheduled requests) or an amount (other entries) that is not 0 on every
+// line, a whole quantity up to 32767, and a stock location on every supply
+// line.
+std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s);
+
+// The slip numbers of a save, one per section in the order they were drawn.
+struct SavedSlip {
+    const SectionInfo* section = nullptr;
+    QString slip;
+};
+struct SaveOutcome {
+    std::vector<SavedSlip> slips;
+    QString lastSlip;           // the slip of the section of the last line saved
+    QString lastSectionRevenue; // and that section's revenue id
+};
+
+// Writes the entry in one transaction on the connection: in all-sections mode
+// each exam line under its own section's slip (a doctor's fee or a supply
+// under the slip of the section reached last), the ward-request updates while
+// the entry comes from the pending queue, the schedule's status, the file
+// number, and the business log's record (`action`, the approver's code when
+// the section asks for one). The session is read, not changed. Throws
+// db::DbError (nothing written, no number consumed); the caller checks first.
+SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& entry, const Session& s, BusinessAction action);
+
+// Records the slip numbers a save issued in the session's per-section values.
+void recordIssuedSlips(Session& s, const SaveOutcome& outcome);
+
+// "Saving completed...ChargeSlip No. : C815X"; in all-sections mode one line
+// per section, "(XR) ", "(CT) ", "(US) ", "(MI) ", "(MM) ", "(NU) ", "(WC) ".
+QString completionMessage(const SaveOutcome& outcome, bool unified);
+
+// The priority pair sent with every charge and request: "0", "0" for a
+// Routine line, else "1" and the Stat column's text.
+std::pair<QString, QString> priorityPair(const QString& stat);
+
+// The line kinds of the save, against the section current when the line is
+// reached.
+enum class LineKind { Exam, DoctorFee, Supply };
+LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId);
+bool isDoctorFeeCode(const QString& dept);
+
+} // namespace talvir::requests

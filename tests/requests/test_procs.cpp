@@ -1,0 +1,109 @@
+#include "requests_fixture.h"
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+// Without the demo's own waiting ward requests.
+class RequestProcedures : public RequestsFixture {
+  protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        db().exec("DELETE FROM STATION..tbNurseCommunicationFile");
+    }
+};
+
+TEST_F(RequestProcedures, WaitingWardRequestsLineUpWithTheEntryGrid)
+{
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat,"
+              " isPortable, RequestDate) VALUES ('XR0001', '260001', 'H000001', 'XR', 'XR001', 'Y', 1, ?),"
+              " ('XR0002', '260001', 'H000001', 'XR', 'XR004', NULL, 0, ?),"
+              " ('CT0001', '260001', 'H000001', 'CT', 'CT001', NULL, 0, ?),"
+              " ('XR0003', '260001', 'H000001', 'XR', 'XR005', NULL, 0, ?)",
+              {QDateTime(QDate(2026, 12, 12), QTime(7, 0)), QDateTime(QDate(2026, 12, 12), QTime(7, 5)),
+               QDateTime(QDate(2026, 12, 12), QTime(7, 10)), QDateTime(QDate(2026, 12, 12), QTime(7, 15))});
+    // Processed and revoked requests no longer wait.
+    db().exec("UPDATE STATION..tbNurseCommunicationFile SET RECORDSTATUS = 'R' WHERE RequestNum = 'XR0003'");
+
+    const db::Result r = db().call("RADIOLOGY..spRadio_NurseRequestByIdNum", {"2", "260001", "XR"});
+    ASSERT_EQ(r.size(), 2);
+    const QStringList columns = r.columnNames();
+    ASSERT_GE(columns.size(), 44);
+    // Field k fills grid column k + 1.
+    EXPECT_EQ(r[0].at(0).toString(), "XR");
+    EXPECT_EQ(r[0].at(1).toString(), "XR001");
+    EXPECT_EQ(r[0].at(2).toString(), "CHEST PA");
+    EXPECT_EQ(r[0].at(4).toString(), "1");
+    EXPECT_EQ(r[0].at(27).toString(), "Y");      // the STAT mark of column 28
+    EXPECT_EQ(r[0].at(29).toString(), "XR0001"); // the ward reference of column 30
+    EXPECT_EQ(r[0].at(39).toString(), "Stat");
+    EXPECT_EQ(r[1].at(39).toString(), "Routine");
+    EXPECT_EQ(r[0].text("RequestNum"), "XR0001");
+    EXPECT_EQ(r[0].text("DoctorID"), "DR005");
+    EXPECT_TRUE(r[0].flag("isportable"));
+    // Priced at the rate of the admission's room class.
+    EXPECT_FALSE(r[0].at(3).toString().isEmpty());
+
+    EXPECT_EQ(db().call("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs", {"260001"}).size(), 3);
+    // The site that sends the item as well.
+    EXPECT_EQ(db().call("RADIOLOGY..spRadio_NurseRequestByIdNum", {"2", "260001", "XR", "XR004"}).size(), 1);
+}
+
+TEST_F(RequestProcedures, ScheduledExamsUntilARequestIsEntered)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioSchedule (IDNum, RevenueID, ItemID, SchedDate, Status)"
+              " VALUES ('260001', 'XR', 'XR001', ?, NULL), ('260001', 'US', 'US001', ?, NULL),"
+              " ('260001', 'XR', 'XR004', ?, 'X')",
+              {QDateTime(QDate(2026, 12, 12), QTime(8, 0)), QDateTime(QDate(2026, 12, 12), QTime(9, 0)),
+               QDateTime(QDate(2026, 12, 12), QTime(10, 0))});
+    EXPECT_EQ(db().call("RADIOLOGY..spRadio_SchedRequestByIdNum", {"260001", "XR"}).size(), 1);
+    EXPECT_EQ(db().call("RADIOLOGY..spRadio_SchedRequestByIdNum_AllSecs", {"260001"}).size(), 2);
+}
+
+TEST_F(RequestProcedures, BriefHistoryKeepsWhatAnEmptyBoxDoesNotReplace)
+{
+    db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "Fever", "Appendectomy 2010"});
+    // A form opened with empty boxes asks again: the stored history stays.
+    db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "", ""});
+    db::Result r = db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.first().text("ImagingReason"), "Fever");
+    EXPECT_EQ(r.first().text("SurgicalReason"), "Appendectomy 2010");
+    db().call("RADIOLOGY..Radio_BriefHistory", {"1", "260001", "Cough", ""});
+    r = db().call("RADIOLOGY..Radio_BriefHistory", {"0", "260001", "", ""});
+    EXPECT_EQ(r.first().text("ImagingReason"), "Cough");
+    EXPECT_EQ(r.first().text("SurgicalReason"), "Appendectomy 2010");
+    EXPECT_TRUE(db().call("RADIOLOGY..Radio_BriefHistory", {"0", "999999", "", ""}).empty());
+}
+
+TEST_F(RequestProcedures, FileNumbersAndTheirSeries)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('US', 'U-', 41)");
+    db::Result r = db().call("Radiology..Sp_RadioFileNoSetup", {"US"});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.first().text("FileNoPrefix"), "U-");
+    EXPECT_EQ(r.first().toLongLong("FileNumber"), 41);
+    db().call("Radiology..Sp_RadioFileNoSetup", {"US", "1"});
+    EXPECT_EQ(db().call("Radiology..Sp_RadioFileNoSetup", {"US"}).first().toLongLong("FileNumber"), 42);
+
+    db().call("RADIOLOGY..spRadio_FileNumUpdate", {"US", " U-42 ", "H000001", "SANTOS", "JUAN", "PEREZ"});
+    db().call("RADIOLOGY..spRadio_FileNumUpdate", {"US", "U-43", "H000001", "SANTOS", "JUAN", "PEREZ"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'US'").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'US'").toString(), "U-43");
+}
+
+TEST_F(RequestProcedures, RevokingAWardRequestNamesWhoDidIt)
+{
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
+              " VALUES ('XR0001', '260001', 'H000001', 'XR', 'XR001')");
+    db().call("Radiology..spRadio_RevokedStatusNurse", {"XR", "XR001", "260001", "E1002"});
+    const db::Result r = db().query("SELECT RECORDSTATUS, Revoke_UserID FROM STATION..tbNurseCommunicationFile");
+    EXPECT_EQ(r.first().text("RECORDSTATUS"), "R");
+    EXPECT_EQ(r.first().text("Revoke_UserID"), "E1002");
+    EXPECT_TRUE(db().call("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs", {"260001"}).empty());
+}
+
+} // namespace

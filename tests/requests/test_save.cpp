@@ -1,0 +1,290 @@
+#include "platform/db/procedures.h"
+#include "requests_fixture.h"
+#include <QThread>
+#include <set>
+
+using namespace talvir;
+using namespace talvir::test;
+using namespace talvir::requests;
+
+namespace {
+
+class InPatientSave : public RequestsFixture {};
+
+TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(InPatientEntry&)> given;
+        SaveRefusal::Kind kind;
+        int row;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no requesting doctor", [](InPatientEntry& e) { e.doctorId = " "; }, SaveRefusal::Kind::NoDoctor, 0,
+         "Please enter patient's requesting doctor"},
+        {"an amount of 0 by hand",
+         [](InPatientEntry& e) { e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "0.00")); },
+         SaveRefusal::Kind::ZeroQuantity, 2, "Enter the quantity for LUMBOSACRAL APL."},
+        {"a quantity of 0 from the ward",
+         [](InPatientEntry& e) {
+             e.mode = EntryMode::Ward;
+             e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "0", "610.00"));
+         },
+         SaveRefusal::Kind::ZeroQuantity, 2, "Enter the quantity for LUMBOSACRAL APL."},
+        {"a quantity that is no whole number",
+         [](InPatientEntry& e) { e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "1.5", "610.00")); },
+         SaveRefusal::Kind::ZeroQuantity, 2, "Enter the quantity for LUMBOSACRAL APL."},
+        {"a supply without its stock location",
+         [](InPatientEntry& e) { e.lines.push_back(line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")); },
+         SaveRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        InPatientEntry e = santos();
+        e.lines.push_back(line(1, "XR", "XR001", "CHEST PA", "1", "350.00"));
+        c.given(e);
+        const auto refusal = checkInPatientEntry(e, session());
+        ASSERT_TRUE(refusal) << c.what;
+        EXPECT_EQ(refusal->kind, c.kind) << c.what;
+        EXPECT_EQ(refusal->row, c.row) << c.what;
+        if (c.message)
+            EXPECT_EQ(refusal->message, QLatin1String(c.message)) << c.what;
+        else
+            EXPECT_TRUE(refusal->message.contains("SYRINGE 10CC")) << c.what;
+    }
+    // A doctor code of "0" (no requesting doctor) with no name passes.
+    InPatientEntry e = santos();
+    e.doctorId = "0";
+    e.doctorName = "";
+    EXPECT_FALSE(checkInPatientEntry(e, session()));
+}
+
+TEST_F(InPatientSave, OneSectionOneSlipForEveryLine)
+{
+    InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00", "A"),
+               line(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "1220.00", "B"),
+               line(3, "MD", "DR006", "DR. CRUZ, JOSE", "1", "500.00"),
+               line(4, "CS", "SUP01", "SYRINGE 10CC", "3", "75.00")};
+    e.lines[0].films = {"1", "2", "", "", "", "", ""};
+    e.lines[1].films = {"4", "", "", "", "", "", ""};
+    e.lines[1].stat = "*  .5";
+    e.lines[3].location = "CSR";
+    e.lines[3].inventoryCode = "CS";
+    e.fileNumber = "X-0099";
+    ASSERT_FALSE(checkInPatientEntry(e, session()));
+    const qint64 before = slipCounter("XRAY");
+
+    const SaveOutcome out = saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+
+    const QString slip = QStringLiteral("C%1X").arg(before);
+    ASSERT_EQ(out.slips.size(), 1u);
+    EXPECT_EQ(out.slips[0].slip, slip);
+    EXPECT_EQ(out.lastSlip, slip);
+    EXPECT_EQ(slipCounter("XRAY"), before + 1);
+    EXPECT_EQ(completionMessage(out, false), "Saving completed...ChargeSlip No. : " + slip);
+
+    // Two requests, in the all-sections list and the section's own.
+    const db::Result req = db().query(
+        "SELECT r.ItemID, r.Quantity, r.Amount, r.Priority, r.PriorityText, r.ImagingReason, r.UserID,"
+        " r.Status, r.swfin, x.Film1, x.Film2, x.By AS EnteredBy, x.RefNum FROM RADIOLOGY..tbRadiologyRequests r"
+        " JOIN RADIOLOGY..tbXRRequest x ON x.RequestNum = r.RequestNum WHERE r.ChargeSlipNum = ?"
+        " ORDER BY r.ItemID",
+        {slip});
+    ASSERT_EQ(req.size(), 2);
+    EXPECT_EQ(req[0].text("ItemID"), "XR001");
+    EXPECT_EQ(req[0].text("Priority"), "0");
+    EXPECT_EQ(req[0].text("ImagingReason"), "Cough for two weeks");
+    EXPECT_EQ(req[0].toInt("Film1"), 1);
+    EXPECT_EQ(req[0].toInt("Film2"), 2);
+    EXPECT_EQ(req[0].text("EnteredBy"), "E1002");
+    EXPECT_EQ(req[0].text("Status"), "X");
+    EXPECT_EQ(req[0].text("swfin"), "X");
+    // Films travel only with class A.
+    EXPECT_TRUE(req[1].isNull("Film1"));
+    EXPECT_EQ(req[1].toInt("Quantity"), 2);
+    EXPECT_DOUBLE_EQ(req[1].toDouble("Amount"), 1220.0);
+    EXPECT_EQ(req[1].text("Priority"), "1");
+    EXPECT_EQ(req[1].text("PriorityText"), "*  .5");
+
+    // Every line on the slip, in the order entered.
+    const db::Result charges = db().query("SELECT ItemID, RevenueID, SectionRevenueID, Amount, Description"
+                                          " FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ? ORDER BY ChargeID",
+                                          {slip});
+    ASSERT_EQ(charges.size(), 4);
+    EXPECT_EQ(charges[2].text("ItemID"), "DR006");
+    EXPECT_EQ(charges[2].text("RevenueID"), "MD");
+    EXPECT_EQ(charges[2].text("SectionRevenueID"), "XR");
+    EXPECT_TRUE(charges[2].text("Description").startsWith("DR. "));
+    EXPECT_EQ(charges[3].text("ItemID"), "SUP01");
+    EXPECT_EQ(charges[3].text("SectionRevenueID"), "XR");
+    EXPECT_DOUBLE_EQ(charges[3].toDouble("Amount"), 75.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ? AND DoctorID = 'DR006'", {slip}),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard WHERE RefNum = ? AND ItemID = 'SUP01'"
+                    " AND LocationID = 'CSR'",
+                    {slip}),
+              1);
+    EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR'"
+                          " AND HospNum = 'H000001'")
+                  .toString(),
+              "X-0099");
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM BUILD_FILE..tbLogUserUpdate ORDER BY LogID DESC").toString(),
+              "SAVE IN-PATIENT REQUEST; HOSPNUM:H000001; IDNUM:260001");
+}
+
+TEST_F(InPatientSave, AllSectionsModeOneSlipPerSection)
+{
+    session().gUnifiedSections = true;
+    InPatientEntry e = santos();
+    e.lines = {line(1, "MD", "DR006", "DR. CRUZ, JOSE", "1", "300.00"),
+               line(2, "XR", "XR001", "CHEST PA", "1", "350.00"),
+               line(3, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00"),
+               line(4, "MD", "DR002", "DR. CRUZ, JOSE", "1", "400.00"),
+               line(5, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
+    const qint64 xr = slipCounter("XRAY");
+    const qint64 ct = slipCounter("CTSCAN");
+
+    const SaveOutcome out = saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+
+    const QString xrSlip = QStringLiteral("C%1X").arg(xr);
+    const QString ctSlip = QStringLiteral("C%1S").arg(ct);
+    ASSERT_EQ(out.slips.size(), 2u);
+    EXPECT_EQ(completionMessage(out, true),
+              "Saving completed...ChargeSlip No. : \n(XR) " + xrSlip + "\n(CT) " + ctSlip);
+    EXPECT_EQ(out.lastSlip, xrSlip);
+    // Both X-ray exams share the X-ray slip; a fee takes the slip of the
+    // section reached last (the current one before any exam).
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest WHERE RefNum = ?", {xrSlip}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbCTRequest WHERE RefNum = ?", {ctSlip}), 1);
+    EXPECT_EQ(db().scalar("SELECT RefNum FROM RADIOLOGY..tbRadioCharge WHERE ItemID = 'DR006'").toString(), xrSlip);
+    EXPECT_EQ(db().scalar("SELECT RefNum FROM RADIOLOGY..tbRadioCharge WHERE ItemID = 'DR002'").toString(), ctSlip);
+    EXPECT_EQ(db().scalar("SELECT SectionRevenueID FROM RADIOLOGY..tbRadioCharge WHERE ItemID = 'DR002'").toString(),
+              "CT");
+    // The session is read, not changed: the section stays the clerk's.
+    EXPECT_EQ(session().gSectionCode, "XRAY");
+
+    recordIssuedSlips(session(), out);
+    EXPECT_EQ(session().gSlipNumXR, xrSlip);
+    EXPECT_EQ(session().gSlipNumCT, ctSlip);
+    EXPECT_EQ(session().gSlipNumUS, "");
+}
+
+TEST_F(InPatientSave, OneSectionModeTakesAnotherSectionsLineAsASupply)
+{
+    InPatientEntry e = santos();
+    e.lines = {line(1, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00")};
+    const auto refusal = checkInPatientEntry(e, session());
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->kind, SaveRefusal::Kind::SupplyWithoutLocation);
+}
+
+TEST_F(InPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
+{
+    InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"), line(2, "MD", "DR006", "DR. CRUZ", "1", "500.00")};
+    const qint64 before = slipCounter("XRAY");
+    const qint64 requests = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests");
+    const qint64 logs = count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate");
+    const db::Procedure* original = db::Procedures::find("RADIOLOGY..spRadio_DoctorCharge");
+    ASSERT_TRUE(original);
+    const db::Procedure keep = *original;
+    db::Procedures::add("RADIOLOGY..spRadio_DoctorCharge",
+                        [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
+
+    EXPECT_THROW(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest), db::DbError);
+    db::Procedures::add("RADIOLOGY..spRadio_DoctorCharge", keep);
+
+    EXPECT_EQ(slipCounter("XRAY"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests"), requests);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"), logs);
+    EXPECT_EQ(session().gSlipNumXR, "");
+    // The next save gets the number the failed one did not use.
+    const SaveOutcome out = saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_EQ(out.lastSlip, QStringLiteral("C%1X").arg(before));
+}
+
+TEST_F(InPatientSave, WardAndScheduledRequestsAreMarkedDone)
+{
+    session().gFromPendingRequest = "1";
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat)"
+              " VALUES ('XR0001', '260001', 'H000001', 'XR', 'XR001', 'Y'),"
+              " ('XR0002', '260001', 'H000001', 'XR', 'XR004', NULL)");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioSchedule (IDNum, RevenueID, ItemID, Status)"
+              " VALUES ('260001', 'XR', 'XR001', NULL), ('260001', 'CT', 'CT001', NULL)");
+    InPatientEntry e = santos();
+    e.mode = EntryMode::Scheduled;
+    EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+    l.wardRef = "XR0001";
+    e.lines = {l};
+
+    saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+
+    EXPECT_FALSE(
+        db().scalar("SELECT ProcessDate FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR0001'").isNull());
+    EXPECT_TRUE(
+        db().scalar("SELECT ProcessDate FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR0002'").isNull());
+    EXPECT_EQ(db().scalar("SELECT NurseRequestRef FROM RADIOLOGY..tbRadiologyRequests WHERE ItemID = 'XR001'"
+                          " AND IdNum = '260001' AND NurseRequestRef IS NOT NULL")
+                  .toString(),
+              "XR0001");
+    // One section: only its own scheduled exams are done.
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE RevenueID = 'XR'").toString(), "X");
+    EXPECT_TRUE(db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE RevenueID = 'CT'").isNull());
+}
+
+TEST_F(InPatientSave, AProposedFileNumberMovesItsSeriesOn)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    InPatientEntry e = santos();
+    e.fileNumber = "X-7";
+    saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 41);
+    e.fileNumber = "X-42";
+    saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 42);
+    EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = 'H000001'").toString(),
+              "X-42");
+}
+
+TEST_F(InPatientSave, TwoWorkstationsSavingAtOnceNeverShareASlipNumber)
+{
+    InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const Session s = session();
+    constexpr int kSaves = 15;
+    std::vector<QString> slips[2];
+    std::vector<QThread*> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.push_back(QThread::create([&, w] {
+            auto d = db::Database::open(config_);
+            for (int i = 0; i < kSaves; ++i)
+                for (;;) {
+                    try {
+                        slips[w].push_back(
+                            saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest).lastSlip);
+                        break;
+                    } catch (const db::BusyError&) {
+                        // the other workstation held the database: save again
+                    } catch (const std::exception& ex) {
+                        ADD_FAILURE() << ex.what();
+                        return;
+                    }
+                }
+        }));
+    for (QThread* t : threads)
+        t->start();
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    std::set<QString> all(slips[0].begin(), slips[0].end());
+    all.insert(slips[1].begin(), slips[1].end());
+    EXPECT_EQ(all.size(), size_t(2 * kSaves));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT RefNum) FROM RADIOLOGY..tbXRRequest"), 2 * kSaves);
+}
+
+} // namespace
