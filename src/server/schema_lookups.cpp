@@ -54,6 +54,13 @@ void radiologyLookups(Database& d)
     d.createIndex("RADIOLOGY..tbRadTech", "ix_RadTech_SectionName", "RevenueID, LastName, FirstName");
 }
 
+// A visit's charges of one item in a section, the latest first: the check of
+// earlier charges reads them by this index alone.
+void radiologyCharges(Database& d)
+{
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_Charges", "IdNum, RevenueID, ItemID, RequestDate");
+}
+
 void nuclearLookups(Database& d)
 {
     keyCounter(d, QStringLiteral("NUCLEAR..tbNucSlip"), QStringLiteral("ChargeSlip"));
@@ -122,6 +129,7 @@ void stationLookups(Database& d)
 void registerLookupsSchema()
 {
     Migrations::add({"RADIOLOGY", 9, "one-row slip counters, verifiers, chosen formats, rad techs", radiologyLookups});
+    Migrations::add({"RADIOLOGY", 11, "a visit's charges of an item", radiologyCharges});
     Migrations::add({"NUCLEAR", 3, "one-row slip counter and verifiers of nuclear medicine", nuclearLookups});
     Migrations::add({"BUILD_FILE", 7, "companies, special HMO rates, ICU and ER rates, stations, lab exams, packages",
                      buildFileLookups});
