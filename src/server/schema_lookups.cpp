@@ -129,7 +129,7 @@ void stationLookups(Database& d)
 void registerLookupsSchema()
 {
     Migrations::add({"RADIOLOGY", 9, "one-row slip counters, verifiers, chosen formats, rad techs", radiologyLookups});
-    Migrations::add({"RADIOLOGY", 11, "a visit's charges of an item", radiologyCharges});
+    Migrations::add({"RADIOLOGY", 12, "a visit's charges of an item", radiologyCharges});
     Migrations::add({"NUCLEAR", 3, "one-row slip counter and verifiers of nuclear medicine", nuclearLookups});
     Migrations::add({"BUILD_FILE", 7, "companies, special HMO rates, ICU and ER rates, stations, lab exams, packages",
                      buildFileLookups});
