@@ -1,18 +1,38 @@
 #include "films/screens.h"
+#include "films/frmfilminventory.h"
 #include "films/frmfilms.h"
+#include "films/frmfilmsreleased.h"
+#include "films/frmfilmsusedentry.h"
 #include "platform/ui/screens.h"
 
 namespace talvir {
 
-void registerFilmsScreens()
+namespace {
+
+// A film dialog kept as one window for the run: what the caller hands over
+// is set by name, the dialog shows modally, and its values are read back.
+template <class Form> ui::ScreenOpener singleWindow()
 {
-    // One window for the run: its counts are handed in and read back by name
-    // (Film1 .. Film8).
-    ui::registerScreen(QStringLiteral("frmFilms"), [](ui::ScreenCall& c) {
-        frmFilms& form = frmFilms::instance();
+    return [](ui::ScreenCall& c) {
+        Form& form = Form::instance();
         ui::applyHandOver(&form, c.handOver);
         c.result = form.showDialog(c.owner);
         ui::readReply(&form, c);
+    };
+}
+
+} // namespace
+
+void registerFilmsScreens()
+{
+    ui::registerScreen(QStringLiteral("frmFilms"), singleWindow<frmFilms>());
+    ui::registerScreen(QStringLiteral("frmFilmsUsedEntry"), singleWindow<frmFilmsUsedEntry>());
+    ui::registerScreen(QStringLiteral("frmFilmsWasteEntry"), singleWindow<frmFilmsWasteEntry>());
+    ui::registerScreen(QStringLiteral("frmFilmInventory"), singleWindow<frmFilmInventory>());
+    ui::registerScreen(QStringLiteral("frmFilmsReleased"), [](ui::ScreenCall& c) {
+        frmFilmsReleased form(c.owner);
+        ui::applyHandOver(&form, c.handOver);
+        c.result = form.showDialog();
     });
 }
 

@@ -31,6 +31,7 @@ void registerAll()
         registerNoticesProcedures();
         registerChargesSchema();
         registerChargeProcedures();
+        registerFilmRoom();
     });
 }
 

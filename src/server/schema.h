@@ -32,5 +32,10 @@ void createDemoNotices(db::Database& d);
 // Request entry: the request, charge and fee tables and the save's procedures.
 void registerChargesSchema();
 void registerChargeProcedures();
+// The film room: films per request, their stock postings, folder loans.
+void registerFilmRoom();
+void registerFilmRoomSchema();
+void registerFilmRoomProcedures();
+void registerFilmLoanProcedures();
 
 } // namespace talvir::server

@@ -86,6 +86,7 @@ void describeScreens()
         {"frmDischargeNotice", "The discharge notices"},
         {"frmClearPatient", "Discharge clearance"},
         {"frmFilms", "Films of the request"},
+        {"frmFilmsReleased", "Films released"},
         {"frmFilmsUsedEntry", "Films used"},
         {"frmFilmsWasteEntry", "Films wasted"},
         {"frmFilmInventory", "The film inventory entry"},

@@ -1,0 +1,405 @@
+#include "platform/base/failure.h"
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/filmroom.h"
+#include "server/schema.h"
+#include "server/stockcard.h"
+
+// The film room's procedures: a request's header with its films, the films
+// used and spoiled, the hand-over of films and result, and the postings of
+// film stock to the stock card.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+constexpr QLatin1String
+    kSelectRequest("SELECT R.RequestNum, R.RevenueID, R.HospNum, R.IdNum, R.RefNum, R.ItemID, R.Exam, R.RequestDate"
+                   " FROM RADIOLOGY..tbRadiologyRequests R WHERE R.RequestNum = ? AND R.RevenueID = ?");
+constexpr QLatin1String
+    kSelectFilms("SELECT * FROM RADIOLOGY..tbRadioRequestFilms WHERE RevenueID = ? AND RequestNum = ?");
+constexpr QLatin1String
+    kInsertFilmRow("INSERT INTO RADIOLOGY..tbRadioRequestFilms (RevenueID, RequestNum) VALUES (?, ?)");
+constexpr QLatin1String
+    kSelectFileNum("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = ? AND HospNum = ?");
+constexpr QLatin1String
+    kSelectPatient("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbMaster WHERE HospNum = ?");
+constexpr QLatin1String
+    kSelectCashPatient("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?");
+constexpr QLatin1String kSelectRadTech("SELECT FirstName, LastName FROM RADIOLOGY..tbRadTech WHERE RadTechID = ?");
+constexpr QLatin1String
+    kSelectEmployee("SELECT FirstName, LastName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?");
+// What the stock card holds of one film of a request, issues less reversals.
+constexpr QLatin1String kSelectPostedFilm(
+    "SELECT Quantity, Mark FROM INVENTORY..tbInvStockCard WHERE HospNum = ? AND IdNum = ? AND RequestNum = ?"
+    " AND ItemID = ? AND StockKind = ? AND LocationID = ?");
+
+QString numbered(const char* name, int i)
+{
+    return QLatin1String(name) + QString::number(i);
+}
+
+// A count as the film procedures receive it (" 2", "-1", empty for 0).
+int countOf(const ProcArgs& a, int index)
+{
+    const QString text = a.text(index).trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
+        throw Failure(
+            QStringLiteral("A film count must be a whole number that fits a count; %1 was given.").arg(a.text(index)));
+    return n;
+}
+
+// The release date and time, as the film dialogs write them.
+QDateTime readDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"MM/dd/yyyy hh:mm:ss AP", "M/d/yyyy h:mm:ss AP", "MM/dd/yyyy hh:mm:ss", "MM/dd/yyyy",
+                          "yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+// A name as the film room shows it: first name, then last name.
+QString personName(const db::Result& r)
+{
+    if (r.empty())
+        return {};
+    return (r.first().text(QStringLiteral("FirstName")) + u' ' + r.first().text(QStringLiteral("LastName"))).trimmed();
+}
+
+QString employeeName(Database& d, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    return personName(d.query(kSelectEmployee, {code.trimmed()}));
+}
+
+QString radTechName(Database& d, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const QString name = personName(d.query(kSelectRadTech, {code.trimmed()}));
+    return name.isEmpty() ? employeeName(d, code) : name;
+}
+
+struct RequestRow {
+    db::Row request;
+    std::optional<db::Row> films;
+};
+
+std::optional<RequestRow> loadRequestRow(Database& d, const QString& sectionNumber, const QString& requestNum)
+{
+    const QString revenueId = revenueOfSectionNumber(d, sectionNumber);
+    if (revenueId.isEmpty())
+        return std::nullopt;
+    const db::Result request = d.query(kSelectRequest, {requestNum.trimmed(), revenueId});
+    if (request.empty())
+        return std::nullopt;
+    RequestRow row{request.first(), std::nullopt};
+    const db::Result films = d.query(kSelectFilms, {revenueId, requestNum.trimmed()});
+    if (!films.empty())
+        row.films = films.first();
+    return row;
+}
+
+QVariant filmValue(const RequestRow& row, const QString& column)
+{
+    if (!row.films || row.films->isNull(column))
+        return {};
+    return row.films->value(column);
+}
+
+// The patient's names of a request: the patient master, or the cash
+// patients' list for a cash patient.
+QVariantList patientNames(Database& d, const QString& hospNum)
+{
+    db::Result r = d.query(kSelectPatient, {hospNum});
+    if (r.empty())
+        r = d.query(kSelectCashPatient, {hospNum});
+    if (r.empty())
+        return {QVariant(), QVariant(), QVariant()};
+    const db::Row& p = r.first();
+    return {p.value(QStringLiteral("LastName")), p.value(QStringLiteral("FirstName")),
+            p.value(QStringLiteral("MiddleName"))};
+}
+
+// Section number, request number: the request's header and its films used.
+Result loadRequest(Database& d, const ProcArgs& a)
+{
+    QStringList columns{"RequestNum", "HospNum",    "RefNum", "IdNum",       "LastName",
+                        "FirstName",  "MiddleName", "Code",   "Description", "TransDate"};
+    for (int i = 1; i <= 8; ++i)
+        columns << numbered("Film", i);
+    const auto row = loadRequestRow(d, a.text(0), a.text(1));
+    if (!row)
+        return Result::make(columns, {});
+    const db::Row& r = row->request;
+    QVariantList values{r.value(QStringLiteral("RequestNum")), r.value(QStringLiteral("HospNum")),
+                        r.value(QStringLiteral("RefNum")), r.value(QStringLiteral("IdNum"))};
+    values << patientNames(d, r.text(QStringLiteral("HospNum")));
+    values << r.value(QStringLiteral("ItemID")) << r.value(QStringLiteral("Exam"))
+           << r.value(QStringLiteral("RequestDate"));
+    for (int i = 1; i <= 8; ++i)
+        values << filmValue(*row, numbered("Film", i));
+    return Result::make(columns, {values});
+}
+
+// Section number, request number: the request's header and its film-room
+// row (spoiled films, cause, location, technologist, date done, release).
+Result loadRequestWaste(Database& d, const ProcArgs& a)
+{
+    QStringList columns{"RequestNum", "HospNum",       "RefNum",          "IdNum",         "LastName",   "FirstName",
+                        "MiddleName", "Code",          "Description",     "TransDate",     "FileNum",    "WastageCause",
+                        "Location",   "RadTechCode",   "RadTech",         "filmsusercode", "filmsuser",  "XrayDate",
+                        "CTDate",     "FilmsReleased", "FilmsReceivedBy", "FilmOnly",      "ResultOnly", "FilmResult"};
+    for (int i = 1; i <= 8; ++i)
+        columns << numbered("FilmWaste", i);
+    const auto row = loadRequestRow(d, a.text(0), a.text(1));
+    if (!row)
+        return Result::make(columns, {});
+    const db::Row& r = row->request;
+    const QString hospNum = r.text(QStringLiteral("HospNum"));
+    QVariantList values{r.value(QStringLiteral("RequestNum")), r.value(QStringLiteral("HospNum")),
+                        r.value(QStringLiteral("RefNum")), r.value(QStringLiteral("IdNum"))};
+    values << patientNames(d, hospNum);
+    values << r.value(QStringLiteral("ItemID")) << r.value(QStringLiteral("Exam"))
+           << r.value(QStringLiteral("RequestDate"));
+    const db::Result file = d.query(kSelectFileNum, {r.text(QStringLiteral("RevenueID")), hospNum});
+    values << (file.empty() ? QVariant() : file.first().value(QStringLiteral("FileNum")));
+    values << filmValue(*row, QStringLiteral("WastageCause")) << filmValue(*row, QStringLiteral("Location"));
+    const QString radTech = filmValue(*row, QStringLiteral("RadTechCode")).toString();
+    values << filmValue(*row, QStringLiteral("RadTechCode"))
+           << (radTech.isEmpty() ? QVariant() : radTechName(d, radTech));
+    const QString filmsUser = filmValue(*row, QStringLiteral("FilmsUserCode")).toString();
+    values << filmValue(*row, QStringLiteral("FilmsUserCode"))
+           << (filmsUser.isEmpty() ? QVariant() : radTechName(d, filmsUser));
+    // The date the examination was done: one column, read by X-ray as its
+    // X-ray date and by CT scan as its CT date.
+    values << filmValue(*row, QStringLiteral("DateDone")) << filmValue(*row, QStringLiteral("DateDone"));
+    for (const char* c : {"FilmsReleased", "FilmsReceivedBy", "FilmOnly", "ResultOnly", "FilmResult"})
+        values << filmValue(*row, QLatin1String(c));
+    for (int i = 1; i <= 8; ++i)
+        values << filmValue(*row, numbered("FilmWaste", i));
+    return Result::make(columns, {values});
+}
+
+// Request number, revenue id: the films used of a request that has a
+// film-room row.
+Result filmUsed(Database& d, const ProcArgs& a)
+{
+    QStringList columns;
+    for (int i = 1; i <= 8; ++i)
+        columns << numbered("Film", i);
+    const db::Result films = d.query(kSelectFilms, {a.text(1).trimmed(), a.text(0).trimmed()});
+    if (films.empty())
+        return Result::make(columns, {});
+    QVariantList values;
+    for (const QString& c : columns)
+        values << (films.first().isNull(c) ? QVariant() : films.first().value(c));
+    return Result::make(columns, {values});
+}
+
+// The request's film-room row is made by its first save; every save checks
+// that the request is one of the section's, so that no counts are kept for a
+// request that does not exist. Answers the section's revenue id.
+QString ensureFilmRow(Database& d, const QString& sectionNumber, const QString& requestNum)
+{
+    const QString revenueId = revenueOfSectionNumber(d, sectionNumber);
+    if (revenueId.isEmpty() || d.query(kSelectRequest, {requestNum.trimmed(), revenueId}).empty())
+        throw Failure(QStringLiteral("Request %1 is not a request of section %2.").arg(requestNum, sectionNumber));
+    if (d.query(kSelectFilms, {revenueId, requestNum.trimmed()}).empty())
+        d.exec(kInsertFilmRow, {revenueId, requestNum.trimmed()});
+    return revenueId;
+}
+
+void updateFilmRow(Database& d, const QString& revenueId, const QString& requestNum, const QStringList& columns,
+                   const QVariantList& values)
+{
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = ?");
+    // The column names come from this file only, never from a caller.
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioRequestFilms SET %1 WHERE RevenueID = ? AND RequestNum = ?")
+               .arg(sets.join(QStringLiteral(", "))),
+           values + QVariantList{revenueId, requestNum.trimmed()});
+}
+
+// Section number, request number and eight counts (" 2") from the third
+// argument, stored in the columns <prefix>1 .. <prefix>8 with the extra
+// columns and values.
+void storeCounts(Database& d, const ProcArgs& a, const char* prefix, QStringList columns, QVariantList values)
+{
+    for (int i = 1; i <= 8; ++i) {
+        columns << numbered(prefix, i);
+        values << countOf(a, i + 1);
+    }
+    db::Transaction t(d);
+    const QString revenueId = ensureFilmRow(d, a.text(0), a.text(1));
+    updateFilmRow(d, revenueId, a.text(1), columns, values);
+    t.commit();
+}
+
+// Section number, request number, the eight films used: stores them.
+Result updateFilmsUsed(Database& d, const ProcArgs& a)
+{
+    storeCounts(d, a, "Film", {QStringLiteral("FilmsUsedSaved")}, {d.serverNow()});
+    return {};
+}
+
+// Section number, request number, the eight films wasted, the user: stores
+// the wasted films of the request.
+Result updateFilmsWasted(Database& d, const ProcArgs& a)
+{
+    storeCounts(d, a, "FilmWaste", {QStringLiteral("WasteUserCode"), QStringLiteral("WasteSaved")},
+                {a.text(10).trimmed(), d.serverNow()});
+    return {};
+}
+
+// Section number, request number, exam code, spoiled films of codes 1 to 7,
+// cause, user, location, technologist, date and time done, spoiled films of
+// code 8: the film inventory of the request. CT scan keeps its technologist
+// as the films' user.
+Result updateFilmsUsedWaste(Database& d, const ProcArgs& a)
+{
+    QStringList columns;
+    QVariantList values;
+    for (int i = 1; i <= 7; ++i) {
+        columns << numbered("FilmWaste", i);
+        values << countOf(a, i + 2);
+    }
+    columns << QStringLiteral("FilmWaste8");
+    values << countOf(a, 15);
+    const QDateTime done = readDateTime(a.text(14));
+    if (!a.text(14).trimmed().isEmpty() && !done.isValid())
+        throw Failure(QStringLiteral("The date the examination was done is not a date: %1.").arg(a.text(14)));
+    const bool ct = a.text(0).trimmed() == QLatin1String("1");
+    columns << QStringLiteral("WastageCause") << QStringLiteral("WasteUserCode") << QStringLiteral("Location")
+            << (ct ? QStringLiteral("FilmsUserCode") : QStringLiteral("RadTechCode")) << QStringLiteral("DateDone")
+            << QStringLiteral("WasteSaved");
+    values << a.text(10) << a.text(11).trimmed() << a.text(12).trimmed() << a.text(13).trimmed()
+           << (done.isValid() ? QVariant(done) : QVariant()) << d.serverNow();
+    db::Transaction t(d);
+    const QString revenueId = ensureFilmRow(d, a.text(0), a.text(1));
+    updateFilmRow(d, revenueId, a.text(1), columns, values);
+    t.commit();
+    return {};
+}
+
+// Section number, request number, released at, released by, received by,
+// film only, result only, film and result: the hand-over of the request's
+// films and result.
+Result updateFilmsReleased(Database& d, const ProcArgs& a)
+{
+    const QDateTime at = readDateTime(a.text(2));
+    if (!at.isValid())
+        throw Failure(QStringLiteral("The release date and time is not a date: %1.").arg(a.text(2)));
+    auto flag = [&](int i) {
+        return a.text(i).trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    db::Transaction t(d);
+    const QString revenueId = ensureFilmRow(d, a.text(0), a.text(1));
+    updateFilmRow(
+        d, revenueId, a.text(1),
+        {"FilmsReleased", "FilmsUserCode", "FilmsReceivedBy", "FilmOnly", "ResultOnly", "FilmResult", "ReleaseSaved"},
+        {at, a.text(3).trimmed(), a.text(4), flag(5), flag(6), flag(7), d.serverNow()});
+    t.commit();
+    return {};
+}
+
+// Kind, hospital number, admission number, film code, date and time, kind
+// again, reference number, quantity, three amounts, stock location, user,
+// and the request number: posts one film of a request to the stock card.
+// A request's film is posted as a running total: only the difference from
+// what the card already holds for it goes on the card, an issue when the
+// count went up, a reversal ("*") when it went down, nothing when it is the
+// same, so that saving the same films twice never issues them twice.
+Result postFilmStock(Database& d, const ProcArgs& a)
+{
+    const QString kind = a.text(0).trimmed();
+    const QString hospNum = a.text(1).trimmed();
+    const QString idNum = a.text(2).trimmed();
+    const QString filmCode = a.text(3).trimmed();
+    const QString location = a.text(11).trimmed();
+    const QString requestNum = a.text(13).trimmed();
+    bool ok = false;
+    const double quantity = a.text(7).trimmed().isEmpty() ? 0.0 : a.text(7).trimmed().toDouble(&ok);
+    if (!a.text(7).trimmed().isEmpty() && !ok)
+        throw Failure(QStringLiteral("The quantity of film %1 is not a number: %2.").arg(filmCode, a.text(7)));
+
+    db::Transaction t(d);
+    double posted = 0;
+    for (const db::Row& line : d.query(kSelectPostedFilm, {hospNum, idNum, requestNum, filmCode, kind, location}))
+        posted += line.text(QStringLiteral("Mark")) == QLatin1String("*") ? -line.toDouble(QStringLiteral("Quantity"))
+                                                                          : line.toDouble(QStringLiteral("Quantity"));
+    const double difference = quantity - posted;
+    if (difference != 0) {
+        const bool issue = difference > 0;
+        stockcard::Values values(22);
+        values[0] = hospNum;
+        values[1] = idNum;
+        values[2] = filmCode;
+        values[3] = a.text(4).trimmed();
+        values[4] = a.text(6).trimmed();
+        values[5] = issue ? difference : -difference;
+        values[6] = 0;
+        values[7] = a.text(8).trimmed().toDouble();
+        values[8] = a.text(12).trimmed();
+        values[9] = QStringLiteral("PRN");
+        values[10] = QString();
+        values[11] = location;
+        values[12] = QString();
+        values[13] = QString();
+        values[14] = 0;
+        values[15] = kind;
+        values[16] = a.text(5).trimmed();
+        values[17] = issue ? QString() : QStringLiteral("*");
+        values[20] = requestNum;
+        values[21] = issue ? QStringLiteral("O") : QString();
+        stockcard::append(d, values);
+    }
+    t.commit();
+    return {};
+}
+
+} // namespace
+
+QString revenueOfSectionNumber(Database& d, const QString& sectionNumber)
+{
+    // The column of tbradiorevenuecodes of each section number.
+    static const char* const kColumns[] = {"CTScan",      "XRay",         "Ultrasound", "MRI",
+                                           "Mammography", "OBUltraSound", "Nuclear"};
+    bool ok = false;
+    const int n = sectionNumber.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > 7)
+        return {};
+    const db::Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
+    if (codes.empty())
+        return {};
+    return codes.first().text(QLatin1String(kColumns[n - 1])).trimmed();
+}
+
+void registerFilmRoomProcedures()
+{
+    Procedures::add("RADIOLOGY..spRadio_LoadRequest", loadRequest);
+    Procedures::add("RADIOLOGY..spRadio_LoadRequest_Waste", loadRequestWaste);
+    Procedures::add("Radiology..spRadio_FilmUsed", filmUsed);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed", updateFilmsUsed);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsWasted", updateFilmsWasted);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", updateFilmsUsedWaste);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsReleased", updateFilmsReleased);
+    Procedures::add("Radiology..sp_Inv_XRFilmStocks", postFilmStock);
+}
+
+} // namespace talvir::server
