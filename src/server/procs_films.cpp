@@ -1,8 +1,8 @@
 #include "platform/base/failure.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
-#include "server/filmroom.h"
 #include "server/schema.h"
+#include "server/sectiontables.h"
 #include "server/stockcard.h"
 
 // The film room's procedures: a request's header with its films, the films
@@ -18,9 +18,14 @@ using db::Result;
 
 namespace {
 
-constexpr QLatin1String
-    kSelectRequest("SELECT R.RequestNum, R.RevenueID, R.HospNum, R.IdNum, R.RefNum, R.ItemID, R.Exam, R.RequestDate"
-                   " FROM RADIOLOGY..tbRadiologyRequests R WHERE R.RequestNum = ? AND R.RevenueID = ?");
+// A request of a section's own table (%1, from the fixed section table),
+// with the films entered with it or corrected by the film room.
+constexpr QLatin1String kSelectRequest(
+    "SELECT RequestNum, HospNum, IdNum, RefNum, Code, Description, RequestDate, Film1, Film2, Film3, Film4, Film5,"
+    " Film6, Film7, Film8 FROM %1 WHERE RequestNum = ?");
+constexpr QLatin1String kUpdateFilmsUsed(
+    "UPDATE %1 SET Film1 = ?, Film2 = ?, Film3 = ?, Film4 = ?, Film5 = ?, Film6 = ?, Film7 = ?, Film8 = ?"
+    " WHERE RequestNum = ?");
 constexpr QLatin1String
     kSelectFilms("SELECT * FROM RADIOLOGY..tbRadioRequestFilms WHERE RevenueID = ? AND RequestNum = ?");
 constexpr QLatin1String
@@ -94,21 +99,32 @@ QString radTechName(Database& d, const QString& code)
     return name.isEmpty() ? employeeName(d, code) : name;
 }
 
+// A request of a section: its own row, the section's revenue id and the
+// film room's row when there is one.
 struct RequestRow {
+    const SectionTables* section = nullptr;
+    QString revenueId;
     db::Row request;
     std::optional<db::Row> films;
 };
 
+QString revenueIdOf(Database& d, const SectionTables& section)
+{
+    const db::Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
+    return codes.empty() ? QString() : codes.first().text(QLatin1String(section.revenueColumn)).trimmed();
+}
+
 std::optional<RequestRow> loadRequestRow(Database& d, const QString& sectionNumber, const QString& requestNum)
 {
-    const QString revenueId = revenueOfSectionNumber(d, sectionNumber);
-    if (revenueId.isEmpty())
+    const SectionTables* section = sectionOfNumber(sectionNumber);
+    if (!section)
         return std::nullopt;
-    const db::Result request = d.query(kSelectRequest, {requestNum.trimmed(), revenueId});
+    const db::Result request =
+        d.query(QString(kSelectRequest).arg(QLatin1String(section->requestTable)), {requestNum.trimmed()});
     if (request.empty())
         return std::nullopt;
-    RequestRow row{request.first(), std::nullopt};
-    const db::Result films = d.query(kSelectFilms, {revenueId, requestNum.trimmed()});
+    RequestRow row{section, revenueIdOf(d, *section), request.first(), std::nullopt};
+    const db::Result films = d.query(kSelectFilms, {row.revenueId, requestNum.trimmed()});
     if (!films.empty())
         row.films = films.first();
     return row;
@@ -149,10 +165,10 @@ Result loadRequest(Database& d, const ProcArgs& a)
     QVariantList values{r.value(QStringLiteral("RequestNum")), r.value(QStringLiteral("HospNum")),
                         r.value(QStringLiteral("RefNum")), r.value(QStringLiteral("IdNum"))};
     values << patientNames(d, r.text(QStringLiteral("HospNum")));
-    values << r.value(QStringLiteral("ItemID")) << r.value(QStringLiteral("Exam"))
+    values << r.value(QStringLiteral("Code")) << r.value(QStringLiteral("Description"))
            << r.value(QStringLiteral("RequestDate"));
     for (int i = 1; i <= 8; ++i)
-        values << filmValue(*row, numbered("Film", i));
+        values << r.value(numbered("Film", i));
     return Result::make(columns, {values});
 }
 
@@ -174,9 +190,9 @@ Result loadRequestWaste(Database& d, const ProcArgs& a)
     QVariantList values{r.value(QStringLiteral("RequestNum")), r.value(QStringLiteral("HospNum")),
                         r.value(QStringLiteral("RefNum")), r.value(QStringLiteral("IdNum"))};
     values << patientNames(d, hospNum);
-    values << r.value(QStringLiteral("ItemID")) << r.value(QStringLiteral("Exam"))
+    values << r.value(QStringLiteral("Code")) << r.value(QStringLiteral("Description"))
            << r.value(QStringLiteral("RequestDate"));
-    const db::Result file = d.query(kSelectFileNum, {r.text(QStringLiteral("RevenueID")), hospNum});
+    const db::Result file = d.query(kSelectFileNum, {row->revenueId, hospNum});
     values << (file.empty() ? QVariant() : file.first().value(QStringLiteral("FileNum")));
     values << filmValue(*row, QStringLiteral("WastageCause")) << filmValue(*row, QStringLiteral("Location"));
     const QString radTech = filmValue(*row, QStringLiteral("RadTechCode")).toString();
@@ -195,33 +211,35 @@ Result loadRequestWaste(Database& d, const ProcArgs& a)
     return Result::make(columns, {values});
 }
 
-// Request number, revenue id: the films used of a request that has a
-// film-room row.
+// Request number, revenue id: the films used of the section's request.
 Result filmUsed(Database& d, const ProcArgs& a)
 {
     QStringList columns;
     for (int i = 1; i <= 8; ++i)
         columns << numbered("Film", i);
-    const db::Result films = d.query(kSelectFilms, {a.text(1).trimmed(), a.text(0).trimmed()});
-    if (films.empty())
+    const SectionTables* section = sectionOfRevenue(d, a.text(1));
+    const db::Result request =
+        section ? d.query(QString(kSelectRequest).arg(QLatin1String(section->requestTable)), {a.text(0).trimmed()})
+                : db::Result();
+    if (request.empty())
         return Result::make(columns, {});
     QVariantList values;
     for (const QString& c : columns)
-        values << (films.first().isNull(c) ? QVariant() : films.first().value(c));
+        values << request.first().value(c);
     return Result::make(columns, {values});
 }
 
 // The request's film-room row is made by its first save; every save checks
 // that the request is one of the section's, so that no counts are kept for a
 // request that does not exist. Answers the section's revenue id.
-QString ensureFilmRow(Database& d, const QString& sectionNumber, const QString& requestNum)
+RequestRow ensureFilmRow(Database& d, const QString& sectionNumber, const QString& requestNum)
 {
-    const QString revenueId = revenueOfSectionNumber(d, sectionNumber);
-    if (revenueId.isEmpty() || d.query(kSelectRequest, {requestNum.trimmed(), revenueId}).empty())
+    auto row = loadRequestRow(d, sectionNumber, requestNum);
+    if (!row || row->revenueId.isEmpty())
         throw Failure(QStringLiteral("Request %1 is not a request of section %2.").arg(requestNum, sectionNumber));
-    if (d.query(kSelectFilms, {revenueId, requestNum.trimmed()}).empty())
-        d.exec(kInsertFilmRow, {revenueId, requestNum.trimmed()});
-    return revenueId;
+    if (!row->films)
+        d.exec(kInsertFilmRow, {row->revenueId, requestNum.trimmed()});
+    return *row;
 }
 
 void updateFilmRow(Database& d, const QString& revenueId, const QString& requestNum, const QStringList& columns,
@@ -236,25 +254,26 @@ void updateFilmRow(Database& d, const QString& revenueId, const QString& request
            values + QVariantList{revenueId, requestNum.trimmed()});
 }
 
-// Section number, request number and eight counts (" 2") from the third
-// argument, stored in the columns <prefix>1 .. <prefix>8 with the extra
-// columns and values.
-void storeCounts(Database& d, const ProcArgs& a, const char* prefix, QStringList columns, QVariantList values)
+QVariantList countsOf(const ProcArgs& a)
 {
-    for (int i = 1; i <= 8; ++i) {
-        columns << numbered(prefix, i);
+    QVariantList values;
+    for (int i = 1; i <= 8; ++i)
         values << countOf(a, i + 1);
-    }
-    db::Transaction t(d);
-    const QString revenueId = ensureFilmRow(d, a.text(0), a.text(1));
-    updateFilmRow(d, revenueId, a.text(1), columns, values);
-    t.commit();
+    return values;
 }
 
-// Section number, request number, the eight films used: stores them.
+// Section number, request number, the eight films used (" 2"): stores them
+// with the section's request, where request entry put the films it chose.
 Result updateFilmsUsed(Database& d, const ProcArgs& a)
 {
-    storeCounts(d, a, "Film", {QStringLiteral("FilmsUsedSaved")}, {d.serverNow()});
+    const QVariantList counts = countsOf(a);
+    db::Transaction t(d);
+    const auto row = loadRequestRow(d, a.text(0), a.text(1));
+    if (!row)
+        throw Failure(QStringLiteral("Request %1 is not a request of section %2.").arg(a.text(1), a.text(0)));
+    d.exec(QString(kUpdateFilmsUsed).arg(QLatin1String(row->section->requestTable)),
+           counts + QVariantList{a.text(1).trimmed()});
+    t.commit();
     return {};
 }
 
@@ -262,8 +281,15 @@ Result updateFilmsUsed(Database& d, const ProcArgs& a)
 // the wasted films of the request.
 Result updateFilmsWasted(Database& d, const ProcArgs& a)
 {
-    storeCounts(d, a, "FilmWaste", {QStringLiteral("WasteUserCode"), QStringLiteral("WasteSaved")},
-                {a.text(10).trimmed(), d.serverNow()});
+    QStringList columns;
+    for (int i = 1; i <= 8; ++i)
+        columns << numbered("FilmWaste", i);
+    columns << QStringLiteral("WasteUserCode") << QStringLiteral("WasteSaved");
+    const QVariantList values = countsOf(a) + QVariantList{a.text(10).trimmed(), d.serverNow()};
+    db::Transaction t(d);
+    const RequestRow row = ensureFilmRow(d, a.text(0), a.text(1));
+    updateFilmRow(d, row.revenueId, a.text(1), columns, values);
+    t.commit();
     return {};
 }
 
@@ -291,8 +317,8 @@ Result updateFilmsUsedWaste(Database& d, const ProcArgs& a)
     values << a.text(10) << a.text(11).trimmed() << a.text(12).trimmed() << a.text(13).trimmed()
            << (done.isValid() ? QVariant(done) : QVariant()) << d.serverNow();
     db::Transaction t(d);
-    const QString revenueId = ensureFilmRow(d, a.text(0), a.text(1));
-    updateFilmRow(d, revenueId, a.text(1), columns, values);
+    const RequestRow row = ensureFilmRow(d, a.text(0), a.text(1));
+    updateFilmRow(d, row.revenueId, a.text(1), columns, values);
     t.commit();
     return {};
 }
@@ -309,9 +335,9 @@ Result updateFilmsReleased(Database& d, const ProcArgs& a)
         return a.text(i).trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     };
     db::Transaction t(d);
-    const QString revenueId = ensureFilmRow(d, a.text(0), a.text(1));
+    const RequestRow row = ensureFilmRow(d, a.text(0), a.text(1));
     updateFilmRow(
-        d, revenueId, a.text(1),
+        d, row.revenueId, a.text(1),
         {"FilmsReleased", "FilmsUserCode", "FilmsReceivedBy", "FilmOnly", "ResultOnly", "FilmResult", "ReleaseSaved"},
         {at, a.text(3).trimmed(), a.text(4), flag(5), flag(6), flag(7), d.serverNow()});
     t.commit();
@@ -374,21 +400,6 @@ Result postFilmStock(Database& d, const ProcArgs& a)
 }
 
 } // namespace
-
-QString revenueOfSectionNumber(Database& d, const QString& sectionNumber)
-{
-    // The column of tbradiorevenuecodes of each section number.
-    static const char* const kColumns[] = {"CTScan",      "XRay",         "Ultrasound", "MRI",
-                                           "Mammography", "OBUltraSound", "Nuclear"};
-    bool ok = false;
-    const int n = sectionNumber.trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > 7)
-        return {};
-    const db::Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
-    if (codes.empty())
-        return {};
-    return codes.first().text(QLatin1String(kColumns[n - 1])).trimmed();
-}
 
 void registerFilmRoomProcedures()
 {

@@ -6,8 +6,9 @@ namespace talvir::server {
 
 namespace {
 
-// The film room's record of each request: the films used and spoiled per
-// film code, the cause of spoilage, where the films are, the technologist,
+// The film room's record of each request (the films used stay with the
+// request in its section's own table): the films spoiled per film code, the
+// cause of spoilage, where the films are, the technologist,
 // when the examination was done, and the hand-over of films and result to
 // whoever collected them. One row per request of a section, made by the
 // first film-room save of the request.
@@ -19,12 +20,9 @@ void radiologyFilmRoomV1(db::Database& d)
 {
     QString counts;
     for (int i = 1; i <= 8; ++i)
-        counts += QStringLiteral(" Film%1 INTEGER,").arg(i);
-    for (int i = 1; i <= 8; ++i)
         counts += QStringLiteral(" FilmWaste%1 INTEGER,").arg(i);
     d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbRadioRequestFilms ("
                          " RevenueID CITEXT NOT NULL, RequestNum CITEXT NOT NULL,%1"
-                         " FilmsUsedBy CITEXT, FilmsUsedSaved DATETIME,"
                          " WastageCause TEXT, Location TEXT, RadTechCode CITEXT, DateDone DATETIME,"
                          " WasteUserCode CITEXT, WasteSaved DATETIME,"
                          " FilmsUserCode CITEXT, FilmsReleased DATETIME, FilmsReceivedBy TEXT,"
@@ -60,7 +58,7 @@ void radiologyFilmRoomV1(db::Database& d)
 
 void registerFilmRoomSchema()
 {
-    db::Migrations::add({"RADIOLOGY", 11, "film room: films per request and folder loans", radiologyFilmRoomV1});
+    db::Migrations::add({"RADIOLOGY", 12, "film room: films per request and folder loans", radiologyFilmRoomV1});
 }
 
 void registerFilmRoom()

@@ -7,19 +7,19 @@ namespace {
 
 const SectionTables kSections[] = {
     {"XRAY", "XRay", "BUILD_FILE..tbCoXrayExam", "XrayExamID", false, "RADIOLOGY..tbXRInterpretation",
-     "RADIOLOGY..tbXRFilm", "2", "RADIOLOGY..tbXRResult"},
+     "RADIOLOGY..tbXRFilm", "2", "RADIOLOGY..tbXRResult", "RADIOLOGY..tbXRRequest"},
     {"CTSCAN", "CTScan", "BUILD_FILE..tbCoCTExam", "CTExamID", false, "RADIOLOGY..tbCTInterpretation",
-     "RADIOLOGY..tbCTFilm", "1", "RADIOLOGY..tbCTResult"},
+     "RADIOLOGY..tbCTFilm", "1", "RADIOLOGY..tbCTResult", "RADIOLOGY..tbCTRequest"},
     {"ULTRA", "Ultrasound", "BUILD_FILE..tbCoUltraExam", "UltraExamID", false, "RADIOLOGY..tbULInterpretation",
-     "RADIOLOGY..tbULFilm", "3", "RADIOLOGY..tbULResult"},
+     "RADIOLOGY..tbULFilm", "3", "RADIOLOGY..tbULResult", "RADIOLOGY..tbULRequest"},
     {"MRI", "MRI", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbMRIInterpretation",
-     "RADIOLOGY..tbMRblnfilm", "4", "RADIOLOGY..tbMRIResult"},
+     "RADIOLOGY..tbMRblnfilm", "4", "RADIOLOGY..tbMRIResult", "RADIOLOGY..tbMRIRequest"},
     {"MAMMO", "Mammography", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbMMInterpretation",
-     "RADIOLOGY..tbMAMMOFilm", "5", "RADIOLOGY..tbMammoResult"},
+     "RADIOLOGY..tbMAMMOFilm", "5", "RADIOLOGY..tbMammoResult", "RADIOLOGY..tbMammoMaster"},
     {"OBULTRA", "OBUltraSound", "BILLING..tbBillExamListing", "ItemID", true, "RADIOLOGY..tbOBInterpretation",
-     "RADIOLOGY..tbOBULFilm", "6", "RADIOLOGY..tbULWomensResultOB"},
+     "RADIOLOGY..tbOBULFilm", "6", "RADIOLOGY..tbULWomensResultOB", "RADIOLOGY..tbOBULRequest"},
     {"NUCLEAR", "Nuclear", "BUILD_FILE..tbCoNucExam", "NucExamID", false, "RADIOLOGY..tbNUInterpretation",
-     "RADIOLOGY..tbNUCFilm", "7", "NUCLEAR..tbNucLogBook"},
+     "RADIOLOGY..tbNUCFilm", "7", "NUCLEAR..tbNucLogBook", "NUCLEAR..tbNucMaster"},
 };
 
 } // namespace

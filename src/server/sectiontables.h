@@ -19,6 +19,7 @@ struct SectionTables {
     const char* filmTable;
     const char* number;      // the section number the workstations use ("2")
     const char* resultTable; // the section's results
+    const char* requestTable; // the section's own requests, with their films
 };
 
 // The section whose revenue id this is (read from RADIOLOGY..tbradiorevenuecodes);

@@ -68,6 +68,23 @@ class FilmsFixture : public DbFixture {
         db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID,"
                   " Exam, RequestDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {num, revenue, hospNum, idNum, refNum, item, exam, QDateTime::fromString(at, "yyyy-MM-dd hh:mm:ss")});
+        db().exec(QStringLiteral("INSERT INTO %1 (RequestNum, RefNum, Code, Description, HospNum, IdNum, RequestDate)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?)")
+                      .arg(requestTable(revenue)),
+                  {num, refNum, item, exam, hospNum, idNum, QDateTime::fromString(at, "yyyy-MM-dd hh:mm:ss")});
+    }
+
+    static QString requestTable(const QString& revenue)
+    {
+        return revenue == "CT" ? "RADIOLOGY..tbCTRequest" : "RADIOLOGY..tbXRRequest";
+    }
+
+    // A film count stored with the request (null when none was entered).
+    QVariant usedFilm(const QString& revenue, const QString& request, int code)
+    {
+        return db().scalar(
+            QStringLiteral("SELECT Film%1 FROM %2 WHERE RequestNum = ?").arg(code).arg(requestTable(revenue)),
+            {request});
     }
 
     QString actionLog()

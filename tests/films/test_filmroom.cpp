@@ -60,7 +60,8 @@ films::FilmCounts counts(std::initializer_list<int> values)
 
 TEST_F(FilmRoom, FilmsUsedAreStoredPerRequestOfTheSectionOnly)
 {
-    EXPECT_FALSE(films::loadFilmsUsed(db(), "1001", "XR"));
+    EXPECT_FALSE(films::loadFilmsUsed(db(), "1001", "XR")->at(0)); // none entered yet
+    EXPECT_FALSE(films::loadFilmsUsed(db(), "9999", "XR"));
     films::saveFilmsUsed(db(), "2", "1001", counts({2, 0, 1}), std::nullopt);
     const auto request = films::loadFilmRequest(db(), "2", "1001");
     ASSERT_TRUE(request);
@@ -75,12 +76,12 @@ TEST_F(FilmRoom, FilmsUsedAreStoredPerRequestOfTheSectionOnly)
     EXPECT_FALSE(films::loadFilmRequest(db(), "2", "1003"));
     EXPECT_THROW(films::saveFilmsUsed(db(), "2", "1003", counts({1}), std::nullopt), std::exception);
     EXPECT_THROW(films::saveFilmsUsed(db(), "2", "9999", counts({1}), std::nullopt), std::exception);
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioRequestFilms").toInt(), 1);
+    EXPECT_TRUE(usedFilm("CT", "1003", 1).isNull());
     // The procedure takes only counts that fit.
     EXPECT_THROW(db().call("RADIOLOGY..spRadio_UpdateFilmsUsed",
                            {"2", "1001", " 40000", " 0", " 0", " 0", " 0", " 0", " 0", " 0"}),
                  std::exception);
-    EXPECT_EQ(filmRow("1001", "Film1").toInt(), 2);
+    EXPECT_EQ(usedFilm("XR", "1001", 1).toInt(), 2);
 }
 
 TEST_F(FilmRoom, StockPostingsKeepARunningTotalPerRequestAndFilm)
@@ -120,7 +121,7 @@ TEST_F(FilmRoom, StockPostingsKeepARunningTotalPerRequestAndFilm)
 TEST_F(FilmRoom, TheFilmsUsedDialogShowsAndStoresTheCounts)
 {
     films::saveFilmsUsed(db(), "2", "1001", counts({2}), std::nullopt);
-    db().exec("UPDATE RADIOLOGY..tbRadioRequestFilms SET Film2 = NULL");
+    db().exec("UPDATE RADIOLOGY..tbXRRequest SET Film2 = NULL");
     ui_->onModal("frmFilmsUsedEntry", [&](QWidget* form) {
         EXPECT_EQ(form->windowTitle(), "Films Used Editing");
         EXPECT_EQ(text(form, "lblLastName"), "SANTOS");
@@ -139,7 +140,7 @@ TEST_F(FilmRoom, TheFilmsUsedDialogShowsAndStoresTheCounts)
     EXPECT_EQ(dialog.showDialog(), QDialog::Accepted);
     EXPECT_TRUE(dialog.Valid());
     EXPECT_EQ(dialog.counts(), counts({2, 0, 0, 0, 0, 0, 3}));
-    EXPECT_EQ(filmRow("1001", "Film7").toInt(), 3);
+    EXPECT_EQ(usedFilm("XR", "1001", 7).toInt(), 3);
     EXPECT_EQ(actionLog(), "Open Films Used Entry Form; Click Save and Exit Films Used Entry Form; "
                            "Exit Films Used Entry Form; ");
 
@@ -245,7 +246,8 @@ TEST_F(FilmRoom, AtFjzEachSavePostsTheDifferenceUnderTheApprover)
 TEST_F(FilmRoom, TheInventoryShowsWhatIsStoredAndSavesItTogether)
 {
     films::saveFilmsUsed(db(), "2", "1001", counts({2}), std::nullopt);
-    db().exec("UPDATE RADIOLOGY..tbRadioRequestFilms SET FilmWaste2 = 1, Location = 'BR', RadTechCode = 'RT01',"
+    films::saveFilmsWasted(db(), "2", "1001", counts({0, 1}), "E1001", std::nullopt);
+    db().exec("UPDATE RADIOLOGY..tbRadioRequestFilms SET Location = 'BR', RadTechCode = 'RT01',"
               " WastageCause = 'MOTION'");
     ui_->onModal("frmFilmInventory", [&](QWidget* form) {
         auto* grid = child<QTableWidget>(form, "grdTable");
@@ -283,7 +285,7 @@ TEST_F(FilmRoom, TheInventoryShowsWhatIsStoredAndSavesItTogether)
     EXPECT_EQ(filmRow("1001", "Location").toString(), "F");
     EXPECT_EQ(filmRow("1001", "RadTechCode").toString(), "RT09");
     EXPECT_EQ(filmRow("1001", "FilmWaste1").toInt(), 1);
-    EXPECT_EQ(filmRow("1001", "Film1").toInt(), 2);
+    EXPECT_EQ(usedFilm("XR", "1001", 1).toInt(), 2);
     EXPECT_EQ(db().query("SELECT DateDone FROM RADIOLOGY..tbRadioRequestFilms WHERE RequestNum = '1001'")
                   .first()
                   .dateTime("DateDone"),
@@ -294,7 +296,7 @@ TEST_F(FilmRoom, TheInventoryShowsWhatIsStoredAndSavesItTogether)
     broken.used = counts({7});
     broken.remarks = QString(QChar(0));
     EXPECT_THROW(films::saveFilmInventory(db(), "2", "1001", broken, "E1001"), std::exception);
-    EXPECT_EQ(filmRow("1001", "Film1").toInt(), 2);
+    EXPECT_EQ(usedFilm("XR", "1001", 1).toInt(), 2);
 }
 
 TEST_F(FilmRoom, CtScanKeepsItsTechnologistAsTheFilmsUserAndOtherSectionsKeepNoInventory)
@@ -302,8 +304,10 @@ TEST_F(FilmRoom, CtScanKeepsItsTechnologistAsTheFilmsUserAndOtherSectionsKeepNoI
     chooseSection("CTSCAN");
     ui_->onModal("frmFilmInventory", [&](QWidget* form) {
         EXPECT_EQ(child<QTableWidget>(form, "grdTable")->rowCount(), 1);
-        // Nothing stored: no heading over the used column.
-        EXPECT_EQ(child<QTableWidget>(form, "grdTable")->horizontalHeaderItem(2)->text(), "");
+        // No films entered with the request; nothing spoiled recorded yet.
+        EXPECT_EQ(child<QTableWidget>(form, "grdTable")->horizontalHeaderItem(2)->text(), "Used");
+        EXPECT_EQ(cell(form, 1, 2), "0");
+        EXPECT_EQ(child<QTableWidget>(form, "grdTable")->horizontalHeaderItem(3)->text(), "Spoiled");
         typeInto(child<QLineEdit>(form, "txtRadCode"), "RT01");
         typeCount(form, 1, 2, "5");
         click(child<QPushButton>(form, "cmdSave"));
