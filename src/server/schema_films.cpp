@@ -58,7 +58,7 @@ void radiologyFilmRoomV1(db::Database& d)
 
 void registerFilmRoomSchema()
 {
-    db::Migrations::add({"RADIOLOGY", 12, "film room: films per request and folder loans", radiologyFilmRoomV1});
+    db::Migrations::add({"RADIOLOGY", 13, "film room: films per request and folder loans", radiologyFilmRoomV1});
 }
 
 void registerFilmRoom()
