@@ -2,14 +2,24 @@
 # output folders are set in one place.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-set(TALVIR_PCH_TARGET "")
+# The precompiled Qt header speeds the build but hides a file's missing
+# includes: CI also builds the program once without it.
+option(TALVIR_PCH "Build with the precompiled Qt header" ON)
 
 function(talvir_common_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS_DISABLED
+  target_compile_definitions(${target} PRIVATE
     TALVIR_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     TALVIR_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     TALVIR_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+endfunction()
+
+# The program's own sources convert between text and bytes only where they
+# say which encoding: no QString to const char* behind the reader's back, and
+# from const char* only a string literal.
+function(talvir_strict_options target)
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_TO_ASCII QT_RESTRICTED_CAST_FROM_ASCII)
+  set_target_properties(${target} PROPERTIES TALVIR_STRICT ON)
 endfunction()
 
 # talvir_library(name SOURCES ... DEPS ...)
@@ -19,6 +29,11 @@ function(talvir_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport ${ARG_DEPS})
   talvir_common_options(${name})
+  # The program's own libraries; the benchmarks' helpers are not held to it.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/src/" in_src)
+  if(in_src EQUAL 0)
+    talvir_strict_options(${name})
+  endif()
   talvir_use_pch(${name})
 endfunction()
 
@@ -47,13 +62,33 @@ function(talvir_test name)
   endif()
 endfunction()
 
-# The first target compiles the precompiled Qt header; the rest reuse it.
+# The first target of a kind compiles the precompiled Qt header; the rest
+# reuse it. The strict sources and the tests define different macros, so
+# each kind has a header of its own (call talvir_strict_options first). The
+# tests' header belongs to a target of its own: a test target defines its
+# own build folder (QT_TESTCASE_BUILDDIR), which no other test could share.
 function(talvir_use_pch target)
-  get_property(pch_owner GLOBAL PROPERTY TALVIR_PCH_OWNER)
-  if(NOT pch_owner)
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
-    set_property(GLOBAL PROPERTY TALVIR_PCH_OWNER ${target})
-  else()
-    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  if(NOT TALVIR_PCH)
+    return()
   endif()
+  get_target_property(strict ${target} TALVIR_STRICT)
+  if(strict)
+    get_property(pch_owner GLOBAL PROPERTY TALVIR_PCH_OWNER_STRICT)
+    if(NOT pch_owner)
+      target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
+      set_property(GLOBAL PROPERTY TALVIR_PCH_OWNER_STRICT ${target})
+      return()
+    endif()
+  else()
+    if(NOT TARGET talvir_pch_plain)
+      file(WRITE ${CMAKE_BINARY_DIR}/talvir_pch_plain.cpp "// Compiles the tests' precompiled header.\n")
+      add_library(talvir_pch_plain OBJECT ${CMAKE_BINARY_DIR}/talvir_pch_plain.cpp)
+      set_target_properties(talvir_pch_plain PROPERTIES AUTOMOC OFF)
+      target_link_libraries(talvir_pch_plain PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
+      talvir_common_options(talvir_pch_plain)
+      target_precompile_headers(talvir_pch_plain PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
+    endif()
+    set(pch_owner talvir_pch_plain)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch_owner})
 endfunction()

@@ -30,10 +30,12 @@ talvir_install_deps() {
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# talvir_build DIR [CMAKE OPTION ...]
 talvir_build() {
   local dir="$1"
+  shift
   local gen=()
   if [ ! -f "$dir/CMakeCache.txt" ]; then gen=(-G Ninja); fi
-  cmake -S "$TALVIR_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$TALVIR_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }

@@ -2,6 +2,7 @@
 #include "common/colorscheme.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>

@@ -130,7 +130,7 @@ void revenueCodes(Database& d)
         d.exec("INSERT INTO BUILD_FILE..tbCoRevenueCode (RevenueID, SectionRevenueID, Revenue, WithItems, AccountCode,"
                " GroupCode, SearchInventory, LocationID, CashCommunication, InvCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                "0, ?)",
-               {c.id, c.section, c.name, c.searchInventory ? "Y" : "N", QStringLiteral("4100-%1").arg(c.id), c.section,
+               {c.id, c.section, c.name, c.searchInventory ? "Y" : "N", QStringLiteral("4100-%1").arg(QLatin1String(c.id)), c.section,
                 c.searchInventory, c.location, c.invCode});
 }
 
@@ -291,7 +291,7 @@ void patientsAndRequests(Database& d)
             "INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus,"
             " HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, 'Metro "
             "Manila', '1100', '')",
-            {p.hosp, p.last, p.first, p.middle, p.sex, QDate::fromString(p.birth, Qt::ISODate), p.civil, p.street,
+            {p.hosp, p.last, p.first, p.middle, p.sex, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.civil, p.street,
              p.town});
     // Two admitted patients, three out-patients, two cash patients.
     d.exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AccountNum, AttendingDr, RoomClass) "

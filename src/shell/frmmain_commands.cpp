@@ -98,7 +98,9 @@ void frmMain::wireCommands()
 
     const auto on = [this](QPushButton* b, auto handler) { connect(b, &QPushButton::clicked, this, handler); };
     const auto menu = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
-    const auto opens = [this](const char* form, int right) { return [this, form, right] { open(form, right); }; };
+    const auto opens = [this](const char* form, int right) {
+        return [this, form, right] { open(QLatin1String(form), right); };
+    };
 
     on(cmdRequestLab, opens("frmRequestLab", 0));
     on(btnAssessment, opens("frmAssess", 1));

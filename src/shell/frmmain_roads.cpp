@@ -10,6 +10,7 @@
 #include "shell/screennames.h"
 #include "suite/agent.h"
 #include "suite/currentuser.h"
+#include <QMenu>
 
 // The roads that start at the main window and lead through a picker into a
 // screen: the out-patient charge launch, the film shortcuts, the older road

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "suite/components.h"
 #include "support/fixture.h"
+#include <QDialog>
 
 namespace talvir::test {
 

@@ -56,8 +56,9 @@ TEST(DeclaredSetting, APasswordGoesToTheSecretsFileWhoeverDeclaresIt)
     password.set("s3cret-mail");
     EXPECT_EQ(password.get(), "s3cret-mail");
     QFile plain(settings::settingsFile());
-    if (plain.open(QIODevice::ReadOnly))
+    if (plain.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(plain.readAll().contains("s3cret-mail"));
+    }
     password.remove();
 }
 

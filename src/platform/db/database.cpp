@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/base/clock.h"
 #include "platform/db/procedures.h"
+#include <QDir>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>

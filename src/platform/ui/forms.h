@@ -1,4 +1,5 @@
 #pragma once
+#include <QAnyStringView>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -38,17 +39,17 @@ QLabel* makeTitleBand(QWidget* form, const QString& objectName, const QString& t
 //
 // A control (or timer) of a form under its original control name, which
 // other code and the tests find it by.
-template <class T, class Parent> T* make(Parent* parent, const QString& name)
+template <class T, class Parent> T* make(Parent* parent, QAnyStringView name)
 {
     auto* control = new T(parent);
-    control->setObjectName(name);
+    control->setObjectName(name.toString());
     return control;
 }
 // The same with its caption: a button's or label's text, a frame's title.
-template <class T, class Parent> T* make(Parent* parent, const QString& name, const QString& caption)
+template <class T, class Parent> T* make(Parent* parent, QAnyStringView name, const QString& caption)
 {
     auto* control = new T(caption, parent);
-    control->setObjectName(name);
+    control->setObjectName(name.toString());
     return control;
 }
 // The name of one control of a control array: "cmdMain_0".
