@@ -3,8 +3,8 @@
 #include "common/clsfunction.h"
 #include "common/session.h"
 #include "films/filmroom.h"
+#include "lookups/frmsearchradtech.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,7 +72,7 @@ class RadTechEnter : public QObject {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                pickRadTech(box_->window(), indicator_, box_->text().trimmed());
+                pickRadTech(indicator_, box_->text().trimmed());
                 return true;
             }
         }
@@ -97,12 +97,16 @@ void sayRequestNotFound(const QString& requestNum)
                ui::Buttons::OK, ui::Icon::Information);
 }
 
-void pickRadTech(QWidget* owner, const QString& indicator, const QString& searchText)
+void pickRadTech(const QString& indicator, const QString& searchText)
 {
-    ui::ScreenCall call;
-    call.owner = owner;
-    call.handOver = {{QStringLiteral("SearchText"), searchText}, {QStringLiteral("lblIndicator.text"), indicator}};
-    ui::openScreen(QStringLiteral("frmSearchRadTech"), call);
+    frmSearchRadTech& picker = frmSearchRadTech::instance();
+    picker.setSearchText(searchText);
+    picker.setIndicator(indicator);
+    try {
+        picker.showPicker();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The technologists could not be listed."), e);
+    }
 }
 
 } // namespace talvir::films

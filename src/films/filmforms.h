@@ -37,7 +37,7 @@ void showPatientNames(const FilmRequest& request, QLabel* last, QLabel* first, Q
 // chosen code and name into the dialog's boxes `txtRadCode` and `lblRadTech`.
 // `indicator` names the dialog that receives the choice ("frmFilmsReleased";
 // empty for the film inventory).
-void pickRadTech(QWidget* owner, const QString& indicator, const QString& searchText);
+void pickRadTech(const QString& indicator, const QString& searchText);
 // Enter in the technologist's code box opens the picker with the box's
 // trimmed text.
 void openRadTechPickerOnEnter(QLineEdit* txtRadCode, const QString& indicator);

@@ -243,8 +243,10 @@ Result statusResult(Database& d, const std::vector<db::Result>& parts)
             const QString due = returned
                                     ? QStringLiteral("R")
                                     : QString::number(l.dateTime(QStringLiteral("BorrowedDate")).date().daysTo(today));
-            const QString user =
-                (l.text(QStringLiteral("UserFirstName")) + u' ' + l.text(QStringLiteral("UserLastName"))).trimmed();
+            const QString user = l.text(QStringLiteral("UserLastName")).isEmpty()
+                                     ? QString()
+                                     : l.text(QStringLiteral("UserLastName")) + QStringLiteral(", ") +
+                                           l.text(QStringLiteral("UserFirstName"));
             rows.push_back({l.value(QStringLiteral("RequestNum")), l.value(QStringLiteral("HospNum")),
                             l.value(QStringLiteral("PatientName")), l.value(QStringLiteral("Code")),
                             l.value(QStringLiteral("Exam")), l.value(QStringLiteral("BorrowedBy")),

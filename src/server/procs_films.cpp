@@ -36,9 +36,10 @@ constexpr QLatin1String
     kSelectPatient("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbMaster WHERE HospNum = ?");
 constexpr QLatin1String
     kSelectCashPatient("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?");
-constexpr QLatin1String kSelectRadTech("SELECT FirstName, LastName FROM RADIOLOGY..tbRadTech WHERE RadTechID = ?");
 constexpr QLatin1String
-    kSelectEmployee("SELECT FirstName, LastName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?");
+    kSelectRadTech("SELECT LastName, FirstName, MiddleName FROM RADIOLOGY..tbRadTech WHERE RadTechID = ?");
+constexpr QLatin1String
+    kSelectEmployee("SELECT LastName, FirstName, MiddleName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?");
 // What the stock card holds of one film of a request, issues less reversals.
 constexpr QLatin1String kSelectPostedFilm(
     "SELECT Quantity, Mark FROM INVENTORY..tbInvStockCard WHERE HospNum = ? AND IdNum = ? AND RequestNum = ?"
@@ -76,12 +77,15 @@ QDateTime readDateTime(const QString& text)
     return {};
 }
 
-// A name as the film room shows it: first name, then last name.
+// A name as the technologist picker shows it: "LAST, FIRST MIDDLE".
 QString personName(const db::Result& r)
 {
     if (r.empty())
         return {};
-    return (r.first().text(QStringLiteral("FirstName")) + u' ' + r.first().text(QStringLiteral("LastName"))).trimmed();
+    const db::Row& p = r.first();
+    return (p.text(QStringLiteral("LastName")) + QStringLiteral(", ") + p.text(QStringLiteral("FirstName")) + u' ' +
+            p.text(QStringLiteral("MiddleName")))
+        .trimmed();
 }
 
 QString employeeName(Database& d, const QString& code)

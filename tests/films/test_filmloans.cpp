@@ -103,7 +103,7 @@ TEST_F(FilmLoans, TheStatusListShowsReturnedOpenAndDueLoans)
     const auto row = db().call("RADIOLOGY..spRadio_BorrowedFilmStatus", {"XR", "4", "1001"}).first();
     EXPECT_EQ(row.text("PatientName"), "SANTOS, JUAN PEREZ");
     EXPECT_EQ(row.text("Status"), "X-0042");
-    EXPECT_EQ(row.text("USER"), "CLERK TEST");
+    EXPECT_EQ(row.text("USER"), "TEST, CLERK");
 }
 
 } // namespace

@@ -260,7 +260,7 @@ TEST_F(FilmRoom, TheInventoryShowsWhatIsStoredAndSavesItTogether)
         EXPECT_EQ(text(form, "lblFileNum"), "X-0042");
         EXPECT_TRUE(child<QRadioButton>(form, "optLocation_2")->isChecked()); // BR - Borrowed
         EXPECT_EQ(child<QLineEdit>(form, "txtRadCode")->text(), "RT01");
-        EXPECT_EQ(text(form, "lblRadTech"), "ROSA LIM");
+        EXPECT_EQ(text(form, "lblRadTech"), "LIM, ROSA");
         // No date done yet: the request's date.
         EXPECT_EQ(child<QDateEdit>(form, "dtDateDone")->date(), QDate(2026, 3, 2));
         EXPECT_EQ(child<QTimeEdit>(form, "dtTimeDone")->time(), QTime(9, 15));
@@ -321,7 +321,7 @@ TEST_F(FilmRoom, CtScanKeepsItsTechnologistAsTheFilmsUserAndOtherSectionsKeepNoI
     EXPECT_TRUE(filmRow("1003", "RadTechCode").isNull());
     const auto row = films::loadFilmRoomRow(db(), "1", "1003");
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->filmsUser, "ROSA LIM");
+    EXPECT_EQ(row->filmsUser, "LIM, ROSA");
 
     chooseSection("ULTRA");
     ui_->clear();
@@ -363,6 +363,40 @@ TEST_F(FilmRoom, AReleaseIsStoredAndAReceivedOneKeepsItsTime)
     });
     frmFilmsReleased::display("1001");
     EXPECT_TRUE(actionLog().endsWith("Open Film Released Form; Exit Film Released Form; Exit Film Released Form; "));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilmRoom, EnterInTheTechnologistsCodeOpensThePickerThatFillsTheDialog)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadTech (RadTechID, LastName, FirstName, MiddleName, RevenueID) VALUES "
+              "('RT02', 'LOPEZ', 'MARK', 'DIAZ', 'XR')");
+    QString code, name, radTech;
+    ui_->onModal("frmSearchRadTech", [&](QWidget* picker) {
+        auto* grid = child<QTableWidget>(picker, "grdSelect");
+        EXPECT_EQ(grid->rowCount(), 2); // LIM and LOPEZ start with L
+        grid->setCurrentCell(1, 1);
+        click(child<QPushButton>(picker, "cmdSelect"));
+        return result(picker);
+    });
+    ui_->onModal("frmFilmInventory", [&](QWidget* form) {
+        auto* box = child<QLineEdit>(form, "txtRadCode");
+        typeInto(box, " L ");
+        pressKey(box, Qt::Key_Return);
+        code = box->text();
+        name = text(form, "lblRadTech");
+        radTech = form->property("RadTech").toString();
+        click(child<QPushButton>(form, "cmdClose"));
+        return result(form);
+    });
+    auto& dialog = frmFilmInventory::instance();
+    dialog.setRequestNum("1001");
+    dialog.showDialog();
+    EXPECT_EQ(code, "RT02");
+    EXPECT_EQ(name, "LOPEZ, MARK DIAZ");
+    EXPECT_EQ(radTech, "RT02");
 }
 
 } // namespace
