@@ -1,4 +1,5 @@
 #include "films/screens.h"
+#include "films/frmbuildfilms.h"
 #include "films/frmfilminventory.h"
 #include "films/frmfilms.h"
 #include "films/frmfilmsreleased.h"
@@ -29,6 +30,12 @@ void registerFilmsScreens()
     ui::registerScreen(QStringLiteral("frmFilmsUsedEntry"), singleWindow<frmFilmsUsedEntry>());
     ui::registerScreen(QStringLiteral("frmFilmsWasteEntry"), singleWindow<frmFilmsWasteEntry>());
     ui::registerScreen(QStringLiteral("frmFilmInventory"), singleWindow<frmFilmInventory>());
+    ui::registerScreen(QStringLiteral("frmBuildFilms"), [](ui::ScreenCall& c) { frmBuildFilms::display(c.owner); });
+    ui::registerScreen(QStringLiteral("frmFilmType"), [](ui::ScreenCall& c) {
+        frmFilmType form(c.owner);
+        c.result = form.showDialog();
+        ui::readReply(&form, c);
+    });
     ui::registerScreen(QStringLiteral("frmFilmsReleased"), [](ui::ScreenCall& c) {
         frmFilmsReleased form(c.owner);
         ui::applyHandOver(&form, c.handOver);
