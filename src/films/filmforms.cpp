@@ -6,11 +6,16 @@
 #include "lookups/frmsearchradtech.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QTableWidget>
 
 namespace talvir::films {
 
@@ -89,6 +94,92 @@ class RadTechEnter : public QObject {
 void openRadTechPickerOnEnter(QLineEdit* txtRadCode, const QString& indicator)
 {
     txtRadCode->installEventFilter(new RadTechEnter(txtRadCode, indicator));
+}
+
+namespace {
+
+constexpr int twips(int t)
+{
+    return t / 15;
+}
+
+QIcon disc(const QColor& colour)
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(colour.darker(150));
+    painter.drawEllipse(2, 2, 12, 12);
+    return QIcon(p);
+}
+
+} // namespace
+
+QIcon loanStateIcon(LoanState state)
+{
+    static const QIcon returned = disc(QColor(0x2e, 0x9d, 0x4f));
+    static const QIcon out = disc(QColor(0xf2, 0xb1, 0x1d));
+    static const QIcon due = disc(QColor(0xd6, 0x2d, 0x20));
+    return state == LoanState::Returned ? returned : state == LoanState::Due ? due : out;
+}
+
+QIcon folderMarkIcon()
+{
+    static const QIcon mark = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+    return mark;
+}
+
+QTableWidget* makeFolderGrid(QWidget* form, const char* objectName, const std::array<int, 7>& widths)
+{
+    auto* grid = ui::make<QTableWidget>(form, QLatin1String(objectName));
+    grid->setColumnCount(7);
+    grid->setHorizontalHeaderLabels({QString(), QStringLiteral("RequestNum"), QStringLiteral("Code"),
+                                     QStringLiteral("Examination"), QStringLiteral("Request Date"),
+                                     QStringLiteral("Films"), QStringLiteral("Mark")});
+    grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < 7; ++c) {
+        grid->setColumnWidth(c, twips(widths.at(static_cast<size_t>(c))));
+        grid->setColumnHidden(c, widths.at(static_cast<size_t>(c)) == 0);
+    }
+    return grid;
+}
+
+void setFolderMark(QTableWidget* grid, int row, bool marked)
+{
+    QTableWidgetItem* mark = grid->item(row, 0);
+    QTableWidgetItem* flag = grid->item(row, 6);
+    if (!mark || !flag)
+        return;
+    mark->setIcon(marked ? folderMarkIcon() : QIcon());
+    flag->setText(marked ? QStringLiteral("Y") : QString());
+}
+
+bool isFolderMarked(const QTableWidget* grid, int row)
+{
+    const QTableWidgetItem* flag = grid->item(row, 6);
+    return flag && flag->text().trimmed() == QLatin1String("Y");
+}
+
+void showFolderExams(QTableWidget* grid, const std::vector<FolderExam>& exams)
+{
+    grid->setRowCount(0);
+    grid->setRowCount(static_cast<int>(exams.size()));
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const FolderExam& e = exams.at(static_cast<size_t>(r));
+        const QString values[] = {QString(), e.requestNum, e.code, e.exam, loanTimeText(e.requestDate),
+                                  e.films,   QString()};
+        for (int c = 0; c < 7; ++c) {
+            auto* item = new QTableWidgetItem(values[c]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            grid->setItem(r, c, item);
+        }
+        setFolderMark(grid, r, e.marked);
+    }
 }
 
 void sayRequestNotFound(const QString& requestNum)

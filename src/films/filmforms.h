@@ -1,11 +1,16 @@
 #pragma once
+#include "films/filmloans.h"
+#include <QIcon>
 #include <QString>
+#include <array>
+#include <vector>
 
 class QDialog;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QTableWidget;
 class QWidget;
 
 // Small pieces the film-room dialogs share.
@@ -41,6 +46,21 @@ void pickRadTech(const QString& indicator, const QString& searchText);
 // Enter in the technologist's code box opens the picker with the box's
 // trimmed text.
 void openRadTechPickerOnEnter(QLineEdit* txtRadCode, const QString& indicator);
+
+// The exam grid of a patient's folder: column 0 carries the mark of the
+// exams that went with a loan, columns 1 to 6 the folder's columns (request
+// number, code, examination, request date, films, mark flag "Y"), with the
+// widths given in twips (0 hides a column).
+QTableWidget* makeFolderGrid(QWidget* form, const char* objectName, const std::array<int, 7>& widths);
+// Fills the grid with the folder's exams, marked as they come.
+void showFolderExams(QTableWidget* grid, const std::vector<FolderExam>& exams);
+// Marks or unmarks one row: the mark's picture in column 0 and "Y" in
+// column 6, or neither.
+void setFolderMark(QTableWidget* grid, int row, bool marked);
+bool isFolderMarked(const QTableWidget* grid, int row);
+// The pictures of the loan states and the mark, drawn once.
+QIcon loanStateIcon(LoanState state);
+QIcon folderMarkIcon();
 
 // Says that the request a film dialog was opened for is not the section's,
 // so that there is nothing to save.

@@ -1,6 +1,8 @@
 #include "films/screens.h"
+#include "films/frmborrowedfilmstatus.h"
 #include "films/frmbuildfilms.h"
 #include "films/frmfilminventory.h"
+#include "films/frmfilmreports.h"
 #include "films/frmfilms.h"
 #include "films/frmfilmsreleased.h"
 #include "films/frmfilmsusedentry.h"
@@ -36,6 +38,12 @@ void registerFilmsScreens()
         c.result = form.showDialog();
         ui::readReply(&form, c);
     });
+    ui::registerScreen(QStringLiteral("frmBorrowedFilmStatus"),
+                       [](ui::ScreenCall& c) { frmBorrowedFilmStatus::display(c.owner); });
+    ui::registerScreen(QStringLiteral("frmBorrowReport"),
+                       ui::modalScreen([](QWidget* owner) { return new frmBorrowReport(owner); }));
+    ui::registerScreen(QStringLiteral("frmReturnReport"),
+                       ui::modalScreen([](QWidget* owner) { return new frmReturnReport(owner); }));
     ui::registerScreen(QStringLiteral("frmFilmsReleased"), [](ui::ScreenCall& c) {
         frmFilmsReleased form(c.owner);
         ui::applyHandOver(&form, c.handOver);
