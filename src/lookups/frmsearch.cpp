@@ -127,7 +127,7 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     });
 }
 
-void frmSearch::loadForm()
+void frmSearch::Form_Load()
 {
     list_.restart();
     ModFunc::ApplyColorScheme(this, {Shape2}, {});
@@ -149,7 +149,7 @@ void frmSearch::loadForm()
 
 void frmSearch::showPicker()
 {
-    loadForm();
+    Form_Load();
     ui::ui().showModal(this);
 }
 

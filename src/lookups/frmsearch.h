@@ -45,7 +45,7 @@ class frmSearch : public QDialog {
 
   private:
     explicit frmSearch(QWidget* parent = nullptr);
-    void loadForm();
+    void Form_Load();
     void cmdSelect_Click();
     void cmdCancel_Click();
     void txtSearchStr_Change();

@@ -57,7 +57,7 @@ const settings::Setting<bool> defaultModalityOnMainMenu{kLogin, "DefaultModality
 bool frmMain::Form_Load()
 {
     auto& s = session();
-    // 1. The current-user component.
+    // The current-user component, which logs the user in.
     try {
         s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
     } catch (...) {
@@ -65,11 +65,11 @@ bool frmMain::Form_Load()
         unloaded_ = true;
         return false;
     }
-    // 2. Frame widths are set by the layout. 3. No polling before the session is complete.
+    // No polling before the session is complete.
     SetTimers(false);
-    // 4. The operating-system user keys the workstation access row.
+    // The operating-system user keys the workstation access row.
     s.gWindowsUser = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    // 5.
+    // The log-in; cancelled or refused, the program ends.
     if (!Login())
         return false;
     // Every step after the log-in succeeds, or the program ends: a window
@@ -86,14 +86,14 @@ bool frmMain::Form_Load()
 void frmMain::loadAfterLogIn()
 {
     auto& s = session();
-    // 6. No statement runs longer than two minutes.
+    // No statement runs longer than two minutes.
     s.gCurrentUser->SqlConnection()->setCommandTimeout(120);
-    // 7.
+    // The busy pointer while the window loads.
     ui::ui().setBusy(true);
     ui::ui().doEvents();
-    // 8.
+    // The seven sections' revenue ids.
     ModFunc::LoadRevenueCodes(s.gCurrentUser->SqlConnection());
-    // 9.
+    // The panels, the hospital row, the section display, the suite's components and the notices.
     InitMainPanels();
     LoadHospitalInfo();
     InitSectionDisplay();
@@ -102,7 +102,7 @@ void frmMain::loadAfterLogIn()
         return;
     CheckHoliday();
     ShowSayingOfTheDay();
-    // 10.
+    // The session's defaults until a section is chosen.
     s.gFromPendingRequest = QStringLiteral("0");
     s.gSectionKnown = true;
     s.gCancelByRefNum = QStringLiteral("1");
@@ -110,23 +110,23 @@ void frmMain::loadAfterLogIn()
     s.gPFEnabled = false;
     s.gReaderFeeEnabled = false;
     s.gPostSupplies = false;
-    // 11.-14.
+    // The main picture, the colours, the polls on, and the pointer back.
     Picture3->setVisible(true);
     ApplyColorScheme();
     SetTimers(true);
     ui::ui().setBusy(false);
-    // 15.-17.
+    // The badges cleared, the workstation's mode, and the sections the user may open.
     ClearSectionCounts();
     ReadWorkstationSettings();
     GetPAccess(s.gCurrentUser->employeecode());
-    // 18.
+    // One site lends no film folders.
     if (s.gSiteCode == QLatin1String("QXD"))
         Frame3->setVisible(false);
-    // 19.-20.
+    // The main buttons wait for a section; the print-request notice waits for requests.
     for (auto* b : cmdMain)
         b->setEnabled(false);
     lblRequest->setVisible(false);
-    // 21. The PACS viewer's settings.
+    // The PACS viewer's settings.
     s.gPacsPath = pacsPath.get();
     s.gPacsPathVbs = pacsPathVbs.get();
     s.gPacsUserName = pacsUserName.get();
