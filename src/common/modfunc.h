@@ -1,6 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QObject;
 class QTableWidget;
@@ -26,6 +28,9 @@ void SaveCurrentSectionAsDefaultModality();
 // Rights: switch on what the user's rights grant; reset; one right's test.
 void ApplyUserRights();
 void DisableMainMenu();
+// Every control, by form and object name, that the rights application and
+// the log-off switch.
+QList<std::pair<QString, QString>> RightsControls();
 bool UserHasRight(const QString& employeeCode, const QString& rightCode);
 // True when the logged-in user holds the right now, with the workstation
 // access it needs (charging for 1, 2, 3 and 28, result entry for 4).

@@ -79,6 +79,59 @@ const Grant kGrants[] = {
     {39, Needs::Nothing, {{kSpell, "cmdAdd"}, {kSpell, "cmdOptions"}}},
 };
 
+// What the log-off switches off, besides the rights' own controls.
+const char* const kMainOff[] = {"btnAssessment",
+                                "fraOutPatientRequest",
+                                "btnInRequest",
+                                "cmdMain_0",
+                                "btnBorrow",
+                                "fraOutPatientRequest",
+                                "cmdCash",
+                                "cmdCharge",
+                                "btnFilms",
+                                "btnExam",
+                                "btnInterpretation",
+                                "btnDefault",
+                                "btnCancellation",
+                                "btnAdjust",
+                                "btnWaste",
+                                "btnAssessmentStatus",
+                                "btnRequestStatus",
+                                "btnRequestStat",
+                                "cmdWalkInUpdate",
+                                "cmdDuplicate",
+                                "cmdSlip",
+                                "cmdLedger",
+                                "cmdFileNumbers",
+                                "cmdCensus",
+                                "cmdPendingReq",
+                                "btnPHRequest",
+                                "btnCSRequest",
+                                "cmdReceivableEntry",
+                                "btnBorrowedFilmsStatus",
+                                "mnuPendingRequest",
+                                "mnuTat",
+                                "mnuTagRad",
+                                "mnuCancelResult",
+                                "Image1",
+                                "mnuAssessment",
+                                "mnuOutPatient",
+                                "mnuInPatient",
+                                "mnuPharmacyRequest",
+                                "mnuCSRRequest",
+                                "mnuResultEntry",
+                                "mnuRequestCancellation",
+                                "mnuRequestForm",
+                                "mnuPatientLedger",
+                                "cmdAppointment",
+                                "cmdUserlogs",
+                                "pctBuildFile",
+                                "lblRequest"};
+const char* const kBrowserOff[] = {"btnMenu1_0",     "btnMenu1_1",      "btnMenu1_2",      "btnMenu1_3",
+                                   "cmdRadReport_0", "cmdRadReport_2",  "cmdRadReport_3",  "cmdRadReport_4",
+                                   "cmdRadReport_5", "cmdRadReport_7",  "cmdRadReport_11", "mnuCen",
+                                   "mnuCenSec",      "mnuTopDoctorsHMO"};
+
 // The right codes of a stored rights text: its elements read as numbers
 // ("|06" holds right 6); elements that are not numbers hold nothing.
 QSet<int> codesOf(const QString& rightsText)
@@ -157,59 +210,30 @@ bool HoldsRight(int code)
 
 void DisableMainMenu()
 {
-    const QString m = QString::fromLatin1(kMain);
-    const QString b = QString::fromLatin1(kBrowser);
-    for (const char* c : {"btnAssessment", "fraOutPatientRequest", "btnInRequest", "cmdMain_0", "btnBorrow"})
-        ui::setControlEnabled(m, QString::fromLatin1(c), false);
-    for (const char* c : {"btnMenu1_0", "btnMenu1_1", "btnMenu1_2", "btnMenu1_3", "cmdRadReport_0", "cmdRadReport_2",
-                          "cmdRadReport_3", "cmdRadReport_4", "cmdRadReport_5", "cmdRadReport_7", "cmdRadReport_11",
-                          "mnuCen", "mnuCenSec", "mnuTopDoctorsHMO"})
-        ui::setControlEnabled(b, QString::fromLatin1(c), false);
-    for (const char* c : {"fraOutPatientRequest",
-                          "cmdCash",
-                          "cmdCharge",
-                          "btnFilms",
-                          "btnExam",
-                          "btnInterpretation",
-                          "btnDefault",
-                          "btnCancellation",
-                          "btnAdjust",
-                          "btnWaste",
-                          "btnAssessmentStatus",
-                          "btnRequestStatus",
-                          "btnRequestStat",
-                          "cmdWalkInUpdate",
-                          "cmdDuplicate",
-                          "cmdSlip",
-                          "cmdLedger",
-                          "cmdFileNumbers",
-                          "cmdCensus",
-                          "cmdPendingReq",
-                          "btnPHRequest",
-                          "btnCSRequest",
-                          "cmdReceivableEntry",
-                          "btnBorrowedFilmsStatus",
-                          "mnuPendingRequest",
-                          "mnuTat",
-                          "mnuTagRad",
-                          "mnuCancelResult",
-                          "Image1",
-                          "mnuAssessment",
-                          "mnuOutPatient",
-                          "mnuInPatient",
-                          "mnuPharmacyRequest",
-                          "mnuCSRRequest",
-                          "mnuResultEntry",
-                          "mnuRequestCancellation",
-                          "mnuRequestForm",
-                          "mnuPatientLedger",
-                          "cmdAppointment",
-                          "cmdUserlogs",
-                          "pctBuildFile",
-                          "lblRequest"})
-        ui::setControlEnabled(m, QString::fromLatin1(c), false);
+    for (const char* c : kMainOff)
+        ui::setControlEnabled(QString::fromLatin1(kMain), QString::fromLatin1(c), false);
+    for (const char* c : kBrowserOff)
+        ui::setControlEnabled(QString::fromLatin1(kBrowser), QString::fromLatin1(c), false);
     session().gRightVerifyResult = false;
     session().gRightAllPrevResults = false;
+}
+
+QList<std::pair<QString, QString>> RightsControls()
+{
+    QList<std::pair<QString, QString>> pairs;
+    const auto add = [&pairs](const char* form, const char* control) {
+        const std::pair<QString, QString> p{QString::fromLatin1(form), QString::fromLatin1(control)};
+        if (!pairs.contains(p))
+            pairs << p;
+    };
+    for (const auto& g : kGrants)
+        for (const auto& t : g.controls)
+            add(t.form, t.control);
+    for (const char* c : kMainOff)
+        add(kMain, c);
+    for (const char* c : kBrowserOff)
+        add(kBrowser, c);
+    return pairs;
 }
 
 bool UserHasRight(const QString& employeeCode, const QString& rightCode)

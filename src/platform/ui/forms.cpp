@@ -66,7 +66,9 @@ QMap<QString, QPointer<QWidget>>& live()
     return m;
 }
 
-QObject* control(const QString& form, const QString& name)
+} // namespace
+
+QObject* findControl(const QString& form, const QString& name)
 {
     QWidget* f = findForm(form);
     if (!f)
@@ -75,7 +77,6 @@ QObject* control(const QString& form, const QString& name)
         return f;
     return f->findChild<QObject*>(name);
 }
-} // namespace
 
 void registerForm(QWidget* form)
 {
@@ -90,13 +91,13 @@ QWidget* findForm(const QString& name)
 
 bool setControlEnabled(const QString& form, const QString& name, bool enabled)
 {
-    QObject* c = control(form, name);
+    QObject* c = findControl(form, name);
     return c && c->setProperty("enabled", enabled);
 }
 
 bool setControlVisible(const QString& form, const QString& name, bool visible)
 {
-    QObject* c = control(form, name);
+    QObject* c = findControl(form, name);
     return c && c->setProperty("visible", visible);
 }
 
@@ -166,7 +167,7 @@ void setTabOrder(std::initializer_list<QWidget*> widgets)
 
 bool setTimerEnabled(const QString& form, const QString& name, bool enabled)
 {
-    auto* t = qobject_cast<QTimer*>(control(form, name));
+    auto* t = qobject_cast<QTimer*>(findControl(form, name));
     if (!t)
         return false;
     if (enabled)

@@ -20,6 +20,9 @@ namespace talvir::ui {
 void registerForm(QWidget* form); // under its objectName; forgotten when destroyed
 QWidget* findForm(const QString& name);
 
+// A control (widget, menu command or timer) of a live form by its object
+// name; the form itself by its own name. Null when either is missing.
+QObject* findControl(const QString& form, const QString& name);
 // Sets `enabled` (and, when asked, `visible`) of a control or menu action by
 // object name; answers false when the form or the control does not exist.
 bool setControlEnabled(const QString& form, const QString& control, bool enabled);
