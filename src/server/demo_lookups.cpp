@@ -95,6 +95,21 @@ void createDemoLookups(Database& d)
     for (const auto& [id, name] : {std::pair{"PKG01", "EXECUTIVE CHECK-UP A"}, std::pair{"PKG02", "MATERNITY PACKAGE"}})
         d.exec("INSERT INTO BUILD_FILE..tbCoAdmPackage (PackageID, Package) VALUES (?, ?)", {id, name});
 
+    // JUAN SANTOS is on pre-dialysis and came in under the executive check-up;
+    // PEDRO NAVARRO had a transplant and is a VIP.
+    struct Flags {
+        const char *admission, *transplant, *dialysis, *package;
+        int vip;
+    };
+    for (const auto& f : {Flags{"260001", "0", "1", "PKG01", 0}, Flags{"260002", "1", "0", nullptr, 1}}) {
+        if (d.scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?", {f.admission}).toInt() == 0)
+            d.exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum) VALUES (?)", {f.admission});
+        d.exec("UPDATE PATIENT_DATA..tbPatient2 SET transplantID = ?, dialysisID = ?, PackageId = ?, VIP = ?"
+               " WHERE IdNum = ?",
+               {f.transplant, f.dialysis, f.package ? QVariant(QString::fromLatin1(f.package)) : QVariant(), f.vip,
+                f.admission});
+    }
+
     // The ward cleared JUAN SANTOS for the laboratory; PEDRO NAVARRO not yet.
     d.exec("INSERT INTO STATION..tbNurseClearedDepartment (IdNum, DepartmentID, ClearDate) VALUES ('260001', 'LB', ?)",
            {d.serverNow().addSecs(-3600)});

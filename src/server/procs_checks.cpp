@@ -193,6 +193,22 @@ Result checkClearedDepartment(Database& d, const ProcArgs& a)
                    {a.text(0).trimmed(), a.text(1).trimmed()});
 }
 
+// Admission number, transplant id, dialysis id, mode ('I'): records the
+// admission's transplant and dialysis state, adding its second row when it has
+// none.
+Result updateOtherInfo(Database& d, const ProcArgs& a)
+{
+    const QVariantList values{a.text(1).trimmed(), a.text(2).trimmed(), a.text(0).trimmed()};
+    db::Transaction t(d);
+    if (d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient2 SET transplantID = ?, dialysisID = ? WHERE IdNum = ?"),
+               values) == 0)
+        d.exec(
+            QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient2 (transplantID, dialysisID, IdNum) VALUES (?, ?, ?)"),
+            values);
+    t.commit();
+    return {};
+}
+
 } // namespace
 
 void registerCheckProcedures()
@@ -213,6 +229,7 @@ void registerCheckProcedures()
     Procedures::add("RADIOLOGY..spRadio_GetResultFormat", getResultFormat);
     Procedures::add("Radiology..spRadio_SelectRadTech", selectRadTech);
     Procedures::add("STATION..sp_Nurse_Check_ClearedDepartment", checkClearedDepartment);
+    Procedures::add("STATION..sp_Nurse_Update_OtherInfo", updateOtherInfo);
 }
 
 } // namespace talvir::server

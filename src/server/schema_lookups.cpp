@@ -115,6 +115,21 @@ void patientDataLookups(Database& d)
     d.ddl("CREATE TABLE PATIENT_DATA..tbPatientPHIC (IdNum CITEXT NOT NULL PRIMARY KEY, PHICDescription TEXT)");
 }
 
+// The admission's second row: the transplant and dialysis state that the
+// laboratory requests record ("0" non-transplant / "1" transplant; "0" none,
+// "1" pre-dialysis, "2" post-dialysis), the package it was taken in under and
+// the VIP mark. The patient look-up's cash-basis flags share the row, so the
+// table is made here only where that has not made it yet.
+void patientDataProgramFlags(Database& d)
+{
+    if (!d.tableExists("PATIENT_DATA..tbPatient2"))
+        d.ddl("CREATE TABLE PATIENT_DATA..tbPatient2 (IdNum CITEXT NOT NULL PRIMARY KEY)");
+    d.ddl("ALTER TABLE PATIENT_DATA..tbPatient2 ADD COLUMN transplantID TEXT");
+    d.ddl("ALTER TABLE PATIENT_DATA..tbPatient2 ADD COLUMN dialysisID TEXT");
+    d.ddl("ALTER TABLE PATIENT_DATA..tbPatient2 ADD COLUMN PackageId CITEXT");
+    d.ddl("ALTER TABLE PATIENT_DATA..tbPatient2 ADD COLUMN VIP FLAG DEFAULT 0");
+}
+
 void stationLookups(Database& d)
 {
     // The departments the ward cleared an admission for; not cleared while
@@ -135,6 +150,8 @@ void registerLookupsSchema()
                      buildFileLookups});
     Migrations::add({"BILLING", 4, "ICU and ER rates of the billing-list exams", billingLookups});
     Migrations::add({"PATIENT_DATA", 4, "emergency-room visits and health-insurance membership", patientDataLookups});
+    Migrations::add(
+        {"PATIENT_DATA", 7, "transplant, dialysis, package and VIP of an admission", patientDataProgramFlags});
     Migrations::add({"STATION", 2, "departments the ward cleared an admission for", stationLookups});
 }
 

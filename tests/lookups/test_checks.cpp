@@ -3,8 +3,10 @@
 #include "lookups/storedprocs.h"
 #include "platform/base/failure.h"
 #include "platform/db/procedures.h"
+#include "platform/ui/forms.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -392,6 +394,49 @@ TEST_F(Checks, ClearancesQuantitiesAndTheStatOptionsOfLaboratoryExams)
     EXPECT_EQ(options(), (QStringList{"routine", "-", "Routine"}));
     StoredProcs::GetLabExamStatInfo("LB001", &remarks); // after five on the server
     EXPECT_EQ(options(), (QStringList{"routine", "stat", "Stat"}));
+}
+
+TEST_F(Checks, TheTransplantAndDialysisStateOfTheLaboratoryRequestsPatient)
+{
+    auto& s = session();
+    // Without the laboratory request form there is no admission to read.
+    EXPECT_THROW(StoredProcs::LoadPatientProgramFlags(), Failure);
+
+    QWidget requestLab;
+    requestLab.setObjectName("frmRequestLab");
+    auto* admission = new QLineEdit(&requestLab);
+    admission->setObjectName("txtIDNum");
+    ui::registerForm(&requestLab);
+    const auto state = [&s] { return QStringList{s.gTransplantId, s.gDialysisId, s.gTransplantText, s.gDialysisText}; };
+
+    admission->setText("260001");
+    StoredProcs::LoadPatientProgramFlags();
+    EXPECT_EQ(state(), (QStringList{"0", "1", "Non_Transplant", "Pre-Dialysis"}));
+
+    // The remarks dialog's choice is stored and read back.
+    s.gTransplantId = "1";
+    s.gDialysisId = "2";
+    StoredProcs::UpdateNurseOtherInfo();
+    s.gTransplantId = s.gDialysisId = "";
+    StoredProcs::LoadPatientProgramFlags();
+    EXPECT_EQ(state(), (QStringList{"1", "2", "Transplant", "Post-Dialysis"}));
+
+    // An admission without its second row: nothing changes, until the
+    // dialog's choice is stored, which adds the row.
+    admission->setText("NEW1");
+    s.gTransplantId = "0";
+    s.gDialysisId = "0";
+    StoredProcs::LoadPatientProgramFlags();
+    EXPECT_EQ(state(), (QStringList{"0", "0", "Transplant", "Post-Dialysis"}));
+    StoredProcs::UpdateNurseOtherInfo();
+    StoredProcs::LoadPatientProgramFlags();
+    EXPECT_EQ(state(), (QStringList{"0", "0", "Non_Transplant", "None"}));
+
+    // A Null reads as "0"; a value that is neither keeps the text as it was.
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET transplantID = NULL, dialysisID = '7' WHERE IdNum = 'NEW1'");
+    s.gDialysisText = "Pre-Dialysis";
+    StoredProcs::LoadPatientProgramFlags();
+    EXPECT_EQ(state(), (QStringList{"0", "7", "Non_Transplant", "Pre-Dialysis"}));
 }
 
 TEST(LabGrid, RemovingAnExamTakesAllItsRowsAndEmptiesTheLastOne)
