@@ -4,7 +4,9 @@
 #include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
 #include "platform/settings/settings.h"
+#include "server/accounts.h"
 #include "server/bootstrap.h"
+#include "server/users.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -38,7 +40,9 @@ QString readPassword(const QString& prompt)
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    QTextStream in(stdin);
+    // One stream for every question: a stream reads ahead, and piped input
+    // answers them all at once.
+    static QTextStream in(stdin);
     const QString password = in.readLine();
     if (tty) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
@@ -123,8 +127,13 @@ int main(int argc, char** argv)
                                              QStringLiteral("Only point this workstation at an existing department "
                                                             "database; creates and changes nothing on the server. "
                                                             "The settings are written after a successful connection."));
+    const QCommandLineOption hospitalPassword(
+        QStringLiteral("set-hospital-password"),
+        QStringLiteral("Ask twice on the terminal for the hospital password (the one the program's User Log and "
+                       "password prompts ask for) and keep it, as a salted hash, in the department's database. "
+                       "The demo department's is \"demo\"."));
     parser.addOptions({host, port, database, user, sslMode, sslRootCert, maintenance, askPassword, noDemo, configure,
-                       workstationOnly});
+                       workstationOnly, hospitalPassword});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err << "Unexpected argument: " << parser.positionalArguments().first() << "\n";
@@ -162,6 +171,21 @@ int main(int argc, char** argv)
     if (parser.isSet(askPassword))
         config.password = readPassword(QStringLiteral("Password: "));
 
+    // Asked before anything changes on the server, so that a typing mistake
+    // leaves the department as it was.
+    QString newHospitalPassword;
+    if (parser.isSet(hospitalPassword)) {
+        newHospitalPassword = readPassword(QStringLiteral("New hospital password: "));
+        if (newHospitalPassword.isEmpty()) {
+            err << "The hospital password may not be empty; nothing was changed.\n";
+            return 2;
+        }
+        if (readPassword(QStringLiteral("The same again: ")) != newHospitalPassword) {
+            err << "The two passwords differ; nothing was changed.\n";
+            return 2;
+        }
+    }
+
     try {
         if (parser.isSet(workstationOnly)) {
             auto d = db::Database::open(config);
@@ -184,6 +208,14 @@ int main(int argc, char** argv)
                 out << "Loaded the demo department (users admin, xray, ctscan, drreyes, sono, cashier, filmroom; "
                        "password \"demo\").\n";
             }
+        }
+        if (!newHospitalPassword.isEmpty()) {
+            auto d = db::Database::open(config);
+            server::registerAll();
+            db::Transaction t(*d);
+            server::setHospitalPassword(*d, newHospitalPassword, server::passwordIterations());
+            t.commit();
+            out << "The hospital password is set.\n";
         }
         if (parser.isSet(configure) || parser.isSet(workstationOnly)) {
             db::saveWorkstationConfig(config);

@@ -36,7 +36,7 @@ class ServerSetup : public ::testing::Test {
         int exitCode = -1;
         QString output;
     };
-    Run setup(QStringList args)
+    Run setup(QStringList args, const QByteArray& typed = {})
     {
         const db::ConnectionConfig server = test::testServerConfig(name);
         // The test's own arguments last: the last value of an option counts.
@@ -51,6 +51,8 @@ class ServerSetup : public ::testing::Test {
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"), args);
+        p.write(typed);
+        p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(120000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
     }
@@ -126,6 +128,39 @@ TEST_F(ServerSetup, RefusesWhatItCannotDoAndWritesNoSettings)
     d.reset();
     EXPECT_EQ(setup({QStringLiteral("--database"), name, QStringLiteral("--workstation-only")}).exitCode, 0);
     EXPECT_TRUE(settingsWritten());
+}
+
+TEST_F(ServerSetup, SetsTheHospitalPasswordOnlyWhenTypedTwiceAlike)
+{
+    ASSERT_EQ(setup({QStringLiteral("--database"), name}).exitCode, 0);
+    server::registerAll();
+    const auto matches = [&](const QString& typed) {
+        auto d = db::Database::open(test::testServerConfig(name));
+        const db::Result r = d->call(QStringLiteral("PATIENT_DATA..spHospital_CheckOPDPassword"), {typed});
+        return !r.empty() && r.first().toInt(QStringLiteral("Matched")) == 1;
+    };
+    ASSERT_TRUE(matches(QStringLiteral("demo")));
+
+    const QStringList args{QStringLiteral("--database"), name, QStringLiteral("--set-hospital-password")};
+    struct Refused {
+        QByteArray typed;
+        const char* says;
+    };
+    for (const Refused& c : {Refused{"St.Luke's 1\nSt.Luke's 2\n", "differ"}, Refused{"\n\n", "empty"}}) {
+        const Run r = setup(args, c.typed);
+        EXPECT_NE(r.exitCode, 0) << c.says;
+        EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
+        EXPECT_TRUE(matches(QStringLiteral("demo"))) << c.says;
+    }
+
+    const Run set = setup(args, "St.Luke's 1\nSt.Luke's 1\n");
+    ASSERT_EQ(set.exitCode, 0) << set.output.toStdString();
+    EXPECT_FALSE(set.output.contains(QLatin1String("St.Luke"))) << "the password is never echoed";
+    EXPECT_TRUE(matches(QStringLiteral("St.Luke's 1")));
+    EXPECT_FALSE(matches(QStringLiteral("demo")));
+    auto d = db::Database::open(test::testServerConfig(name));
+    EXPECT_EQ(
+        d->scalar("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo WHERE OPDPasswordHash LIKE '%Luke%'").toInt(), 0);
 }
 
 } // namespace
