@@ -371,6 +371,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createUsersDemo(d, options.passwordIterations);
     createDemoNotices(d);
     createDemoLookups(d);
+    createDemoFilms(d);
     tx.commit();
 }
 

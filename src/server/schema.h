@@ -37,5 +37,6 @@ void registerFilmRoom();
 void registerFilmRoomSchema();
 void registerFilmRoomProcedures();
 void registerFilmLoanProcedures();
+void createDemoFilms(db::Database& d);
 
 } // namespace talvir::server

@@ -1,5 +1,6 @@
 #include "common/modfunc_reports.h"
 #include "films/filmloans.h"
+#include "films/filmroom.h"
 #include "films/frmfilmreports.h"
 #include "films/screens.h"
 #include "films_fixture.h"
@@ -272,6 +273,30 @@ TEST_F(FilmLoans, TheLendingReportsArrangeTheLoansByTheChosenKey)
     EXPECT_FALSE(printed.contains("DR. ZAMORA")); // still out
     EXPECT_TRUE(printed.contains("Folders returned: 1"));
     EXPECT_EQ(ui_->modalCount("frmReport"), 3);
+}
+
+} // namespace
+
+namespace {
+
+class FilmDemo : public DbFixture {};
+
+TEST_F(FilmDemo, TheDemoDepartmentHasFilmsAndLoansToShow)
+{
+    loadDemo();
+    const QString xr = "XR";
+    std::vector<films::LoanStatusRow> rows = films::loanStatus(db(), xr, "1", "");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(films::loanState(rows[0].due), films::LoanState::Due);
+    EXPECT_EQ(films::loanState(rows[1].due), films::LoanState::Returned);
+    const QString request = db().scalar("SELECT MIN(RequestNum) FROM RADIOLOGY..tbXRRequest").toString();
+    const auto films = films::loadFilmRequest(db(), "2", request);
+    ASSERT_TRUE(films);
+    EXPECT_EQ(*films->films[0], 1);
+    const auto row = films::loadFilmRoomRow(db(), "2", request);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->receivedBy, "ROSARIO DELA CRUZ");
+    EXPECT_EQ(*row->waste[4], 1);
 }
 
 } // namespace
