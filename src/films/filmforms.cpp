@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QStyle>
 #include <QTableWidget>
@@ -35,6 +36,7 @@ QLabel* makeValue(QWidget* form, const char* objectName, const QString& placehol
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     label->setMinimumWidth(90);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -142,6 +144,8 @@ QTableWidget* makeFolderGrid(QWidget* form, const char* objectName, const std::a
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int c = 0; c < 7; ++c) {
         grid->setColumnWidth(c, twips(widths.at(static_cast<size_t>(c))));
         grid->setColumnHidden(c, widths.at(static_cast<size_t>(c)) == 0);
@@ -171,14 +175,20 @@ void showFolderExams(QTableWidget* grid, const std::vector<FolderExam>& exams)
     grid->setRowCount(static_cast<int>(exams.size()));
     for (int r = 0; r < grid->rowCount(); ++r) {
         const FolderExam& e = exams.at(static_cast<size_t>(r));
-        const QString values[] = {QString(), e.requestNum, e.code, e.exam, loanTimeText(e.requestDate),
-                                  e.films,   QString()};
+        const QString date = QLocale::c().toString(e.requestDate.date(), QStringLiteral("MM/dd/yyyy"));
+        const QString values[] = {QString(), e.requestNum, e.code, e.exam, date, e.films, QString()};
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(values[c]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             grid->setItem(r, c, item);
         }
         setFolderMark(grid, r, e.marked);
+    }
+    // The shown columns are at least as wide as what they hold.
+    for (int c = 3; c <= 5; ++c) {
+        const int width = grid->columnWidth(c);
+        grid->resizeColumnToContents(c);
+        grid->setColumnWidth(c, std::max(width, grid->columnWidth(c)));
     }
 }
 

@@ -211,6 +211,9 @@ void frmBorrowedFilmStatus::fill(const std::vector<films::LoanStatusRow>& rows)
             item->setIcon(0, ImageList1.value(films::loanStateKey(*state)));
         item->setData(0, Qt::UserRole, r.due);
     }
+    // Every column shows what it holds; the request numbers keep their width.
+    for (int c = 1; c < lvwBorrowed->columnCount(); ++c)
+        lvwBorrowed->resizeColumnToContents(c);
 }
 
 void frmBorrowedFilmStatus::txtSearch_Enter()
