@@ -25,6 +25,7 @@ const std::vector<Topic>& topics()
         usersTopic(),
         noticesTopic(),
         lookupsTopic(),
+        filmsTopic(),
     };
     return all;
 }
@@ -33,6 +34,10 @@ const QStringList& largeTables()
 {
     static const QStringList tables = {
         "PATIENT_DATA..tbMaster",
+        "RADIOLOGY..tbXRRequest",
+        "RADIOLOGY..tbRadioRequestFilms",
+        "RADIOLOGY..tbRadioBorrowedFilms",
+        "RADIOLOGY..tbRadioBorrowedFilmItems",
         "STATION..tbNurseCommunicationFile",
         "STATION..tbNurseLogBook",
         "STATION..tbDischargeNotice",

@@ -64,5 +64,6 @@ Topic coreTopic();
 Topic usersTopic();
 Topic noticesTopic();
 Topic lookupsTopic();
+Topic filmsTopic();
 
 } // namespace talvir::bench

@@ -3,6 +3,7 @@
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include <algorithm>
 
 // The loans of the patients' film folders: the exams of a folder, the open
 // loan of a request, lending and return, and the status list.
@@ -19,9 +20,11 @@ namespace {
 constexpr QLatin1String
     kSelectRequest("SELECT RequestNum, HospNum, IdNum, ItemID, Exam FROM RADIOLOGY..tbRadiologyRequests"
                    " WHERE RequestNum = ? AND RevenueID = ?");
-constexpr QLatin1String
-    kSelectFolderExams("SELECT RequestNum, ItemID, Exam, RequestDate FROM RADIOLOGY..tbRadiologyRequests"
-                       " WHERE HospNum = ? AND RevenueID = ? ORDER BY RequestDate DESC, RequestNum DESC");
+// A patient's few requests, read through the patient's index and narrowed to
+// the section and put in order here: with the section or the date in the
+// statement, an index of the section could be chosen and read all of it.
+constexpr QLatin1String kSelectFolderExams("SELECT RequestNum, RevenueID, ItemID, Exam, RequestDate"
+                                           " FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?");
 constexpr QLatin1String
     kSelectPatient("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbMaster WHERE HospNum = ?");
 constexpr QLatin1String
@@ -126,9 +129,19 @@ Result examsPerFolder(Database& d, const ProcArgs& a)
         for (const db::Row& item : d.query(kSelectLoanItems, {loanId}))
             marked.insert(item.text(QStringLiteral("RequestNum")).toUpper());
 
+    std::vector<db::Row> folder;
+    for (const db::Row& r : d.query(kSelectFolderExams, {request.first().text(QStringLiteral("HospNum"))}))
+        if (r.text(QStringLiteral("RevenueID")).compare(revenueId, Qt::CaseInsensitive) == 0)
+            folder.push_back(r);
+    // Newest first.
+    std::sort(folder.begin(), folder.end(), [](const db::Row& a, const db::Row& b) {
+        const QDateTime x = a.dateTime(QStringLiteral("RequestDate")), y = b.dateTime(QStringLiteral("RequestDate"));
+        if (x != y)
+            return x > y;
+        return a.text(QStringLiteral("RequestNum")) > b.text(QStringLiteral("RequestNum"));
+    });
     std::vector<QVariantList> rows;
-    for (const db::Row& exam :
-         d.query(kSelectFolderExams, {request.first().text(QStringLiteral("HospNum")), revenueId})) {
+    for (const db::Row& exam : folder) {
         const QString number = exam.text(QStringLiteral("RequestNum"));
         const db::Result out = d.query(kSelectOut, {revenueId, number});
         const QString films =
