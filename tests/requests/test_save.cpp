@@ -186,6 +186,8 @@ TEST_F(InPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
     const qint64 before = slipCounter("XRAY");
     const qint64 requests = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests");
     const qint64 logs = count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate");
+    const qint64 sectionRequests = count("SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest");
+    const qint64 charges = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge");
     const db::Procedure* original = db::Procedures::find("RADIOLOGY..spRadio_DoctorCharge");
     ASSERT_TRUE(original);
     const db::Procedure keep = *original;
@@ -197,8 +199,8 @@ TEST_F(InPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
 
     EXPECT_EQ(slipCounter("XRAY"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests"), requests);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest"), sectionRequests);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge"), charges);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"), logs);
     EXPECT_EQ(session().gSlipNumXR, "");
     // The next save gets the number the failed one did not use.
@@ -255,6 +257,7 @@ TEST_F(InPatientSave, TwoWorkstationsSavingAtOnceNeverShareASlipNumber)
     InPatientEntry e = santos();
     e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
     const Session s = session();
+    const qint64 before = count("SELECT COUNT(DISTINCT RefNum) FROM RADIOLOGY..tbXRRequest");
     constexpr int kSaves = 15;
     std::vector<QString> slips[2];
     std::vector<QThread*> threads;
@@ -284,7 +287,7 @@ TEST_F(InPatientSave, TwoWorkstationsSavingAtOnceNeverShareASlipNumber)
     std::set<QString> all(slips[0].begin(), slips[0].end());
     all.insert(slips[1].begin(), slips[1].end());
     EXPECT_EQ(all.size(), size_t(2 * kSaves));
-    EXPECT_EQ(count("SELECT COUNT(DISTINCT RefNum) FROM RADIOLOGY..tbXRRequest"), 2 * kSaves);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT RefNum) FROM RADIOLOGY..tbXRRequest"), before + 2 * kSaves);
 }
 
 } // namespace
