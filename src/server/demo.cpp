@@ -32,6 +32,7 @@ void registerAll()
         registerChargesSchema();
         registerChargeProcedures();
         registerFilmRoom();
+        registerOutPatient();
     });
 }
 
@@ -372,6 +373,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoNotices(d);
     createDemoLookups(d);
     createDemoFilms(d);
+    createDemoOutPatient(d);
     tx.commit();
 }
 

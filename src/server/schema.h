@@ -38,5 +38,10 @@ void registerFilmRoomSchema();
 void registerFilmRoomProcedures();
 void registerFilmLoanProcedures();
 void createDemoFilms(db::Database& d);
+// Out-patient and cash request entry: discounts, cash receipts, the assistance fund.
+void registerOutPatient();
+void registerOutPatientSchema();
+void registerOutPatientProcedures();
+void createDemoOutPatient(db::Database& d);
 
 } // namespace talvir::server

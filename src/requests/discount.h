@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/base/money.h"
+#include <QString>
+
+namespace talvir::db {
+class Database;
+}
+
+namespace talvir::requests {
+
+// The patient's discount on one item, as the database's discount rule gives
+// it (RADIOLOGY..spRadio_GetDiscount): the patient's discount type and
+// social-service classification are looked up by the visit's number, and
+// handed with the item to the rule, which prices the item itself. The
+// calculator keeps no patient between calls: every computation looks the
+// patient up again, and what a patient has not (no type, no class, no
+// discount for the item) is empty or zero, never the previous patient's.
+class clsComputeDiscount {
+  public:
+    explicit clsComputeDiscount(db::Database& d) : db_(&d) {}
+
+    // An admission's number (all digits) or an out-patient visit's.
+    QString IdNum;
+    QString RevenueID; // the item's department
+    QString ItemCode;
+    bool WithMarkUp = false;
+
+    // One piece of the item: its price, the discount and what is left.
+    struct Item {
+        Money price, discount, net;
+    };
+    Item compute();
+    double NetAmount() { return compute().net.toDouble(); }
+    double DiscountAmount() { return compute().discount.toDouble(); }
+    double ItemPrice() { return compute().price.toDouble(); }
+
+    // Looks the patient's discount type up (empty without one).
+    void getDiscountType();
+    // Looks the patient's social-service classification up.
+    void getMSSClassification();
+    const QString& DiscountType() const { return discountType_; }
+    const QString& MSSClassification() const { return mss_; }
+    // The label of the patient's discount type (looked up again).
+    QString DiscountName();
+
+  private:
+    QString hospNum();
+    db::Database* db_;
+    QString discountType_, mss_;
+};
+
+// The label of a discount type: "SM" "Senior Citizen" ... ; empty for any
+// other code (compared exactly).
+QString discountLabel(const QString& discountType);
+
+} // namespace talvir::requests

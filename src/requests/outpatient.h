@@ -1,0 +1,85 @@
+#pragma once
+#include "requests/pricing.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace talvir {
+struct Session;
+}
+
+// The rules of out-patient and cash request entry that its form applies:
+// the out-patient's pricing facts and exam price, the discount of a row by
+// its quantity, the three totals, the patient's class and discount labels,
+// the cash request test, and the assistance fund's switch and payments.
+namespace talvir::requests {
+
+// An entry is a cash request exactly when its official-receipt number
+// begins with "OR" (as typed: case and blanks count).
+bool isCashRequest(const QString& orNumber);
+
+// The facts of the out-patient pricing, looked up for the visit in the
+// current section (the account's international factor, ER status, HMO class,
+// special HMO, foundation sponsorship) with the section's switches. Nothing
+// when the international factor could not be read (the failure was shown).
+std::optional<pricing::PricingFacts> outPatientFacts(const QString& opdNumber, const Session& s);
+// The exam's out-patient price: the ER rate and the special HMO's rate of
+// the exam are read when the rules may use them.
+Money priceOutPatientExam(pricing::ExamRates rates, const QString& itemCode, pricing::PricingFacts facts);
+
+// A row's discount and net amount: the unit values of one piece times the
+// quantity read as a number, to the cent.
+struct RowDiscount {
+    Money discount, net;
+};
+RowDiscount rowDiscount(Money unitDiscount, Money unitNet, const QString& quantityText);
+
+// The totals under the grid: what is charged (the Amount column), the
+// discount and the net amount, each cell read by the value-of-text rule.
+struct OutPatientTotals {
+    Money total, discount, net;
+};
+struct TotalsRow {
+    QString amount, discount, net;
+};
+OutPatientTotals computeTotals(const std::vector<TotalsRow>& rows);
+
+// The labels of the patient's class ("P" pay, "S" service) and discount: a
+// pay patient's discount label is the type's name; a service patient's
+// begins with "Class: " and the social-service classification when there is
+// one. Any other class shows neither.
+struct PatientClassLabels {
+    QString patientClass, discount;
+    bool showAccountName = true; // a service patient's account is not shown
+};
+PatientClassLabels patientClassLabels(const QString& patientClass, const QString& mssClassification,
+                                      const QString& discountName);
+
+// --- The assistance fund -------------------------------------------------------
+
+// The section pays out-patients' charges from the assistance fund (the setup
+// row's CDFEnabled; off when the section has no row).
+bool isAssistanceFundOn(const QString& sectionRevenueId);
+
+struct FundAllocation {
+    QString accountNum, companyId, seqNum;
+    Money balance;
+};
+struct FundPayment {
+    int allocation = 0; // index into the allocations
+    Money amount;
+};
+struct FundPlan {
+    std::vector<FundPayment> payments;
+    Money unpaid; // what the allocations did not cover
+};
+// How a charge is paid from the patient's allocations: the allocation
+// registered for the visit (its balance, nothing without one) decides what
+// the first allocation pays; the rest is taken from the allocations that
+// follow, in order, each up to its balance. Nothing is paid for an amount of
+// 0 or less.
+FundPlan planFundPayment(Money amount, std::optional<Money> registeredBalance,
+                         const std::vector<FundAllocation>& allocations);
+
+} // namespace talvir::requests

@@ -1,0 +1,354 @@
+#include "platform/base/money.h"
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/sectiontables.h"
+
+// The procedures of out-patient and cash request entry: the patient's class
+// and discount, the discount rule, the out-patient charge (the in-patient
+// charge's procedure with the out-patient's argument order), the reader's and
+// professional fees of an exam, the cash receipt's items, the discount total
+// of a slip, and the assistance fund's balance, allocations and payments.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+constexpr QLatin1String kSaveInCharge("RADIOLOGY..spRadio_SaveInCharge");
+constexpr QLatin1String kDoctorCharge("RADIOLOGY..spRadio_DoctorCharge");
+
+QVariant amountOf(const QString& text)
+{
+    bool ok = false;
+    const Money m = Money::fromText(text, &ok);
+    if (!ok)
+        throw db::DbError(QStringLiteral("The amount \"%1\" is not a number.").arg(text.trimmed()));
+    return m.toVariant();
+}
+
+Result oneRow(const QStringList& columns, const QVariantList& values)
+{
+    return Result::make(columns, {values});
+}
+
+// The visit's class: "P" pay patient, "S" service patient. No row for a
+// visit that is not an out-patient's or has no class.
+Result checkPatientClass(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT PatientClass FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?"
+                                  " AND PatientClass IS NOT NULL"),
+                   {a.text(0).trimmed()});
+}
+
+// Hospital number, visit number: the patient's discount type (DiscType).
+Result getDiscountType(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT DiscType FROM RADIOLOGY..tbRadioPatientDiscount WHERE HospNum = ?"),
+                   {a.text(0).trimmed()});
+}
+
+// The price of one piece of an item, as the discount rule reads it: the
+// exam master's regular rate (RateA) for a section's exam, the stock's
+// selling price for a supply, 0 for anything else (a doctor's fee).
+Money itemPrice(Database& d, const QString& revenueId, const QString& itemId)
+{
+    QVariant price;
+    if (const SectionTables* s = sectionOfRevenue(d, revenueId)) {
+        QString sql = QStringLiteral("SELECT RateA FROM %1 WHERE %2 = ?")
+                          .arg(QLatin1String(s->examTable), QLatin1String(s->examIdColumn));
+        QVariantList args{itemId};
+        if (s->billingList) {
+            sql += QStringLiteral(" AND RevenueID = ?");
+            args << revenueId;
+        }
+        price = d.scalar(sql, args);
+    } else {
+        price = d.scalar(QStringLiteral("SELECT MAX(SellingPriceIn) FROM BUILD_FILE..tbInvItem WHERE ItemID = ?"),
+                         {itemId});
+    }
+    return Money::fromDouble(price.toDouble());
+}
+
+// Department, item, discount type, social-service classification, mark-up
+// flag ("0"; "-1" is accepted and changes nothing: the discount is taken
+// from the item's rate before any mark-up). Answers one row: Price (one
+// piece), Discount and NetAmount (Price less Discount).
+//
+// The rule: the discounts of the type in the department that are valid
+// today, for the item itself or for every item of the department, for the
+// patient's classification or for any. The most particular one counts (the
+// item's own before the department's, the classification's own before any;
+// among equals the latest entered). An Amount is taken as it stands, never
+// more than the price; otherwise the Percentage of the price, to the cent.
+// No type, or no discount of the type: nothing off.
+Result getDiscount(Database& d, const ProcArgs& a)
+{
+    const QString revenueId = a.text(0).trimmed();
+    const QString itemId = a.text(1).trimmed();
+    const QString type = a.text(2).trimmed();
+    const QString mss = a.text(3).trimmed();
+    const Money price = itemPrice(d, revenueId, itemId);
+    Money discount;
+    if (!type.isEmpty()) {
+        const QDateTime now = d.serverNow();
+        const Result r =
+            d.query(QStringLiteral(
+                        "SELECT Percentage, Amount FROM RADIOLOGY..tbRadioDiscount"
+                        " WHERE DiscType = ? AND RevenueID = ? AND ItemID IN (?, '') AND MSSClassification IN (?, '')"
+                        " AND (ValidFrom IS NULL OR ValidFrom <= ?) AND (ValidTo IS NULL OR ValidTo >= ?)"
+                        " ORDER BY CASE WHEN ItemID = '' THEN 1 ELSE 0 END,"
+                        " CASE WHEN MSSClassification = '' THEN 1 ELSE 0 END, DiscountID DESC"),
+                    {type, revenueId, itemId, mss, now, QDateTime(now.date(), QTime(0, 0))});
+        if (!r.empty()) {
+            const db::Row& row = r.first();
+            if (!row.isNull(QStringLiteral("Amount")))
+                discount = std::min(Money::fromDouble(row.toDouble(QStringLiteral("Amount"))), price);
+            else
+                discount = Money::fromCents(
+                    qRound64(double(price.cents()) * row.toDouble(QStringLiteral("Percentage")) / 100.0));
+        }
+    }
+    return oneRow({QStringLiteral("Price"), QStringLiteral("Discount"), QStringLiteral("NetAmount")},
+                  {price.toDouble(), discount.toDouble(), (price - discount).toDouble()});
+}
+
+// Visit number, hospital number, discount type, section revenue id, slip
+// number, discount total, user: the discount given on a section's slip.
+Result saveDiscount(Database& d, const ProcArgs& a)
+{
+    const QString slip = a.text(4).trimmed();
+    const QString section = a.text(3).trimmed();
+    if (slip.isEmpty() || section.isEmpty())
+        throw db::DbError(QStringLiteral("A discount needs its slip number and its section."));
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDiscountSaved (IdNum, HospNum, DiscType, RevenueID, RefNum,"
+                          " Amount, UserID, SavedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip, amountOf(a.text(5)),
+            a.text(6).trimmed(), d.serverNow()});
+    return {};
+}
+
+// The name of a section's exam, from its master.
+QString examName(Database& d, const QString& revenueId, const QString& code)
+{
+    const SectionTables* s = sectionOfRevenue(d, revenueId);
+    if (!s)
+        return code;
+    QString sql = QStringLiteral("SELECT Exam FROM %1 WHERE %2 = ?")
+                      .arg(QLatin1String(s->examTable), QLatin1String(s->examIdColumn));
+    QVariantList args{code};
+    if (s->billingList) {
+        sql += QStringLiteral(" AND RevenueID = ?");
+        args << revenueId;
+    }
+    const QString name = d.scalar(sql, args).toString();
+    return name.isEmpty() ? code : name;
+}
+
+// Section number, OPD number, code, quantity, amount, hospital number,
+// requesting doctor, user, slip (or official receipt) number, room, films 1
+// to 7, classification, doctor's name, portable (0/1), department, ward
+// request reference, the nine clinical fields, the priority pair, remarks.
+// The out-patient's exam request and its charge line: the in-patient
+// charge's procedure, which takes the same values in its own order and the
+// exam's name read from the section's master.
+Result saveOutCharge(Database& d, const ProcArgs& a)
+{
+    if (a.size() < 34)
+        throw db::DbError(
+            QStringLiteral("RADIOLOGY..spRadio_SaveOutCharge takes 34 values, %1 were given.").arg(a.size()));
+    const QString dept = a.text(20);
+    QVariantList v = {a.text(0), a.text(1), a.text(2), examName(d, dept.trimmed(), a.text(2).trimmed()),
+                      a.text(3), a.text(4), a.text(5), a.text(6),
+                      a.text(9), a.text(7), a.text(8)};
+    for (int i = 10; i <= 16; ++i)
+        v << a.text(i);
+    v << a.text(17) << a.text(18) << dept << a.text(19) << dept << a.text(21);
+    for (int i = 22; i <= 30; ++i)
+        v << a.text(i);
+    v << a.text(31) << a.text(32) << a.text(33);
+    return d.call(kSaveInCharge, v);
+}
+
+// "O", slip number, OPD number, the reader's or fee doctor's code, the fee,
+// user, hospital number, account: the fee of an exam as a doctor's fee
+// ("MD") on the slip.
+Result doctorCharge1(Database& d, const ProcArgs& a)
+{
+    return d.call(kDoctorCharge, {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5),
+                                  QStringLiteral("MD"), QStringLiteral("1")});
+}
+
+// Official receipt, item, section revenue id: the receipt's item was
+// entered as a request.
+Result cashUpdate(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ?"
+                          " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL"),
+           {d.serverNow(), a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed()});
+    return {};
+}
+
+// Official receipt, section revenue id: the section has taken the receipt up.
+Result updateCashCommunication(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET ProcessDate = ?"
+                          " WHERE ORNum = ? AND RevenueID = ? AND ProcessDate IS NULL"),
+           {d.serverNow(), a.text(0).trimmed(), a.text(1).trimmed()});
+    return {};
+}
+
+// --- The assistance fund ------------------------------------------------------
+
+constexpr QLatin1String kAllocationOfDepartment("(RevenueID IS NULL OR RevenueID = ?)");
+
+// Hospital number, department: FundBalance, UtilizedFund and AllocatedFund
+// of the patient's allocations; no row without any.
+Result pdafBalance(Database& d, const ProcArgs& a)
+{
+    const Result r = d.query(QStringLiteral("SELECT COUNT(*) AS N, SUM(FundBalance) AS FundBalance,"
+                                            " SUM(AllocatedFund) AS AllocatedFund FROM BILLING..tbPDAFAllocation"
+                                            " WHERE HospNum = ? AND ") +
+                                 kAllocationOfDepartment,
+                             {a.text(0).trimmed(), a.text(1).trimmed()});
+    if (r.empty() || r.first().toLongLong(QStringLiteral("N")) == 0)
+        return Result::make(
+            {QStringLiteral("FundBalance"), QStringLiteral("UtilizedFund"), QStringLiteral("AllocatedFund")}, {});
+    const Money balance = Money::fromDouble(r.first().toDouble(QStringLiteral("FundBalance")));
+    const Money allocated = Money::fromDouble(r.first().toDouble(QStringLiteral("AllocatedFund")));
+    return oneRow({QStringLiteral("FundBalance"), QStringLiteral("UtilizedFund"), QStringLiteral("AllocatedFund")},
+                  {balance.toDouble(), (allocated - balance).toDouble(), allocated.toDouble()});
+}
+
+// Visit number, department: HospBill, what the visit was charged in the
+// department, and Amount, what is left of it after the fund's payments.
+Result pdafRemainingBill(Database& d, const ProcArgs& a)
+{
+    const QVariantList key{a.text(0).trimmed(), a.text(1).trimmed()};
+    const Money bill =
+        Money::fromDouble(d.scalar(QStringLiteral("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?"
+                                                  " AND SectionRevenueID = ? AND CancelDate IS NULL"),
+                                   key)
+                              .toDouble());
+    const Money paid = Money::fromDouble(
+        d.scalar(QStringLiteral("SELECT SUM(Amount) FROM BILLING..tbPDAFPayment WHERE IdNum = ? AND RevenueID = ?"
+                                " AND CancelledAt IS NULL"),
+                 key)
+            .toDouble());
+    return oneRow({QStringLiteral("Amount"), QStringLiteral("HospBill")}, {(bill - paid).toDouble(), bill.toDouble()});
+}
+
+// Hospital number, department: the allocations with a balance, oldest first.
+Result pdafAllocations(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT AccountNum, FundBalance, CompanyID, SeqNum FROM BILLING..tbPDAFAllocation"
+                                  " WHERE HospNum = ? AND FundBalance > 0 AND ") +
+                       kAllocationOfDepartment + QStringLiteral(" ORDER BY SeqNum"),
+                   {a.text(0).trimmed(), a.text(1).trimmed()});
+}
+
+// Hospital number, visit number, department: the allocation registered for
+// the visit (its FundBalance).
+Result pdafRegisteredAllocation(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT AccountNum, FundBalance, CompanyID, SeqNum FROM BILLING..tbPDAFAllocation"
+                                  " WHERE HospNum = ? AND IdNum = ? AND ") +
+                       kAllocationOfDepartment + QStringLiteral(" ORDER BY SeqNum"),
+                   {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed()});
+}
+
+// Visit, hospital number, account, amount, slip, debit/credit, department,
+// allocation, user, item: pays the amount from the allocation, which must
+// hold it.
+Result pdafPay(Database& d, const ProcArgs& a)
+{
+    const QVariant amount = amountOf(a.text(3));
+    const QString seq = a.text(7).trimmed();
+    const int changed = d.exec(QStringLiteral("UPDATE BILLING..tbPDAFAllocation SET FundBalance = FundBalance - ?"
+                                              " WHERE SeqNum = ? AND FundBalance >= ?"),
+                               {amount, seq, amount});
+    if (changed != 1)
+        throw db::DbError(QStringLiteral("The fund allocation %1 does not hold %2.").arg(seq, amount.toString()));
+    const QString company =
+        d.scalar(QStringLiteral("SELECT CompanyID FROM BILLING..tbPDAFAllocation WHERE SeqNum = ?"), {seq}).toString();
+    d.exec(
+        QStringLiteral("INSERT INTO BILLING..tbPDAFPayment (IdNum, HospNum, AccountNum, CompanyID, Amount, RefNum,"
+                       " DrCr, RevenueID, SeqNum, UserID, ItemID, PaidAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), company, amount, a.text(4).trimmed(),
+         a.text(5).trimmed(), a.text(6).trimmed(), seq, a.text(8).trimmed(), a.text(9).trimmed(), d.serverNow()});
+    return {};
+}
+
+// Hospital number, visit number: the out-patient registration notes the
+// fund's payment.
+Result pdafUpdateRegistration(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbOutPatient SET PDAFUpdatedAt = ? WHERE HospNum = ? AND IdNum = ?"),
+           {d.serverNow(), a.text(0).trimmed(), a.text(1).trimmed()});
+    return {};
+}
+
+// Visit, slip, department, item: the fund's payment of that charge that
+// stands (RequestNum is its allocation).
+Result pdafSavedPayment(Database& d, const ProcArgs& a)
+{
+    return d.query(
+        QStringLiteral("SELECT PaymentID, SeqNum AS RequestNum, CompanyID, Amount FROM BILLING..tbPDAFPayment"
+                       " WHERE IdNum = ? AND RefNum = ? AND RevenueID = ? AND ItemID = ?"
+                       " AND CancelledAt IS NULL ORDER BY PaymentID"),
+        {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed()});
+}
+
+// Visit, hospital number, company, amount, slip, debit/credit, department,
+// allocation, user, item: cancels the payment of that charge from the
+// allocation and gives its amount back to it.
+Result pdafCancel(Database& d, const ProcArgs& a)
+{
+    const Result r = d.query(
+        QStringLiteral("SELECT PaymentID, Amount FROM BILLING..tbPDAFPayment WHERE IdNum = ?"
+                       " AND RefNum = ? AND RevenueID = ? AND SeqNum = ? AND ItemID = ?"
+                       " AND CancelledAt IS NULL ORDER BY PaymentID"),
+        {a.text(0).trimmed(), a.text(4).trimmed(), a.text(6).trimmed(), a.text(7).trimmed(), a.text(9).trimmed()});
+    if (r.empty())
+        return {};
+    const db::Row& p = r.first();
+    d.exec(QStringLiteral("UPDATE BILLING..tbPDAFPayment SET CancelledAt = ?, CancelledBy = ? WHERE PaymentID = ?"),
+           {d.serverNow(), a.text(8).trimmed(), p.value(QStringLiteral("PaymentID"))});
+    d.exec(QStringLiteral("UPDATE BILLING..tbPDAFAllocation SET FundBalance = FundBalance + ? WHERE SeqNum = ?"),
+           {p.value(QStringLiteral("Amount")), a.text(7).trimmed()});
+    return {};
+}
+
+} // namespace
+
+void registerOutPatientProcedures()
+{
+    Procedures::add("RADIOLOGY..spRadio_CheckPatientClass", checkPatientClass);
+    Procedures::add("RADIOLOGY..spRadio_GetDiscountType", getDiscountType);
+    Procedures::add("RADIOLOGY..spRadio_GetDiscount", getDiscount);
+    Procedures::add("RADIOLOGY..spRadio_SaveDiscount", saveDiscount);
+    Procedures::add("RADIOLOGY..spRadio_SaveOutCharge", saveOutCharge);
+    Procedures::add("RADIOLOGY..spRadio_DoctorCharge1", doctorCharge1);
+    Procedures::add("RADIOLOGY..spRadio_CashUpdate", cashUpdate);
+    Procedures::add("RADIOLOGY..Radio_UpdateCashCommunicationFile", updateCashCommunication);
+    Procedures::add("BILLING..sp_PDAF_GetBalance", pdafBalance);
+    Procedures::add("BILLING..sp_PDAF_GetRemBill", pdafRemainingBill);
+    Procedures::add("BILLING..sp_PDAF_GetAllocation", pdafAllocations);
+    Procedures::add("BILLING..sp_PDAF_GetAllocation_RegAccount", pdafRegisteredAllocation);
+    Procedures::add("BILLING..sp_PARS_SaveCompanyPayment", pdafPay);
+    Procedures::add("BILLING..SP_PDAF_UpdateOPDRegistration", pdafUpdateRegistration);
+    Procedures::add("BILLING..sp_PDAF_GetSavedPayment", pdafSavedPayment);
+    Procedures::add("BILLING..sp_PARS_CancelCompanyPayment", pdafCancel);
+}
+
+void registerOutPatient()
+{
+    registerOutPatientSchema();
+    registerOutPatientProcedures();
+}
+
+} // namespace talvir::server
