@@ -63,4 +63,17 @@ inline const SectionInfo* sectionByCode(const QString& code)
     return nullptr;
 }
 
+// The section whose revenue id this is (blanks around it ignored); nullptr
+// for an empty id or one of no section.
+inline const SectionInfo* sectionByRevenueId(const Session& s, const QString& revenueId)
+{
+    const QString id = revenueId.trimmed();
+    if (id.isEmpty())
+        return nullptr;
+    for (const auto& sec : sections())
+        if (s.*sec.revenueId == id)
+            return &sec;
+    return nullptr;
+}
+
 } // namespace talvir

@@ -1,0 +1,250 @@
+#include "requests/outpatientsave.h"
+#include "common/modfunc.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "requests/decimal.h"
+#include "requests/outpatient.h"
+#include <map>
+
+namespace talvir::requests {
+
+namespace {
+
+constexpr QLatin1String kSaveOutCharge("RADIOLOGY..spRadio_SaveOutCharge");
+constexpr QLatin1String kCashUpdate("RADIOLOGY..spRadio_CashUpdate");
+constexpr QLatin1String kDoctorCharge("RADIOLOGY..spRadio_DoctorCharge");
+constexpr QLatin1String kDoctorCharge1("RADIOLOGY..spRadio_DoctorCharge1");
+constexpr QLatin1String kSaveRequestOnly("RADIOLOGY..spRadio_SaveRequestOnly");
+constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
+constexpr QLatin1String kUpdateCashCommunication("RADIOLOGY..Radio_UpdateCashCommunicationFile");
+constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
+constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
+constexpr QLatin1String kSaveDiscount("RADIOLOGY..spRadio_SaveDiscount");
+constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ?");
+constexpr QLatin1String
+    kScheduleDoneInSection("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ? AND RevenueID = ?");
+
+QString amountOf(const QString& text)
+{
+    return pricing::amountText(pricing::valueOfText(text));
+}
+
+bool isWholeQuantity(const QString& text)
+{
+    bool ok = false;
+    const int q = text.trimmed().toInt(&ok);
+    return ok && q >= 0 && q <= 32767;
+}
+
+// The next number of the section's file-number series, taken for this save:
+// the series moves on first, so that a second workstation waits and then
+// takes the number after it.
+QString takeFileNumber(db::Database& d, const QString& revenueId)
+{
+    d.call(kFileNoSetup, {revenueId, QStringLiteral("1")});
+    const db::Result r = d.call(kFileNoSetup, {revenueId});
+    if (r.empty())
+        throw db::DbError(
+            QStringLiteral("The section %1 has no file-number series to take a new number from.").arg(revenueId));
+    return r.first().text(QStringLiteral("FileNoPrefix")) +
+           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")));
+}
+
+} // namespace
+
+std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, const Session& s)
+{
+    const bool anything =
+        std::any_of(e.lines.begin(), e.lines.end(), [](const OutPatientLine& l) { return !l.exam.isEmpty(); });
+    if (!anything)
+        return OutPatientRefusal{OutPatientRefusal::Kind::NoEntries, 0,
+                                 QStringLiteral("There are no entries to be saved."), QString()};
+    const bool cash = isCashRequest(e.orNumber);
+    const bool byQuantity = e.mode != EntryMode::Normal;
+    for (const OutPatientLine& l : e.lines) {
+        if (l.code.trimmed().isEmpty())
+            continue;
+        const QString tested = byQuantity ? amountOf(l.quantity) : amountOf(l.amount);
+        if ((!cash && text::Val(tested) == 0) || !isWholeQuantity(l.quantity))
+            return OutPatientRefusal{
+                OutPatientRefusal::Kind::ZeroQuantity, l.row,
+                QStringLiteral("Please indicate the quantity for the exam '%1'.").arg(l.exam.trimmed()),
+                QStringLiteral("Outpatient Charges")};
+    }
+    // A supply line is issued from its stock location; one without it (its
+    // department typed but not confirmed, or another section's exam in a
+    // one-section workstation) would be dropped without a word.
+    const SectionInfo* current = sectionByRevenueId(s, s.gSectionRevenueId);
+    for (const OutPatientLine& l : e.lines) {
+        if (l.code.trimmed().isEmpty())
+            continue;
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
+                current = sec;
+        const QString sectionId = current ? s.*current->revenueId : s.gSectionRevenueId;
+        if (lineKindOf(l.dept, sectionId) == LineKind::Supply && l.location.trimmed().isEmpty())
+            return OutPatientRefusal{
+                OutPatientRefusal::Kind::SupplyWithoutLocation, l.row,
+                QStringLiteral("%1 (line %2) cannot be charged here: enter its department code %3 again and confirm it "
+                               "with Enter, or enter it from its own section.")
+                    .arg(l.exam.trimmed().isEmpty() ? l.code : l.exam.trimmed())
+                    .arg(l.row)
+                    .arg(l.dept.trimmed()),
+                QStringLiteral("Outpatient Charges")};
+    }
+    return std::nullopt;
+}
+
+OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEntry& e, const Session& s,
+                                            BusinessAction action)
+{
+    const SectionInfo* const home = sectionByRevenueId(s, s.gSectionRevenueId);
+    if (!home)
+        throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
+    const SectionInfo* current = home;
+    const QString user = businessLogUser(LogUser::Approver);
+    const QString employee = businessLogUser(LogUser::LoggedIn);
+    const bool normal = e.mode == EntryMode::Normal;
+    const bool cash = isCashRequest(e.orNumber);
+    const QString receipt = e.orNumber.trimmed();
+    const QStringList clinical = e.clinical.inOrder();
+
+    OutPatientSaveOutcome out;
+    out.cash = cash;
+    std::map<const SectionInfo*, pricing::Decimal> discounts;
+    auto slipOf = [&](const SectionInfo* sec) {
+        for (const SavedSlip& saved : out.slips)
+            if (saved.section == sec)
+                return saved.slip;
+        const QString slip = cash ? receipt
+                                  : QStringLiteral("C") + QString::number(StoredProcs::DrawSlipCounter(d, *sec)) +
+                                        QLatin1String(sec->slipLetter);
+        out.slips.push_back({sec, slip});
+        return slip;
+    };
+
+    db::Transaction tx(d);
+    for (const OutPatientLine& l : e.lines) {
+        if (l.code.trimmed().isEmpty())
+            continue;
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
+                current = sec;
+        const QString sectionId = s.*current->revenueId;
+        const QString slip = slipOf(current);
+        const QString dept = l.dept.trimmed();
+        const QString amount = amountOf(l.amount);
+        const auto [priority, priorityText] = priorityPair(l.stat);
+        auto requestLine = [&](const QString& code, const QString& quantity, const QString& lineAmount,
+                               const QString& lineDept, const QString& by) {
+            QVariantList v = {sectionId,  e.hospNo, e.opdNo, code,     e.doctorId, quantity,
+                              lineAmount, e.roomNo, slip,    lineDept, by};
+            for (const QString& c : clinical)
+                v << c;
+            d.call(kSaveRequestOnly, v << priority << priorityText);
+        };
+        switch (lineKindOf(dept, sectionId)) {
+        case LineKind::Exam: {
+            if (cash)
+                d.call(kCashUpdate, {e.orNumber, l.code, sectionId});
+            const bool films = normal && QLatin1String(current->code) == QLatin1String("XRAY");
+            QVariantList v = {QLatin1String(current->number),
+                              e.opdNo,
+                              l.code,
+                              l.quantity,
+                              amount,
+                              e.hospNo,
+                              e.doctorId,
+                              user,
+                              slip,
+                              e.roomNo};
+            for (const QString& film : l.films)
+                v << (films ? film : QString());
+            v << (normal ? QString() : l.classification) << e.doctorName.trimmed()
+              << (e.portable ? QStringLiteral("1") : QStringLiteral("0")) << dept << l.wardRef.trimmed();
+            for (const QString& c : clinical)
+                v << c;
+            v << priority << priorityText << e.remarks;
+            d.call(kSaveOutCharge, v);
+            if (!cash)
+                for (const auto& [feeCode, fee] :
+                     {std::pair{l.readerCode, l.readerFee}, std::pair{l.pfCode, l.pfFee}}) {
+                    if (feeCode.trimmed().isEmpty() || text::Val(fee) <= 0)
+                        continue;
+                    d.call(kDoctorCharge1, {QStringLiteral("O"), slip, e.opdNo, feeCode.trimmed(), amountOf(fee),
+                                            employee, e.hospNo, e.accountNum});
+                    requestLine(feeCode.trimmed(), l.quantity, amountOf(fee), QStringLiteral("MD"), employee);
+                }
+            if (e.mode == EntryMode::Ward)
+                d.call(kInNurseUpdate, {e.hospNo, e.opdNo, l.code, sectionId, l.wardRef.trimmed()});
+            break;
+        }
+        case LineKind::DoctorFee:
+            // A cash patient's fees are paid at the cashier with the receipt.
+            if (cash)
+                continue;
+            d.call(kDoctorCharge, {QStringLiteral("O"), slip, e.opdNo, l.code, amount, user, dept, l.quantity});
+            requestLine(l.code, l.quantity, amount, dept, user);
+            break;
+        case LineKind::Supply:
+            // Ward and scheduled lines carry no stock location of their own.
+            ModFunc::AppendDrugStockCard(normal ? l.inventoryCode : QString(), e.hospNo, e.opdNo, l.code, slip,
+                                         text::Val(l.quantity), text::Val(amount), QString(),
+                                         normal ? l.location : QString(), e.roomNo);
+            requestLine(l.code, l.quantity, amount, dept, employee);
+            break;
+        }
+        discounts[current] += pricing::valueOfText(l.discount);
+        out.lastSlip = slip;
+        out.lastSectionRevenue = sectionId;
+    }
+
+    if (!receipt.isEmpty())
+        for (const SavedSlip& saved : out.slips)
+            d.call(kUpdateCashCommunication, {receipt, s.*saved.section->revenueId});
+    if (e.mode == EntryMode::Scheduled) {
+        if (s.gUnifiedSections)
+            d.exec(kScheduleDone, {e.opdNo});
+        else
+            d.exec(kScheduleDoneInSection, {e.opdNo, s.gSectionRevenueId});
+    }
+    // The file number belongs to the section the entry was opened in.
+    const QString fileSection = s.*home->revenueId;
+    QString fileNumber = e.fileNumber.trimmed();
+    if (!fileNumber.isEmpty()) {
+        if (e.fileNumberIsNew)
+            fileNumber = takeFileNumber(d, fileSection);
+        d.call(kFileNumUpdate, {fileSection, fileNumber, e.hospNo.trimmed(), e.lastName, e.firstName, e.middleName});
+        out.fileNumber = fileNumber;
+    }
+    // Each section's slip keeps the discount given on its own lines.
+    for (const SavedSlip& saved : out.slips) {
+        const pricing::Decimal total = discounts[saved.section];
+        if (!total.isZero())
+            d.call(kSaveDiscount, {e.opdNo, e.hospNo, e.discountType, s.*saved.section->revenueId, saved.slip,
+                                   total.toString(), employee});
+    }
+    writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.opdNo});
+    tx.commit();
+    return out;
+}
+
+QString outPatientCompletionMessage(const OutPatientSaveOutcome& outcome, bool unified, const QString& total)
+{
+    const QString head = QStringLiteral("Saving completed...ChargeSlip No. : ");
+    const QString tail = QStringLiteral(" Total Amount : ") + total;
+    if (!unified || outcome.cash)
+        return head + outcome.lastSlip + tail;
+    static const char* const kTags[] = {"(XR) ", "(CT) ", "(US) ", "(MI) ", "(MM) ", "(WC) ", "(NU) "};
+    QString lines;
+    for (size_t i = 0; i < sections().size(); ++i)
+        for (const SavedSlip& saved : outcome.slips)
+            if (saved.section == &sections()[i])
+                lines += QLatin1String(kTags[i]) + saved.slip + QStringLiteral("\r\n");
+    return head + QStringLiteral("\r\n") + lines + tail;
+}
+
+} // namespace talvir::requests

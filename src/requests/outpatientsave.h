@@ -1,0 +1,65 @@
+#pragma once
+#include "requests/inpatientsave.h"
+
+// The save of an out-patient or cash entry, on the in-patient save's shapes:
+// every line that carries a code becomes a charge of its section, a doctor's
+// fee or a supply issue. A charge entry writes each section's lines under
+// that section's charge-slip number; a cash request (official receipt "OR...")
+// writes every line, of every section, under its receipt number. The whole
+// save is one transaction with the business log's record, the discount total
+// of each section's slip, the cash receipt's updates and the file number: it
+// is written whole or not at all, and a save that fails consumes no number.
+namespace talvir::requests {
+
+struct OutPatientLine : EntryLine {
+    QString readerCode, readerFee, pfCode, pfFee; // an exam's reader and professional fee
+    QString discount;                             // the line's discount (the grid's Discount column)
+};
+
+struct OutPatientEntry {
+    EntryMode mode = EntryMode::Normal;
+    QString orNumber; // as typed: a cash request when it begins with "OR"
+    QString opdNo, hospNo, doctorId, doctorName, roomNo, accountNum;
+    QString fileNumber, lastName, firstName, middleName;
+    // The file number was proposed by the section's series ("*New"): the
+    // save takes the series' next number for it, so that two workstations
+    // proposing the same number never both store it.
+    bool fileNumberIsNew = false;
+    QString remarks;
+    ClinicalFields clinical;
+    bool portable = false;
+    QString discountType;              // the patient's, saved with each section's discount total
+    std::vector<OutPatientLine> lines; // every grid line that holds anything
+};
+
+struct OutPatientRefusal {
+    enum class Kind { NoEntries, ZeroQuantity, SupplyWithoutLocation };
+    Kind kind;
+    int row = 0;
+    QString message;
+    QString title; // empty: the application's
+};
+
+// The checks before anything is written: at least one line with an exam or
+// item, and on every coded line an amount (a quantity for ward and scheduled
+// requests) that is not 0 unless the entry is a cash request, a whole
+// quantity up to 32767, and a stock location on every supply line.
+std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& entry, const Session& s);
+
+struct OutPatientSaveOutcome : SaveOutcome {
+    bool cash = false;
+    QString fileNumber; // the number stored (the series' own for a new one)
+};
+
+// Writes the entry in one transaction (see above). The session is read, not
+// changed. Throws db::DbError (nothing written, no number consumed); the
+// caller checks first.
+OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEntry& entry, const Session& s,
+                                            BusinessAction action);
+
+// "Saving completed...ChargeSlip No. : C815X Total Amount : 350.00"; in
+// all-sections mode one line per section ("(XR) ", "(CT) ", "(US) ", "(MI) ",
+// "(MM) ", "(WC) ", "(NU) " in that order), then " Total Amount : ".
+QString outPatientCompletionMessage(const OutPatientSaveOutcome& outcome, bool unified, const QString& total);
+
+} // namespace talvir::requests

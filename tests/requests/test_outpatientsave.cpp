@@ -1,0 +1,291 @@
+#include "platform/db/procedures.h"
+#include "requests/outpatientsave.h"
+#include "requests_fixture.h"
+#include <QThread>
+#include <set>
+
+using namespace talvir;
+using namespace talvir::test;
+using namespace talvir::requests;
+
+namespace {
+
+class OutPatientSave : public RequestsFixture {
+  protected:
+    static OutPatientLine opLine(int row, const char* dept, const char* code, const char* exam, const char* quantity,
+                                 const char* amount, const char* discount = "")
+    {
+        OutPatientLine l;
+        static_cast<EntryLine&>(l) = line(row, dept, code, exam, quantity, amount);
+        l.discount = QLatin1String(discount);
+        return l;
+    }
+
+    // The demo out-patient DIAZ (O260001), a senior citizen.
+    static OutPatientEntry diaz()
+    {
+        OutPatientEntry e;
+        e.opdNo = "O260001";
+        e.hospNo = "H000002";
+        e.doctorId = "DR005";
+        e.doctorName = "REYES, MARIA";
+        e.roomNo = "OPD";
+        e.accountNum = "P260001";
+        e.lastName = "DIAZ";
+        e.discountType = "SM";
+        e.clinical.reason = "Back pain";
+        e.clinical.surgical = "NONE";
+        return e;
+    }
+
+    qint64 rows(const char* table)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+    }
+};
+
+TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(OutPatientEntry&)> given;
+        std::optional<OutPatientRefusal::Kind> kind;
+        int row;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"only the empty entry line", [](OutPatientEntry& e) { e.lines = {opLine(1, "XR", "", "", "", "")}; },
+         OutPatientRefusal::Kind::NoEntries, 0, "There are no entries to be saved."},
+        {"an exam without an amount",
+         [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL ", "2", "0.00")); },
+         OutPatientRefusal::Kind::ZeroQuantity, 2, "Please indicate the quantity for the exam 'LUMBOSACRAL APL'."},
+        {"a ward request tests the quantity",
+         [](OutPatientEntry& e) {
+             e.mode = EntryMode::Ward;
+             e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "0", "610.00"));
+         },
+         OutPatientRefusal::Kind::ZeroQuantity, 2, nullptr},
+        {"a cash request is never refused for its amount",
+         [](OutPatientEntry& e) {
+             e.orNumber = "OR100231";
+             e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "0.00"));
+         },
+         std::nullopt, 0, nullptr},
+        {"a quantity that is no whole number",
+         [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "2.5", "1525.00")); },
+         OutPatientRefusal::Kind::ZeroQuantity, 2, nullptr},
+        {"a supply without its stock location",
+         [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "CS", "100104", "GLOVES", "1", "12.00")); },
+         OutPatientRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
+        {"another section's exam on a one-section workstation",
+         [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "US", "US001", "WHOLE ABDOMEN", "1", "1850.00")); },
+         OutPatientRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        OutPatientEntry e = diaz();
+        e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+        c.given(e);
+        const auto refusal = checkOutPatientEntry(e, session());
+        ASSERT_EQ(bool(refusal), bool(c.kind)) << c.what;
+        if (!c.kind)
+            continue;
+        EXPECT_EQ(refusal->kind, *c.kind) << c.what;
+        EXPECT_EQ(refusal->row, c.row) << c.what;
+        if (c.message)
+            EXPECT_EQ(refusal->message, QLatin1String(c.message)) << c.what;
+    }
+}
+
+TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
+{
+    OutPatientEntry e = diaz();
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00", "70.00"),
+               opLine(2, "XR", "XR002", "CHEST PA/LATERAL", "2", "1040.00", "208.00"),
+               opLine(3, "MD", "DR006", "PROF. FEE: DR. CRUZ, JOSE", "1", "500.00"),
+               opLine(4, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "2", "24.00", "4.80"),
+               opLine(5, "", "", "", "", "")};
+    e.lines[0].films = {"1", "", "", "", "", "", ""};
+    e.lines[1].stat = "Stat";
+    e.lines[1].readerCode = "DR005";
+    e.lines[1].readerFee = "150";
+    e.lines[3].location = "CSR";
+    e.lines[3].inventoryCode = "CS";
+    ASSERT_FALSE(checkOutPatientEntry(e, session()));
+    const qint64 before = slipCounter("XRAY");
+
+    const OutPatientSaveOutcome out = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+
+    const QString slip = QStringLiteral("C%1X").arg(before);
+    ASSERT_EQ(out.slips.size(), 1u);
+    EXPECT_EQ(out.lastSlip, slip);
+    EXPECT_EQ(slipCounter("XRAY"), before + 1);
+    EXPECT_EQ(outPatientCompletionMessage(out, false, "1914.00"),
+              "Saving completed...ChargeSlip No. : " + slip + " Total Amount : 1914.00");
+
+    const db::Result req = db().query("SELECT r.ItemID, r.Exam, r.PatientType, r.Priority, r.PriorityText,"
+                                      " x.Film1, r.ImagingReason FROM RADIOLOGY..tbRadiologyRequests r"
+                                      " JOIN RADIOLOGY..tbXRRequest x ON x.RequestNum = r.RequestNum"
+                                      " WHERE r.ChargeSlipNum = ? ORDER BY r.ItemID",
+                                      {slip});
+    ASSERT_EQ(req.size(), 2);
+    EXPECT_EQ(req[0].text("Exam"), "CHEST PA"); // the name comes from the exam's master
+    EXPECT_EQ(req[0].text("PatientType"), "O");
+    EXPECT_EQ(req[0].toInt("Film1"), 1);
+    EXPECT_EQ(req[0].text("Priority"), "0");
+    EXPECT_EQ(req[1].text("Priority"), "1");
+    EXPECT_EQ(req[1].text("PriorityText"), "Stat");
+    EXPECT_EQ(req[1].text("ImagingReason"), "Back pain");
+
+    // Exams, the reader's fee, the doctor's fee and the supply, in order.
+    const db::Result charges = db().query(
+        "SELECT ItemID, RevenueID, Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ? ORDER BY ChargeID", {slip});
+    ASSERT_EQ(charges.size(), 5);
+    EXPECT_EQ(charges[2].text("ItemID"), "DR005");
+    EXPECT_EQ(charges[2].text("RevenueID"), "MD");
+    EXPECT_DOUBLE_EQ(charges[2].toDouble("Amount"), 150);
+    EXPECT_EQ(charges[3].text("ItemID"), "DR006");
+    EXPECT_EQ(charges[4].text("ItemID"), "100104");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard WHERE RefNum = ?", {slip}), 1);
+
+    // The slip's discount: every line on it.
+    const db::Result discount = db().query(
+        "SELECT Amount, DiscType, RevenueID, IdNum FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = ?", {slip});
+    ASSERT_EQ(discount.size(), 1);
+    EXPECT_DOUBLE_EQ(discount.first().toDouble("Amount"), 282.80);
+    EXPECT_EQ(discount.first().text("DiscType"), "SM");
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM BUILD_FILE..tbLogUserUpdate ORDER BY LogID DESC").toString(),
+              "SAVE OPD REQUEST; HOSPNUM:H000002; IDNUM:O260001");
+}
+
+TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
+{
+    session().gUnifiedSections = true;
+    OutPatientEntry e = diaz();
+    e.opdNo = "C260001";
+    e.hospNo = "H000004";
+    e.orNumber = "OR100231";
+    e.discountType.clear();
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
+              " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'US', 'US001', 1, 1850)");
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+               opLine(2, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "1", "12.00"),
+               opLine(3, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1850.00"),
+               opLine(4, "MD", "DR006", "PROF. FEE: DR. CRUZ, JOSE", "1", "500.00")};
+    e.lines[1].location = "CSR";
+    ASSERT_FALSE(checkOutPatientEntry(e, session()));
+    const qint64 xr = slipCounter("XRAY"), us = slipCounter("ULTRA");
+
+    const OutPatientSaveOutcome out = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+
+    EXPECT_TRUE(out.cash);
+    EXPECT_EQ(slipCounter("XRAY"), xr);
+    EXPECT_EQ(slipCounter("ULTRA"), us);
+    const db::Result refs = db().query("SELECT DISTINCT RefNum FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'");
+    ASSERT_EQ(refs.size(), 1);
+    EXPECT_EQ(refs.first().text("RefNum"), "OR100231");
+    // The fee was paid at the cashier: nothing of it here.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
+                    " AND ChargedDate IS NOT NULL AND ProcessDate IS NOT NULL"),
+              2);
+    EXPECT_EQ(outPatientCompletionMessage(out, true, "2212.00"),
+              "Saving completed...ChargeSlip No. : OR100231 Total Amount : 2212.00");
+}
+
+TEST_F(OutPatientSave, AllSectionsGiveEachSectionItsSlipAndItsDiscount)
+{
+    session().gUnifiedSections = true;
+    OutPatientEntry e = diaz();
+    e.lines = {opLine(1, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1850.00", "370"),
+               opLine(2, "XR", "XR001", "CHEST PA", "1", "350.00", "70")};
+    const qint64 xr = slipCounter("XRAY"), us = slipCounter("ULTRA");
+
+    const OutPatientSaveOutcome out = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+
+    const QString usSlip = QStringLiteral("C%1U").arg(us), xrSlip = QStringLiteral("C%1X").arg(xr);
+    EXPECT_EQ(outPatientCompletionMessage(out, true, "2200.00"), "Saving completed...ChargeSlip No. : \r\n(XR) " +
+                                                                     xrSlip + "\r\n(US) " + usSlip +
+                                                                     "\r\n Total Amount : 2200.00");
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = ?", {usSlip}).toDouble(), 370);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = ?", {xrSlip}).toDouble(), 70);
+    EXPECT_EQ(
+        db().scalar("SELECT RevenueID FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = ?", {usSlip}).toString(),
+        "US");
+}
+
+TEST_F(OutPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    OutPatientEntry e = diaz();
+    e.fileNumber = "X-42";
+    e.fileNumberIsNew = true;
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00", "70")};
+    const qint64 before = slipCounter("XRAY");
+    const char* tables[] = {"RADIOLOGY..tbRadiologyRequests", "RADIOLOGY..tbXRRequest", "RADIOLOGY..tbRadioCharge",
+                            "BUILD_FILE..tbLogUserUpdate", "RADIOLOGY..tbRadioFileNum"};
+    std::vector<qint64> counts;
+    for (const char* t : tables)
+        counts.push_back(rows(t));
+    const db::Procedure keep = *db::Procedures::find("RADIOLOGY..spRadio_SaveDiscount");
+    db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount",
+                        [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
+
+    EXPECT_THROW(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest), db::DbError);
+    db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount", keep);
+
+    EXPECT_EQ(slipCounter("XRAY"), before);
+    for (size_t i = 0; i < std::size(tables); ++i)
+        EXPECT_EQ(rows(tables[i]), counts[i]) << tables[i];
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 41);
+    const OutPatientSaveOutcome out = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    EXPECT_EQ(out.lastSlip, QStringLiteral("C%1X").arg(before));
+    EXPECT_EQ(out.fileNumber, "X-42");
+}
+
+TEST_F(OutPatientSave, TwoWorkstationsNeverTakeTheSameNewFileNumber)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    OutPatientEntry e = diaz();
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    // Both workstations proposed the series' next number, X-42.
+    e.fileNumber = "X-42";
+    e.fileNumberIsNew = true;
+    const Session s = session();
+    constexpr int kSaves = 10;
+    std::vector<QString> numbers[2];
+    std::vector<QThread*> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.push_back(QThread::create([&, w] {
+            auto d = db::Database::open(config_);
+            for (int i = 0; i < kSaves; ++i)
+                for (;;) {
+                    try {
+                        numbers[w].push_back(
+                            saveOutPatientCharges(*d, e, s, BusinessAction::SaveOpdRequest).fileNumber);
+                        break;
+                    } catch (const db::BusyError&) {
+                        // the other workstation held the database: save again
+                    } catch (const std::exception& ex) {
+                        ADD_FAILURE() << ex.what();
+                        return;
+                    }
+                }
+        }));
+    for (QThread* t : threads)
+        t->start();
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    std::set<QString> all(numbers[0].begin(), numbers[0].end());
+    all.insert(numbers[1].begin(), numbers[1].end());
+    EXPECT_EQ(all.size(), size_t(2 * kSaves));
+    EXPECT_TRUE(all.count("X-42"));
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 41 + 2 * kSaves);
+}
+
+} // namespace
