@@ -2,6 +2,7 @@
 #include "common/businesslog.h"
 #include "platform/db/database.h"
 #include <QLocale>
+#include <algorithm>
 
 namespace talvir::films {
 
@@ -128,6 +129,34 @@ std::vector<LoanStatusRow> loanStatus(db::Database& d, const QString& revenueId,
                         textOf(r, QStringLiteral("USER")), textOf(r, QStringLiteral("due")),
                         textOf(r, QStringLiteral("Status"))});
     return rows;
+}
+
+QString fileNumCaption(const QString& sectionCode)
+{
+    static const std::pair<const char*, const char*> captions[] = {
+        {"XRAY", "XRay Num."},   {"CTSCAN", "CT Num."},  {"ULTRA", "Ultra Num."},    {"MRI", "MRI Num."},
+        {"MAMMO", "Mammo Num."}, {"OBULTRA", "OB Num."}, {"NUCLEAR", "Nuclear Num."}};
+    for (const auto& [code, caption] : captions)
+        if (sectionCode == QLatin1String(code))
+            return QLatin1String(caption);
+    return QStringLiteral("File #:");
+}
+
+std::vector<bool> marksAfterClick(std::vector<bool> marks, int row)
+{
+    if (row < 0 || row >= int(marks.size()))
+        return marks;
+    const bool wasMarked = marks[size_t(row)];
+    if (!wasMarked)
+        std::fill(marks.begin(), marks.end(), false);
+    marks[size_t(row)] = !wasMarked;
+    return marks;
+}
+
+QString loanText(const QString& typed)
+{
+    QString text = typed;
+    return text.replace(u'\'', u'`');
 }
 
 QString loanTimeText(const QDateTime& at)

@@ -80,4 +80,17 @@ std::vector<LoanStatusRow> loanStatus(db::Database& d, const QString& revenueId,
 // A date and time as the lending screens show it: "MM/dd/yyyy hh:mm AM".
 QString loanTimeText(const QDateTime& at);
 
+// The caption of the lending form's file-number box in a section ("XRay
+// Num." in XRAY); "File #:" in a section without a film folder of its own.
+QString fileNumCaption(const QString& sectionCode);
+
+// The marks of a folder's exams after a click on one row: a marked row is
+// unmarked; an unmarked one becomes the only marked row.
+std::vector<bool> marksAfterClick(std::vector<bool> marks, int row);
+
+// A name or location as the loan stores it: an apostrophe becomes a
+// backquote, as every loan written before this system has it, so that
+// searches and reports find old and new loans alike.
+QString loanText(const QString& typed);
+
 } // namespace talvir::films

@@ -1,4 +1,5 @@
 #include "films/screens.h"
+#include "films/frmborrow.h"
 #include "films/frmborrowedfilmstatus.h"
 #include "films/frmbuildfilms.h"
 #include "films/frmfilminventory.h"
@@ -37,6 +38,11 @@ void registerFilmsScreens()
         frmFilmType form(c.owner);
         c.result = form.showDialog();
         ui::readReply(&form, c);
+    });
+    ui::registerScreen(QStringLiteral("frmBorrow"), [](ui::ScreenCall& c) {
+        frmBorrow form(c.owner);
+        ui::applyHandOver(&form, c.handOver);
+        c.result = form.showDialog();
     });
     ui::registerScreen(QStringLiteral("frmBorrowedFilmStatus"),
                        [](ui::ScreenCall& c) { frmBorrowedFilmStatus::display(c.owner); });

@@ -1,5 +1,6 @@
 #include "common/modfunc_reports.h"
 #include "films/filmroom.h"
+#include "films/frmborrow.h"
 #include "films/frmborrowedfilmstatus.h"
 #include "films/frmbuildfilms.h"
 #include "films/frmfilminventory.h"
@@ -45,9 +46,18 @@ TEST_F(FilmScreens, Screenshots)
     c[0] = 2;
     c[4] = 1;
     films::saveFilmsUsed(db(), "2", "1001", c, std::nullopt);
+    const auto lending = [&](const QString& request, const QString& name) {
+        ui_->onModal("frmBorrow", shoot(name));
+        frmBorrow form;
+        form.setRequestNum(request);
+        form.showDialog();
+    };
+    lending("1001", "films-13-lend");
     db().call("RADIOLOGY..spRadio_SaveBorrowedFilm1",
               {"XR", "0", "1001", "DR. REYES, JOSE", "WARD 3", "E1001", "DR001", "1", "1001|1002"});
     db().call("RADIOLOGY..spRadio_SaveBorrowedFilm1", {"XR", "0", "1004", "NURSE LIM", "OPD", "E1001", "", "0", ""});
+
+    lending("1001", "films-14-return");
 
     ui_->onModal("frmFilms", shoot("films-01-request-films"));
     films::askRequestFilms(c);
