@@ -284,7 +284,7 @@ void frmExamBuild::buildSuppliesTab(QWidget* tab)
             grdSupplies_EnterCell();
     });
     connect(grdSupplies, &QTableWidget::cellClicked, this, [this] {
-        if (!txtEntry->isVisible())
+        if (txtEntry->isHidden())
             grdSupplies_EnterCell();
     });
 }

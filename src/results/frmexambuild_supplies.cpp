@@ -100,7 +100,7 @@ void frmExamBuild::setSupplyCell(int row, int column, const QString& text)
         grdSupplies->setItem(row, widgetColumn(column), new QTableWidgetItem(text));
     else
         item->setText(text);
-    if (row == grdSupplies->currentRow() && column == editorColumn_ && txtEntry->isVisible() &&
+    if (row == grdSupplies->currentRow() && column == editorColumn_ && !txtEntry->isHidden() &&
         txtEntry->text() != text)
         txtEntry->setText(text);
 }

@@ -313,6 +313,54 @@ Result interpretationTable(Database& d, const ProcArgs& a)
     throw db::DbError(QStringLiteral("Radio_InterpretationTable: unknown mode '%1'").arg(mode));
 }
 
+// Section revenue id, code: the rows of the printed list of a section's
+// coded interpretations, the one of the code when a code is given, every one
+// otherwise; the stored backquotes print as the apostrophes they were.
+Result printInterpretations(Database& d, const ProcArgs& a)
+{
+    const QString revenueId = a.text(0).trimmed();
+    const QString code = a.text(1).trimmed();
+    const SectionTables* s = sectionOfRevenue(d, revenueId);
+    const QStringList columns = {"Code",     "Description", "Kind",           "ExamCode",
+                                 "ExamName", "Gender",      "Interpretation", "SectionName"};
+    if (!s)
+        return Result::make(columns, {});
+    QString join = QStringLiteral("LEFT JOIN %1 E ON E.%2 = I.ExamCode")
+                       .arg(QLatin1String(s->examTable), QLatin1String(s->examIdColumn));
+    QVariantList params;
+    if (s->billingList) {
+        join += QStringLiteral(" AND E.RevenueID = ?");
+        params << revenueId;
+    }
+    params << revenueId;
+    QString where;
+    if (!code.isEmpty()) {
+        where = QStringLiteral(" WHERE I.Code = ?");
+        params << code;
+    }
+    const Result rows =
+        d.query(QStringLiteral(
+                    "SELECT I.Code, I.Description, I.Normal, I.ExamCode, E.Exam AS ExamName, I.Gender,"
+                    " I.Interpretation, R.SectionName FROM %1 I %2"
+                    " LEFT JOIN RADIOLOGY..tbRadiologyRevenues R ON R.RevenueID = ?%3 ORDER BY I.Description, I.Code")
+                    .arg(table(*s), join, where),
+                params);
+    std::vector<QVariantList> out;
+    for (const db::Row& r : rows) {
+        const QString gender = r.text(QStringLiteral("Gender"));
+        out.push_back({r.value(QStringLiteral("Code")), r.value(QStringLiteral("Description")),
+                       r.text(QStringLiteral("Normal")).trimmed() == QLatin1String("1") ? QStringLiteral("Normal")
+                                                                                        : QStringLiteral("Complicated"),
+                       r.value(QStringLiteral("ExamCode")), r.value(QStringLiteral("ExamName")),
+                       gender == QLatin1String("M")   ? QStringLiteral("Male")
+                       : gender == QLatin1String("F") ? QStringLiteral("Female")
+                                                      : QString(),
+                       r.text(QStringLiteral("Interpretation")).replace(u'`', u'\''),
+                       r.value(QStringLiteral("SectionName"))});
+    }
+    return Result::make(columns, out);
+}
+
 } // namespace
 
 void registerInterpretationProcedures()
@@ -327,6 +375,7 @@ void registerInterpretationProcedures()
     Procedures::add("RADIOLOGY..spRadio_SearchInterpretation", searchInterpretation);
     Procedures::add("RADIOLOGY..spRadio_SearchSection", searchSection);
     Procedures::add("RADIOLOGY..Radio_InterpretationTable", interpretationTable);
+    Procedures::add("RADIOLOGY..spRadio_PrintInterpretations", printInterpretations);
 }
 
 } // namespace talvir::server

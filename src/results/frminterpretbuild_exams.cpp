@@ -1,0 +1,109 @@
+// The exam of a coded interpretation, its exam links, and the list of
+// interpretations filtered by exam.
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/ui/ui.h"
+#include "results/frminterpretbuild.h"
+#include "results/masterdata.h"
+#include "suite/components.h"
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <stdexcept>
+
+namespace talvir {
+
+using results::twips;
+
+void frmInterpretBuild::RefreshExams()
+{
+    try {
+        results::bindGrid(grdExams,
+                          userDb().call(QStringLiteral("RADIOLOGY..spRadio_ViewExams"),
+                                        {session().gSectionRevenueId, QStringLiteral("A"), txtExamCriteria->text()}));
+    } catch (const std::exception& e) {
+        results::showFailure(QStringLiteral("The exams of the section cannot be listed."), e);
+        return;
+    }
+    grdExams->setColumnWidth(0, twips(1000));
+    if (grdExams->columnCount() > 1)
+        grdExams->setColumnWidth(1, twips(5500));
+    if (grdExams->rowCount() > 0)
+        grdExams->setCurrentCell(0, 0);
+}
+
+void frmInterpretBuild::pickExam()
+{
+    const int kind = results::examSearchKind(session().gSectionCode);
+    if (kind == 0)
+        return;
+    try {
+        auto& search = session().gCodeSearch;
+        if (!search)
+            throw std::logic_error("The code search was not created at start-up.");
+        if (!search->SearchListing(txtExamID->text().trimmed(), kind))
+            return;
+        const suite::CodeSearchExam& record = kind == suite::clsCodeSearch::kXRayExam      ? search->XRayExamRecord
+                                              : kind == suite::clsCodeSearch::kCTExam      ? search->CTExamRecord
+                                              : kind == suite::clsCodeSearch::kUltraSound  ? search->UltraSoundRecord
+                                              : kind == suite::clsCodeSearch::kNuclearExam ? search->NuclearExamRecord
+                                                                                           : search->OtherRevenueRecord;
+        txtExamID->setText(record.ResultCode);
+        txtExamName->setText(record.Exam);
+    } catch (const std::exception& e) {
+        results::showFailure(QStringLiteral("The exams cannot be searched."), e);
+    }
+}
+
+void frmInterpretBuild::cmdSaveExam_Click()
+{
+    if (txtExamName->text().isEmpty())
+        return;
+    try {
+        if (!results::approverConfirms())
+            return;
+        results::saveExamLink(userDb(), txtExamID->text(), txtExamName->text(), txtCode->text(), context());
+    } catch (const std::exception& e) {
+        results::showFailure(QStringLiteral("The exam could not be linked to the interpretation."), e);
+        return;
+    }
+    ui::MsgBox(QStringLiteral("Data successfully saved."), ui::Buttons::OK, ui::Icon::Information);
+    txtExamID->setFocus();
+}
+
+void frmInterpretBuild::cmdExamDel_Click()
+{
+    if (txtExamName->text().isEmpty())
+        return;
+    try {
+        if (!results::approverConfirms())
+            return;
+        results::deleteExamLink(userDb(), txtExamID->text(), txtCode->text(), context());
+    } catch (const std::exception& e) {
+        results::showFailure(QStringLiteral("The exam's link to the interpretation could not be removed."), e);
+        return;
+    }
+    ui::MsgBox(QStringLiteral("Data successfully deleted."), ui::Buttons::OK, ui::Icon::Information);
+}
+
+void frmInterpretBuild::grdExams_DblClick()
+{
+    const int row = grdExams->currentRow();
+    if (row < 0)
+        return;
+    const auto& s = session();
+    try {
+        results::bindGrid(grdTable, userDb().call(QStringLiteral("RADIOLOGY..spRadio_ViewInterpretation"),
+                                                  {s.gSectionRevenueId, txtSearch->text(),
+                                                   results::cellText(grdExams, row, 0), s.gUserDoctorId}));
+    } catch (const std::exception& e) {
+        results::showFailure(QStringLiteral("The coded interpretations of the exam cannot be listed."), e);
+        return;
+    }
+    grdTable->setColumnWidth(0, twips(1000));
+    if (grdTable->rowCount() > 0)
+        grdTable->setCurrentCell(0, 0);
+    tabBuild->setCurrentIndex(0);
+}
+
+} // namespace talvir
