@@ -166,6 +166,11 @@ void frmSearchInterpret::Form_Load()
         chkAutoSearch->setChecked(false);
     }
     AutoSearchOn = chkAutoSearch->isChecked();
+    // Each showing starts afresh, as a newly loaded form.
+    {
+        const QSignalBlocker blocker(txtSearchStr);
+        txtSearchStr->clear();
+    }
     SearchTyped = false;
     valid_ = false;
     lblPrevInter->clear();
@@ -343,7 +348,11 @@ bool frmSearchInterpret::eventFilter(QObject* watched, QEvent* event)
     if (key->key() == Qt::Key_Down) {
         if (grdDispWindow->rowCount() > 0) {
             const int top = grdDispWindow->rowAt(0);
-            grdDispWindow->setCurrentCell(top < 0 ? 0 : top, 0);
+            {
+                const QSignalBlocker blocker(grdDispWindow);
+                grdDispWindow->setCurrentCell(top < 0 ? 0 : top, 0);
+            }
+            grdDispWindow_RowColChange();
             grdDispWindow->setFocus();
         }
         return true;

@@ -7,6 +7,17 @@
 #include "support/fixture.h"
 #include <QDialog>
 #include <QPushButton>
+#include <QTableWidget>
+
+// Failures show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 namespace talvir::test {
 
@@ -89,6 +100,15 @@ class ResultsFixture : public DbFixture {
             click(child<QPushButton>(form, "cmdSelect"));
             return static_cast<QDialog*>(form)->result();
         });
+    }
+
+    // The texts of one column of a grid, top to bottom.
+    static QStringList column(QTableWidget* grid, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return out;
     }
 
     static int result(QWidget* form) { return static_cast<QDialog*>(form)->result(); }

@@ -37,14 +37,6 @@ class Interpretations : public ResultsFixture {
                     {exam, code, session().gSectionRevenueId})
             .toInt();
     }
-
-    static QStringList column(QTableWidget* grid, int c)
-    {
-        QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        return out;
-    }
 };
 
 TEST(InterpretationRules, StoredTextsKeepApostrophesAsBackquotesAndLoseTheMarkPairs)
