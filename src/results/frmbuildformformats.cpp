@@ -81,7 +81,7 @@ frmBuildFormFormats::frmBuildFormFormats(QWidget* parent) : QDialog(parent)
     fmeAdd = ui::make<QGroupBox>(this, QStringLiteral("fmeAdd"), QStringLiteral("Format Exam Result"));
     fmeAdd->setAutoFillBackground(true);
     grdExam = results::newListGrid(fmeAdd, "grdExam");
-    grdExam->verticalHeader()->setFixedWidth(twips(100));
+    grdExam->verticalHeader()->setMinimumWidth(twips(100));
     cmdAdd = results::newButton(fmeAdd, "cmdAdd", QStringLiteral("&Add"));
     cmdUpdate = results::newButton(fmeAdd, "cmdUpdate", QStringLiteral("&Update"));
     cmdUpdate->setVisible(false);
@@ -106,7 +106,7 @@ frmBuildFormFormats::frmBuildFormFormats(QWidget* parent) : QDialog(parent)
     layout->addWidget(fraSearchExam);
     layout->addWidget(fraFormat);
     layout->addStretch(1);
-    resize(640, 460);
+    resize(640, 400);
     ui::setTabOrder({txtExamID, cmdSearch, txtFormatID, cmdFormat, cmdView, cmdSave, cmdClose});
 
     // F10 anywhere on the form shows the catalogue.
@@ -143,7 +143,10 @@ bool frmBuildFormFormats::Form_Load()
         return false;
     }
     ModFunc::ApplyColorScheme(this, {Shape2}, {Label6});
-    fmeAdd->setGeometry(twips(30), twips(480), width() - 2 * twips(30), height() - twips(480) - twips(30));
+    // Over the two frames, below the title band.
+    layout()->activate();
+    const int top = std::max(twips(480), Shape2->geometry().bottom() + 4);
+    fmeAdd->setGeometry(twips(30), top, width() - 2 * twips(30), height() - top - twips(30));
     logPhrase(QStringLiteral("Open BUILD FILE: Result Form Formats; "));
     LoadFormatList();
     txtExamID->setFocus();
@@ -245,8 +248,8 @@ void frmBuildFormFormats::LoadFormatList()
     // Shown: the code and the description.
     for (int c = 0; c < grdExam->columnCount(); ++c)
         grdExam->setColumnHidden(c, c != 1 && c != 2);
-    grdExam->setColumnWidth(1, twips(800));
-    grdExam->setColumnWidth(2, twips(2500));
+    results::setColumnWidth(grdExam, 1, 800);
+    results::setColumnWidth(grdExam, 2, 2500);
 }
 
 void frmBuildFormFormats::EnableFormatEntry()

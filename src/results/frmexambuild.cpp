@@ -237,7 +237,7 @@ void frmExamBuild::buildSuppliesTab(QWidget* tab)
     grdSupplies->setObjectName(QStringLiteral("grdSupplies"));
     grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSupplies->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdSupplies->verticalHeader()->setFixedWidth(twips(200));
+    grdSupplies->verticalHeader()->setMinimumWidth(twips(200));
     grdSupplies->installEventFilter(this);
     txtEntry = results::newLineEdit(grdSupplies->viewport(), "txtEntry");
     txtEntry->setVisible(false);
@@ -336,9 +336,9 @@ void frmExamBuild::LoadExamList()
         results::showFailure(QStringLiteral("The exams of the section cannot be listed."), e);
         return;
     }
-    grdTable->setColumnWidth(0, twips(1000));
+    results::setColumnWidth(grdTable, 0, 1000);
     if (grdTable->columnCount() > 1)
-        grdTable->setColumnWidth(1, twips(5500));
+        results::setColumnWidth(grdTable, 1, 5500);
     if (grdTable->rowCount() > 0)
         grdTable->setCurrentCell(0, 0);
 }

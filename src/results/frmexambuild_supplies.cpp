@@ -52,7 +52,7 @@ void frmExamBuild::SetUpSuppliesGrid()
     for (int c = 0; c < 6; ++c) {
         grdSupplies->setColumnHidden(c, widths[c] == 0);
         if (widths[c] > 0)
-            grdSupplies->setColumnWidth(c, twips(widths[c]));
+            results::setColumnWidth(grdSupplies, c, widths[c]);
     }
 }
 

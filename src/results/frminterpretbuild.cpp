@@ -139,6 +139,7 @@ void frmInterpretBuild::buildEntryTab(QWidget* tab)
 {
     txtCode = results::newLineEdit(tab, "txtCode");
     txtCode->setMaxLength(4);
+    txtCode->setMaximumWidth(txtCode->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 12);
     txtCode->installEventFilter(this);
     txtDescription = results::newLineEdit(tab, "txtDescription");
     txtSectionID = results::newLineEdit(tab, "txtSectionID");
@@ -332,9 +333,9 @@ void frmInterpretBuild::LoadInterpretationList()
         results::showFailure(QStringLiteral("The coded interpretations of the section cannot be listed."), e);
         return;
     }
-    grdTable->setColumnWidth(0, twips(1000));
+    results::setColumnWidth(grdTable, 0, 1000);
     if (grdTable->columnCount() > 1)
-        grdTable->setColumnWidth(1, twips(5500));
+        results::setColumnWidth(grdTable, 1, 5500);
     if (grdTable->rowCount() > 0)
         grdTable->setCurrentCell(0, 0);
 }

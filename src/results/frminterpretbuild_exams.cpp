@@ -25,9 +25,9 @@ void frmInterpretBuild::RefreshExams()
         results::showFailure(QStringLiteral("The exams of the section cannot be listed."), e);
         return;
     }
-    grdExams->setColumnWidth(0, twips(1000));
+    results::setColumnWidth(grdExams, 0, 1000);
     if (grdExams->columnCount() > 1)
-        grdExams->setColumnWidth(1, twips(5500));
+        results::setColumnWidth(grdExams, 1, 5500);
     if (grdExams->rowCount() > 0)
         grdExams->setCurrentCell(0, 0);
 }
@@ -100,7 +100,7 @@ void frmInterpretBuild::grdExams_DblClick()
         results::showFailure(QStringLiteral("The coded interpretations of the exam cannot be listed."), e);
         return;
     }
-    grdTable->setColumnWidth(0, twips(1000));
+    results::setColumnWidth(grdTable, 0, 1000);
     if (grdTable->rowCount() > 0)
         grdTable->setCurrentCell(0, 0);
     tabBuild->setCurrentIndex(0);

@@ -26,6 +26,7 @@ void frmInterpretBuild::buildTemplatePanel()
 {
     frmTemplate = ui::make<QGroupBox>(this, QStringLiteral("frmTemplate"), QString());
     frmTemplate->setAutoFillBackground(true);
+    frmTemplate->setStyleSheet(QStringLiteral("#frmTemplate { border: 2px solid palette(dark); }"));
     txtDocID = results::newLineEdit(frmTemplate, "txtDocID");
     lblDoctor = ui::make<QLabel>(frmTemplate, QStringLiteral("lblDoctor"));
     lblDoctor->setMinimumWidth(220);
@@ -61,6 +62,7 @@ void frmInterpretBuild::buildResultTablePanel()
     fraResultTable = ui::make<QFrame>(this, QStringLiteral("fraResultTable"));
     fraResultTable->setFrameShape(QFrame::StyledPanel);
     fraResultTable->setAutoFillBackground(true);
+    fraResultTable->setLineWidth(2);
     Label22 =
         ui::make<QLabel>(fraResultTable, QStringLiteral("Label22"), QStringLiteral("Examinations Without Result"));
     lblUpdate = results::newButton(fraResultTable, "lblUpdate", QStringLiteral("Update"));

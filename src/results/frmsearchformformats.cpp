@@ -65,7 +65,7 @@ frmSearchFormFormats::frmSearchFormFormats(QWidget* parent) : QDialog(parent)
     fraDispWinFrame = new QGroupBox(QStringLiteral("Records List"), this);
     fraDispWinFrame->setObjectName(QStringLiteral("fraDispWinFrame"));
     grdDispWindow = results::newListGrid(fraDispWinFrame, "grdDispWindow");
-    grdDispWindow->verticalHeader()->setFixedWidth(twips(100));
+    grdDispWindow->verticalHeader()->setMinimumWidth(twips(100));
     grdDispWindow->installEventFilter(this);
     auto* frameLayout = new QVBoxLayout(fraDispWinFrame);
     frameLayout->addWidget(grdDispWindow);
@@ -131,8 +131,8 @@ bool frmSearchFormFormats::Form_Load()
     if (!rows.empty()) {
         results::bindGrid(grdDispWindow, rows);
         grdDispWindow->setColumnHidden(0, true);
-        grdDispWindow->setColumnWidth(1, twips(1000));
-        grdDispWindow->setColumnWidth(2, twips(3000));
+        results::setColumnWidth(grdDispWindow, 1, 1000);
+        results::setColumnWidth(grdDispWindow, 2, 3000);
         if (grdDispWindow->columnCount() > 3)
             grdDispWindow->setColumnWidth(3, twips(100));
         grdDispWindow->setCurrentCell(0, 1);

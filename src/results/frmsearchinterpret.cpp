@@ -215,9 +215,9 @@ void frmSearchInterpret::FormatListGrid()
             header->setFont(bold);
         }
     }
-    grdDispWindow->setColumnWidth(0, twips(4500));
+    results::setColumnWidth(grdDispWindow, 0, 4500);
     if (grdDispWindow->columnCount() > 1)
-        grdDispWindow->setColumnWidth(1, twips(1000));
+        results::setColumnWidth(grdDispWindow, 1, 1000);
     // The first entry is current, without touching what was typed.
     if (grdDispWindow->rowCount() > 0) {
         const QSignalBlocker blocker(grdDispWindow);

@@ -56,6 +56,13 @@ void bindGrid(QTableWidget* grid, const db::Result& rows)
     grid->setUpdatesEnabled(true);
 }
 
+void setColumnWidth(QTableWidget* grid, int column, int widthTwips)
+{
+    const QTableWidgetItem* header = grid->horizontalHeaderItem(column);
+    const int heading = header ? grid->fontMetrics().horizontalAdvance(header->text()) + 16 : 0;
+    grid->setColumnWidth(column, std::max(twips(widthTwips), heading));
+}
+
 QString cellText(const QTableWidget* grid, int row, int column)
 {
     const QTableWidgetItem* item = grid->item(row, column);
@@ -68,7 +75,7 @@ QTableWidget* newListGrid(QWidget* parent, const char* name)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setFixedWidth(twips(200));
+    grid->verticalHeader()->setMinimumWidth(twips(200));
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
@@ -86,6 +93,9 @@ QLineEdit* newLineEdit(QWidget* parent, const char* name, bool readOnly)
 QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = ui::make<QPushButton>(parent, QLatin1String(name), caption);
+    // A look-up button is as narrow as its three dots.
+    if (caption == QLatin1String("..."))
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 20);
     // Enter belongs to the boxes and grids, not to a default button.
     b->setAutoDefault(false);
     return b;

@@ -34,6 +34,8 @@ void showFailure(const QString& sentence, const std::exception& e);
 // Shows rows in a list grid: one column per returned column, headed by its
 // name; the grid's row headers stand for the original's selector column.
 void bindGrid(QTableWidget* grid, const db::Result& rows);
+// A column's width given in twips, never narrower than its heading.
+void setColumnWidth(QTableWidget* grid, int column, int widthTwips);
 // The text of a cell, empty when there is none.
 QString cellText(const QTableWidget* grid, int row, int column);
 // A list grid: whole rows selected, not edited in place.
