@@ -45,21 +45,21 @@ Result viewExams(Database& d, const ProcArgs& a)
     if (!s)
         return Result::make({"Code", "Examination"}, {});
     const bool inactive = a.text(1).trimmed() == QLatin1String("I");
-    const QVariantList starts = db::StartsWith(a.text(2).trimmed()).args();
-    // Table and column names come from the fixed section table; every value is bound.
-    QString where =
-        inactive ? QStringLiteral("(m.Status IS NULL OR m.Status <> 'A')") : QStringLiteral("m.Status = 'A'");
-    QVariantList params;
+    // Table and column names come from the fixed section table; every value
+    // is bound. The status is a condition on the rows the name or code finds,
+    // never the way in: nearly every exam is active.
+    const QString status =
+        inactive ? QStringLiteral("COALESCE(m.Status, '') <> 'A'") : QStringLiteral("COALESCE(m.Status, '') = 'A'");
+    const QString id = QLatin1String(s->examIdColumn);
+    Condition found = nameOrCodeStarts(QStringLiteral("Exam"), id, a.text(2).trimmed());
+    QString where = found.sql + QStringLiteral(" AND ") + status;
     if (s->billingList) {
         where += QStringLiteral(" AND m.RevenueID = ?");
-        params << a.text(0).trimmed();
+        found.params << a.text(0).trimmed();
     }
-    params << starts << starts;
-    return d.query(QStringLiteral("SELECT m.%2 AS Code, m.Exam AS Examination FROM %1 m WHERE %3"
-                                  " AND ((m.Exam >= ? AND m.Exam < ? AND m.Exam LIKE ? ESCAPE '!') OR (m.%2 >= ? AND "
-                                  "m.%2 < ? AND m.%2 LIKE ? ESCAPE '!')) ORDER BY m.Exam, m.%2")
-                       .arg(QLatin1String(s->examTable), QLatin1String(s->examIdColumn), where),
-                   params);
+    return d.query(QStringLiteral("SELECT m.%2 AS Code, m.Exam AS Examination FROM %1 m WHERE %3 ORDER BY m.Exam, m.%2")
+                       .arg(QLatin1String(s->examTable), id, where),
+                   found.params);
 }
 
 // Section code, section revenue id, exam code: the exam's open quantity and

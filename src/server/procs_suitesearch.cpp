@@ -45,16 +45,15 @@ Result searchExams(Database& d, const ProcArgs& a)
         throw db::DbError(QStringLiteral("The code search has no exam list of kind %1").arg(kind));
     const QString table = QLatin1String(k->table);
     const QString id = QLatin1String(k->idColumn);
-    QString scope = QStringLiteral("m.Status = 'A'");
+    // Active exams, among the rows the name or code finds.
+    QString scope = QStringLiteral("COALESCE(m.Status, '') = 'A'");
     QVariantList scopeArgs;
     if (k->billingList && !section.isEmpty()) {
         scope += QStringLiteral(" AND m.RevenueID = ?");
         scopeArgs << section;
     }
-    const QVariantList starts = db::StartsWith(text).args();
-    const QString matches = QStringLiteral(" WHERE %1 AND ((m.Exam >= ? AND m.Exam < ? AND m.Exam LIKE ? ESCAPE '!') "
-                                           "OR (m.%2 >= ? AND m.%2 < ? AND m.%2 LIKE ? ESCAPE '!'))")
-                                .arg(scope, id);
+    const Condition found = nameOrCodeStarts(QStringLiteral("Exam"), id, text);
+    const QString matches = QStringLiteral(" WHERE %1 AND %2").arg(found.sql, scope);
     const QString sectionId = k->billingList ? QStringLiteral("COALESCE(NULLIF(m.SectionID, ''), m.RevenueID)")
                                              : QStringLiteral("m.SectionID");
     if (mode == QLatin1String("1"))
@@ -64,12 +63,12 @@ Result searchExams(Database& d, const ProcArgs& a)
                        scopeArgs + QVariantList{text});
     if (mode == QLatin1String("2"))
         return countResult(
-            d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 m").arg(table) + matches, scopeArgs + starts + starts)
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 m").arg(table) + matches, found.params + scopeArgs)
                 .toLongLong());
     if (mode == QLatin1String("0"))
         return d.query(QStringLiteral("SELECT m.Exam, m.%2 AS Code FROM %1 m").arg(table, id) + matches +
                            QStringLiteral(" ORDER BY m.Exam, m.%1").arg(id),
-                       scopeArgs + starts + starts);
+                       found.params + scopeArgs);
     throw db::DbError(QStringLiteral("Unknown search mode of the exam search"));
 }
 
@@ -82,25 +81,25 @@ Result searchStockItems(Database& d, const ProcArgs& a)
     const QString kind = a.text(1).trimmed();
     const QString mode = a.text(2).trimmed();
     const QString text = a.text(3).trimmed();
-    const QString scope = QStringLiteral("LocationID = ? AND Active = 1 AND Kind = ?");
+    const QString scope = QStringLiteral("m.LocationID = ? AND m.Active = 1 AND m.Kind = ?");
     const QVariantList scopeArgs{location, kind};
-    const QVariantList starts = db::StartsWith(text).args();
-    const QString matches = QStringLiteral(" WHERE %1 AND ((ItemName >= ? AND ItemName < ? AND ItemName LIKE ? ESCAPE "
-                                           "'!') OR (ItemID >= ? AND ItemID < ? AND ItemID LIKE ? ESCAPE '!'))")
-                                .arg(scope);
+    const Condition found = nameOrCodeStarts(QStringLiteral("ItemName"), QStringLiteral("ItemID"), text);
+    const QString matches = QStringLiteral(" WHERE %1 AND %2").arg(scope, found.sql);
     if (mode == QLatin1String("1"))
-        return d.query(QStringLiteral("SELECT ItemID, ItemName, SellingPriceIn, SellingPriceOut, LocationID"
-                                      " FROM BUILD_FILE..tbInvItem WHERE %1 AND ItemID = ?")
+        return d.query(QStringLiteral("SELECT m.ItemID, m.ItemName, m.SellingPriceIn, m.SellingPriceOut, m.LocationID"
+                                      " FROM BUILD_FILE..tbInvItem m WHERE %1 AND m.ItemID = ?")
                            .arg(scope),
                        scopeArgs + QVariantList{text});
     if (mode == QLatin1String("2"))
-        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbInvItem") + matches,
-                                    scopeArgs + starts + starts)
-                               .toLongLong());
+        return countResult(
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbInvItem m") + matches, scopeArgs + found.params)
+                .toLongLong());
     if (mode == QLatin1String("0"))
-        return d.query(QStringLiteral("SELECT ItemName, ItemID FROM BUILD_FILE..tbInvItem") + matches +
-                           QStringLiteral(" ORDER BY ItemName, ItemID"),
-                       scopeArgs + starts + starts);
+        return d.query(QStringLiteral("SELECT m.ItemName, m.ItemID FROM BUILD_FILE..tbInvItem m") + matches +
+                           // Sorted by an expression: ordered by the (location, name)
+                           // index, SQLite would walk the whole location.
+                           QStringLiteral(" ORDER BY LOWER(m.ItemName), m.ItemID"),
+                       scopeArgs + found.params);
     throw db::DbError(QStringLiteral("Unknown search mode of the stock item search"));
 }
 

@@ -97,6 +97,20 @@ void billingResultsV1(Database& d)
     d.createIndex("BILLING..tbBillExamListing", "ix_BillExamListing_Section", "RevenueID, Status, Exam");
 }
 
+// The exam lists search by name or code, not by status, which nearly every
+// exam shares, nor by section: the name or code finds few rows of any section.
+void buildFileResultsV2(Database& d)
+{
+    for (const char* t : {"tbCoXrayExam", "tbCoCTExam", "tbCoUltraExam", "tbCoNucExam"})
+        d.ddl(QStringLiteral("DROP INDEX IF EXISTS BUILD_FILE..ix_%1_StatusExam").arg(QLatin1String(t)));
+}
+
+void billingResultsV2(Database& d)
+{
+    d.ddl("DROP INDEX IF EXISTS BILLING..ix_BillExamListing_Section");
+    d.createIndex("BILLING..tbBillExamListing", "ix_BillExamListing_Exam", "Exam");
+}
+
 } // namespace
 
 void registerResultsSchema()
@@ -105,6 +119,8 @@ void registerResultsSchema()
         {"RADIOLOGY", 5, "coded interpretations, result formats, exam supplies and films", radiologyResultsV1});
     Migrations::add({"BUILD_FILE", 5, "stock revenue codes, exam list indexes and stock items", buildFileResultsV1});
     Migrations::add({"BILLING", 2, "section of the billing-list exams", billingResultsV1});
+    Migrations::add({"BUILD_FILE", 6, "exam lists searched by name or code", buildFileResultsV2});
+    Migrations::add({"BILLING", 3, "billing-list exams searched by name", billingResultsV2});
 }
 
 void registerResults()

@@ -1,4 +1,5 @@
 #include "server/searchtext.h"
+#include "platform/db/prefix.h"
 
 namespace talvir::server {
 
@@ -12,6 +13,15 @@ QString prefixPattern(const QString& text)
         p += c;
     }
     return p + u'%';
+}
+
+Condition nameOrCodeStarts(const QString& nameColumn, const QString& codeColumn, const QString& text)
+{
+    const QVariantList starts = db::StartsWith(text).args();
+    return {QStringLiteral("(%1 OR %2)")
+                .arg(db::StartsWith::condition(QStringLiteral("m.") + nameColumn),
+                     db::StartsWith::condition(QStringLiteral("m.") + codeColumn)),
+            starts + starts};
 }
 
 db::Result countResult(qint64 n)
