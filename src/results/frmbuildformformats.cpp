@@ -173,11 +173,7 @@ void frmBuildFormFormats::PickSectionExam(const QString& criteria)
         search->OtherSectionID = s.gSectionRevenueId;
     if (!search->SearchListing(criteria, kind))
         return;
-    const suite::CodeSearchExam& record = kind == suite::clsCodeSearch::kXRayExam      ? search->XRayExamRecord
-                                          : kind == suite::clsCodeSearch::kCTExam      ? search->CTExamRecord
-                                          : kind == suite::clsCodeSearch::kUltraSound  ? search->UltraSoundRecord
-                                          : kind == suite::clsCodeSearch::kNuclearExam ? search->NuclearExamRecord
-                                                                                       : search->OtherRevenueRecord;
+    const suite::CodeSearchExam& record = *search->examRecord(kind);
     PickedExamCode = record.ResultCode;
     PickedExamName = record.Exam;
 }
@@ -204,13 +200,7 @@ void frmBuildFormFormats::searchExam(bool fromEnter)
 void frmBuildFormFormats::pickFormat()
 {
     // The picker is shared with the exam build, which may have left it on films.
-    frmSearchFormFormats& picker = frmSearchFormFormats::instance();
-    picker.setCriteria(QStringLiteral("FORMATS"));
-    picker.setFormatID(txtFormatID->text());
-    picker.setFormatName(txtFormat->text());
-    picker.showPicker();
-    txtFormatID->setText(picker.FormatID());
-    txtFormat->setText(picker.FormatName());
+    results::pickFormatOrFilm(QStringLiteral("FORMATS"), txtFormatID, txtFormat);
 }
 
 void frmBuildFormFormats::cmdSave_Click()

@@ -117,13 +117,7 @@ frmExamBuild::frmExamBuild(QWidget* parent) : QDialog(parent)
 
 void frmExamBuild::buildListingsTab(QWidget* tab)
 {
-    txtSearch = results::newLineEdit(tab, "txtSearch");
-    txtSearch->installEventFilter(this);
-    // Typed letters enter the search box in capitals.
-    ModFunc::InstallKeyFilter(txtSearch, [this](int key) {
-        SearchTyped = true;
-        return ModFunc::UpperKeyAscii(key);
-    });
+    txtSearch = results::newSearchBox(tab, "txtSearch", this, &SearchTyped);
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
     chkInActive = new QCheckBox(QStringLiteral("Inactive Exams"), tab);
     chkInActive->setObjectName(QStringLiteral("chkInActive"));
@@ -220,8 +214,10 @@ void frmExamBuild::buildEntryTab(QWidget* tab)
     layout->addStretch(1);
 
     connect(chkQuantity, &QCheckBox::toggled, this, [this] { chkQuantity_Click(); });
-    connect(cmdSection, &QPushButton::clicked, this, [this] { pickSection(QString()); });
-    connect(cmdFormat, &QPushButton::clicked, this, [this] { pickFormat(); });
+    connect(cmdSection, &QPushButton::clicked, this,
+            [this] { results::pickSection(txtSectionID, txtSection, QString()); });
+    connect(cmdFormat, &QPushButton::clicked, this,
+            [this] { results::pickFormatOrFilm(QStringLiteral("FORMATS"), txtFormatID, txtFormat); });
 }
 
 void frmExamBuild::buildSuppliesTab(QWidget* tab)
@@ -329,18 +325,12 @@ void frmExamBuild::LoadExamList()
 {
     const auto& s = session();
     const QString status = chkInActive->isChecked() ? QStringLiteral("I") : QStringLiteral("A");
-    try {
-        results::bindGrid(grdTable, userDb().call(QStringLiteral("RADIOLOGY..spRadio_ViewExams"),
-                                                  {s.gSectionRevenueId, status, txtSearch->text()}));
-    } catch (const std::exception& e) {
-        results::showFailure(QStringLiteral("The exams of the section cannot be listed."), e);
-        return;
-    }
-    results::setColumnWidth(grdTable, 0, 1000);
-    if (grdTable->columnCount() > 1)
-        results::setColumnWidth(grdTable, 1, 5500);
-    if (grdTable->rowCount() > 0)
-        grdTable->setCurrentCell(0, 0);
+    results::fillList(grdTable,
+                      [&] {
+                          return userDb().call(QStringLiteral("RADIOLOGY..spRadio_ViewExams"),
+                                               {s.gSectionRevenueId, status, txtSearch->text()});
+                      },
+                      QStringLiteral("The exams of the section cannot be listed."), {1000, 5500});
 }
 
 void frmExamBuild::txtSearch_Change()
@@ -531,32 +521,6 @@ void frmExamBuild::cmdSave_Click()
     LoadExamList();
 }
 
-void frmExamBuild::pickSection(const QString& criteria)
-{
-    try {
-        auto& search = session().gPatientSearch;
-        if (!search)
-            throw std::logic_error("The patient search was not created at start-up.");
-        if (search->SearchListing(criteria, suite::clsRadioSearch::kSection, true)) {
-            txtSectionID->setText(search->Section.SectionID);
-            txtSection->setText(search->Section.SectionName);
-        }
-    } catch (const std::exception& e) {
-        results::showFailure(QStringLiteral("The sections cannot be searched."), e);
-    }
-}
-
-void frmExamBuild::pickFormat()
-{
-    frmSearchFormFormats& picker = frmSearchFormFormats::instance();
-    picker.setCriteria(QStringLiteral("FORMATS"));
-    picker.setFormatID(txtFormatID->text());
-    picker.setFormatName(txtFormat->text());
-    picker.showPicker();
-    txtFormatID->setText(picker.FormatID());
-    txtFormat->setText(picker.FormatName());
-}
-
 void frmExamBuild::pickFilm()
 {
     if (session().gFilmStockCard) {
@@ -577,13 +541,7 @@ void frmExamBuild::pickFilm()
         }
         return;
     }
-    frmSearchFormFormats& picker = frmSearchFormFormats::instance();
-    picker.setCriteria(QStringLiteral("FILMS"));
-    picker.setFormatID(txtSupplyID->text());
-    picker.setFormatName(txtSupplyDesc->text());
-    picker.showPicker();
-    txtSupplyID->setText(picker.FormatID());
-    txtSupplyDesc->setText(picker.FormatName());
+    results::pickFormatOrFilm(QStringLiteral("FILMS"), txtSupplyID, txtSupplyDesc);
 }
 
 void frmExamBuild::txtRevenueID_GotFocus()
@@ -676,33 +634,16 @@ bool frmExamBuild::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == txtSearch && key->key() == Qt::Key_Down) {
-        if (grdTable->rowCount() > 0) {
-            const int top = grdTable->rowAt(0);
-            grdTable->setCurrentCell(top < 0 ? 0 : top, 0);
-            grdTable->setFocus();
-        }
+    if (results::searchListKey(watched, key, txtSearch, grdTable, [this] { cmdEdit_Click(); }))
         return true;
-    }
-    if (watched == grdTable) {
-        if (key->key() == Qt::Key_Up && grdTable->currentRow() == 0) {
-            txtSearch->setFocus();
-            return true;
-        }
-        if (isEnter(key)) {
-            cmdEdit_Click();
-            return true;
-        }
-        return false;
-    }
     if (!isEnter(key))
         return QDialog::eventFilter(watched, event);
     if (watched == txtSectionID) {
-        pickSection(txtSectionID->text());
+        results::pickSection(txtSectionID, txtSection, txtSectionID->text());
         return true;
     }
     if (watched == txtFormatID) {
-        pickFormat();
+        results::pickFormatOrFilm(QStringLiteral("FORMATS"), txtFormatID, txtFormat);
         return true;
     }
     if (watched == txtSupplyID) {

@@ -52,8 +52,6 @@ class frmExamBuild : public QDialog {
     void cmdClose_Click();
     void cmdSave_Click();
     void chkQuantity_Click();
-    void pickSection(const QString& criteria);
-    void pickFormat();
     void pickFilm();
     void tabBuild_Click(int index);
     void txtSearch_Change();

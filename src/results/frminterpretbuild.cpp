@@ -115,12 +115,7 @@ frmInterpretBuild::frmInterpretBuild(QWidget* parent) : QDialog(parent)
 
 void frmInterpretBuild::buildListingTab(QWidget* tab)
 {
-    txtSearch = results::newLineEdit(tab, "txtSearch");
-    txtSearch->installEventFilter(this);
-    ModFunc::InstallKeyFilter(txtSearch, [this](int key) {
-        SearchTyped = true;
-        return ModFunc::UpperKeyAscii(key);
-    });
+    txtSearch = results::newSearchBox(tab, "txtSearch", this, &SearchTyped);
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
     grdTable = results::newListGrid(tab, "grdTable");
     grdTable->installEventFilter(this);
@@ -254,8 +249,9 @@ void frmInterpretBuild::buildEntryTab(QWidget* tab)
                      cmdSave,
                      cmdCancel});
 
-    connect(cmdSection, &QPushButton::clicked, this, [this] { pickSection(QString()); });
-    connect(cmdRadio, &QPushButton::clicked, this, [this] { pickRadiologist(); });
+    connect(cmdSection, &QPushButton::clicked, this,
+            [this] { results::pickSection(txtSectionID, txtSection, QString()); });
+    connect(cmdRadio, &QPushButton::clicked, this, [this] { results::pickRadiologist(txtRadioID, txtRadio); });
     connect(cmdExam, &QPushButton::clicked, this, [this] { pickExam(); });
     connect(cmdSaveExam, &QPushButton::clicked, this, [this] { cmdSaveExam_Click(); });
     connect(cmdExamDel, &QPushButton::clicked, this, [this] { cmdExamDel_Click(); });
@@ -325,19 +321,12 @@ results::MasterContext frmInterpretBuild::context() const
 
 void frmInterpretBuild::LoadInterpretationList()
 {
-    try {
-        results::bindGrid(grdTable,
-                          userDb().call(QStringLiteral("RADIOLOGY..spRadio_ViewInterpretation"),
-                                        {session().gSectionRevenueId, txtSearch->text(), QString(), QString()}));
-    } catch (const std::exception& e) {
-        results::showFailure(QStringLiteral("The coded interpretations of the section cannot be listed."), e);
-        return;
-    }
-    results::setColumnWidth(grdTable, 0, 1000);
-    if (grdTable->columnCount() > 1)
-        results::setColumnWidth(grdTable, 1, 5500);
-    if (grdTable->rowCount() > 0)
-        grdTable->setCurrentCell(0, 0);
+    results::fillList(grdTable,
+                      [&] {
+                          return userDb().call(QStringLiteral("RADIOLOGY..spRadio_ViewInterpretation"),
+                                               {session().gSectionRevenueId, txtSearch->text(), QString(), QString()});
+                      },
+                      QStringLiteral("The coded interpretations of the section cannot be listed."), {1000, 5500});
 }
 
 void frmInterpretBuild::txtSearch_Change()
@@ -450,34 +439,6 @@ void frmInterpretBuild::txtCode_LostFocus()
         }
     }
     codeChecking_ = false;
-}
-
-void frmInterpretBuild::pickSection(const QString& criteria)
-{
-    try {
-        auto& search = session().gPatientSearch;
-        if (!search)
-            throw std::logic_error("The patient search was not created at start-up.");
-        if (search->SearchListing(criteria, suite::clsRadioSearch::kSection, true)) {
-            txtSectionID->setText(search->Section.SectionID);
-            txtSection->setText(search->Section.SectionName);
-        }
-    } catch (const std::exception& e) {
-        results::showFailure(QStringLiteral("The sections cannot be searched."), e);
-    }
-}
-
-void frmInterpretBuild::pickRadiologist()
-{
-    try {
-        clsRadiologist radiologist;
-        if (radiologist.Validate(txtRadioID->text())) {
-            txtRadioID->setText(radiologist.DoctorID());
-            txtRadio->setText(radiologist.FirstName() + u' ' + radiologist.LastName());
-        }
-    } catch (const std::exception& e) {
-        results::showFailure(QStringLiteral("The radiologist cannot be looked up."), e);
-    }
 }
 
 void frmInterpretBuild::cmdSave_Click()
@@ -609,25 +570,9 @@ bool frmInterpretBuild::eventFilter(QObject* watched, QEvent* event)
             txtInterpretation_KeyPress(key->text().at(0).unicode());
         return false;
     }
-    if (watched == txtSearch && (isEnter(key) || key->key() == Qt::Key_Down)) {
-        if (grdTable->rowCount() > 0) {
-            const int top = grdTable->rowAt(0);
-            grdTable->setCurrentCell(top < 0 ? 0 : top, 0);
-            grdTable->setFocus();
-        }
+    if (results::searchListKey(
+            watched, key, txtSearch, grdTable, [this] { cmdEdit_Click(); }, true))
         return true;
-    }
-    if (watched == grdTable) {
-        if (key->key() == Qt::Key_Up && grdTable->currentRow() == 0) {
-            txtSearch->setFocus();
-            return true;
-        }
-        if (isEnter(key)) {
-            cmdEdit_Click();
-            return true;
-        }
-        return false;
-    }
     if (watched == grdExams && isEnter(key)) {
         grdExams_DblClick();
         return true;
@@ -635,11 +580,11 @@ bool frmInterpretBuild::eventFilter(QObject* watched, QEvent* event)
     if (!isEnter(key))
         return QDialog::eventFilter(watched, event);
     if (watched == txtSectionID) {
-        pickSection(txtSectionID->text());
+        results::pickSection(txtSectionID, txtSection, txtSectionID->text());
         return true;
     }
     if (watched == txtRadioID) {
-        pickRadiologist();
+        results::pickRadiologist(txtRadioID, txtRadio);
         return true;
     }
     if (watched == txtExamID) {

@@ -64,8 +64,6 @@ class frmInterpretBuild : public QDialog {
     void cmdClose_Click();
     void txtCode_LostFocus();
     void txtSearch_Change();
-    void pickSection(const QString& criteria);
-    void pickRadiologist();
     void tabBuild_Click(int index);
     void txtInterpretation_KeyPress(int keyAscii);
     results::MasterContext context() const;

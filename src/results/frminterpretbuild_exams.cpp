@@ -17,19 +17,13 @@ using results::twips;
 
 void frmInterpretBuild::RefreshExams()
 {
-    try {
-        results::bindGrid(grdExams,
-                          userDb().call(QStringLiteral("RADIOLOGY..spRadio_ViewExams"),
-                                        {session().gSectionRevenueId, QStringLiteral("A"), txtExamCriteria->text()}));
-    } catch (const std::exception& e) {
-        results::showFailure(QStringLiteral("The exams of the section cannot be listed."), e);
-        return;
-    }
-    results::setColumnWidth(grdExams, 0, 1000);
-    if (grdExams->columnCount() > 1)
-        results::setColumnWidth(grdExams, 1, 5500);
-    if (grdExams->rowCount() > 0)
-        grdExams->setCurrentCell(0, 0);
+    results::fillList(grdExams,
+                      [&] {
+                          return userDb().call(
+                              QStringLiteral("RADIOLOGY..spRadio_ViewExams"),
+                              {session().gSectionRevenueId, QStringLiteral("A"), txtExamCriteria->text()});
+                      },
+                      QStringLiteral("The exams of the section cannot be listed."), {1000, 5500});
 }
 
 void frmInterpretBuild::pickExam()
@@ -43,11 +37,7 @@ void frmInterpretBuild::pickExam()
             throw std::logic_error("The code search was not created at start-up.");
         if (!search->SearchListing(txtExamID->text().trimmed(), kind))
             return;
-        const suite::CodeSearchExam& record = kind == suite::clsCodeSearch::kXRayExam      ? search->XRayExamRecord
-                                              : kind == suite::clsCodeSearch::kCTExam      ? search->CTExamRecord
-                                              : kind == suite::clsCodeSearch::kUltraSound  ? search->UltraSoundRecord
-                                              : kind == suite::clsCodeSearch::kNuclearExam ? search->NuclearExamRecord
-                                                                                           : search->OtherRevenueRecord;
+        const suite::CodeSearchExam& record = *search->examRecord(kind);
         txtExamID->setText(record.ResultCode);
         txtExamName->setText(record.Exam);
     } catch (const std::exception& e) {

@@ -318,15 +318,7 @@ void frmSearchInterpret::cmdCancel_Click()
 
 void frmSearchInterpret::cmdRadio_Click()
 {
-    try {
-        clsRadiologist radiologist;
-        if (radiologist.Validate(txtRadioID->text())) {
-            txtRadioID->setText(radiologist.DoctorID());
-            txtRadio->setText(radiologist.FirstName() + u' ' + radiologist.LastName());
-        }
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromStdString(e.what()), ui::Buttons::OK);
-    }
+    results::pickRadiologist(txtRadioID, txtRadio);
 }
 
 bool frmSearchInterpret::eventFilter(QObject* watched, QEvent* event)

@@ -2,17 +2,22 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/session.h"
+#include "lookups/doctorlookups.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "results/frmsearchformformats.h"
+#include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <stdexcept>
 
 namespace talvir::results {
 
@@ -90,6 +95,17 @@ QLineEdit* newLineEdit(QWidget* parent, const char* name, bool readOnly)
     return e;
 }
 
+QLineEdit* newSearchBox(QWidget* parent, const char* name, QObject* keyOwner, bool* typed)
+{
+    QLineEdit* box = newLineEdit(parent, name);
+    box->installEventFilter(keyOwner);
+    ModFunc::InstallKeyFilter(box, [typed](int key) {
+        *typed = true;
+        return ModFunc::UpperKeyAscii(key);
+    });
+    return box;
+}
+
 QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = ui::make<QPushButton>(parent, QLatin1String(name), caption);
@@ -112,6 +128,88 @@ QFrame* newTitleBand(QWidget* parent, const char* bandName, const char* titleNam
     layout->addWidget(label);
     *titleLabel = label;
     return band;
+}
+
+bool fillList(QTableWidget* grid, const std::function<db::Result()>& read, const QString& failure,
+              std::initializer_list<int> widths)
+{
+    try {
+        bindGrid(grid, read());
+    } catch (const std::exception& e) {
+        showFailure(failure, e);
+        return false;
+    }
+    int column = 0;
+    for (const int w : widths)
+        if (column < grid->columnCount())
+            setColumnWidth(grid, column++, w);
+    if (grid->rowCount() > 0)
+        grid->setCurrentCell(0, 0);
+    return true;
+}
+
+bool searchListKey(QObject* watched, const QKeyEvent* key, QLineEdit* search, QTableWidget* grid,
+                   const std::function<void()>& enterInList, bool enterInBox)
+{
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == search && (key->key() == Qt::Key_Down || (enterInBox && enter))) {
+        if (grid->rowCount() > 0) {
+            const int top = grid->rowAt(0);
+            grid->setCurrentCell(top < 0 ? 0 : top, 0);
+            grid->setFocus();
+        }
+        return true;
+    }
+    if (watched != grid)
+        return false;
+    if (key->key() == Qt::Key_Up && grid->currentRow() == 0) {
+        search->setFocus();
+        return true;
+    }
+    if (enter) {
+        enterInList();
+        return true;
+    }
+    return false;
+}
+
+void pickSection(QLineEdit* code, QLineEdit* name, const QString& criteria)
+{
+    try {
+        auto& search = session().gPatientSearch;
+        if (!search)
+            throw std::logic_error("The patient search was not created at start-up.");
+        if (search->SearchListing(criteria, suite::clsRadioSearch::kSection, true)) {
+            code->setText(search->Section.SectionID);
+            name->setText(search->Section.SectionName);
+        }
+    } catch (const std::exception& e) {
+        showFailure(QStringLiteral("The sections cannot be searched."), e);
+    }
+}
+
+void pickRadiologist(QLineEdit* code, QLineEdit* name)
+{
+    try {
+        clsRadiologist radiologist;
+        if (radiologist.Validate(code->text())) {
+            code->setText(radiologist.DoctorID());
+            name->setText(radiologist.FirstName() + u' ' + radiologist.LastName());
+        }
+    } catch (const std::exception& e) {
+        showFailure(QStringLiteral("The radiologist cannot be looked up."), e);
+    }
+}
+
+void pickFormatOrFilm(const QString& criteria, QLineEdit* code, QLineEdit* name)
+{
+    frmSearchFormFormats& picker = frmSearchFormFormats::instance();
+    picker.setCriteria(criteria);
+    picker.setFormatID(code->text());
+    picker.setFormatName(name->text());
+    picker.showPicker();
+    code->setText(picker.FormatID());
+    name->setText(picker.FormatName());
 }
 
 } // namespace talvir::results

@@ -2,11 +2,15 @@
 #include "platform/db/row.h"
 #include <QString>
 #include <exception>
+#include <functional>
+#include <initializer_list>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QKeyEvent;
+class QObject;
 class QTableWidget;
 class QWidget;
 
@@ -40,6 +44,30 @@ void setColumnWidth(QTableWidget* grid, int column, int widthTwips);
 QString cellText(const QTableWidget* grid, int row, int column);
 // A list grid: whole rows selected, not edited in place.
 QTableWidget* newListGrid(QWidget* parent, const char* name);
+
+// Fills a list grid with what `read` returns, sets the widths (in twips) of
+// its first columns and makes the first row current. A list that cannot be
+// read is shown with the sentence and leaves the grid as it was.
+bool fillList(QTableWidget* grid, const std::function<db::Result()>& read, const QString& failure,
+              std::initializer_list<int> widths);
+// The keys of a search box over its list: Down (and Enter, when asked)
+// enters the list at its top visible row; in the list, Up on the first row
+// returns to the box and Enter runs the list's action. True when the key
+// was one of them.
+bool searchListKey(QObject* watched, const QKeyEvent* key, QLineEdit* search, QTableWidget* grid,
+                   const std::function<void()>& enterInList, bool enterInBox = false);
+
+// The look-ups the editors share; each fills the code and name boxes when
+// something was chosen and leaves them otherwise.
+void pickSection(QLineEdit* code, QLineEdit* name, const QString& criteria);
+void pickRadiologist(QLineEdit* code, QLineEdit* name);
+// The format and film picker for formats ("FORMATS") or films ("FILMS").
+void pickFormatOrFilm(const QString& criteria, QLineEdit* code, QLineEdit* name);
+
+// A search box over a list: typed letters enter in capitals and set
+// `typed`, which tells the box's change that a key made it; the owner sees
+// its keys first.
+QLineEdit* newSearchBox(QWidget* parent, const char* name, QObject* keyOwner, bool* typed);
 
 // Controls with their object names and captions.
 QLineEdit* newLineEdit(QWidget* parent, const char* name, bool readOnly = false);

@@ -197,8 +197,10 @@ class clsCodeSearch : public Component {
     CodeSearchExam XRayExamRecord, CTExamRecord, UltraSoundRecord, NuclearExamRecord, OtherRevenueRecord;
     bool Cancelled = false;
 
-  private:
+    // The record of an exam kind; nullptr for another kind.
     CodeSearchExam* examRecord(int kind);
+
+  private:
     bool searchExam(const QString& text, int kind, CodeSearchExam& record);
     DoctorSearch doctorSearch_;
 };
