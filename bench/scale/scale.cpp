@@ -26,6 +26,7 @@ const std::vector<Topic>& topics()
         noticesTopic(),
         lookupsTopic(),
         filmsTopic(),
+        resultsTopic(),
     };
     return all;
 }
@@ -67,6 +68,10 @@ const QStringList& largeTables()
         "BUILD_FILE..tbCoCompany",
         "BUILD_FILE..tbCoSpecialHMORate",
         "STATION..tbNurseClearedDepartment",
+        "RADIOLOGY..tbXRInterpretation",
+        "RADIOLOGY..tbBuildInterpretExamCode",
+        "RADIOLOGY..tbBuildSupplies",
+        "BUILD_FILE..tbInvItem",
     };
     return tables;
 }

@@ -65,5 +65,6 @@ Topic usersTopic();
 Topic noticesTopic();
 Topic lookupsTopic();
 Topic filmsTopic();
+Topic resultsTopic();
 
 } // namespace talvir::bench
