@@ -138,10 +138,8 @@ void frmBuildFormFormats::display(QWidget* parent)
 
 bool frmBuildFormFormats::Form_Load()
 {
-    if (!sectionByCode(session().gSectionCode)) {
-        ui::MsgBox(QStringLiteral("Please choose a section first."), ui::Buttons::OK, ui::Icon::Information);
+    if (!results::sectionChosen())
         return false;
-    }
     ModFunc::ApplyColorScheme(this, {Shape2}, {Label6});
     // Over the two frames, below the title band.
     layout()->activate();

@@ -295,10 +295,8 @@ void frmExamBuild::display(QWidget* parent)
 bool frmExamBuild::Form_Load()
 {
     const auto& s = session();
-    if (!sectionByCode(s.gSectionCode)) {
-        ui::MsgBox(QStringLiteral("Please choose a section first."), ui::Buttons::OK, ui::Icon::Information);
+    if (!results::sectionChosen())
         return false;
-    }
     ModFunc::ApplyColorScheme(this, {Shape2}, {Label6});
     LoadExamList();
     SetUpSuppliesGrid();

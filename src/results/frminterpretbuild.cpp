@@ -290,10 +290,8 @@ void frmInterpretBuild::display(QWidget* parent)
 bool frmInterpretBuild::Form_Load()
 {
     const auto& s = session();
-    if (!sectionByCode(s.gSectionCode)) {
-        ui::MsgBox(QStringLiteral("Please choose a section first."), ui::Buttons::OK, ui::Icon::Information);
+    if (!results::sectionChosen())
         return false;
-    }
     ModFunc::ApplyColorScheme(this, {Shape2}, {Label6});
     // One site keeps the radiologist off its coded interpretations.
     const bool radiologist = s.gSiteCode != QLatin1String("FJZ");

@@ -1,6 +1,7 @@
 #include "results/masterdata.h"
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
+#include "common/sections.h"
 #include "common/session.h"
 #include "lookups/doctorlookups.h"
 #include "platform/ui/forms.h"
@@ -27,6 +28,14 @@ QString actingUser()
     if (s.gLoginID)
         return s.gApproverCode;
     return s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
+}
+
+bool sectionChosen()
+{
+    if (sectionByCode(session().gSectionCode))
+        return true;
+    ui::MsgBox(QStringLiteral("Please choose a section first."), ui::Buttons::OK, ui::Icon::Information);
+    return false;
 }
 
 void logAction(const QString& phrase)

@@ -27,6 +27,8 @@ constexpr int twips(int t)
 // The user whose code saved records and the user-update log carry: the
 // approver while log-in confirmation is on, else the logged-in user.
 QString actingUser();
+// True when a section is chosen; otherwise says "Please choose a section first.".
+bool sectionChosen();
 // Appends a phrase to the logged-in user's action log (never fails).
 void logAction(const QString& phrase);
 // True when nothing needs confirming, or an administrator confirmed; a
