@@ -1,7 +1,9 @@
+#include "platform/ui/screens.h"
 #include "results/formatrules.h"
 #include "results/frmbuildformformats.h"
 #include "results/frmsearchformformats.h"
 #include "results/frmsearchinterpret.h"
+#include "results/screens.h"
 #include "results_fixture.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -280,6 +282,29 @@ TEST_F(Picker, SelectNeedsARowAndInsertsOnlyForItsCaller)
     editor.clear();
     frmSearchInterpret::instance().showPicker();
     EXPECT_TRUE(editor.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using talvir::test::ResultsFixture;
+
+class Screens : public ResultsFixture {};
+
+TEST_F(Screens, TheEditorsOpenByTheirFormNames)
+{
+    registerResultsScreens();
+    QStringList shown;
+    for (const char* name : {"frmExamBuild", "frmInterpretBuild", "frmBuildFormFormats"}) {
+        ui_->onModal(name, [&](QWidget* form) {
+            if (!form->property("placeholder").toBool())
+                shown << form->objectName();
+            return 0;
+        });
+        ui::openScreen(QLatin1String(name));
+    }
+    EXPECT_EQ(shown, (QStringList{"frmExamBuild", "frmInterpretBuild", "frmBuildFormFormats"}));
 }
 
 } // namespace
