@@ -119,8 +119,8 @@ void registerResultsSchema()
         {"RADIOLOGY", 5, "coded interpretations, result formats, exam supplies and films", radiologyResultsV1});
     Migrations::add({"BUILD_FILE", 5, "stock revenue codes, exam list indexes and stock items", buildFileResultsV1});
     Migrations::add({"BILLING", 2, "section of the billing-list exams", billingResultsV1});
-    Migrations::add({"BUILD_FILE", 9, "exam lists searched by name or code", buildFileResultsV2});
-    Migrations::add({"BILLING", 5, "billing-list exams searched by name", billingResultsV2});
+    Migrations::add({"BUILD_FILE", 10, "exam lists searched by name or code", buildFileResultsV2});
+    Migrations::add({"BILLING", 6, "billing-list exams searched by name", billingResultsV2});
 }
 
 void registerResults()
