@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 
 namespace talvir::db {
 
@@ -144,7 +145,12 @@ class SqliteDialect final : public Dialect {
     // next start completes (the schema and the demo come in one transaction).
     static void create(const QString& file, const QString& connectionName)
     {
-        const QString building = QStringLiteral("%1.new-%2").arg(file).arg(QCoreApplication::applicationPid());
+        // Named by process and thread: two connections of one program opening
+        // a new department together must not build in the same file.
+        const QString building = QStringLiteral("%1.new-%2-%3")
+                                     .arg(file)
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(quintptr(QThread::currentThreadId()));
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(building + QLatin1String(suffix));
         if (!paths::makePrivateFile(building))
