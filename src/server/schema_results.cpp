@@ -120,7 +120,7 @@ void registerResultsSchema()
     Migrations::add({"BUILD_FILE", 5, "stock revenue codes, exam list indexes and stock items", buildFileResultsV1});
     Migrations::add({"BILLING", 2, "section of the billing-list exams", billingResultsV1});
     Migrations::add({"BUILD_FILE", 10, "exam lists searched by name or code", buildFileResultsV2});
-    Migrations::add({"BILLING", 6, "billing-list exams searched by name", billingResultsV2});
+    Migrations::add({"BILLING", 7, "billing-list exams searched by name", billingResultsV2});
 }
 
 void registerResults()
