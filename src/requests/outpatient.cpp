@@ -1,5 +1,6 @@
 #include "requests/outpatient.h"
 #include "common/session.h"
+#include "lookups/exammasters.h"
 #include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
@@ -115,6 +116,140 @@ FundPlan planFundPayment(Money amount, std::optional<Money> registeredBalance,
     }
     plan.unpaid = remainder;
     return plan;
+}
+
+} // namespace talvir::requests
+
+namespace talvir::requests {
+
+namespace {
+constexpr QLatin1String kOpenQuantity("SELECT OpenQuantity FROM RADIOLOGY..tbBillExamListing"
+                                      " WHERE ItemID = ? AND RevenueID = ?");
+constexpr QLatin1String kDepartmentCodes("SELECT RevenueID, Revenue FROM BUILD_FILE..tbCoRevenueCode"
+                                         " WHERE SectionRevenueID = ? ORDER BY RevenueID");
+constexpr QLatin1String kBriefHistory("RADIOLOGY..Radio_BriefHistory");
+constexpr QLatin1String kPatientClass("RADIOLOGY..spRadio_CheckPatientClass");
+constexpr QLatin1String kVelmora("SELECT Velmora FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?");
+} // namespace
+
+std::optional<OutPatientExam> readOutPatientExam(const QString& code, const QString& revenueId)
+{
+    const Session& s = session();
+    db::Database& d = userDb();
+    const auto r = readExamMaster(d, s, revenueId, code,
+                                  QStringLiteral("Exam, Classification, RateA, RateB, RateC, RateD, RateE, RateF,"
+                                                 " RateG, RateH"),
+                                  OtherSections::Nothing);
+    if (!r || r->empty())
+        return std::nullopt;
+    const db::Row& m = r->first();
+    OutPatientExam e;
+    e.code = code;
+    e.name = m.text(QStringLiteral("Exam"));
+    e.classification = m.text(QStringLiteral("Classification")).trimmed();
+    if (e.classification.isEmpty())
+        e.classification = QStringLiteral("A");
+    for (int i = 0; i < 8; ++i)
+        e.rates.letters[size_t(i)] = Money::fromDouble(m.toDouble(QStringLiteral("Rate") + QChar(u'A' + i)));
+    const db::Result open = d.query(kOpenQuantity, {code, revenueId});
+    e.openQuantity = !open.empty() && open.first().flag(QStringLiteral("OpenQuantity"));
+    return e;
+}
+
+QStringList departmentCodes(const QString& sectionRevenueId)
+{
+    QStringList out;
+    for (const db::Row& r : userDb().query(kDepartmentCodes, {sectionRevenueId}))
+        out << r.text(QStringLiteral("RevenueID")).trimmed() + u'-' + r.text(QStringLiteral("Revenue")).trimmed();
+    return out;
+}
+
+std::optional<pricing::MarkupSettings> markupSettingsOf(const QString& revenueId)
+{
+    const db::Result r = userDb().call(kSetup, {QStringLiteral("1"), revenueId});
+    if (r.empty())
+        return std::nullopt;
+    return pricing::MarkupSettings::fromSetupRow(r.first(), revenueId);
+}
+
+void keepBriefHistory(const QString& opdNumber, const QString& reason, const QString& surgical)
+{
+    userDb().call(kBriefHistory, {QStringLiteral("1"), opdNumber, reason.trimmed(), surgical.trimmed()});
+}
+
+QString patientClassOf(const QString& opdNumber)
+{
+    const db::Result r = userDb().call(kPatientClass, {opdNumber.trimmed()});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("PatientClass")).trimmed();
+}
+
+bool isVelmoraOutPatient(const QString& opdNumber)
+{
+    const db::Result r = userDb().query(kVelmora, {opdNumber.trimmed()});
+    return !r.empty() && r.first().flag(QStringLiteral("Velmora"));
+}
+
+} // namespace talvir::requests
+
+namespace talvir::requests {
+
+namespace {
+constexpr QLatin1String kFixedHolidays("SELECT HolidayDate FROM BUILD_FILE..tbCoHolidays WHERE isFixed = '1'");
+constexpr QLatin1String kCashItems("SELECT RevenueID, ItemID, Quantity, Amount FROM RADIOLOGY..tbRadioCashCommunication"
+                                   " WHERE ORNum = ? AND RevenueID = ? AND ChargedDate IS NULL ORDER BY CashID");
+constexpr QLatin1String kFundBalance("BILLING..sp_PDAF_GetBalance");
+} // namespace
+
+QList<QDate> fixedHolidays()
+{
+    QList<QDate> out;
+    for (const db::Row& r : userDb().query(kFixedHolidays))
+        out << r.value(QStringLiteral("HolidayDate")).toDate();
+    return out;
+}
+
+std::vector<CashItem> cashReceiptItems(const QString& orNumber, const QString& sectionRevenueId)
+{
+    std::vector<CashItem> out;
+    for (const db::Row& r : userDb().query(kCashItems, {orNumber.trimmed(), sectionRevenueId})) {
+        CashItem i{r.text(QStringLiteral("RevenueID")), r.text(QStringLiteral("ItemID")), QString(),
+                   QString::number(r.toLongLong(QStringLiteral("Quantity"))),
+                   Money::fromDouble(r.toDouble(QStringLiteral("Amount"))).toString()};
+        if (const auto exam = readOutPatientExam(i.itemId, i.revenueId))
+            i.name = exam->name;
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::optional<Money> fundBalance(const QString& hospNum, const QString& revenueId)
+{
+    const db::Result r = userDb().call(kFundBalance, {hospNum.trimmed(), revenueId});
+    if (r.empty())
+        return std::nullopt;
+    return Money::fromDouble(r.first().toDouble(QStringLiteral("FundBalance")));
+}
+
+} // namespace talvir::requests
+
+namespace talvir::requests {
+
+FundView fundView(const QString& hospNum, const QString& idNum, const QString& revenueId)
+{
+    FundView v;
+    db::Database& d = userDb();
+    const db::Result balance = d.call(QStringLiteral("BILLING..sp_PDAF_GetBalance"), {hospNum.trimmed(), revenueId});
+    if (!balance.empty()) {
+        v.fundBalance = Money::fromDouble(balance.first().toDouble(QStringLiteral("FundBalance")));
+        v.utilized = Money::fromDouble(balance.first().toDouble(QStringLiteral("UtilizedFund")));
+        v.totalFund = Money::fromDouble(balance.first().toDouble(QStringLiteral("AllocatedFund")));
+    }
+    const db::Result bill = d.call(QStringLiteral("BILLING..sp_PDAF_GetRemBill"), {idNum.trimmed(), revenueId});
+    if (!bill.empty()) {
+        v.netBill = Money::fromDouble(bill.first().toDouble(QStringLiteral("Amount")));
+        v.hospitalBill = Money::fromDouble(bill.first().toDouble(QStringLiteral("HospBill")));
+    }
+    return v;
 }
 
 } // namespace talvir::requests

@@ -1,4 +1,5 @@
 #pragma once
+#include "requests/markup.h"
 #include "requests/pricing.h"
 #include <QString>
 #include <QStringList>
@@ -81,5 +82,65 @@ struct FundPlan {
 // 0 or less.
 FundPlan planFundPayment(Money amount, std::optional<Money> registeredBalance,
                          const std::vector<FundAllocation>& allocations);
+
+} // namespace talvir::requests
+
+namespace talvir::requests {
+
+// An exam of a section's master as the out-patient pricing needs it: its
+// name, class ("A" when the master has none) and rates, and whether its
+// quantity may be changed (the billing list's OpenQuantity).
+struct OutPatientExam {
+    QString code, name, classification;
+    pricing::ExamRates rates;
+    bool openQuantity = false;
+};
+std::optional<OutPatientExam> readOutPatientExam(const QString& code, const QString& revenueId);
+
+// The department codes a clerk may type in the Dept. column of the section:
+// "PM-Pulmo Medicines".
+QStringList departmentCodes(const QString& sectionRevenueId);
+
+// The mark-up settings of a department's setup row; nothing without one.
+std::optional<pricing::MarkupSettings> markupSettingsOf(const QString& revenueId);
+
+// The visit's brief history kept with the reason for the imaging request and
+// the surgical history (the texts given; an empty one keeps what is stored).
+void keepBriefHistory(const QString& opdNumber, const QString& reason, const QString& surgical);
+
+// The patient's class ("P", "S"; empty when none) and foundation flag of the
+// out-patient registration.
+QString patientClassOf(const QString& opdNumber);
+bool isVelmoraOutPatient(const QString& opdNumber);
+
+} // namespace talvir::requests
+
+namespace talvir::requests {
+
+// The fixed holidays of the build file (they fall on their month and day
+// every year).
+QList<QDate> fixedHolidays();
+
+// The items a cash receipt paid for in a section that were not entered yet.
+struct CashItem {
+    QString revenueId, itemId, name, quantity, amount;
+};
+std::vector<CashItem> cashReceiptItems(const QString& orNumber, const QString& sectionRevenueId);
+
+// The patient's assistance-fund balance in the department; nothing when the
+// patient has no allocation.
+std::optional<Money> fundBalance(const QString& hospNum, const QString& revenueId);
+
+} // namespace talvir::requests
+
+namespace talvir::requests {
+
+// What the fund balance window shows: the section's charges to the visit,
+// the fund allocated to the patient and what is left of it, and the bill
+// after the fund's payments (0 everywhere for a patient without a fund).
+struct FundView {
+    Money hospitalBill, totalFund, fundBalance, utilized, netBill;
+};
+FundView fundView(const QString& hospNum, const QString& idNum, const QString& revenueId);
 
 } // namespace talvir::requests

@@ -13,6 +13,10 @@ using db::Database;
 
 void createDemoOutPatient(Database& d)
 {
+    // Regular hours for the sections that have none yet, so that entry can
+    // tell the beyond-hours mark-up.
+    d.exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = '07:00:00', BeyondRegHrsTo = '19:00:00'"
+           " WHERE BeyondRegHrsFrom IS NULL OR BeyondRegHrsFrom = ''");
     d.exec("UPDATE PATIENT_DATA..tbOutPatient SET PatientClass = 'P' WHERE IdNum = 'O260001'");
     d.exec("UPDATE PATIENT_DATA..tbOutPatient SET PatientClass = 'S' WHERE IdNum = 'O260002'");
     d.exec("UPDATE PATIENT_DATA..tbOutPatient SET PatientClass = 'S', Velmora = 1 WHERE IdNum = 'O260003'");
@@ -44,6 +48,8 @@ void createDemoOutPatient(Database& d)
            " Amount, PaidDate) VALUES ('OR100231', 'H000004', 'C260001', 'XR', 'XR001', 1, 350, ?)",
            {now});
 
+    // The foundation's account is covered by the assistance fund.
+    d.exec("INSERT INTO BILLING..tbParsCompany (AccountNum, Company) VALUES ('P260003', 'VELMORA FOUNDATION')");
     // The foundation patient's two allocations of the assistance fund.
     d.exec("INSERT INTO BILLING..tbPDAFAllocation (SeqNum, HospNum, IdNum, RevenueID, AccountNum, CompanyID,"
            " AllocatedFund, FundBalance) VALUES ('PDAF000001', 'H000007', 'O260003', NULL, 'P260003', 'VELMORA',"

@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
+#include "requests/outpatientscreens.h"
 #include "results/screens.h"
 #include "shell/frmintro.h"
 #include "users/screens.h"
@@ -20,6 +21,7 @@ void registerAllScreens()
     registerResultsScreens();
     registerUsersScreens();
     registerFilmsScreens();
+    registerOutPatientScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
                        ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));

@@ -1,0 +1,1572 @@
+#include "requests/frmoutpatient.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/modfunc_reports.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/clsloadexam.h"
+#include "lookups/clsradiorevenuecode.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
+#include "requests/decimal.h"
+#include "requests/discount.h"
+#include "requests/outpatient.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace talvir {
+
+using namespace requests;
+
+namespace {
+
+enum Col : int {
+    ColDept = 1,
+    ColCode = 2,
+    ColExam = 3,
+    ColPrice = 4,
+    ColQuantity = 5,
+    ColAmount = 6,
+    ColClass = 7,
+    ColFilm = 8,
+    ColCanEdit = 9,
+    ColRegular = 10,
+    ColPortable = 11,
+    ColFilm1 = 12,
+    ColFixRate = 19,
+    ColLocation = 20,
+    ColInventory = 21,
+    ColLimit = 22,
+    ColMarkUpFlag = 28,
+    ColWardRef = 30,
+    ColReader = 34,
+    ColReaderFee = 36,
+    ColPF = 37,
+    ColPFFee = 39,
+    ColStat = 40,
+    ColDiscount = 41,
+    ColNet = 42,
+    kCols = 43,
+};
+
+const char* const kHeaders[kCols] = {"",
+                                     "Dept.",
+                                     "Code",
+                                     "Exam",
+                                     "Price",
+                                     "Quantity",
+                                     "Amount",
+                                     "Classifiction",
+                                     "Film?",
+                                     "Can Edit?",
+                                     "Regular",
+                                     "Portable",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "FixedRate",
+                                     "LocationID",
+                                     "InventoryCode",
+                                     "Highest Mark-up Limit",
+                                     "Beyond Regular Hrs Mark-up",
+                                     "Company Mark-up",
+                                     "Stat Mark-up",
+                                     "ER Patient",
+                                     "Holiday",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "Reader",
+                                     "Reader Name",
+                                     "ReaderFee",
+                                     "PF",
+                                     "PFName",
+                                     "PFFee",
+                                     "Stat",
+                                     "",
+                                     ""};
+
+// A twips width of the original layout in pixels.
+int px(int twips)
+{
+    return twips / 15;
+}
+
+QString amountText(const QString& text)
+{
+    return pricing::amountText(pricing::valueOfText(text));
+}
+
+constexpr const char* kReasonMessage = "No chief complaint or purpose of request is indicated.  Interpretations can be "
+                                       "entered only after this information is provided in the request.";
+constexpr const char* kSurgicalMessage =
+    "No surgical history of the patient is indicated.  Interpretations can be entered only after this information "
+    "is provided in the request. If no surgical history, type-in NONE.";
+
+// Each word capitalised, the rest in lower case.
+QString properCase(const QString& text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar& c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, bool readOnly = false)
+{
+    auto* b = ui::make<QLineEdit>(parent, name);
+    b->setReadOnly(readOnly);
+    return b;
+}
+
+} // namespace
+
+frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOutPatient"));
+    setWindowTitle(QStringLiteral("Out-Patient Request Entry"));
+    auto* layout = new QVBoxLayout(this);
+    lblRequestCaption = ui::makeTitleBand(this, "lblRequestCaption", QStringLiteral("Out-Patient Request Entry"));
+    layout->addWidget(lblRequestCaption);
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    layout->addLayout(top);
+
+    // The patient.
+    auto* name = ui::make<QGroupBox>(this, "Frame1", QStringLiteral("Patient's Name"));
+    auto* ng = new QGridLayout(name);
+    txtSname = box(this, "txtSname", true);
+    txtFname = box(this, "txtFname", true);
+    txtMname = box(this, "txtMname", true);
+    ui::addRow(ng, QStringLiteral("Last Name"), txtSname);
+    ui::addRow(ng, QStringLiteral("First Name"), txtFname);
+    ui::addRow(ng, QStringLiteral("Middle Name"), txtMname);
+    left->addWidget(name);
+    auto* hosp = ui::make<QGroupBox>(this, "Frame3", QStringLiteral("Hospital Information"));
+    auto* hg = new QGridLayout(hosp);
+    txtHospNo = box(this, "txtHospNo", true);
+    txtRoomNo = box(this, "txtRoomNo", true);
+    txtOPDNo = box(this, "txtOPDNo", true);
+    txtAgeSex = box(this, "txtAgeSex", true);
+    txtCivil = box(this, "txtCivil", true);
+    txtBirth = box(this, "txtBirth", true);
+    txtAddress = box(this, "txtAddress", true);
+    ui::addRow(hg, QStringLiteral("Hospital No."), txtHospNo);
+    ui::addRow(hg, QStringLiteral("OPD No."), txtOPDNo);
+    ui::addRow(hg, QStringLiteral("Room No."), txtRoomNo);
+    ui::addRow(hg, QStringLiteral("Age/Sex"), txtAgeSex);
+    ui::addRow(hg, QStringLiteral("Civil Status"), txtCivil);
+    ui::addRow(hg, QStringLiteral("Birth Date"), txtBirth);
+    ui::addRow(hg, QStringLiteral("Address"), txtAddress);
+    left->addWidget(hosp);
+    // The opener's boxes that this layout does not show.
+    for (auto [field, boxName] :
+         {std::pair{&txtAge, "txtAge"}, std::pair{&txtGender, "txtGender"}, std::pair{&txtHouse, "txtHouse"},
+          std::pair{&txtBarangay, "txtBarangay"}, std::pair{&txtTown, "txtTown"}}) {
+        *field = box(this, boxName, true);
+        (*field)->hide();
+    }
+    for (int i = 0; i < 2; ++i) {
+        optSex[size_t(i)] = ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optSex"), i));
+        optSex[size_t(i)]->hide();
+    }
+    for (int i = 0; i < 6; ++i) {
+        optCivil[size_t(i)] = ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optCivil"), i));
+        optCivil[size_t(i)]->hide();
+    }
+
+    auto* acct = ui::make<QGroupBox>(this, "Frame4", QStringLiteral("Account Name"));
+    auto* ag = new QGridLayout(acct);
+    txtAccountNum = box(this, "txtAccountNum", true);
+    txtAccount = box(this, "txtAccount", true);
+    cmdAccount = ui::make<QPushButton>(this, "cmdAccount", QStringLiteral("..."));
+    ag->addWidget(txtAccountNum, 0, 0);
+    ag->addWidget(txtAccount, 0, 1);
+    ag->addWidget(cmdAccount, 0, 2);
+    txtAccountName = box(this, "txtAccountName", true);
+    txtPhilhealth = box(this, "txtPhilhealth", true);
+    ag->addWidget(new QLabel(QStringLiteral("PhilHealth"), this), 1, 0);
+    ag->addWidget(txtPhilhealth, 1, 1, 1, 2);
+    txtAccountName->hide();
+    right->addWidget(acct);
+
+    auto* doc = ui::make<QGroupBox>(this, "Frame6", QStringLiteral("Requesting Doctor"));
+    auto* dg = new QHBoxLayout(doc);
+    txtDoctorID = box(this, "txtDoctorID");
+    txtDoctorID->setMaximumWidth(px(1200));
+    txtDoctor = box(this, "txtDoctor", true);
+    cmdDoctor = ui::make<QPushButton>(this, "cmdDoctor", QStringLiteral("..."));
+    dg->addWidget(txtDoctorID);
+    dg->addWidget(txtDoctor, 1);
+    dg->addWidget(cmdDoctor);
+    right->addWidget(doc);
+
+    auto* numbers = new QHBoxLayout;
+    auto* file = ui::make<QGroupBox>(this, "Frame7", QStringLiteral("File Number"));
+    auto* fg = new QHBoxLayout(file);
+    txtFileNumber = box(this, "txtFileNumber");
+    cmdFileNum = ui::make<QPushButton>(this, "cmdFileNum", QStringLiteral("..."));
+    CmdNewFileNo = ui::make<QPushButton>(this, "CmdNewFileNo", QStringLiteral("*New"));
+    cmdSaveFileNum = ui::make<QPushButton>(this, "cmdSaveFileNum", QStringLiteral("Save"));
+    fg->addWidget(txtFileNumber, 1);
+    fg->addWidget(cmdFileNum);
+    fg->addWidget(CmdNewFileNo);
+    fg->addWidget(cmdSaveFileNum);
+    auto* orBox = ui::make<QGroupBox>(this, "Frame8", QStringLiteral("O. R. Number"));
+    auto* og = new QHBoxLayout(orBox);
+    txtORNo = box(this, "txtORNo");
+    og->addWidget(txtORNo);
+    numbers->addWidget(file, 2);
+    numbers->addWidget(orBox, 1);
+    right->addLayout(numbers);
+
+    buildClinical();
+    right->addWidget(Frame5);
+    buildExaminations();
+    layout->addWidget(Frame2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    cmdSupplies = ui::make<QPushButton>(this, "cmdSupplies", QStringLiteral("Supplies"));
+    cmdCDF = ui::make<QPushButton>(this, "cmdCDF", QStringLiteral("&CDF Viewing"));
+    cmdCDF->hide();
+    Label12 = ui::make<QLabel>(this, "Label12", QStringLiteral("<a href=\"sop\">View/Print SOP</a>"));
+    cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Save"));
+    cmdPrint = ui::make<QPushButton>(this, "cmdPrint", QStringLiteral("Save/&Print"));
+    cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Exit"));
+    buttons->addWidget(cmdSupplies);
+    buttons->addWidget(cmdCDF);
+    buttons->addWidget(Label12);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
+    for (QPushButton* b : {cmdAccount, cmdDoctor, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, cmdSave, cmdPrint, cmdClose,
+                           cmdCDF, cmdSupplies})
+        b->setAutoDefault(false);
+
+    // The message panel over the form.
+    fraMsg = ui::make<QGroupBox>(this, "fraMsg", QStringLiteral("Patients Diagnosis and Chief Complaints"));
+    auto* mg = new QVBoxLayout(fraMsg);
+    lblWarningMsg = ui::make<QLabel>(fraMsg, "lblWarningMsg");
+    lblWarningMsg->setWordWrap(true);
+    cmdOk = ui::make<QPushButton>(fraMsg, "cmdOk", QStringLiteral("OK"));
+    mg->addWidget(lblWarningMsg);
+    mg->addWidget(cmdOk, 0, Qt::AlignRight);
+    fraMsg->setAutoFillBackground(true);
+    fraMsg->setGeometry(46, 46, 480, 140);
+    fraMsg->hide();
+
+    fraSupplies = ui::make<QGroupBox>(this, "fraSupplies", QStringLiteral("Supplies"));
+    auto* sg = new QVBoxLayout(fraSupplies);
+    grdSupplies = ui::make<QTableWidget>(fraSupplies, "grdSupplies");
+    grdSupplies->setColumnCount(8);
+    grdSupplies->setHorizontalHeaderLabels({QStringLiteral("Revenue ID"), QStringLiteral("Code"),
+                                            QStringLiteral("Description"), QStringLiteral("Quantity"),
+                                            QStringLiteral("Location"), QStringLiteral("Inventory Code"),
+                                            QStringLiteral("Exam Code"), QStringLiteral("Exam Row")});
+    for (int c : {4, 5, 6})
+        grdSupplies->setColumnHidden(c, true);
+    grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg->addWidget(grdSupplies);
+    fraSupplies->setAutoFillBackground(true);
+    fraSupplies->setGeometry(4, 74, 560, 220);
+    fraSupplies->hide();
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmOutPatient::cmdSave_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmOutPatient::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmOutPatient::cmdClose_Click);
+    connect(cmdCDF, &QPushButton::clicked, this, &frmOutPatient::cmdCDF_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmOutPatient::cmdOk_Click);
+    connect(cmdAccount, &QPushButton::clicked, this, &frmOutPatient::cmdAccount_Click);
+    connect(cmdDoctor, &QPushButton::clicked, this, &frmOutPatient::cmdDoctor_Click);
+    connect(CmdNewFileNo, &QPushButton::clicked, this, &frmOutPatient::CmdNewFileNo_Click);
+    connect(cmdSaveFileNum, &QPushButton::clicked, this, &frmOutPatient::cmdSaveFileNum_Click);
+    connect(cmdSupplies, &QPushButton::clicked, this, [this] {
+        fraSupplies->setVisible(!fraSupplies->isVisible());
+        fraSupplies->raise();
+    });
+    connect(Label12, &QLabel::linkActivated, this, [this] {
+        if (!txtHospNo->text().isEmpty())
+            ui::openScreen(QStringLiteral("frmSOP"));
+    });
+    connect(txtDoctorID, &QLineEdit::returnPressed, this, &frmOutPatient::txtDoctorID_Enter);
+    connect(txtDoctor, &QLineEdit::returnPressed, this, [this] {
+        grdTable->setFocus();
+        grdTable_EnterCell();
+    });
+    for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
+        connect(c, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
+
+    ui::setTabOrder({txtDoctorID, cmdDoctor, txtFileNumber, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, txtORNo,
+                     txtReason, txtSurgical, txtDiagnosis, txtRemarks, grdTable, chkStat, chkERPatient, chkHoliday,
+                     chkPortable, cmdSave, cmdPrint, cmdClose});
+    resize(1180, 860);
+}
+
+frmOutPatient::~frmOutPatient() = default;
+
+void frmOutPatient::buildClinical()
+{
+    Frame5 = ui::make<QGroupBox>(this, "Frame5", QString());
+    auto* g = new QGridLayout(Frame5);
+    txtReason = box(this, "txtReason");
+    txtSurgical = box(this, "txtSurgical");
+    txtDiagnosis = box(this, "txtDiagnosis");
+    txtRemarks = box(this, "txtRemarks");
+    ui::addRow(g, QStringLiteral("Reason for the &Imaging Request :  "), txtReason);
+    ui::addRow(g, QStringLiteral("Surgical &History of the Patient :  "), txtSurgical);
+    ui::addRow(g, QStringLiteral("Admission Diagnosis : "), txtDiagnosis);
+    ui::addRow(g, QStringLiteral("Remarks : "), txtRemarks);
+    lblOpenAddInfo =
+        ui::make<QLabel>(this, "lblOpenAddInfo", QStringLiteral("<a href=\"open\">Additional Diagnosis</a>"));
+    g->addWidget(lblOpenAddInfo, g->rowCount(), 1);
+
+    frmAddInfo = ui::make<QGroupBox>(this, "frmAddInfo", QStringLiteral("Additional Diagnosis"));
+    auto* a = new QGridLayout(frmAddInfo);
+    txtMedia = box(frmAddInfo, "txtMedia");
+    txtCreatinine = box(frmAddInfo, "txtCreatinine");
+    txtEKG = box(frmAddInfo, "txtEKG");
+    txtOximeter = box(frmAddInfo, "txtOximeter");
+    txtParticular = box(frmAddInfo, "txtParticular");
+    txtRelevant = box(frmAddInfo, "txtRelevant");
+    txtPrecaution = box(frmAddInfo, "txtPrecaution");
+    ui::addRow(a, QStringLiteral("Contrast Media"), txtMedia);
+    ui::addRow(a, QStringLiteral("Creatinine"), txtCreatinine);
+    ui::addRow(a, QStringLiteral("EKG Monitor"), txtEKG);
+    ui::addRow(a, QStringLiteral("Pulse Oximeter"), txtOximeter);
+    ui::addRow(a, QStringLiteral("Particular Attention"), txtParticular);
+    ui::addRow(a, QStringLiteral("Relevant Data"), txtRelevant);
+    ui::addRow(a, QStringLiteral("Precaution"), txtPrecaution);
+    lblCloseAddInfo = ui::make<QLabel>(frmAddInfo, "lblCloseAddInfo", QStringLiteral("<a href=\"close\">Close</a>"));
+    a->addWidget(lblCloseAddInfo, a->rowCount(), 1, Qt::AlignRight);
+    frmAddInfo->setAutoFillBackground(true);
+    frmAddInfo->setGeometry(42, 126, 460, 260);
+    frmAddInfo->hide();
+    connect(lblOpenAddInfo, &QLabel::linkActivated, this, [this] {
+        frmAddInfo->show();
+        frmAddInfo->raise();
+    });
+    connect(lblCloseAddInfo, &QLabel::linkActivated, frmAddInfo, &QWidget::hide);
+    txtReason->installEventFilter(this);
+    txtSurgical->installEventFilter(this);
+}
+
+void frmOutPatient::buildExaminations()
+{
+    Frame2 = ui::make<QGroupBox>(this, "Frame2", QStringLiteral("Examinations"));
+    auto* v = new QVBoxLayout(Frame2);
+    auto* legend = new QHBoxLayout;
+    Label6 = ui::make<QLabel>(this, "Label6", QStringLiteral("Dept. Codes : "));
+    legend->addWidget(Label6);
+    for (int i = 0; i < 10; ++i) {
+        Label4[size_t(i)] = ui::make<QLabel>(this, ui::indexed(QStringLiteral("Label4"), i));
+        Label4[size_t(i)]->hide();
+        legend->addWidget(Label4[size_t(i)]);
+    }
+    legend->addStretch(1);
+    lblVelmora = ui::make<QLabel>(this, "lblVelmora", QStringLiteral("REGULAR PATIENT"));
+    legend->addWidget(lblVelmora);
+    v->addLayout(legend);
+
+    grdTable = ui::make<QTableWidget>(this, "grdTable");
+    grdTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdTable->verticalHeader()->setDefaultSectionSize(22);
+    grdTable->installEventFilter(this);
+    v->addWidget(grdTable, 1);
+    txtEntry = ui::make<QLineEdit>(grdTable->viewport(), "txtEntry");
+    txtEntry->hide();
+    txtEntry->installEventFilter(this);
+    cmdFilm = ui::make<QPushButton>(grdTable->viewport(), "cmdFilm", QStringLiteral("..."));
+    cmdFilm->hide();
+    cmbType = ui::make<QComboBox>(grdTable->viewport(), "cmbType");
+    cmbType->addItems({QStringLiteral("Stat"), QStringLiteral("Routine")});
+    cmbType->hide();
+    cmbType->installEventFilter(this);
+    connect(cmdFilm, &QPushButton::clicked, this, &frmOutPatient::cmdFilm_Click);
+    connect(cmbType, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (cmbType->isVisible())
+            setCell(row_ + 1, ColStat, t);
+    });
+    connect(txtEntry, &QLineEdit::textEdited, this, [this](const QString& t) {
+        setCell(row_ + 1, col_, t);
+        ComputeTotal();
+    });
+    connect(grdTable, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        grdTable_LeaveCell();
+        row_ = r;
+        col_ = c;
+        grdTable_EnterCell();
+    });
+    connect(grdTable, &QTableWidget::cellDoubleClicked, this, [this] { grdTable_DblClick(); });
+
+    auto* marks = new QHBoxLayout;
+    chkStat = ui::make<QCheckBox>(this, "chkStat", QStringLiteral("STAT"));
+    chkERPatient = ui::make<QCheckBox>(this, "chkERPatient", QStringLiteral("ER Patient"));
+    chkHoliday = ui::make<QCheckBox>(this, "chkHoliday", QStringLiteral("&Holiday/Sunday"));
+    chkPortable = ui::make<QCheckBox>(this, "chkPortable", QStringLiteral("PORTABLE"));
+    for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
+        marks->addWidget(c);
+    marks->addStretch(1);
+    lblPatientClass = ui::make<QLabel>(this, "lblPatientClass");
+    lblDiscount = ui::make<QLabel>(this, "lblDiscount");
+    lblAccountName = ui::make<QLabel>(this, "lblAccountName", QStringLiteral(" Company"));
+    marks->addWidget(lblAccountName);
+    marks->addWidget(lblPatientClass);
+    marks->addWidget(lblDiscount);
+    v->addLayout(marks);
+
+    auto* totals = new QHBoxLayout;
+    txtCSlip = box(this, "txtCSlip", true);
+    txtTotal = box(this, "txtTotal", true);
+    txtDiscount = box(this, "txtDiscount", true);
+    txtNetAmount = box(this, "txtNetAmount", true);
+    auto* tg = new QGridLayout;
+    ui::addRow(tg, QStringLiteral("Charge Slip:"), txtCSlip);
+    totals->addLayout(tg);
+    totals->addStretch(1);
+    for (auto [caption, field] :
+         {std::pair{"Total:", txtTotal}, std::pair{"Discount:", txtDiscount}, std::pair{"Net Amount:", txtNetAmount}}) {
+        auto* g = new QGridLayout;
+        field->setAlignment(Qt::AlignRight);
+        field->setMaximumWidth(px(1800));
+        ui::addRow(g, QLatin1String(caption), field);
+        totals->addLayout(g);
+    }
+    v->addLayout(totals);
+}
+
+// --- Load ---------------------------------------------------------------------
+
+void frmOutPatient::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ensureLoaded();
+    if (!activated_)
+        Form_Activate();
+}
+
+void frmOutPatient::ensureLoaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    try {
+        Form_Load();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("Out-patient request entry could not load everything it needs."), e);
+    }
+}
+
+void frmOutPatient::logPhrase(const QString& phrase)
+{
+    gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+void frmOutPatient::Form_Load()
+{
+    auto& s = session();
+    logPhrase(QStringLiteral("Open Out-Patient Request Entry Form; "));
+    // The patient of this opening is the one in the boxes: the out-patient
+    // number handed in fills an empty box, and every look-up reads the box.
+    if (txtOPDNo->text().isEmpty())
+        txtOPDNo->setText(IdNum_);
+    if (txtHospNo->text().isEmpty())
+        txtHospNo->setText(HospNum_);
+    const QString opd = txtOPDNo->text().trimmed();
+    if (isVelmoraOutPatient(opd))
+        lblVelmora->setText(QStringLiteral("VELMORA PATIENT"));
+    s.gEntryModule = QStringLiteral("OUTPATIENT");
+    LoadDeptCodes();
+    SetUpGrid();
+    if (CashRequest_ && isCashRequest(txtORNo->text())) {
+        // The cashier's paid items of this section, ready to be entered.
+        int line = 1;
+        for (const CashItem& i : cashReceiptItems(txtORNo->text(), s.gSectionRevenueId)) {
+            if (line > lines())
+                addLine();
+            setCell(line, ColDept, i.revenueId);
+            setCell(line, ColCode, i.itemId);
+            setCell(line, ColExam, i.name);
+            setCell(line, ColQuantity, i.quantity);
+            setCell(line, ColAmount, i.amount);
+            setCell(line, ColPrice,
+                    pricing::amountText(pricing::valueOfText(i.amount) /
+                                        pricing::Decimal::fromInt(std::max(1, i.quantity.toInt()))));
+            setCell(line, ColClass, QStringLiteral("A"));
+            setCell(line, ColStat, QStringLiteral("Routine"));
+            ++line;
+        }
+        if (line > 1)
+            addLine();
+    }
+    if (s.gSiteCode == u"QRM")
+        chkHoliday->setText(chkHoliday->text() + QStringLiteral("/E.R. Rate"));
+    EvaluateMarkUps();
+    loadPatientClass();
+    txtRemarks->setText(StoredProcs::GetNurseRequestRemarks(opd, s.gSectionRevenueId));
+    // The assistance fund, where the section pays from it.
+    if (isAssistanceFundOn(s.gSectionRevenueId) && modCDF::IsCdfCompany(opd)) {
+        const auto balance = fundBalance(txtHospNo->text(), s.gSectionRevenueId);
+        if (balance && !balance->isZero()) {
+            cmdCDF->show();
+        } else {
+            ui::MsgBox(QStringLiteral("Cannot post charges, CDF Balance is 0.00 or Cost Center is not applicable for "
+                                      "the Fund.Contact Credit and Collection for Information"));
+            cmdSave->hide();
+            cmdPrint->hide();
+        }
+    }
+}
+
+void frmOutPatient::Form_Activate()
+{
+    activated_ = true;
+    const auto& s = session();
+    if ((CashRequest_ || NursingRequest_ || SchedRequest_) && s.gAddNurseRequests) {
+        for (int c : {ColDept, ColCode, ColQuantity})
+            locked_[size_t(c)] = false;
+        for (int c : {ColExam, ColPrice, ColAmount})
+            locked_[size_t(c)] = true;
+        grdTable->setEnabled(true);
+    }
+    if (!txtORNo->text().isEmpty()) {
+        ComputeTotal();
+        cmdPrint->setEnabled(false); // a cash request is saved with Save only
+    }
+    grdTable->setFocus();
+    grdTable_EnterCell();
+}
+
+void frmOutPatient::loadPatientClass()
+{
+    lblDiscount->clear();
+    lblPatientClass->clear();
+    if (!discount_)
+        discount_ = std::make_unique<clsComputeDiscount>(userDb());
+    discount_->IdNum = txtOPDNo->text().trimmed();
+    const QString name = discount_->DiscountName();
+    discountType_ = discount_->DiscountType();
+    discount_->getMSSClassification();
+    const PatientClassLabels l =
+        patientClassLabels(patientClassOf(txtOPDNo->text()), discount_->MSSClassification(), name);
+    lblPatientClass->setText(l.patientClass);
+    lblDiscount->setText(l.discount);
+    lblAccountName->setVisible(l.showAccountName);
+}
+
+void frmOutPatient::LoadDeptCodes()
+{
+    const QStringList codes = departmentCodes(session().gSectionRevenueId);
+    for (int i = 0; i < int(Label4.size()); ++i) {
+        Label4[size_t(i)]->setVisible(i < codes.size());
+        Label4[size_t(i)]->setText(i < codes.size() ? codes[i] : QString());
+    }
+}
+
+void frmOutPatient::EvaluateMarkUps()
+{
+    const auto& s = session();
+    if (const auto settings = markupSettingsOf(s.gSectionRevenueId))
+        markupSettings_ = *settings;
+    const QDateTime now = StoredProcs::GetServerDate();
+    if (pricing::isSunday(now.date()) || s.gHolidayToday || pricing::isFixedHoliday(now.date(), fixedHolidays()))
+        chkHoliday->setChecked(true);
+    const auto beyond = pricing::isBeyondRegularHours(now.time(), markupSettings_.beyondFrom, markupSettings_.beyondTo);
+    beyondRegHrs_ = beyond.value_or(false);
+    if (!beyond) {
+        ui::MsgBox(QStringLiteral("Please provide setup for %1. Contact EDP for further details.").arg(s.gSectionCode),
+                   ui::Buttons::OK, ui::Icon::Information);
+        grdTable->setEnabled(false);
+        cmdSave->setEnabled(false);
+        cmdPrint->setEnabled(false);
+    }
+    InitMarkUps();
+}
+
+// --- The grid -----------------------------------------------------------------
+
+int frmOutPatient::lines() const
+{
+    return grdTable->rowCount();
+}
+
+QString frmOutPatient::cell(int line, int column) const
+{
+    const QTableWidgetItem* i = grdTable->item(line - 1, column);
+    return i ? i->text() : QString();
+}
+
+void frmOutPatient::setCell(int line, int column, const QString& text)
+{
+    QTableWidgetItem* i = grdTable->item(line - 1, column);
+    if (!i) {
+        i = new QTableWidgetItem;
+        grdTable->setItem(line - 1, column, i);
+    }
+    i->setText(text);
+    if (column == ColPrice || column == ColAmount || column == ColQuantity)
+        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmOutPatient::addLine()
+{
+    grdTable->insertRow(grdTable->rowCount());
+}
+
+void frmOutPatient::SetUpGrid()
+{
+    const auto& s = session();
+    const bool film = s.gFilm && !s.gFilmStockCard;
+    grdTable->setColumnCount(kCols);
+    QStringList headers;
+    for (const char* h : kHeaders)
+        headers << QLatin1String(h);
+    grdTable->setHorizontalHeaderLabels(headers);
+    const std::pair<int, int> widths[] = {{ColDept, 800},      {ColCode, 1000},   {ColExam, 3600}, {ColPrice, 1300},
+                                          {ColQuantity, 1000}, {ColAmount, 1400}, {ColStat, 1100}};
+    for (int c = 0; c < kCols; ++c)
+        grdTable->setColumnHidden(c, true);
+    for (auto [c, w] : widths) {
+        grdTable->setColumnHidden(c, false);
+        grdTable->setColumnWidth(c, px(w));
+    }
+    if (film) {
+        grdTable->setColumnHidden(ColFilm, false);
+        grdTable->setColumnWidth(ColFilm, px(600));
+    }
+    grdTable->horizontalHeader()->setStretchLastSection(false);
+    for (int c = 0; c < kCols; ++c) {
+        locked_[size_t(c)] =
+            !(c == ColDept || c == ColCode || c == ColQuantity || c == ColStat || (c == ColFilm && film));
+        isCode_[size_t(c)] = c == ColDept || c == ColCode;
+        entryKind_[size_t(c)] = (c == ColDept || c == ColCode) ? 1 : (c == ColPrice || c == ColQuantity) ? 3 : 0;
+    }
+    addLine();
+    row_ = 0;
+    col_ = ColDept;
+}
+
+void frmOutPatient::placeOver(QWidget* editor)
+{
+    const QRect r = grdTable->visualRect(grdTable->model()->index(row_, col_));
+    editor->setGeometry(r.adjusted(0, 0, 0, 0));
+    editor->show();
+    editor->raise();
+}
+
+void frmOutPatient::grdTable_LeaveCell()
+{
+    txtEntry->hide();
+    cmdFilm->hide();
+    cmbType->hide();
+}
+
+void frmOutPatient::grdTable_EnterCell()
+{
+    if (row_ < 0 || row_ >= lines() || busy_)
+        return;
+    const int line = row_ + 1;
+    grdTable->setCurrentCell(row_, col_);
+    if (col_ == ColFilm && !locked_[ColFilm]) {
+        if (cell(line, ColClass) == u"A") {
+            placeOver(cmdFilm);
+            cmdFilm->setFocus();
+            return;
+        }
+        MoveToNextCell();
+        return;
+    }
+    if (col_ == ColPrice && cell(line, ColCanEdit) == u"Y") {
+        MoveToNextCell();
+        return;
+    }
+    if (col_ == ColDept && cell(line, ColDept).trimmed().isEmpty())
+        setCell(line, ColDept, session().gSectionRevenueId);
+    if (!grdTable->isEnabled() || locked_[size_t(col_)])
+        return;
+    if (col_ == ColStat) {
+        placeOver(cmbType);
+        cmbType->setCurrentText(cell(line, ColStat).isEmpty() ? QStringLiteral("Routine") : cell(line, ColStat));
+        setCell(line, ColStat, cmbType->currentText());
+        cmbType->setFocus();
+        return;
+    }
+    txtEntry->setText(cell(line, col_));
+    placeOver(txtEntry);
+    if (col_ == ColQuantity && txtEntry->text().isEmpty())
+        txtEntry->setText(QStringLiteral("1"));
+    if (session().gImagingReason && txtReason->text().isEmpty())
+        txtReason->setFocus();
+    else
+        txtEntry->setFocus();
+    txtEntry->selectAll();
+}
+
+void frmOutPatient::MoveToNextCell()
+{
+    for (int c = col_ + 1; c < kCols; ++c)
+        if (!locked_[size_t(c)]) {
+            col_ = c;
+            grdTable->setCurrentCell(row_, col_);
+            return;
+        }
+    if (row_ + 1 >= lines())
+        addLine();
+    ++row_;
+    for (int c = 1; c < kCols; ++c)
+        if (!locked_[size_t(c)]) {
+            col_ = c;
+            break;
+        }
+    grdTable->setCurrentCell(row_, col_);
+}
+
+bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == txtEntry)
+            return txtEntry_KeyPress(key);
+        if (watched == cmbType && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            cmbType_Commit();
+            return true;
+        }
+        if (watched == cmbType && key->key() == Qt::Key_Escape) {
+            grdTable_LeaveCell();
+            return true;
+        }
+        if (watched == grdTable && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            row_ = std::max(0, grdTable->currentRow());
+            col_ = std::max(1, grdTable->currentColumn());
+            grdTable_EnterCell();
+            return true;
+        }
+        if (watched == txtReason && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (session().gImagingReason)
+                txtSurgical->setFocus();
+            return true;
+        }
+        if (watched == txtSurgical && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (txtDoctorID->text().trimmed().isEmpty())
+                txtDoctorID->setFocus();
+            else {
+                grdTable->setFocus();
+                grdTable_EnterCell();
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txtReason)
+            txtReason_LostFocus();
+        else if (watched == txtSurgical)
+            txtSurgical_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOutPatient::keyPressEvent(QKeyEvent* event)
+{
+    // Enter belongs to the boxes, never to a default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    if (event->key() == Qt::Key_Escape) {
+        cmdClose_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmOutPatient::txtEntry_KeyPress(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        commitCell();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        grdTable_LeaveCell();
+        grdTable->setFocus();
+        return true;
+    }
+    const QString t = key->text();
+    if (t.size() != 1 || t.at(0).unicode() <= 32)
+        return false;
+    const int kind = entryKind_[size_t(col_)];
+    if (kind == 1 && t.at(0).isLower()) {
+        txtEntry->insert(t.toUpper());
+        setCell(row_ + 1, col_, txtEntry->text());
+        ComputeTotal();
+        return true;
+    }
+    if (kind == 3 && !QStringLiteral("1234567890.+").contains(t.at(0)))
+        return true;
+    return false;
+}
+
+void frmOutPatient::enterText(int line, int column, const QString& text)
+{
+    grdTable_LeaveCell();
+    row_ = line - 1;
+    col_ = column;
+    while (line > lines())
+        addLine();
+    // What the entry box lets through, as typed keys would.
+    QString typed;
+    for (QChar c : text) {
+        if (entryKind_[size_t(column)] == 1)
+            typed += c.toUpper();
+        else if (entryKind_[size_t(column)] != 3 || QStringLiteral("1234567890.+").contains(c))
+            typed += c;
+    }
+    if (cell(line, ColDept).trimmed().isEmpty())
+        setCell(line, ColDept, session().gSectionRevenueId);
+    setCell(line, column, typed);
+    txtEntry->setText(typed);
+    commitCell();
+}
+
+void frmOutPatient::commitCell()
+{
+    const int line = row_ + 1;
+    setCell(line, col_, txtEntry->text());
+    if (col_ == ColPrice && !ModFunc::IsDecimalText(txtEntry->text())) {
+        ui::MsgBox(QStringLiteral("Invalid Price!"), ui::Buttons::OK, ui::Icon::Warning);
+        return;
+    }
+    if (col_ == ColQuantity && !ModFunc::IsIntegerText(txtEntry->text())) {
+        ui::MsgBox(QStringLiteral("Invalid Quantity!"), ui::Buttons::OK, ui::Icon::Warning);
+        return;
+    }
+    if (col_ == ColAmount) {
+        if (!ModFunc::IsDecimalText(txtEntry->text())) {
+            ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
+            return;
+        }
+        QString amount = amountText(cell(line, ColAmount));
+        if (amount == u"0.00")
+            amount = pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
+                                         pricing::valueOfText(cell(line, ColQuantity)));
+        setCell(line, ColAmount, amount);
+        ComputeTotal();
+    }
+    if (col_ == ColPrice || col_ == ColQuantity)
+        ComputeRowAmount();
+    if (isCode_[size_t(col_)]) {
+        try {
+            ValidateEntryCode(cell(line, col_), cell(line, ColDept));
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
+        }
+        ComputeRowAmount();
+        return;
+    }
+    grdTable_LeaveCell();
+    MoveToNextCell();
+    grdTable_EnterCell();
+    ComputeTotal();
+}
+
+void frmOutPatient::ValidateEntryCode(const QString& code, const QString& dept)
+{
+    auto& s = session();
+    if (col_ == ColDept) {
+        if (ValidateRevenueCode(code)) {
+            grdTable_LeaveCell();
+            MoveToNextCell();
+            grdTable_EnterCell();
+        }
+        return;
+    }
+    if (col_ != ColCode)
+        return;
+    StoredProcs::SwitchSection(dept.trimmed());
+    const int line = row_ + 1;
+    if (!dept.trimmed().isEmpty() && dept.trimmed() == s.gSectionRevenueId) {
+        s.gRowRevenueId = dept.trimmed();
+        if (ValidateExams(code)) {
+            locked_[ColPrice] = gLoadExam().ISExamFixRate(s.gSectionRevenueId, cell(line, ColCode));
+            locked_[ColAmount] = true;
+            grdTable_LeaveCell();
+            MoveToNextCell();
+            grdTable_EnterCell();
+        }
+    } else if (isDoctorFeeCode(dept)) {
+        if (ValidateDoctorFee(code)) {
+            locked_[ColPrice] = false;
+            locked_[ColQuantity] = true;
+            locked_[ColAmount] = false;
+            grdTable_LeaveCell();
+            MoveToNextCell();
+            grdTable_EnterCell();
+        } else {
+            ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
+        }
+    } else if (!cell(line, ColLocation).isEmpty()) {
+        if (ValidateSupply(code, cell(line, ColLocation))) {
+            locked_[ColQuantity] = false;
+            grdTable_LeaveCell();
+            MoveToNextCell();
+            grdTable_EnterCell();
+        }
+    }
+}
+
+bool frmOutPatient::ValidateRevenueCode(const QString& code)
+{
+    auto& s = session();
+    if (!s.gRadioRevenueCode)
+        s.gRadioRevenueCode = std::make_shared<clsRadioRevenueCode>();
+    clsRadioRevenueCode& r = *s.gRadioRevenueCode;
+    if (!r.Validate(code))
+        return false;
+    const int line = row_ + 1;
+    setCell(line, ColDept, r.RevenueID());
+    setCell(line, ColExam, r.Revenue());
+    setCell(line, ColLocation, r.LocationID());
+    setCell(line, ColInventory, r.InventoryCode());
+    return true;
+}
+
+bool frmOutPatient::ValidateExams(const QString& typed)
+{
+    auto& s = session();
+    const int line = row_ + 1;
+    if (s.gUnifiedSections) {
+        StoredProcs::GetCashBasisSetting(s.gRowRevenueId);
+        StoredProcs::SwitchSection(s.gRowRevenueId);
+        StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
+    } else {
+        StoredProcs::GetCashBasisSetting(s.gSectionRevenueId);
+    }
+    if (!s.gCodeSearch)
+        throw std::runtime_error("The code search component was not created at start-up.");
+    suite::clsCodeSearch& search = *s.gCodeSearch;
+    search.SearchMode = true;
+    struct Kind {
+        const char* section;
+        int kind;
+        bool withinDepartment;
+    };
+    static const Kind kKinds[] = {
+        {"CTSCAN", suite::clsCodeSearch::kCTExam, false},      {"XRAY", suite::clsCodeSearch::kXRayExam, false},
+        {"ULTRA", suite::clsCodeSearch::kUltraSound, false},   {"NUCLEAR", suite::clsCodeSearch::kNuclearExam, false},
+        {"MRI", suite::clsCodeSearch::kOtherRevenue, true},    {"MAMMO", suite::clsCodeSearch::kOtherRevenue, true},
+        {"OBULTRA", suite::clsCodeSearch::kOtherRevenue, true}};
+    QString code;
+    for (const Kind& k : kKinds) {
+        if (s.gSectionCode != QLatin1String(k.section))
+            continue;
+        if (k.withinDepartment)
+            search.OtherSectionID = cell(line, ColDept).trimmed();
+        if (!search.SearchListing(typed, k.kind))
+            return false;
+        const suite::CodeSearchExam* r = k.kind == suite::clsCodeSearch::kCTExam        ? &search.CTExamRecord
+                                         : k.kind == suite::clsCodeSearch::kXRayExam    ? &search.XRayExamRecord
+                                         : k.kind == suite::clsCodeSearch::kUltraSound  ? &search.UltraSoundRecord
+                                         : k.kind == suite::clsCodeSearch::kNuclearExam ? &search.NuclearExamRecord
+                                                                                        : &search.OtherRevenueRecord;
+        code = r->ResultCode;
+    }
+    if (code.isEmpty())
+        return false;
+    const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
+    if (!exam)
+        return false;
+    locked_[ColQuantity] = !exam->openQuantity;
+    const auto facts = outPatientFacts(txtOPDNo->text(), s);
+    if (!facts)
+        return false;
+    const Money price = priceOutPatientExam(exam->rates, code, *facts);
+
+    for (int other = 1; other <= lines(); ++other)
+        if (other != line && cell(other, ColCode).trimmed() == code) {
+            ui::MsgBox(QStringLiteral("Exam already selected."), ui::Buttons::OK, ui::Icon::Warning,
+                       QStringLiteral("Assessment"));
+            grdTable_LeaveCell();
+            setCell(line, col_, QString());
+            grdTable_EnterCell();
+            return false;
+        }
+    if (price.isZero()) {
+        ui::MsgBox(QStringLiteral("Cannot process Zero Amount. Contact EDP Department for further instruction."));
+        return false;
+    }
+    setCell(line, ColCode, code);
+    setCell(line, ColExam, exam->name);
+    StoredProcs::WarnIfAlreadyCharged(txtOPDNo->text(), s.gSectionRevenueId, code, exam->name);
+    setCell(line, ColRegular, price.toString());
+    // A portable exam is priced like any other; its mark-up is added on top.
+    setCell(line, ColPrice, price.toString());
+    setCell(line, ColClass, exam->classification);
+    const bool fixed = gLoadExam().ISExamFixRate(s.gSectionRevenueId, code);
+    locked_[ColAmount] = fixed;
+    setCell(line, ColFixRate, fixed ? QStringLiteral("True") : QStringLiteral("False"));
+    setCell(line, ColCanEdit, fixed ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (cell(line, ColQuantity).isEmpty())
+        setCell(line, ColQuantity, QStringLiteral("1"));
+    if (cell(line, ColStat).isEmpty())
+        setCell(line, ColStat, QStringLiteral("Routine"));
+    setCell(line, ColAmount, pricing::pricedAmount(price, cell(line, ColQuantity)).toString());
+    discount_->RevenueID = cell(line, ColDept);
+    discount_->ItemCode = code;
+    discount_->WithMarkUp = false;
+    discount_->IdNum = txtOPDNo->text();
+    const clsComputeDiscount::Item d = discount_->compute();
+    writeDiscount(line, d.discount, d.net);
+    return true;
+}
+
+bool frmOutPatient::ValidateDoctorFee(const QString& typed)
+{
+    auto& s = session();
+    if (!s.gCodeSearch)
+        return false;
+    s.gCodeSearch->SearchMode = true;
+    if (!s.gCodeSearch->SearchListing(typed, suite::clsCodeSearch::kDoctor))
+        return false;
+    const int line = row_ + 1;
+    const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
+    setCell(line, ColCode, d.ResultCode);
+    setCell(line, ColExam, QStringLiteral("PROF. FEE: DR. ") + d.LastName + QStringLiteral(", ") + d.FirstName);
+    setCell(line, ColPrice, QString());
+    setCell(line, ColQuantity, QStringLiteral("1"));
+    if (cell(line, ColStat).isEmpty())
+        setCell(line, ColStat, QStringLiteral("Routine"));
+    return true;
+}
+
+bool frmOutPatient::ValidateSupply(const QString& typed, const QString& location)
+{
+    auto& s = session();
+    if (!s.gDrugStockCard || !s.gSupplyList)
+        return false;
+    const int line = row_ + 1;
+    s.gSupplyList->ListTitle = properCase(cell(line, ColExam));
+    s.gSupplyList->DrugsORCSR = false;
+    QString code = typed.trimmed();
+    QString loc = location;
+    bool numeric = false;
+    code.toLongLong(&numeric);
+    if (!numeric)
+        code = s.gSupplyList->ShowList(code, true, loc);
+    if (code.isEmpty() || !s.gDrugStockCard->Drug().SearchDrug(code, loc)) {
+        ui::MsgBox(QStringLiteral("Supply not found on file."), ui::Buttons::OK, ui::Icon::Information);
+        return false;
+    }
+    setCell(line, ColCode, code);
+    setCell(line, ColExam, s.gDrugStockCard->Drug().DrugName);
+    setCell(line, ColPrice,
+            s.gSupplyNoPrice ? QStringLiteral("0.00")
+                             : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
+    if (cell(line, ColStat).isEmpty())
+        setCell(line, ColStat, QStringLiteral("Routine"));
+    discount_->RevenueID = cell(line, ColDept);
+    discount_->ItemCode = code;
+    discount_->WithMarkUp = false;
+    discount_->IdNum = txtOPDNo->text();
+    const clsComputeDiscount::Item d = discount_->compute();
+    writeDiscount(line, d.discount, d.net);
+    return true;
+}
+
+// The unit values are kept with the cells; the cells show them times the quantity.
+void frmOutPatient::writeDiscount(int line, Money unitDiscount, Money unitNet)
+{
+    setCell(line, ColDiscount, QString());
+    setCell(line, ColNet, QString());
+    grdTable->item(line - 1, ColDiscount)->setData(Qt::UserRole, unitDiscount.toString());
+    grdTable->item(line - 1, ColNet)->setData(Qt::UserRole, unitNet.toString());
+    const QString quantity = cell(line, ColQuantity).isEmpty() ? QStringLiteral("1") : cell(line, ColQuantity);
+    const RowDiscount r = rowDiscount(unitDiscount, unitNet, quantity);
+    setCell(line, ColDiscount, r.discount.toString());
+    setCell(line, ColNet, r.net.toString());
+}
+
+void frmOutPatient::ComputeRowAmount()
+{
+    const int line = row_ + 1;
+    if (line < 1 || line > lines())
+        return;
+    setCell(line, ColAmount,
+            pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
+                                pricing::valueOfText(cell(line, ColQuantity))));
+    if (const QTableWidgetItem* i = grdTable->item(line - 1, ColDiscount); i && i->data(Qt::UserRole).isValid()) {
+        const RowDiscount r = rowDiscount(
+            Money::fromText(i->data(Qt::UserRole).toString()),
+            Money::fromText(grdTable->item(line - 1, ColNet)->data(Qt::UserRole).toString()), cell(line, ColQuantity));
+        setCell(line, ColDiscount, r.discount.toString());
+        setCell(line, ColNet, r.net.toString());
+    }
+    InitMarkUps();
+}
+
+void frmOutPatient::InitMarkUps()
+{
+    if (!grdTable || grdTable->columnCount() < kCols)
+        return;
+    pricing::MarkupConditions conditions;
+    conditions.stat = chkStat->isChecked();
+    conditions.erPatient = chkERPatient->isChecked();
+    conditions.holiday = chkHoliday->isChecked();
+    conditions.portable = chkPortable->isChecked();
+    conditions.beyondHours = beyondRegHrs_;
+    QStringList unrecognised;
+    try {
+        for (int line = 1; line <= lines(); ++line) {
+            if (cell(line, ColCode).trimmed().isEmpty())
+                continue;
+            if (const auto settings = markupSettingsOf(cell(line, ColDept).trimmed()))
+                markupSettings_ = *settings;
+            // A line is STAT by its ward request's mark or by its Stat choice.
+            const bool stat = cell(line, ColMarkUpFlag) == u"Y" || cell(line, ColStat) == u"Stat";
+            const pricing::MarkupLine l{pricing::valueOfText(cell(line, ColPrice)),
+                                        pricing::valueOfText(cell(line, ColQuantity)), stat};
+            const pricing::MarkupResult r =
+                pricing::applyMarkups(l, markupSettings_, conditions, pricing::outPatientMarkupPolicy());
+            setCell(line, ColAmount, r.amount.toString());
+            for (int c = ColLimit; c <= ColLimit + 5; ++c)
+                setCell(line, c, QStringLiteral("0.00"));
+            setCell(line, ColPortable, QStringLiteral("0.00"));
+            if (!r.unrecognised.isEmpty())
+                unrecognised << cell(line, ColCode);
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The mark-ups could not be computed; the amounts are not final."), e);
+    }
+    if (!unrecognised.isEmpty())
+        ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
+    ComputeTotal();
+}
+
+void frmOutPatient::ComputeTotal()
+{
+    std::vector<TotalsRow> rows;
+    for (int line = 1; line <= lines(); ++line)
+        rows.push_back({cell(line, ColAmount), cell(line, ColDiscount), cell(line, ColNet)});
+    const OutPatientTotals t = computeTotals(rows);
+    txtTotal->setText(t.total.toString());
+    txtDiscount->setText(t.discount.toString());
+    txtNetAmount->setText(t.net.toString());
+}
+
+void frmOutPatient::cmbType_Commit()
+{
+    setCell(row_ + 1, ColStat, cmbType->currentText());
+    InitMarkUps();
+    grdTable_LeaveCell();
+    MoveToNextCell();
+    grdTable_EnterCell();
+}
+
+void frmOutPatient::cmdFilm_Click()
+{
+    const int line = row_ + 1;
+    ui::ScreenCall call;
+    call.owner = this;
+    for (int i = 0; i < 7; ++i)
+        call.handOver.insert(QStringLiteral("Film%1").arg(i + 1),
+                             pricing::valueOfText(cell(line, ColFilm1 + i)).toDouble());
+    for (int i = 0; i < 7; ++i)
+        call.readBack << QStringLiteral("Film%1").arg(i + 1);
+    ui::openScreen(QStringLiteral("frmFilms"), call);
+    for (int i = 0; i < 7; ++i)
+        if (call.reply.contains(QStringLiteral("Film%1").arg(i + 1)))
+            setCell(line, ColFilm1 + i, QString::number(call.reply.value(QStringLiteral("Film%1").arg(i + 1)).toInt()));
+    grdTable_LeaveCell();
+    MoveToNextCell();
+    grdTable_EnterCell();
+}
+
+void frmOutPatient::grdTable_DblClick()
+{
+    const int line = grdTable->currentRow() + 1;
+    if (line < 1)
+        return;
+    // The grid keeps its entry line: the last line is emptied, never removed.
+    if (lines() <= 1) {
+        for (int c = 1; c < kCols; ++c)
+            setCell(line, c, QString());
+    } else {
+        grdTable_LeaveCell();
+        grdTable->removeRow(line - 1);
+        row_ = std::min(row_, lines() - 1);
+    }
+    ComputeTotal();
+}
+
+// --- Header buttons -----------------------------------------------------------
+
+void frmOutPatient::cmdAccount_Click()
+{
+    auto& s = session();
+    if (!s.gCodeSearch)
+        return;
+    if (s.gCodeSearch->SearchListing(txtAccountNum->text(), 3)) {
+        txtAccount->setText(s.gCodeSearch->CompanyName);
+        grdTable->setFocus();
+    } else if (s.gCodeSearch->Cancelled) {
+        ui::MsgBox(QStringLiteral("You must fill in the Requesting Doctor First!"), ui::Buttons::OK, ui::Icon::Critical,
+                   QStringLiteral("DoctorId"));
+    }
+}
+
+void frmOutPatient::cmdDoctor_Click()
+{
+    auto& s = session();
+    if (!s.gCodeSearch)
+        return;
+    if (!s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor))
+        return;
+    const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
+    txtDoctorID->setText(d.ResultCode);
+    txtDoctor->setText(d.LastName + QStringLiteral(", ") + d.FirstName + u' ' + d.MiddleName);
+    grdTable->setEnabled(true);
+    grdTable->setFocus();
+    grdTable_EnterCell();
+}
+
+void frmOutPatient::txtDoctorID_Enter()
+{
+    if (txtDoctorID->text().trimmed() != u"0") {
+        cmdDoctor_Click();
+        return;
+    }
+    if (session().gOutsideDoctors) {
+        txtDoctor->setReadOnly(false);
+        txtDoctor->clear();
+        txtDoctor->setFocus();
+    } else {
+        txtDoctor->setReadOnly(true);
+        ui::MsgBox(QStringLiteral("Invalid doctor!"), ui::Buttons::OK, ui::Icon::Warning);
+    }
+}
+
+void frmOutPatient::cmdCDF_Click()
+{
+    if (!modCDF::IsCdfCompany(txtOPDNo->text().trimmed()))
+        return;
+    ui::ScreenCall call;
+    call.owner = this;
+    call.handOver = {{QStringLiteral("HospNum"), txtHospNo->text().trimmed()},
+                     {QStringLiteral("IdNum"), txtOPDNo->text().trimmed()}};
+    ui::openScreen(QStringLiteral("frmPDAF"), call);
+}
+
+void frmOutPatient::showMessagePanel(const QString& text)
+{
+    lblWarningMsg->setText(text);
+    Frame5->setEnabled(false);
+    Frame2->setEnabled(false);
+    fraMsg->show();
+    fraMsg->raise();
+    cmdOk->setFocus();
+}
+
+void frmOutPatient::cmdOk_Click()
+{
+    fraMsg->hide();
+    Frame5->setEnabled(true);
+    Frame2->setEnabled(true);
+    if (session().gImagingReason) {
+        if (lblWarningMsg->text() == QLatin1String(kSurgicalMessage))
+            txtSurgical->setFocus();
+        else
+            txtReason->setFocus();
+    }
+}
+
+void frmOutPatient::txtReason_LostFocus()
+{
+    if (session().gImagingReason && txtReason->text().isEmpty() && !fraMsg->isVisible() && isVisible())
+        showMessagePanel(QLatin1String(kReasonMessage));
+}
+
+void frmOutPatient::txtSurgical_LostFocus()
+{
+    if (!session().gImagingReason || fraMsg->isVisible() || !isVisible())
+        return;
+    if (txtSurgical->text().isEmpty())
+        showMessagePanel(QLatin1String(kSurgicalMessage));
+    else if (txtReason->text().isEmpty())
+        showMessagePanel(QLatin1String(kReasonMessage));
+}
+
+void frmOutPatient::CmdNewFileNo_Click()
+{
+    const auto& s = session();
+    const db::Result r = userDb().call(QStringLiteral("Radiology..Sp_RadioFileNoSetup"), {s.gSectionRevenueId});
+    if (r.empty()) {
+        txtFileNumber->clear();
+        ui::MsgBox(QStringLiteral("The section has no file-number series; type the number instead."));
+        return;
+    }
+    txtFileNumber->setText(r.first().text(QStringLiteral("FileNoPrefix")) +
+                           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1));
+    fileNumberIsNew_ = true;
+}
+
+void frmOutPatient::cmdSaveFileNum_Click()
+{
+    // The file number is stored with the request's save, in the same
+    // transaction; a new number is taken from the series there.
+    if (txtFileNumber->text().isEmpty())
+        ui::MsgBox(QStringLiteral("No file number found!"));
+    else
+        ui::MsgBox(QStringLiteral("The file number is stored when the request is saved."));
+}
+
+void frmOutPatient::cmdClose_Click()
+{
+    if (ui::MsgBox(QStringLiteral("Request not saved. Exit anyway?"), ui::Buttons::YesNo, ui::Icon::Question, QString(),
+                   ui::Answer::No) != ui::Answer::Yes)
+        return;
+    reject();
+}
+
+void frmOutPatient::done(int result)
+{
+    logPhrase(QStringLiteral("Exit Out-Patient Request Entry Form; "));
+    QDialog::done(result);
+}
+
+// --- Save ---------------------------------------------------------------------
+
+OutPatientEntry frmOutPatient::entry() const
+{
+    OutPatientEntry e;
+    e.mode = NursingRequest_ ? EntryMode::Ward : SchedRequest_ ? EntryMode::Scheduled : EntryMode::Normal;
+    e.orNumber = txtORNo->text();
+    e.opdNo = txtOPDNo->text();
+    e.hospNo = txtHospNo->text();
+    e.doctorId = txtDoctorID->text();
+    e.doctorName = txtDoctor->text();
+    e.roomNo = txtRoomNo->text();
+    e.accountNum = txtAccountNum->text();
+    e.fileNumber = txtFileNumber->text();
+    e.fileNumberIsNew = fileNumberIsNew_;
+    e.lastName = txtSname->text();
+    e.firstName = txtFname->text();
+    e.middleName = txtMname->text();
+    e.remarks = txtRemarks->text();
+    e.clinical = {txtMedia->text(),      txtCreatinine->text(), txtEKG->text(),
+                  txtOximeter->text(),   txtParticular->text(), txtRelevant->text(),
+                  txtPrecaution->text(), txtReason->text(),     txtSurgical->text()};
+    e.portable = chkPortable->isChecked();
+    e.discountType = discountType_;
+    for (int line = 1; line <= lines(); ++line) {
+        if (cell(line, ColCode).isEmpty() && cell(line, ColExam).isEmpty())
+            continue;
+        OutPatientLine l;
+        l.row = line;
+        l.dept = cell(line, ColDept);
+        l.code = cell(line, ColCode);
+        l.exam = cell(line, ColExam);
+        l.quantity = cell(line, ColQuantity);
+        l.amount = cell(line, ColAmount);
+        l.classification = cell(line, ColClass);
+        for (int i = 0; i < 7; ++i)
+            l.films[size_t(i)] = cell(line, ColFilm1 + i);
+        l.location = cell(line, ColLocation);
+        l.inventoryCode = cell(line, ColInventory);
+        l.wardRef = cell(line, ColWardRef);
+        l.stat = cell(line, ColStat).isEmpty() ? QStringLiteral("Routine") : cell(line, ColStat);
+        l.readerCode = cell(line, ColReader);
+        l.readerFee = cell(line, ColReaderFee);
+        l.pfCode = cell(line, ColPF);
+        l.pfFee = cell(line, ColPFFee);
+        l.discount = cell(line, ColDiscount);
+        e.lines.push_back(l);
+    }
+    return e;
+}
+
+bool frmOutPatient::preSaveChecks()
+{
+    auto& s = session();
+    if (!ui::checkTypedText(this))
+        return false;
+    if (s.gImagingReason && txtOPDNo->text() != u"CASH") {
+        keepBriefHistory(txtOPDNo->text(), txtReason->text(), txtSurgical->text());
+        if (txtReason->text().trimmed().isEmpty()) {
+            showMessagePanel(QLatin1String(kReasonMessage));
+            return false;
+        }
+    }
+    const QString id = txtDoctorID->text();
+    if ((txtDoctor->text().trimmed().isEmpty() && id == u"0") || id.isEmpty()) {
+        if (!ModFunc::IsValidDoctor(id)) {
+            ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
+                       QStringLiteral("Message"));
+            txtDoctorID->setFocus();
+            return false;
+        }
+    }
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        return false;
+    return true;
+}
+
+bool frmOutPatient::SaveOutPatientCharges(QString& slipNo, BusinessAction action, OutPatientSaveOutcome& outcome)
+{
+    auto& s = session();
+    const OutPatientEntry e = entry();
+    if (const auto refusal = checkOutPatientEntry(e, s)) {
+        ui::MsgBox(refusal->message, ui::Buttons::OK,
+                   refusal->kind == OutPatientRefusal::Kind::NoEntries ? ui::Icon::Warning : ui::Icon::Information,
+                   refusal->title);
+        if (refusal->row > 0) {
+            grdTable_LeaveCell();
+            row_ = refusal->row - 1;
+            col_ = ColQuantity;
+            grdTable_EnterCell();
+        }
+        return false;
+    }
+    try {
+        outcome = saveOutPatientCharges(userDb(), e, s, action);
+    } catch (const std::exception& ex) {
+        ui::ui().showError(QStringLiteral("The request was not saved; nothing of it was written."), ex);
+        return false;
+    }
+    if (!outcome.cash)
+        recordIssuedSlips(s, outcome);
+    slipNo = outcome.lastSlip;
+    ui::MsgBox(outPatientCompletionMessage(outcome, s.gUnifiedSections, txtTotal->text()), ui::Buttons::OK,
+               ui::Icon::Information);
+    return true;
+}
+
+void frmOutPatient::cmdSave_Click()
+{
+    if (!preSaveChecks())
+        return;
+    QString slip;
+    OutPatientSaveOutcome outcome;
+    const bool saved = SaveOutPatientCharges(slip, BusinessAction::SaveOpdRequest, outcome);
+    if (saved)
+        logPhrase(QStringLiteral("Click Save; "));
+    if (session().gUnifiedSections)
+        StoredProcs::ClearIssuedSlipNumbers();
+    if (saved)
+        accept();
+}
+
+void frmOutPatient::cmdPrint_Click()
+{
+    if (!preSaveChecks())
+        return;
+    auto& s = session();
+    QString slip;
+    OutPatientSaveOutcome outcome;
+    if (!SaveOutPatientCharges(slip, BusinessAction::SavePrintOpdRequest, outcome)) {
+        if (s.gUnifiedSections)
+            StoredProcs::ClearIssuedSlipNumbers();
+        return;
+    }
+    logPhrase(QStringLiteral("Click Save and Print; "));
+    ui::ui().setBusy(true);
+    try {
+        if (s.gUnifiedSections) {
+            for (const SectionInfo& sec : sections()) {
+                const QString issued = s.*sec.issuedSlip;
+                if (issued.isEmpty())
+                    continue;
+                StoredProcs::SwitchSection(s.*sec.revenueId);
+                StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
+                if (s.gClientForm)
+                    PrintRequestFormVersion2(issued);
+                else
+                    PrintRequestForm(issued);
+            }
+        } else if (s.gClientForm) {
+            PrintRequestFormVersion2(slip);
+        } else {
+            PrintRequestForm(slip);
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The request was saved, but its papers could not be printed."), e);
+    }
+    ui::ui().setBusy(false);
+    if (s.gUnifiedSections)
+        StoredProcs::ClearIssuedSlipNumbers();
+    accept();
+}
+
+void frmOutPatient::PrintRequestForm(const QString& slip)
+{
+    const auto& s = session();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    const QVariantList slipValues = {
+        slip, txtOPDNo->text().trimmed(), s.gSectionRevenueId, s.gHospitalAddress, s.gHospitalName, user};
+    const QVariantList formValues = {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle};
+    if (s.gAutoPrintForms) {
+        if (ModFunc::OpenReport(folder + QStringLiteral("ChargeSlip_NewFormat.rpt"), QStringLiteral("RADIOLOGY"),
+                                slipValues))
+            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
+        if (s.gOPDRequestForm && ModFunc::OpenReport(folder + QStringLiteral("RadioConsultationCharged.rpt"),
+                                                     QStringLiteral("RADIOLOGY"), formValues))
+            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
+        return;
+    }
+    ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("ChargeSlip_NewFormat.rpt"),
+                           QStringLiteral("CHARGESLIP"), false, slipValues);
+    if (s.gOPDRequestForm)
+        ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("RadioConsultationCharged.rpt"),
+                               QStringLiteral("REQUESTFORM"), false, formValues);
+}
+
+void frmOutPatient::PrintRequestFormVersion2(const QString& slip)
+{
+    const auto& s = session();
+    if (s.gSiteCode != u"ZELKAN")
+        return;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("ChargeSlip.rpt"),
+                           QStringLiteral("RADIOLOGY COST CENTER SLIP"), false,
+                           {slip, txtOPDNo->text().trimmed(), s.gSectionRevenueId});
+    if (!s.gOPDRequestForm)
+        return;
+    if (ModFunc::OpenReport(folder + QStringLiteral("RadioConsultation_Version2.rpt"), QStringLiteral("RADIOLOGY"),
+                            {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle, user,
+                             txtHospNo->text()}))
+        ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), s.gAutoPrintForms, QString(), QString(),
+                            QString());
+}
+
+} // namespace talvir

@@ -1,0 +1,178 @@
+#pragma once
+#include "requests/markup.h"
+#include "requests/outpatientsave.h"
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace talvir {
+
+namespace requests {
+class clsComputeDiscount;
+}
+
+// Out-patient request entry: the requests and charges of one out-patient, a
+// cash patient sent by the cashier, or a pending ward or scheduled request.
+// The opener fills the patient's boxes and properties by name before the
+// form shows; the form loads the rest itself when it first shows. Each
+// opening is a new form, so that nothing of an earlier patient stays.
+class frmOutPatient : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString Account WRITE setAccount READ account)
+    Q_PROPERTY(QString CompanyClassID WRITE setCompanyClassID READ companyClassID)
+    Q_PROPERTY(bool CashRequest WRITE setCashRequest READ cashRequest)
+    Q_PROPERTY(bool NursingRequest WRITE setNursingRequest READ nursingRequest)
+    Q_PROPERTY(bool SchedRequest WRITE setSchedRequest READ schedRequest)
+    Q_PROPERTY(QString RequestingNurse WRITE setRequestingNurse READ requestingNurse)
+    Q_PROPERTY(QString NursingRemarks WRITE setNursingRemarks READ nursingRemarks)
+    Q_PROPERTY(QString IdNum WRITE setIdNum READ idNum)
+    Q_PROPERTY(QString HospNum WRITE setHospNum READ hospNum)
+
+  public:
+    explicit frmOutPatient(QWidget* parent = nullptr);
+    ~frmOutPatient() override;
+
+    void setAccount(const QString& v) { Account_ = v; }
+    QString account() const { return Account_; }
+    void setCompanyClassID(const QString& v) { CompanyClassID_ = v; }
+    QString companyClassID() const { return CompanyClassID_; }
+    void setCashRequest(bool v) { CashRequest_ = v; }
+    bool cashRequest() const { return CashRequest_; }
+    void setNursingRequest(bool v) { NursingRequest_ = v; }
+    bool nursingRequest() const { return NursingRequest_; }
+    void setSchedRequest(bool v) { SchedRequest_ = v; }
+    bool schedRequest() const { return SchedRequest_; }
+    void setRequestingNurse(const QString& v) { RequestingNurse_ = v; }
+    QString requestingNurse() const { return RequestingNurse_; }
+    void setNursingRemarks(const QString& v) { NursingRemarks_ = v; }
+    QString nursingRemarks() const { return NursingRemarks_; }
+    void setIdNum(const QString& v) { IdNum_ = v; }
+    QString idNum() const { return IdNum_; }
+    void setHospNum(const QString& v) { HospNum_ = v; }
+    QString hospNum() const { return HospNum_; }
+
+    // The load as the first showing runs it (tests call it directly).
+    void ensureLoaded();
+
+    // Grid cells by line (1 = the first line) and column.
+    int lines() const;
+    QString cell(int line, int column) const;
+    void setCell(int line, int column, const QString& text);
+    // Commits a typed text into a cell as Enter does in the entry box.
+    void enterText(int line, int column, const QString& text);
+    void InitMarkUps();
+    void ComputeTotal();
+    // The entry as the save reads it.
+    requests::OutPatientEntry entry() const;
+    // Save and Save/Print.
+    void cmdSave_Click();
+    void cmdPrint_Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void buildPatient();
+    void buildClinical();
+    void buildExaminations();
+
+    void Form_Load();
+    void Form_Activate();
+    void loadPatientClass();
+    void EvaluateMarkUps();
+    void LoadDeptCodes();
+    void logPhrase(const QString& phrase);
+
+    void SetUpGrid();
+    void addLine();
+    void grdTable_EnterCell();
+    void grdTable_LeaveCell();
+    void grdTable_DblClick();
+    void MoveToNextCell();
+    bool txtEntry_KeyPress(QKeyEvent* key);
+    void commitCell();
+    void ValidateEntryCode(const QString& code, const QString& dept);
+    bool ValidateRevenueCode(const QString& code);
+    bool ValidateExams(const QString& code);
+    bool ValidateDoctorFee(const QString& code);
+    bool ValidateSupply(const QString& code, const QString& location);
+    void writeDiscount(int line, Money unitDiscount, Money unitNet);
+    void ComputeRowAmount();
+    void cmbType_Commit();
+    void cmdFilm_Click();
+    void placeOver(QWidget* editor);
+
+    void cmdAccount_Click();
+    void cmdDoctor_Click();
+    void txtDoctorID_Enter();
+    void cmdClose_Click();
+    void cmdCDF_Click();
+    void cmdOk_Click();
+    void showMessagePanel(const QString& text);
+    void txtReason_LostFocus();
+    void txtSurgical_LostFocus();
+
+    void CmdNewFileNo_Click();
+    void cmdSaveFileNum_Click();
+
+    bool preSaveChecks();
+    bool SaveOutPatientCharges(QString& slipNo, BusinessAction action, requests::OutPatientSaveOutcome& outcome);
+    void PrintRequestForm(const QString& slip);
+    void PrintRequestFormVersion2(const QString& slip);
+
+    QString Account_, CompanyClassID_, RequestingNurse_, NursingRemarks_, IdNum_, HospNum_;
+    bool CashRequest_ = false, NursingRequest_ = false, SchedRequest_ = false;
+    bool loaded_ = false;
+    bool activated_ = false;
+    bool beyondRegHrs_ = false;
+    bool fileNumberIsNew_ = false;
+    bool busy_ = false;
+    QString wardRequestNum_;
+    QString discountType_;
+    pricing::MarkupSettings markupSettings_;
+    std::unique_ptr<requests::clsComputeDiscount> discount_;
+    std::array<bool, 43> locked_{};
+    std::array<bool, 43> isCode_{};
+    std::array<int, 43> entryKind_{};
+    int row_ = 0, col_ = 1; // the current cell: grid row (line - 1) and column
+
+  public:
+    // Controls, under their original names.
+    QLabel *lblRequestCaption = nullptr, *lblVelmora = nullptr, *lblPatientClass = nullptr, *lblDiscount = nullptr,
+           *lblAccountName = nullptr, *lblWarningMsg = nullptr, *Label6 = nullptr, *Label12 = nullptr,
+           *lblOpenAddInfo = nullptr, *lblCloseAddInfo = nullptr;
+    std::array<QLabel*, 10> Label4{};
+    QLineEdit *txtSname = nullptr, *txtFname = nullptr, *txtMname = nullptr, *txtHospNo = nullptr, *txtRoomNo = nullptr,
+              *txtOPDNo = nullptr, *txtAgeSex = nullptr, *txtCivil = nullptr, *txtBirth = nullptr,
+              *txtAddress = nullptr, *txtAccountNum = nullptr, *txtAccount = nullptr, *txtAccountName = nullptr,
+              *txtPhilhealth = nullptr, *txtDoctorID = nullptr, *txtDoctor = nullptr, *txtFileNumber = nullptr,
+              *txtORNo = nullptr, *txtRemarks = nullptr, *txtDiagnosis = nullptr, *txtReason = nullptr,
+              *txtSurgical = nullptr, *txtEntry = nullptr, *txtTotal = nullptr, *txtDiscount = nullptr,
+              *txtNetAmount = nullptr, *txtCSlip = nullptr, *txtAge = nullptr, *txtGender = nullptr,
+              *txtHouse = nullptr, *txtBarangay = nullptr, *txtTown = nullptr, *txtMedia = nullptr,
+              *txtCreatinine = nullptr, *txtEKG = nullptr, *txtOximeter = nullptr, *txtParticular = nullptr,
+              *txtRelevant = nullptr, *txtPrecaution = nullptr;
+    std::array<QRadioButton*, 2> optSex{};
+    std::array<QRadioButton*, 6> optCivil{};
+    QPushButton *cmdAccount = nullptr, *cmdDoctor = nullptr, *cmdFileNum = nullptr, *CmdNewFileNo = nullptr,
+                *cmdSaveFileNum = nullptr, *cmdFilm = nullptr, *cmdOk = nullptr, *cmdSave = nullptr,
+                *cmdPrint = nullptr, *cmdClose = nullptr, *cmdCDF = nullptr, *cmdSupplies = nullptr;
+    QCheckBox *chkStat = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr, *chkPortable = nullptr;
+    QComboBox* cmbType = nullptr;
+    QTableWidget *grdTable = nullptr, *grdSupplies = nullptr;
+    QGroupBox *Frame5 = nullptr, *Frame2 = nullptr, *fraMsg = nullptr, *fraSupplies = nullptr, *frmAddInfo = nullptr;
+};
+
+} // namespace talvir

@@ -1,0 +1,179 @@
+#include "platform/ui/screens.h"
+#include "platform/ui/scriptedui.h"
+#include "requests/frmoutpatient.h"
+#include "requests/frmpdaf.h"
+#include "requests/outpatientscreens.h"
+#include "requests_fixture.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class OutPatientForm : public RequestsFixture {
+  protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        auto& s = session();
+        s.gCodeSearch = std::make_shared<suite::clsCodeSearch>();
+        s.gCodeSearch->Connection = &userDb();
+        s.gImagingReason = false;
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 100, MarkUpOperator = '+',"
+                  " BeyondRegHrsFrom = '00:00:00', BeyondRegHrsTo = '23:59:59' WHERE RevenueID = 'XR'");
+    }
+
+    // The form as the main window's Charge button fills it for DIAZ, a senior citizen.
+    std::unique_ptr<frmOutPatient> charge()
+    {
+        auto f = std::make_unique<frmOutPatient>();
+        ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260001"},
+                                    {"txtHospNo.text", "H000002"},
+                                    {"txtSname.text", "DIAZ"},
+                                    {"txtFname.text", "ROBERTO"},
+                                    {"txtRoomNo.text", "OPD"},
+                                    {"txtDoctorID.text", "DR005"},
+                                    {"txtDoctor.text", "REYES, MARIA"},
+                                    {"HospNum", "H000002"},
+                                    {"Account", "MAXICARE HEALTHCARE"}});
+        f->ensureLoaded();
+        return f;
+    }
+};
+
+TEST_F(OutPatientForm, AnExamPricedDiscountedMarkedUpAndSaved)
+{
+    auto f = charge();
+    EXPECT_EQ(f->lblPatientClass->text(), "Pay Patient");
+    EXPECT_EQ(f->lblDiscount->text(), "Senior Citizen");
+    EXPECT_EQ(f->lblVelmora->text(), "REGULAR PATIENT");
+
+    f->enterText(1, 2, "xr001");
+    EXPECT_EQ(f->cell(1, 2), "XR001");
+    EXPECT_EQ(f->cell(1, 3), "CHEST PA");
+    EXPECT_EQ(f->cell(1, 4), "350.00");
+    EXPECT_EQ(f->cell(1, 41), "70.00");
+    EXPECT_EQ(f->cell(1, 42), "280.00");
+    f->enterText(1, 5, "2");
+    EXPECT_EQ(f->cell(1, 6), "700.00");
+    EXPECT_EQ(f->txtDiscount->text(), "140.00");
+    EXPECT_EQ(f->txtNetAmount->text(), "560.00");
+    // The line's Stat choice: the STAT mark-up per piece, kept on every run.
+    f->setCell(1, 40, "Stat");
+    f->InitMarkUps();
+    EXPECT_EQ(f->cell(1, 6), "900.00");
+    f->InitMarkUps();
+    EXPECT_EQ(f->txtTotal->text(), "900.00");
+    // The same exam on a second line is refused.
+    f->enterText(2, 2, "XR001");
+    EXPECT_EQ(ui_->lastMessage()->text, "Exam already selected.");
+    EXPECT_TRUE(f->cell(2, 3).isEmpty());
+
+    const qint64 before = slipCounter("XRAY");
+    f->cmdSave_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    const QString slip = QStringLiteral("C%1X").arg(before);
+    EXPECT_TRUE(
+        ui_->messages().join("|").contains("Saving completed...ChargeSlip No. : " + slip + " Total Amount : 900.00"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {slip}).toDouble(),
+                     900);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = ?", {slip}).toDouble(), 140);
+    EXPECT_EQ(db().scalar("SELECT PriorityText FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = ?", {slip})
+                  .toString(),
+              "Stat");
+    EXPECT_EQ(session().gSlipNumXR, slip);
+}
+
+TEST_F(OutPatientForm, RefusalsKeepTheFormOpen)
+{
+    auto f = charge();
+    f->cmdSave_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "There are no entries to be saved.");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    f->txtDoctorID->clear();
+    f->enterText(1, 2, "XR002");
+    f->cmdSave_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "Pls verify the doctor code.");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+}
+
+TEST_F(OutPatientForm, ACashPatientsPaidItemsAreReadyToSave)
+{
+    auto f = std::make_unique<frmOutPatient>();
+    ui::applyHandOver(f.get(), {{"txtOPDNo.text", "C260001"},
+                                {"txtHospNo.text", "H000004"},
+                                {"txtDoctorID.text", "DR005"},
+                                {"txtORNo.text", "OR100231"},
+                                {"CashRequest", true}});
+    f->show();
+    EXPECT_EQ(f->cell(1, 2), "XR001");
+    EXPECT_EQ(f->cell(1, 6), "350.00");
+    EXPECT_FALSE(f->cmdPrint->isEnabled());
+    EXPECT_EQ(f->txtTotal->text(), "350.00");
+    f->cmdSave_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(db().scalar("SELECT RefNum FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'").toString(),
+              "OR100231");
+    f->hide();
+}
+
+TEST_F(OutPatientForm, OpensByNameAndTheFundWindowShowsTheBalance)
+{
+    registerOutPatientScreens();
+    EXPECT_TRUE(ui::isScreenRegistered("frmOutPatient"));
+    EXPECT_TRUE(ui::isScreenRegistered("frmPDAF"));
+    // With the section's fund switched on, a foundation patient's form offers the fund's window.
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET CDFEnabled = 1 WHERE RevenueID = 'XR'");
+    auto f = std::make_unique<frmOutPatient>();
+    ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260003"}, {"txtHospNo.text", "H000007"}});
+    f->ensureLoaded();
+    EXPECT_EQ(f->lblVelmora->text(), "VELMORA PATIENT");
+    EXPECT_EQ(f->lblPatientClass->text(), "Service Patient");
+    EXPECT_EQ(f->lblDiscount->text(), "Class: D ");
+    EXPECT_FALSE(f->cmdCDF->isHidden());
+    QString balance;
+    ui_->onModal("frmPDAF", [&](QWidget* w) {
+        static_cast<frmPDAF*>(w)->Form_Load();
+        balance = w->findChild<QLineEdit*>("txtCDFBalance")->text();
+        return 1;
+    });
+    f->cmdCDF->click();
+    EXPECT_EQ(balance, "7000.00");
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the form for a person to look at; taken only when
+// TALVIR_SCREENSHOT_DIR names a folder (run under a real display).
+TEST_F(OutPatientForm, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    auto f = charge();
+    f->txtReason->setText("Low back pain for a month");
+    f->txtSurgical->setText("NONE");
+    f->show();
+    f->enterText(1, 2, "XR001");
+    f->enterText(2, 2, "XR004");
+    f->enterText(2, 5, "2");
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    f->grab().save(dir + "/outpatient-01-charge.png");
+    f->cmdSupplies->click();
+    QCoreApplication::processEvents();
+    f->grab().save(dir + "/outpatient-02-supplies.png");
+    f->hide();
+}
+
+} // namespace
