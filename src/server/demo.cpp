@@ -33,6 +33,7 @@ void registerAll()
         registerChargeProcedures();
         registerFilmRoom();
         registerOutPatient();
+        registerResultEntry();
     });
 }
 
@@ -374,6 +375,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoLookups(d);
     createDemoFilms(d);
     createDemoOutPatient(d);
+    createDemoResultEntry(d);
     tx.commit();
 }
 

@@ -43,5 +43,10 @@ void registerOutPatient();
 void registerOutPatientSchema();
 void registerOutPatientProcedures();
 void createDemoOutPatient(db::Database& d);
+// Result entry: result rows, versions, result tables and their procedures.
+void registerResultEntry();
+void registerResultEntrySchema();
+void registerResultEntryProcedures();
+void createDemoResultEntry(db::Database& d);
 
 } // namespace talvir::server

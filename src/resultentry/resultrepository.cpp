@@ -1,0 +1,471 @@
+#include "resultentry/resultrepository.h"
+#include "platform/db/database.h"
+#include "resultentry/resultsections.h"
+
+namespace talvir::resultentry {
+
+namespace {
+
+constexpr QLatin1String kLoadResultRequest("RADIOLOGY..spRadio_LoadResultRequest");
+constexpr QLatin1String kInquiryResult("RADIOLOGY..spRadio_InquiryResult");
+constexpr QLatin1String kResultEditState("RADIOLOGY..spRadio_ResultEditState");
+constexpr QLatin1String kSaveResult("RADIOLOGY..spRadio_SaveResult");
+constexpr QLatin1String kSaveRetrieve("RADIOLOGY..spRadio_SaveRetrieve");
+constexpr QLatin1String kUpdateEditCount("RADIOLOGY..spRadio_UpdateEditCount");
+constexpr QLatin1String kSaveVersion("RADIOLOGY..spRadio_SaveVersion");
+constexpr QLatin1String kResultVersions("RADIOLOGY..spRadio_ResultVersions");
+constexpr QLatin1String kResultVersion("RADIOLOGY..spRadio_ResultVersion");
+constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
+constexpr QLatin1String kUpdateFileNumber("Radiology..spRadio_UpdateFileNumber");
+constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
+constexpr QLatin1String kSaveEquipmentUsed("Radiology..spRadio_SaveEquipmentUsed");
+constexpr QLatin1String kGetEquipments("Radiology..spRadio_GetEquipments");
+constexpr QLatin1String kSaveAutoPrint("RADIOLOGY..spRadio_SaveComm_AutoPrint");
+constexpr QLatin1String kSaveProcedureDates("Radiology..sp_saveDateandtimeofProcedure");
+constexpr QLatin1String kListPreviousResults("Radiology..spRadio_ListPreviousResults");
+constexpr QLatin1String kPrintDiagnosis("RADIOLOGY..Rad_print_Diagnosis");
+constexpr QLatin1String kUpdateRequestRadTech("Radiology..spRadio_UpdateRequestRadTech");
+constexpr QLatin1String kUpdateRequestExamDate("Radiology..spRadio_UpdateRequestExamDate");
+constexpr QLatin1String kGetUserName("PASSWORD..spPass_GetUserName");
+
+// Dates stored as text by older request entry ("yyyy-MM-dd hh:mm:ss" and
+// the forms' "MM/dd/yyyy hh:mm") or as dates.
+QDateTime dateTimeOf(const db::Row& r, const QString& column)
+{
+    const QVariant v = r.value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return v.toDateTime();
+    const QString t = v.toString().trimmed();
+    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "MM/dd/yyyy hh:mm",
+                          "MM/dd/yyyy hh:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    return v.toDateTime();
+}
+
+RequestHeader headerOf(const db::Row& r)
+{
+    RequestHeader h;
+    auto t = [&r](const char* c) { return r.text(QLatin1String(c)).trimmed(); };
+    h.requestNum = t("RequestNum");
+    h.hospNum = t("HospNum");
+    h.idNum = t("IdNum");
+    h.refNum = t("RefNum");
+    h.revenueId = t("RevenueID");
+    h.examId = t("Code");
+    h.examName = t("Description");
+    h.transDate = dateTimeOf(r, QStringLiteral("TransDate"));
+    h.admDate = dateTimeOf(r, QStringLiteral("AdmDate"));
+    h.doctorId = t("DoctorID");
+    h.doctorName = t("DoctorName");
+    h.roomId = t("RoomID");
+    h.radTechId = t("RadTech");
+    h.radTechName = t("RadTechName");
+    h.examDate = dateTimeOf(r, QStringLiteral("ExamDate"));
+    h.lastName = t("LastName");
+    h.firstName = t("FirstName");
+    h.middleName = t("MiddleName");
+    h.sex = t("Sex");
+    h.civilStatus = t("CivilStatus");
+    h.telNum = t("TelNum");
+    h.birthDate = dateTimeOf(r, QStringLiteral("BirthDate")).date();
+    h.houseStreet = t("HouseStreet");
+    h.barangay = t("Barangay");
+    h.town = t("Town");
+    h.province = t("Province");
+    h.zipCode = t("ZipCode");
+    h.fileNum = t("FileNum");
+    return h;
+}
+
+SavedResult savedOf(const db::Row& r)
+{
+    SavedResult s;
+    auto t = [&r](const char* c) { return r.text(QLatin1String(c)).trimmed(); };
+    s.controlNum = t("ControlNum");
+    s.examination = t("Examination");
+    s.doctorId = t("DoctorID");
+    s.doctorName = t("Doctor");
+    s.radiologistId = t("RadiologistID");
+    s.radiologistName = t("Radiologist");
+    const char* ids[] = {"CoRadiologistID", "CoRadiologistID3", "CoRadiologistID4"};
+    const char* names[] = {"CoRadiologist", "CoRadiologist3", "CoRadiologist4"};
+    for (int i = 0; i < 3; ++i) {
+        s.coRadiologistId[i] = t(ids[i]);
+        s.coRadiologistName[i] = s.coRadiologistId[i].isEmpty() ? QString() : t(names[i]);
+    }
+    s.radTechId = t("RadTech");
+    s.radTechName = t("RadTechName");
+    s.fileNum = t("FileNum");
+    s.roomId = t("RoomID");
+    s.equipmentCode = t("EquipmentCode");
+    s.equipmentName = t("EquipmentUsed");
+    s.resultDate = dateTimeOf(r, QStringLiteral("ResultDate"));
+    s.examDate = dateTimeOf(r, QStringLiteral("ExamDate"));
+    s.transDate = dateTimeOf(r, QStringLiteral("TransDate"));
+    s.verifyDate = dateTimeOf(r, QStringLiteral("VerifyDate"));
+    s.transcribedById = t("TranscribedByID");
+    s.verifyById = t("VerifyByID");
+    s.resultCode = t("ResultCode");
+    s.interpretationCode = t("InterpretationCode");
+    s.stored = r.text(QStringLiteral("Interpretation"));
+    s.plain = r.isNull(QStringLiteral("PlainText")) ? plainOf(s.stored) : r.text(QStringLiteral("PlainText"));
+    s.prevInterpretation = r.text(QStringLiteral("PrevInterpretation"));
+    s.editCount = r.toInt(QStringLiteral("EditCount"));
+    return s;
+}
+
+// The stored state a save is checked against, read inside its transaction.
+struct EditState {
+    ResultStamp stamp;
+    int editCount = 0;
+    QString verifyById, plain, radiologistId;
+    QString verifierRights, verifierDoctorId;
+};
+
+EditState editState(db::Database& d, const ResultValues& v, const QString& verifier)
+{
+    const db::Row r = d.call(kResultEditState, {v.sectionNumber, v.requestNum.trimmed(), verifier}).first();
+    EditState s;
+    s.stamp = {r.toInt(QStringLiteral("Exists")) != 0, r.toInt(QStringLiteral("SaveCount"))};
+    s.editCount = r.toInt(QStringLiteral("EditCount"));
+    s.verifyById = r.text(QStringLiteral("VerifyByID")).trimmed();
+    s.plain = r.text(QStringLiteral("PlainText"));
+    s.radiologistId = r.text(QStringLiteral("RadiologistID")).trimmed();
+    s.verifierRights = r.text(QStringLiteral("VerifierRights"));
+    s.verifierDoctorId = r.text(QStringLiteral("VerifierDoctorID")).trimmed();
+    return s;
+}
+
+void refuseWhenMovedOn(const EditState& stored, const ResultStamp& known)
+{
+    if (stored.stamp == known)
+        return;
+    throw ResultSaveRefused(ResultSaveRefused::Reason::ChangedElsewhere,
+                            QStringLiteral("The result of this request was saved from another window or workstation "
+                                           "since you opened it. Your text is kept: copy it, close the request and "
+                                           "open it again."));
+}
+
+// The file-number series of the request: mammography exams file under "XM".
+QString fileSeries(const ResultValues& v)
+{
+    return v.mammographyFileSeries ? QStringLiteral("XM") : v.revenueId;
+}
+
+QVariantList saveResultArguments(const ResultValues& v, const QString& verifier, const QDateTime& now)
+{
+    QVariantList a;
+    a << v.sectionNumber << v.hospNum << v.idNum << v.requestNum.trimmed() << v.examId << v.transDate << v.resultDate
+      << v.doctorId << v.radiologistId << v.text.stored << v.roomId << v.user;
+    for (int i = 0; i < 5; ++i)
+        a << QString();
+    a << v.fileNum.trimmed() << v.controlNum << v.doctorId << v.examName << v.coRadiologistId[0].trimmed()
+      << QStringLiteral("Remarks") << v.examDate << verifier << now << v.coRadiologistId[1].trimmed()
+      << v.coRadiologistId[2].trimmed() << v.resultCode << QStringLiteral("Equipment")
+      << QStringLiteral("0|0|0|0|0|0|0") << v.radTechId << v.text.plain << v.interpretationCode;
+    return a;
+}
+
+QVariantList saveRetrieveArguments(const ResultValues& v, const QString& verifier, const QDateTime& now)
+{
+    return {v.sectionNumber,
+            v.requestNum.trimmed(),
+            v.radiologistId.trimmed(),
+            v.doctorId.trimmed(),
+            v.text.stored,
+            QStringLiteral("Remarks"),
+            v.coRadiologistId[0].trimmed(),
+            v.resultDate,
+            v.examDate,
+            v.user,
+            verifier,
+            now,
+            v.coRadiologistId[1].trimmed(),
+            v.coRadiologistId[2].trimmed(),
+            v.prevInterpretation,
+            v.resultCode,
+            v.radTechId,
+            v.interpretationCode,
+            v.text.plain};
+}
+
+int saveVersion(db::Database& d, const ResultValues& v, const QString& verifier, const QDateTime& now)
+{
+    const db::Result r =
+        d.call(kSaveVersion, {v.sectionNumber, v.requestNum.trimmed(), v.radiologistId.trimmed(), v.doctorId.trimmed(),
+                              v.text.stored, QStringLiteral("Remarks"), v.coRadiologistId[0].trimmed(), v.resultDate,
+                              v.examDate, v.user, verifier, now, v.resultCode, QString(), QString(), v.text.plain});
+    return r.empty() ? 0 : r.first().toInt(QStringLiteral("Version"));
+}
+
+// The steps of a save that are the same for a draft and a verification.
+SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState& stored, const QString& verifier)
+{
+    const ResultSection* section = resultSection(v.sectionCode);
+    const QDateTime now = d.serverNow();
+    SaveOutcome out;
+    out.verifyById = verifier;
+    if (!stored.stamp.exists) {
+        // The first result of the request: the patient's file number (when one
+        // is given), the result row, the version of a verified result, the
+        // print station's row and the procedure dates.
+        if (!v.fileNum.trimmed().isEmpty() && !v.hospNum.trimmed().isEmpty())
+            d.call(kFileNumUpdate, {fileSeries(v), v.fileNum.trimmed(), v.hospNum.trimmed(), v.lastName.trimmed(),
+                                    v.firstName.trimmed(), v.middleName.trimmed()});
+        d.call(kSaveResult, saveResultArguments(v, verifier, now));
+        out.created = true;
+        if (!verifier.isEmpty())
+            out.version = saveVersion(d, v, verifier, now);
+        d.call(kSaveAutoPrint, {v.requestNum.trimmed(), v.idNum.trimmed(), v.hospNum.trimmed(), v.roomId.trimmed(),
+                                QString(), v.revenueId, v.user, QStringLiteral("N")});
+        if (section)
+            d.call(kSaveProcedureDates, {v.requestNum.trimmed(), QLatin1String(section->procedureDigit), v.hospNum,
+                                         v.resultDate, v.examDate});
+        out.stamp = {true, 1};
+    } else {
+        int editCount = stored.editCount;
+        if (!verifier.isEmpty()) {
+            ++editCount;
+            d.call(kUpdateEditCount, {v.sectionNumber, v.requestNum.trimmed(), editCount});
+        }
+        d.call(kSaveRetrieve, saveRetrieveArguments(v, verifier, now));
+        if (!verifier.isEmpty() && stored.plain.trimmed() != v.text.plain.trimmed())
+            out.version = saveVersion(d, v, verifier, now);
+        if (section && v.fileNum.trimmed() != v.loadedFileNum.trimmed())
+            d.call(kUpdateFileNumber, {v.hospNum.trimmed(), v.fileNum.trimmed(),
+                                       QLatin1String(section->fileNumberIndex), v.requestNum.trimmed()});
+        out.editCount = editCount;
+        out.stamp = {true, stored.stamp.saveCount + 1};
+    }
+    d.call(kSaveEquipmentUsed, {v.requestNum.trimmed(), v.equipmentCode, v.sectionNumber, v.equipmentName});
+    return out;
+}
+
+void writeLog(db::Database& d, const LogLine& log)
+{
+    if (log.action)
+        writeBusinessLog(d, *log.action, LogUser::Approver, log.values);
+}
+
+} // namespace
+
+std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum)
+{
+    const db::Result request = d.call(kLoadResultRequest, {sectionNumber, requestNum.trimmed()});
+    if (request.empty())
+        return std::nullopt;
+    OpenedRequest o;
+    o.request = headerOf(request.first());
+    const db::Result saved = d.call(kInquiryResult, {sectionNumber, requestNum.trimmed()});
+    if (!saved.empty()) {
+        o.saved = savedOf(saved.first());
+        o.stamp = {true, saved.first().toInt(QStringLiteral("SaveCount"))};
+    }
+    o.status = o.saved ? QStringLiteral("Y") : QStringLiteral("X");
+    return o;
+}
+
+SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp& known, const LogLine& log)
+{
+    db::Transaction t(d);
+    const EditState stored = editState(d, v, QString());
+    refuseWhenMovedOn(stored, known);
+    if (!stored.verifyById.isEmpty())
+        throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
+                                QStringLiteral("This result is verified: a draft cannot replace it. Save it with "
+                                               "\"Save and Verify\"."));
+    SaveOutcome out = writeResult(d, v, stored, QString());
+    writeLog(d, log);
+    t.commit();
+    return out;
+}
+
+SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultStamp& known,
+                         const Verification& verification, const LogLine& log)
+{
+    const QString verifier = verification.verifierId.trimmed();
+    if (verifier.isEmpty())
+        throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
+                                QStringLiteral("Nobody was identified as the verifier of this result."));
+    db::Transaction t(d);
+    const EditState stored = editState(d, v, verifier);
+    refuseWhenMovedOn(stored, known);
+    VerifyFacts facts;
+    facts.verifierHoldsVerifyRight = holdsRight(stored.verifierRights, kRightVerifyResult);
+    facts.radiologistOnly = verification.radiologistOnly;
+    facts.verifierDoctorId = stored.verifierDoctorId;
+    // The radiologist the save names is the one judged: a new result has no
+    // stored radiologist yet.
+    facts.resultRadiologistId = v.radiologistId;
+    facts.resultVerified = !stored.verifyById.isEmpty();
+    facts.editCount = stored.editCount;
+    facts.editLimit = verification.editLimit;
+    const VerifyRefusal refusal = verificationRefusal(facts);
+    if (refusal != VerifyRefusal::None)
+        throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
+                                refusalMessage(refusal, verification.radiologistName, verification.editLimit));
+    SaveOutcome out = writeResult(d, v, stored, verifier);
+    writeLog(d, log);
+    t.commit();
+    return out;
+}
+
+QList<ResultVersion> listVersions(db::Database& d, const QString& sectionNumber, const QString& requestNum)
+{
+    QList<ResultVersion> list;
+    for (const auto& r : d.call(kResultVersions, {sectionNumber, requestNum.trimmed()}))
+        list << ResultVersion{r.toInt(QStringLiteral("Version")), dateTimeOf(r, QStringLiteral("VerifyDate")),
+                              r.text(QStringLiteral("VerifiedBy")).trimmed()};
+    return list;
+}
+
+std::optional<QString> loadVersion(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                                   int version)
+{
+    const db::Result r = d.call(kResultVersion, {sectionNumber, requestNum.trimmed(), version});
+    if (r.empty())
+        return std::nullopt;
+    return r.first().text(QStringLiteral("Interpretation"));
+}
+
+QList<PreviousResult> listPreviousResults(db::Database& d, const QString& revenueId, const QString& hospNum)
+{
+    QList<PreviousResult> list;
+    for (const auto& r : d.call(kListPreviousResults, {revenueId, hospNum.trimmed()})) {
+        PreviousResult p;
+        p.requestNum = r.text(QStringLiteral("RequestNum")).trimmed();
+        p.revenueId = r.text(QStringLiteral("RevenueID")).trimmed();
+        p.exam = r.text(QStringLiteral("Exam")).trimmed();
+        p.radiologistId = r.text(QStringLiteral("RadiologistID")).trimmed();
+        p.radiologist = r.text(QStringLiteral("Radiologist")).trimmed();
+        p.stored = r.text(QStringLiteral("Interpretation"));
+        p.resultDate = dateTimeOf(r, QStringLiteral("ResultDate"));
+        p.verified = !r.text(QStringLiteral("VerifyByID")).trimmed().isEmpty();
+        list << p;
+    }
+    return list;
+}
+
+ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, const QString& revenueId,
+                                const QString& reasonSoFar)
+{
+    ClinicalHistory h;
+    h.reason = reasonSoFar;
+    const db::Result r = d.call(kPrintDiagnosis, {requestNum.trimmed(), revenueId});
+    if (r.empty()) {
+        h.surgical = QStringLiteral("No Surgical History.");
+        return h;
+    }
+    const db::Row& row = r.first();
+    auto t = [&row](const char* c) { return row.text(QLatin1String(c)).trimmed(); };
+    if (!t("ImagingReason").isEmpty())
+        h.reason = t("ImagingReason");
+    else if (h.reason.isEmpty() && !t("ChiefComplaint").isEmpty())
+        h.reason = t("ChiefComplaint");
+    h.surgical = t("SurgicalReason").isEmpty() ? QStringLiteral("No Surgical History.") : t("SurgicalReason");
+    h.diagnosis = t("BriefHistory").isEmpty() ? t("Diagnosis") : t("BriefHistory");
+    return h;
+}
+
+QStringList equipmentList(db::Database& d, const QString& filter)
+{
+    QStringList items{QStringLiteral("NONE")};
+    for (const auto& r : d.call(kGetEquipments, {filter}))
+        items << r.text(QStringLiteral("Item"));
+    return items;
+}
+
+std::pair<QString, QString> splitEquipment(const QString& item)
+{
+    const int dot = item.indexOf(u'.');
+    if (item.trimmed() == u"NONE" || dot < 0)
+        return {};
+    return {item.left(dot).trimmed(), item.mid(dot + 1).trimmed()};
+}
+
+void saveRequestRadTech(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                        const QString& radTechId)
+{
+    d.call(kUpdateRequestRadTech, {sectionNumber, requestNum.trimmed(), radTechId.trimmed()});
+}
+
+void saveRequestExamDate(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                         const QDateTime& examDate)
+{
+    d.call(kUpdateRequestExamDate, {sectionNumber, requestNum.trimmed(), examDate});
+}
+
+QString nextFileNumber(db::Database& d, const QString& revenueId)
+{
+    const db::Result r = d.call(kFileNoSetup, {revenueId, QStringLiteral("0")});
+    if (r.empty())
+        return {};
+    return r.first().text(QStringLiteral("FileNoPrefix")).trimmed() +
+           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1);
+}
+
+void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString& fileNum, const QString& hospNum,
+                    const QString& lastName, const QString& firstName, const QString& middleName, bool drawnFromSeries,
+                    const QString& sectionRevenueId)
+{
+    db::Transaction t(d);
+    d.call(kFileNumUpdate, {fileRevenueId, fileNum.trimmed(), hospNum.trimmed(), lastName.trimmed(),
+                            firstName.trimmed(), middleName.trimmed()});
+    if (drawnFromSeries)
+        d.call(kFileNoSetup, {sectionRevenueId, QStringLiteral("1")});
+    t.commit();
+}
+
+QString employeeName(db::Database& d, const QString& code, bool fullName)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const db::Result r = d.call(kGetUserName, {code.trimmed()});
+    if (r.empty())
+        return fullName ? code.trimmed() : QString();
+    const db::Row& row = r.first();
+    if (!fullName)
+        return row.text(QStringLiteral("Initial")).trimmed();
+    return patientName(row.text(QStringLiteral("LastName")), row.text(QStringLiteral("FirstName")),
+                       row.text(QStringLiteral("MiddleName")));
+}
+
+QString patientName(const QString& last, const QString& first, const QString& middle)
+{
+    return (last.trimmed() + QStringLiteral(", ") + first.trimmed() + u' ' + middle.trimmed()).trimmed();
+}
+
+QString patientAddress(const RequestHeader& r)
+{
+    QString a;
+    if (!r.houseStreet.isEmpty())
+        a += r.houseStreet + QStringLiteral(", ");
+    if (!r.barangay.isEmpty())
+        a += r.barangay + QStringLiteral(", ");
+    // Town and province only with a zip code, as the patient record keeps them.
+    if (!r.zipCode.isEmpty())
+        a += r.town + QStringLiteral(", ") + r.province;
+    return a;
+}
+
+QString ageSex(const QString& age, const QString& sex)
+{
+    return age + QStringLiteral(" / ") + (sex == u"M" ? QStringLiteral("M") : QStringLiteral("F"));
+}
+
+int ageInYears(const QDate& birthDate, const QDate& today)
+{
+    if (!birthDate.isValid() || !today.isValid() || birthDate > today)
+        return 0;
+    int years = today.year() - birthDate.year();
+    if (today.month() < birthDate.month() || (today.month() == birthDate.month() && today.day() < birthDate.day()))
+        --years;
+    return years;
+}
+
+} // namespace talvir::resultentry

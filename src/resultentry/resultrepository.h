@@ -1,0 +1,194 @@
+#pragma once
+#include "common/businesslog.h"
+#include "platform/base/failure.h"
+#include "resultentry/resultpolicy.h"
+#include "resultentry/resulttext.h"
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace talvir::db {
+class Database;
+}
+
+// The widget-free core of result entry: a request opened for its result, the
+// saves (new result, update, version), the versions and the patient's
+// previous results. Every save is one transaction in which the stored state
+// is read again and checked against what the window opened (nothing of
+// another window's save is overwritten), the edit limit and the verifier are
+// judged, the edit count is raised and the version written. The site variant
+// and the older retrieval form reuse it with their own values.
+namespace talvir::resultentry {
+
+// A save the result core refuses: the sentence says why, for the user.
+class ResultSaveRefused : public Failure {
+  public:
+    enum class Reason { ChangedElsewhere, AlreadyVerified, Verification, MissingRequest };
+    ResultSaveRefused(Reason reason, const QString& sentence) : Failure(sentence), reason_(reason) {}
+    Reason reason() const { return reason_; }
+    const QString& sentence() const { return technical(); }
+
+  private:
+    Reason reason_;
+};
+
+// The request as the result form opens it (its header and patient).
+struct RequestHeader {
+    QString requestNum, hospNum, idNum, refNum, revenueId;
+    QString examId, examName;
+    QDateTime transDate, admDate;
+    QString doctorId, doctorName, roomId;
+    QString radTechId, radTechName;
+    QDateTime examDate; // invalid when the request has none
+    QString lastName, firstName, middleName, sex, civilStatus, telNum;
+    QDate birthDate;
+    QString houseStreet, barangay, town, province, zipCode;
+    QString fileNum; // the patient's file number of the section
+};
+
+// A saved result as loaded.
+struct SavedResult {
+    QString controlNum, examination, doctorId, doctorName, radiologistId, radiologistName;
+    QString coRadiologistId[3], coRadiologistName[3]; // the second to fourth doctors of the result
+    QString radTechId, radTechName, fileNum, roomId;
+    QString equipmentCode, equipmentName;
+    QDateTime resultDate, examDate, transDate, verifyDate;
+    QString transcribedById, verifyById, resultCode, interpretationCode;
+    QString stored, plain, prevInterpretation;
+    int editCount = 0;
+};
+
+// What a window knew of the stored result when it opened or last saved: a
+// later save is refused when the stored result moved on meanwhile.
+struct ResultStamp {
+    bool exists = false;
+    int saveCount = 0;
+    bool operator==(const ResultStamp&) const = default;
+};
+
+// A request opened for its result. status is "X" without a result row,
+// "Y" with one (verified or not: verified tells).
+struct OpenedRequest {
+    RequestHeader request;
+    std::optional<SavedResult> saved;
+    ResultStamp stamp;
+    QString status;
+    bool verified() const { return saved && !saved->verifyById.trimmed().isEmpty(); }
+};
+
+// The request of the section (section number "1".."7"); none when the
+// section has no such request.
+std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum);
+
+// What a save writes: the form's values.
+struct ResultValues {
+    QString sectionCode, sectionNumber, revenueId;
+    QString requestNum, hospNum, idNum, examId, examName, roomId, controlNum;
+    QString lastName, firstName, middleName;
+    QString fileNum, loadedFileNum;
+    bool mammographyFileSeries = false; // the exam files under the mammography series "XM"
+    QDateTime transDate, resultDate, examDate;
+    QString doctorId, radiologistId, radTechId;
+    QString coRadiologistId[3];
+    ResultText text;
+    QString prevInterpretation;
+    QString resultCode, interpretationCode, equipmentCode, equipmentName;
+    QString user; // the acting user: the approver while the section confirms saves, else the logged-in user
+};
+
+// A verification: the identity proven and the section's rules.
+struct Verification {
+    QString verifierId;
+    QString radiologistName; // for the refusal's sentence
+    bool radiologistOnly = false;
+    int editLimit = 0;
+};
+
+struct SaveOutcome {
+    bool created = false; // the first result of the request
+    int version = 0;      // the version written; 0 when none
+    int editCount = 0;    // the stored edit count after the save
+    ResultStamp stamp;    // what the window knows now
+    QString verifyById;   // the stored verifier after the save
+};
+
+// Saves a draft: the first result of the request, or an update of its
+// unverified result. Refused when the stored result moved on since `known`
+// or is verified (a draft never un-verifies a result). The business log line
+// of the command (SAVED DRAFT RESULT, SAVED/PRINTED DRAFT) is written in the
+// same transaction when given.
+struct LogLine {
+    std::optional<BusinessAction> action;
+    QStringList values;
+};
+SaveOutcome saveDraft(db::Database& d, const ResultValues& values, const ResultStamp& known, const LogLine& log = {});
+// Saves and verifies: the verifier and the section's rules are judged on the
+// stored result inside the transaction (verificationRefusal); a verified
+// update raises the edit count; a version is written for a new result and
+// whenever the text differs from the stored one.
+SaveOutcome saveVerified(db::Database& d, const ResultValues& values, const ResultStamp& known,
+                         const Verification& verification, const LogLine& log = {});
+
+// The versions of a request's result, the latest first.
+struct ResultVersion {
+    int version = 0;
+    QDateTime verifyDate;
+    QString verifiedBy;
+};
+QList<ResultVersion> listVersions(db::Database& d, const QString& sectionNumber, const QString& requestNum);
+// One version's text; none when the request has no such version.
+std::optional<QString> loadVersion(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                                   int version);
+
+// A patient's earlier result.
+struct PreviousResult {
+    QString requestNum, revenueId, exam, radiologistId, radiologist, stored;
+    QDateTime resultDate;
+    bool verified = false;
+};
+// The patient's results of a section (empty revenue id: of every section),
+// the latest first.
+QList<PreviousResult> listPreviousResults(db::Database& d, const QString& revenueId, const QString& hospNum);
+
+// The clinical history of the request's visit, as the header shows it.
+struct ClinicalHistory {
+    QString reason, surgical, diagnosis;
+};
+ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, const QString& revenueId,
+                                const QString& reasonSoFar);
+
+// The section's equipment as the list offers it: "NONE", then "code. name".
+QStringList equipmentList(db::Database& d, const QString& filter = {});
+// The code and name of a list item ("NONE" or a text without "." give none).
+std::pair<QString, QString> splitEquipment(const QString& item);
+
+// The request's technologist and exam date, stored with the request.
+void saveRequestRadTech(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                        const QString& radTechId);
+void saveRequestExamDate(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                         const QDateTime& examDate);
+
+// The section's next file number ("prefix" + the next number); empty when the
+// section keeps no series.
+QString nextFileNumber(db::Database& d, const QString& revenueId);
+// Stores the patient's file number of the section; a number drawn from the
+// series moves the series on, in the same transaction.
+void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString& fileNum, const QString& hospNum,
+                    const QString& lastName, const QString& firstName, const QString& middleName, bool drawnFromSeries,
+                    const QString& sectionRevenueId);
+
+// An employee's name ("LAST, FIRST MIDDLE") or initials; the code itself (or
+// nothing) when there is no such employee.
+QString employeeName(db::Database& d, const QString& code, bool fullName);
+
+// The header as the form shows it.
+QString patientName(const QString& last, const QString& first, const QString& middle);
+QString patientAddress(const RequestHeader& r);
+QString ageSex(const QString& age, const QString& sex);
+// Whole years from the birth date to the day (0 when no birth date).
+int ageInYears(const QDate& birthDate, const QDate& today);
+
+} // namespace talvir::resultentry

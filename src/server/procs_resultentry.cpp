@@ -1,0 +1,541 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/sectiontables.h"
+
+// The stored procedures of result entry. Each works on the section whose
+// number ("1" CT scan ... "7" nuclear) it is given; table names come only from
+// the section tables, every value is bound. None of them opens a transaction
+// of its own: the result core runs a save's procedures in one.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// The versions of a section's verified results.
+QString historyTable(const SectionTables& s)
+{
+    const QLatin1String code(s.code);
+    if (code == QLatin1String("XRAY"))
+        return QStringLiteral("RADIOLOGY..tbXrResultHistory");
+    if (code == QLatin1String("CTSCAN"))
+        return QStringLiteral("RADIOLOGY..tbCTResultHistory");
+    if (code == QLatin1String("ULTRA"))
+        return QStringLiteral("RADIOLOGY..tbUltraResultHistory");
+    if (code == QLatin1String("MRI"))
+        return QStringLiteral("RADIOLOGY..tbMRIResultHistory");
+    if (code == QLatin1String("MAMMO"))
+        return QStringLiteral("RADIOLOGY..tbMAMMOResultHistory");
+    if (code == QLatin1String("OBULTRA"))
+        return QStringLiteral("RADIOLOGY..tbOBResultHistory");
+    return QStringLiteral("RADIOLOGY..tbNucResultHistory");
+}
+
+const SectionTables& sectionOf(const ProcArgs& a, int index, const char* procedure)
+{
+    const SectionTables* s = sectionOfNumber(a.text(index).trimmed());
+    if (!s)
+        throw db::DbError(
+            QStringLiteral("%1: section number '%2' is not a section").arg(QLatin1String(procedure), a.text(index)));
+    return *s;
+}
+
+QString table(const char* name)
+{
+    return QLatin1String(name);
+}
+
+QVariant orNull(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QVariant dateOrNull(const QVariant& v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// A doctor's name as result entry shows it: "FIRST MIDDLE LAST".
+constexpr auto kDoctorName = "TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.MiddleName, '') || ' ' ||"
+                             " COALESCE(%1.LastName, ''))";
+
+QString doctorName(const char* alias)
+{
+    return QString::fromLatin1(kDoctorName).arg(QLatin1String(alias));
+}
+
+// An employee's or technologist's name: "LAST, FIRST MIDDLE".
+QString personName(const char* alias)
+{
+    return QStringLiteral("TRIM(COALESCE(%1.LastName, '') || ', ' || COALESCE(%1.FirstName, '') || ' ' ||"
+                          " COALESCE(%1.MiddleName, ''))")
+        .arg(QLatin1String(alias));
+}
+
+// Section number, request number: the request as result entry opens it,
+// with its patient, requesting doctor, stored technologist and file number.
+Result loadResultRequest(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_LoadResultRequest");
+    return d.query(
+        QStringLiteral(
+            "SELECT q.RequestNum, q.HospNum, q.IdNum, q.RefNum, q.Code, q.Description, q.RequestDate AS TransDate,"
+            " q.DoctorID, %1 AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
+            " q.RadTech, COALESCE(NULLIF(%2, ', '), NULLIF(%3, ', '), '') AS RadTechName, q.ExamDate,"
+            " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
+            " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID"
+            " FROM %4 q"
+            " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
+            " LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q.IdNum"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = q.DoctorID"
+            " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
+            " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
+            " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
+            " WHERE q.RequestNum = ?")
+            .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable)),
+        {a.text(1).trimmed()});
+}
+
+// Section number, request number: the saved result of the request with the
+// names of its people (empty when the request has no result).
+Result inquiryResult(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_InquiryResult");
+    return d.query(
+        QStringLiteral(
+            "SELECT res.RequestNum, res.HospNum, res.IdNum, res.ControlNum, res.Examination, res.ExamID,"
+            " res.TransDate, res.DoctorID, %1 AS Doctor, res.RadiologistID, %2 AS Radiologist, res.FileNum,"
+            " res.RoomID, res.EquipmentCode, res.EquipmentUsed, res.ResultDate, res.ExamDate, res.TranscribedByID,"
+            " res.VerifyByID, res.VerifyDate, res.ResultCode, res.CoRadiologistID, %3 AS CoRadiologist,"
+            " res.CoRadiologistID3, %4 AS CoRadiologist3, res.CoRadiologistID4, %5 AS CoRadiologist4,"
+            " res.RadTech, COALESCE(NULLIF(%6, ', '), NULLIF(%7, ', '), '') AS RadTechName,"
+            " res.Interpretation, res.PlainText, res.InterpretationCode, res.PrevInterpretation,"
+            " COALESCE(res.EditCount, 0) AS EditCount, COALESCE(res.SaveCount, 0) AS SaveCount"
+            " FROM %8 res"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = res.DoctorID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co2 ON co2.DoctorID = res.CoRadiologistID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co3 ON co3.DoctorID = res.CoRadiologistID3"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
+            " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = res.RadTech"
+            " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.RadTech"
+            " WHERE res.RequestNum = ? ORDER BY res.ResultID")
+            .arg(doctorName("doc"), doctorName("rad"), doctorName("co2"), doctorName("co3"), doctorName("co4"),
+                 personName("rt"), personName("e"), table(s.resultTable)),
+        {a.text(1).trimmed()});
+}
+
+// Section number, request number, verifier code: what a save checks inside
+// its transaction: whether the request has a result, its edit and save
+// counts, verifier, text and radiologist; and the verifier's rights and
+// doctor record.
+Result resultEditState(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_ResultEditState");
+    const Result saved = d.query(QStringLiteral("SELECT COALESCE(EditCount, 0) AS EditCount, COALESCE(SaveCount, 0)"
+                                                " AS SaveCount, VerifyByID, PlainText, RadiologistID FROM %1"
+                                                " WHERE RequestNum = ? ORDER BY ResultID")
+                                     .arg(table(s.resultTable)),
+                                 {a.text(1).trimmed()});
+    const QString verifier = a.text(2).trimmed();
+    QString rights, doctorId;
+    if (!verifier.isEmpty()) {
+        const Result r = d.query(
+            QStringLiteral("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {verifier});
+        if (!r.empty())
+            rights = r.first().text(QStringLiteral("EmployeeRights"));
+        const Result doc =
+            d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?"), {verifier});
+        if (doc.size() == 1)
+            doctorId = doc.first().text(QStringLiteral("DoctorID"));
+    }
+    const QStringList columns{"Exists",    "EditCount",     "SaveCount",      "VerifyByID",
+                              "PlainText", "RadiologistID", "VerifierRights", "VerifierDoctorID"};
+    if (saved.empty())
+        return Result::make(columns, {{0, 0, 0, QString(), QString(), QString(), rights, doctorId}});
+    const db::Row& r = saved.first();
+    return Result::make(columns, {{1, r.toInt(QStringLiteral("EditCount")), r.toInt(QStringLiteral("SaveCount")),
+                                   r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText")),
+                                   r.text(QStringLiteral("RadiologistID")), rights, doctorId}});
+}
+
+// Marks the request's rows by its result: the all-sections list (status,
+// result and verification dates and who did them, as the worklist shows
+// them) and the section's own request table (a result was saved).
+void markRequest(Database& d, const SectionTables& s, const QString& requestNum, const QString& user,
+                 const QString& verifier, const QVariant& resultDate, const QVariant& verifyDate, bool firstSave)
+{
+    const QString userName = d.scalar(QStringLiteral("SELECT %1 FROM PASSWORD..tbEmployeeLogin e WHERE"
+                                                     " e.EmployeeID = ?")
+                                          .arg(personName("e")),
+                                      {user})
+                                 .toString();
+    const QString name = userName.isEmpty() ? user : userName;
+    if (verifier.isEmpty()) {
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', ResultDate = ?,"
+                              " VerifyDate = NULL, VerifiedBy = NULL, %1 = ? WHERE RequestNum = ?")
+                   .arg(firstSave ? QStringLiteral("TranscribedBy") : QStringLiteral("EditedBy")),
+               {resultDate, name, requestNum});
+    } else {
+        const QString verifierName = d.scalar(QStringLiteral("SELECT %1 FROM PASSWORD..tbEmployeeLogin e WHERE"
+                                                             " e.EmployeeID = ?")
+                                                  .arg(personName("e")),
+                                              {verifier})
+                                         .toString();
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'V', ResultDate = ?,"
+                              " VerifyDate = ?, VerifiedBy = ?, %1 = ? WHERE RequestNum = ?")
+                   .arg(firstSave ? QStringLiteral("TranscribedBy") : QStringLiteral("EditedBy")),
+               {resultDate, verifyDate, verifierName.isEmpty() ? verifier : verifierName, name, requestNum});
+    }
+    d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y', isResultOngoing = NULL WHERE RequestNum = ?")
+               .arg(table(s.requestTable)),
+           {requestNum});
+}
+
+// The first result of a request; 33 positional values (see the result
+// core's call), a 34th with the coded interpretation last inserted.
+Result saveResult(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_SaveResult");
+    const QString requestNum = a.text(3).trimmed();
+    const QString verifier = a.text(24).trimmed();
+    const QVariant savedAt = dateOrNull(a.value(25));
+    const QVariant verifyDate = verifier.isEmpty() ? QVariant() : savedAt;
+    d.exec(QStringLiteral(
+               "INSERT INTO %1 (RequestNum, HospNum, IdNum, ExamID, TransDate, ResultDate, DoctorID, RadiologistID,"
+               " Interpretation, RoomID, TranscribedByID, FileNum, ControlNum, Examination, CoRadiologistID,"
+               " Remarks, ExamDate, VerifyByID, VerifyDate, SavedDate, CoRadiologistID3, CoRadiologistID4,"
+               " ResultCode, RadTech, PlainText, InterpretationCode, EditCount, SaveCount)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1)")
+               .arg(table(s.resultTable)),
+           {requestNum,
+            a.text(1).trimmed(),
+            orNull(a.text(2)),
+            orNull(a.text(4)),
+            dateOrNull(a.value(5)),
+            dateOrNull(a.value(6)),
+            orNull(a.text(7)),
+            orNull(a.text(8)),
+            a.text(9),
+            orNull(a.text(10)),
+            orNull(a.text(11)),
+            orNull(a.text(17)),
+            orNull(a.text(18)),
+            a.text(20),
+            orNull(a.text(21)),
+            a.text(22),
+            dateOrNull(a.value(23)),
+            orNull(verifier),
+            verifyDate,
+            savedAt,
+            orNull(a.text(26)),
+            orNull(a.text(27)),
+            orNull(a.text(28)),
+            orNull(a.text(31)),
+            a.text(32),
+            orNull(a.text(33))});
+    markRequest(d, s, requestNum, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
+    return {};
+}
+
+// Rewrites the saved result of a request; 17 positional values, an 18th with
+// the coded interpretation last inserted and a 19th with the plain text.
+// Every rewrite counts one save more.
+Result saveRetrieve(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_SaveRetrieve");
+    const QString requestNum = a.text(1).trimmed();
+    const QString verifier = a.text(10).trimmed();
+    const QVariant savedAt = dateOrNull(a.value(11));
+    const QVariant verifyDate = verifier.isEmpty() ? QVariant() : savedAt;
+    const int changed = d.exec(
+        QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = ?,"
+                       " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
+                       " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
+                       " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
+                       " SaveCount = COALESCE(SaveCount, 0) + 1 WHERE RequestNum = ?")
+            .arg(table(s.resultTable)),
+        {orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)), dateOrNull(a.value(7)),
+         dateOrNull(a.value(8)), orNull(a.text(9)), orNull(verifier), verifyDate, savedAt, orNull(a.text(12)),
+         orNull(a.text(13)), a.text(14), orNull(a.text(15)), orNull(a.text(16)), orNull(a.text(17)), a.text(18),
+         requestNum});
+    if (changed == 0)
+        throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(requestNum));
+    markRequest(d, s, requestNum, a.text(9).trimmed(), verifier, dateOrNull(a.value(7)), verifyDate, false);
+    return {};
+}
+
+// Section number, request number, the new edit count of a verified result.
+Result updateEditCount(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_UpdateEditCount");
+    d.exec(QStringLiteral("UPDATE %1 SET EditCount = ? WHERE RequestNum = ?").arg(table(s.resultTable)),
+           {a.value(2).toInt(), a.text(1).trimmed()});
+    return {};
+}
+
+// One version of a verified result, 15 positional values and a 16th with the
+// plain text; numbered after the request's last version. Answers Version.
+Result saveVersion(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_SaveVersion");
+    const QString history = historyTable(s);
+    const QString requestNum = a.text(1).trimmed();
+    const int version =
+        d.scalar(QStringLiteral("SELECT COALESCE(MAX(Version), 0) + 1 FROM %1 WHERE RequestNum = ?").arg(history),
+                 {requestNum})
+            .toInt();
+    d.exec(QStringLiteral("INSERT INTO %1 (RequestNum, Version, Radcode, DoctorID, Interpretation, Remarks, Radcode2,"
+                          " ResultDate, ExamDate, UserID, VerifyByID, VerifyDate, ResultCode, Verifier1, Verifier2,"
+                          " PlainText, SavedDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+               .arg(history),
+           {requestNum, version, orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)),
+            dateOrNull(a.value(7)), dateOrNull(a.value(8)), orNull(a.text(9)), orNull(a.text(10)),
+            dateOrNull(a.value(11)), orNull(a.text(12)), orNull(a.text(13)), orNull(a.text(14)), a.text(15),
+            d.serverNow()});
+    return Result::make({QStringLiteral("Version")}, {{version}});
+}
+
+// Section number, request number: the versions of the request's result,
+// the latest first.
+Result resultVersions(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_ResultVersions");
+    return d.query(QStringLiteral("SELECT h.Version, h.VerifyDate, h.VerifyByID,"
+                                  " COALESCE(NULLIF(%1, ', '), h.VerifyByID) AS VerifiedBy"
+                                  " FROM %2 h LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = h.VerifyByID"
+                                  " WHERE h.RequestNum = ? ORDER BY h.Version DESC")
+                       .arg(personName("e"), historyTable(s)),
+                   {a.text(1).trimmed()});
+}
+
+// Section number, request number, version: that version's text.
+Result resultVersion(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_ResultVersion");
+    return d.query(QStringLiteral("SELECT Version, VerifyDate, Interpretation, PlainText, Remarks, Radcode, Radcode2"
+                                  " FROM %1 WHERE RequestNum = ? AND Version = ?")
+                       .arg(historyTable(s)),
+                   {a.text(1).trimmed(), a.value(2).toInt()});
+}
+
+// Section revenue id (empty: every section), hospital number, (unused),
+// request number: the patient's results, the latest first; with a request
+// number only that result.
+Result listPreviousResults(Database& d, const ProcArgs& a)
+{
+    const QString revenue = a.text(0).trimmed();
+    const QString hospNum = a.text(1).trimmed();
+    const QString only = a.text(3).trimmed();
+    QStringList parts;
+    QVariantList args;
+    for (const char* number : {"1", "2", "3", "4", "5", "6", "7"}) {
+        const SectionTables* s = sectionOfNumber(QLatin1String(number));
+        parts << QStringLiteral("SELECT r.RequestNum, r.RevenueID, r.Exam, res.ResultDate, res.RadiologistID,"
+                                " %1 AS Radiologist, res.Interpretation, res.PlainText, res.VerifyByID"
+                                " FROM RADIOLOGY..tbRadiologyRequests r JOIN %2 res ON res.RequestNum = r.RequestNum"
+                                " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
+                                " WHERE r.HospNum = ? AND r.ResultDate IS NOT NULL%3%4")
+                     .arg(doctorName("rad"), table(s->resultTable),
+                          revenue.isEmpty() ? QString() : QStringLiteral(" AND r.RevenueID = ?"),
+                          only.isEmpty() ? QString() : QStringLiteral(" AND r.RequestNum = ?"));
+        args << hospNum;
+        if (!revenue.isEmpty())
+            args << revenue;
+        if (!only.isEmpty())
+            args << only;
+    }
+    return d.query(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC, 1"), args);
+}
+
+// Mode "1" request, revenue id: the result's measurement table, shaped as
+// the coded interpretations' tables (four key columns, 13 titles, 28 cells).
+// Mode "0" request, revenue id, 13 titles, 28 cells, user: stores it.
+Result resultTable(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString requestNum = a.text(1).trimmed();
+    const QString revenue = a.text(2).trimmed();
+    QStringList fields;
+    for (int i = 1; i <= 13; ++i)
+        fields << QStringLiteral("FieldName%1").arg(i);
+    for (int i = 1; i <= 28; ++i)
+        fields << QStringLiteral("Cell%1").arg(i);
+    if (mode == u"1")
+        return d.query(QStringLiteral("SELECT RequestNum, RevenueID, UserID, SavedDate, %1"
+                                      " FROM RADIOLOGY..tbRadioResultTable WHERE RequestNum = ? AND RevenueID = ?")
+                           .arg(fields.join(QStringLiteral(", "))),
+                       {requestNum, revenue});
+    if (mode != u"0")
+        throw db::DbError(QStringLiteral("Radio_ResultTable: mode '%1' is not available").arg(mode));
+    QVariantList values{requestNum, revenue, orNull(a.text(44)), d.serverNow()};
+    for (int i = 0; i < fields.size(); ++i)
+        values << a.text(3 + i);
+    d.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioResultTable WHERE RequestNum = ? AND RevenueID = ?"),
+           {requestNum, revenue});
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioResultTable (RequestNum, RevenueID, UserID, SavedDate, %1)"
+                          " VALUES (?, ?, ?, ?%2)")
+               .arg(fields.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(fields.size())),
+           values);
+    return {};
+}
+
+// Hospital number, file number, section index ("0" CT scan, "1" X-ray ...
+// "6" nuclear), request number: moves the request's result and the patient
+// to the file number.
+Result updateFileNumber(Database& d, const ProcArgs& a)
+{
+    static const char* const kByIndex[] = {"1", "2", "3", "4", "5", "6", "7"};
+    bool ok = false;
+    const int index = a.text(2).trimmed().toInt(&ok);
+    if (!ok || index < 0 || index > 6)
+        throw db::DbError(
+            QStringLiteral("spRadio_UpdateFileNumber: section index '%1' is not a section").arg(a.text(2)));
+    const SectionTables& s = *sectionOfNumber(QLatin1String(kByIndex[index]));
+    const QString hospNum = a.text(0).trimmed();
+    const QString fileNum = a.text(1).trimmed();
+    const QString requestNum = a.text(3).trimmed();
+    d.exec(QStringLiteral("UPDATE %1 SET FileNum = ? WHERE RequestNum = ?").arg(table(s.resultTable)),
+           {orNull(fileNum), requestNum});
+    const QString revenue = d.scalar(QStringLiteral("SELECT RevenueID FROM RADIOLOGY..tbRadiologyRequests"
+                                                    " WHERE RequestNum = ?"),
+                                     {requestNum})
+                                .toString();
+    if (revenue.isEmpty() || hospNum.isEmpty())
+        return {};
+    if (fileNum.isEmpty()) {
+        d.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = ? AND HospNum = ?"),
+               {revenue, hospNum});
+        return {};
+    }
+    if (d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioFileNum SET FileNum = ? WHERE RevenueID = ? AND HospNum = ?"),
+               {fileNum, revenue, hospNum}) == 0)
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum) VALUES (?, ?, ?)"),
+               {revenue, hospNum, fileNum});
+    return {};
+}
+
+// Request number, equipment code, section number, equipment name.
+Result saveEquipmentUsed(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 2, "spRadio_SaveEquipmentUsed");
+    const QString code = a.text(1).trimmed();
+    d.exec(QStringLiteral("UPDATE %1 SET EquipmentCode = ?, EquipmentUsed = ? WHERE RequestNum = ?")
+               .arg(table(s.resultTable)),
+           {orNull(code), code.isEmpty() ? QVariant() : orNull(a.text(3)), a.text(0).trimmed()});
+    return {};
+}
+
+// Filter text: the equipment whose name begins with it, as "code. name".
+Result getEquipments(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT EquipmentCode, Equipment, EquipmentCode || '. ' || Equipment AS Item"
+                                  " FROM RADIOLOGY..tbRadioEquipment WHERE Active = '1' AND Equipment LIKE ?"
+                                  " ORDER BY Equipment"),
+                   {a.text(0).trimmed() + u'%'});
+}
+
+// Request number, admission, hospital number, room, (unused), revenue id,
+// user, printed mark: a result waiting for the print station.
+Result saveCommAutoPrint(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioAutoPrint (RequestNum, IdNum, HospNum, RoomID, RevenueID,"
+                          " UserID, Printed, RecordedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {orNull(a.text(0)), orNull(a.text(1)), orNull(a.text(2)), orNull(a.text(3)), orNull(a.text(5)),
+            orNull(a.text(6)), a.text(7).trimmed().isEmpty() ? QStringLiteral("N") : a.text(7).trimmed(),
+            d.serverNow()});
+    return {};
+}
+
+// Request number, section digit, hospital number, result date, exam date:
+// when the procedure was done and its result written.
+Result saveProcedureDates(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET ProcedureDate = ?, ResultDate = ?"
+                          " WHERE RequestNum = ?"),
+           {dateOrNull(a.value(4)), dateOrNull(a.value(3)), a.text(0).trimmed()});
+    return {};
+}
+
+// Section number, request number, technologist code: the request's
+// technologist of record.
+Result updateRequestRadTech(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_UpdateRequestRadTech");
+    d.exec(QStringLiteral("UPDATE %1 SET RadTech = ? WHERE RequestNum = ?").arg(table(s.requestTable)),
+           {orNull(a.text(2)), a.text(1).trimmed()});
+    return {};
+}
+
+// Section number, request number, exam date and time.
+Result updateRequestExamDate(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_UpdateRequestExamDate");
+    const QDateTime at = a.value(2).toDateTime();
+    d.exec(QStringLiteral("UPDATE %1 SET ExamDate = ? WHERE RequestNum = ?").arg(table(s.requestTable)),
+           {at.isValid() ? QVariant(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant(),
+            a.text(1).trimmed()});
+    return {};
+}
+
+// Request number, section revenue id: the clinical history of the
+// request's visit.
+Result printDiagnosis(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT h.ChiefComplaint, h.AdmDiagnosis AS Diagnosis, '' AS Finding,"
+                                  " h.AdmDiagnosis AS BriefHistory, h.ImagingReason, h.SurgicalReason"
+                                  " FROM RADIOLOGY..tbRadiologyRequests r"
+                                  " JOIN RADIOLOGY..tbRadioBriefHistory h ON h.IdNum = r.IdNum"
+                                  " WHERE r.RequestNum = ?"),
+                   {a.text(0).trimmed()});
+}
+
+// Employee code: the employee's name parts and initials.
+Result getUserName(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT LastName, FirstName, MiddleName, Initial FROM PASSWORD..tbEmployeeLogin"
+                                  " WHERE EmployeeID = ?"),
+                   {a.text(0).trimmed()});
+}
+
+} // namespace
+
+void registerResultEntryProcedures()
+{
+    Procedures::add("RADIOLOGY..spRadio_LoadResultRequest", loadResultRequest);
+    Procedures::add("RADIOLOGY..spRadio_InquiryResult", inquiryResult);
+    Procedures::add("RADIOLOGY..spRadio_ResultEditState", resultEditState);
+    Procedures::add("RADIOLOGY..spRadio_SaveResult", saveResult);
+    Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", saveRetrieve);
+    Procedures::add("RADIOLOGY..spRadio_UpdateEditCount", updateEditCount);
+    Procedures::add("RADIOLOGY..spRadio_SaveVersion", saveVersion);
+    Procedures::add("RADIOLOGY..spRadio_ResultVersions", resultVersions);
+    Procedures::add("RADIOLOGY..spRadio_ResultVersion", resultVersion);
+    Procedures::add("Radiology..spRadio_ListPreviousResults", listPreviousResults);
+    Procedures::add("Radiology..Radio_ResultTable", resultTable);
+    Procedures::add("Radiology..spRadio_UpdateFileNumber", updateFileNumber);
+    Procedures::add("Radiology..spRadio_SaveEquipmentUsed", saveEquipmentUsed);
+    Procedures::add("Radiology..spRadio_GetEquipments", getEquipments);
+    Procedures::add("RADIOLOGY..spRadio_SaveComm_AutoPrint", saveCommAutoPrint);
+    Procedures::add("Radiology..sp_saveDateandtimeofProcedure", saveProcedureDates);
+    Procedures::add("Radiology..spRadio_UpdateRequestRadTech", updateRequestRadTech);
+    Procedures::add("Radiology..spRadio_UpdateRequestExamDate", updateRequestExamDate);
+    Procedures::add("RADIOLOGY..Rad_print_Diagnosis", printDiagnosis);
+    Procedures::add("PASSWORD..spPass_GetUserName", getUserName);
+}
+
+void registerResultEntry()
+{
+    registerResultEntrySchema();
+    registerResultEntryProcedures();
+}
+
+} // namespace talvir::server
