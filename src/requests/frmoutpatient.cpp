@@ -543,6 +543,7 @@ void frmOutPatient::Form_Load()
         const auto balance = fundBalance(txtHospNo->text(), s.gSectionRevenueId);
         if (balance && !balance->isZero()) {
             cmdCDF->show();
+            assistanceFund_ = true;
         } else {
             ui::MsgBox(QStringLiteral("Cannot post charges, CDF Balance is 0.00 or Cost Center is not applicable for "
                                       "the Fund.Contact Credit and Collection for Information"));
@@ -1387,6 +1388,7 @@ OutPatientEntry frmOutPatient::entry() const
                   txtPrecaution->text(), txtReason->text(),     txtSurgical->text()};
     e.portable = chkPortable->isChecked();
     e.discountType = discountType_;
+    e.assistanceFund = assistanceFund_;
     for (int line = 1; line <= lines(); ++line) {
         if (cell(line, ColCode).isEmpty() && cell(line, ColExam).isEmpty())
             continue;
@@ -1465,8 +1467,11 @@ bool frmOutPatient::SaveOutPatientCharges(QString& slipNo, BusinessAction action
     if (!outcome.cash)
         recordIssuedSlips(s, outcome);
     slipNo = outcome.lastSlip;
-    ui::MsgBox(outPatientCompletionMessage(outcome, s.gUnifiedSections, txtTotal->text()), ui::Buttons::OK,
-               ui::Icon::Information);
+    QString message = outPatientCompletionMessage(outcome, s.gUnifiedSections, txtTotal->text());
+    if (!outcome.fundUnpaid.isZero())
+        message += QStringLiteral("\r\nThe assistance fund paid %1; %2 of the charges is left to the patient.")
+                       .arg(outcome.fundPaid.toString(), outcome.fundUnpaid.toString());
+    ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Information);
     return true;
 }
 

@@ -138,6 +138,7 @@ class frmOutPatient : public QDialog {
     bool activated_ = false;
     bool beyondRegHrs_ = false;
     bool fileNumberIsNew_ = false;
+    bool assistanceFund_ = false; // the section pays this patient's charges from the fund
     bool busy_ = false;
     QString wardRequestNum_;
     QString discountType_;

@@ -98,7 +98,7 @@ FundPlan planFundPayment(Money amount, std::optional<Money> registeredBalance,
         return plan;
     }
     Money remainder = amount;
-    const Money first = registeredBalance.value_or(Money());
+    const Money first = registeredBalance.value_or(allocations.front().balance);
     if (first.cents() > 0) {
         const Money paid = first.cents() > amount.cents() ? amount : first;
         plan.payments.push_back({0, paid});

@@ -75,11 +75,11 @@ struct FundPlan {
     std::vector<FundPayment> payments;
     Money unpaid; // what the allocations did not cover
 };
-// How a charge is paid from the patient's allocations: the allocation
-// registered for the visit (its balance, nothing without one) decides what
-// the first allocation pays; the rest is taken from the allocations that
-// follow, in order, each up to its balance. Nothing is paid for an amount of
-// 0 or less.
+// How a charge is paid from the patient's allocations: the first allocation
+// pays up to the balance of the allocation registered for the visit when it
+// is that one, else up to its own balance; the rest is taken from the
+// allocations that follow, in order, each up to its balance. Nothing is paid
+// for an amount of 0 or less.
 FundPlan planFundPayment(Money amount, std::optional<Money> registeredBalance,
                          const std::vector<FundAllocation>& allocations);
 

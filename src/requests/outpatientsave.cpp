@@ -23,6 +23,10 @@ constexpr QLatin1String kUpdateCashCommunication("RADIOLOGY..Radio_UpdateCashCom
 constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
 constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
 constexpr QLatin1String kSaveDiscount("RADIOLOGY..spRadio_SaveDiscount");
+constexpr QLatin1String kFundAllocations("BILLING..sp_PDAF_GetAllocation");
+constexpr QLatin1String kFundRegisteredAllocation("BILLING..sp_PDAF_GetAllocation_RegAccount");
+constexpr QLatin1String kFundPay("BILLING..sp_PARS_SaveCompanyPayment");
+constexpr QLatin1String kFundRegistration("BILLING..SP_PDAF_UpdateOPDRegistration");
 constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ?");
 constexpr QLatin1String
     kScheduleDoneInSection("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ? AND RevenueID = ?");
@@ -51,6 +55,36 @@ QString takeFileNumber(db::Database& d, const QString& revenueId)
             QStringLiteral("The section %1 has no file-number series to take a new number from.").arg(revenueId));
     return r.first().text(QStringLiteral("FileNoPrefix")) +
            QString::number(r.first().toLongLong(QStringLiteral("FileNumber")));
+}
+
+// Pays one charge from the patient's allocations of the assistance fund, as
+// far as they reach.
+void payFromFund(db::Database& d, const OutPatientEntry& e, const QString& sectionId, const QString& slip,
+                 const QString& item, const QString& amount, const QString& user, OutPatientSaveOutcome& out)
+{
+    std::vector<FundAllocation> allocations;
+    for (const db::Row& r : d.call(kFundAllocations, {e.hospNo.trimmed(), sectionId}))
+        allocations.push_back({r.text(QStringLiteral("AccountNum")), r.text(QStringLiteral("CompanyID")),
+                               r.text(QStringLiteral("SeqNum")),
+                               Money::fromDouble(r.toDouble(QStringLiteral("FundBalance")))});
+    if (allocations.empty())
+        return;
+    std::optional<Money> registered;
+    const db::Result reg = d.call(kFundRegisteredAllocation, {e.hospNo.trimmed(), e.opdNo.trimmed(), sectionId});
+    // The visit's registered allocation speaks for the first allocation only
+    // when it is that one (a spent one is no longer listed).
+    if (!reg.empty() && reg.first().text(QStringLiteral("SeqNum")) == allocations.front().seqNum)
+        registered = Money::fromDouble(reg.first().toDouble(QStringLiteral("FundBalance")));
+    const FundPlan plan = planFundPayment(Money::fromText(amount), registered, allocations);
+    for (const FundPayment& p : plan.payments) {
+        const FundAllocation& a = allocations[size_t(p.allocation)];
+        d.call(kFundPay, {e.opdNo.trimmed(), e.hospNo.trimmed(), a.accountNum, p.amount.toString(), slip,
+                          QStringLiteral("D"), sectionId, a.seqNum, user, item});
+        out.fundPaid = out.fundPaid + p.amount;
+    }
+    if (!plan.payments.empty())
+        d.call(kFundRegistration, {e.hospNo.trimmed(), e.opdNo.trimmed()});
+    out.fundUnpaid = out.fundUnpaid + plan.unpaid;
 }
 
 } // namespace
@@ -169,6 +203,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                 v << c;
             v << priority << priorityText << e.remarks;
             d.call(kSaveOutCharge, v);
+            if (e.assistanceFund)
+                payFromFund(d, e, sectionId, slip, l.code, amount, employee, out);
             if (!cash)
                 for (const auto& [feeCode, fee] :
                      {std::pair{l.readerCode, l.readerFee}, std::pair{l.pfCode, l.pfFee}}) {
@@ -177,6 +213,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                     d.call(kDoctorCharge1, {QStringLiteral("O"), slip, e.opdNo, feeCode.trimmed(), amountOf(fee),
                                             employee, e.hospNo, e.accountNum});
                     requestLine(feeCode.trimmed(), l.quantity, amountOf(fee), QStringLiteral("MD"), employee);
+                    if (e.assistanceFund)
+                        payFromFund(d, e, sectionId, slip, feeCode.trimmed(), amountOf(fee), employee, out);
                 }
             if (e.mode == EntryMode::Ward)
                 d.call(kInNurseUpdate, {e.hospNo, e.opdNo, l.code, sectionId, l.wardRef.trimmed()});
@@ -188,6 +226,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                 continue;
             d.call(kDoctorCharge, {QStringLiteral("O"), slip, e.opdNo, l.code, amount, user, dept, l.quantity});
             requestLine(l.code, l.quantity, amount, dept, user);
+            if (e.assistanceFund)
+                payFromFund(d, e, sectionId, slip, l.code, amount, employee, out);
             break;
         case LineKind::Supply:
             // Ward and scheduled lines carry no stock location of their own.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/base/money.h"
 #include "requests/inpatientsave.h"
 
 // The save of an out-patient or cash entry, on the in-patient save's shapes:
@@ -28,7 +29,11 @@ struct OutPatientEntry {
     QString remarks;
     ClinicalFields clinical;
     bool portable = false;
-    QString discountType;              // the patient's, saved with each section's discount total
+    QString discountType; // the patient's, saved with each section's discount total
+    // The section pays the patient's charges from the assistance fund (its
+    // switch is on and the patient's account is the fund's): each charge is
+    // paid from the patient's allocations as it is written.
+    bool assistanceFund = false;
     std::vector<OutPatientLine> lines; // every grid line that holds anything
 };
 
@@ -48,7 +53,8 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& ent
 
 struct OutPatientSaveOutcome : SaveOutcome {
     bool cash = false;
-    QString fileNumber; // the number stored (the series' own for a new one)
+    Money fundPaid, fundUnpaid; // what the assistance fund paid, and what it could not
+    QString fileNumber;         // the number stored (the series' own for a new one)
 };
 
 // Writes the entry in one transaction (see above). The session is read, not

@@ -161,7 +161,8 @@ TEST(OutPatientRules, FundPaymentPlan)
          money("60"),
          {{0, "60"}, {1, "30"}, {2, "50"}},
          "60"},
-        {"no registered allocation: the first pays nothing", "40", std::nullopt, {{1, "30"}, {2, "10"}}, "0"},
+        {"no registered allocation: the first pays up to its own balance", "40", std::nullopt, {{0, "40"}}, "0"},
+        {"a registered allocation that is spent: the next ones pay", "40", money("0"), {{1, "30"}, {2, "10"}}, "0"},
         {"an amount of 0 pays nothing", "0", money("150"), {}, "0"},
         {"a negative amount pays nothing", "-5", money("150"), {}, "0"},
     };

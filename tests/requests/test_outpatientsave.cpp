@@ -289,3 +289,47 @@ TEST_F(OutPatientSave, TwoWorkstationsNeverTakeTheSameNewFileNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutPatientSave, TheAssistanceFundPaysEachChargeAsFarAsItReaches)
+{
+    OutPatientEntry e;
+    e.opdNo = "O260003";
+    e.hospNo = "H000007";
+    e.doctorId = "DR005";
+    e.roomNo = "OPD";
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+               opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "5000.00")};
+    // Without the section's switch nothing is paid.
+    saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    EXPECT_EQ(rows("BILLING..tbPDAFPayment"), 0);
+
+    e.assistanceFund = true;
+    const OutPatientSaveOutcome out = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    EXPECT_EQ(out.fundPaid, Money::fromText("5350"));
+    EXPECT_EQ(out.fundUnpaid, Money());
+    // The visit's registered allocation first, then the next one.
+    const db::Result paid = db().query("SELECT ItemID, SeqNum, Amount, RefNum FROM BILLING..tbPDAFPayment"
+                                       " ORDER BY PaymentID");
+    ASSERT_EQ(paid.size(), 3);
+    EXPECT_EQ(paid[0].text("ItemID"), "XR001");
+    EXPECT_DOUBLE_EQ(paid[0].toDouble("Amount"), 350);
+    EXPECT_EQ(paid[1].text("SeqNum"), "PDAF000001");
+    EXPECT_DOUBLE_EQ(paid[1].toDouble("Amount"), 4650);
+    EXPECT_EQ(paid[2].text("SeqNum"), "PDAF000002");
+    EXPECT_DOUBLE_EQ(paid[2].toDouble("Amount"), 350);
+    EXPECT_EQ(paid[2].text("RefNum"), out.lastSlip);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT SUM(FundBalance) FROM BILLING..tbPDAFAllocation WHERE HospNum = 'H000007'").toDouble(),
+        1650);
+    EXPECT_FALSE(db().scalar("SELECT PDAFUpdatedAt FROM PATIENT_DATA..tbOutPatient WHERE IdNum = 'O260003'").isNull());
+
+    // What the fund cannot cover is left to the patient.
+    e.lines = {opLine(1, "XR", "XR002", "CHEST PA/LATERAL", "1", "2000.00")};
+    const OutPatientSaveOutcome short_ = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    EXPECT_EQ(short_.fundPaid, Money::fromText("1650"));
+    EXPECT_EQ(short_.fundUnpaid, Money::fromText("350"));
+}
+
+} // namespace
