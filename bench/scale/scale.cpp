@@ -27,6 +27,7 @@ const std::vector<Topic>& topics()
         lookupsTopic(),
         filmsTopic(),
         resultsTopic(),
+        outPatientTopic(),
     };
     return all;
 }
@@ -54,6 +55,9 @@ const QStringList& largeTables()
         "BUILD_FILE..tbCoNucExam",
         "BILLING..tbBillExamListing",
         "RADIOLOGY..tbRadiologyRequests",
+        "RADIOLOGY..tbRadioPatientDiscount",
+        "RADIOLOGY..tbRadioDiscountSaved",
+        "RADIOLOGY..tbRadioCashCommunication",
         "RADIOLOGY..tbXRResult",
         "RADIOLOGY..tbCTResult",
         "RADIOLOGY..tbULResult",

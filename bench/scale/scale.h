@@ -66,5 +66,6 @@ Topic noticesTopic();
 Topic lookupsTopic();
 Topic filmsTopic();
 Topic resultsTopic();
+Topic outPatientTopic();
 
 } // namespace talvir::bench

@@ -512,6 +512,10 @@ void frmOutPatient::Form_Load()
     s.gEntryModule = QStringLiteral("OUTPATIENT");
     LoadDeptCodes();
     SetUpGrid();
+    if (NursingRequest_ || SchedRequest_) {
+        loadWaitingRequest(NursingRequest_);
+        LoadAllExamSupplies();
+    }
     if (CashRequest_ && isCashRequest(txtORNo->text())) {
         // The cashier's paid items of this section, ready to be entered.
         int line = 1;
@@ -754,6 +758,92 @@ void frmOutPatient::MoveToNextCell()
             break;
         }
     grdTable->setCurrentCell(row_, col_);
+    // With films posted to the stock card, the exam just entered lists its
+    // default supplies.
+    const auto& s = session();
+    if (s.gFilmStockCard && col_ == ColDept && row_ >= 1 && cell(row_, ColDept) == s.gSectionRevenueId) {
+        ClearExamSupplies(row_);
+        LoadExamSupplies(cell(row_, ColCode), s.gSectionRevenueId, row_);
+    }
+}
+
+void frmOutPatient::LoadExamSupplies(const QString& examCode, const QString& revenueId, int line)
+{
+    try {
+        for (const BuildSupply& b : buildSupplies(examCode, revenueId)) {
+            const int r = grdSupplies->rowCount();
+            grdSupplies->insertRow(r);
+            const QString values[] = {b.revenueId, b.itemId,        b.description, b.quantity,
+                                      b.location,  b.inventoryCode, examCode,      QString::number(line)};
+            for (int c = 0; c < 8; ++c)
+                grdSupplies->setItem(r, c, new QTableWidgetItem(values[c]));
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The exam's default supplies could not be listed."), e);
+    }
+}
+
+void frmOutPatient::ClearExamSupplies(int line)
+{
+    for (int r = 0; r < grdSupplies->rowCount(); ++r)
+        if (grdSupplies->item(r, 7) && grdSupplies->item(r, 7)->text() == QString::number(line))
+            for (int c = 0; c < 8; ++c)
+                grdSupplies->setItem(r, c, new QTableWidgetItem);
+}
+
+void frmOutPatient::LoadAllExamSupplies()
+{
+    for (int line = 1; line <= lines(); ++line)
+        if (!cell(line, ColCode).trimmed().isEmpty())
+            LoadExamSupplies(cell(line, ColCode), cell(line, ColDept), line);
+}
+
+void frmOutPatient::loadWaitingRequest(bool ward)
+{
+    auto& s = session();
+    const db::Result r = waitingRequestLines(ward, IdNum_.isEmpty() ? txtOPDNo->text() : IdNum_, s);
+    if (r.empty())
+        return;
+    const db::Row& first = r.first();
+    wardRequestNum_ = first.text(QStringLiteral("RequestNum"));
+    if (!first.text(QStringLiteral("DoctorID")).isEmpty()) {
+        txtDoctorID->setText(first.text(QStringLiteral("DoctorID")));
+        txtDoctor->setText(first.text(QStringLiteral("DoctorName")));
+    }
+    int line = 0;
+    for (const db::Row& row : r) {
+        if (++line > lines())
+            addLine();
+        for (int c = 1; c <= ColStat; ++c)
+            setCell(line, c, row.at(c - 1).toString());
+    }
+    addLine(); // the entry line
+    // The grid's own columns of a loaded line.
+    for (int l = 1; l <= lines(); ++l) {
+        for (int c : {int(ColFilm), int(ColCanEdit), int(ColLocation), int(ColInventory)})
+            setCell(l, c, QString());
+        setCell(l, ColRegular, amountText(cell(l, ColPrice)));
+        setCell(l, ColPortable, QStringLiteral("Portable"));
+        setCell(l, ColFixRate, QStringLiteral("Y"));
+    }
+    // A waiting exam is priced for this out-patient like one typed in.
+    if (!discount_)
+        discount_ = std::make_unique<clsComputeDiscount>(userDb());
+    for (int l = 1; l <= line; ++l) {
+        const QString dept = cell(l, ColDept).trimmed();
+        if (cell(l, ColCode).trimmed().isEmpty() || !sectionByRevenueId(s, dept))
+            continue;
+        StoredProcs::SwitchSection(dept);
+        s.gRowRevenueId = dept;
+        const QString quantity = cell(l, ColQuantity);
+        priceExamLine(l, cell(l, ColCode).trimmed(), false);
+        setCell(l, ColQuantity, quantity);
+        setCell(l, ColAmount, pricing::pricedAmount(Money::fromText(cell(l, ColPrice)), quantity).toString());
+    }
+    chkPortable->setChecked(first.flag(QStringLiteral("isportable")));
+    if (ward)
+        chkStat->setChecked(cell(1, ColMarkUpFlag) == u"Y");
+    grdTable->setEnabled(false);
 }
 
 bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
@@ -790,6 +880,11 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
+    }
+    // The editor lies over the cell: a double-click on it is one on the line.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == txtEntry) {
+        grdTable_DblClick();
+        return true;
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == txtReason)
@@ -1004,6 +1099,14 @@ bool frmOutPatient::ValidateExams(const QString& typed)
     }
     if (code.isEmpty())
         return false;
+    return priceExamLine(line, code, true);
+}
+
+// Prices the exam of a line for this patient: its rate by the out-patient
+// rules, the line filled, and the patient's discount per piece.
+bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDuplicate)
+{
+    auto& s = session();
     const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
     if (!exam)
         return false;
@@ -1013,7 +1116,7 @@ bool frmOutPatient::ValidateExams(const QString& typed)
         return false;
     const Money price = priceOutPatientExam(exam->rates, code, *facts);
 
-    for (int other = 1; other <= lines(); ++other)
+    for (int other = 1; checkDuplicate && other <= lines(); ++other)
         if (other != line && cell(other, ColCode).trimmed() == code) {
             ui::MsgBox(QStringLiteral("Exam already selected."), ui::Buttons::OK, ui::Icon::Warning,
                        QStringLiteral("Assessment"));
@@ -1028,7 +1131,8 @@ bool frmOutPatient::ValidateExams(const QString& typed)
     }
     setCell(line, ColCode, code);
     setCell(line, ColExam, exam->name);
-    StoredProcs::WarnIfAlreadyCharged(txtOPDNo->text(), s.gSectionRevenueId, code, exam->name);
+    if (checkDuplicate)
+        StoredProcs::WarnIfAlreadyCharged(txtOPDNo->text(), s.gSectionRevenueId, code, exam->name);
     setCell(line, ColRegular, price.toString());
     // A portable exam is priced like any other; its mark-up is added on top.
     setCell(line, ColPrice, price.toString());
@@ -1217,6 +1321,19 @@ void frmOutPatient::grdTable_DblClick()
     const int line = grdTable->currentRow() + 1;
     if (line < 1)
         return;
+    if (NursingRequest_) {
+        if (ui::MsgBox(QStringLiteral("Do you want to cancel request?"), ui::Buttons::YesNo, ui::Icon::Question,
+                       QStringLiteral("Warning")) != ui::Answer::Yes)
+            return;
+        try {
+            revokeWardRequest(session().gSectionRevenueId, cell(line, ColCode), txtOPDNo->text(), session().gUserCode);
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The ward request could not be cancelled."), e);
+            return;
+        }
+        reject();
+        return;
+    }
     // The grid keeps its entry line: the last line is emptied, never removed.
     if (lines() <= 1) {
         for (int c = 1; c < kCols; ++c)

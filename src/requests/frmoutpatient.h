@@ -93,6 +93,10 @@ class frmOutPatient : public QDialog {
     void loadPatientClass();
     void EvaluateMarkUps();
     void LoadDeptCodes();
+    void loadWaitingRequest(bool ward);
+    void LoadExamSupplies(const QString& examCode, const QString& revenueId, int line);
+    void ClearExamSupplies(int line);
+    void LoadAllExamSupplies();
     void logPhrase(const QString& phrase);
 
     void SetUpGrid();
@@ -106,6 +110,7 @@ class frmOutPatient : public QDialog {
     void ValidateEntryCode(const QString& code, const QString& dept);
     bool ValidateRevenueCode(const QString& code);
     bool ValidateExams(const QString& code);
+    bool priceExamLine(int line, const QString& code, bool checkDuplicate);
     bool ValidateDoctorFee(const QString& code);
     bool ValidateSupply(const QString& code, const QString& location);
     void writeDiscount(int line, Money unitDiscount, Money unitNet);

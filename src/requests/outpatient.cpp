@@ -253,3 +253,39 @@ FundView fundView(const QString& hospNum, const QString& idNum, const QString& r
 }
 
 } // namespace talvir::requests
+
+namespace talvir::requests {
+
+db::Result waitingRequestLines(bool ward, const QString& idNum, const Session& s)
+{
+    db::Database& d = userDb();
+    const QString id = idNum.trimmed();
+    if (ward) {
+        if (s.gUnifiedSections && !s.gReceiveRequestsByModality)
+            return d.call(QStringLiteral("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs"), {id});
+        return d.call(QStringLiteral("RADIOLOGY..spRadio_NurseRequestByIdNum"),
+                      {s.gSectionNumber, id, s.gNurseRequestRevenueId});
+    }
+    if (s.gUnifiedSections)
+        return d.call(QStringLiteral("RADIOLOGY..spRadio_SchedRequestByIdNum_AllSecs"), {id});
+    return d.call(QStringLiteral("RADIOLOGY..spRadio_SchedRequestByIdNum"), {id, s.gNurseRequestRevenueId});
+}
+
+void revokeWardRequest(const QString& revenueId, const QString& itemCode, const QString& idNum, const QString& user)
+{
+    userDb().call(QStringLiteral("Radiology..spRadio_RevokedStatusNurse"),
+                  {revenueId, itemCode.trimmed(), idNum.trimmed(), user});
+}
+
+std::vector<BuildSupply> buildSupplies(const QString& examCode, const QString& revenueId)
+{
+    std::vector<BuildSupply> out;
+    for (const db::Row& r : userDb().call(QStringLiteral("Radiology..Radio_SaveBuildSupplies"),
+                                          {QStringLiteral("0"), revenueId, examCode.trimmed()}))
+        out.push_back({r.text(QStringLiteral("RevenueID")), r.text(QStringLiteral("ItemID")),
+                       r.text(QStringLiteral("Itemdesc")), r.text(QStringLiteral("Quantity")),
+                       r.text(QStringLiteral("Location")), r.text(QStringLiteral("InventoryCode"))});
+    return out;
+}
+
+} // namespace talvir::requests

@@ -8,7 +8,10 @@
 
 namespace talvir {
 struct Session;
+namespace db {
+class Result;
 }
+} // namespace talvir
 
 // The rules of out-patient and cash request entry that its form applies:
 // the out-patient's pricing facts and exam price, the discount of a row by
@@ -142,5 +145,25 @@ struct FundView {
     Money hospitalBill, totalFund, fundBalance, utilized, netBill;
 };
 FundView fundView(const QString& hospNum, const QString& idNum, const QString& revenueId);
+
+} // namespace talvir::requests
+
+namespace talvir::requests {
+
+// The lines of a pending ward request (or a scheduled request) of the visit,
+// as the entry grid binds them: field k into column k + 1 for the grid's
+// columns, then RequestNum, DoctorID, DoctorName and isportable by name. All
+// sections' requests in all-sections mode (unless the workstation receives
+// them by modality), else those of the request's own revenue id.
+db::Result waitingRequestLines(bool ward, const QString& idNum, const Session& s);
+// Cancels the visit's pending ward request of an item.
+void revokeWardRequest(const QString& revenueId, const QString& itemCode, const QString& idNum, const QString& user);
+
+// The supplies an exam normally uses (its build supplies), for the list
+// beside the grid.
+struct BuildSupply {
+    QString revenueId, itemId, description, quantity, location, inventoryCode;
+};
+std::vector<BuildSupply> buildSupplies(const QString& examCode, const QString& revenueId);
 
 } // namespace talvir::requests

@@ -177,3 +177,54 @@ TEST_F(OutPatientForm, Screenshots)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutPatientForm, APendingWardRequestIsPricedForTheOutPatientAndMarkedDone)
+{
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat)"
+              " VALUES ('XR9001', 'O260001', 'H000002', 'XR', 'XR002', 'Y'),"
+              " ('XR9002', 'O260001', 'H000002', 'XR', 'XR003', NULL)");
+    session().gNurseRequestRevenueId = "XR";
+    auto ward = [&] {
+        auto f = std::make_unique<frmOutPatient>();
+        ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260001"},
+                                    {"txtHospNo.text", "H000002"},
+                                    {"txtDoctorID.text", "DR005"},
+                                    {"IdNum", "O260001"},
+                                    {"NursingRequest", true}});
+        f->ensureLoaded();
+        return f;
+    };
+    auto f = ward();
+    ASSERT_EQ(f->cell(1, 2), "XR002");
+    EXPECT_EQ(f->cell(2, 2), "XR003");
+    EXPECT_EQ(f->cell(1, 4), "520.00"); // the out-patient's rate, not a room class's
+    EXPECT_EQ(f->cell(1, 41), "104.00");
+    EXPECT_EQ(f->cell(1, 40), "Stat");
+    EXPECT_TRUE(f->chkStat->isChecked());
+    EXPECT_FALSE(f->grdTable->isEnabled()); // read-only unless the section lets exams be added
+
+    f->cmdSave_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE IDNum = 'O260001'"
+                    " AND ProcessDate IS NOT NULL"),
+              2);
+
+    // Double-clicking a line of a ward request cancels that request.
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
+              " VALUES ('XR9003', 'O260001', 'H000002', 'XR', 'XR005')");
+    session().gAddNurseRequests = true; // the grid of a ward request takes clicks
+    auto g = ward();
+    g->show();
+    g->grdTable->setCurrentCell(0, 2);
+    ui_->answer(ui::Answer::Yes);
+    emit g->grdTable->cellDoubleClicked(0, 2);
+    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9003'")
+                  .toString(),
+              "R");
+    EXPECT_EQ(g->result(), QDialog::Rejected);
+    g->hide();
+}
+
+} // namespace
