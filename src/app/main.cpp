@@ -1,10 +1,11 @@
 #include "common/modfunc_reports.h"
 #include "lookups/lookupprotocol.h"
-#include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "resultentry/resultmail.h"
+#include "resultentry/resultprinting.h"
 #include "server/bootstrap.h"
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
@@ -41,7 +42,9 @@ int main(int argc, char** argv)
     }
     talvir::suite::setConnectionConfig(config);
     talvir::ModFunc::InstallReportWindowHooks();
-    talvir::StoredProcs::InstallReleaseOnPrint();
+    // A print releases only a verified result still as printed (result entry's rule).
+    talvir::resultentry::installReleaseOnPrint();
+    talvir::resultentry::installResultEmail();
     talvir::lookup::installSuitePickList();
     talvir::registerAllScreens();
 

@@ -34,6 +34,7 @@ void registerAll()
         registerFilmRoom();
         registerOutPatient();
         registerResultEntry();
+        registerResultPrint();
     });
 }
 

@@ -48,5 +48,9 @@ void registerResultEntry();
 void registerResultEntrySchema();
 void registerResultEntryProcedures();
 void createDemoResultEntry(db::Database& d);
+// Printing, releasing and mailing a result; the normal results by code.
+void registerResultPrint();
+void registerResultPrintSchema();
+void registerResultPrintProcedures();
 
 } // namespace talvir::server

@@ -1,0 +1,258 @@
+#include "platform/db/database.h"
+#include "platform/db/prefix.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/sectiontables.h"
+
+// The procedures of printing, releasing and mailing a result, and of the
+// coded texts result entry fetches by code. Table names come only from the
+// section tables; every value is bound. None opens a transaction of its
+// own: the result core runs them inside its own.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+const SectionTables& sectionOf(const ProcArgs& a, int index, const char* procedure)
+{
+    const SectionTables* s = sectionOfNumber(a.text(index).trimmed());
+    if (!s)
+        throw db::DbError(
+            QStringLiteral("%1: section number '%2' is not a section").arg(QLatin1String(procedure), a.text(index)));
+    return *s;
+}
+
+// The 29 values of a print row in their order, then the save count of the
+// printed result and the verifier's name, then the findings and the
+// impression as the report prints them.
+constexpr const char* kPrintColumns[] = {"PatientName",
+                                         "HospNum",
+                                         "RequestingDoctor",
+                                         "Examination",
+                                         "CivilStatus",
+                                         "Age",
+                                         "Sex",
+                                         "AdmNum",
+                                         "RequestNum",
+                                         "RoomID",
+                                         "ResultDate",
+                                         "Interpretation",
+                                         "Radiologist",
+                                         "Address",
+                                         "TelNum",
+                                         "FileNum",
+                                         "ControlNum",
+                                         "UserID",
+                                         "CoRadiologist2",
+                                         "Remarks",
+                                         "Blank",
+                                         "VerifiedRadiologist",
+                                         "CoRadiologist3",
+                                         "CoRadiologist4",
+                                         "RevenueID",
+                                         "ExamDate",
+                                         "Equipment",
+                                         "Flags",
+                                         "DateVerified",
+                                         "SaveCount",
+                                         "VerifiedBy",
+                                         "Findings",
+                                         "Impression"};
+constexpr int kPrintColumnCount = int(std::size(kPrintColumns));
+
+// Up to 33 positional values (the columns above, in order): writes one print
+// row. The mailed result sends the first 26, the direct print 28.
+Result resultPrint(Database& d, const ProcArgs& a)
+{
+    QString columns, marks;
+    QVariantList values;
+    for (int i = 0; i < kPrintColumnCount; ++i) {
+        columns += QLatin1String(kPrintColumns[i]) + QStringLiteral(", ");
+        marks += QStringLiteral("?, ");
+        if (i == 29)
+            values << (a.text(i).trimmed().isEmpty() ? QVariant() : QVariant(a.value(i).toInt()));
+        else if (i > 29 && i >= a.size())
+            values << QVariant(); // a row written without them: the report prints the whole text
+        else
+            values << a.text(i);
+    }
+    if (a.text(17).trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("spRadio_ResultPrint: a print row needs the user who prints"));
+    values << d.serverNow();
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioResult (%1PrintedAt) VALUES (%2?)").arg(columns, marks),
+           values);
+    return Result(nullptr, {}, 1);
+}
+
+// User, admission: removes the user's print rows of the admission before a
+// new print.
+Result clearResultPrint(Database& d, const ProcArgs& a)
+{
+    const int n = d.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioResult WHERE UserID = ? AND AdmNum = ?"),
+                         {a.text(0).trimmed(), a.text(1)});
+    return Result(nullptr, {}, n);
+}
+
+// Section number, request number, hospital number: the stored text of the
+// request's result.
+Result inquiryInterpret(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_InquiryInterpret");
+    return d.query(QStringLiteral("SELECT Interpretation, PlainText FROM %1 WHERE RequestNum = ? AND HospNum = ?"
+                                  " ORDER BY ResultID")
+                       .arg(QLatin1String(s.resultTable)),
+                   {a.text(1).trimmed(), a.text(2).trimmed()});
+}
+
+// Hospital number: the patient's e-mail addresses in their order.
+Result patientEmailAddresses(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT EmailAddress FROM RADIOLOGY..tbRISPatientEmailAddresses WHERE HospNum = ?"
+                                  " ORDER BY SortOrder, EmailAddress"),
+                   {a.text(0).trimmed()});
+}
+
+// Section number, request number, hospital number, mark ("1" released on
+// paper, "2" sent by mail), user whose print is released (empty: no print
+// is checked). Answers Outcome: "Released", "AlreadyReleased",
+// "NotVerified", "ChangedSincePrint" or "NoResult". Only a verified result
+// is released, and a print releases only while the stored result is the
+// one the paper shows; the first release's time stays.
+Result releaseResult(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_ReleaseResult");
+    const QString requestNum = a.text(1).trimmed();
+    const QString hospNum = a.text(2).trimmed();
+    const QString mark = a.text(3).trimmed() == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1");
+    const QString printUser = a.text(4).trimmed();
+    auto outcome = [](const char* o) { return Result::make({"Outcome"}, {{QLatin1String(o)}}); };
+
+    const Result stored = d.query(QStringLiteral("SELECT VerifyByID, COALESCE(SaveCount, 0) AS SaveCount, isReleased"
+                                                 " FROM %1 WHERE RequestNum = ? AND HospNum = ? ORDER BY ResultID")
+                                      .arg(QLatin1String(s.resultTable)),
+                                  {requestNum, hospNum});
+    if (stored.empty())
+        return outcome("NoResult");
+    const db::Row& r = stored.first();
+    if (r.text(QStringLiteral("VerifyByID")).trimmed().isEmpty())
+        return outcome("NotVerified");
+    if (!printUser.isEmpty()) {
+        const Result printed =
+            d.query(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbRadioResult WHERE RequestNum = ? AND UserID = ?"
+                                   " ORDER BY PrintID DESC LIMIT 1"),
+                    {requestNum, printUser});
+        if (printed.empty() || printed.first().isNull(QStringLiteral("SaveCount")) ||
+            printed.first().toInt(QStringLiteral("SaveCount")) != r.toInt(QStringLiteral("SaveCount")))
+            return outcome("ChangedSincePrint");
+    }
+    if (mark == QLatin1String("1") && r.text(QStringLiteral("isReleased")).trimmed() == QLatin1String("1"))
+        return outcome("AlreadyReleased");
+    const QDateTime now = d.serverNow();
+    d.exec(QStringLiteral("UPDATE %1 SET isReleased = ?, ReleasedDate = ? WHERE RequestNum = ? AND HospNum = ?")
+               .arg(QLatin1String(s.resultTable)),
+           {mark, now, requestNum, hospNum});
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = ?, ReleasedDate = ?"
+                          " WHERE RequestNum = ? AND HospNum = ?"),
+           {mark, now, requestNum, hospNum});
+    return outcome("Released");
+}
+
+// Section revenue id, search text, exam id, radiologist code, sex: the
+// section's normal-result texts that fit the exam (its own or linked to
+// it), the radiologist and the sex, with their text. Those of nobody in
+// particular fit everyone.
+Result viewInterpretationByRadioNormal(Database& d, const ProcArgs& a)
+{
+    const QString revenueId = a.text(0).trimmed();
+    const SectionTables* s = sectionOfRevenue(d, revenueId);
+    if (!s)
+        return Result::make({"Description", "Code", "Interpretation"}, {});
+    QString where = QStringLiteral("i.Normal = '1' AND (i.Description >= ? AND i.Description < ? AND"
+                                   " i.Description LIKE ? ESCAPE '!')");
+    QVariantList params = db::StartsWith(a.text(1).trimmed()).args();
+    const QString exam = a.text(2).trimmed();
+    if (!exam.isEmpty()) {
+        where += QStringLiteral(" AND (COALESCE(i.ExamCode, '') = '' OR i.ExamCode = ? OR EXISTS (SELECT 1 FROM"
+                                " RADIOLOGY..tbBuildInterpretExamCode l WHERE l.RevenueID = ? AND l.ItemID = ? AND"
+                                " l.InterpretCode = i.Code))");
+        params << exam << revenueId << exam;
+    }
+    if (const QString radiologist = a.text(3).trimmed(); !radiologist.isEmpty()) {
+        where += QStringLiteral(" AND (COALESCE(i.RadCode, '') = '' OR i.RadCode = ?)");
+        params << radiologist;
+    }
+    if (const QString sex = a.text(4).trimmed(); !sex.isEmpty()) {
+        where += QStringLiteral(" AND (COALESCE(i.Gender, '') IN ('', 'N') OR i.Gender = ?)");
+        params << sex;
+    }
+    return d.query(QStringLiteral("SELECT i.Description, i.Code, i.Interpretation FROM %1 i WHERE %2"
+                                  " ORDER BY i.Description, i.Code")
+                       .arg(QLatin1String(s->interpretationTable), where),
+                   params);
+}
+
+// Radiologist, second to fourth doctors' codes, verifier's employee code:
+// the doctors' titles ("M.D." without one) and the verifier's name as the
+// printout signs it (the verifier's doctor record, else the employee).
+Result resultPrintPeople(Database& d, const ProcArgs& a)
+{
+    QVariantList row;
+    for (int i = 0; i < 4; ++i) {
+        const QString title =
+            a.text(i).trimmed().isEmpty()
+                ? QString()
+                : d.scalar(QStringLiteral("SELECT Title FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"),
+                           {a.text(i).trimmed()})
+                      .toString()
+                      .trimmed();
+        row << (title.isEmpty() ? QStringLiteral("M.D.") : title);
+    }
+    QString verifier;
+    if (const QString code = a.text(4).trimmed(); !code.isEmpty()) {
+        const Result doc = d.query(
+            QStringLiteral("SELECT TRIM(COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') || ' ' ||"
+                           " COALESCE(LastName, '')) AS Name, Title FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?"),
+            {code});
+        if (doc.size() == 1) {
+            const QString title = doc.first().text(QStringLiteral("Title")).trimmed();
+            verifier = doc.first().text(QStringLiteral("Name")).simplified() + QStringLiteral(", ") +
+                       (title.isEmpty() ? QStringLiteral("M.D.") : title);
+        } else {
+            verifier = d.scalar(QStringLiteral("SELECT TRIM(COALESCE(FirstName, '') || ' ' || COALESCE(LastName, ''))"
+                                               " FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"),
+                                {code})
+                           .toString()
+                           .simplified();
+            if (verifier.isEmpty())
+                verifier = code;
+        }
+    }
+    row << verifier;
+    return Result::make({"RadiologistTitle", "CoTitle2", "CoTitle3", "CoTitle4", "VerifierName"}, {row});
+}
+
+} // namespace
+
+void registerResultPrintProcedures()
+{
+    Procedures::add("RADIOLOGY..spRadio_ResultPrint", resultPrint);
+    Procedures::add("RADIOLOGY..spRadio_ClearResultPrint", clearResultPrint);
+    Procedures::add("RADIOLOGY..spRadio_ResultPrintPeople", resultPrintPeople);
+    Procedures::add("RADIOLOGY..spRadio_InquiryInterpret", inquiryInterpret);
+    Procedures::add("Radiology..spRadio_PatientEmailAddresses", patientEmailAddresses);
+    Procedures::add("RADIOLOGY..spRadio_ReleaseResult", releaseResult);
+    Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadioNormal", viewInterpretationByRadioNormal);
+}
+
+void registerResultPrint()
+{
+    registerResultPrintSchema();
+    registerResultPrintProcedures();
+}
+
+} // namespace talvir::server

@@ -1,0 +1,277 @@
+#include "common/modfunc_reports.h"
+#include "platform/reports/render.h"
+#include "platform/reports/report.h"
+#include "platform/reports/runner.h"
+#include "resultentry/resultmail.h"
+#include "resultentry/resultprinting.h"
+#include "resultentry_fixture.h"
+#include "support/smtpsink.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace talvir;
+using namespace talvir::resultentry;
+using namespace talvir::test;
+
+namespace {
+
+TEST(PrintWords, ThePrintoutsWordsFollowTheStoredValues)
+{
+    const std::pair<const char*, const char*> civil[] = {
+        {"0", "CHILD"},     {"1", "SINGLE"},   {"2", "MARRIED"}, {"3", "WIDOW/ER"},
+        {"4", "SEPARATED"}, {"5", "DIVORCED"}, {"7", ""},        {"", ""}};
+    for (const auto& [code, word] : civil)
+        EXPECT_EQ(civilStatusWord(code), word) << code;
+    EXPECT_EQ(civilStatusWord("3", true), "Widow/er");
+    EXPECT_EQ(sexWord("M"), "MALE");
+    EXPECT_EQ(sexWord(""), "FEMALE");
+    EXPECT_EQ(requestingDoctorLine("   "), "");
+    EXPECT_EQ(requestingDoctorLine("ANA GARCIA"), "ANA GARCIA, M.D.");
+    EXPECT_EQ(sectionTitleOf("OBULTRA"), "OB ULTRASOUND SECTION");
+    EXPECT_EQ(sectionTitleOf("PET"), "");
+    EXPECT_EQ(resultTableOf("XRAY"), "tbXRResult");
+}
+
+TEST(PrintWords, FindingsAndImpressionAreToldApartByTheirHeadings)
+{
+    struct Case {
+        QString plain, findings, impression;
+    };
+    const Case cases[] = {
+        {"FINDINGS: Clear lungs.\nNormal heart.\n\nIMPRESSION: Normal chest.", "Clear lungs.\nNormal heart.",
+         "Normal chest."},
+        {"Findings:\nClear lungs.\nImpression:\n1. Normal.\n2. No effusion.", "Clear lungs.",
+         "1. Normal.\n2. No effusion."},
+        {"Clear lungs. No impression given.", "Clear lungs. No impression given.", ""},
+        {"IMPRESSIONS - Normal.", "", "Normal."},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const FindingsImpression f = splitFindings(c.plain);
+        EXPECT_EQ(f.findings, c.findings) << c.plain.toStdString();
+        EXPECT_EQ(f.impression, c.impression) << c.plain.toStdString();
+    }
+}
+
+class Printing : public ResultEntryFixture {
+  protected:
+    void SetUp() override
+    {
+        ResultEntryFixture::SetUp();
+        db().exec("UPDATE BUILD_FILE..tbCoDoctor SET Title = 'MD, FPCR' WHERE DoctorID = 'DR001'");
+        db().exec("UPDATE PATIENT_DATA..tbMaster SET CivilStatus = '2', HouseStreet = ? WHERE HospNum = 'H0001'",
+                  {QString("Unit 5, O'Donnell Residences, 1234 Very Long Street Name")});
+    }
+    // A result saved, verified by E4001 when asked.
+    ResultStamp saved(const QString& request, const QString& text, bool verified)
+    {
+        const ResultValues v = valuesFor(request, text);
+        if (!verified)
+            return saveDraft(db(), v, stampOf(request)).stamp;
+        Verification by;
+        by.verifierId = "E4001";
+        by.editLimit = 3;
+        return saveVerified(db(), v, stampOf(request), by).stamp;
+    }
+
+    QVariant printed(const QString& column, const QString& request)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioResult WHERE RequestNum = ?"
+                                          " ORDER BY PrintID DESC LIMIT 1")
+                               .arg(column),
+                           {request});
+    }
+    QString released(const QString& request)
+    {
+        return db()
+            .scalar("SELECT COALESCE(r.isReleased, '') || '/' || COALESCE(q.isReleased, '') FROM"
+                    " RADIOLOGY..tbXRResult r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
+                    " WHERE r.RequestNum = ?",
+                    {request})
+            .toString();
+    }
+};
+
+TEST_F(Printing, APrintRowHoldsTheStoredResultUnderTheUserAndAdmission)
+{
+    saved("1001", "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.", true);
+    saved("1002", "Draft of the spine.", false);
+    // The same user's earlier print of the admission is replaced; another user's stays.
+    stageResultPrint(db(), "XRAY", "1002", std::nullopt, "E1001", PrintKind::Viewer);
+    stageResultPrint(db(), "XRAY", "1002", std::nullopt, "E4002", PrintKind::Viewer);
+    EXPECT_EQ(printed("VerifiedRadiologist", "1002").toString(), "") << "a draft names no verifier";
+    const StagedPrint s = stageResultPrint(db(), "XRAY", "1001", stampOf("1001"), "E1001", PrintKind::Viewer);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult WHERE UserID = 'E1001' AND AdmNum = 'A100'"),
+              1);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult WHERE UserID = 'E4002'"), 1);
+    EXPECT_EQ(s.admNum, "A100");
+    EXPECT_EQ(s.birthDate, QDate(1958, 3, 14));
+
+    const std::pair<const char*, QString> expected[] = {
+        {"PatientName", "SANTOS, JUAN PEREZ"},
+        {"RequestingDoctor", "ANA VILLA GARCIA, M.D."},
+        {"Radiologist", "JOSE LIM CRUZ, MD, FPCR"},
+        {"CivilStatus", "MARRIED"},
+        {"Sex", "MALE"},
+        {"Age", "68"},
+        {"Examination", "CHEST PA"},
+        {"Address", QString("Unit 5, O'Donnell Residences, 1234 Very Long Street Name, Qu")},
+        {"VerifiedRadiologist", "DR001"},
+        {"VerifiedBy", "JOSE LIM CRUZ, MD, FPCR"},
+        {"Findings", "Clear lungs."},
+        {"Impression", "Normal chest."},
+        {"Flags", "0|0|0|0|0|0|0"},
+        {"Remarks", "Remarks"},
+        {"RevenueID", "XR"},
+        {"SaveCount", "1"},
+    };
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(printed(column, "1001").toString(), value) << column;
+
+    // A window that knows an older state prints nothing.
+    EXPECT_THROW(stageResultPrint(db(), "XRAY", "1001", ResultStamp{true, 7}, "E1001", PrintKind::Viewer),
+                 ResultSaveRefused);
+    EXPECT_EQ(printed("RequestNum", "1001").toString(), "1001");
+    try {
+        stageResultPrint(db(), "XRAY", "1003", std::nullopt, "E1001", PrintKind::Viewer);
+        ADD_FAILURE() << "a request without a result was printed";
+    } catch (const ResultSaveRefused& e) {
+        EXPECT_EQ(e.reason(), ResultSaveRefused::Reason::MissingRequest);
+    }
+}
+
+TEST_F(Printing, OnlyAVerifiedResultStillAsPrintedIsReleased)
+{
+    saved("1001", "Verified text.", true);
+    saved("1002", "Draft text.", false);
+    ResultStamp third = saved("1003", "First verified text.", true);
+    // 1001 and 1002 are of one admission: the later print of the two replaces the earlier.
+    for (const char* request : {"1001", "1002", "1003"})
+        stageResultPrint(db(), "XRAY", request, std::nullopt, "E1001", PrintKind::Viewer);
+    EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", "E1001"), ReleaseOutcome::ChangedSincePrint);
+    stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+
+    EXPECT_EQ(releaseResult(db(), "2", "1002", "H0001", ""), ReleaseOutcome::NotVerified);
+    EXPECT_EQ(released("1002"), "/");
+    EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", "E1001"), ReleaseOutcome::Released);
+    EXPECT_EQ(released("1001"), "1/1");
+    const QVariant first =
+        db().scalar("SELECT ReleasedDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1001'");
+    Clock::fix(Clock::now().addSecs(60));
+    EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", "E1001"), ReleaseOutcome::AlreadyReleased);
+    EXPECT_EQ(db().scalar("SELECT ReleasedDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1001'"), first);
+    EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", "E4002"), ReleaseOutcome::ChangedSincePrint)
+        << "E4002 never printed it";
+
+    // Saved again after the paper was printed: the paper no longer shows the stored result.
+    Verification by;
+    by.verifierId = "E4001";
+    by.editLimit = 3;
+    saveVerified(db(), valuesFor("1003", "Corrected text."), third, by);
+    EXPECT_EQ(releaseResult(db(), "2", "1003", "H0002", "E1001"), ReleaseOutcome::ChangedSincePrint);
+    EXPECT_EQ(released("1003"), "/");
+    EXPECT_FALSE(releaseMessage(ReleaseOutcome::ChangedSincePrint).isEmpty());
+    EXPECT_EQ(markResultMailed(db(), "2", "1003", "H0002", false), ReleaseOutcome::Released);
+    EXPECT_EQ(released("1003"), "2/2");
+    EXPECT_EQ(releaseResult(db(), "2", "9999", "H0002", ""), ReleaseOutcome::NoResult);
+}
+
+TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)
+{
+    saved("1001", "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.", true);
+    db().exec("UPDATE RADIOLOGY..tbXRResult SET CoRadiologistID = 'DR002' WHERE RequestNum = '1001'");
+    const StagedPrint s = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+    auto report = reports::openReportFile(resultReportPath(), db());
+    reports::fillParameters(
+        *report, {"X-RAY SECTION", "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", s.user, s.admNum, QDate(1958, 3, 14)},
+        false);
+    const QString text = reports::plainText(report->document());
+    for (const char* expected : {"TALVIR GENERAL HOSPITAL", "X-RAY SECTION", "SANTOS, JUAN PEREZ", "68 / MALE",
+                                 "03/14/1958", "ANA VILLA GARCIA, M.D.", "CHEST PA", "Clear lungs.", "IMPRESSION",
+                                 "Normal chest.", "JOSE LIM CRUZ, MD, FPCR", "ANA GO LIM, M.D.", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
+class ResultMail : public Printing {
+  protected:
+    void SetUp() override
+    {
+        Printing::SetUp();
+        saved("1001", "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.", true);
+        saved("1002", "Draft.", false);
+        db().exec("INSERT INTO RADIOLOGY..tbRISPatientEmailAddresses (HospNum, EmailAddress, SortOrder) VALUES"
+                  " ('H0001', 'second@mail.test', 2), ('H0001', 'juan@mail.test', 1)");
+        session().gEntryModule = "OUTPATIENT";
+    }
+    void TearDown() override
+    {
+        ModFunc::setResultEmailLookup({});
+        ModFunc::setResultEmailedAction({});
+        Printing::TearDown();
+    }
+};
+
+TEST_F(ResultMail, TheLookUpsRefuseWhatMustNotBeMailed)
+{
+    struct Case {
+        const char* request;
+        const char* hospNum;
+        QString message;
+    };
+    const Case cases[] = {
+        {"9999", "H0001", "Patient Result information not Found. (Ref : spRadio_InquiryResult)"},
+        {"1001", "H0002", "Patient Result information not Found. (Ref : spRadio_InquiryResult)"},
+        {"1003", "H0002", "Patient Result information not Found. (Ref : spRadio_InquiryResult)"},
+        {"1002", "H0001", "The result of this request is not verified yet: only a verified result is e-mailed."},
+    };
+    for (const Case& c : cases) {
+        ui_->clear();
+        EXPECT_FALSE(lookUpResultEmail(db(), "2", c.hospNum, c.request, "A100").has_value()) << c.request;
+        EXPECT_EQ(ui_->messages(), QStringList{c.message}) << c.request;
+    }
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult"), 0);
+
+    ui_->clear();
+    const auto mail = lookUpResultEmail(db(), "2", "H0001", "1001", "A100");
+    ASSERT_TRUE(mail.has_value());
+    EXPECT_EQ(mail->recipients, (QStringList{"juan@mail.test", "second@mail.test"}));
+    EXPECT_EQ(mail->patientName, "SANTOS, JUAN PEREZ");
+    EXPECT_EQ(mail->examination, "CHEST PA");
+    EXPECT_EQ(mail->entryModule, "OUTPATIENT");
+    EXPECT_EQ(db().scalar("SELECT Radiologist || '|' || VerifiedRadiologist || '|' || CivilStatus FROM"
+                          " RADIOLOGY..tbRadioResult WHERE UserID = 'AdminEmail' AND AdmNum = 'A100'"),
+              "JOSE LIM CRUZ|JOSE LIM CRUZ|Married");
+}
+
+TEST_F(ResultMail, AVerifiedResultIsMailedAsAPdfAndMarked)
+{
+    installResultEmail();
+    SmtpSink sink;
+    configureMail(sink.port());
+    ASSERT_TRUE(ModFunc::EmailResultAsPdf("2", "H0001", "1001", "A100", false))
+        << ui_->messages().join("\n").toStdString();
+    const QByteArray data = sink.data();
+    EXPECT_TRUE(data.contains("Subject: Email Result of SANTOS, JUAN PEREZ - [CHEST PA] "));
+    const QString pdf =
+        QDir::temp().filePath("talvir-mailed-" + QString::number(QCoreApplication::applicationPid()) + ".pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(part(data, "Content-Disposition: attachment"));
+    }
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (!tool.isEmpty()) {
+        QProcess p;
+        p.start(tool, {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* expected : {"SANTOS, JUAN PEREZ", "Clear lungs.", "Normal chest.", "JOSE LIM CRUZ"})
+            EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    }
+    QFile::remove(pdf);
+    EXPECT_EQ(released("1001"), "2/2") << "mailed without the release flag";
+}
+
+} // namespace
