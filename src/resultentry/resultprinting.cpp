@@ -318,6 +318,32 @@ bool printResultReportNow(const StagedPrint& staged, const QString& sectionCode)
                                                  reportValues(staged, sectionCode));
 }
 
+QString formattedReportPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/RadioResult_Formatted.rpt");
+}
+
+bool showFormattedResult(const QString& requestNum, const QString& revenueId, const QString& initials,
+                         const QString& admNum, const QDate& birthDate, bool printAtOnce)
+{
+    const Session& s = session();
+    const QVariantList values{
+        requestNum.trimmed(), revenueId, QString(),        s.gHospitalName,
+        s.gHospitalAddress,   initials,  admNum.trimmed(), birthDate.isValid() ? QVariant(birthDate) : QVariant()};
+    const QString path = formattedReportPath();
+    if (printAtOnce)
+        return ModFunc::OpenReportWithCompanyAddress(path, QStringLiteral("RADIOLOGY"), values);
+    if (!ModFunc::FileExists(path)) {
+        ModFunc::ShowMissingReportFile(path);
+        return false;
+    }
+    if (!ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"), values))
+        return false;
+    // No request is handed to the window: a formatted print never releases.
+    ModFunc::ShowReport(false, QStringLiteral("Print Result"), false, QString(), QString(), QString());
+    return true;
+}
+
 ReleaseOutcome releaseResult(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                              const QString& hospNum, const QString& printedBy)
 {

@@ -100,6 +100,16 @@ bool showResultReport(const StagedPrint& staged, const QString& sectionCode, boo
 // Direct Print/Verify does; nothing is released.
 bool printResultReportNow(const StagedPrint& staged, const QString& sectionCode);
 
+// The formatted result print (sections whose results are formatted): the
+// stored result read straight from the section's result table
+// (Reports/RadioResult_Formatted.rpt), with the initials of who typed it;
+// shown in the report window captioned "Print Result", or printed at once.
+// It writes no print row and never releases. False when the report could
+// not be opened (the reason has been shown).
+QString formattedReportPath();
+bool showFormattedResult(const QString& requestNum, const QString& revenueId, const QString& initials,
+                         const QString& admNum, const QDate& birthDate, bool printAtOnce);
+
 // --- Release -----------------------------------------------------------------
 
 enum class ReleaseOutcome { Released, AlreadyReleased, NotVerified, ChangedSincePrint, NoResult };

@@ -236,6 +236,90 @@ Result resultPrintPeople(Database& d, const ProcArgs& a)
     return Result::make({"RadiologistTitle", "CoTitle2", "CoTitle3", "CoTitle4", "VerifierName"}, {row});
 }
 
+// Request number, section revenue id: the stored result as the formatted
+// result report prints it, with the patient, the people's names and titles
+// and the patient's age in whole years on the server's date.
+Result formattedResult(Database& d, const ProcArgs& a)
+{
+    const QStringList columns{"RequestNum",  "HospNum",     "IdNum",     "PatientName",  "Sex",      "Age",
+                              "CivilStatus", "RoomID",      "FileNum",   "Examination",  "ExamDate", "ResultDate",
+                              "Doctor",      "Radiologist", "CoReaders", "VerifiedLine", "Text"};
+    const SectionTables* s = sectionOfRevenue(d, a.text(1));
+    if (!s)
+        return Result::make(columns, {});
+    const auto doctor = [](const char* alias) {
+        return QStringLiteral("NULLIF(TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.MiddleName, '') || ' ' ||"
+                              " COALESCE(%1.LastName, '')), '')")
+            .arg(QLatin1String(alias));
+    };
+    const Result r = d.query(
+        QStringLiteral(
+            "SELECT res.RequestNum, res.HospNum, res.IdNum, m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate,"
+            " m.CivilStatus, res.RoomID, res.FileNum, res.Examination, res.ExamDate, res.ResultDate, res.VerifyDate,"
+            " res.VerifyByID, res.PlainText, %1 AS Doctor, %2 AS Radiologist, rad.Title AS RadTitle,"
+            " %3 AS Co2, co2.Title AS Co2Title, %4 AS Co3, co3.Title AS Co3Title, %5 AS Co4, co4.Title AS Co4Title,"
+            " %6 AS Verifier, ver.Title AS VerifierTitle, TRIM(COALESCE(e.FirstName, '') || ' ' ||"
+            " COALESCE(e.LastName, '')) AS VerifierEmployee"
+            " FROM %7 res"
+            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = res.HospNum"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = res.DoctorID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co2 ON co2.DoctorID = res.CoRadiologistID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co3 ON co3.DoctorID = res.CoRadiologistID3"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor ver ON ver.UserID = res.VerifyByID AND COALESCE(res.VerifyByID, '') <> "
+            "''"
+            " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.VerifyByID"
+            " WHERE res.RequestNum = ? ORDER BY res.ResultID")
+            .arg(doctor("doc"), doctor("rad"), doctor("co2"), doctor("co3"), doctor("co4"), doctor("ver"),
+                 QLatin1String(s->resultTable)),
+        {a.text(0).trimmed()});
+    if (r.empty())
+        return Result::make(columns, {});
+    const db::Row& row = r.first();
+    auto t = [&row](const char* c) { return row.text(QLatin1String(c)).trimmed(); };
+    auto withTitle = [&](const char* name, const char* title) {
+        if (t(name).isEmpty())
+            return QString();
+        return t(name) + QStringLiteral(", ") + (t(title).isEmpty() ? QStringLiteral("M.D.") : t(title));
+    };
+    const QDate today = d.serverNow().date();
+    const QDate born = row.value(QStringLiteral("BirthDate")).toDate();
+    QString age;
+    if (born.isValid() && born <= today) {
+        int years = today.year() - born.year();
+        if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day()))
+            --years;
+        age = QString::number(years);
+    }
+    static const char* civil[] = {"CHILD", "SINGLE", "MARRIED", "WIDOW/ER", "SEPARATED", "DIVORCED"};
+    const QString c = t("CivilStatus");
+    const QString civilWord =
+        c.size() == 1 && c[0] >= u'0' && c[0] <= u'5' ? QLatin1String(civil[c[0].unicode() - u'0']) : QString();
+    QStringList coReaders;
+    for (const auto& [name, title] : {std::pair{"Co2", "Co2Title"}, {"Co3", "Co3Title"}, {"Co4", "Co4Title"}})
+        if (const QString n = withTitle(name, title); !n.isEmpty())
+            coReaders << n;
+    QString verified = QStringLiteral("NOT VERIFIED: DRAFT RESULT");
+    if (!t("VerifyByID").isEmpty()) {
+        const QString who = t("Verifier").isEmpty()
+                                ? (t("VerifierEmployee").isEmpty() ? t("VerifyByID") : t("VerifierEmployee"))
+                                : withTitle("Verifier", "VerifierTitle");
+        const QDateTime at = row.value(QStringLiteral("VerifyDate")).toDateTime();
+        verified =
+            QStringLiteral("Verified by ") + who +
+            (at.isValid() ? QStringLiteral(" on ") + at.toString(QStringLiteral("MM/dd/yyyy hh:mm")) : QString());
+    }
+    const QString name = (t("LastName") + QStringLiteral(", ") + t("FirstName") + u' ' + t("MiddleName")).trimmed();
+    return Result::make(columns, {{t("RequestNum"), t("HospNum"), t("IdNum"), name,
+                                   t("Sex") == u"M" ? QStringLiteral("MALE") : QStringLiteral("FEMALE"), age, civilWord,
+                                   t("RoomID"), t("FileNum"), t("Examination"), row.value(QStringLiteral("ExamDate")),
+                                   row.value(QStringLiteral("ResultDate")),
+                                   t("Doctor").isEmpty() ? QString() : t("Doctor") + QStringLiteral(", M.D."),
+                                   withTitle("Radiologist", "RadTitle"), coReaders.join(QStringLiteral("    ")),
+                                   verified, row.text(QStringLiteral("PlainText"))}});
+}
+
 } // namespace
 
 void registerResultPrintProcedures()
@@ -247,6 +331,7 @@ void registerResultPrintProcedures()
     Procedures::add("Radiology..spRadio_PatientEmailAddresses", patientEmailAddresses);
     Procedures::add("RADIOLOGY..spRadio_ReleaseResult", releaseResult);
     Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadioNormal", viewInterpretationByRadioNormal);
+    Procedures::add("RADIOLOGY..spRadio_FormattedResult", formattedResult);
 }
 
 void registerResultPrint()

@@ -194,6 +194,27 @@ TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
+TEST_F(Printing, TheFormattedReportReadsTheStoredResultItself)
+{
+    saved("1001", "CHEST PA:\nThe lungs are clear.\nIMPRESSION: Normal chest.", true);
+    saved("1003", "Draft.", false);
+    for (const auto& [request, expected] :
+         {std::pair{"1001", QStringList{"SANTOS, JUAN PEREZ", "68 / MALE", "MARRIED", "The lungs are clear.",
+                                        "IMPRESSION: Normal chest.", "JOSE LIM CRUZ, MD, FPCR",
+                                        "Verified by JOSE LIM CRUZ, MD, FPCR", "JLC"}},
+          std::pair{"1003", QStringList{"REYES, ANA", "FEMALE", "Draft.", "NOT VERIFIED: DRAFT RESULT"}}}) {
+        auto report = reports::openReportFile(formattedReportPath(), db());
+        reports::fillParameters(
+            *report,
+            {request, "XR", "", "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", "JLC", "A100", QDate(1958, 3, 14)},
+            false);
+        const QString text = reports::plainText(report->document());
+        for (const QString& e : expected)
+            EXPECT_TRUE(text.contains(e)) << request << ": " << e.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult"), 0);
+}
+
 class ResultMail : public Printing {
   protected:
     void SetUp() override
