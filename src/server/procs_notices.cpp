@@ -1,5 +1,6 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 
@@ -118,10 +119,51 @@ Result sayingOfTheDay(Database& d, const ProcArgs&)
                    {offset});
 }
 
+// A clerk's current charge-slip number in a section that numbers its slips
+// per clerk (X-ray, CT scan, ultrasound, found by the section's revenue id):
+// written, or moved on, for the clerk. A number that any clerk of the section
+// already holds is refused, and the answer's Saved is 0; nothing is written
+// then. The check and the write are one transaction, so two clerks saving the
+// same number at once never both get it.
+Result insertUpdateChargeSlip(Database& d, const ProcArgs& a)
+{
+    const QString revenueId = a.text(0).trimmed();
+    const QString number = a.text(1).trimmed();
+    const QString employee = a.text(2).trimmed();
+    if (number.isEmpty() || employee.isEmpty())
+        throw db::DbError(QStringLiteral("RADIOLOGY..spRadio_InsertUpdateChargeSlip: a number and a clerk are needed"));
+    static const std::pair<const char*, const char*> kTables[] = {
+        {"XRay", "RADIOLOGY..tbXRChargeSlip"},
+        {"CTScan", "RADIOLOGY..tbCTChargeSlip"},
+        {"Ultrasound", "RADIOLOGY..tbULChargeSlip"},
+    };
+    QString table;
+    for (const auto& [column, name] : kTables) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM RADIOLOGY..tbradiorevenuecodes WHERE %1 = ?")
+                                .arg(QLatin1String(column));
+        if (d.scalar(sql, {revenueId}).toInt() > 0) {
+            table = QLatin1String(name);
+            break;
+        }
+    }
+    if (table.isEmpty())
+        throw db::DbError(QStringLiteral("RADIOLOGY..spRadio_InsertUpdateChargeSlip: the section %1 does not number "
+                                         "its charge slips per clerk")
+                              .arg(revenueId));
+    db::Transaction tx(d);
+    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChargeSlipNum = ?").arg(table), {number}).toInt() > 0)
+        return d.query(QStringLiteral("SELECT 0 AS Saved"));
+    if (d.exec(QStringLiteral("UPDATE %1 SET ChargeSlipNum = ? WHERE EmpId = ?").arg(table), {number, employee}) == 0)
+        d.exec(QStringLiteral("INSERT INTO %1 (EmpId, ChargeSlipNum) VALUES (?, ?)").arg(table), {employee, number});
+    tx.commit();
+    return d.query(QStringLiteral("SELECT 1 AS Saved"));
+}
+
 } // namespace
 
 void registerNoticesProcedures()
 {
+    Procedures::add("RADIOLOGY..spRadio_InsertUpdateChargeSlip", insertUpdateChargeSlip);
     Procedures::add("Radiology..spRadio_CheckComm_AllSecs", checkCommAllSecs);
     Procedures::add("RADIOLOGY..spRadio_CheckPending", checkPending);
     Procedures::add("RADIOLOGY..spRadio_CheckPending_AllSecs", checkPendingAllSecs);

@@ -53,4 +53,10 @@ QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool
 bool clerkNumbersSlips(const QString& sectionCode);
 std::optional<QString> clerkSlipNumber(db::Database& d, const QString& sectionCode, const QString& employeeCode);
 
+// Records the clerk's new charge-slip number in the section of the revenue id.
+// False when the number is already held in the section (nothing written);
+// throws when the section does not number its slips per clerk or the database
+// refuses.
+bool saveClerkSlipNumber(db::Database& d, const QString& revenueId, const QString& number, const QString& employeeCode);
+
 } // namespace talvir

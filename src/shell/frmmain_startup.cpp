@@ -171,10 +171,14 @@ void frmMain::failAfterLogIn(const std::exception& error)
     auto& s = session();
     SetTimers(false);
     // The login row, when it was written, is closed first, as an exit closes
-    // it: the session ends here, whatever the user does with the message.
+    // it: the session ends here, whatever the user does with the message. Only
+    // the rows this session wrote: the employee may be logged in at another
+    // workstation, whose session goes on.
     try {
-        if (s.gCurrentUser && s.gCurrentUser->SqlConnection() && !s.gUserCode.isEmpty())
-            userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode});
+        if (s.gCurrentUser && s.gCurrentUser->SqlConnection() && !s.gUserCode.isEmpty()) {
+            for (const qint64 row : s.gSessionLoginRows)
+                userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});
+        }
     } catch (const std::exception&) {
         // The database refused the write that started all this; nothing more to do.
     }

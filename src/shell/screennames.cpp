@@ -8,6 +8,7 @@
 #include "platform/ui/ui.h"
 #include "requests/outpatientscreens.h"
 #include "results/screens.h"
+#include "shell/frmchargeslip.h"
 #include "shell/frmintro.h"
 #include "users/screens.h"
 #include <QCoreApplication>
@@ -25,6 +26,8 @@ void registerAllScreens()
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
                        ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));
+    ui::registerScreen(QStringLiteral("frmChargeSlip"),
+                       ui::modalScreen([](QWidget* owner) { return new frmChargeSlip(owner); }));
     ui::registerScreen(QStringLiteral("frmIntro"), [](ui::ScreenCall& c) {
         frmIntro intro(
             [] {

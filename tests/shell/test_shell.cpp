@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -645,6 +646,65 @@ TEST_F(Shell, ClerkSlipNumbersCarryTheirSectionsLetter)
     EXPECT_EQ(clerkSlipNumber(db(), "MRI", "E5"), std::nullopt);
     EXPECT_FALSE(clerkNumbersSlips("MRI"));
     EXPECT_FALSE(clerkNumbersSlips(""));
+}
+
+// A clerk's slip number is held by one clerk of a section at a time; the
+// other sections' tables are apart.
+TEST_F(Shell, AClerksSlipNumberIsSavedOnceInItsSection)
+{
+    const QString xray = db().scalar("SELECT XRay FROM RADIOLOGY..tbradiorevenuecodes").toString();
+    const QString ct = db().scalar("SELECT CTScan FROM RADIOLOGY..tbradiorevenuecodes").toString();
+    const QString mri = db().scalar("SELECT MRI FROM RADIOLOGY..tbradiorevenuecodes").toString();
+    ASSERT_FALSE(xray.isEmpty());
+    EXPECT_TRUE(saveClerkSlipNumber(db(), xray, "900", "E5"));
+    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E5"), "C900X");
+    EXPECT_FALSE(saveClerkSlipNumber(db(), xray, "900", "E6")); // held by E5
+    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E6"), std::nullopt);
+    EXPECT_TRUE(saveClerkSlipNumber(db(), ct, "900", "E6"));   // another section's table
+    EXPECT_TRUE(saveClerkSlipNumber(db(), xray, "901", "E5")); // moved on: still one row
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbXRChargeSlip WHERE EmpId = 'E5'").toInt(), 1);
+    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E5"), "C901X");
+    EXPECT_THROW(saveClerkSlipNumber(db(), mri, "902", "E5"), std::exception);
+}
+
+// The dialog the Charge button shows to a clerk without a slip number.
+TEST_F(Shell, TheSlipNumberDialogRefusesABlankOrUsedNumberAndKeepsASavedOne)
+{
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    auto& s = session();
+    s.gLoginID = false;
+    s.gChargeSlipNum.clear();
+    db().exec("INSERT INTO RADIOLOGY..tbXRChargeSlip (EmpId, ChargeSlipNum) VALUES ('E9', '700')");
+    const char* tries[] = {"  ", "700", "701"};
+    QStringList messages;
+    int result = -1;
+    ui_->onModal("frmChargeSlip", [&](QWidget* form) {
+        for (const char* t : tries) {
+            child<QLineEdit>(form, "txtNewCSlip")->setText(t);
+            click(child<QPushButton>(form, "cmdSave"));
+        }
+        return result = static_cast<QDialog*>(form)->result();
+    });
+    ui::openScreen(QStringLiteral("frmChargeSlip"));
+    EXPECT_EQ(ui_->messages(), (QStringList{"Cannot save a blank chargelip number.", "Chargeslip number already used.",
+                                            "New chargeslip number is saved."}));
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(s.gChargeSlipNum, "701");
+    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1002"), "C701X");
+
+    // Where saves need the administrator, the approver holds the number.
+    s.gLoginID = true;
+    ui_->clear();
+    ui_->onModal("frmAdminPassword", logInAs("ctscan", "demo"));
+    ui_->onModal("frmChargeSlip", [&](QWidget* form) {
+        child<QLineEdit>(form, "txtNewCSlip")->setText("702");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    ui::openScreen(QStringLiteral("frmChargeSlip"));
+    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1003"), "C702X");
+    s.gLoginID = false;
 }
 
 TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)

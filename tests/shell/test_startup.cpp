@@ -505,6 +505,10 @@ TEST_P(FailAfterLogIn, EndsTheProgramWithOneSentenceAndClosesTheLoginRow)
 {
     loadDemo();
     const auto c = GetParam();
+    // The same clerk is logged in at another workstation: that session goes on.
+    db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate) "
+              "VALUES (?, ?, ?, ?)",
+              {900000, "E1002", "LogIn:", db().serverNow()});
     db().ddl(QString("ALTER TABLE %1 RENAME TO tbTakenAway").arg(c.table));
     QFile::remove(log::file());
     EXPECT_FALSE(start("xray"));
@@ -523,9 +527,11 @@ TEST_P(FailAfterLogIn, EndsTheProgramWithOneSentenceAndClosesTheLoginRow)
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(logFile.readAll()).contains(errors[0].details.section('\n', 0, 0)));
     if (c.rowWritten) {
-        EXPECT_EQ(loginRows("E1002"), 1);
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(),
-                  0);
+        EXPECT_EQ(loginRows("E1002"), 2);
+        const auto open =
+            db().query("SELECT logsequence FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL");
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0].toInt("logsequence"), 900000);
     }
 }
 
