@@ -6,6 +6,7 @@ namespace talvir::resultentry {
 
 namespace {
 
+constexpr QLatin1String kViewCoded("RADIOLOGY..spRadio_ViewInterpretationByRadio");
 constexpr QLatin1String kViewNormal("RADIOLOGY..spRadio_ViewInterpretationByRadioNormal");
 constexpr QLatin1String kCheckExist("Radiology..spRadio_CheckExistInterpretation");
 constexpr QLatin1String kInsertInterpret("RADIOLOGY..spRadio_InsertInterpret");
@@ -33,6 +34,18 @@ QList<CodedText> normalResults(db::Database& d, const QString& revenueId, const 
          d.call(kViewNormal, {revenueId, searchText.trimmed(), examId.trimmed(), radiologistId.trimmed(),
                               sex == u"M" ? QStringLiteral("M") : QStringLiteral("F")}))
         list << codedOf(r);
+    return list;
+}
+
+QList<CodedText> codedInterpretations(db::Database& d, const QString& revenueId, const QString& searchText,
+                                      const QString& examId, const QString& radiologistId, const QString& sex)
+{
+    QList<CodedText> list;
+    for (const db::Row& r :
+         d.call(kViewCoded, {revenueId, searchText.trimmed(), examId.trimmed(), radiologistId.trimmed(),
+                             sex == u"M" ? QStringLiteral("M") : QStringLiteral("F")}))
+        list << CodedText{r.text(QStringLiteral("Code")).trimmed(), r.text(QStringLiteral("Description")).trimmed(),
+                          QString()};
     return list;
 }
 

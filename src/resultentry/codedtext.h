@@ -34,6 +34,13 @@ NormalResultAction normalResultAction(int fitting, const QString& typedPlainText
 // The question before typed text is replaced.
 QString replaceTypedTextQuestion();
 
+// The section's coded interpretations that suit the request
+// (RADIOLOGY..spRadio_ViewInterpretationByRadio): the search text's leading
+// letters, the exam, the radiologist and the sex, each keeping the texts that
+// name none. Codes and descriptions only; the text is read by code.
+QList<CodedText> codedInterpretations(db::Database& d, const QString& revenueId, const QString& searchText,
+                                      const QString& examId, const QString& radiologistId, const QString& sex);
+
 // The text of the section's coded interpretation by code; none when the
 // section has no such code. Backquotes read as apostrophes.
 std::optional<CodedText> codedTextByCode(db::Database& d, const QString& revenueId, const QString& code);

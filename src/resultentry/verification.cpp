@@ -146,9 +146,16 @@ ContinueOutcome continueVerifyPrint(db::Database& d, const VerifyContinuation& c
         t.commit();
         stamp = out.saved->stamp;
     }
-    if (c.print())
-        out.staged = stageResultPrint(d, values.sectionCode, values.requestNum, stamp, printUser,
-                                      c.printAtOnce() ? PrintKind::Direct : PrintKind::Viewer);
+    if (c.print()) {
+        try {
+            out.staged = stageResultPrint(d, values.sectionCode, values.requestNum, stamp, printUser,
+                                          c.printAtOnce() ? PrintKind::Direct : PrintKind::Viewer);
+        } catch (const std::exception& e) {
+            if (!out.saved)
+                throw;
+            out.printFailure = QString::fromUtf8(e.what());
+        }
+    }
     return out;
 }
 

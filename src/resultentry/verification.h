@@ -101,6 +101,7 @@ class VerifyContinuation {
 struct ContinueOutcome {
     std::optional<SaveOutcome> saved;  // when it verified
     std::optional<StagedPrint> staged; // when it staged a print
+    QString printFailure;              // why a print could not be staged (the verification stays saved)
 };
 
 // The continuation's work once the verifier is known. Verification: the
@@ -109,8 +110,9 @@ struct ContinueOutcome {
 // command's own line (`commandLog`) in the same transaction. Print: the
 // stored result's print row staged in a transaction of its own, under
 // `printUser`, checked against the stamp the verification left (a print
-// whose staging fails leaves the verification saved). Throws
-// ResultSaveRefused or db::DbError.
+// whose staging fails leaves the verification saved and says why in
+// printFailure). Throws ResultSaveRefused or db::DbError when the
+// verification itself failed; nothing was saved then.
 ContinueOutcome continueVerifyPrint(db::Database& d, const VerifyContinuation& c, const ResultValues& values,
                                     const ResultStamp& known, const Verification& verification,
                                     const LogLine& commandLog, const QString& printUser);

@@ -1,0 +1,183 @@
+#include "resultentry/verificationflow.h"
+#include "common/businesslog.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/ui/ui.h"
+#include "suite/currentuser.h"
+#include "users/frmdeletepassword.h"
+#include "users/frmfingerprintscan.h"
+
+namespace talvir::resultentry {
+
+namespace {
+
+void inform(const QString& message)
+{
+    if (!message.isEmpty())
+        ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Information);
+}
+
+// The line of the user action log each command leaves when it verified.
+QString actionLogPhrase(VerifyCommand command, const QString& idNum, const QString& hospNum)
+{
+    switch (command) {
+    case VerifyCommand::SaveAndVerify:
+        return QStringLiteral("VERIFIED RESULT ") + idNum.trimmed() + QStringLiteral("; ");
+    case VerifyCommand::SaveVerifyPrint:
+        return QStringLiteral("VERIFIED/PRINTED RESULT ") + idNum.trimmed() + QStringLiteral("; ");
+    case VerifyCommand::DirectPrintVerify:
+        return QStringLiteral("Click Print and Verify Exam Result of ") + hospNum.trimmed() + QStringLiteral("; ");
+    }
+    return {};
+}
+
+} // namespace
+
+VerifyResult VerifyFlow::run(VerifyCommand command)
+{
+    if (command != VerifyCommand::DirectPrintVerify &&
+        ui::MsgBox(verifyQuestion(), ui::Buttons::YesNo, ui::Icon::Warning, QString(), ui::Answer::No) !=
+            ui::Answer::Yes)
+        return {};
+    VerifyStart facts = window_.facts();
+    facts.command = command;
+    return follow(continuation_.start(facts));
+}
+
+VerifyResult VerifyFlow::follow(VerifyStep step)
+{
+    // Each identity proof answers with the next step, until the flow stops or continues.
+    for (;;) {
+        switch (step.kind) {
+        case VerifyStep::Stop:
+            inform(step.message);
+            continuation_.finish();
+            return {};
+        case VerifyStep::AskRadiologist:
+            inform(step.message);
+            continuation_.finish();
+            if (window_.pickRadiologist)
+                window_.pickRadiologist();
+            return {};
+        case VerifyStep::AskRadTech:
+            inform(step.message);
+            continuation_.finish();
+            if (window_.pickRadTech)
+                window_.pickRadTech();
+            return {};
+        case VerifyStep::OpenPasswordPanel: {
+            frmDeletePassword& d = frmDeletePassword::instance();
+            d.showDialog();
+            if (!d.OKProceed) {
+                continuation_.finish();
+                return {};
+            }
+            step = continuation_.passwordAccepted(d.VerifyID);
+            break;
+        }
+        case VerifyStep::OpenFingerprintPanel:
+        case VerifyStep::ShowFingerprintDialog: {
+            frmFingerPrintScan& f = frmFingerPrintScan::instance();
+            const bool direct = step.kind == VerifyStep::ShowFingerprintDialog;
+            f.showDialog();
+            if (direct) {
+                step = continuation_.fingerprintDialogClosed(f.OkFingerPrint, f.Verifier);
+            } else if (!f.OkFingerPrint) {
+                continuation_.finish();
+                return {};
+            } else {
+                step = continuation_.fingerprintAccepted(f.Verifier);
+            }
+            break;
+        }
+        case VerifyStep::AskApprover:
+            if (!ModFunc::AskAdministratorPassword()) {
+                continuation_.finish();
+                return {};
+            }
+            step = continuation_.approverConfirmed(session().gApproverCode);
+            break;
+        case VerifyStep::Continue:
+            return verifyAndPrint();
+        }
+    }
+}
+
+VerifyResult VerifyFlow::verifyAndPrint()
+{
+    const Session& s = session();
+    const VerifyCommand command = continuation_.command();
+    const ResultValues values = window_.values();
+
+    Verification rules;
+    rules.radiologistName = window_.radiologistName ? window_.radiologistName() : QString();
+    rules.radiologistOnly = s.gResultUpdateOnlyByRadiologist;
+    rules.editLimit = s.gResultEdit;
+
+    // The command's own line of the business log: a verification without an
+    // identity panel names its command; Direct Print/Verify its edited print.
+    LogLine commandLog;
+    if (continuation_.closesForm())
+        commandLog.action = command == VerifyCommand::SaveVerifyPrint ? BusinessAction::VerifiedPrintedResult
+                                                                      : BusinessAction::VerifiedResult;
+    else if (command == VerifyCommand::DirectPrintVerify && !s.gResultFormatted)
+        commandLog.action = BusinessAction::SavePrintEditedResult;
+    commandLog.values = {values.hospNum, values.idNum};
+
+    VerifyResult result;
+    ContinueOutcome out;
+    try {
+        out = continueVerifyPrint(userDb(), continuation_, values, window_.stamp(), rules, commandLog,
+                                  businessLogUser(LogUser::Approver));
+    } catch (const ResultSaveRefused& e) {
+        // A refused verification changes nothing; the identity panels close.
+        ui::MsgBox(e.sentence(), ui::Buttons::OK, ui::Icon::Information);
+        continuation_.finish();
+        return result;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The result could not be verified. Nothing was saved."), e);
+        continuation_.finish();
+        return result;
+    }
+    result.saved = out.saved;
+    if (out.saved) {
+        if (command != VerifyCommand::DirectPrintVerify)
+            ui::MsgBox(QStringLiteral("Result has been successfully saved and verified!"), ui::Buttons::OK,
+                       ui::Icon::Information);
+        gFunction().Update_LogFile(s.gUserCode, QStringLiteral("Click Save and Verify Retrieve and Inquiry Result: ") +
+                                                    values.hospNum.trimmed() + QStringLiteral("; "));
+        if (continuation_.closesForm() || command == VerifyCommand::DirectPrintVerify)
+            gFunction().Update_LogFile(s.gUserCode, actionLogPhrase(command, values.idNum, values.hospNum));
+    }
+    if (!out.printFailure.isEmpty())
+        ui::ui().showError(QStringLiteral("The result was verified, but its printout could not be prepared."),
+                           out.printFailure);
+    if (continuation_.print()) {
+        if (s.gResultFormatted) {
+            const QString initials = s.gCurrentUser ? s.gCurrentUser->Initial() : QString();
+            showFormattedResult(values.requestNum, values.revenueId, initials, values.idNum,
+                                out.staged ? out.staged->birthDate : QDate(), continuation_.printAtOnce());
+        } else if (out.staged) {
+            print(*out.staged);
+        }
+    }
+    if (command == VerifyCommand::DirectPrintVerify)
+        result.end = VerifyEnd::Printed;
+    else
+        result.end = continuation_.closesForm() ? VerifyEnd::Close : VerifyEnd::Verified;
+    continuation_.finish();
+    return result;
+}
+
+void VerifyFlow::print(const StagedPrint& staged)
+{
+    const Session& s = session();
+    if (continuation_.printAtOnce())
+        printResultReportNow(staged, s.gSectionCode);
+    else
+        showResultReport(staged, s.gSectionCode, s.gDirectPrint);
+}
+
+} // namespace talvir::resultentry

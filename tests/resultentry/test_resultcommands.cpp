@@ -1,0 +1,413 @@
+#include "common/modfunc_reports.h"
+#include "common/spellcheck.h"
+#include "platform/devices/mail.h"
+#include "platform/devices/simulatedfingerprint.h"
+#include "platform/reports/frmreport.h"
+#include "platform/reports/render.h"
+#include "resultentry/resultaids.h"
+#include "resultentry/resultmail.h"
+#include "resultentry/resultprinting.h"
+#include "resultentry/verificationflow.h"
+#include "resultentry_fixture.h"
+#include "server/dictionary.h"
+#include "support/smtpsink.h"
+#include "users/identity.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+
+using namespace talvir;
+using namespace talvir::resultentry;
+using namespace talvir::test;
+
+namespace {
+
+// The verify commands run with the identity dialogs, the report window and a
+// printer that writes PDF files; E4001 has enrolled two fingers.
+class VerifyCommands : public ResultEntryFixture {
+  protected:
+    void SetUp() override
+    {
+        ResultEntryFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        session().gSectionDeptId = "11";
+        // The password check reads the verify right as written ("6").
+        db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|6|37' WHERE EmployeeID = 'E4002'");
+        auto reader = std::make_unique<devices::SimulatedFingerprintReader>();
+        reader_ = reader.get();
+        devices::setFingerprintReader(std::move(reader));
+        for (const char* finger : {"RI", "LI"})
+            users::enrolFinger("E4001", finger, devices::SimulatedFingerprintReader::templateOf("E4001", finger),
+                               "E4002");
+        ModFunc::InstallReportWindowHooks();
+        installReleaseOnPrint();
+        reports::setPrinterSetup([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(dir.path() + QString("/print%1.pdf").arg(++prints));
+        });
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        reports::setPrinterSetup({});
+        reports::frmReport::setReleaseHook({});
+        reports::frmReport::setActionLogHook({});
+        reports::frmReport::setPrintOptionsHook({});
+        ModFunc::gReport.reset();
+        devices::setFingerprintReader(nullptr);
+        ResultEntryFixture::TearDown();
+    }
+
+    // The window of request 1001 with its radiologist and the text typed.
+    VerifyWindow window(const QString& request, const QString& radiologistCode = "DR001")
+    {
+        VerifyWindow w;
+        w.facts = [=, this] {
+            VerifyStart f;
+            f.loggedInUser = "E1001";
+            f.radiologistId = radiologistCode;
+            f.radTechId = "RT001";
+            f.plainText = text;
+            const auto opened = openRequest(db(), "2", request);
+            f.previousVerifier = opened && opened->saved ? opened->saved->verifyById : QString();
+            f.verifyByFingerprint = session().gVerifyByFingerPrint;
+            return f;
+        };
+        w.values = [=, this] { return valuesFor(request, text); };
+        w.stamp = [=, this] { return stampOf(request); };
+        w.radiologistName = [] { return QString("JOSE LIM CRUZ"); };
+        w.pickRadiologist = [this] { ++radiologistPickers; };
+        return w;
+    }
+
+    // The password dialog answered with a code and password.
+    void passwordTyped(const QString& code, const QString& password)
+    {
+        ui_->onModal("frmDeletePassword", [=, this](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), code);
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+    }
+    // The fingerprint dialog answered with a code and a finger of someone.
+    void fingerPlaced(const QString& code, const QString& person, const QString& finger)
+    {
+        ui_->onModal("frmFingerPrintScan", [=, this](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), code);
+            reader_->placeFinger(person, finger);
+            return static_cast<QDialog*>(form)->result();
+        });
+    }
+
+    QString released(const QString& request)
+    {
+        return db()
+            .scalar("SELECT COALESCE(r.isReleased, '') || '/' || COALESCE(q.isReleased, '') FROM"
+                    " RADIOLOGY..tbXRResult r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
+                    " WHERE r.RequestNum = ?",
+                    {request})
+            .toString();
+    }
+
+    QTemporaryDir dir;
+    int prints = 0;
+    int radiologistPickers = 0;
+    QString text = "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.";
+    devices::SimulatedFingerprintReader* reader_ = nullptr;
+};
+
+TEST_F(VerifyCommands, ThePasswordDialogProvesTheVerifierAndARefusalSavesNothing)
+{
+    session().gVerifyByFingerPrint = true;
+    VerifyFlow flow(window("1001", "252"));
+
+    // No to the question: nothing is asked or saved.
+    ui_->answer(ui::Answer::No);
+    EXPECT_EQ(flow.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Nothing);
+    EXPECT_EQ(ui_->modalCount("frmDeletePassword"), 0);
+
+    // A wrong password leaves the dialog unanswered: nothing saved.
+    ui_->answer(ui::Answer::Yes);
+    passwordTyped("E4002", "wrong");
+    EXPECT_EQ(flow.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Nothing);
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 0);
+
+    ui_->clear();
+    ui_->answer(ui::Answer::Yes);
+    passwordTyped(" E4002 ", "secret");
+    const VerifyResult r = flow.run(VerifyCommand::SaveAndVerify);
+    EXPECT_EQ(r.end, VerifyEnd::Verified) << "a verification from a panel leaves the window open";
+    ASSERT_TRUE(r.saved);
+    EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4002") << "the code whose password was accepted";
+    EXPECT_TRUE(ui_->messages().contains("Result has been successfully saved and verified!"));
+    EXPECT_EQ(ui_->modalCount("frmReport"), 0) << "Save and Verify prints nothing";
+    EXPECT_FALSE(flow.continuation().pending());
+}
+
+TEST_F(VerifyCommands, AFingerprintVerifiesAndThePrintFromTheViewerReleases)
+{
+    session().gVerifyByFingerPrint = true;
+    VerifyFlow flow(window("1001"));
+    fingerPlaced("E4001", "E4001", "LI");
+    QString shown;
+    ui_->onModal("frmReport", [&](QWidget* viewer) {
+        shown = reports::plainText(ModFunc::gReport->document());
+        EXPECT_EQ(viewer->windowTitle(), "RADIOLOGY RESULT");
+        EXPECT_EQ(released("1001"), "/") << "nothing is released before the print";
+        click(child(viewer, "cmdPrint"));
+        return 1;
+    });
+    ui_->answer(ui::Answer::Yes);
+    const VerifyResult r = flow.run(VerifyCommand::SaveVerifyPrint);
+    EXPECT_EQ(r.end, VerifyEnd::Verified);
+    EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4001");
+    EXPECT_TRUE(shown.contains("SANTOS, JUAN PEREZ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Normal chest."));
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(released("1001"), "1/1");
+}
+
+TEST_F(VerifyCommands, TheRadiologistOnlyRuleIsJudgedOnTheProvenVerifier)
+{
+    session().gVerifyByFingerPrint = true;
+    session().gResultUpdateOnlyByRadiologist = true;
+    const QString doctorBefore = session().gUserDoctorId;
+    VerifyFlow flow(window("1002", "252"));
+    ui_->answer(ui::Answer::Yes);
+    passwordTyped("E4002", "secret"); // DR002, not the result's radiologist DR001
+    EXPECT_EQ(flow.run(VerifyCommand::SaveVerifyPrint).end, VerifyEnd::Nothing);
+    EXPECT_TRUE(ui_->messages().join("\n").contains("JOSE LIM CRUZ")) << ui_->messages().join("\n").toStdString();
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1002"), 0);
+    EXPECT_EQ(count("RADIOLOGY..tbRadioResult", "1002"), 0);
+    EXPECT_EQ(ui_->modalCount("frmReport"), 0);
+    EXPECT_EQ(session().gUserDoctorId, doctorBefore) << "the session's doctor is left alone";
+
+    ui_->answer(ui::Answer::Yes);
+    passwordTyped("E4001", "secret");
+    ui_->onModal("frmReport", [](QWidget*) { return 0; });
+    EXPECT_EQ(flow.run(VerifyCommand::SaveVerifyPrint).end, VerifyEnd::Verified);
+    EXPECT_EQ(resultValue("1002", "VerifyByID").toString(), "E4001");
+    EXPECT_EQ(released("1002"), "/") << "a viewer closed without printing releases nothing";
+}
+
+TEST_F(VerifyCommands, WithoutPanelsTheCommandVerifiesAsTheUserAndClosesTheWindow)
+{
+    VerifyFlow missing(window("1001", " "));
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_EQ(missing.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Nothing);
+    EXPECT_EQ(radiologistPickers, 1);
+    EXPECT_EQ(ui_->messages(), (QStringList{verifyQuestion(), "Please fill-in the entry for the RADIOLOGIST."}));
+
+    // The logged-in clerk lacks the verify right: refused, nothing saved.
+    ui_->clear();
+    VerifyFlow flow(window("1001"));
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_EQ(flow.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Nothing);
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 0);
+
+    ASSERT_TRUE(logIn("drcruz", "secret"));
+    session().gUserCode = "E4001";
+    VerifyWindow w = window("1001");
+    w.facts = [f = w.facts] {
+        VerifyStart s = f();
+        s.loggedInUser = "E4001";
+        return s;
+    };
+    VerifyFlow byUser(w);
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_EQ(byUser.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Close);
+    EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4001");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE 'VERIFIED RESULT;%'"),
+              1);
+}
+
+TEST_F(VerifyCommands, DirectPrintVerifyReverifiesByFingerprintAndPrintsAtOnceWithoutRelease)
+{
+    VerifyFlow flow(window("1001"));
+    // A result never verified is refused before anything is shown.
+    EXPECT_EQ(flow.run(VerifyCommand::DirectPrintVerify).end, VerifyEnd::Nothing);
+    EXPECT_EQ(ui_->modalCount("frmFingerPrintScan"), 0);
+
+    Verification by;
+    by.verifierId = "E4001";
+    by.editLimit = 3;
+    saveVerified(db(), valuesFor("1001", text), stampOf("1001"), by);
+    const int edits = resultValue("1001", "EditCount").toInt();
+
+    fingerPlaced("E4001", "E4002", "RI"); // someone else's finger
+    EXPECT_EQ(flow.run(VerifyCommand::DirectPrintVerify).end, VerifyEnd::Nothing);
+    EXPECT_EQ(ui_->lastMessage()->text, "Fingerprint is not accepted. Unable to continue verifying the result.");
+    EXPECT_EQ(prints, 0);
+
+    fingerPlaced("E4001", "E4001", "RI");
+    EXPECT_EQ(flow.run(VerifyCommand::DirectPrintVerify).end, VerifyEnd::Printed);
+    EXPECT_EQ(resultValue("1001", "EditCount").toInt(), edits + 1);
+    EXPECT_EQ(prints, 1) << "printed at once";
+    EXPECT_EQ(ui_->modalCount("frmReport"), 0);
+    EXPECT_EQ(released("1001"), "/");
+}
+
+// --- The editor's aids -----------------------------------------------------
+
+class EditorAids : public ResultEntryFixture {
+  protected:
+    void SetUp() override
+    {
+        ResultEntryFixture::SetUp();
+        db().exec("INSERT INTO RADIOLOGY..tbXRInterpretation (Code, Description, Interpretation, Normal, ExamCode,"
+                  " Gender, RadCode) VALUES"
+                  " ('1', 'NORMAL CHEST', 'The lungs are clear. The heart`s size is normal.', '1', 'XR001', 'N', ''),"
+                  " ('2', 'NORMAL CHEST FEMALE', 'Normal female chest.', '1', 'XR001', 'F', ''),"
+                  " ('3', 'NORMAL SPINE', 'Normal spine.', '1', 'XR004', 'N', ''),"
+                  " ('5', 'PNEUMONIA', 'Pneumonia.', '0', 'XR001', 'N', '')");
+    }
+    CodedFilter filter(const QString& exam, const QString& sex) { return {"XR", "", exam, "DR001", sex}; }
+    QTextEdit editor;
+    QLineEdit codeBox;
+};
+
+TEST_F(EditorAids, TheNormalResultAsksBeforeItReplacesTypedText)
+{
+    // None fits: nothing changes.
+    editor.setPlainText("Typed.");
+    EXPECT_FALSE(loadNormalResult(&editor, filter("XR999", "M")));
+    EXPECT_EQ(editor.toPlainText(), "Typed.");
+
+    // One fits: No keeps the typed text, Yes replaces it.
+    ui_->answer(ui::Answer::No);
+    EXPECT_FALSE(loadNormalResult(&editor, filter("XR004", "M")));
+    EXPECT_EQ(editor.toPlainText(), "Typed.");
+    EXPECT_EQ(ui_->lastMessage()->text, replaceTypedTextQuestion());
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_TRUE(loadNormalResult(&editor, filter("XR004", "M")));
+    EXPECT_EQ(editor.toPlainText(), "Normal spine.");
+
+    // An empty editor takes it without a question.
+    ui_->clear();
+    editor.clear();
+    EXPECT_TRUE(loadNormalResult(&editor, filter("XR004", "M")));
+    EXPECT_TRUE(ui_->messages().isEmpty());
+
+    // Several fit (a female patient's chest): the list, Enter on the second.
+    editor.clear();
+    ui_->onModal("frmCodedInterpretations", [](QWidget* form) {
+        auto* grid = child<QTableWidget>(form, "grdInterpretations");
+        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_FALSE(child(form, "txtInterpretSearch")->isVisibleTo(form));
+        pressKey(grid, Qt::Key_Down);
+        EXPECT_EQ(child<QTextEdit>(form, "txtInterpretPreview")->toPlainText(), "Normal female chest.");
+        pressKey(grid, Qt::Key_Return);
+        return static_cast<QDialog*>(form)->result();
+    });
+    const auto chosen = loadNormalResult(&editor, filter("XR001", "F"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->code, "2");
+    EXPECT_EQ(editor.toPlainText(), "Normal female chest.");
+}
+
+TEST_F(EditorAids, CodedInterpretationsAreInsertedFromThePickerAndByCode)
+{
+    editor.setPlainText("Old text.");
+    // Search, then a double-click puts the text on a new line.
+    ui_->onModal("frmCodedInterpretations", [](QWidget* form) {
+        auto* grid = child<QTableWidget>(form, "grdInterpretations");
+        EXPECT_EQ(grid->rowCount(), 2) << "the chest's texts for either sex or the patient's";
+        typeInto(child<QLineEdit>(form, "txtInterpretSearch"), "PNE");
+        EXPECT_EQ(grid->rowCount(), 1);
+        grid->setCurrentCell(0, 0);
+        emit grid->cellDoubleClicked(0, 0);
+        return static_cast<QDialog*>(form)->result();
+    });
+    insertCodedInterpretation(&editor, &codeBox, filter("XR001", "M"));
+    EXPECT_EQ(editor.toPlainText(), "Old text.\nPneumonia.");
+    EXPECT_EQ(codeBox.text(), "5");
+
+    // By code: straight after the text; a stored backquote reads as an apostrophe.
+    EXPECT_TRUE(insertCodedByCode(&editor, &codeBox, "XR", "1", false));
+    EXPECT_EQ(editor.toPlainText(), "Old text.\nPneumonia.The lungs are clear. The heart's size is normal.");
+    EXPECT_EQ(codeBox.text(), "1");
+    EXPECT_FALSE(insertCodedByCode(&editor, &codeBox, "XR", "77", true));
+    EXPECT_EQ(ui_->lastMessage()->text, "There is no coded interpretation 77 in this section.");
+    EXPECT_EQ(codeBox.text(), "1");
+}
+
+TEST_F(EditorAids, TheSpellCheckReplacesOnlyTheFlaggedWord)
+{
+    spell::SpellDictionary::shared().forget();
+    server::dictionary::insertMissing(db(), {"the", "lungs", "are", "clear", "lung"});
+    spell::SpellDictionary::shared().forget();
+    editor.setPlainText("The lugns are clear, lugns");
+    int asked = 0;
+    ui_->onModal("frmSpellCheckWord", [&](QWidget* form) {
+        form->show();
+        QApplication::setActiveWindow(form);
+        auto* replace = child<QLineEdit>(form, "txtReplace");
+        if (++asked == 1) {
+            typeInto(replace, "lungs");
+            pressKey(replace, Qt::Key_Return);
+        } else {
+            pressKey(replace, Qt::Key_Escape); // the second one stays as typed
+        }
+        return static_cast<QDialog*>(form)->result();
+    });
+    QCheckBox stop;
+    QLineEdit word;
+    spellCheckResult(&editor, &stop, &word);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(editor.toPlainText(), "The lungs are clear, lugns");
+    EXPECT_TRUE(word.text().isEmpty());
+    EXPECT_TRUE(stop.isHidden());
+    spell::SpellDictionary::shared().forget();
+}
+
+TEST_F(EditorAids, DictationSaysItIsNotAvailableWithoutARecogniser)
+{
+    struct Recogniser : DictationEngine {
+        bool setListening(bool, QString*) override { return true; }
+    };
+    Dictation dictation;
+    QPushButton button("Dictate");
+    pressDictate(dictation, &button);
+    EXPECT_EQ(ui_->lastMessage()->text, dictationNotAvailableMessage());
+    EXPECT_EQ(button.text(), "Dictate");
+    EXPECT_FALSE(dictation.dictating());
+
+    setDictationEngine(std::make_unique<Recogniser>());
+    pressDictate(dictation, &button);
+    EXPECT_EQ(button.text(), "Stop");
+    pressDictate(dictation, &button);
+    EXPECT_EQ(button.text(), "Dictate");
+    setDictationEngine(nullptr);
+}
+
+TEST_F(EditorAids, AVerifiedResultIsEMailedThroughTheMailServerAndReleased)
+{
+    Verification by;
+    by.verifierId = "E4001";
+    saveVerified(db(), valuesFor("1001", "Normal chest."), stampOf("1001"), by);
+    saveDraft(db(), valuesFor("1002", "Draft."), stampOf("1002"));
+    db().exec("INSERT INTO RADIOLOGY..tbRISPatientEmailAddresses (HospNum, EmailAddress, SortOrder) VALUES"
+              " ('H0001', 'juan@mail.test', 1)");
+    installResultEmail();
+    SmtpSink sink;
+    configureMail(sink.port());
+
+    EXPECT_FALSE(emailResult("2", "H0001", "1002", "A100")) << "a draft is not mailed";
+    EXPECT_EQ(ui_->lastMessage()->text,
+              "The result of this request is not verified yet: only a verified result is e-mailed.");
+
+    ASSERT_TRUE(emailResult("2", "H0001", "1001", "A100")) << ui_->messages().join("\n").toStdString();
+    EXPECT_EQ(ui_->lastMessage()->text, resultEmailedMessage());
+    EXPECT_TRUE(sink.commands().contains("RCPT TO:<juan@mail.test>"));
+    EXPECT_TRUE(sink.data().contains("filename="));
+    EXPECT_EQ(db().scalar("SELECT isReleased FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1001'"), "1");
+    ModFunc::setResultEmailLookup({});
+    ModFunc::setResultEmailedAction({});
+}
+
+} // namespace
