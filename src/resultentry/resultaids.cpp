@@ -3,18 +3,12 @@
 #include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "platform/db/database.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QAbstractButton>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace talvir::resultentry {
 
@@ -41,7 +35,8 @@ void appendToEditor(QTextEdit* editor, const QString& text, bool onNewLine)
 
 } // namespace
 
-std::optional<CodedText> loadNormalResult(QTextEdit* editor, const CodedFilter& filter)
+std::optional<CodedText> loadNormalResult(QTextEdit* editor, const CodedFilter& filter,
+                                          const std::function<void(const QList<CodedText>&)>& pick)
 {
     QList<CodedText> fitting;
     try {
@@ -51,47 +46,37 @@ std::optional<CodedText> loadNormalResult(QTextEdit* editor, const CodedFilter& 
         ui::ui().showError(QStringLiteral("The normal results could not be read."), e);
         return std::nullopt;
     }
-    std::optional<CodedText> chosen;
     switch (normalResultAction(int(fitting.size()), editor->toPlainText())) {
     case NormalResultAction::Nothing:
         return std::nullopt;
+    case NormalResultAction::Pick:
+        if (pick)
+            pick(fitting);
+        return std::nullopt;
     case NormalResultAction::Replace:
     case NormalResultAction::AskThenReplace:
-        chosen = fitting.first();
-        break;
-    case NormalResultAction::Pick: {
-        frmCodedInterpretations list(QStringLiteral("Normal Result"), fitting, {}, filter.revenueId, editor->window());
-        ui::ui().showModal(&list);
-        chosen = list.chosen();
         break;
     }
-    }
-    if (!chosen)
+    if (!putNormalResult(editor, fitting.first().text))
         return std::nullopt;
+    return fitting.first();
+}
+
+bool putNormalResult(QTextEdit* editor, const QString& text)
+{
     if (!editor->toPlainText().trimmed().isEmpty() &&
         ui::MsgBox(replaceTypedTextQuestion(), ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No) !=
             ui::Answer::Yes)
-        return std::nullopt;
-    replaceText(editor, chosen->text);
-    return chosen;
+        return false;
+    replaceText(editor, text);
+    return true;
 }
 
-void insertCodedInterpretation(QTextEdit* editor, QLineEdit* codeBox, const CodedFilter& filter)
+void insertCoded(QTextEdit* editor, QLineEdit* codeBox, const CodedText& coded, bool onNewLine)
 {
-    const CodedFilter f = filter;
-    frmCodedInterpretations picker(
-        QStringLiteral("Coded Interpretations"), {},
-        [f](const QString& search) {
-            return codedInterpretations(userDb(), f.revenueId, search, f.examId, f.radiologistId, f.sex);
-        },
-        filter.revenueId, editor->window());
-    ui::ui().showModal(&picker);
-    const std::optional<CodedText> chosen = picker.chosen();
-    if (!chosen)
-        return;
-    appendToEditor(editor, chosen->text, picker.onNewLine());
+    appendToEditor(editor, coded.text, onNewLine);
     if (codeBox)
-        codeBox->setText(chosen->code);
+        codeBox->setText(coded.code);
 }
 
 bool insertCodedByCode(QTextEdit* editor, QLineEdit* codeBox, const QString& revenueId, const QString& code,
@@ -109,9 +94,7 @@ bool insertCodedByCode(QTextEdit* editor, QLineEdit* codeBox, const QString& rev
                    ui::Buttons::OK, ui::Icon::Information);
         return false;
     }
-    appendToEditor(editor, coded->text, onNewLine);
-    if (codeBox)
-        codeBox->setText(coded->code);
+    insertCoded(editor, codeBox, *coded, onNewLine);
     return true;
 }
 
@@ -167,87 +150,60 @@ bool emailResult(const QString& sectionNumber, const QString& hospNum, const QSt
 
 // --- The coded interpretations to choose from ------------------------------
 
-frmCodedInterpretations::frmCodedInterpretations(const QString& caption, QList<CodedText> texts, Lister lister,
-                                                 const QString& revenueId, QWidget* parent)
-    : QDialog(parent), lister_(std::move(lister)), revenueId_(revenueId)
+CodedPicker::CodedPicker(QLineEdit* search, QTableWidget* grid, QTextEdit* preview, QObject* parent)
+    : QObject(parent), search_(search), grid_(grid), preview_(preview)
 {
-    setObjectName(QStringLiteral("frmCodedInterpretations"));
-    setWindowTitle(caption);
-    lblSearch = ui::make<QLabel>(this, "lblSearch", QStringLiteral("Search :"));
-    txtInterpretSearch = ui::make<QLineEdit>(this, "txtInterpretSearch");
-    grdInterpretations = ui::make<QTableWidget>(this, "grdInterpretations");
-    grdInterpretations->setColumnCount(2);
-    grdInterpretations->setHorizontalHeaderLabels({QStringLiteral("Description"), QStringLiteral("Code")});
-    grdInterpretations->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdInterpretations->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdInterpretations->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdInterpretations->verticalHeader()->hide();
-    grdInterpretations->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdInterpretations->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    lblPreview = ui::make<QLabel>(this, "lblPreview", QStringLiteral("Preview : "));
-    txtInterpretPreview = ui::make<QTextEdit>(this, "txtInterpretPreview");
-    txtInterpretPreview->setReadOnly(true);
-    txtInterpretPreview->setFocusPolicy(Qt::NoFocus);
-    cmdSelect = ui::make<QPushButton>(this, "cmdSelect", QStringLiteral("&Select"));
-    cmdCancel = ui::make<QPushButton>(this, "cmdCancel", QStringLiteral("&Cancel"));
-    cmdSelect->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
-
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(lblSearch);
-    searchRow->addWidget(txtInterpretSearch, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
-    layout->addWidget(grdInterpretations, 2);
-    layout->addWidget(lblPreview);
-    layout->addWidget(txtInterpretPreview, 1);
-    layout->addLayout(ui::buttonRow({cmdSelect, cmdCancel}));
-    ui::setTabOrder({txtInterpretSearch, grdInterpretations, cmdSelect, cmdCancel});
-    resize(600, 460);
-
-    txtInterpretSearch->installEventFilter(this);
-    grdInterpretations->installEventFilter(this);
-    connect(txtInterpretSearch, &QLineEdit::textChanged, this, &frmCodedInterpretations::search);
-    connect(grdInterpretations, &QTableWidget::currentCellChanged, this, &frmCodedInterpretations::preview);
-    connect(grdInterpretations, &QTableWidget::cellDoubleClicked, this, [this] { choose(true); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { choose(true); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    if (lister_)
-        search();
-    else
-        fill(texts);
-    // A short fixed list needs no search box.
-    const bool searchable = bool(lister_);
-    lblSearch->setVisible(searchable);
-    txtInterpretSearch->setVisible(searchable);
-    if (searchable)
-        txtInterpretSearch->setFocus();
-    else
-        grdInterpretations->setFocus();
+    connect(search_, &QLineEdit::textEdited, this, &CodedPicker::search);
+    connect(grid_, &QTableWidget::currentCellChanged, this, &CodedPicker::preview);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { choose(true); });
 }
 
-void frmCodedInterpretations::fill(const QList<CodedText>& texts)
+void CodedPicker::open(Lister lister, const QList<CodedText>& texts, const QString& revenueId, Chosen chosen)
+{
+    lister_ = std::move(lister);
+    chosen_ = std::move(chosen);
+    revenueId_ = revenueId;
+    preview_->clear();
+    if (lister_) {
+        search();
+        search_->show();
+    } else {
+        fill(texts);
+        // A short list needs no search box.
+        if (texts.size() < 20)
+            search_->hide();
+    }
+    if (search_->isVisibleTo(search_->window()))
+        search_->setFocus();
+    else
+        grid_->setFocus();
+}
+
+void CodedPicker::fill(const QList<CodedText>& texts)
 {
     texts_ = texts;
-    grdInterpretations->setRowCount(int(texts_.size()));
+    const QSignalBlocker block(grid_);
+    const int codeColumn = grid_->columnCount() - 1;
+    grid_->setRowCount(int(texts_.size()));
     for (int r = 0; r < texts_.size(); ++r) {
-        grdInterpretations->setItem(r, 0, new QTableWidgetItem(texts_[r].description));
-        grdInterpretations->setItem(r, 1, new QTableWidgetItem(texts_[r].code));
+        grid_->setItem(r, codeColumn - 1, new QTableWidgetItem(texts_[r].description));
+        grid_->setItem(r, codeColumn, new QTableWidgetItem(texts_[r].code));
     }
     if (!texts_.isEmpty())
-        grdInterpretations->setCurrentCell(0, 0);
+        grid_->setCurrentCell(0, codeColumn - 1);
     preview();
 }
 
-void frmCodedInterpretations::search()
+void CodedPicker::search()
 {
+    if (!lister_)
+        return;
     // A typed apostrophe is kept as the system keeps it, a backquote.
-    QString typed = txtInterpretSearch->text();
+    QString typed = search_->text();
     if (typed.contains(u'\'')) {
         typed.replace(u'\'', u'`');
-        const QSignalBlocker block(txtInterpretSearch);
-        txtInterpretSearch->setText(typed);
+        const QSignalBlocker block(search_);
+        search_->setText(typed);
     }
     try {
         fill(lister_(typed));
@@ -256,7 +212,7 @@ void frmCodedInterpretations::search()
     }
 }
 
-std::optional<CodedText> frmCodedInterpretations::textOfRow(int row)
+std::optional<CodedText> CodedPicker::textOfRow(int row)
 {
     if (row < 0 || row >= texts_.size())
         return std::nullopt;
@@ -270,59 +226,72 @@ std::optional<CodedText> frmCodedInterpretations::textOfRow(int row)
     return t;
 }
 
-void frmCodedInterpretations::preview()
+void CodedPicker::preview()
 {
     try {
-        const std::optional<CodedText> t = textOfRow(grdInterpretations->currentRow());
-        txtInterpretPreview->setPlainText(t ? t->text : QString());
+        const std::optional<CodedText> t = textOfRow(grid_->currentRow());
+        preview_->setPlainText(t ? t->text : QString());
     } catch (const std::exception& e) {
-        txtInterpretPreview->clear();
+        preview_->clear();
         ui::ui().showError(QStringLiteral("The coded interpretation could not be read."), e);
     }
 }
 
-void frmCodedInterpretations::choose(bool onNewLine)
+void CodedPicker::choose(bool onNewLine)
 {
-    const int row = grdInterpretations->currentRow();
+    const int row = grid_->currentRow();
     if (row < 0 || row >= texts_.size()) {
         ui::MsgBox(QStringLiteral("No selected data"), ui::Buttons::OK);
         return;
     }
+    std::optional<CodedText> chosen;
     try {
-        chosen_ = textOfRow(row);
+        chosen = textOfRow(row);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The coded interpretation could not be read."), e);
         return;
     }
-    if (!chosen_) {
+    if (!chosen) {
         ui::MsgBox(QStringLiteral("There is no coded interpretation %1 in this section.").arg(texts_[row].code),
                    ui::Buttons::OK, ui::Icon::Information);
         return;
     }
-    onNewLine_ = onNewLine;
-    accept();
+    if (closed)
+        closed();
+    if (chosen_)
+        chosen_(*chosen, onNewLine);
 }
 
-bool frmCodedInterpretations::eventFilter(QObject* watched, QEvent* event)
+bool CodedPicker::key(QObject* watched, int key, Qt::KeyboardModifiers modifiers)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == txtInterpretSearch && key->key() == Qt::Key_Down) {
-            grdInterpretations->setFocus();
+    if (watched == search_) {
+        if (key == Qt::Key_Down) {
+            grid_->setFocus();
             return true;
         }
-        if (watched == grdInterpretations) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                choose(false);
-                return true;
-            }
-            if (key->key() == Qt::Key_Up && key->modifiers() == Qt::ShiftModifier && txtInterpretSearch->isVisible()) {
-                txtInterpretSearch->setFocus();
-                return true;
-            }
+        if (key == Qt::Key_Escape) {
+            if (closed)
+                closed();
+            return true;
+        }
+        return false;
+    }
+    if (watched == grid_) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            choose(false);
+            return true;
+        }
+        if (key == Qt::Key_Up && modifiers == Qt::ShiftModifier && search_->isVisible()) {
+            search_->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            if (closed)
+                closed();
+            return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace talvir::resultentry

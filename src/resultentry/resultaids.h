@@ -1,14 +1,12 @@
 #pragma once
 #include "resultentry/codedtext.h"
 #include "resultentry/dictation.h"
-#include <QDialog>
+#include <QObject>
 #include <functional>
 #include <optional>
 
 class QAbstractButton;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableWidget;
 class QTextEdit;
 
@@ -25,17 +23,20 @@ struct CodedFilter {
 };
 
 // "Normal Result": the normal texts that fit the exam, the radiologist and
-// the sex. One that fits replaces the editor's text (after a question when
-// text was typed); several are listed to choose from; none leaves the editor
-// as it is. Answers the text put in, none when nothing changed.
-std::optional<CodedText> loadNormalResult(QTextEdit* editor, const CodedFilter& filter);
+// the sex. One that fits is put in by putNormalResult; several are handed to
+// `pick` to be listed; none leaves the editor as it is. Answers the text put
+// in, none when nothing changed (yet).
+std::optional<CodedText> loadNormalResult(QTextEdit* editor, const CodedFilter& filter,
+                                          const std::function<void(const QList<CodedText>&)>& pick);
+// Replaces the editor's text by a normal text, after a question when text was
+// typed (No keeps it). One undo step brings the typed text back.
+bool putNormalResult(QTextEdit* editor, const QString& text);
 
-// "Insert Template": the coded interpretation picker; its choice is appended
-// to the editor's text and its code written into codeBox.
-void insertCodedInterpretation(QTextEdit* editor, QLineEdit* codeBox, const CodedFilter& filter);
+// A coded interpretation appended to the editor's text (after a line break
+// when onNewLine) and its code written into codeBox.
+void insertCoded(QTextEdit* editor, QLineEdit* codeBox, const CodedText& coded, bool onNewLine);
 
-// A coded interpretation of the section by its code, appended to the editor's
-// text (after a line break when onNewLine) and its code written into codeBox.
+// A coded interpretation of the section by its code, inserted as above.
 // False, with a message, when the section has no such code.
 bool insertCodedByCode(QTextEdit* editor, QLineEdit* codeBox, const QString& revenueId, const QString& code,
                        bool onNewLine);
@@ -55,46 +56,43 @@ void pressDictate(Dictation& dictation, QAbstractButton* button);
 bool emailResult(const QString& sectionNumber, const QString& hospNum, const QString& requestNum, const QString& idNum);
 QString resultEmailedMessage();
 
-// The coded interpretations to choose from (the picker of "Insert
-// Template", and the normal texts when more than one fits): a search box
-// that lists afresh as it is typed in, the list, and a preview of the
-// highlighted text. A double-click takes the highlighted text on a new line,
-// Enter straight after the result's text; Esc takes none.
-class frmCodedInterpretations : public QDialog {
+// The coded interpretations to choose from, on a window's picker panel (a
+// search box, the list whose last column holds the code, and a preview):
+// the search box lists afresh as it is typed in, the preview follows the
+// highlighted row, a double-click takes it on a new line and Enter straight
+// after the result's text, Esc closes the panel.
+class CodedPicker : public QObject {
     Q_OBJECT
   public:
     using Lister = std::function<QList<CodedText>(const QString& search)>;
-    // Without a lister the list is fixed and the search box hidden.
-    frmCodedInterpretations(const QString& caption, QList<CodedText> texts, Lister lister, const QString& revenueId,
-                            QWidget* parent = nullptr);
-    // The chosen text (read by its code when the list had none); none when
-    // the list was closed without a choice.
-    std::optional<CodedText> chosen() const { return chosen_; }
-    // How it was chosen: a double-click puts it on a new line.
-    bool onNewLine() const { return onNewLine_; }
+    using Chosen = std::function<void(const CodedText& coded, bool onNewLine)>;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    CodedPicker(QLineEdit* search, QTableWidget* grid, QTextEdit* preview, QObject* parent = nullptr);
+
+    // Lists the section's texts through `lister` (the search box shown), or
+    // the fixed `texts` (the search box hidden for fewer than twenty); the
+    // choice goes to `chosen`.
+    void open(Lister lister, const QList<CodedText>& texts, const QString& revenueId, Chosen chosen);
+    // The panel's keys; true when handled.
+    bool key(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
+    // Takes the highlighted row ("No selected data" without one).
+    void choose(bool onNewLine);
+    // Run when the panel is to close (Esc, a choice).
+    std::function<void()> closed;
 
   private:
     void fill(const QList<CodedText>& texts);
     void search();
     void preview();
-    void choose(bool onNewLine);
     std::optional<CodedText> textOfRow(int row);
 
+    QLineEdit* search_;
+    QTableWidget* grid_;
+    QTextEdit* preview_;
     QList<CodedText> texts_;
     Lister lister_;
+    Chosen chosen_;
     QString revenueId_;
-    std::optional<CodedText> chosen_;
-    bool onNewLine_ = false;
-    QLabel* lblSearch;
-    QLineEdit* txtInterpretSearch;
-    QTableWidget* grdInterpretations;
-    QLabel* lblPreview;
-    QTextEdit* txtInterpretPreview;
-    QPushButton* cmdSelect;
-    QPushButton* cmdCancel;
 };
 
 } // namespace talvir::resultentry

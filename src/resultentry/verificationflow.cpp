@@ -4,10 +4,14 @@
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "platform/db/database.h"
+#include "platform/devices/fingerprint.h"
 #include "platform/ui/ui.h"
 #include "suite/currentuser.h"
+#include "suite/loginthrottle.h"
+#include "users/fingerprintreader.h"
 #include "users/frmdeletepassword.h"
 #include "users/frmfingerprintscan.h"
+#include "users/identity.h"
 
 namespace talvir::resultentry {
 
@@ -68,6 +72,10 @@ VerifyResult VerifyFlow::follow(VerifyStep step)
                 window_.pickRadTech();
             return {};
         case VerifyStep::OpenPasswordPanel: {
+            if (window_.openPanel) {
+                window_.openPanel(step);
+                return {VerifyEnd::Waiting, {}};
+            }
             frmDeletePassword& d = frmDeletePassword::instance();
             d.showDialog();
             if (!d.OKProceed) {
@@ -79,8 +87,12 @@ VerifyResult VerifyFlow::follow(VerifyStep step)
         }
         case VerifyStep::OpenFingerprintPanel:
         case VerifyStep::ShowFingerprintDialog: {
-            frmFingerPrintScan& f = frmFingerPrintScan::instance();
             const bool direct = step.kind == VerifyStep::ShowFingerprintDialog;
+            if (!direct && window_.openPanel) {
+                window_.openPanel(step);
+                return {VerifyEnd::Waiting, {}};
+            }
+            frmFingerPrintScan& f = frmFingerPrintScan::instance();
             f.showDialog();
             if (direct) {
                 step = continuation_.fingerprintDialogClosed(f.OkFingerPrint, f.Verifier);
@@ -103,6 +115,97 @@ VerifyResult VerifyFlow::follow(VerifyStep step)
             return verifyAndPrint();
         }
     }
+}
+
+VerifyResult VerifyFlow::passwordEntered(const QString& employeeCode, const QString& password)
+{
+    const VerifyResult waiting{VerifyEnd::Waiting, {}};
+    if (!continuation_.pending())
+        return {};
+    if (password.trimmed().isEmpty()) {
+        inform(QStringLiteral("Please provide your employee code."));
+        return waiting;
+    }
+    users::VerifierCheck check;
+    try {
+        check = users::checkVerifierPassword(employeeCode, password);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The password could not be checked. Please try again."), e);
+        return waiting;
+    }
+    if (check.outcome == users::VerifierCheck::Throttled) {
+        ui::MsgBox(suite::LoginThrottle::waitMessage(check.waitSeconds), ui::Buttons::OK, ui::Icon::Warning);
+        return waiting;
+    }
+    if (check.outcome != users::VerifierCheck::Accepted) {
+        inform(QStringLiteral("User Name or Password may not be valid!"));
+        return waiting;
+    }
+    return follow(continuation_.passwordAccepted(employeeCode));
+}
+
+VerifyFlow::Scan VerifyFlow::fingerprintScanned(const QString& employeeCode, const QByteArray& raw)
+{
+    Scan scan;
+    scan.result.end = VerifyEnd::Waiting;
+    if (!continuation_.pending()) {
+        scan.result.end = VerifyEnd::Nothing;
+        return scan;
+    }
+    if (employeeCode.trimmed().isEmpty()) {
+        scan.status = QStringLiteral("Please input first the Doctor Code then scan fingerprint.");
+        return scan;
+    }
+    if (raw.isEmpty()) {
+        scan.status = QStringLiteral("No raw sample available");
+        return scan;
+    }
+    devices::FingerprintReader& reader = users::workstationFingerprintReader();
+    // Only the scan just taken is compared.
+    const auto sample = reader.convert(raw);
+    if (!sample) {
+        scan.status = QStringLiteral("Raw Sample Convert failed");
+        return scan;
+    }
+    scan.picture = sample->picture;
+    const QByteArray live = reader.extractTemplate(*sample);
+    if (live.isEmpty()) {
+        scan.status = QStringLiteral("No sample available");
+        return scan;
+    }
+    const users::FingerprintComparison c =
+        users::compareWithEnrolled(reader, employeeCode, live, [] { ui::ui().doEvents(); });
+    scan.status = c.status;
+    if (c.accepted)
+        scan.result = follow(continuation_.fingerprintAccepted(employeeCode));
+    return scan;
+}
+
+VerifyResult VerifyFlow::hospitalPasswordEntered(const QString& typed)
+{
+    const VerifyResult waiting{VerifyEnd::Waiting, {}};
+    if (!continuation_.pending())
+        return {};
+    users::HospitalPasswordCheck check;
+    try {
+        check = users::checkHospitalPassword(typed);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The password could not be checked. Please try again."), e);
+        return waiting;
+    }
+    switch (check.outcome) {
+    case users::HospitalPasswordCheck::Accepted:
+        return follow(continuation_.hospitalPasswordAccepted());
+    case users::HospitalPasswordCheck::Throttled:
+        ui::MsgBox(suite::LoginThrottle::waitMessage(check.waitSeconds), ui::Buttons::OK, ui::Icon::Warning);
+        return waiting;
+    case users::HospitalPasswordCheck::Refused:
+        ui::MsgBox(QStringLiteral("Invalid Password."), ui::Buttons::OK);
+        return waiting;
+    case users::HospitalPasswordCheck::NoHospitalRow:
+        return waiting;
+    }
+    return waiting;
 }
 
 VerifyResult VerifyFlow::verifyAndPrint()

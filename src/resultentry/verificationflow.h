@@ -1,5 +1,6 @@
 #pragma once
 #include "resultentry/verification.h"
+#include <QImage>
 #include <functional>
 
 // The verify commands of result entry run to their end with the user: the
@@ -20,10 +21,16 @@ struct VerifyWindow {
     std::function<QString()> radiologistName; // the result's radiologist, for the refusal's sentence
     std::function<void()> pickRadiologist;    // opens the radiologist picker
     std::function<void()> pickRadTech;        // opens the technologist picker
+    // Opens the window's identity panel of the step (the password panel or
+    // the fingerprint panel, its code box holding the step's prefill); the
+    // panel then answers through the flow. Without it the users' password
+    // and fingerprint dialogs prove the identity.
+    std::function<void(const VerifyStep&)> openPanel;
 };
 
 enum class VerifyEnd {
     Nothing,  // not asked, stopped, refused or failed: nothing was saved (the reason has been shown)
+    Waiting,  // an identity panel is open; its answer goes on
     Verified, // verified (and printed when asked); the window stays open
     Close,    // verified without an identity panel: the command closes the window
     Printed,  // Direct Print/Verify: verified again and printed at once; the window stays open
@@ -40,6 +47,23 @@ class VerifyFlow {
 
     // Runs the command from its question to its end.
     VerifyResult run(VerifyCommand command);
+
+    // The answers of the window's identity panels. A refused identity keeps
+    // the panel open (Waiting) with its message shown.
+    // The password panel's Enter: the employee code and the password.
+    VerifyResult passwordEntered(const QString& employeeCode, const QString& password);
+    // A scan on the fingerprint panel, compared with the fingers enrolled
+    // for the typed code; `status` and `picture` are what the panel shows.
+    struct Scan {
+        VerifyResult result;
+        QString status;
+        QImage picture;
+    };
+    Scan fingerprintScanned(const QString& employeeCode, const QByteArray& raw);
+    // The hospital's password typed on the fingerprint panel in place of a scan.
+    VerifyResult hospitalPasswordEntered(const QString& typed);
+    // The panel closed without an identity: the command ends.
+    void cancel() { continuation_.finish(); }
 
     const VerifyContinuation& continuation() const { return continuation_; }
 

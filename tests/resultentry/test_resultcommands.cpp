@@ -252,6 +252,54 @@ TEST_F(VerifyCommands, DirectPrintVerifyReverifiesByFingerprintAndPrintsAtOnceWi
     EXPECT_EQ(released("1001"), "/");
 }
 
+TEST_F(VerifyCommands, TheWindowsPanelsProveTheVerifierAndStayOpenOnARefusal)
+{
+    session().gVerifyByFingerPrint = true;
+    std::vector<VerifyStep> panels;
+    VerifyWindow w = window("1001");
+    w.openPanel = [&](const VerifyStep& s) { panels.push_back(s); };
+    VerifyFlow flow(w);
+    QByteArray raw;
+    QObject::connect(reader_, &devices::FingerprintReader::sampleAcquired, [&](const QByteArray& r) { raw = r; });
+
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_EQ(flow.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Waiting);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].kind, VerifyStep::OpenFingerprintPanel);
+    EXPECT_EQ(panels[0].prefill, "E1001");
+
+    reader_->placeFinger("E4002", "RI");
+    VerifyFlow::Scan scan = flow.fingerprintScanned("", raw);
+    EXPECT_EQ(scan.status, "Please input first the Doctor Code then scan fingerprint.");
+    scan = flow.fingerprintScanned("E4001", raw);
+    EXPECT_EQ(scan.result.end, VerifyEnd::Waiting) << "someone else's finger";
+    EXPECT_EQ(scan.status, "Cannot continue to process your request. FINGERPRINT NOT ACCEPTED.");
+    EXPECT_FALSE(scan.picture.isNull());
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 0);
+
+    reader_->placeFinger("E4001", "RI");
+    scan = flow.fingerprintScanned("E4001", raw);
+    EXPECT_EQ(scan.result.end, VerifyEnd::Verified);
+    EXPECT_EQ(scan.status, "Fingerprint Accepted.");
+    EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4001");
+    EXPECT_EQ(flow.fingerprintScanned("E4001", raw).result.end, VerifyEnd::Nothing) << "nothing waits any more";
+
+    // The password panel of a password-verified radiologist.
+    VerifyWindow pw = window("1002", "213");
+    pw.openPanel = [&](const VerifyStep& s) { panels.push_back(s); };
+    VerifyFlow byPassword(pw);
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_EQ(byPassword.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Waiting);
+    EXPECT_EQ(panels.back().kind, VerifyStep::OpenPasswordPanel);
+    ui_->clear();
+    EXPECT_EQ(byPassword.passwordEntered("E4002", " ").end, VerifyEnd::Waiting);
+    EXPECT_EQ(byPassword.passwordEntered("E4002", "wrong").end, VerifyEnd::Waiting);
+    EXPECT_EQ(ui_->messages(),
+              (QStringList{"Please provide your employee code.", "User Name or Password may not be valid!"}));
+    EXPECT_EQ(byPassword.passwordEntered(" E4002 ", " secret ").end, VerifyEnd::Verified);
+    EXPECT_EQ(resultValue("1002", "VerifyByID").toString(), "E4002");
+}
+
 // --- The editor's aids -----------------------------------------------------
 
 class EditorAids : public ResultEntryFixture {
@@ -273,67 +321,88 @@ class EditorAids : public ResultEntryFixture {
 
 TEST_F(EditorAids, TheNormalResultAsksBeforeItReplacesTypedText)
 {
+    QList<CodedText> listed;
+    const auto pick = [&](const QList<CodedText>& texts) { listed = texts; };
     // None fits: nothing changes.
     editor.setPlainText("Typed.");
-    EXPECT_FALSE(loadNormalResult(&editor, filter("XR999", "M")));
+    EXPECT_FALSE(loadNormalResult(&editor, filter("XR999", "M"), pick));
     EXPECT_EQ(editor.toPlainText(), "Typed.");
 
-    // One fits: No keeps the typed text, Yes replaces it.
+    // One fits: No keeps the typed text, Yes replaces it, and Undo brings it back.
     ui_->answer(ui::Answer::No);
-    EXPECT_FALSE(loadNormalResult(&editor, filter("XR004", "M")));
+    EXPECT_FALSE(loadNormalResult(&editor, filter("XR004", "M"), pick));
     EXPECT_EQ(editor.toPlainText(), "Typed.");
     EXPECT_EQ(ui_->lastMessage()->text, replaceTypedTextQuestion());
     ui_->answer(ui::Answer::Yes);
-    EXPECT_TRUE(loadNormalResult(&editor, filter("XR004", "M")));
+    EXPECT_TRUE(loadNormalResult(&editor, filter("XR004", "M"), pick));
     EXPECT_EQ(editor.toPlainText(), "Normal spine.");
+    editor.undo();
+    EXPECT_EQ(editor.toPlainText(), "Typed.");
 
     // An empty editor takes it without a question.
     ui_->clear();
     editor.clear();
-    EXPECT_TRUE(loadNormalResult(&editor, filter("XR004", "M")));
+    EXPECT_TRUE(loadNormalResult(&editor, filter("XR004", "M"), pick));
     EXPECT_TRUE(ui_->messages().isEmpty());
 
-    // Several fit (a female patient's chest): the list, Enter on the second.
-    editor.clear();
-    ui_->onModal("frmCodedInterpretations", [](QWidget* form) {
-        auto* grid = child<QTableWidget>(form, "grdInterpretations");
-        EXPECT_EQ(grid->rowCount(), 2);
-        EXPECT_FALSE(child(form, "txtInterpretSearch")->isVisibleTo(form));
-        pressKey(grid, Qt::Key_Down);
-        EXPECT_EQ(child<QTextEdit>(form, "txtInterpretPreview")->toPlainText(), "Normal female chest.");
-        pressKey(grid, Qt::Key_Return);
-        return static_cast<QDialog*>(form)->result();
-    });
-    const auto chosen = loadNormalResult(&editor, filter("XR001", "F"));
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->code, "2");
-    EXPECT_EQ(editor.toPlainText(), "Normal female chest.");
+    // Several fit (a female patient's chest): they are handed on to be listed.
+    EXPECT_FALSE(loadNormalResult(&editor, filter("XR001", "F"), pick));
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[1].text, "Normal female chest.");
+    EXPECT_EQ(editor.toPlainText(), "Normal spine.");
 }
 
-TEST_F(EditorAids, CodedInterpretationsAreInsertedFromThePickerAndByCode)
+TEST_F(EditorAids, ThePickerListsSearchesPreviewsAndInsertsByItsKeys)
 {
+    QWidget panel;
+    auto* search = new QLineEdit(&panel);
+    auto* grid = new QTableWidget(0, 3, &panel);
+    auto* preview = new QTextEdit(&panel);
+    panel.show();
+    CodedPicker picker(search, grid, preview);
+    int closed = 0;
+    picker.closed = [&] { ++closed; };
+    const CodedFilter f = filter("XR001", "M");
+    const auto lister = [this, f](const QString& text) {
+        return codedInterpretations(db(), f.revenueId, text, f.examId, f.radiologistId, f.sex);
+    };
+    const auto insert = [&](const CodedText& coded, bool onNewLine) {
+        insertCoded(&editor, &codeBox, coded, onNewLine);
+    };
     editor.setPlainText("Old text.");
-    // Search, then a double-click puts the text on a new line.
-    ui_->onModal("frmCodedInterpretations", [](QWidget* form) {
-        auto* grid = child<QTableWidget>(form, "grdInterpretations");
-        EXPECT_EQ(grid->rowCount(), 2) << "the chest's texts for either sex or the patient's";
-        typeInto(child<QLineEdit>(form, "txtInterpretSearch"), "PNE");
-        EXPECT_EQ(grid->rowCount(), 1);
-        grid->setCurrentCell(0, 0);
-        emit grid->cellDoubleClicked(0, 0);
-        return static_cast<QDialog*>(form)->result();
-    });
-    insertCodedInterpretation(&editor, &codeBox, filter("XR001", "M"));
+
+    picker.open(lister, {}, "XR", insert);
+    EXPECT_EQ(grid->rowCount(), 2) << "the chest's texts for either sex or the patient's";
+    EXPECT_EQ(preview->toPlainText(), "The lungs are clear. The heart's size is normal.");
+    typeInto(search, "PNE");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 2)->text(), "5");
+    emit grid->cellDoubleClicked(0, 1);
     EXPECT_EQ(editor.toPlainText(), "Old text.\nPneumonia.");
     EXPECT_EQ(codeBox.text(), "5");
+    EXPECT_EQ(closed, 1);
 
-    // By code: straight after the text; a stored backquote reads as an apostrophe.
-    EXPECT_TRUE(insertCodedByCode(&editor, &codeBox, "XR", "1", false));
+    // Enter puts the text straight after the result's text.
+    search->clear();
+    picker.open(lister, {}, "XR", insert);
+    EXPECT_TRUE(picker.key(grid, Qt::Key_Return, Qt::NoModifier));
     EXPECT_EQ(editor.toPlainText(), "Old text.\nPneumonia.The lungs are clear. The heart's size is normal.");
     EXPECT_EQ(codeBox.text(), "1");
+
+    // A fixed short list hides the search box; Esc closes without a choice.
+    picker.open({}, {{"9", "X", "Fixed."}}, "XR", insert);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(preview->toPlainText(), "Fixed.");
+    EXPECT_TRUE(picker.key(grid, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(closed, 3);
+    EXPECT_EQ(codeBox.text(), "1");
+
+    // By code.
+    EXPECT_TRUE(insertCodedByCode(&editor, &codeBox, "XR", "5", true));
+    EXPECT_TRUE(editor.toPlainText().endsWith("normal.\nPneumonia."));
     EXPECT_FALSE(insertCodedByCode(&editor, &codeBox, "XR", "77", true));
     EXPECT_EQ(ui_->lastMessage()->text, "There is no coded interpretation 77 in this section.");
-    EXPECT_EQ(codeBox.text(), "1");
+    EXPECT_EQ(codeBox.text(), "5");
 }
 
 TEST_F(EditorAids, TheSpellCheckReplacesOnlyTheFlaggedWord)
