@@ -28,6 +28,7 @@ const std::vector<Topic>& topics()
         filmsTopic(),
         resultsTopic(),
         outPatientTopic(),
+        worklistTopic(),
     };
     return all;
 }

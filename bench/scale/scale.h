@@ -67,5 +67,6 @@ Topic lookupsTopic();
 Topic filmsTopic();
 Topic resultsTopic();
 Topic outPatientTopic();
+Topic worklistTopic();
 
 } // namespace talvir::bench

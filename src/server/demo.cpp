@@ -35,6 +35,7 @@ void registerAll()
         registerOutPatient();
         registerResultEntry();
         registerResultPrint();
+        registerWorklistSchema();
     });
 }
 

@@ -52,5 +52,7 @@ void createDemoResultEntry(db::Database& d);
 void registerResultPrint();
 void registerResultPrintSchema();
 void registerResultPrintProcedures();
+// The request worklist's columns and indexes.
+void registerWorklistSchema();
 
 } // namespace talvir::server

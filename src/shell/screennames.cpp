@@ -11,6 +11,7 @@
 #include "shell/frmchargeslip.h"
 #include "shell/frmintro.h"
 #include "users/screens.h"
+#include "worklist/screens.h"
 #include <QCoreApplication>
 
 namespace talvir {
@@ -23,6 +24,7 @@ void registerAllScreens()
     registerUsersScreens();
     registerFilmsScreens();
     registerOutPatientScreens();
+    worklist::registerWorklistScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
                        ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));

@@ -1,0 +1,47 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+// What the worklist decides before it opens a request: whether the chosen
+// line may be opened, and which form the Templates button opens for it.
+namespace talvir::worklist {
+
+enum class RowRefusal {
+    None,
+    Cancelled,   // "This Request is Cancelled."
+    NoSelection, // "No data selected."
+};
+// A selected line (-1: none) with its status letter.
+RowRefusal rowRefusal(int selectedRow, const QString& statusLetter);
+QString refusalMessage(RowRefusal refusal);
+
+// The form the Templates button opens.
+struct TemplateChoice {
+    enum class Kind {
+        ResultEntry,     // a new result entry window for the request
+        SiteResultEntry, // a new window of the site's own result entry
+        Structured,      // a structured report form (one window of its kind)
+        Chooser,         // the three-form chooser of the OB-GYN template
+    };
+    Kind kind = Kind::ResultEntry;
+    QString form;
+    bool operator==(const TemplateChoice&) const = default;
+};
+
+// The day from which requests open the newer structured templates.
+inline constexpr int kTemplateCutOver = 20220615;
+
+// The choice for a request: exam code 154 (the congenital anomaly scan)
+// always opens its form; requests before the cut-over day open result
+// entry; at site QUOLT every later request opens the site's result entry;
+// otherwise the template code of the request's result format decides
+// (compared exactly), "AJ" by the form an earlier save fixed (empty: the
+// chooser). Anything else, and a date that cannot be read, open result
+// entry.
+TemplateChoice chooseTemplate(const QString& itemCode, const QDateTime& transDate, const QString& siteCode,
+                              const QString& templateCode, const QString& ultrasoundFormType);
+
+// The form each button of the three-form chooser opens (0 to 2).
+QString chooserForm(int index);
+
+} // namespace talvir::worklist
