@@ -36,6 +36,7 @@ void registerAll()
         registerResultEntry();
         registerResultPrint();
         registerWorklistSchema();
+        registerInPatient();
     });
 }
 
@@ -378,6 +379,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoFilms(d);
     createDemoOutPatient(d);
     createDemoResultEntry(d);
+    createDemoInPatient(d);
     tx.commit();
 }
 

@@ -54,5 +54,8 @@ void registerResultPrintSchema();
 void registerResultPrintProcedures();
 // The request worklist's columns and indexes.
 void registerWorklistSchema();
+// In-patient request entry: admissions' billing dates and cash-basis flags, the admitted-patient search.
+void registerInPatient();
+void createDemoInPatient(db::Database& d);
 
 } // namespace talvir::server

@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
+#include "requests/inpatientscreens.h"
 #include "requests/outpatientscreens.h"
 #include "results/screens.h"
 #include "shell/frmchargeslip.h"
@@ -25,6 +26,7 @@ void registerAllScreens()
     registerFilmsScreens();
     registerOutPatientScreens();
     worklist::registerWorklistScreens();
+    registerInPatientScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
                        ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));

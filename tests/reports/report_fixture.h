@@ -47,6 +47,12 @@ class ReportTest : public talvir::test::DbFixture {
             "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
             " RequestDate, ChargeSlipNum, Amount) VALUES (?, ?, ?, '260001', ?, ?, ?, ?, ?)",
             {requestNum, revenue, hospNum, item, exam, QDateTime(QDate(2026, 3, 15), QTime(9, 30)), slip, amount});
+        // The slip's line, as the request-entry saves write it.
+        db().exec(
+            "INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, ItemID,"
+            " Description, Quantity, Amount, RequestNum, ChargeDate) VALUES (?, ?, ?, '260001', ?, ?, ?, 1, ?, ?, ?)",
+            {slip, revenue, revenue, hospNum, item, exam, amount, requestNum,
+             QDateTime(QDate(2026, 3, 15), QTime(9, 30))});
     }
 
     static QString programDir() { return QCoreApplication::applicationDirPath(); }

@@ -67,11 +67,11 @@ TEST_F(ChargeSlip, ReadsAsPrintedOnTheSlipAndInThePdf)
              {"TALVIR GENERAL HOSPITAL", "123 Rizal Avenue, Quezon City", "CHARGE SLIP", "X-RAY SECTION",
               "SANTOS, JUAN PEREZ", "C100X", "03/15/2026", "260001", "DELA CRUZ, ANA", "Page 1 of 1"})
             EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
-        // Each item on one line: code, examination, amount as "0.00".
-        EXPECT_TRUE(has(text, R"(XR001\s+CHEST PA\s+350\.00)"));
-        EXPECT_TRUE(has(text, R"(XR004\s+LUMBOSACRAL APL\s+1200\.50)"));
-        EXPECT_TRUE(has(text, R"(XR010\s+SKULL SERIES\s+75\.00)"));
-        EXPECT_TRUE(has(text, R"(TOTAL\s+1625\.50)"));
+        // Each item on one line: code, examination, quantity, amount as "#,##0.00".
+        EXPECT_TRUE(has(text, R"(XR001\s+CHEST PA\s+1\s+350\.00)"));
+        EXPECT_TRUE(has(text, R"(XR004\s+LUMBOSACRAL APL\s+1\s+1,200\.50)"));
+        EXPECT_TRUE(has(text, R"(XR010\s+SKULL SERIES\s+1\s+75\.00)"));
+        EXPECT_TRUE(has(text, R"(TOTAL\s+1,625\.50)"));
         // Rows of another slip or another section's slip of the same number stay off.
         EXPECT_FALSE(text.contains("ANOTHER"));
         EXPECT_FALSE(text.contains("999") || text.contains("888"));
@@ -94,7 +94,7 @@ TEST_F(ChargeSlip, HundredsOfRowsPageWithTheHeaderOnEveryPageAndTheTotalAtTheEnd
     db().commit();
     auto report = openSlip();
     const Document& doc = report->document();
-    const int perPage = static_cast<int>((279.4 - 12 - 12 - 8 - 47) / 5.5);
+    const int perPage = static_cast<int>((279.4 - 12 - 12 - 8 - 48) / 5.5);
     EXPECT_EQ(doc.pageCount(), (rows + perPage - 1) / perPage); // the total fits under the last rows
     ASSERT_GT(doc.pageCount(), 5);
 
@@ -122,7 +122,7 @@ TEST_F(ChargeSlip, HundredsOfRowsPageWithTheHeaderOnEveryPageAndTheTotalAtTheEnd
     for (int i = 1; i <= rows; ++i)
         expected << QString::asprintf("E%03d", i);
     EXPECT_EQ(seen, expected); // every row once, in order
-    EXPECT_TRUE(has(plainText(doc), QString(R"(TOTAL\s+%1)").arg(QString::number(total, 'f', 2))));
+    EXPECT_TRUE(has(plainText(doc), QString(R"(TOTAL\s+%1)").arg(QLocale(QLocale::English).toString(total, 'f', 2))));
 }
 
 TEST_F(ReportTest, GroupsTotalTheirRowsAndListTheGroupTree)

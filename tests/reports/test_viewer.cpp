@@ -142,7 +142,7 @@ TEST_F(Viewer, TheMorePanelsExportButtonsWriteASpreadsheetAndRichText)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.startsWith("{\\rtf1"));
-    for (const char* s : {"TALVIR GENERAL HOSPITAL", "CHARGE SLIP", "LUMBOSACRAL APL", "1200.50", "1550.50"})
+    for (const char* s : {"TALVIR GENERAL HOSPITAL", "CHARGE SLIP", "LUMBOSACRAL APL", "1,200.50", "1,550.50"})
         EXPECT_TRUE(text.contains(s)) << s;
 
     // A dialog closed without a name exports nothing and says nothing.

@@ -1,0 +1,1743 @@
+#include "requests/frminpatient.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/modfunc_reports.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/clsloadexam.h"
+#include "lookups/clsradiorevenuecode.h"
+#include "lookups/storedprocs.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/reports/report.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
+#include "requests/decimal.h"
+#include "requests/inpatient.h"
+#include "requests/outpatient.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace talvir {
+
+using namespace requests;
+
+namespace {
+
+int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr const char* kReasonMessage = "No chief complaint or purpose of request is indicated.  Interpretations can be "
+                                       "entered only after this information is provided in the request.";
+constexpr const char* kSurgicalMessage =
+    "No surgical history of the patient is indicated.  Interpretations can be entered only after this information "
+    "is provided in the request. If no surgical history, type-in NONE.";
+
+// The tax-identification line of the hospital on its cost-centre slips.
+constexpr const char* kHospitalTin = "VAT REG. TIN 000-123-456-000";
+
+QLineEdit* box(QWidget* parent, const char* name, bool readOnly = true, int maxLength = 0)
+{
+    auto* b = ui::make<QLineEdit>(parent, name);
+    b->setReadOnly(readOnly);
+    if (maxLength > 0)
+        b->setMaxLength(maxLength);
+    return b;
+}
+
+QPlainTextEdit* memo(QWidget* parent, const char* name)
+{
+    auto* m = ui::make<QPlainTextEdit>(parent, name);
+    m->setTabChangesFocus(true);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setMaximumHeight(46);
+    return m;
+}
+
+QString properCase(const QString& text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar& c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
+}
+
+bool isEnter(const QKeyEvent* k)
+{
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInPatient"));
+    setWindowTitle(QStringLiteral(" "));
+    grid_ = new InPatientGridModel(this);
+    auto* layout = new QVBoxLayout(this);
+    Label6 = ui::makeTitleBand(this, "Label6", QStringLiteral("In-Patient Request Entry"));
+    layout->addWidget(Label6);
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    layout->addLayout(top);
+    buildPatient(left, right);
+    buildClinical();
+    right->addWidget(Frame5);
+    buildExaminations();
+    layout->addWidget(Frame2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    cmdSupplies = ui::make<QPushButton>(this, "cmdSupplies", QStringLiteral("Supplies"));
+    cmdCDF = ui::make<QPushButton>(this, "cmdCDF", QStringLiteral("&CDF"));
+    cmdCDF->hide(); // nothing of in-patient entry pays from the assistance fund
+    cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Save"));
+    cmdPrint = ui::make<QPushButton>(this, "cmdPrint", QStringLiteral("Save/&Print"));
+    cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Exit"));
+    buttons->addWidget(cmdSupplies);
+    buttons->addWidget(cmdCDF);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
+    for (QPushButton* b :
+         {cmdDoctor, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, cmdSave, cmdPrint, cmdClose, cmdCDF, cmdSupplies})
+        b->setAutoDefault(false);
+
+    fraMsg = ui::make<QGroupBox>(this, "fraMsg", QString());
+    auto* mg = new QVBoxLayout(fraMsg);
+    Label21 = ui::make<QLabel>(fraMsg, "Label21", QStringLiteral("Patients Diagnosis and Chief Complaints"));
+    Label21->setStyleSheet(QStringLiteral("font-weight: bold"));
+    lblWarningMsg = ui::make<QLabel>(fraMsg, "lblWarningMsg");
+    lblWarningMsg->setWordWrap(true);
+    cmdOk = ui::make<QPushButton>(fraMsg, "cmdOk", QStringLiteral("OK"));
+    mg->addWidget(Label21);
+    mg->addWidget(lblWarningMsg);
+    mg->addWidget(cmdOk, 0, Qt::AlignRight);
+    fraMsg->setAutoFillBackground(true);
+    fraMsg->setGeometry(px(690), px(690), 480, 150);
+    fraMsg->hide();
+
+    fraSupplies = ui::make<QGroupBox>(this, "fraSupplies", QStringLiteral("Supplies"));
+    auto* sg = new QVBoxLayout(fraSupplies);
+    grdSupplies = ui::make<QTableWidget>(fraSupplies, "grdSupplies");
+    grdSupplies->setColumnCount(8);
+    grdSupplies->setHorizontalHeaderLabels({QStringLiteral("Revenue ID"), QStringLiteral("Code"),
+                                            QStringLiteral("Description"), QStringLiteral("Quantity"),
+                                            QStringLiteral("Location"), QStringLiteral("Inventory Code"),
+                                            QStringLiteral("Exam Code"), QStringLiteral("Exam Row")});
+    for (int c : {4, 5, 6})
+        grdSupplies->setColumnHidden(c, true);
+    grdSupplies->setColumnWidth(2, px(3000));
+    grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg->addWidget(grdSupplies);
+    fraSupplies->setAutoFillBackground(true);
+    fraSupplies->setGeometry(px(60), px(1800), 560, 220);
+    fraSupplies->hide();
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmInPatient::cmdSave_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmInPatient::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmInPatient::cmdClose_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmInPatient::cmdOk_Click);
+    connect(cmdDoctor, &QPushButton::clicked, this, &frmInPatient::cmdDoctor_Click);
+    connect(cmdFileNum, &QPushButton::clicked, this, &frmInPatient::cmdFileNum_Click);
+    connect(CmdNewFileNo, &QPushButton::clicked, this, &frmInPatient::CmdNewFileNo_Click);
+    connect(cmdSaveFileNum, &QPushButton::clicked, this, &frmInPatient::cmdSaveFileNum_Click);
+    connect(cmdSupplies, &QPushButton::clicked, this, [this] {
+        fraSupplies->setVisible(!fraSupplies->isVisible());
+        fraSupplies->raise();
+    });
+    connect(Label12, &QLabel::linkActivated, this, [this] {
+        if (!txtHospNo->text().isEmpty())
+            ui::openScreen(QStringLiteral("frmSOP"));
+    });
+    connect(txtDoctorID, &QLineEdit::returnPressed, this, &frmInPatient::txtDoctorID_Enter);
+    connect(txtDoctor, &QLineEdit::returnPressed, this, [this] {
+        if (grdTable->isEnabled()) {
+            grdTable->setFocus();
+            grdTable_EnterCell();
+        }
+    });
+    connect(chkHoliday, &QCheckBox::toggled, this, [this] {
+        InitMarkUps();
+        ComputeTotal();
+    });
+    for (QCheckBox* c : {chkStat, chkPortable, chkERPatient})
+        connect(c, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
+
+    ui::setTabOrder({txtSname,       txtDoctorID, cmdDoctor,   txtDoctor,  txtFileNumber, cmdFileNum,  CmdNewFileNo,
+                     cmdSaveFileNum, txtReason,   txtSurgical, txtRemarks, chkStat,       chkPortable, chkERPatient,
+                     chkHoliday,     grdTable,    cmdSave,     cmdPrint,   cmdClose,      cmdSupplies});
+    resize(1180, 860);
+}
+
+frmInPatient::~frmInPatient() = default;
+
+void frmInPatient::buildPatient(QBoxLayout* left, QBoxLayout* right)
+{
+    auto* name = ui::make<QGroupBox>(this, "Frame1", QStringLiteral("Patient's Name"));
+    auto* ng = new QGridLayout(name);
+    txtSname = box(this, "txtSname", false, 30);
+    txtFname = box(this, "txtFname", true, 30);
+    txtMname = box(this, "txtMname", true, 30);
+    ui::addRow(ng, QStringLiteral("Last Name"), txtSname);
+    ui::addRow(ng, QStringLiteral("First Name"), txtFname);
+    ui::addRow(ng, QStringLiteral("Middle Name"), txtMname);
+    txtSname->installEventFilter(this);
+    left->addWidget(name);
+
+    auto* hosp = ui::make<QGroupBox>(this, "Frame3", QStringLiteral("Hospital Information"));
+    auto* hg = new QGridLayout(hosp);
+    txtHospNo = box(this, "txtHospNo", true, 15);
+    txtAdmNo = box(this, "txtAdmNo", true, 20);
+    txtAdmDate = box(this, "txtAdmDate", true, 10);
+    txtRoomNo = box(this, "txtRoomNo");
+    txtDoctorID = box(this, "txtDoctorID", false);
+    txtDoctorID->setMaximumWidth(px(1200));
+    cmdDoctor = ui::make<QPushButton>(this, "cmdDoctor", QStringLiteral("..."));
+    cmdDoctor->setMaximumWidth(30);
+    txtDoctor = box(this, "txtDoctor");
+    ui::addRow(hg, QStringLiteral("Hospital No."), txtHospNo);
+    ui::addRow(hg, QStringLiteral("Admission No."), txtAdmNo);
+    ui::addRow(hg, QStringLiteral("Admission Date"), txtAdmDate);
+    ui::addRow(hg, QStringLiteral("Room No."), txtRoomNo);
+    auto* doctor = new QHBoxLayout;
+    doctor->addWidget(txtDoctorID);
+    doctor->addWidget(cmdDoctor);
+    doctor->addWidget(txtDoctor, 1);
+    const int r = hg->rowCount();
+    hg->addWidget(new QLabel(QStringLiteral("Requesting DR."), this), r, 0);
+    hg->addLayout(doctor, r, 1);
+    Label12 = ui::make<QLabel>(this, "Label12", QStringLiteral("<a href=\"sop\">View/Print SOP</a>"));
+    lblExecPackage = ui::make<QLabel>(this, "lblExecPackage", QStringLiteral("Executive Package"));
+    lblExecPackage->setStyleSheet(QStringLiteral("color: #a00; font-weight: bold"));
+    lblExecPackage->hide();
+    auto* links = new QHBoxLayout;
+    links->addWidget(Label12);
+    links->addStretch(1);
+    links->addWidget(lblExecPackage);
+    hg->addLayout(links, r + 1, 1);
+    left->addWidget(hosp);
+
+    auto* details = ui::make<QGroupBox>(this, "Frame4", QStringLiteral("Patient Details"));
+    auto* dg = new QGridLayout(details);
+    txtAge = box(this, "txtAge");
+    txtBirth = box(this, "txtBirth");
+    txtPhilhealth = box(this, "txtPhilhealth");
+    txtAccountName = box(this, "txtAccountName");
+    txtHouse = box(this, "txtHouse");
+    txtBarangay = box(this, "txtBarangay");
+    txtTown = box(this, "txtTown");
+    txtCivil = box(this, "txtCivil");
+    txtGender = box(this, "txtGender");
+    ui::addRow(dg, QStringLiteral("Age"), txtAge);
+    ui::addRow(dg, QStringLiteral("Birth Date"), txtBirth);
+    ui::addRow(dg, QStringLiteral("Philhealth Membership"), txtPhilhealth);
+    ui::addRow(dg, QStringLiteral("Account"), txtAccountName);
+    ui::addRow(dg, QStringLiteral("Hs No./ St."), txtHouse);
+    ui::addRow(dg, QStringLiteral("Brgy."), txtBarangay);
+    ui::addRow(dg, QStringLiteral("Province/Town"), txtTown);
+    ui::addRow(dg, QStringLiteral("Civil Status"), txtCivil);
+    ui::addRow(dg, QStringLiteral("Gender"), txtGender);
+    // The option buttons the search ticks; the boxes beside them say the same.
+    static const char* const civil[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
+    for (int i = 0; i < 6; ++i) {
+        optCivil[size_t(i)] =
+            ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optCivil"), i), QLatin1String(civil[i]));
+        optCivil[size_t(i)]->hide();
+    }
+    for (int i = 0; i < 2; ++i) {
+        optSex[size_t(i)] = ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optSex"), i),
+                                                   i == 0 ? QStringLiteral("Male") : QStringLiteral("Female"));
+        optSex[size_t(i)]->hide();
+    }
+    right->addWidget(details);
+
+    auto* file = ui::make<QGroupBox>(this, "Frame7", QStringLiteral("File Number :"));
+    auto* fg = new QHBoxLayout(file);
+    txtFileNumber = box(this, "txtFileNumber", false);
+    cmdFileNum = ui::make<QPushButton>(this, "cmdFileNum", QStringLiteral("..."));
+    CmdNewFileNo = ui::make<QPushButton>(this, "CmdNewFileNo", QStringLiteral("*New"));
+    cmdSaveFileNum = ui::make<QPushButton>(this, "cmdSaveFileNum", QStringLiteral("Save"));
+    fg->addWidget(txtFileNumber, 1);
+    fg->addWidget(cmdFileNum);
+    fg->addWidget(CmdNewFileNo);
+    fg->addWidget(cmdSaveFileNum);
+    txtFileNumber->installEventFilter(this);
+    left->addWidget(file);
+}
+
+void frmInPatient::buildClinical()
+{
+    Frame5 = ui::make<QGroupBox>(this, "Frame5", QStringLiteral("Clinical Information"));
+    auto* g = new QGridLayout(Frame5);
+    txtDiagnosis = memo(this, "txtDiagnosis");
+    txtDiagnosis->setReadOnly(true);
+    txtDiagnosis->setEnabled(false);
+    txtReason = memo(this, "txtReason");
+    txtSurgical = memo(this, "txtSurgical");
+    txtRemarks = memo(this, "txtRemarks");
+    ui::addRow(g, QStringLiteral("Admission Diagnosis : "), txtDiagnosis);
+    ui::addRow(g, QStringLiteral("Reason for the &Imaging Request :  "), txtReason);
+    ui::addRow(g, QStringLiteral("Surgical &History of the Patient :  "), txtSurgical);
+    ui::addRow(g, QStringLiteral("Remarks : "), txtRemarks);
+    lblOpenAddInfo =
+        ui::make<QLabel>(this, "lblOpenAddInfo", QStringLiteral("<a href=\"open\">Additional Diagnosis</a>"));
+    g->addWidget(lblOpenAddInfo, g->rowCount(), 1);
+
+    frmAddInfo = ui::make<QGroupBox>(this, "frmAddInfo", QStringLiteral("Additional Diagnosis"));
+    auto* a = new QGridLayout(frmAddInfo);
+    txtMedia = box(frmAddInfo, "txtMedia", false);
+    txtCreatinine = box(frmAddInfo, "txtCreatinine", false);
+    txtEKG = box(frmAddInfo, "txtEKG", false);
+    txtOximeter = box(frmAddInfo, "txtOximeter", false);
+    txtParticular = box(frmAddInfo, "txtParticular", false);
+    txtPrecaution = box(frmAddInfo, "txtPrecaution", false);
+    txtRelevant = box(frmAddInfo, "txtRelevant", false);
+    ui::addRow(a, QStringLiteral("Contrast Media Used"), txtMedia);
+    ui::addRow(a, QStringLiteral("Creatinine Result"), txtCreatinine);
+    ui::addRow(a, QStringLiteral("Need EKG Monitor?"), txtEKG);
+    ui::addRow(a, QStringLiteral("Need Pulse Oximeter?"), txtOximeter);
+    ui::addRow(a, QStringLiteral("Particular clinical attention"), txtParticular);
+    ui::addRow(a, QStringLiteral("Precaution during the examination"), txtPrecaution);
+    ui::addRow(a, QStringLiteral("Relevant clinical data"), txtRelevant);
+    lblCloseAddInfo = ui::make<QLabel>(frmAddInfo, "lblCloseAddInfo", QStringLiteral("<a href=\"close\">Close</a>"));
+    a->addWidget(lblCloseAddInfo, a->rowCount(), 1, Qt::AlignRight);
+    frmAddInfo->setAutoFillBackground(true);
+    frmAddInfo->setGeometry(px(630), px(1890), 460, 260);
+    frmAddInfo->hide();
+    connect(lblOpenAddInfo, &QLabel::linkActivated, this, [this] {
+        frmAddInfo->show();
+        frmAddInfo->raise();
+    });
+    connect(lblCloseAddInfo, &QLabel::linkActivated, frmAddInfo, &QWidget::hide);
+    for (QWidget* w : {static_cast<QWidget*>(txtReason), static_cast<QWidget*>(txtSurgical)})
+        w->installEventFilter(this);
+}
+
+void frmInPatient::buildExaminations()
+{
+    Frame2 = ui::make<QGroupBox>(this, "Frame2", QStringLiteral("Examinations"));
+    auto* v = new QVBoxLayout(Frame2);
+    auto* legend = new QHBoxLayout;
+    Label9 = ui::make<QLabel>(this, "Label9", QStringLiteral("Dept. Codes : "));
+    legend->addWidget(Label9);
+    for (int i = 0; i < 10; ++i) {
+        Label4[size_t(i)] = ui::make<QLabel>(this, ui::indexed(QStringLiteral("Label4"), i));
+        Label4[size_t(i)]->hide();
+        legend->addWidget(Label4[size_t(i)]);
+    }
+    legend->addStretch(1);
+    lblItemID = ui::make<QLabel>(this, "lblItemID");
+    lblItemID->hide();
+    legend->addWidget(lblItemID);
+    v->addLayout(legend);
+
+    grdTable = ui::make<QTableView>(this, "grdTable");
+    grdTable->setModel(grid_);
+    grdTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdTable->verticalHeader()->hide();
+    grdTable->verticalHeader()->setDefaultSectionSize(22);
+    grdTable->horizontalHeader()->setStretchLastSection(false);
+    grdTable->installEventFilter(this);
+    v->addWidget(grdTable, 1);
+    txtEntry = ui::make<QLineEdit>(grdTable->viewport(), "txtEntry");
+    txtEntry->hide();
+    txtEntry->installEventFilter(this);
+    cmdFilm = ui::make<QPushButton>(grdTable->viewport(), "cmdFilm", QStringLiteral("..."));
+    cmdFilm->hide();
+    cmbType = ui::make<QComboBox>(grdTable->viewport(), "cmbType");
+    cmbType->addItems({QStringLiteral("Stat"), QStringLiteral("Routine")});
+    cmbType->hide();
+    cmbType->installEventFilter(this);
+    connect(cmdFilm, &QPushButton::clicked, this, &frmInPatient::cmdFilm_Click);
+    connect(cmbType, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (cmbType->isVisible())
+            grid_->setCell(row_ + 1, ColStat, t);
+    });
+    connect(txtEntry, &QLineEdit::textEdited, this, [this](const QString& t) {
+        grid_->setCell(row_ + 1, col_, t);
+        ComputeTotal();
+    });
+    connect(grdTable, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        grdTable_LeaveCell();
+        row_ = i.row();
+        col_ = std::max(1, i.column());
+        grdTable_EnterCell();
+    });
+    connect(grdTable, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { grdTable_DblClick(i.row() + 1); });
+
+    auto* marks = new QHBoxLayout;
+    chkStat = ui::make<QCheckBox>(this, "chkStat", QStringLiteral("STAT"));
+    chkPortable = ui::make<QCheckBox>(this, "chkPortable", QStringLiteral("Portable"));
+    chkERPatient = ui::make<QCheckBox>(this, "chkERPatient", QStringLiteral("ER Patient"));
+    chkHoliday = ui::make<QCheckBox>(this, "chkHoliday", QStringLiteral("&Holiday/Sunday"));
+    for (QCheckBox* c : {chkStat, chkPortable, chkERPatient, chkHoliday})
+        marks->addWidget(c);
+    marks->addStretch(1);
+    txtCSlip = box(this, "txtCSlip");
+    txtCSlip->hide();
+    txtTotal = box(this, "txtTotal");
+    txtTotal->setAlignment(Qt::AlignRight);
+    txtTotal->setMaximumWidth(px(1800));
+    txtTotal->setText(QStringLiteral("0.00"));
+    marks->addWidget(txtCSlip);
+    marks->addWidget(new QLabel(QStringLiteral("Total"), this));
+    marks->addWidget(txtTotal);
+    v->addLayout(marks);
+}
+
+// --- Load ---------------------------------------------------------------------
+
+void frmInPatient::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ensureLoaded();
+    if (!activated_)
+        Form_Activate();
+}
+
+void frmInPatient::ensureLoaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    try {
+        Form_Load();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("In-patient request entry could not load everything it needs."), e);
+    }
+}
+
+void frmInPatient::logPhrase(const QString& phrase)
+{
+    gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+void frmInPatient::Form_Load()
+{
+    auto& s = session();
+    if (s.gSectionCode == u"CTSCAN" || s.gSectionCode == u"XRAY")
+        chkPortable->setText(QStringLiteral("PORTABLE"));
+    else
+        chkPortable->setEnabled(false);
+    s.gEntryModule = QStringLiteral("INPATIENT");
+    grdSupplies->setRowCount(0);
+    if (NursingRequest_)
+        loadWaitingRequest(true);
+    else if (SchedRequest_)
+        loadWaitingRequest(false);
+    else
+        SetGridLayout();
+    if (NursingRequest_ || SchedRequest_)
+        LoadAllExamSupplies();
+    lblOpenAddInfo->hide();
+    logPhrase(QStringLiteral("Open In-Patient Request Entry Form; "));
+    EvaluateMarkUps();
+}
+
+void frmInPatient::loadWaitingRequest(bool ward)
+{
+    auto& s = session();
+    const QString id = IdNum_.isEmpty() ? txtAdmNo->text() : IdNum_;
+    const db::Result r = waitingRequestLines(ward, id, s);
+    if (r.empty())
+        throw db::DbError(QStringLiteral("The patient has no waiting request in the section."));
+    if (ward && !(s.gUnifiedSections && !s.gReceiveRequestsByModality))
+        if (const SectionInfo* sec = sectionByCode(s.gSectionCode))
+            s.gRowRevenueId = s.*sec->revenueId;
+    const db::Row& first = r.first();
+    wardRequestNum_ = first.text(QStringLiteral("RequestNum"));
+    txtDoctorID->setText(first.text(QStringLiteral("DoctorID")));
+    txtDoctor->setText(first.text(QStringLiteral("DoctorName")));
+    grid_->clear();
+    for (const db::Row& row : r) {
+        QStringList values;
+        for (int c = 1; c < kInPatientColumns; ++c)
+            values << row.at(c - 1).toString();
+        grid_->appendLoaded(values);
+    }
+    SetGridLayout();
+    if (ward)
+        ValidateStat();
+    if (first.flag(QStringLiteral("isportable")))
+        chkPortable->setChecked(true);
+    else
+        chkPortable->setChecked(false);
+    ShowDepartmentCodes();
+    txtCSlip->clear();
+    if (ward) {
+        if (txtReason->toPlainText().trimmed().isEmpty()) {
+            const db::Result reason = userDb().query(
+                QStringLiteral("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
+                               " WHERE RevenueID = ? AND IDNum = ? ORDER BY RequestNum"),
+                {s.gSectionRevenueId, id});
+            if (!reason.empty())
+                txtReason->setPlainText(reason.first().text(QStringLiteral("Reason")));
+        }
+        txtRemarks->setPlainText(StoredProcs::GetNurseRequestRemarks(id, s.gSectionRevenueId));
+    }
+}
+
+void frmInPatient::Form_Activate()
+{
+    activated_ = true;
+    const auto& s = session();
+    if (NursingRequest_) {
+        if (s.gAddNurseRequests) {
+            rules_.locked[ColDept] = rules_.locked[ColCode] = false;
+            for (int c : {ColExam, ColPrice, ColQuantity, ColAmount})
+                rules_.locked[size_t(c)] = true;
+            Frame2->setEnabled(true);
+            grdTable->setEnabled(true);
+        } else {
+            Frame2->setEnabled(false);
+            grdTable->setEnabled(false);
+        }
+    } else {
+        rules_.locked[ColDept] = false;
+    }
+    if (txtAdmNo->text().isEmpty())
+        txtSname->setFocus();
+}
+
+void frmInPatient::SetGridLayout()
+{
+    const auto& s = session();
+    const bool filmTracking = s.gFilm && !s.gFilmStockCard;
+    rules_ = InPatientColumnRules::layout(filmTracking);
+    grid_->addLine();
+    for (int c = 0; c < kInPatientColumns; ++c) {
+        const int w = inPatientColumnWidth(c, filmTracking);
+        grdTable->setColumnHidden(c, w == 0);
+        if (w > 0)
+            grdTable->setColumnWidth(c, px(w));
+    }
+    row_ = 0;
+    col_ = ColDept;
+}
+
+void frmInPatient::ShowDepartmentCodes()
+{
+    const QStringList codes = departmentCodes(session().gSectionRevenueId);
+    for (int i = 0; i < int(Label4.size()); ++i) {
+        Label4[size_t(i)]->setVisible(i < codes.size());
+        Label4[size_t(i)]->setText(i < codes.size() ? codes[i] : QString());
+    }
+}
+
+void frmInPatient::ValidateStat()
+{
+    if (wardRequestNum_.trimmed().isEmpty())
+        return;
+    const db::Result r = userDb().query(
+        QStringLiteral("SELECT Stat, StationID FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"),
+        {wardRequestNum_.trimmed()});
+    if (r.empty())
+        return;
+    if (r.first().text(QStringLiteral("Stat")) == u"Y")
+        chkStat->setChecked(true);
+    else if (r.first().text(QStringLiteral("StationID")) == u"ER" && session().gSiteCode == u"QRM")
+        chkHoliday->setChecked(true);
+}
+
+void frmInPatient::EvaluateMarkUps()
+{
+    const auto& s = session();
+    if (const auto settings = markupSettingsOf(s.gSectionRevenueId))
+        markupSettings_ = *settings;
+    const QDateTime now = StoredProcs::GetServerDate();
+    if (pricing::isSunday(now.date()) || s.gHolidayToday || pricing::isFixedHoliday(now.date(), fixedHolidays()))
+        chkHoliday->setChecked(true);
+    const auto beyond = pricing::isBeyondRegularHours(now.time(), markupSettings_.beyondFrom, markupSettings_.beyondTo);
+    beyondRegHrs_ = beyond.value_or(false);
+    if (!beyond) {
+        ui::MsgBox(QStringLiteral("Please provide setup for %1. Contact EDP for further details.").arg(s.gSectionCode),
+                   ui::Buttons::OK, ui::Icon::Information);
+        grdTable->setEnabled(false);
+        cmdSave->setEnabled(false);
+        cmdPrint->setEnabled(false);
+    }
+    ValidateStat();
+    InitMarkUps();
+}
+
+// --- The patient and the doctor -----------------------------------------------
+
+void frmInPatient::txtSname_Validate()
+{
+    auto& s = session();
+    if (txtFname->text().isEmpty() && !txtSname->text().trimmed().isEmpty()) {
+        std::optional<AdmittedPatient> found;
+        try {
+            found = findAdmittedPatient(txtSname->text());
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The admitted patients could not be searched."), e);
+            return;
+        }
+        if (found) {
+            const AdmittedPatient& p = *found;
+            grdTable->setEnabled(true);
+            txtSname->setText(p.LastName);
+            txtFname->setText(p.FirstName);
+            txtMname->setText(p.MiddleName);
+            txtHospNo->setText(p.HospNum);
+            txtAdmNo->setText(p.IdNum);
+            txtRoomNo->setText(p.RoomID);
+            txtAdmDate->setText(p.AdmDate);
+            txtBirth->setText(p.BirthDate);
+            txtAge->setText(p.Age);
+            txtHouse->setText(p.HouseStreet);
+            txtBarangay->setText(p.Barangay);
+            txtTown->setText(p.Town + QStringLiteral(", ") + p.Province);
+            txtPhilhealth->setText(StoredProcs::GetPhilHealthMembership(txtAdmNo->text()));
+            const QString civil = civilStatusText(p.CivilStatus);
+            if (!civil.isEmpty()) {
+                optCivil[size_t(p.CivilStatus.trimmed().toInt())]->setChecked(true);
+                txtCivil->setText(civil);
+            }
+            const bool male = p.Sex == u"M";
+            optSex[male ? 0 : 1]->setChecked(true);
+            txtGender->setText(male ? QStringLiteral("Male") : QStringLiteral("Female"));
+            RoomClassID_ = p.RoomClassID;
+            if (txtDoctor->text().trimmed().isEmpty() && txtDoctorID->text().trimmed().isEmpty()) {
+                txtDoctorID->setText(p.AttendingDrID);
+                txtDoctor->setText(p.AttendingDr);
+            }
+            if (txtDoctorID->text().trimmed().isEmpty()) {
+                txtDoctorID->setText(QStringLiteral("0"));
+                txtDoctor->clear();
+            }
+            accountText_ = p.AccountNum + u' ' + p.company;
+            txtAccountName->setText(accountText_);
+            txtFileNumber->setText(ModFunc::GetFileNumber(txtHospNo->text().trimmed()));
+            const QString package = ModFunc::GetExecutivePackage(p.IdNum);
+            lblExecPackage->setVisible(!package.isEmpty());
+            if (!package.isEmpty())
+                lblExecPackage->setText(package);
+            // An account billed today or earlier takes no more charges.
+            if (isClosedAccount(p.BillingDate, StoredProcs::GetServerDate().date())) {
+                ui::MsgBox(QStringLiteral("Cannot post charges. The patient's account has been already closed. Please "
+                                          "contact billing for further instructions."),
+                           ui::Buttons::OK, ui::Icon::Warning);
+                closing_ = true;
+                reject();
+                return;
+            }
+            txtDoctorID->setFocus();
+            if (!sectionMayCharge(s.gSectionCode, p)) {
+                ui::MsgBox(QStringLiteral("Cannot post charges because the patient has been placed under cash basis. "
+                                          "If you want to post charges, please contact the credit and collections "
+                                          "officer."),
+                           ui::Buttons::OK, ui::Icon::Warning);
+                cmdSave->setEnabled(false);
+                cmdPrint->setEnabled(false);
+            }
+        }
+    }
+    if (!txtAdmNo->text().isEmpty()) {
+        GetDiagnosis();
+    } else if (!txtSname->text().trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("Enter a Valid Patient!"));
+    }
+}
+
+void frmInPatient::GetDiagnosis()
+{
+    try {
+        const ClinicalHistory h =
+            exchangeBriefHistory(txtAdmNo->text(), txtReason->toPlainText(), txtSurgical->toPlainText(), ItemID_,
+                                 session().gSectionRevenueId);
+        if (!h.found)
+            return;
+        txtDiagnosis->setPlainText(h.diagnosis);
+        txtReason->setPlainText(h.reason);
+        txtSurgical->setPlainText(h.surgical);
+        wardReason_ = h.reason;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The patient's clinical history could not be read."), e);
+    }
+}
+
+void frmInPatient::cmdDoctor_Click()
+{
+    auto& s = session();
+    if (s.gCodeSearch && s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor)) {
+        const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
+        txtDoctorID->setText(d.ResultCode);
+        txtDoctor->setText(d.LastName + QStringLiteral(", ") + d.FirstName + u' ' + d.MiddleName);
+    }
+    if (grdTable->isEnabled() && grdTable->isVisible()) {
+        grdTable->setFocus();
+        grdTable_EnterCell();
+    }
+}
+
+void frmInPatient::txtDoctorID_Enter()
+{
+    if (txtDoctorID->text().trimmed() != u"0") {
+        cmdDoctor_Click();
+        if (session().gImagingReason)
+            txtReason->setFocus();
+        return;
+    }
+    if (session().gOutsideDoctors) {
+        txtDoctor->setReadOnly(false);
+        txtDoctor->clear();
+        txtDoctor->setFocus();
+    } else {
+        txtDoctor->setReadOnly(true);
+        ui::MsgBox(QStringLiteral("Invalid doctor!"), ui::Buttons::OK, ui::Icon::Warning);
+    }
+}
+
+// --- File numbers -------------------------------------------------------------
+
+void frmInPatient::txtFileNumber_Validate()
+{
+    const QString typed = txtFileNumber->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    try {
+        const db::Result owner = userDb().query(
+            QStringLiteral("SELECT HospNum, LastName, FirstName, MiddleName FROM RADIOLOGY..tbRadioFileNum"
+                           " WHERE RevenueID = ? AND FileNum = ?"),
+            {session().gSectionRevenueId, typed});
+        if (owner.empty() || owner.first().text(QStringLiteral("HospNum")).trimmed() == txtHospNo->text().trimmed())
+            return;
+        const db::Row& o = owner.first();
+        const QString question = QStringLiteral("The File Num. %1 is assigned to %2, %3 %4. Do you want to use a "
+                                                "computer generated number?")
+                                     .arg(typed, o.text(QStringLiteral("LastName")),
+                                          o.text(QStringLiteral("FirstName")), o.text(QStringLiteral("MiddleName")));
+        if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
+            CmdNewFileNo_Click();
+        else
+            txtFileNumber->clear();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number could not be checked."), e);
+    }
+}
+
+void frmInPatient::cmdFileNum_Click()
+{
+    // The patient's own number of the section, when the section filed one.
+    const QString number = ModFunc::GetFileNumber(txtHospNo->text().trimmed());
+    if (!number.isEmpty()) {
+        txtFileNumber->setText(number);
+        txtFileNumber->setFocus();
+    }
+}
+
+void frmInPatient::CmdNewFileNo_Click()
+{
+    for (;;) {
+        const db::Result r =
+            userDb().call(QStringLiteral("Radiology..Sp_RadioFileNoSetup"), {session().gSectionRevenueId});
+        if (!r.empty()) {
+            txtFileNumber->setText(r.first().text(QStringLiteral("FileNoPrefix")) +
+                                   QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1));
+            CmdNewFileNo->setEnabled(true);
+            return;
+        }
+        txtFileNumber->clear();
+        if (ui::MsgBox(QStringLiteral("Do you want to generate a new File Number?"), ui::Buttons::YesNo,
+                       ui::Icon::Question, QStringLiteral("Confirmation"), ui::Answer::No) != ui::Answer::Yes) {
+            ui::MsgBox(QStringLiteral("User cancelled the transaction!"));
+            CmdNewFileNo->setEnabled(true);
+            return;
+        }
+    }
+}
+
+void frmInPatient::cmdSaveFileNum_Click()
+{
+    if (txtFileNumber->text().isEmpty()) {
+        ui::MsgBox(QStringLiteral("No file number found!"));
+        return;
+    }
+    const auto& s = session();
+    const QString section = ModFunc::CheckSectionID(s.gCurrentExamId) ? QStringLiteral("XM") : s.gSectionRevenueId;
+    try {
+        db::Database& d = userDb();
+        db::Transaction tx(d);
+        d.call(QStringLiteral("RADIOLOGY..spRadio_FileNumUpdate"),
+               {section, txtFileNumber->text().trimmed(), txtHospNo->text().trimmed(), txtSname->text().trimmed(),
+                txtFname->text().trimmed(), txtMname->text().trimmed()});
+        d.call(QStringLiteral("Radiology..Sp_RadioFileNoSetup"), {s.gSectionRevenueId, QStringLiteral("1")});
+        tx.commit();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number was not saved."), e);
+        return;
+    }
+    ui::MsgBox(QStringLiteral("File Number Saved!"));
+}
+
+// --- The grid -----------------------------------------------------------------
+
+void frmInPatient::placeOver(QWidget* editor)
+{
+    const QRect r = grdTable->visualRect(grid_->index(row_, col_));
+    if (editor == cmdFilm)
+        editor->setGeometry(r.left(), r.top(), r.height(), r.height());
+    else
+        editor->setGeometry(r);
+    editor->show();
+    editor->raise();
+}
+
+void frmInPatient::grdTable_LeaveCell()
+{
+    txtEntry->hide();
+    cmdFilm->hide();
+    cmbType->hide();
+}
+
+void frmInPatient::grdTable_EnterCell()
+{
+    if (row_ < 0 || row_ >= lines() || busy_)
+        return;
+    const auto& s = session();
+    const int line = row_ + 1;
+    rules_.locked[ColDept] = false;
+    rules_.isCode[ColDept] = true;
+    grdTable->setCurrentIndex(grid_->index(row_, col_));
+    const bool filmTracking = s.gFilm && !s.gFilmStockCard;
+    if (filmTracking && col_ == ColEnterFilm) {
+        if (cell(line, ColClassification) == u"A") {
+            placeOver(cmdFilm);
+            cmdFilm->setFocus();
+            return;
+        }
+        // No films for this line: the cursor goes on, never back to the film cell.
+        NextCell();
+    }
+    if (col_ == ColDept && cell(line, ColDept).trimmed().isEmpty())
+        grid_->setCell(line, ColDept, s.gSectionRevenueId);
+    if (!grdTable->isEnabled())
+        return;
+    if (col_ == ColStat) {
+        placeOver(cmbType);
+        cmbType->setCurrentText(QStringLiteral("Routine"));
+        grid_->setCell(line, ColStat, QStringLiteral("Routine"));
+        cmbType->setFocus();
+        return;
+    }
+    if (rules_.locked[size_t(col_)])
+        return;
+    txtEntry->setText(cell(line, col_));
+    if (col_ == ColQuantity && s.gSectionCode != u"MRI")
+        txtEntry->setText(QStringLiteral("1"));
+    placeOver(txtEntry);
+    txtEntry->setFocus();
+    txtEntry->selectAll();
+}
+
+void frmInPatient::NextCell()
+{
+    const int line = row_ + 1;
+    if (isDoctorFeeCode(cell(line, ColDept)))
+        rules_.locked[ColPrice] = false;
+    for (int c = col_ + 1; c < kInPatientColumns; ++c)
+        if (!rules_.locked[size_t(c)] && c != ColFixed) {
+            col_ = c;
+            grdTable->setCurrentIndex(grid_->index(row_, col_));
+            return;
+        }
+    if (row_ + 1 >= lines())
+        grid_->addLine();
+    ++row_;
+    for (int c = 1; c < kInPatientColumns; ++c)
+        if (!rules_.locked[size_t(c)]) {
+            col_ = c;
+            break;
+        }
+    grdTable->setCurrentIndex(grid_->index(row_, col_));
+    // With films posted to the stock card, the exam just entered lists its
+    // default supplies.
+    const auto& s = session();
+    if (s.gFilmStockCard && col_ == ColDept && row_ >= 1 && cell(row_, ColDept) == s.gSectionRevenueId) {
+        ClearExamSupplies(row_);
+        LoadExamSupplies(cell(row_, ColCode), s.gSectionRevenueId, row_);
+    }
+}
+
+void frmInPatient::LoadExamSupplies(const QString& examCode, const QString& revenueId, int line)
+{
+    try {
+        for (const BuildSupply& b : buildSupplies(examCode, revenueId)) {
+            const int r = grdSupplies->rowCount();
+            grdSupplies->insertRow(r);
+            const QString values[] = {b.revenueId, b.itemId,        b.description, b.quantity,
+                                      b.location,  b.inventoryCode, examCode,      QString::number(line)};
+            for (int c = 0; c < 8; ++c)
+                grdSupplies->setItem(r, c, new QTableWidgetItem(values[c]));
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The exam's default supplies could not be listed."), e);
+    }
+}
+
+void frmInPatient::ClearExamSupplies(int line)
+{
+    for (int r = 0; r < grdSupplies->rowCount(); ++r)
+        if (grdSupplies->item(r, 7) && grdSupplies->item(r, 7)->text() == QString::number(line))
+            for (int c = 0; c < 8; ++c)
+                grdSupplies->setItem(r, c, new QTableWidgetItem);
+}
+
+void frmInPatient::LoadAllExamSupplies()
+{
+    for (int line = 1; line <= lines(); ++line)
+        if (!cell(line, ColCode).trimmed().isEmpty())
+            LoadExamSupplies(cell(line, ColCode), cell(line, ColDept), line);
+}
+
+bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A typed apostrophe is kept as a backquote, everywhere on the form.
+        if (key->text() == u"'" && (watched == txtSname || watched == txtFileNumber)) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                edit->insert(QStringLiteral("`"));
+            return true;
+        }
+        if (watched == txtEntry)
+            return txtEntry_KeyPress(key);
+        if (watched == cmbType && isEnter(key)) {
+            cmbType_Commit();
+            return true;
+        }
+        if (watched == cmbType && key->key() == Qt::Key_Escape) {
+            grdTable_LeaveCell();
+            return true;
+        }
+        if (watched == grdTable && isEnter(key)) {
+            row_ = std::max(0, grdTable->currentIndex().row());
+            col_ = std::max(1, grdTable->currentIndex().column());
+            grdTable_EnterCell();
+            return true;
+        }
+        if (watched == txtSname) {
+            if (key->key() == Qt::Key_Escape) {
+                closing_ = true;
+                reject();
+                return true;
+            }
+            if (isEnter(key)) {
+                txtSname_Validate();
+                return true;
+            }
+            const QString t = key->text();
+            if (t.size() == 1 && t.at(0).isLower()) {
+                txtSname->insert(t.toUpper());
+                return true;
+            }
+        }
+        if (watched == txtReason && isEnter(key)) {
+            if (txtReason->toPlainText().isEmpty())
+                txtReason_LostFocus();
+            else
+                txtSurgical->setFocus();
+            return true;
+        }
+        if (watched == txtSurgical && isEnter(key)) {
+            grdTable->setFocus();
+            grdTable_EnterCell();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == txtEntry) {
+        grdTable_DblClick(row_ + 1);
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut && !closing_) {
+        if (watched == txtReason)
+            txtReason_LostFocus();
+        else if (watched == txtSurgical)
+            txtSurgical_LostFocus();
+        else if (watched == txtSname && txtFname->text().isEmpty() && !txtSname->text().trimmed().isEmpty())
+            txtSname_Validate();
+        else if (watched == txtFileNumber)
+            txtFileNumber_Validate();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmInPatient::keyPressEvent(QKeyEvent* event)
+{
+    if (isEnter(event))
+        return; // Enter belongs to the boxes, never to a default button
+    if (event->key() == Qt::Key_F12) {
+        ui::openScreen(QStringLiteral("frmSOP"));
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cmdClose_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmInPatient::txtEntry_KeyPress(QKeyEvent* key)
+{
+    if (isEnter(key)) {
+        commitCell();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        grdTable_LeaveCell();
+        grdTable->setFocus();
+        return true;
+    }
+    const QString t = key->text();
+    if (t.size() != 1 || t.at(0).unicode() < 32)
+        return false;
+    const QChar c = t.at(0) == u'\'' ? QChar(u'`') : rules_.filter(col_, t.at(0));
+    if (c.isNull())
+        return true;
+    if (c != t.at(0)) {
+        txtEntry->insert(QString(c));
+        grid_->setCell(row_ + 1, col_, txtEntry->text());
+        ComputeTotal();
+        return true;
+    }
+    return false;
+}
+
+void frmInPatient::enterText(int line, int column, const QString& text)
+{
+    grdTable_LeaveCell();
+    while (line > lines())
+        grid_->addLine();
+    row_ = line - 1;
+    col_ = column;
+    QString typed;
+    for (QChar c : text) {
+        const QChar f = c == u'\'' ? QChar(u'`') : rules_.filter(column, c);
+        if (!f.isNull())
+            typed += f;
+    }
+    if (cell(line, ColDept).trimmed().isEmpty())
+        grid_->setCell(line, ColDept, session().gSectionRevenueId);
+    grid_->setCell(line, column, typed);
+    txtEntry->setText(typed);
+    commitCell();
+}
+
+void frmInPatient::commitCell()
+{
+    const int line = row_ + 1;
+    grid_->setCell(line, col_, txtEntry->text());
+    const QString text = txtEntry->text();
+    const auto backTo = [this] {
+        txtEntry->setFocus();
+        txtEntry->selectAll();
+    };
+    if (col_ == ColPrice) {
+        if (!ModFunc::IsDecimalText(text)) {
+            ui::MsgBox(QStringLiteral("Invalid Price!"), ui::Buttons::OK, ui::Icon::Warning);
+            backTo();
+            return;
+        }
+        ComputeRowAmount();
+    } else if (col_ == ColQuantity) {
+        if (!ModFunc::IsIntegerText(text)) {
+            ui::MsgBox(QStringLiteral("Invalid Quantity!"), ui::Buttons::OK, ui::Icon::Warning);
+            backTo();
+            return;
+        }
+        if (pricing::valueOfText(text).isZero())
+            grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+        ComputeRowAmount();
+    } else if (col_ == ColAmount) {
+        if (!ModFunc::IsDecimalText(text)) {
+            ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
+            backTo();
+            return;
+        }
+        QString amount = pricing::amountText(pricing::valueOfText(text));
+        if (amount == u"0.00")
+            amount = pricing::amountText(pricing::valueOfText(cell(line, ColQuantity)) *
+                                         pricing::valueOfText(cell(line, ColPrice)));
+        grid_->setCell(line, ColAmount, amount);
+        ComputeTotal();
+    }
+    if (rules_.isCode[size_t(col_)]) {
+        try {
+            ValidateCode(cell(line, col_), cell(line, ColDept));
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
+        }
+        return;
+    }
+    grdTable_LeaveCell();
+    NextCell();
+    grdTable_EnterCell();
+}
+
+void frmInPatient::ValidateCode(const QString& code, const QString& dept)
+{
+    auto& s = session();
+    const int line = row_ + 1;
+    if (col_ == ColDept) {
+        if (ValidateDept(code)) {
+            grdTable_LeaveCell();
+            NextCell();
+            grdTable_EnterCell();
+        }
+        return;
+    }
+    if (col_ != ColCode)
+        return;
+    s.gRowRevenueId = dept.trimmed();
+    StoredProcs::SwitchSection(dept.trimmed());
+    if (!dept.trimmed().isEmpty() && dept.trimmed() == s.gSectionRevenueId) {
+        if (ValidateExams(code)) {
+            const QString examCode = cell(line, ColCode);
+            rules_.locked[ColPrice] = gLoadExam().ISExamFixRate(s.gSectionRevenueId, examCode);
+            rules_.locked[ColAmount] = true;
+            rules_.locked[ColQuantity] = !openQuantity_;
+            grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+            ComputeRowAmount();
+            grdTable_LeaveCell();
+            NextCell();
+            grdTable_EnterCell();
+        }
+    } else if (isDoctorFeeCode(dept)) {
+        if (!ValidateDoctorFee(code)) {
+            grid_->setCell(line, ColCode, QString());
+            ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
+            return;
+        }
+        rules_.locked[ColPrice] = false;
+        rules_.locked[ColQuantity] = true;
+        rules_.locked[ColAmount] = false;
+        grdTable_LeaveCell();
+        NextCell();
+        grdTable_EnterCell();
+    } else if (!cell(line, ColLocation).isEmpty()) {
+        if (ValidateSupply(code, cell(line, ColLocation))) {
+            rules_.locked[ColQuantity] = false;
+            grdTable_LeaveCell();
+            NextCell();
+            grdTable_EnterCell();
+        }
+    }
+}
+
+bool frmInPatient::ValidateDept(const QString& code)
+{
+    auto& s = session();
+    if (!s.gRadioRevenueCode)
+        s.gRadioRevenueCode = std::make_shared<clsRadioRevenueCode>();
+    clsRadioRevenueCode& r = *s.gRadioRevenueCode;
+    if (!r.Validate(code))
+        return false;
+    const int line = row_ + 1;
+    grid_->setCell(line, ColDept, r.RevenueID());
+    grid_->setCell(line, ColExam, r.Revenue());
+    grid_->setCell(line, ColLocation, r.LocationID());
+    grid_->setCell(line, ColInventoryCode, r.InventoryCode());
+    return true;
+}
+
+bool frmInPatient::ValidateExams(const QString& typed)
+{
+    auto& s = session();
+    const int line = row_ + 1;
+    if (!s.gCodeSearch)
+        throw std::runtime_error("The code search component was not created at start-up.");
+    suite::clsCodeSearch& search = *s.gCodeSearch;
+    search.SearchMode = true;
+    StoredProcs::GetCashBasisSetting(s.gSectionRevenueId);
+    struct Kind {
+        const char* section;
+        int kind;
+    };
+    static const Kind kKinds[] = {
+        {"CTSCAN", suite::clsCodeSearch::kCTExam},       {"XRAY", suite::clsCodeSearch::kXRayExam},
+        {"ULTRA", suite::clsCodeSearch::kUltraSound},    {"NUCLEAR", suite::clsCodeSearch::kNuclearExam},
+        {"MRI", suite::clsCodeSearch::kOtherRevenue},    {"MAMMO", suite::clsCodeSearch::kOtherRevenue},
+        {"OBULTRA", suite::clsCodeSearch::kOtherRevenue}};
+    QString code;
+    for (const Kind& k : kKinds) {
+        if (s.gSectionCode != QLatin1String(k.section))
+            continue;
+        if (k.kind == suite::clsCodeSearch::kOtherRevenue)
+            search.OtherSectionID = cell(line, ColDept).trimmed();
+        if (search.SearchListing(typed, k.kind))
+            code = search.examRecord(k.kind)->ResultCode;
+    }
+    const auto exam = code.isEmpty() ? std::nullopt : readInPatientExam(code, s);
+    openQuantity_ = exam && exam->openQuantity;
+    const QString roomLetter = RoomClassID_.trimmed().toUpper();
+    const Money readerFee = Money::fromDouble(code.isEmpty() ? 0 : ModFunc::GetReaderFee(code, roomLetter));
+    const Money pfFee = Money::fromDouble(code.isEmpty() ? 0 : ModFunc::GetProfessionalFee(code, roomLetter));
+    for (int other = 1; !code.isEmpty() && other <= lines(); ++other)
+        if (other != line && cell(other, ColCode).trimmed() == code) {
+            ui::MsgBox(QStringLiteral("Exam already selected."), ui::Buttons::OK, ui::Icon::Warning,
+                       QStringLiteral("Assessment"));
+            grdTable_LeaveCell();
+            grid_->setCell(line, col_, QString());
+            grdTable_EnterCell();
+            return false;
+        }
+    if (!exam) {
+        // Nothing found: the typed code does not stay on the line.
+        grid_->setCell(line, ColCode, QString());
+        return false;
+    }
+    const Money price = priceInPatientExam(*exam, inPatientFacts(txtAdmNo->text(), RoomClassID_, s));
+    grid_->setCell(line, ColReaderFee, readerFee.toString());
+    grid_->setCell(line, ColPFFee, pfFee.toString());
+    grid_->setCell(line, ColCode, exam->code);
+    grid_->setCell(line, ColExam, exam->name);
+    StoredProcs::WarnIfAlreadyCharged(txtAdmNo->text(), s.gSectionRevenueId, exam->code, exam->name);
+    grid_->setCell(line, ColRegularPrice, price.toString());
+    grid_->setCell(line, ColPrice, price.toString());
+    grid_->setCell(line, ColPortablePrice, QStringLiteral("0.00"));
+    for (int c = ColHighestMarkUp; c <= ColHolidayMarkUp; ++c)
+        grid_->setCell(line, c, QStringLiteral("0.00"));
+    if (price.isZero()) {
+        // A zero-priced exam is never saved: the line is cleared.
+        ui::MsgBox(QStringLiteral("Cannot process Zero Amount.") + exam->name +
+                   QStringLiteral(". Contact EDP Department for further instruction."));
+        for (int c = ColCode; c < kInPatientColumns; ++c)
+            if (c != ColStat)
+                grid_->setCell(line, c, QString());
+        return false;
+    }
+    grid_->setCell(line, ColCanEdit, exam->fixedRate ? QStringLiteral("Y") : QStringLiteral("N"));
+    grid_->setCell(line, ColClassification, exam->classification);
+    grid_->setCell(line, ColFixRate, exam->fixedRate ? QStringLiteral("True") : QStringLiteral("False"));
+    if (cell(line, ColStat).isEmpty())
+        grid_->setCell(line, ColStat, QStringLiteral("Routine"));
+    grid_->setCell(line, ColAmount, pricing::pricedAmount(price, cell(line, ColQuantity)).toString());
+    rules_.locked[ColAmount] = true;
+    return true;
+}
+
+bool frmInPatient::ValidateDoctorFee(const QString& typed)
+{
+    auto& s = session();
+    if (!s.gCodeSearch || !s.gCodeSearch->SearchListing(typed, suite::clsCodeSearch::kDoctor))
+        return false;
+    const int line = row_ + 1;
+    const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
+    grid_->setCell(line, ColCode, d.ResultCode);
+    grid_->setCell(line, ColExam, QStringLiteral("DR. ") + d.LastName + QStringLiteral(", ") + d.FirstName);
+    grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+    grid_->setCell(line, ColPrice, QString());
+    if (cell(line, ColStat).isEmpty())
+        grid_->setCell(line, ColStat, QStringLiteral("Routine"));
+    return true;
+}
+
+bool frmInPatient::ValidateSupply(const QString& typed, const QString& location)
+{
+    auto& s = session();
+    if (!s.gDrugStockCard || !s.gSupplyList)
+        return false;
+    const int line = row_ + 1;
+    s.gSupplyList->ListTitle = properCase(cell(line, ColExam));
+    s.gSupplyList->DrugsORCSR = false;
+    QString code = typed.trimmed();
+    QString loc = location;
+    bool numeric = false;
+    code.toLongLong(&numeric);
+    if (!numeric)
+        code = s.gSupplyList->ShowList(code, true, loc);
+    if (code.isEmpty() || !s.gDrugStockCard->Drug().SearchDrug(code, loc)) {
+        ui::MsgBox(QStringLiteral("Supply not found on file."), ui::Buttons::OK, ui::Icon::Information);
+        return false;
+    }
+    grid_->setCell(line, ColCode, code);
+    grid_->setCell(line, ColExam, s.gDrugStockCard->Drug().DrugName);
+    grid_->setCell(line, ColPrice,
+                   s.gSupplyNoPrice ? QStringLiteral("0.00")
+                                    : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
+    if (cell(line, ColStat).isEmpty())
+        grid_->setCell(line, ColStat, QStringLiteral("Routine"));
+    return true;
+}
+
+void frmInPatient::ComputeRowAmount()
+{
+    const int line = row_ + 1;
+    if (line < 1 || line > lines())
+        return;
+    grid_->setCell(line, ColAmount,
+                   pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
+                                       pricing::valueOfText(cell(line, ColQuantity))));
+    InitMarkUps();
+    ComputeTotal();
+}
+
+void frmInPatient::InitMarkUps()
+{
+    if (!grid_ || busy_)
+        return;
+    pricing::MarkupConditions conditions;
+    conditions.stat = chkStat->isChecked();
+    conditions.erPatient = chkERPatient->isChecked();
+    conditions.holiday = chkHoliday->isChecked();
+    conditions.portable = chkPortable->isChecked();
+    conditions.beyondHours = beyondRegHrs_;
+    bool unrecognised = false;
+    try {
+        for (int line = 1; line <= lines(); ++line) {
+            if (cell(line, ColCode).trimmed().isEmpty())
+                continue;
+            if (const auto settings = markupSettingsOf(cell(line, ColDept).trimmed()))
+                markupSettings_ = *settings;
+            // A line is STAT by its ward request's mark or by the clerk's
+            // Stat choice, which stays with the line.
+            const bool statLine = cell(line, ColMarkUpFlag) == u"Y" || grid_->statChosen(line);
+            pricing::MarkupLine l{pricing::valueOfText(cell(line, ColPrice)),
+                                  pricing::valueOfText(cell(line, ColQuantity)), statLine};
+            // A doctor's fee typed as an amount, without a price, keeps it.
+            if (cell(line, ColPrice).trimmed().isEmpty() && !cell(line, ColAmount).trimmed().isEmpty())
+                l = {pricing::valueOfText(cell(line, ColAmount)), pricing::Decimal::fromInt(1), statLine};
+            const pricing::MarkupResult r =
+                pricing::applyMarkups(l, markupSettings_, conditions, pricing::inPatientMarkupPolicy());
+            grid_->setCell(line, ColAmount, r.amount.toString());
+            grid_->setCell(line, ColPortablePrice, QStringLiteral("0.00"));
+            for (int c = ColHighestMarkUp; c <= ColHolidayMarkUp; ++c)
+                grid_->setCell(line, c, QStringLiteral("0.00"));
+            grid_->setCell(line, ColStat, r.statText);
+            unrecognised = unrecognised || !r.unrecognised.isEmpty();
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The mark-ups could not be computed; the amounts are not final."), e);
+    }
+    if (unrecognised)
+        ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
+    ComputeTotal();
+}
+
+void frmInPatient::ComputeTotal()
+{
+    QStringList amounts;
+    for (int line = 1; line <= lines(); ++line)
+        amounts << cell(line, ColAmount);
+    txtTotal->setText(pricing::runningTotal(amounts).toString());
+}
+
+void frmInPatient::cmbType_Commit()
+{
+    grid_->setCell(row_ + 1, ColStat, cmbType->currentText());
+    grid_->setStatChosen(row_ + 1, cmbType->currentText() == u"Stat");
+    InitMarkUps();
+    grdTable_LeaveCell();
+    NextCell();
+    grdTable_EnterCell();
+}
+
+void frmInPatient::chooseRateType(int line, const QString& type)
+{
+    grdTable_LeaveCell();
+    row_ = line - 1;
+    col_ = ColStat;
+    grdTable_EnterCell();
+    cmbType->setCurrentText(type);
+    cmbType_Commit();
+}
+
+void frmInPatient::cmdFilm_Click()
+{
+    const int line = row_ + 1;
+    ui::ScreenCall call;
+    call.owner = this;
+    for (int i = 0; i < 7; ++i) {
+        call.handOver.insert(QStringLiteral("Film%1").arg(i + 1),
+                             pricing::valueOfText(cell(line, ColFilm1 + i)).toDouble());
+        call.readBack << QStringLiteral("Film%1").arg(i + 1);
+    }
+    ui::openScreen(QStringLiteral("frmFilms"), call);
+    for (int i = 0; i < 7; ++i)
+        if (call.reply.contains(QStringLiteral("Film%1").arg(i + 1)))
+            grid_->setCell(line, ColFilm1 + i,
+                           QString::number(call.reply.value(QStringLiteral("Film%1").arg(i + 1)).toInt()));
+    grdTable_LeaveCell();
+    NextCell();
+    grdTable_EnterCell();
+}
+
+void frmInPatient::grdTable_DblClick(int line)
+{
+    if (line < 1 || line > lines())
+        return;
+    auto& s = session();
+    if (NursingRequest_) {
+        // Revoking the ward's request takes the cancellation right, or an
+        // administrator who confirms it.
+        if (!ModFunc::HoldsRight(15) && !ModFunc::AskAdministratorPassword())
+            return;
+        if (ui::MsgBox(QStringLiteral("Do you want to cancel request?"), ui::Buttons::YesNo, ui::Icon::Question,
+                       QStringLiteral("Warning"), ui::Answer::No) != ui::Answer::Yes)
+            return;
+        const QString code = cell(line, ColCode).trimmed();
+        try {
+            revokeWardRequest(s.gSectionRevenueId, code, txtAdmNo->text(),
+                              s.gLoginID && !s.gApproverCode.isEmpty() ? s.gApproverCode : s.gUserCode);
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The ward request could not be cancelled."), e);
+            return;
+        }
+        logPhrase(QStringLiteral("Revoke Ward Request %1 IDNUM:%2; ").arg(code, txtAdmNo->text().trimmed()));
+        closing_ = true;
+        reject();
+        return;
+    }
+    grdTable_LeaveCell();
+    grid_->removeLine(line);
+    grid_->addLine();
+    row_ = std::min(row_, lines() - 1);
+    ComputeTotal();
+}
+
+// --- Closing ------------------------------------------------------------------
+
+void frmInPatient::showMessagePanel(const QString& text)
+{
+    lblWarningMsg->setText(text);
+    Frame5->setEnabled(false);
+    Frame2->setEnabled(false);
+    fraMsg->show();
+    fraMsg->raise();
+    cmdOk->setFocus();
+}
+
+void frmInPatient::cmdOk_Click()
+{
+    fraMsg->hide();
+    Frame5->setEnabled(true);
+    Frame2->setEnabled(true);
+    if (session().gImagingReason) {
+        if (lblWarningMsg->text() == QLatin1String(kSurgicalMessage))
+            txtSurgical->setFocus();
+        else
+            txtReason->setFocus();
+    }
+}
+
+void frmInPatient::txtReason_LostFocus()
+{
+    if (session().gImagingReason && txtReason->toPlainText().isEmpty() && !fraMsg->isVisible() && isVisible())
+        showMessagePanel(QLatin1String(kReasonMessage));
+}
+
+void frmInPatient::txtSurgical_LostFocus()
+{
+    if (!session().gImagingReason || fraMsg->isVisible() || !isVisible())
+        return;
+    // When both are missing the reason is asked for first.
+    if (txtReason->toPlainText().isEmpty())
+        showMessagePanel(QLatin1String(kReasonMessage));
+    else if (txtSurgical->toPlainText().isEmpty())
+        showMessagePanel(QLatin1String(kSurgicalMessage));
+}
+
+void frmInPatient::cmdClose_Click()
+{
+    if (!txtSname->text().isEmpty() && ui::MsgBox(QStringLiteral("Request not saved. Exit anyway?"), ui::Buttons::YesNo,
+                                                  ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+        return;
+    closing_ = true;
+    reject();
+}
+
+void frmInPatient::done(int result)
+{
+    closing_ = true;
+    logPhrase(QStringLiteral("Exit In-Patient Request Entry Form; "));
+    NursingRequest_ = false;
+    SchedRequest_ = false;
+    QDialog::done(result);
+}
+
+// --- Save ---------------------------------------------------------------------
+
+InPatientEntry frmInPatient::entry() const
+{
+    const auto& s = session();
+    InPatientEntry e;
+    e.mode = NursingRequest_ ? EntryMode::Ward : SchedRequest_ ? EntryMode::Scheduled : EntryMode::Normal;
+    e.admNo = txtAdmNo->text();
+    e.hospNo = txtHospNo->text();
+    e.doctorId = txtDoctorID->text();
+    e.doctorName = txtDoctor->text();
+    e.roomNo = txtRoomNo->text();
+    e.fileNumber = txtFileNumber->text();
+    e.lastName = txtSname->text();
+    e.firstName = txtFname->text();
+    e.middleName = txtMname->text();
+    e.remarks = txtRemarks->toPlainText();
+    e.clinical = {txtMedia->text(),      txtCreatinine->text(),    txtEKG->text(),
+                  txtOximeter->text(),   txtParticular->text(),    txtRelevant->text(),
+                  txtPrecaution->text(), txtReason->toPlainText(), txtSurgical->toPlainText()};
+    e.portable = chkPortable->isChecked();
+    const bool normal = e.mode == EntryMode::Normal;
+    for (int line = 1; line <= lines(); ++line) {
+        if (cell(line, ColCode).trimmed().isEmpty())
+            continue;
+        EntryLine l;
+        l.row = line;
+        l.dept = cell(line, ColDept);
+        l.code = cell(line, ColCode);
+        l.exam = cell(line, ColExam);
+        l.quantity = cell(line, ColQuantity);
+        l.amount = cell(line, ColAmount);
+        l.classification = cell(line, ColClassification);
+        if (normal && s.gSectionCode == u"XRAY" && l.classification == u"A")
+            for (int i = 0; i < 7; ++i)
+                l.films[size_t(i)] = cell(line, ColFilm1 + i);
+        l.location = cell(line, ColLocation);
+        l.inventoryCode = cell(line, ColInventoryCode);
+        l.wardRef = cell(line, ColNurseRequestRef).trimmed();
+        l.stat = cell(line, ColStat);
+        e.lines.push_back(l);
+    }
+    return e;
+}
+
+bool frmInPatient::SaveInPatientCharges(QString& slipNo, BusinessAction action)
+{
+    auto& s = session();
+    if (!ui::checkTypedText(this))
+        return false;
+    const InPatientEntry e = entry();
+    if (const auto refusal = checkInPatientEntry(e, s)) {
+        ui::MsgBox(refusal->message, ui::Buttons::OK,
+                   refusal->kind == SaveRefusal::Kind::NoDoctor ? ui::Icon::Warning : ui::Icon::Information,
+                   refusal->title);
+        if (refusal->row > 0) {
+            grdTable_LeaveCell();
+            row_ = refusal->row - 1;
+            col_ = ColQuantity;
+            grdTable_EnterCell();
+        } else {
+            txtDoctorID->setFocus();
+        }
+        return false;
+    }
+    SaveOutcome outcome;
+    ui::ui().setBusy(true);
+    try {
+        outcome = saveInPatientCharges(userDb(), e, s, action);
+    } catch (const std::exception& ex) {
+        ui::ui().setBusy(false);
+        ui::ui().showError(QStringLiteral("The request was not saved; nothing of it was written."), ex);
+        return false;
+    }
+    ui::ui().setBusy(false);
+    recordIssuedSlips(s, outcome);
+    slipNo = outcome.lastSlip;
+    ui::MsgBox(completionMessage(outcome, s.gUnifiedSections), ui::Buttons::OK, ui::Icon::Information);
+    return true;
+}
+
+void frmInPatient::cmdSave_Click()
+{
+    auto& s = session();
+    if (s.gImagingReason) {
+        GetDiagnosis();
+        if (wardReason_.trimmed().isEmpty() && txtReason->toPlainText().trimmed().isEmpty()) {
+            grdTable->setEnabled(false);
+            showMessagePanel(QLatin1String(kReasonMessage));
+            cmdSave->setEnabled(false);
+            cmdPrint->setEnabled(false);
+            return;
+        }
+    }
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        return;
+    QString slip;
+    const bool saved = SaveInPatientCharges(slip, BusinessAction::SaveInPatientRequest);
+    logPhrase(QStringLiteral("Click Save; "));
+    if (s.gUnifiedSections)
+        StoredProcs::ClearIssuedSlipNumbers();
+    if (saved) {
+        closing_ = true;
+        accept();
+    }
+}
+
+void frmInPatient::cmdPrint_Click()
+{
+    auto& s = session();
+    if (s.gImagingReason) {
+        GetDiagnosis();
+        if (txtReason->toPlainText().trimmed().isEmpty()) {
+            showMessagePanel(QLatin1String(kReasonMessage));
+            txtReason->setFocus();
+            return;
+        }
+    }
+    if (txtDoctorID->text() != u"0" && !ModFunc::IsValidDoctor(txtDoctorID->text())) {
+        ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
+                   QStringLiteral("Message"));
+        txtDoctorID->setFocus();
+        return;
+    }
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        return;
+    QString slip;
+    // A refused or failed save keeps the form open with everything typed.
+    if (!SaveInPatientCharges(slip, BusinessAction::SavePrintIpdRequest)) {
+        if (s.gUnifiedSections)
+            StoredProcs::ClearIssuedSlipNumbers();
+        return;
+    }
+    logPhrase(QStringLiteral("Click Save and Print; "));
+    ui::ui().setBusy(true);
+    try {
+        if (s.gUnifiedSections) {
+            for (const SectionInfo& sec : sections()) {
+                const QString issued = s.*sec.issuedSlip;
+                if (issued.isEmpty())
+                    continue;
+                StoredProcs::SwitchSection(s.*sec.revenueId);
+                StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
+                if (s.gClientForm)
+                    PrintRequestFormVersion2(issued);
+                else
+                    PrintRequestForm(issued);
+            }
+        } else if (s.gClientForm) {
+            PrintRequestFormVersion2(slip);
+        } else {
+            PrintRequestForm(slip);
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The request was saved, but its papers could not be printed."), e);
+    }
+    ui::ui().setBusy(false);
+    if (s.gUnifiedSections)
+        StoredProcs::ClearIssuedSlipNumbers();
+    closing_ = true;
+    accept();
+}
+
+// --- Printing -----------------------------------------------------------------
+
+void frmInPatient::PrintRequestForm(const QString& slip)
+{
+    const auto& s = session();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    if (NursingRequest_ && s.gAdmRequestForm &&
+        ui::MsgBox(QStringLiteral("Do you want to print a request form?"), ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Request Form"), ui::Answer::No) == ui::Answer::Yes) {
+        if (ModFunc::OpenReport(folder + QStringLiteral("RadioConsultationCharged.rpt"), QStringLiteral("RADIOLOGY"),
+                                {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle, user,
+                                 txtHospNo->text()}))
+            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), s.gAutoPrintForms, QString(),
+                                QString(), QString());
+    }
+    if (ModFunc::OpenReport(
+            folder + QStringLiteral("ChargeSlip_NewFormat.rpt"), QStringLiteral("RADIOLOGY"),
+            {slip, txtAdmNo->text().trimmed(), s.gSectionRevenueId, s.gHospitalAddress, s.gHospitalName, user}))
+        ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), s.gAutoPrintForms, QString(), QString(),
+                            QString());
+    logPhrase(QStringLiteral("Click Print Request Form from Communication; "));
+}
+
+void frmInPatient::PrintRequestFormVersion2(const QString& slip)
+{
+    const auto& s = session();
+    if (s.gSiteCode != u"ZELKAN")
+        return;
+    PrintCostCenterSlip(slip);
+    if (!s.gAdmRequestForm)
+        return;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    if (ModFunc::OpenReport(folder + QStringLiteral("RadioConsultation_Version2.rpt"), QStringLiteral("RADIOLOGY"),
+                            {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle, user,
+                             txtHospNo->text()}))
+        ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), s.gAutoPrintForms, QString(), QString(),
+                            QString());
+}
+
+void frmInPatient::PrintCostCenterSlip(const QString& slip)
+{
+    const auto& s = session();
+    // The nurse's name replaces the id, so the next section's slip prints it too.
+    if (!RequestingNurse_.isEmpty())
+        RequestingNurse_ = requestingNurseName(RequestingNurse_);
+    QString company = StoredProcs::GetAccountDisplay(txtAdmNo->text());
+    if (company.trimmed().isEmpty())
+        company = txtHospNo->text().trimmed();
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    const QString userId = s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
+    const QVariantMap values = {
+        {QStringLiteral("TITLE"), costCenterTitle(s.gSectionCode)},
+        {QStringLiteral("PATIENT"),
+         txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
+        {QStringLiteral("COMPANY"), company},
+        {QStringLiteral("ADMNO"), txtAdmNo->text()},
+        {QStringLiteral("ISSUER"), user},
+        {QStringLiteral("REMARKS"), QString()},
+        {QStringLiteral("USERID"), userId},
+        {QStringLiteral("CHARGEDATE"), QDateTime::currentDateTime()},
+        {QStringLiteral("HOSPITAL"), s.gHospitalName},
+        {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
+        {QStringLiteral("ADDRESS"), s.gHospitalAddress},
+        {QStringLiteral("TIN"), QLatin1String(kHospitalTin)},
+        {QStringLiteral("HOSPNUM"), txtHospNo->text()},
+        {QStringLiteral("ROOMNUM"), txtRoomNo->text()},
+        {QStringLiteral("DOCTOR"), txtDoctor->text()},
+        {QStringLiteral("REQUESTINGNURSE"), RequestingNurse_},
+        {QStringLiteral("AGE"), txtAge->text()},
+        {QStringLiteral("COSTCENTERNUM"), slip},
+        {QStringLiteral("REMARKSTITLE"), NursingRequest_ ? QStringLiteral("Remarks") : QString()},
+        {QStringLiteral("@REFNUM"), slip},
+        {QStringLiteral("@IDNUM"), txtAdmNo->text()},
+        {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
+    };
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/ChargeSlip.rpt");
+    if (!ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"), {}))
+        return;
+    reports::Report& report = *ModFunc::gReport;
+    // The slip's parameters are filled by name: "@RefNum" takes "@REFNUM".
+    for (int i = 0; i < report.parameterCount(); ++i) {
+        const QString name = report.parameter(i).name.toUpper();
+        const auto v = values.constFind(name);
+        if (v != values.cend())
+            report.setParameterValue(i, *v);
+    }
+    ModFunc::ShowReport(false, QStringLiteral("Charge Slip ") + slip, false, QString(), QString(), QString());
+}
+
+} // namespace talvir

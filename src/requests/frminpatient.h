@@ -1,0 +1,173 @@
+#pragma once
+#include "common/businesslog.h"
+#include "requests/inpatientgrid.h"
+#include "requests/inpatientsave.h"
+#include "requests/markup.h"
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTableWidget;
+
+namespace talvir {
+
+// In-patient request entry: the imaging requests and charges of one admitted
+// patient for the current section, or all sections. Opened empty from the
+// main window (the clerk finds the patient by last name), or for a pending
+// ward or scheduled request whose opener fills the patient's boxes and the
+// properties by name before the form shows. Each opening is a new form.
+class frmInPatient : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString RoomClassID WRITE setRoomClassID READ roomClassID)
+    Q_PROPERTY(QString RequestingNurse WRITE setRequestingNurse READ requestingNurse)
+    Q_PROPERTY(bool NursingRequest WRITE setNursingRequest READ nursingRequest)
+    Q_PROPERTY(bool SchedRequest WRITE setSchedRequest READ schedRequest)
+    Q_PROPERTY(QString NursingRemarks WRITE setNursingRemarks READ nursingRemarks)
+    Q_PROPERTY(QString IdNum WRITE setIdNum READ idNum)
+    Q_PROPERTY(QString ItemID WRITE setItemID READ itemID)
+
+  public:
+    explicit frmInPatient(QWidget* parent = nullptr);
+    ~frmInPatient() override;
+
+    void setRoomClassID(const QString& v) { RoomClassID_ = v; }
+    QString roomClassID() const { return RoomClassID_; }
+    void setRequestingNurse(const QString& v) { RequestingNurse_ = v; }
+    QString requestingNurse() const { return RequestingNurse_; }
+    void setNursingRequest(bool v) { NursingRequest_ = v; }
+    bool nursingRequest() const { return NursingRequest_; }
+    void setSchedRequest(bool v) { SchedRequest_ = v; }
+    bool schedRequest() const { return SchedRequest_; }
+    void setNursingRemarks(const QString& v) { NursingRemarks_ = v; }
+    QString nursingRemarks() const { return NursingRemarks_; }
+    void setIdNum(const QString& v) { IdNum_ = v; }
+    QString idNum() const { return IdNum_; }
+    void setItemID(const QString& v) { ItemID_ = v; }
+    QString itemID() const { return ItemID_; }
+
+    // The load as the first showing runs it (tests call it directly).
+    void ensureLoaded();
+
+    // The lines of the grid (1 = the first line) and their cells.
+    requests::InPatientGridModel& model() { return *grid_; }
+    int lines() const { return grid_->lines(); }
+    QString cell(int line, int column) const { return grid_->cell(line, column); }
+    // Commits a typed text into a cell as Enter does in the cell editor.
+    void enterText(int line, int column, const QString& text);
+    // The Stat/Routine choice of a line, committed as Enter in the list does.
+    void chooseRateType(int line, const QString& type);
+    // Double-click on a line.
+    void grdTable_DblClick(int line);
+
+    void txtSname_Validate();
+    void InitMarkUps();
+    void ComputeTotal();
+    // The entry as the save reads it.
+    requests::InPatientEntry entry() const;
+    // Save and Save/Print.
+    void cmdSave_Click();
+    void cmdPrint_Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void buildPatient(class QBoxLayout* left, class QBoxLayout* right);
+    void buildClinical();
+    void buildExaminations();
+
+    void Form_Load();
+    void Form_Activate();
+    void SetGridLayout();
+    void ShowDepartmentCodes();
+    void loadWaitingRequest(bool ward);
+    void EvaluateMarkUps();
+    void ValidateStat();
+    void logPhrase(const QString& phrase);
+
+    void grdTable_EnterCell();
+    void grdTable_LeaveCell();
+    void NextCell();
+    bool txtEntry_KeyPress(class QKeyEvent* key);
+    void commitCell();
+    void ValidateCode(const QString& code, const QString& dept);
+    bool ValidateDept(const QString& code);
+    bool ValidateExams(const QString& code);
+    bool ValidateDoctorFee(const QString& code);
+    bool ValidateSupply(const QString& code, const QString& location);
+    void ComputeRowAmount();
+    void cmbType_Commit();
+    void cmdFilm_Click();
+    void placeOver(QWidget* editor);
+    void LoadExamSupplies(const QString& examCode, const QString& revenueId, int line);
+    void ClearExamSupplies(int line);
+    void LoadAllExamSupplies();
+
+    void cmdDoctor_Click();
+    void txtDoctorID_Enter();
+    void txtFileNumber_Validate();
+    void cmdFileNum_Click();
+    void CmdNewFileNo_Click();
+    void cmdSaveFileNum_Click();
+    void cmdClose_Click();
+    void cmdOk_Click();
+    void showMessagePanel(const QString& text);
+    void txtReason_LostFocus();
+    void txtSurgical_LostFocus();
+    void GetDiagnosis();
+
+    bool SaveInPatientCharges(QString& slipNo, BusinessAction action);
+    void PrintRequestForm(const QString& slip);
+    void PrintRequestFormVersion2(const QString& slip);
+    void PrintCostCenterSlip(const QString& slip);
+
+    QString RoomClassID_, RequestingNurse_, NursingRemarks_, IdNum_, ItemID_;
+    bool NursingRequest_ = false, SchedRequest_ = false;
+    bool openQuantity_ = false; // the exam priced last lets its quantity be changed
+    bool loaded_ = false, activated_ = false, beyondRegHrs_ = false, busy_ = false, closing_ = false;
+    QString wardRequestNum_;
+    QString accountText_;
+    QString wardReason_;
+    pricing::MarkupSettings markupSettings_;
+    requests::InPatientColumnRules rules_;
+    requests::InPatientGridModel* grid_ = nullptr;
+    int row_ = 0, col_ = requests::ColDept; // the current cell: grid row (line - 1) and column
+
+  public:
+    // Controls, under their original names.
+    QLabel *Label6 = nullptr, *Label9 = nullptr, *Label12 = nullptr, *lblExecPackage = nullptr,
+           *lblOpenAddInfo = nullptr, *lblCloseAddInfo = nullptr, *lblWarningMsg = nullptr, *lblItemID = nullptr,
+           *Label21 = nullptr;
+    std::array<QLabel*, 10> Label4{};
+    QLineEdit *txtSname = nullptr, *txtFname = nullptr, *txtMname = nullptr, *txtHospNo = nullptr, *txtAdmNo = nullptr,
+              *txtAdmDate = nullptr, *txtRoomNo = nullptr, *txtDoctorID = nullptr, *txtDoctor = nullptr,
+              *txtAge = nullptr, *txtBirth = nullptr, *txtPhilhealth = nullptr, *txtAccountName = nullptr,
+              *txtHouse = nullptr, *txtBarangay = nullptr, *txtTown = nullptr, *txtCivil = nullptr,
+              *txtGender = nullptr, *txtFileNumber = nullptr, *txtCSlip = nullptr, *txtTotal = nullptr,
+              *txtEntry = nullptr, *txtMedia = nullptr, *txtCreatinine = nullptr, *txtEKG = nullptr,
+              *txtOximeter = nullptr, *txtParticular = nullptr, *txtPrecaution = nullptr, *txtRelevant = nullptr;
+    QPlainTextEdit *txtDiagnosis = nullptr, *txtReason = nullptr, *txtSurgical = nullptr, *txtRemarks = nullptr;
+    std::array<QRadioButton*, 6> optCivil{};
+    std::array<QRadioButton*, 2> optSex{};
+    QCheckBox *chkStat = nullptr, *chkPortable = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr;
+    QPushButton *cmdDoctor = nullptr, *cmdFileNum = nullptr, *CmdNewFileNo = nullptr, *cmdSaveFileNum = nullptr,
+                *cmdSave = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr, *cmdSupplies = nullptr, *cmdCDF = nullptr,
+                *cmdOk = nullptr, *cmdFilm = nullptr;
+    QComboBox* cmbType = nullptr;
+    QTableView* grdTable = nullptr;
+    QTableWidget* grdSupplies = nullptr;
+    QGroupBox *Frame2 = nullptr, *Frame5 = nullptr, *fraMsg = nullptr, *fraSupplies = nullptr, *frmAddInfo = nullptr;
+};
+
+} // namespace talvir

@@ -1,0 +1,236 @@
+#include "requests/inpatient.h"
+#include "common/session.h"
+#include "lookups/clsloadexam.h"
+#include "lookups/exammasters.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "suite/picklist.h"
+
+namespace talvir::requests {
+
+namespace {
+
+constexpr QLatin1String kSearch("RADIOLOGY..spRadio_SearchAdmittedPatients");
+constexpr QLatin1String kSetup("Radiology..Sp_RadioSetup");
+constexpr QLatin1String kOpenQuantity("SELECT OpenQuantity FROM RADIOLOGY..tbBillExamListing"
+                                      " WHERE ItemID = ? AND RevenueID = ?");
+constexpr QLatin1String kBriefHistory("RADIOLOGY..Radio_BriefHistory");
+constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Remarks FROM STATION..tbNurseCommunicationFile"
+                                    " WHERE RevenueID = ? AND IDNum = ? AND ItemID = ?");
+
+QString dateText(const QVariant& v)
+{
+    const QDateTime t = v.toDateTime();
+    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+AdmittedPatient patientOf(const db::Row& r, const QDate& today)
+{
+    AdmittedPatient p;
+    p.IdNum = r.text(QStringLiteral("IdNum"));
+    p.HospNum = r.text(QStringLiteral("HospNum"));
+    p.LastName = r.text(QStringLiteral("LastName"));
+    p.FirstName = r.text(QStringLiteral("FirstName"));
+    p.MiddleName = r.text(QStringLiteral("MiddleName"));
+    p.RoomID = r.text(QStringLiteral("RoomID"));
+    p.AdmDate = dateText(r.value(QStringLiteral("AdmDate")));
+    const QDate birth = r.value(QStringLiteral("BirthDate")).toDateTime().date();
+    p.BirthDate = dateText(r.value(QStringLiteral("BirthDate")));
+    if (birth.isValid()) {
+        int years = today.year() - birth.year();
+        if (QDate(today.year(), birth.month(),
+                  std::min(birth.day(), QDate(today.year(), birth.month(), 1).daysInMonth())) > today)
+            --years;
+        p.Age = QString::number(std::max(0, years));
+    }
+    p.Sex = r.text(QStringLiteral("Sex"));
+    p.CivilStatus = r.text(QStringLiteral("CivilStatus"));
+    p.HouseStreet = r.text(QStringLiteral("HouseStreet"));
+    p.Barangay = r.text(QStringLiteral("Barangay"));
+    p.Town = r.text(QStringLiteral("Town"));
+    p.Province = r.text(QStringLiteral("Province"));
+    p.RoomClassID = r.text(QStringLiteral("RoomClassID"));
+    p.AttendingDrID = r.text(QStringLiteral("AttendingDrID"));
+    const QString last = r.text(QStringLiteral("DrLastName")), first = r.text(QStringLiteral("DrFirstName"));
+    p.AttendingDr = last.isEmpty() ? QString() : last + QStringLiteral(", ") + first;
+    p.AccountNum = r.text(QStringLiteral("AccountNum"));
+    p.company = r.text(QStringLiteral("company"));
+    p.BillingDate = dateText(r.value(QStringLiteral("BillingDate")));
+    p.OkeyCT = r.flag(QStringLiteral("OkeyCT"));
+    p.OkeyXRay = r.flag(QStringLiteral("OkeyXRay"));
+    p.OkeyUltra = r.flag(QStringLiteral("OkeyUltra"));
+    return p;
+}
+
+} // namespace
+
+std::optional<AdmittedPatient> findAdmittedPatient(const QString& typed)
+{
+    db::Database& d = userDb();
+    const suite::SearchResult found = suite::findRecord(d,
+                                                        {kSearch,
+                                                         {},
+                                                         QStringLiteral("1"),
+                                                         QStringLiteral("2"),
+                                                         QStringLiteral("0"),
+                                                         QStringLiteral("Admitted Patients")},
+                                                        typed.trimmed(), true);
+    if (found.outcome != suite::SearchOutcome::Found)
+        return std::nullopt;
+    return patientOf(found.row, d.serverNow().date());
+}
+
+std::optional<AdmittedPatient> admittedPatient(const QString& admissionNum)
+{
+    db::Database& d = userDb();
+    const db::Result r = d.call(kSearch, {QStringLiteral("1"), admissionNum.trimmed()});
+    if (r.size() != 1)
+        return std::nullopt;
+    return patientOf(r.first(), d.serverNow().date());
+}
+
+QString civilStatusText(const QString& code)
+{
+    static const char* const names[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
+    bool ok = false;
+    const int i = code.trimmed().toInt(&ok);
+    return ok && code.trimmed().size() == 1 && i >= 0 && i <= 5 ? QLatin1String(names[i]) : QString();
+}
+
+bool isClosedAccount(const QString& billingDate, const QDate& serverDate)
+{
+    return !billingDate.trimmed().isEmpty() && StoredProcs::IsAccountClosedOn(billingDate, serverDate);
+}
+
+bool sectionMayCharge(const QString& sectionCode, const AdmittedPatient& p)
+{
+    if (sectionCode == u"CTSCAN")
+        return p.OkeyCT;
+    if (sectionCode == u"XRAY")
+        return p.OkeyXRay;
+    if (sectionCode == u"ULTRA")
+        return p.OkeyUltra;
+    // The other sections' flags, by the fixed column of each section.
+    static const std::pair<const char*, const char*> columns[] = {
+        {"MRI", "OkeyMRI"}, {"MAMMO", "OkeyMammo"}, {"OBULTRA", "OkeyOB"}, {"NUCLEAR", "OkeyNu"}};
+    for (const auto& [section, column] : columns) {
+        if (sectionCode != QLatin1String(section))
+            continue;
+        const db::Result r = userDb().query(
+            QStringLiteral("SELECT COALESCE(%1, 0) AS Okey FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?")
+                .arg(QLatin1String(column)),
+            {p.IdNum.trimmed()});
+        return !r.empty() && r.first().flag(QStringLiteral("Okey"));
+    }
+    return false;
+}
+
+pricing::PricingFacts inPatientFacts(const QString& admissionNum, const QString& roomClass, const Session& s)
+{
+    const QString adm = admissionNum.trimmed();
+    pricing::PricingFacts f;
+    f.sectionCode = s.gSectionCode;
+    f.roomClass = roomClass.trimmed().toUpper();
+    const db::Result setup = userDb().call(kSetup, {QStringLiteral("1"), s.gSectionRevenueId});
+    f.companyMode = setup.empty() ? QStringLiteral("3") : setup.first().text(QStringLiteral("company")).trimmed();
+    f.companyMarkupPercent =
+        setup.empty() ? pricing::Decimal() : pricing::valueOfText(setup.first().text(QStringLiteral("CompanyMarkup")));
+    const auto factor = StoredProcs::GetInternationalRateFactor(StoredProcs::GetAccountNum(adm));
+    f.internationalFactor = pricing::Decimal::fromDouble(factor.value_or(1.0));
+    f.icuStation = StoredProcs::IsIcuStationPatient(admissionNum);
+    f.hmoClass = StoredProcs::GetHmoClass(adm);
+    f.velmora = StoredProcs::IsVelmoraPatient(adm);
+    f.erPatient = StoredProcs::IsERPatient(adm);
+    f.allowIcuRate = s.gAllowICURate;
+    f.velmoraIn = s.gVelmoraIn;
+    f.erIn = s.gERIn;
+    return f;
+}
+
+std::optional<InPatientExam> readInPatientExam(const QString& code, const Session& s)
+{
+    db::Database& d = userDb();
+    const auto r = readExamMaster(d, s, s.gSectionRevenueId, code,
+                                  QStringLiteral("Exam, Classification, RateA, RateB, RateC, RateD, RateE, RateF,"
+                                                 " RateG, RateH"),
+                                  OtherSections::Nothing);
+    if (!r || r->empty())
+        return std::nullopt;
+    const db::Row& m = r->first();
+    InPatientExam e;
+    e.code = code;
+    e.name = m.text(QStringLiteral("Exam"));
+    e.classification = m.text(QStringLiteral("Classification")).trimmed();
+    // Only CT scan, X-ray and ultrasound exams carry a class of their own.
+    if (e.classification.isEmpty() ||
+        !(s.gSectionCode == u"CTSCAN" || s.gSectionCode == u"XRAY" || s.gSectionCode == u"ULTRA"))
+        e.classification = QStringLiteral("A");
+    for (int i = 0; i < 8; ++i)
+        e.rates.letters[size_t(i)] = Money::fromDouble(m.toDouble(QStringLiteral("Rate") + QChar(u'A' + i)));
+    // The ICU rate to the cent before the international factor multiplies it.
+    e.rates.icu = Money::fromDouble(StoredProcs::GetExamIcuRate(code, QStringLiteral("ICURate")));
+    const db::Result open = d.query(kOpenQuantity, {code, s.gSectionRevenueId});
+    e.openQuantity = !open.empty() && open.first().flag(QStringLiteral("OpenQuantity"));
+    e.fixedRate = gLoadExam().ISExamFixRate(s.gSectionRevenueId, code);
+    return e;
+}
+
+Money priceInPatientExam(const InPatientExam& exam, const pricing::PricingFacts& facts)
+{
+    return pricing::priceExam(exam.rates, facts, pricing::inPatientPricePolicy());
+}
+
+ClinicalHistory exchangeBriefHistory(const QString& admissionNum, const QString& typedReason,
+                                     const QString& typedSurgical, const QString& itemId,
+                                     const QString& sectionRevenueId)
+{
+    db::Database& d = userDb();
+    const QVariantList values{admissionNum, typedReason.trimmed(), typedSurgical.trimmed()};
+    if (admissionNum != u"CASH")
+        d.call(kBriefHistory, QVariantList{QStringLiteral("1")} + values);
+    QString wardReason;
+    const db::Result ward = d.query(kWardReason, {sectionRevenueId, admissionNum, itemId});
+    if (!ward.empty())
+        wardReason = ward.first().text(QStringLiteral("Remarks"));
+    ClinicalHistory h;
+    const db::Result brief = d.call(kBriefHistory, QVariantList{QStringLiteral("0")} + values);
+    if (brief.empty())
+        return h;
+    h.found = true;
+    h.diagnosis = brief.first().text(QStringLiteral("AdmDiagnosis"));
+    const QString reason = brief.first().text(QStringLiteral("ImagingReason"));
+    h.reason = reason.trimmed().isEmpty() ? wardReason : reason;
+    h.surgical = brief.first().text(QStringLiteral("SurgicalReason"));
+    return h;
+}
+
+QString costCenterTitle(const QString& sectionCode)
+{
+    static const std::pair<const char*, const char*> titles[] = {
+        {"XRAY", "X-RAY COST CENTER SLIP"},        {"CTSCAN", "CT SCAN COST CENTER SLIP"},
+        {"ULTRA", "ULTRASOUND COST CENTER SLIP"},  {"MRI", "MRI COST CENTER SLIP"},
+        {"MAMMO", "MAMMOGRAPHY COST CENTER SLIP"}, {"OBULTRA", "OB ULTRASOUND COST CENTER SLIP"},
+        {"NUCLEAR", "NUCLEAR COST CENTER SLIP"}};
+    for (const auto& [code, title] : titles)
+        if (sectionCode == QLatin1String(code))
+            return QLatin1String(title);
+    return {};
+}
+
+QString requestingNurseName(const QString& employeeId)
+{
+    if (employeeId.isEmpty())
+        return {};
+    const db::Result r = userDb().query(QStringLiteral("SELECT LastName, FirstName, MiddleName FROM"
+                                                       " PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"),
+                                        {employeeId});
+    if (r.empty())
+        return employeeId;
+    const db::Row& e = r.first();
+    return (e.text(QStringLiteral("LastName")) + QStringLiteral(", ") + e.text(QStringLiteral("FirstName")) + u' ' +
+            e.text(QStringLiteral("MiddleName")))
+        .trimmed();
+}
+
+} // namespace talvir::requests

@@ -1,0 +1,82 @@
+#pragma once
+#include "requests/pricing.h"
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace talvir {
+struct Session;
+}
+
+// The rules of in-patient request entry that its form applies: the admitted
+// patient found by the last-name box and the refusals that end the search,
+// the exam's in-patient price, the clinical history exchanged with the
+// admission, and what the cost-centre slip prints.
+namespace talvir::requests {
+
+// An admitted patient as the search hands the form: the boxes it fills, the
+// room class that prices the exams, the attending doctor, the account and
+// its billing date, and the sections' cash-basis flags for CT scan, X-ray
+// and ultrasound.
+struct AdmittedPatient {
+    QString IdNum, HospNum, LastName, FirstName, MiddleName, RoomID, AdmDate, BirthDate, Age, Sex, CivilStatus,
+        HouseStreet, Barangay, Town, Province, RoomClassID, AttendingDrID, AttendingDr, AccountNum, company,
+        BillingDate;
+    bool OkeyCT = false, OkeyXRay = false, OkeyUltra = false;
+};
+
+// Finds an admitted patient from the typed last name (or admission number):
+// the one patient it names, or the one the clerk picks from the list of
+// admitted patients whose last name starts with it. Nothing when none was
+// found or the clerk closed the list.
+std::optional<AdmittedPatient> findAdmittedPatient(const QString& typed);
+// The admitted patient of an admission number; nothing when not admitted.
+std::optional<AdmittedPatient> admittedPatient(const QString& admissionNum);
+
+// Civil status "0" to "5" as the form shows it; empty for any other code.
+QString civilStatusText(const QString& code);
+
+// The account was billed today or earlier: nothing more is charged to it.
+bool isClosedAccount(const QString& billingDate, const QDate& serverDate);
+// The current section may post charges to the admission's account (not on
+// cash basis): CT scan, X-ray and ultrasound by the patient's flags, the other
+// sections by the admission's row; no row, or any other section, is not.
+bool sectionMayCharge(const QString& sectionCode, const AdmittedPatient& p);
+
+// The facts of the in-patient pricing for the admission in the current
+// section: rate letter, international factor, ICU station, HMO class,
+// foundation and ER status, the section's company mode and switches.
+pricing::PricingFacts inPatientFacts(const QString& admissionNum, const QString& roomClass, const Session& s);
+// An exam of the current section as the in-patient pricing reads it: name,
+// class, its rates with the ICU rate (rounded to the cent before any factor),
+// and whether its quantity may be changed.
+struct InPatientExam {
+    QString code, name, classification;
+    pricing::ExamRates rates;
+    bool openQuantity = false;
+    bool fixedRate = false;
+};
+std::optional<InPatientExam> readInPatientExam(const QString& code, const Session& s);
+Money priceInPatientExam(const InPatientExam& exam, const pricing::PricingFacts& facts);
+
+// The admission's brief history: the admission diagnosis, the reason for the
+// imaging request and the surgical history, after the typed reason and
+// history were kept (except for a cash admission); the ward's reason for the
+// request when the stored reason is blank.
+struct ClinicalHistory {
+    QString diagnosis, reason, surgical;
+    bool found = false;
+};
+ClinicalHistory exchangeBriefHistory(const QString& admissionNum, const QString& typedReason,
+                                     const QString& typedSurgical, const QString& itemId,
+                                     const QString& sectionRevenueId);
+
+// The title of a section's cost-centre slip ("X-RAY COST CENTER SLIP"); empty
+// for a code that names no section.
+QString costCenterTitle(const QString& sectionCode);
+// The name of the employee who filed the ward request ("LAST, FIRST MIDDLE");
+// the id itself when no employee has it, empty for an empty id.
+QString requestingNurseName(const QString& employeeId);
+
+} // namespace talvir::requests

@@ -1,0 +1,83 @@
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "platform/db/prefix.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/searchtext.h"
+
+// In-patient request entry's own part of the database: an admission's billing
+// date (a billed account takes no more charges) and the sections that may
+// post charges to it, and the search of admitted patients that the entry
+// form's last-name box runs.
+namespace talvir::server {
+
+using db::Database;
+using db::Migration;
+using db::Migrations;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+void patientDataInPatient(Database& d)
+{
+    d.ddl("ALTER TABLE PATIENT_DATA..tbPatient ADD COLUMN BillingDate DATETIME");
+    // Which sections may charge the admission to its account; a section whose
+    // flag is off sees the patient on cash basis.
+    for (const char* flag : {"OkeyCT", "OkeyXRay", "OkeyUltra", "OkeyMRI", "OkeyMammo", "OkeyOB", "OkeyNu"})
+        d.ddl(QStringLiteral("ALTER TABLE PATIENT_DATA..tbPatient2 ADD COLUMN %1 FLAG DEFAULT 1")
+                  .arg(QLatin1String(flag)));
+    d.createIndex("PATIENT_DATA..tbPatient", "ix_Patient_Discharge", "DcrDate, IdNum");
+}
+
+constexpr QLatin1String kAdmitted(
+    "SELECT p.IdNum, p.HospNum, m.LastName, m.FirstName, m.MiddleName, p.RoomID, p.AdmDate, m.BirthDate, m.Sex,"
+    " m.CivilStatus, m.HouseStreet, m.Barangay, m.Town, m.Province, p.RoomClass AS RoomClassID,"
+    " p.AttendingDr AS AttendingDrID, dr.LastName AS DrLastName, dr.FirstName AS DrFirstName, p.AccountNum,"
+    " c.Company AS company, p.BillingDate, x.OkeyCT, x.OkeyXRay, x.OkeyUltra"
+    " FROM PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+    " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr"
+    " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = p.AccountNum"
+    " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum");
+
+// Mode ("1" one admission by its number, or by a last name only one admitted
+// patient has; "2" the count of the list; "0" the list), text: the patients
+// admitted now (not discharged) whose last name starts with the text.
+Result searchAdmittedPatients(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString text = a.text(1).trimmed();
+    if (mode == u"1") {
+        const Result byNumber = d.query(kAdmitted + QStringLiteral(" WHERE p.IdNum = ? AND p.DcrDate IS NULL"), {text});
+        if (!byNumber.empty() || text.isEmpty())
+            return byNumber;
+        return d.query(kAdmitted + QStringLiteral(" WHERE m.LastName = ? AND p.DcrDate IS NULL"), {text});
+    }
+    const db::StartsWith starts(text);
+    const QString where = QStringLiteral(" WHERE p.DcrDate IS NULL AND ") + db::StartsWith::condition("m.LastName");
+    if (mode == u"2")
+        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient p"
+                                                   " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum") +
+                                        where,
+                                    starts.args())
+                               .toLongLong());
+    if (mode == u"0")
+        return d.query(QStringLiteral("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '')"
+                                      " AS Patient, p.IdNum, p.RoomID, p.HospNum"
+                                      " FROM PATIENT_DATA..tbPatient p"
+                                      " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum") +
+                           where + QStringLiteral(" ORDER BY m.LastName, m.FirstName, p.IdNum"),
+                       starts.args());
+    throw db::DbError(QStringLiteral("Unknown search mode of the admitted-patient search"));
+}
+
+} // namespace
+
+void registerInPatient()
+{
+    Migrations::add({"PATIENT_DATA", 8, "billing date and cash-basis flags of the admissions", patientDataInPatient});
+    Procedures::add("RADIOLOGY..spRadio_SearchAdmittedPatients", searchAdmittedPatients);
+}
+
+} // namespace talvir::server

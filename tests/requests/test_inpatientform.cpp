@@ -1,0 +1,270 @@
+#include "lookups/storedprocs.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/scriptedui.h"
+#include "requests/frminpatient.h"
+#include "requests/inpatient.h"
+#include "requests/inpatientgrid.h"
+#include "requests/inpatientscreens.h"
+#include "requests_fixture.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace talvir;
+using namespace talvir::requests;
+using namespace talvir::test;
+
+namespace {
+
+class InPatientForm : public RequestsFixture {
+  protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        auto& s = session();
+        s.gCodeSearch = std::make_shared<suite::clsCodeSearch>();
+        s.gCodeSearch->Connection = &userDb();
+        s.gImagingReason = false;
+        s.gUnifiedSections = false;
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 100, MarkUpOperator = '+',"
+                  " BeyondRegHrsFrom = '00:00:00', BeyondRegHrsTo = '23:59:59' WHERE RevenueID IN ('XR', 'US')");
+    }
+
+    // The form from the main window, with SANTOS found by the last name as typed.
+    std::unique_ptr<frmInPatient> santosForm()
+    {
+        auto f = std::make_unique<frmInPatient>();
+        f->ensureLoaded();
+        f->txtSname->setText("santos");
+        f->txtSname_Validate();
+        return f;
+    }
+
+    qint64 charges(const char* admission)
+    {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {admission});
+    }
+};
+
+TEST(InPatientGrid, ColumnsFollowTheContractOfTheWaitingRequests)
+{
+    InPatientGridModel m;
+    EXPECT_EQ(m.columnCount(), 41);
+    EXPECT_EQ(inPatientHeader(ColDept), "Dept.");
+    EXPECT_EQ(inPatientHeader(ColStat), "Stat");
+    EXPECT_EQ(inPatientHeader(ColHighestMarkUp), "Highest Mark-up Limit");
+    // A loaded line fills the columns from column 1 on.
+    QStringList values;
+    for (int c = 1; c <= 40; ++c)
+        values << QString::number(c);
+    m.appendLoaded(values);
+    EXPECT_EQ(m.cell(1, ColDept), "1");
+    EXPECT_EQ(m.cell(1, ColNurseRequestRef), "30");
+    EXPECT_EQ(m.cell(1, ColStat), "40");
+    // The grid keeps a line to type into.
+    m.removeLine(1);
+    EXPECT_EQ(m.lines(), 1);
+    EXPECT_TRUE(m.cell(1, ColCode).isEmpty());
+
+    // Only Dept., Code, Price, Quantity and Stat take the editor; the film
+    // column only while films are entered per line.
+    const auto rules = InPatientColumnRules::layout(false);
+    for (int c = 1; c < 41; ++c)
+        EXPECT_EQ(rules.locked[size_t(c)], !(c == 1 || c == 2 || c == 4 || c == 5 || c == 40)) << c;
+    EXPECT_FALSE(InPatientColumnRules::layout(true).locked[ColEnterFilm]);
+    EXPECT_EQ(inPatientColumnWidth(ColEnterFilm, false), 0);
+    EXPECT_EQ(rules.filter(ColCode, u'x'), QChar(u'X'));
+    EXPECT_TRUE(rules.filter(ColQuantity, u'a').isNull());
+    EXPECT_EQ(rules.filter(ColPrice, u'.'), QChar(u'.'));
+}
+
+TEST_F(InPatientForm, AnAdmittedPatientsExamsArePricedMarkedUpSavedAndLogged)
+{
+    auto f = santosForm();
+    EXPECT_EQ(f->txtSname->text(), "SANTOS");
+    EXPECT_EQ(f->txtAdmNo->text(), "260001");
+    EXPECT_EQ(f->txtHospNo->text(), "H000001");
+    EXPECT_EQ(f->txtRoomNo->text(), "301-A");
+    EXPECT_EQ(f->txtDoctorID->text(), "DR005"); // the attending doctor
+    EXPECT_EQ(f->roomClassID(), "A");
+    EXPECT_EQ(f->txtGender->text(), "Male");
+
+    f->enterText(1, ColCode, "xr001");
+    EXPECT_EQ(f->cell(1, ColCode), "XR001");
+    EXPECT_EQ(f->cell(1, ColExam), "CHEST PA");
+    EXPECT_EQ(f->cell(1, ColPrice), "350.00");
+    EXPECT_EQ(f->cell(1, ColQuantity), "1");
+    EXPECT_EQ(f->cell(1, ColAmount), "350.00");
+    EXPECT_EQ(f->cell(1, ColStat), "Routine");
+    f->enterText(2, ColCode, "XR004");
+    f->enterText(2, ColQuantity, "0"); // a quantity of 0 counts as 1
+    EXPECT_EQ(f->cell(2, ColQuantity), "1");
+    EXPECT_EQ(f->txtTotal->text(), "960.00");
+    // STAT on the whole request: the section's "+ 100" once per line.
+    f->chkStat->setChecked(true);
+    EXPECT_EQ(f->cell(1, ColAmount), "450.00");
+    EXPECT_EQ(f->cell(1, ColStat), "+  100");
+    EXPECT_EQ(f->txtTotal->text(), "1160.00");
+    f->chkStat->setChecked(false);
+    // One line's Stat choice stays with that line.
+    f->chooseRateType(2, "Stat");
+    EXPECT_EQ(f->cell(2, ColAmount), "710.00");
+    f->InitMarkUps();
+    EXPECT_EQ(f->cell(2, ColAmount), "710.00");
+    EXPECT_EQ(f->cell(1, ColAmount), "350.00");
+    // The same exam again is refused and its cell emptied.
+    f->enterText(3, ColCode, "XR001");
+    EXPECT_EQ(ui_->lastMessage()->text, "Exam already selected.");
+    EXPECT_TRUE(f->cell(3, ColCode).isEmpty());
+    // Bad input: letters never reach a quantity; an unknown code adds nothing.
+    f->enterText(3, ColCode, "ZZ999");
+    EXPECT_TRUE(f->cell(3, ColExam).isEmpty());
+    EXPECT_TRUE(f->cell(3, ColCode).isEmpty());
+
+    const qint64 before = slipCounter("XRAY");
+    f->cmdSave_Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    const QString slip = QStringLiteral("C%1X").arg(before);
+    EXPECT_TRUE(ui_->messages().join("|").contains("Saving completed...ChargeSlip No. : " + slip));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {slip}), 2);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {slip}).toDouble(), 1060);
+    EXPECT_EQ(db().scalar("SELECT PriorityText FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = ? AND"
+                          " ItemID = 'XR004'",
+                          {slip})
+                  .toString(),
+              "+  100");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE ?",
+                    {"%SAVE IN-PATIENT REQUEST%H000001%260001%"}),
+              1);
+}
+
+TEST_F(InPatientForm, AFailedSaveKeepsWhatWasTypedAndConsumesNoNumber)
+{
+    auto f = santosForm();
+    f->enterText(1, ColCode, "XR001");
+    // A doctor's fee after the exam: its table is gone, so the save fails midway.
+    f->enterText(2, ColDept, "MD");
+    f->model().setCell(2, ColCode, "DR005");
+    f->model().setCell(2, ColExam, "DR. REYES, MARIA");
+    f->model().setCell(2, ColQuantity, "1");
+    f->model().setCell(2, ColAmount, "500.00");
+    db().exec("DROP TABLE RADIOLOGY..tbRadioDoctorFee");
+    const qint64 before = slipCounter("XRAY");
+    const qint64 chargedBefore = charges("260001");
+    f->cmdPrint_Click();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(slipCounter("XRAY"), before);
+    EXPECT_EQ(charges("260001"), chargedBefore);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE ItemID = 'XR001' AND IdNum = '260001'"
+                    " AND RefNum = ?",
+                    {QStringLiteral("C%1X").arg(before)}),
+              0);
+    EXPECT_TRUE(ui_->messages().join("|").contains("The request was not saved; nothing of it was written."));
+    EXPECT_EQ(f->cell(1, ColCode), "XR001");
+    EXPECT_EQ(f->cell(2, ColAmount), "500.00");
+    EXPECT_EQ(f->txtAdmNo->text(), "260001");
+}
+
+TEST_F(InPatientForm, ClosedAccountsAndCashBasisAreRefused)
+{
+    // Billed yesterday: the account is closed and the form ends.
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '260001'",
+              {StoredProcs::GetServerDate().addDays(-1)});
+    auto f = santosForm();
+    EXPECT_EQ(ui_->lastMessage()->text, "Cannot post charges. The patient's account has been already closed. Please "
+                                        "contact billing for further instructions.");
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+
+    // Billed tomorrow: open. X-ray placed on cash basis: nothing can be saved.
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '260001'",
+              {StoredProcs::GetServerDate().addDays(1)});
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET OkeyXRay = 0 WHERE IdNum = '260001'");
+    auto g = santosForm();
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Cannot post charges because the patient has been placed under"));
+    EXPECT_FALSE(g->cmdSave->isEnabled());
+    EXPECT_FALSE(g->cmdPrint->isEnabled());
+}
+
+TEST_F(InPatientForm, AZeroPricedExamIsClearedAndTheDoctorIsRequired)
+{
+    auto f = santosForm();
+    f->setRoomClassID("Z"); // a room class without a rate letter prices at 0
+    f->enterText(1, ColCode, "XR002");
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Cannot process Zero Amount.CHEST PA/LATERAL"));
+    EXPECT_TRUE(f->cell(1, ColCode).isEmpty());
+    EXPECT_TRUE(f->cell(1, ColPrice).isEmpty());
+
+    f->setRoomClassID("A");
+    f->enterText(1, ColCode, "XR002");
+    f->txtDoctorID->clear();
+    f->cmdSave_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "Please enter patient's requesting doctor");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+}
+
+TEST_F(InPatientForm, TheReasonIsMandatoryWhenTheSectionAsksForIt)
+{
+    session().gImagingReason = true;
+    db().exec("DELETE FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = '260001'");
+    auto f = santosForm();
+    f->enterText(1, ColCode, "XR001");
+    f->txtReason->clear();
+    f->cmdPrint_Click();
+    EXPECT_FALSE(f->fraMsg->isHidden());
+    EXPECT_TRUE(f->lblWarningMsg->text().startsWith("No chief complaint or purpose of request is indicated."));
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    f->cmdOk->click();
+    EXPECT_TRUE(f->fraMsg->isHidden());
+    // A reason typed is kept with the admission's history and the save goes on.
+    f->txtReason->setPlainText("Fever and cough");
+    f->txtSurgical->setPlainText("NONE");
+    f->cmdPrint_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(db().scalar("SELECT ImagingReason FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = '260001'").toString(),
+              "Fever and cough");
+}
+
+TEST_F(InPatientForm, OpensByNameFromTheMainWindow)
+{
+    registerInPatientScreens();
+    EXPECT_TRUE(ui::isScreenRegistered("frmInPatient"));
+    bool opened = false;
+    ui_->onModal("frmInPatient", [&](QWidget* w) {
+        opened = w->findChild<QTableView*>("grdTable") != nullptr;
+        return 0;
+    });
+    ui::openScreen("frmInPatient");
+    EXPECT_TRUE(opened);
+}
+
+// Pictures of the form for a person to look at; taken only when
+// TALVIR_SCREENSHOT_DIR names a folder (run under a real display).
+TEST_F(InPatientForm, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    auto f = santosForm();
+    f->txtReason->setPlainText("Cough and fever for two weeks");
+    f->txtSurgical->setPlainText("NONE");
+    f->show();
+    f->enterText(1, ColCode, "XR001");
+    f->enterText(2, ColCode, "XR004");
+    f->enterText(2, ColQuantity, "2");
+    f->chooseRateType(2, "Stat");
+    f->chkHoliday->setChecked(true);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    f->grab().save(dir + "/inpatient-01-priced.png");
+    f->hide();
+}
+
+} // namespace
