@@ -29,6 +29,7 @@ const std::vector<Topic>& topics()
         resultsTopic(),
         outPatientTopic(),
         worklistTopic(),
+        inPatientTopic(),
     };
     return all;
 }
@@ -59,6 +60,8 @@ const QStringList& largeTables()
         "RADIOLOGY..tbRadioPatientDiscount",
         "RADIOLOGY..tbRadioDiscountSaved",
         "RADIOLOGY..tbRadioCashCommunication",
+        "RADIOLOGY..tbRadioCharge",
+        "PATIENT_DATA..tbPatient",
         "RADIOLOGY..tbXRResult",
         "RADIOLOGY..tbCTResult",
         "RADIOLOGY..tbULResult",

@@ -68,5 +68,6 @@ Topic filmsTopic();
 Topic resultsTopic();
 Topic outPatientTopic();
 Topic worklistTopic();
+Topic inPatientTopic();
 
 } // namespace talvir::bench

@@ -94,7 +94,7 @@ TEST_F(ChargeSlip, HundredsOfRowsPageWithTheHeaderOnEveryPageAndTheTotalAtTheEnd
     db().commit();
     auto report = openSlip();
     const Document& doc = report->document();
-    const int perPage = static_cast<int>((279.4 - 12 - 12 - 8 - 48) / 5.5);
+    const int perPage = static_cast<int>((279.4 - 12 - 12 - 8 - 47) / 5.5);
     EXPECT_EQ(doc.pageCount(), (rows + perPage - 1) / perPage); // the total fits under the last rows
     ASSERT_GT(doc.pageCount(), 5);
 
@@ -108,7 +108,7 @@ TEST_F(ChargeSlip, HundredsOfRowsPageWithTheHeaderOnEveryPageAndTheTotalAtTheEnd
         const QStringList lines = text.split('\n');
         ASSERT_GE(lines.size(), 8);
         EXPECT_TRUE(lines[0].contains("TALVIR GENERAL HOSPITAL"));
-        EXPECT_TRUE(has(text, R"(Code\s+Examination\s+Amount)"));
+        EXPECT_TRUE(has(text, R"(Code\s+Examination\s+Qty\s+Amount)"));
         EXPECT_TRUE(text.contains("SANTOS, JUAN PEREZ"));
         EXPECT_TRUE(text.contains(QString("Page %1 of %2").arg(p + 1).arg(doc.pageCount())));
         EXPECT_EQ(text.contains("TOTAL"), p == doc.pageCount() - 1);

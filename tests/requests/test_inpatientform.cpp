@@ -1,4 +1,7 @@
+#include "common/modfunc_reports.h"
 #include "lookups/storedprocs.h"
+#include "platform/reports/render.h"
+#include "platform/reports/report.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/frminpatient.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -154,7 +158,7 @@ TEST_F(InPatientForm, AFailedSaveKeepsWhatWasTypedAndConsumesNoNumber)
     f->model().setCell(2, ColExam, "DR. REYES, MARIA");
     f->model().setCell(2, ColQuantity, "1");
     f->model().setCell(2, ColAmount, "500.00");
-    db().exec("DROP TABLE RADIOLOGY..tbRadioDoctorFee");
+    db().ddl("DROP TABLE RADIOLOGY..tbRadioDoctorFee");
     const qint64 before = slipCounter("XRAY");
     const qint64 chargedBefore = charges("260001");
     f->cmdPrint_Click();
@@ -265,6 +269,118 @@ TEST_F(InPatientForm, Screenshots)
     }
     f->grab().save(dir + "/inpatient-01-priced.png");
     f->hide();
+}
+
+} // namespace
+
+namespace {
+
+// A saved slip as the report prints it.
+QString printedSlip(ui::ScriptedUi& scripted, const std::function<void()>& print)
+{
+    QStringList printed;
+    scripted.onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    print();
+    return printed.join("\n=====\n");
+}
+
+TEST_F(InPatientForm, SavePrintShowsTheSlipsOfTheSavedLinesInEntryOrder)
+{
+    auto f = santosForm();
+    int line = 0;
+    for (const char* code : {"XR004", "XR001", "XR005", "XR003", "XR002"})
+        f->enterText(++line, ColCode, code);
+    const qint64 before = slipCounter("XRAY");
+    const QString printed = printedSlip(*ui_, [&] { f->cmdPrint_Click(); });
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    SCOPED_TRACE(printed.toStdString());
+    EXPECT_TRUE(printed.contains(QStringLiteral("C%1X").arg(before)));
+    EXPECT_TRUE(printed.contains("SANTOS, JUAN PEREZ"));
+    EXPECT_TRUE(printed.contains("A260001"));
+    // The lines as the clerk entered them, amounts with thousands separators.
+    const QStringList order = {"XR004", "XR001", "XR005", "XR003", "XR002"};
+    int at = -1;
+    for (const QString& code : order) {
+        const int next = printed.indexOf(code);
+        EXPECT_GT(next, at) << code.toStdString();
+        at = next;
+    }
+    EXPECT_TRUE(QRegularExpression(R"(TOTAL\s+2,535\.50)").match(printed).hasMatch());
+}
+
+TEST_F(InPatientForm, TheClientsCostCenterSlipCarriesThePatientAndTheAccount)
+{
+    auto& s = session();
+    s.gClientForm = true;
+    s.gSiteCode = "ZELKAN";
+    auto f = santosForm();
+    f->enterText(1, ColCode, "XR001");
+    const QString printed = printedSlip(*ui_, [&] { f->cmdPrint_Click(); });
+    SCOPED_TRACE(printed.toStdString());
+    EXPECT_TRUE(printed.contains("X-RAY COST CENTER SLIP"));
+    EXPECT_TRUE(printed.contains("SANTOS, JUAN PEREZ"));
+    EXPECT_TRUE(printed.contains("301-A"));
+    EXPECT_TRUE(QRegularExpression(R"(XR001\s+CHEST PA\s+1\s+350\.00)").match(printed).hasMatch());
+    // Elsewhere the client's path prints nothing.
+    s.gSiteCode = "QRM";
+    auto g = santosForm();
+    g->enterText(1, ColCode, "XR002");
+    EXPECT_TRUE(printedSlip(*ui_, [&] { g->cmdPrint_Click(); }).isEmpty());
+    EXPECT_EQ(g->result(), QDialog::Accepted);
+}
+
+TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
+{
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat)"
+              " VALUES ('XR9101', '260001', 'H000001', 'XR', 'XR002', 'Y'),"
+              " ('XR9102', '260001', 'H000001', 'XR', 'XR003', NULL)");
+    auto& s = session();
+    s.gNurseRequestRevenueId = "XR";
+    s.gFromPendingRequest = "1"; // as the ward queue opens it
+    s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+    const auto ward = [&] {
+        auto f = std::make_unique<frmInPatient>();
+        ui::applyHandOver(f.get(), {{"NursingRequest", true},
+                                    {"IdNum", "260001"},
+                                    {"txtAdmNo.text", "260001"},
+                                    {"txtHospNo.text", "H000001"},
+                                    {"txtSname.text", "SANTOS"},
+                                    {"txtFname.text", "JUAN"},
+                                    {"RoomClassID", "A"}});
+        f->ensureLoaded();
+        return f;
+    };
+    auto f = ward();
+    ASSERT_EQ(f->cell(1, ColCode), "XR002");
+    EXPECT_EQ(f->cell(2, ColCode), "XR003");
+    EXPECT_TRUE(f->cell(f->lines(), ColCode).isEmpty()); // the entry line below
+    EXPECT_TRUE(f->chkStat->isChecked());                // the ward asked for it STAT
+
+    // No is the default: nothing is revoked.
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    f->grdTable_DblClick(1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RECORDSTATUS = 'R'").toInt(),
+              0);
+    // Yes, with an administrator's confirmation: the line's request is revoked and logged.
+    ui_->answer(ui::Answer::Yes);
+    f->grdTable_DblClick(1);
+    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9101'")
+                  .toString(),
+              "R");
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+
+    // The rest of the request is saved as it came and leaves the queue.
+    auto g = ward();
+    ASSERT_EQ(g->cell(1, ColCode), "XR003");
+    g->cmdSave_Click();
+    EXPECT_EQ(g->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9102'"
+                          " AND ProcessDate IS NOT NULL")
+                  .toInt(),
+              1);
 }
 
 } // namespace

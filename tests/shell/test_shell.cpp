@@ -102,22 +102,22 @@ TEST_F(Shell, AScreenNobodyRegisteredOpensAPlaceholderThatSaysSoAndLogsNothing)
     ASSERT_TRUE(start("admin"));
     const QString before = db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString();
     QString text;
-    ui_->onModal("frmInPatient", [&text](QWidget* form) {
+    ui_->onModal("frmAssess", [&text](QWidget* form) {
         EXPECT_TRUE(form->property("placeholder").toBool());
         text = child<QLabel>(form, "lblNotAvailable")->text();
         return 0;
     });
     main->optRevenueID_Click(0);
     main->Form_Activate();
-    click(button("btnInRequest"));
-    EXPECT_EQ(text.section('\n', 0, 0), "In-patient request entry is not available yet.");
+    click(button("btnAssessment"));
+    EXPECT_EQ(text.section('\n', 0, 0), "Assessment entry is not available yet.");
     EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence").toString(),
               before);
 
     // A registered screen replaces the placeholder without the main window knowing.
-    fakeScreen("frmInPatient");
-    click(button("btnInRequest"));
-    EXPECT_EQ(opened, QStringList{"frmInPatient"});
+    fakeScreen("frmAssess");
+    click(button("btnAssessment"));
+    EXPECT_EQ(opened, QStringList{"frmAssess"});
 }
 
 TEST_F(Shell, BuiltScreensOpenFromWhereTheOriginalReachesThem)
@@ -899,13 +899,13 @@ TEST_F(Shell, Screenshots)
         return 0;
     });
     main->LockWindow();
-    ui_->onModal("frmInPatient", [&](QWidget* form) {
+    ui_->onModal("frmAssess", [&](QWidget* form) {
         form->show();
         shoot("07-placeholder", form);
         return 0;
     });
     child<QPushButton>(main.get(), "cmdMain_1")->click();
-    child<QPushButton>(main.get(), "btnInRequest")->click();
+    child<QPushButton>(main.get(), "btnAssessment")->click();
 }
 
 } // namespace

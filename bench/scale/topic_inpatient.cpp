@@ -1,0 +1,189 @@
+// In-patient request entry: ten years of admissions and of the charge lines
+// of every section's slips (5,000,000), with the save of an admitted
+// patient's three exams under one slip, the lines a slip prints, and the
+// admitted-patient search of the entry form's last-name box.
+#include "common/businesslog.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "requests/inpatientsave.h"
+#include "scale.h"
+
+namespace talvir::bench {
+
+namespace {
+
+constexpr qint64 kAdmissions = 500'000;
+constexpr qint64 kAdmittedNow = 600; // the last admissions, not yet discharged
+constexpr qint64 kCharges = 5'000'000;
+constexpr qint64 kLinesPerSlip = 4;
+constexpr qint64 kExams = tenYears::exams / 5; // X-ray exams of the core fill
+
+QString pad(const char* prefix, qint64 n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QChar(u'0'));
+}
+QString admission(qint64 i)
+{
+    return pad("A", i, 8);
+}
+QString admissionPatient(qint64 i)
+{
+    return patientNum((i * 7 * 7919) % tenYears::patients);
+}
+QString slip(qint64 i)
+{
+    return QStringLiteral("C%1X").arg(i);
+}
+QString exam(qint64 i)
+{
+    return pad("XE", i, 6);
+}
+// Leading letters of the core fill's last names.
+QString letters(int i)
+{
+    static const char* const kLetters[] = {"DEL", "VIL", "CAS", "AQU", "NAV", "PAS", "LIM", "TAN", "OCA", "YAP"};
+    return QLatin1String(kLetters[spread(i, 10)]);
+}
+QString at(qint64 i, qint64 count)
+{
+    static const QDateTime start(QDate(2016, 1, 1), QTime(8, 0));
+    return start.addSecs(i * (10LL * 365 * 86400) / count).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void fill(db::Database&, Native& n)
+{
+    n.bulk("PATIENT_DATA..tbPatient",
+           {"IdNum", "HospNum", "AdmDate", "DcrDate", "RoomID", "AccountNum", "AttendingDr", "RoomClass"}, kAdmissions,
+           [](qint64 k, QVariantList& r) {
+               const QString admitted = at(k, kAdmissions);
+               r << admission(k) << admissionPatient(k) << admitted
+                 << (k >= kAdmissions - kAdmittedNow ? QVariant() : QVariant(at(k + 1, kAdmissions)))
+                 << QStringLiteral("R%1").arg(k % 400) << pad("A", k, 8) << doctorId(k % 5000)
+                 << QString(QChar(u'A' + int(k % 5)));
+           });
+    n.bulk("PATIENT_DATA..tbPatient2", {"IdNum"}, kAdmissions, [](qint64 k, QVariantList& r) { r << admission(k); });
+    // Each slip's lines: three exams of its section and a reading fee.
+    n.bulk("RADIOLOGY..tbRadioCharge",
+           {"RefNum", "SectionRevenueID", "RevenueID", "PatientType", "IdNum", "HospNum", "ItemID", "Description",
+            "Quantity", "Amount", "DoctorID", "RoomID", "RequestNum", "Priority", "UserID", "ChargeDate"},
+           kCharges, [](qint64 k, QVariantList& r) {
+               const qint64 s = k / kLinesPerSlip;
+               const qint64 a = s % kAdmissions;
+               const bool fee = k % kLinesPerSlip == kLinesPerSlip - 1;
+               r << slip(s) << "XR" << (fee ? "RD" : "XR") << "I" << admission(a) << admissionPatient(a)
+                 << (fee ? doctorId(s % 5000) : exam(k % kExams)) << (fee ? "DR. READER" : "EXAMINATION") << 1
+                 << (fee ? 1500 : 610) << doctorId(a % 5000) << "R1" << QVariant() << "0"
+                 << "E1002" << at(k, kCharges);
+           });
+}
+
+void useXraySession()
+{
+    auto& s = session();
+    if (s.gSectionCode == u"XRAY")
+        return;
+    s.gRevenueIdXR = "XR", s.gRevenueIdCT = "CT", s.gRevenueIdUS = "US", s.gRevenueIdMR = "MR";
+    s.gRevenueIdMM = "MM", s.gRevenueIdOB = "WC", s.gRevenueIdNU = "NU";
+    s.gSectionCode = "XRAY", s.gSectionRevenueId = "XR", s.gSectionNumber = "2", s.gSectionDeptId = "11";
+    s.gUnifiedSections = false;
+}
+
+requests::InPatientEntry entryOf(int i)
+{
+    const qint64 a = kAdmissions - 1 - spread(i, kAdmittedNow);
+    requests::InPatientEntry e;
+    e.admNo = admission(a);
+    e.hospNo = admissionPatient(a);
+    e.doctorId = doctorId(a % 5000);
+    e.doctorName = "DOCTOR";
+    e.roomNo = "R1";
+    e.clinical.reason = "Fever";
+    for (int line = 1; line <= 3; ++line) {
+        requests::EntryLine l;
+        l.row = line;
+        l.dept = "XR";
+        l.code = exam(spread(i * 3 + line, kExams));
+        l.exam = "EXAMINATION";
+        l.quantity = "1";
+        l.amount = "610.00";
+        l.classification = "A";
+        e.lines.push_back(l);
+    }
+    return e;
+}
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    ops.push_back({"in-patient save, three exams under one slip", Kind::Save,
+                   [](Database& d, int i) {
+                       useXraySession();
+                       requests::saveInPatientCharges(d, entryOf(i), session(), BusinessAction::SaveInPatientRequest);
+                   },
+                   [](Native& n, int i) {
+                       // The same writes as bare statements in one transaction.
+                       const requests::InPatientEntry e = entryOf(i);
+                       n.beginWrite();
+                       n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
+                             " RETURNING CSlip - 1");
+                       for (const auto& l : e.lines) {
+                           const QString request = QStringLiteral("NI%1-%2").arg(i).arg(l.row);
+                           n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum,"
+                                 " RefNum, ItemID, Exam, RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount,"
+                                 " UserID, Status, swfin, Quantity, RoomID, ImagingReason)"
+                                 " VALUES (?, 'XR', ?, ?, 'CBENCH', ?, 'EXAMINATION', '2026-12-12 10:00:00', ?, 'I',"
+                                 " 'CBENCH', 610, 'E1002', 'X', 'X', 1, 'R1', 'Fever')",
+                                 {request, e.hospNo, e.admNo, l.code, e.doctorId});
+                           n.run("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum,"
+                                 " IdNum, Quantity, Amount, RequestDate, swfin, By)"
+                                 " VALUES (?, 'CBENCH', ?, 'EXAMINATION', ?, ?, 1, 610, '2026-12-12 10:00:00', 'X',"
+                                 " 'E1002')",
+                                 {request, l.code, e.hospNo, e.admNo});
+                           n.run("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID,"
+                                 " PatientType, IdNum, HospNum, ItemID, Description, Quantity, Amount, UserID,"
+                                 " ChargeDate) VALUES ('CBENCH', 'XR', 'XR', 'I', ?, ?, ?, 'EXAMINATION', 1, 610,"
+                                 " 'E1002', '2026-12-12 10:00:00')",
+                                 {e.admNo, e.hospNo, l.code});
+                       }
+                       n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
+                             " VALUES ('E1002', 'XRAY', 'SAVE IN-PATIENT REQUEST', '2026-12-12 10:00:00')");
+                       n.commit();
+                   }});
+    ops.push_back({"lines of a charge slip", Kind::List,
+                   [](Database& d, int i) {
+                       d.query("SELECT C.ChargeID, C.ItemID, C.Description, C.Quantity, C.Amount, C.ChargeDate,"
+                               " M.LastName FROM RADIOLOGY..tbRadioCharge C LEFT JOIN PATIENT_DATA..tbMaster M"
+                               " ON M.HospNum = C.HospNum WHERE C.RefNum = ? AND C.SectionRevenueID = 'XR'"
+                               " AND C.CancelDate IS NULL ORDER BY C.ChargeID",
+                               {slip(spread(i, kCharges / kLinesPerSlip))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT C.ChargeID, C.ItemID, C.Description, C.Quantity, C.Amount, C.ChargeDate,"
+                             " M.LastName FROM RADIOLOGY..tbRadioCharge C LEFT JOIN PATIENT_DATA..tbMaster M"
+                             " ON M.HospNum = C.HospNum WHERE C.RefNum = ? AND C.SectionRevenueID = 'XR'"
+                             " ORDER BY C.ChargeID",
+                             {slip(spread(i, kCharges / kLinesPerSlip))});
+                   }});
+    ops.push_back({"admitted patients, last name letters", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_SearchAdmittedPatients", {QStringLiteral("0"), letters(i)});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT m.LastName, p.IdNum, p.RoomID, p.HospNum FROM PATIENT_DATA..tbPatient p"
+                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+                             " WHERE p.DcrDate IS NULL AND m.LastName >= ? AND m.LastName < ?"
+                             " ORDER BY m.LastName, m.FirstName, p.IdNum",
+                             {letters(i), letters(i) + u'~'});
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic inPatientTopic()
+{
+    return {QStringLiteral("inpatient"), fill, 1, operations()};
+}
+
+} // namespace talvir::bench
