@@ -268,6 +268,14 @@ TEST_F(InPatientForm, Screenshots)
         QTest::qWait(20);
     }
     f->grab().save(dir + "/inpatient-01-priced.png");
+    // The slips Save/Print shows, as PDF files to turn into pictures.
+    int n = 0;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        reports::writePdf(ModFunc::gReport->document(),
+                          dir + QStringLiteral("/inpatient-%1-slip.pdf").arg(++n + 1, 2, 10, QChar(u'0')));
+        return 0;
+    });
+    f->cmdPrint_Click();
     f->hide();
 }
 
@@ -334,9 +342,12 @@ TEST_F(InPatientForm, TheClientsCostCenterSlipCarriesThePatientAndTheAccount)
 
 TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
 {
-    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat)"
-              " VALUES ('XR9101', '260001', 'H000001', 'XR', 'XR002', 'Y'),"
-              " ('XR9102', '260001', 'H000001', 'XR', 'XR003', NULL)");
+    // SANTOS's ward asks for two exams, the first STAT, before anything else.
+    db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE IDNum = '260001'");
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat,"
+              " RequestDate) VALUES ('XR9101', '260001', 'H000001', 'XR', 'XR002', 'Y', ?),"
+              " ('XR9102', '260001', 'H000001', 'XR', 'XR003', NULL, ?)",
+              {db().serverNow(), db().serverNow().addSecs(60)});
     auto& s = session();
     s.gNurseRequestRevenueId = "XR";
     s.gFromPendingRequest = "1"; // as the ward queue opens it
@@ -353,20 +364,28 @@ TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
         f->ensureLoaded();
         return f;
     };
+    // The line of a ward request's item.
+    const auto lineOf = [](frmInPatient& form, const char* code) {
+        for (int line = 1; line <= form.lines(); ++line)
+            if (form.cell(line, ColCode) == QLatin1String(code))
+                return line;
+        return 0;
+    };
     auto f = ward();
-    ASSERT_EQ(f->cell(1, ColCode), "XR002");
-    EXPECT_EQ(f->cell(2, ColCode), "XR003");
+    const int xr002 = lineOf(*f, "XR002");
+    ASSERT_GT(xr002, 0);
+    EXPECT_GT(lineOf(*f, "XR003"), 0);
     EXPECT_TRUE(f->cell(f->lines(), ColCode).isEmpty()); // the entry line below
     EXPECT_TRUE(f->chkStat->isChecked());                // the ward asked for it STAT
 
     // No is the default: nothing is revoked.
     ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
-    f->grdTable_DblClick(1);
+    f->grdTable_DblClick(xr002);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RECORDSTATUS = 'R'").toInt(),
               0);
     // Yes, with an administrator's confirmation: the line's request is revoked and logged.
     ui_->answer(ui::Answer::Yes);
-    f->grdTable_DblClick(1);
+    f->grdTable_DblClick(xr002);
     EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9101'")
                   .toString(),
               "R");
@@ -374,7 +393,8 @@ TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
 
     // The rest of the request is saved as it came and leaves the queue.
     auto g = ward();
-    ASSERT_EQ(g->cell(1, ColCode), "XR003");
+    EXPECT_EQ(lineOf(*g, "XR002"), 0);
+    ASSERT_GT(lineOf(*g, "XR003"), 0);
     g->cmdSave_Click();
     EXPECT_EQ(g->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9102'"
