@@ -61,7 +61,6 @@ const QStringList& largeTables()
         "RADIOLOGY..tbRadioDiscountSaved",
         "RADIOLOGY..tbRadioCashCommunication",
         "RADIOLOGY..tbRadioCharge",
-        "PATIENT_DATA..tbPatient",
         "RADIOLOGY..tbXRResult",
         "RADIOLOGY..tbCTResult",
         "RADIOLOGY..tbULResult",
