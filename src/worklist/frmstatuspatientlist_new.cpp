@@ -541,38 +541,38 @@ void frmStatusPatientList_New::chkAllExams_Click()
         b->setEnabled(!all);
 }
 
-void frmStatusPatientList_New::SearchRadiologist()
+namespace {
+
+// Looks the code up (exact, else the picker); the code box gets the doctor's
+// code and the name box "Dr. " and the name, or both are emptied.
+void lookUpRadiologist(QLineEdit* code, QLineEdit* name, const QString& failure)
 {
     try {
         clsRadiologist doctor;
-        if (doctor.Validate(txtSearchRadID->text())) {
-            txtSearchRadID->setText(doctor.DoctorID());
-            txtSearchRadiologistName->setText(QStringLiteral("Dr. ") + doctor.FirstName() + QStringLiteral(" ") +
-                                              doctor.LastName());
+        if (doctor.Validate(code->text())) {
+            code->setText(doctor.DoctorID());
+            name->setText(QStringLiteral("Dr. ") + doctor.FirstName() + QStringLiteral(" ") + doctor.LastName());
         } else {
-            txtSearchRadID->clear();
-            txtSearchRadiologistName->clear();
+            code->clear();
+            name->clear();
         }
     } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The radiologist could not be looked up."), e);
+        ui::ui().showError(failure, e);
     }
+}
+
+} // namespace
+
+void frmStatusPatientList_New::SearchRadiologist()
+{
+    lookUpRadiologist(txtSearchRadID, txtSearchRadiologistName,
+                      QStringLiteral("The radiologist could not be looked up."));
 }
 
 void frmStatusPatientList_New::SearchCoRadiologist()
 {
-    try {
-        clsRadiologist doctor;
-        if (doctor.Validate(txtSearchRadID2->text())) {
-            txtSearchRadID2->setText(doctor.DoctorID());
-            txtSearchRadiologistName2->setText(QStringLiteral("Dr. ") + doctor.FirstName() + QStringLiteral(" ") +
-                                               doctor.LastName());
-        } else {
-            txtSearchRadID2->clear();
-            txtSearchRadiologistName2->clear();
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The co-radiologist could not be looked up."), e);
-    }
+    lookUpRadiologist(txtSearchRadID2, txtSearchRadiologistName2,
+                      QStringLiteral("The co-radiologist could not be looked up."));
 }
 
 void frmStatusPatientList_New::cmdSearchDoctor2_Click()

@@ -94,6 +94,7 @@ void frmStatusPatientList_New::buildSettingsPanel()
     colours->addWidget(chkImageAvail, 1, 0);
     colours->addWidget(lblImageAvailColor, 1, 1);
     colours->addWidget(ui::make<QLabel>(fraMonitoringSettings, "Label3", QStringLiteral("- Color")), 1, 2);
+    colours->setColumnStretch(3, 1);
     layout->addLayout(colours);
 
     auto* row = new QHBoxLayout;
