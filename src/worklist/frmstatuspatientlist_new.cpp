@@ -1,5 +1,6 @@
 #include "worklist/frmstatuspatientlist_new.h"
 #include "common/clsfunction.h"
+#include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "common/requeststatus.h"
@@ -379,10 +380,24 @@ void frmStatusPatientList_New::wireCommands()
         });
     for (QLineEdit* box : {txtSearch, txtSearchRadID, txtResidentID, txtHospNum, txtAccession, txtExams})
         box->installEventFilter(this);
+    // A click on the caption of a search box moves there.
+    for (int i : {0, 2, 3, 4})
+        Label4[i]->installEventFilter(this);
+    for (QRadioButton* option : optOrderByFieldName)
+        option->installEventFilter(this);
 }
 
 bool frmStatusPatientList_New::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* label = qobject_cast<QLabel*>(watched); label && event->type() == QEvent::MouseButtonRelease) {
+        if (label->buddy())
+            label->buddy()->setFocus();
+        return false;
+    }
+    if (auto* option = qobject_cast<QRadioButton*>(watched); option && event->type() == QEvent::MouseButtonDblClick) {
+        optOrderByFieldName_DblClick(option);
+        return true;
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && event->type() == QEvent::FocusIn) {
         ModFunc::HighlightField(box);
@@ -400,8 +415,23 @@ bool frmStatusPatientList_New::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+// A user who may change field settings may rename an order option for the
+// window's life; the order itself follows the option, not its caption.
+void frmStatusPatientList_New::optOrderByFieldName_DblClick(QRadioButton* option)
+{
+    const auto& user = session().gCurrentUser;
+    if (!user || !user->CheckUserSettings())
+        return;
+    const auto caption = ui::ui().inputBox(QStringLiteral("DB Field Name(s), separate by comma."), kTitle);
+    option->setText(caption.value_or(QString()));
+}
+
 void frmStatusPatientList_New::Form_Load()
 {
+    if (session().gColorScheme)
+        ModFunc::ApplyColorScheme(this, {},
+                                  {Label4[0], Label4[2], Label4[3], Label4[4], Label4[5], Label4[6], Label4[7],
+                                   Label4[8], fraDates, chkAllDates, chkAllExams});
     ModFunc::RestoreWindowPlacementRis(this, QStringLiteral("frmMonitoringSettings"));
     setServerDays(-1);
     chkMyPatient->setVisible(!session().gUserDoctorId.trimmed().isEmpty());

@@ -73,6 +73,7 @@ class frmStatusPatientList_New : public QDialog {
     void chkAllDates_Click();
     void chkAllExams_Click();
     void grdRequest_HeaderClick(int column);
+    void optOrderByFieldName_DblClick(QRadioButton* option);
     // The selected line (-1: none).
     int selectedLine() const;
     // The row checks: the section switch, then the refusals. The line to
