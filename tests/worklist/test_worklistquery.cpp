@@ -1,4 +1,5 @@
 #include "common/requeststatus.h"
+#include "worklist/worklistopen.h"
 #include "worklist/worklistquery.h"
 #include "worklist_fixture.h"
 
@@ -267,6 +268,55 @@ TEST_F(WorklistQuery, StatusLettersTextsAndColours)
     EXPECT_EQ(statusColour(RequestStatus::Pending), QColor(192, 192, 255));
     EXPECT_EQ(statusColour(RequestStatus::Released), QColor(0, 255, 255));
     EXPECT_EQ(statusColour(RequestStatus::Cancelled), QColor(255, 192, 128));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TemplateChooser, DecisionTable)
+{
+    using Kind = TemplateChoice::Kind;
+    const QDateTime before(QDate(2022, 6, 14), QTime(23, 59));
+    const QDateTime from(QDate(2022, 6, 15), QTime(0, 0));
+    struct Case {
+        const char* item;
+        QDateTime when;
+        const char* site;
+        const char* code;
+        const char* saved;
+        TemplateChoice expected;
+    };
+    const Case cases[] = {
+        {"154", before, "ANY", "", "", {Kind::Structured, "frmCongenital"}},
+        {"154", from, "QUOLT", "AB", "", {Kind::Structured, "frmCongenital"}},
+        {"US154", from, "ANY", "", "", {Kind::ResultEntry, "frmResultEntry"}},
+        {"US001", before, "ANY", "AB", "", {Kind::ResultEntry, "frmResultEntry"}},
+        {"US001", QDateTime(), "ANY", "AB", "", {Kind::ResultEntry, "frmResultEntry"}},
+        {"US001", from, "QUOLT", "AB", "", {Kind::SiteResultEntry, "frmResultEntry_QUOLT"}},
+        {"US001", from, "ANY", "AA", "", {Kind::Structured, "frmCongenital"}},
+        {"US001", from, "ANY", "AB", "", {Kind::Structured, "frmGYNECOLOGIC"}},
+        {"US001", from, "ANY", "AC", "", {Kind::Structured, "frmFetalDoppler"}},
+        {"US001", from, "ANY", "AD", "", {Kind::Structured, "frmGynWithColor"}},
+        {"US001", from, "ANY", "AE", "", {Kind::Structured, "frmPlacentalDopplers"}},
+        {"US001", from, "ANY", "AF", "", {Kind::Structured, "frmFirstTrimesterScan"}},
+        {"US001", from, "ANY", "AG", "", {Kind::Structured, "frmSecondAndThirdTrimesterScan"}},
+        {"US001", from, "ANY", "AH", "", {Kind::Structured, "frmGYNECOLOGIC_ver2"}},
+        {"US001", from, "ANY", "AI", "", {Kind::Structured, "frmGynecologicWithColorFlow_Ver2"}},
+        {"US001", from, "ANY", "AJ", "", {Kind::Chooser, "frm_QPLV_sel"}},
+        {"US001", from, "ANY", "AJ", "A", {Kind::Structured, "frmGynecologicWithColorFlow_Ver2"}},
+        {"US001", from, "ANY", "AJ", "B", {Kind::Structured, "frmFirstTrimesterScan"}},
+        {"US001", from, "ANY", "AJ", "C", {Kind::Structured, "frmSecondAndThirdTrimesterScan"}},
+        {"US001", from, "ANY", "aj", "", {Kind::ResultEntry, "frmResultEntry"}},
+        {"US001", from, "ANY", "", "", {Kind::ResultEntry, "frmResultEntry"}},
+        {"US001", from, "ANY", "ZZ", "", {Kind::ResultEntry, "frmResultEntry"}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(chooseTemplate(k.item, k.when, k.site, k.code, k.saved), k.expected)
+            << k.item << " " << k.code << " " << k.saved;
+    EXPECT_EQ(rowRefusal(-1, "X"), RowRefusal::NoSelection);
+    EXPECT_EQ(rowRefusal(0, " R "), RowRefusal::Cancelled);
+    EXPECT_EQ(rowRefusal(0, "Re"), RowRefusal::None);
 }
 
 } // namespace
