@@ -88,20 +88,37 @@ QString cellText(const WorklistRow& r, int column, const DisplayOptions& o)
 
 void sortRows(QList<WorklistRow>& rows, int column, bool ascending, const DisplayOptions& options)
 {
-    const auto less = [&](const WorklistRow& a, const WorklistRow& b) {
-        const QString x = cellText(a, column, options).trimmed();
-        const QString y = cellText(b, column, options).trimmed();
-        bool xn = false, yn = false;
-        const double dx = x.toDouble(&xn);
-        const double dy = y.toDouble(&yn);
-        if (xn && yn)
-            return dx < dy;
-        if (xn != yn)
-            return xn; // numbers before text
-        return x.compare(y, Qt::CaseInsensitive) < 0;
+    // Each line's key is made once: a busy section's list sorts in one pass
+    // of formatting, not one per comparison.
+    struct Key {
+        QString text;
+        bool isNumber = false;
+        double number = 0;
+        qsizetype line = 0;
     };
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const WorklistRow& a, const WorklistRow& b) { return ascending ? less(a, b) : less(b, a); });
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Key k;
+        k.text = cellText(rows.at(i), column, options).trimmed();
+        k.number = k.text.toDouble(&k.isNumber);
+        k.line = i;
+        keys.push_back(std::move(k));
+    }
+    const auto less = [](const Key& a, const Key& b) {
+        if (a.isNumber && b.isNumber)
+            return a.number < b.number;
+        if (a.isNumber != b.isNumber)
+            return a.isNumber; // numbers before text
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const Key& a, const Key& b) { return ascending ? less(a, b) : less(b, a); });
+    QList<WorklistRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& k : keys)
+        sorted << rows.at(k.line);
+    rows = std::move(sorted);
 }
 
 WorklistModel::WorklistModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -42,6 +42,41 @@ void resultCondition(const QString& test, const QVariantList& testValues, const 
                               : QStringLiteral("(") + branches.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
+// A date and time as the database hands it over: read by its digits when it
+// is text ("yyyy-MM-dd hh:mm:ss", a "T" in place of the blank, fractions
+// of a second ignored), which costs a fraction of a format-driven parse, on
+// a list of hundreds of lines four times a line; otherwise as the row reads it.
+QDateTime dateTimeOf(const db::Row& r, const QString& column)
+{
+    const QVariant v = r.value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        const auto number = [&t](qsizetype at, qsizetype width) {
+            int n = 0;
+            for (qsizetype i = at; i < at + width; ++i) {
+                const QChar c = t.at(i);
+                if (!c.isDigit())
+                    return -1;
+                n = n * 10 + c.digitValue();
+            }
+            return n;
+        };
+        if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+            const QDate day(number(0, 4), number(5, 2), number(8, 2));
+            if (t.size() == 10 && day.isValid())
+                return QDateTime(day, QTime(0, 0));
+            if (t.size() >= 19 && (t.at(10) == u' ' || t.at(10) == u'T') && t.at(13) == u':' && t.at(16) == u':') {
+                const QTime time(number(11, 2), number(14, 2), number(17, 2));
+                if (day.isValid() && time.isValid())
+                    return QDateTime(day, time);
+            }
+        }
+    }
+    return r.dateTime(column);
+}
+
 } // namespace
 
 WorklistContext sessionContext(db::Database& d)
@@ -269,7 +304,7 @@ QList<WorklistRow> readWorklist(db::Database& d, const WorklistFilters& f, const
         WorklistRow w;
         w.status = r.text(QStringLiteral("Status")).trimmed();
         w.section = r.text(QStringLiteral("Section"));
-        w.transDate = r.dateTime(QStringLiteral("TransDate"));
+        w.transDate = dateTimeOf(r, QStringLiteral("TransDate"));
         w.idNum = r.text(QStringLiteral("IdNum"));
         w.hospNum = r.text(QStringLiteral("HospNum"));
         w.patientName = r.text(QStringLiteral("LastName")) + QStringLiteral(", ") +
@@ -280,7 +315,7 @@ QList<WorklistRow> readWorklist(db::Database& d, const WorklistFilters& f, const
         w.procedure = r.text(QStringLiteral("Exam"));
         w.room = r.text(QStringLiteral("RoomID"));
         w.requestDoctor = r.text(QStringLiteral("DoctorID"));
-        w.birthDate = r.dateTime(QStringLiteral("BirthDate")).date();
+        w.birthDate = dateTimeOf(r, QStringLiteral("BirthDate")).date();
         w.age = ageAt(w.birthDate, w.transDate.date());
         w.sex = r.text(QStringLiteral("Sex"));
         w.refNum = r.text(QStringLiteral("RefNum"));
@@ -288,8 +323,8 @@ QList<WorklistRow> readWorklist(db::Database& d, const WorklistFilters& f, const
         w.transcribedBy = r.text(QStringLiteral("TranscribedBy"));
         w.editedBy = r.text(QStringLiteral("EditedBy"));
         w.verifiedBy = r.text(QStringLiteral("VerifiedBy"));
-        w.verifyDate = r.dateTime(QStringLiteral("VerifyDate"));
-        w.resultDate = r.dateTime(QStringLiteral("ResultDate"));
+        w.verifyDate = dateTimeOf(r, QStringLiteral("VerifyDate"));
+        w.resultDate = dateTimeOf(r, QStringLiteral("ResultDate"));
         w.releaseMark = r.text(QStringLiteral("isReleased")).trimmed();
         w.released = w.releaseMark == u"1";
         w.classification = r.text(QStringLiteral("Classification"));
