@@ -264,32 +264,24 @@ void CodedPicker::choose(bool onNewLine)
 
 bool CodedPicker::key(QObject* watched, int key, Qt::KeyboardModifiers modifiers)
 {
-    if (watched == search_) {
-        if (key == Qt::Key_Down) {
-            grid_->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            if (closed)
-                closed();
-            return true;
-        }
+    if (watched != search_ && watched != grid_)
         return false;
+    if (key == Qt::Key_Escape) {
+        if (closed)
+            closed();
+        return true;
     }
-    if (watched == grid_) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            choose(false);
-            return true;
-        }
-        if (key == Qt::Key_Up && modifiers == Qt::ShiftModifier && search_->isVisible()) {
-            search_->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            if (closed)
-                closed();
-            return true;
-        }
+    if (watched == search_ && key == Qt::Key_Down) {
+        grid_->setFocus();
+        return true;
+    }
+    if (watched == grid_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        choose(false);
+        return true;
+    }
+    if (watched == grid_ && key == Qt::Key_Up && modifiers == Qt::ShiftModifier && search_->isVisible()) {
+        search_->setFocus();
+        return true;
     }
     return false;
 }

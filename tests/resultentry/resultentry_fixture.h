@@ -93,6 +93,30 @@ class ResultEntryFixture : public DbFixture {
         return resultentry::openRequest(db(), "2", requestNum)->stamp;
     }
 
+    // The section's coded interpretations: normal chests (for either sex, for
+    // women, for Dr. Lim alone), a normal spine and a pneumonia.
+    void givenCodedTexts()
+    {
+        db().exec("INSERT INTO RADIOLOGY..tbXRInterpretation (Code, Description, Interpretation, Normal, ExamCode,"
+                  " Gender, RadCode) VALUES"
+                  " ('1', 'NORMAL CHEST', 'The lungs are clear. The heart`s size is normal.', '1', 'XR001', 'N', ''),"
+                  " ('2', 'NORMAL CHEST FEMALE', 'Normal female chest.', '1', 'XR001', 'F', ''),"
+                  " ('3', 'NORMAL SPINE', 'Normal spine.', '1', 'XR004', 'N', ''),"
+                  " ('4', 'NORMAL CHEST DR LIM', 'Lim`s normal chest.', '1', '', 'N', 'DR002'),"
+                  " ('5', 'PNEUMONIA', 'Pneumonia.', '0', 'XR001', 'N', '')");
+    }
+
+    // The release marks of the result and of its request: "1/1" when released.
+    QString released(const QString& request)
+    {
+        return db()
+            .scalar("SELECT COALESCE(r.isReleased, '') || '/' || COALESCE(q.isReleased, '') FROM"
+                    " RADIOLOGY..tbXRResult r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
+                    " WHERE r.RequestNum = ?",
+                    {request})
+            .toString();
+    }
+
     QVariant resultValue(const QString& requestNum, const QString& column)
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?").arg(column),

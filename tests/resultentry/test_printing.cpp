@@ -83,15 +83,6 @@ class Printing : public ResultEntryFixture {
                                .arg(column),
                            {request});
     }
-    QString released(const QString& request)
-    {
-        return db()
-            .scalar("SELECT COALESCE(r.isReleased, '') || '/' || COALESCE(q.isReleased, '') FROM"
-                    " RADIOLOGY..tbXRResult r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
-                    " WHERE r.RequestNum = ?",
-                    {request})
-            .toString();
-    }
 };
 
 TEST_F(Printing, APrintRowHoldsTheStoredResultUnderTheUserAndAdmission)

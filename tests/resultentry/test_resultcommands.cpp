@@ -104,16 +104,6 @@ class VerifyCommands : public ResultEntryFixture {
         });
     }
 
-    QString released(const QString& request)
-    {
-        return db()
-            .scalar("SELECT COALESCE(r.isReleased, '') || '/' || COALESCE(q.isReleased, '') FROM"
-                    " RADIOLOGY..tbXRResult r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
-                    " WHERE r.RequestNum = ?",
-                    {request})
-            .toString();
-    }
-
     QTemporaryDir dir;
     int prints = 0;
     int radiologistPickers = 0;
@@ -307,12 +297,7 @@ class EditorAids : public ResultEntryFixture {
     void SetUp() override
     {
         ResultEntryFixture::SetUp();
-        db().exec("INSERT INTO RADIOLOGY..tbXRInterpretation (Code, Description, Interpretation, Normal, ExamCode,"
-                  " Gender, RadCode) VALUES"
-                  " ('1', 'NORMAL CHEST', 'The lungs are clear. The heart`s size is normal.', '1', 'XR001', 'N', ''),"
-                  " ('2', 'NORMAL CHEST FEMALE', 'Normal female chest.', '1', 'XR001', 'F', ''),"
-                  " ('3', 'NORMAL SPINE', 'Normal spine.', '1', 'XR004', 'N', ''),"
-                  " ('5', 'PNEUMONIA', 'Pneumonia.', '0', 'XR001', 'N', '')");
+        givenCodedTexts();
     }
     CodedFilter filter(const QString& exam, const QString& sex) { return {"XR", "", exam, "DR001", sex}; }
     QTextEdit editor;

@@ -70,8 +70,9 @@ TEST(VerifyContinuationSteps, CommandsOpenTheRightPanelOrContinueWithTheProvenId
         const VerifyStep s = v.start(c.start);
         EXPECT_EQ(s.kind, c.kind) << c.name;
         EXPECT_EQ(s.message, c.message) << c.name;
-        if (s.kind == VerifyStep::OpenPasswordPanel || s.kind == VerifyStep::OpenFingerprintPanel)
+        if (s.kind == VerifyStep::OpenPasswordPanel || s.kind == VerifyStep::OpenFingerprintPanel) {
             EXPECT_EQ(s.prefill, "E1001") << c.name;
+        }
     }
 }
 
@@ -191,13 +192,7 @@ class CodedTexts : public ResultEntryFixture {
     void SetUp() override
     {
         ResultEntryFixture::SetUp();
-        db().exec("INSERT INTO RADIOLOGY..tbXRInterpretation (Code, Description, Interpretation, Normal, ExamCode,"
-                  " Gender, RadCode) VALUES"
-                  " ('1', 'NORMAL CHEST', 'The lungs are clear. The heart`s size is normal.', '1', 'XR001', 'N', ''),"
-                  " ('2', 'NORMAL CHEST FEMALE', 'Normal female chest.', '1', 'XR001', 'F', ''),"
-                  " ('3', 'NORMAL SPINE', 'Normal spine.', '1', 'XR004', 'N', ''),"
-                  " ('4', 'NORMAL CHEST DR LIM', 'Lim`s normal chest.', '1', '', 'N', 'DR002'),"
-                  " ('5', 'PNEUMONIA', 'Pneumonia.', '0', 'XR001', 'N', '')");
+        givenCodedTexts();
     }
 };
 
