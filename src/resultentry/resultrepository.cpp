@@ -1,5 +1,6 @@
 #include "resultentry/resultrepository.h"
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "resultentry/resultsections.h"
 
 namespace talvir::resultentry {
@@ -27,6 +28,10 @@ constexpr QLatin1String kPrintDiagnosis("RADIOLOGY..Rad_print_Diagnosis");
 constexpr QLatin1String kUpdateRequestRadTech("Radiology..spRadio_UpdateRequestRadTech");
 constexpr QLatin1String kUpdateRequestExamDate("Radiology..spRadio_UpdateRequestExamDate");
 constexpr QLatin1String kGetUserName("PASSWORD..spPass_GetUserName");
+constexpr QLatin1String kSearchRadiologists("radiology..spRadio_SearchRadiologists");
+constexpr QLatin1String kSelectRadTech("Radiology..spRadio_SelectRadTech");
+constexpr QLatin1String kRadioSetup("Radiology..Sp_RadioSetup");
+constexpr QLatin1String kBuildSupplies("Radiology..Radio_SaveBuildSupplies");
 
 // Dates stored as text by older request entry ("yyyy-MM-dd hh:mm:ss" and
 // the forms' "MM/dd/yyyy hh:mm") or as dates.
@@ -419,6 +424,56 @@ void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString
     if (drawnFromSeries)
         d.call(kFileNoSetup, {sectionRevenueId, QStringLiteral("1")});
     t.commit();
+}
+
+QList<PickedPerson> searchRadiologists(db::Database& d, const QString& text)
+{
+    QList<PickedPerson> list;
+    for (const auto& r : d.call(kSearchRadiologists, {QStringLiteral("0"), text}))
+        list << PickedPerson{r.text(QStringLiteral("DoctorID")).trimmed(), r.text(QStringLiteral("Name")).trimmed()};
+    return list;
+}
+
+QList<PickedPerson> searchRadTechs(db::Database& d, const QString& text, const QString& revenueId)
+{
+    QList<PickedPerson> list;
+    for (const auto& r : d.call(kSelectRadTech, {text, revenueId}))
+        list << PickedPerson{r.text(QStringLiteral("Code")).trimmed(), r.text(QStringLiteral("Name")).trimmed()};
+    return list;
+}
+
+QList<PickedPerson> patientFileNumbers(db::Database& d, const QString& series, const QString& lastName)
+{
+    const db::StartsWith starts(lastName.trimmed());
+    QList<PickedPerson> list;
+    const db::Result r =
+        d.query(QStringLiteral("SELECT FileNum, LastName, FirstName, MiddleName FROM RADIOLOGY..tbRadioFileNum"
+                               " WHERE RevenueID = ? AND %1 ORDER BY LastName, FirstName, FileNum LIMIT 200")
+                    .arg(db::StartsWith::condition(QStringLiteral("LastName"))),
+                QVariantList{series} + starts.args());
+    for (const auto& row : r)
+        list << PickedPerson{row.text(QStringLiteral("FileNum")).trimmed(),
+                             patientName(row.text(QStringLiteral("LastName")), row.text(QStringLiteral("FirstName")),
+                                         row.text(QStringLiteral("MiddleName")))};
+    return list;
+}
+
+bool pacsEnabled(db::Database& d, const QString& revenueId)
+{
+    const db::Result r = d.call(kRadioSetup, {QStringLiteral("1"), revenueId});
+    return !r.empty() && r.first().has(QStringLiteral("PAcs")) &&
+           r.first().text(QStringLiteral("PAcs")) == QLatin1String("True");
+}
+
+QList<ExamSupply> defaultSupplies(db::Database& d, const QString& revenueId, const QString& examId)
+{
+    QList<ExamSupply> list;
+    for (const auto& r : d.call(kBuildSupplies, {QStringLiteral("0"), revenueId, examId})) {
+        auto t = [&r](const char* c) { return r.text(QLatin1String(c)).trimmed(); };
+        list << ExamSupply{t("RevenueID"), t("ItemID"),        t("Itemdesc"), t("Quantity"),
+                           t("Location"),  t("InventoryCode"), examId};
+    }
+    return list;
 }
 
 QString employeeName(db::Database& d, const QString& code, bool fullName)

@@ -180,6 +180,29 @@ void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString
                     const QString& lastName, const QString& firstName, const QString& middleName, bool drawnFromSeries,
                     const QString& sectionRevenueId);
 
+// A person a picker offers: the code and the name as the list shows it.
+struct PickedPerson {
+    QString code, name;
+};
+// The radiologists whose last name or code starts with the text.
+QList<PickedPerson> searchRadiologists(db::Database& d, const QString& text);
+// The section's technologists whose last name or code starts with the text.
+QList<PickedPerson> searchRadTechs(db::Database& d, const QString& text, const QString& revenueId);
+
+// The file numbers of a series (a section's revenue id, or "XM") kept for
+// patients whose last name starts with the text: code is the file number,
+// name the patient's.
+QList<PickedPerson> patientFileNumbers(db::Database& d, const QString& series, const QString& lastName);
+
+// Whether the section's setup opens the image viewer (PAcs exactly "True").
+bool pacsEnabled(db::Database& d, const QString& revenueId);
+
+// A default supply of the exam, as the exam build keeps it.
+struct ExamSupply {
+    QString department, itemId, description, quantity, location, inventoryCode, examId;
+};
+QList<ExamSupply> defaultSupplies(db::Database& d, const QString& revenueId, const QString& examId);
+
 // An employee's name ("LAST, FIRST MIDDLE") or initials; the code itself (or
 // nothing) when there is no such employee.
 QString employeeName(db::Database& d, const QString& code, bool fullName);

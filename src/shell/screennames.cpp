@@ -8,6 +8,7 @@
 #include "platform/ui/ui.h"
 #include "requests/inpatientscreens.h"
 #include "requests/outpatientscreens.h"
+#include "resultentry/frmresultentry.h"
 #include "results/screens.h"
 #include "shell/frmchargeslip.h"
 #include "shell/frmintro.h"
@@ -27,6 +28,7 @@ void registerAllScreens()
     registerOutPatientScreens();
     worklist::registerWorklistScreens();
     registerInPatientScreens();
+    resultentry::registerResultEntryScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
                        ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));

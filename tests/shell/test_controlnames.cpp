@@ -1,6 +1,7 @@
 #include "common/frmspellcheckword.h"
 #include "common/modfunc.h"
 #include "platform/ui/forms.h"
+#include "resultentry/frmresultentry.h"
 #include "shell/frmmain.h"
 #include "support/fixture.h"
 #include <QPointer>
@@ -18,6 +19,7 @@ namespace {
 const std::map<QString, std::function<QWidget*()>> kForms = {
     {"frmMain", [] { return new frmMain(); }},
     {"frmSpellCheckWord", [] { return &frmSpellCheckWord::instance(); }},
+    {"frmResultEntry", [] { return new frmResultEntry(); }},
 };
 
 // Controls of existing forms that are still to be built, each with the

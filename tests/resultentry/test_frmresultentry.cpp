@@ -1,0 +1,327 @@
+#include "platform/ui/screens.h"
+#include "resultentry/frmresultentry.h"
+#include "resultentry_fixture.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTextEdit>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class ResultForm : public ResultEntryFixture {
+  protected:
+    void SetUp() override
+    {
+        ResultEntryFixture::SetUp();
+        resultentry::registerResultEntryScreens();
+        session().gRightVerifyResult = true;
+        session().gResultEdit = 1;
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmResultEntry*>(w))
+                delete w;
+        ResultEntryFixture::TearDown();
+    }
+
+    // The form as the worklist opens it, by name.
+    frmResultEntry* open(const QString& requestNum)
+    {
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            before.insert(w);
+        ui::ScreenCall call;
+        call.handOver = {{"RequestNum", requestNum}, {"RequestStatus", "X"}};
+        ui::openScreen("frmResultEntry", call);
+        EXPECT_EQ(call.result, 1) << requestNum.toStdString();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmResultEntry*>(w); f && !before.contains(w))
+                return f;
+        return nullptr;
+    }
+
+    static void write(frmResultEntry* f, const QString& text)
+    {
+        f->txtRadioID->setText("DR001");
+        f->txtRadiologist->setText("JOSE LIM CRUZ");
+        f->txtRadTechID->setText("RT001");
+        f->txtRadTech->setText("SALAZAR, JOSEPH");
+        f->txtInterpretation->setPlainText(text);
+    }
+};
+
+TEST_F(ResultForm, OpensTheRequestHandedOverWithItsPatient)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->txtPatientName->text(), "SANTOS, JUAN PEREZ");
+    EXPECT_EQ(f->txtHospitalNo->text(), "H0001");
+    EXPECT_EQ(f->txtTransNum->text(), "1001");
+    EXPECT_EQ(f->RequestStatus(), "X");
+    EXPECT_EQ(f->windowTitle(), "SANTOS, JUAN PEREZ - [ CHEST PA ]");
+    EXPECT_TRUE(f->cmdSave->isEnabled());
+    EXPECT_TRUE(f->cmdPrint1->isEnabled());
+    EXPECT_FALSE(f->cmdDirectPrintVerify->isEnabled());
+}
+
+TEST_F(ResultForm, ARequestTheSectionDoesNotHaveOpensNoWindow)
+{
+    ui::ScreenCall call;
+    call.handOver = {{"RequestNum", "9999"}};
+    ui::openScreen("frmResultEntry", call);
+    EXPECT_EQ(call.result, 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmResultEntry*>(w) && w->isVisible());
+}
+
+// The first draft creates the result, the next updates it; a draft writes
+// no version.
+TEST_F(ResultForm, DraftSavesCreateThenUpdateTheResult)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    write(f, "Both lung fields are clear.");
+    f->cmdSave->click();
+    EXPECT_EQ(ui_->messages().last(), "Draft result has been successfully saved!");
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 1);
+    EXPECT_EQ(f->RequestStatus(), "Y");
+    EXPECT_TRUE(f->saveCount().exists);
+
+    f->txtInterpretation->setPlainText("Both lung fields are clear. Heart is not enlarged.");
+    f->cmdSave->click();
+    EXPECT_EQ(ui_->messages().last(), "Draft result has been successfully saved!");
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 1);
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Both lung fields are clear. Heart is not enlarged.");
+    EXPECT_EQ(count("RADIOLOGY..tbXrResultHistory", "1001"), 0);
+}
+
+TEST_F(ResultForm, ADraftNeedsRadiologistTechnologistAndText)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    write(f, "");
+    f->cmdSave->click();
+    EXPECT_EQ(ui_->messages().last(),
+              "No result has been inputed. Please input result and continue saving the result.");
+    f->txtRadioID->clear();
+    f->txtRadiologist->setText("CRU");
+    f->txtInterpretation->setPlainText("text");
+    ui_->clear();
+    f->cmdSave->click();
+    // The message, then the radiologist picker with the radiologists found.
+    EXPECT_EQ(ui_->messages().value(0), "Please fill up the entry for the RADIOLOGIST.");
+    EXPECT_TRUE(f->pctDoctors->isVisible());
+    ASSERT_EQ(f->grdDoctors->rowCount(), 1);
+    f->grdDoctors->setCurrentCell(0, 1);
+    emit f->grdDoctors->cellDoubleClicked(0, 1);
+    EXPECT_EQ(f->txtRadioID->text(), "DR001");
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 0);
+}
+
+// Two windows on one request: the second save is refused and its text stays.
+TEST_F(ResultForm, ASaveOfAnotherWindowIsNeverOverwritten)
+{
+    frmResultEntry* a = open("1001");
+    frmResultEntry* b = open("1001");
+    ASSERT_TRUE(a && b && a != b);
+    write(a, "From the first window.");
+    a->cmdSave->click();
+    write(b, "From the second window.");
+    b->cmdSave->click();
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "From the first window.");
+    EXPECT_EQ(b->txtInterpretation->toPlainText(), "From the second window.");
+    EXPECT_NE(ui_->messages().last(), "Draft result has been successfully saved!");
+}
+
+// Loading another request leaves nothing of the first one behind.
+TEST_F(ResultForm, LoadingAnotherRequestResetsEveryPieceOfRequestState)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    write(f, "First patient's result.");
+    f->txtRadioID2->setText("DR002");
+    f->txtFileNo->setText("XR-77");
+    f->cboEquipment->setCurrentIndex(f->cboEquipment->count() - 1);
+    f->cmdSave->click();
+    ASSERT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 1);
+
+    ASSERT_TRUE(f->LoadRequestByNumber("1003"));
+    EXPECT_EQ(f->txtHospitalNo->text(), "H0002");
+    EXPECT_EQ(f->txtPatientName->text(), "REYES, ANA");
+    EXPECT_EQ(f->RequestStatus(), "X");
+    EXPECT_FALSE(f->saveCount().exists);
+    EXPECT_TRUE(f->txtInterpretation->toPlainText().isEmpty());
+    EXPECT_TRUE(f->txtRadioID2->text().isEmpty());
+    EXPECT_NE(f->txtFileNo->text(), "XR-77");
+    const resultentry::ResultValues v = f->resultValues();
+    EXPECT_EQ(v.requestNum, "1003");
+    EXPECT_EQ(v.hospNum, "H0002");
+    EXPECT_TRUE(v.coRadiologistId[0].isEmpty());
+    EXPECT_TRUE(v.equipmentCode.isEmpty());
+
+    write(f, "Second patient's result.");
+    f->cmdSave->click();
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "First patient's result.");
+    EXPECT_EQ(resultValue("1003", "PlainText").toString(), "Second patient's result.");
+}
+
+TEST_F(ResultForm, ClosingAsksBeforeUnsavedTextIsDropped)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    QPointer<frmResultEntry> guard(f);
+    write(f, "Typed, not saved.");
+    ui_->answer(ui::Answer::No);
+    f->cmdClose->click();
+    EXPECT_EQ(ui_->messages().last(), "Do you want to exit result entry?");
+    EXPECT_TRUE(f->isVisible());
+
+    // Saved, then typed again: still asked.
+    f->cmdSave->click();
+    f->txtInterpretation->append("More.");
+    ui_->clear();
+    ui_->answer(ui::Answer::No);
+    f->cmdClose->click();
+    EXPECT_EQ(ui_->messages().value(0), "Do you want to exit result entry?");
+    EXPECT_TRUE(f->isVisible());
+
+    f->cmdSave->click();
+    ui_->clear();
+    f->cmdClose->click();
+    EXPECT_TRUE(ui_->messages().isEmpty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+// The edit limit of a verified result, with two windows on it: each verify
+// goes through the window's own values and stamp, as its commands do.
+TEST_F(ResultForm, TheEditLimitHoldsAcrossTwoWindows)
+{
+    resultentry::Verification byCruz{"E4001", "JOSE LIM CRUZ", false, 1};
+    frmResultEntry* first = open("1001");
+    ASSERT_TRUE(first);
+    write(first, "Verified once.");
+    first->resultSaved(resultentry::saveVerified(db(), first->resultValues(), first->saveCount(), byCruz));
+    EXPECT_EQ(first->grdVersions->rowCount(), 1);
+
+    // Two windows open the verified result (edit count 0, limit 1).
+    frmResultEntry* a = open("1001");
+    frmResultEntry* b = open("1001");
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->cmdSave->isEnabled()); // no draft over a verified result
+    EXPECT_TRUE(a->cmdSaveVerify->isEnabled());
+    a->txtInterpretation->setPlainText("Edited in window A.");
+    a->resultSaved(resultentry::saveVerified(db(), a->resultValues(), a->saveCount(), byCruz));
+    b->txtInterpretation->setPlainText("Edited in window B.");
+    EXPECT_THROW(resultentry::saveVerified(db(), b->resultValues(), b->saveCount(), byCruz),
+                 resultentry::ResultSaveRefused);
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Edited in window A.");
+
+    // A's second edit is within the limit (count 1 = limit); the third is not.
+    a->txtInterpretation->setPlainText("Edited again in window A.");
+    a->resultSaved(resultentry::saveVerified(db(), a->resultValues(), a->saveCount(), byCruz));
+    a->txtInterpretation->setPlainText("Once too often.");
+    EXPECT_THROW(resultentry::saveVerified(db(), a->resultValues(), a->saveCount(), byCruz),
+                 resultentry::ResultSaveRefused);
+    EXPECT_EQ(a->grdVersions->rowCount(), 3);
+
+    // A window opened now is locked and says why.
+    ui_->clear();
+    frmResultEntry* late = open("1001");
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(late->txtInterpretation->isReadOnly());
+    EXPECT_FALSE(late->cmdSaveVerify->isEnabled());
+    EXPECT_EQ(ui_->messages().value(0), "Cannot edit verified result more than 1 times.");
+}
+
+// A draft never replaces a verified result, whatever the window thought.
+TEST_F(ResultForm, ADraftOverAVerifiedResultIsRefusedAndTheTextKept)
+{
+    frmResultEntry* f = open("1002");
+    ASSERT_TRUE(f);
+    write(f, "Draft first.");
+    f->cmdSave->click();
+    resultentry::Verification byCruz{"E4001", "JOSE LIM CRUZ", false, 1};
+    frmResultEntry* other = open("1002");
+    ASSERT_TRUE(other);
+    other->resultSaved(resultentry::saveVerified(db(), other->resultValues(), other->saveCount(), byCruz));
+    f->txtInterpretation->setPlainText("A later draft.");
+    f->cmdSave->click();
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "A later draft.");
+    EXPECT_FALSE(resultValue("1002", "VerifyByID").toString().isEmpty());
+    EXPECT_EQ(resultValue("1002", "PlainText").toString(), "Draft first.");
+}
+
+TEST_F(ResultForm, AVersionDoubleClickedReplacesTheEditorText)
+{
+    resultentry::Verification byCruz{"E4001", "JOSE LIM CRUZ", false, 5};
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    write(f, "First wording.");
+    f->resultSaved(resultentry::saveVerified(db(), f->resultValues(), f->saveCount(), byCruz));
+    f->txtInterpretation->setPlainText("Second wording.");
+    f->resultSaved(resultentry::saveVerified(db(), f->resultValues(), f->saveCount(), byCruz));
+    ASSERT_EQ(f->grdVersions->rowCount(), 2);
+    int firstRow = -1;
+    for (int r = 0; r < 2; ++r)
+        if (f->grdVersions->item(r, 1)->text() == "1")
+            firstRow = r;
+    ASSERT_GE(firstRow, 0);
+    emit f->grdVersions->cellDoubleClicked(firstRow, 1);
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "First wording.");
+}
+
+TEST_F(ResultForm, PreviousResultsListThePatientsOtherResults)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    write(f, "Chest result.");
+    f->cmdSave->click();
+    frmResultEntry* g = open("1002");
+    ASSERT_TRUE(g);
+    ui_->clear();
+    g->cmdPreviousresult->click();
+    ASSERT_EQ(g->grdList->rowCount(), 1);
+    EXPECT_EQ(g->grdList->item(0, 1)->text(), "1001");
+    emit g->grdList->cellDoubleClicked(0, 1);
+    EXPECT_EQ(g->txtViewPrevInterpret->toPlainText(), "Chest result.");
+
+    // Another patient has none.
+    frmResultEntry* h = open("1003");
+    ASSERT_TRUE(h);
+    ui_->clear();
+    h->cmdPreviousresult->click();
+    EXPECT_EQ(h->grdList->rowCount(), 0);
+    EXPECT_EQ(ui_->messages().value(0), "No data found!");
+}
+
+// The result table's boxes run row by row through the 28 cells and are
+// stored with the request.
+TEST_F(ResultForm, TheResultTableIsStoredWithTheRequest)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    f->cmdResultTable->click();
+    EXPECT_TRUE(f->fraResultTable->isVisible());
+    EXPECT_EQ(f->txtHead1->text(), "LEFT KIDNEY");
+    EXPECT_EQ(f->findChild<QLineEdit*>("txtFieldRow1")->text(), "Length");
+    f->findChild<QLineEdit*>("txtResultGrid_5")->setText("10.2");
+    f->lblUpdate->click();
+    EXPECT_FALSE(f->fraResultTable->isVisible());
+
+    frmResultEntry* again = open("1001");
+    ASSERT_TRUE(again);
+    again->cmdResultTable->click();
+    // Cell 5 is row 2, column 2.
+    EXPECT_EQ(again->txtResultGrid[resultentry::gridCell(2, 2)]->text(), "10.2");
+}
+
+} // namespace
