@@ -1,7 +1,8 @@
-// In-patient request entry: ten years of admissions and of the charge lines
-// of every section's slips (5,000,000), with the save of an admitted
-// patient's three exams under one slip, the lines a slip prints, and the
-// admitted-patient search of the entry form's last-name box.
+// In-patient request entry: ten years of charge lines of the slips
+// (5,000,000) over the admissions of the look-ups' fill, all discharged but
+// the last few hundred, with the save of an admitted patient's three exams
+// under one slip, the lines a slip prints, and the admitted-patient search of
+// the entry form's last-name box.
 #include "common/businesslog.h"
 #include "common/session.h"
 #include "platform/db/database.h"
@@ -12,8 +13,8 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kAdmissions = 500'000;
-constexpr qint64 kAdmittedNow = 600; // the last admissions, not yet discharged
+constexpr qint64 kAdmissions = 300'000; // the look-ups' fill
+constexpr qint64 kAdmittedNow = 600;    // the last admissions, not yet discharged
 constexpr qint64 kCharges = 5'000'000;
 constexpr qint64 kLinesPerSlip = 4;
 constexpr qint64 kExams = tenYears::exams / 5; // X-ray exams of the core fill
@@ -28,7 +29,7 @@ QString admission(qint64 i)
 }
 QString admissionPatient(qint64 i)
 {
-    return patientNum((i * 7 * 7919) % tenYears::patients);
+    return patientNum(i % tenYears::patients);
 }
 QString slip(qint64 i)
 {
@@ -50,18 +51,11 @@ QString at(qint64 i, qint64 count)
     return start.addSecs(i * (10LL * 365 * 86400) / count).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-void fill(db::Database&, Native& n)
+void fill(db::Database& d, Native& n)
 {
-    n.bulk("PATIENT_DATA..tbPatient",
-           {"IdNum", "HospNum", "AdmDate", "DcrDate", "RoomID", "AccountNum", "AttendingDr", "RoomClass"}, kAdmissions,
-           [](qint64 k, QVariantList& r) {
-               const QString admitted = at(k, kAdmissions);
-               r << admission(k) << admissionPatient(k) << admitted
-                 << (k >= kAdmissions - kAdmittedNow ? QVariant() : QVariant(at(k + 1, kAdmissions)))
-                 << QStringLiteral("R%1").arg(k % 400) << pad("A", k, 8) << doctorId(k % 5000)
-                 << QString(QChar(u'A' + int(k % 5)));
-           });
-    n.bulk("PATIENT_DATA..tbPatient2", {"IdNum"}, kAdmissions, [](qint64 k, QVariantList& r) { r << admission(k); });
+    // The look-ups' admissions were never discharged: all but the last ones are now.
+    d.exec("UPDATE PATIENT_DATA..tbPatient SET DcrDate = '2026-01-01 00:00:00' WHERE IdNum < ? AND IdNum LIKE 'A%'",
+           {admission(kAdmissions - kAdmittedNow)});
     // Each slip's lines: three exams of its section and a reading fee.
     n.bulk("RADIOLOGY..tbRadioCharge",
            {"RefNum", "SectionRevenueID", "RevenueID", "PatientType", "IdNum", "HospNum", "ItemID", "Description",

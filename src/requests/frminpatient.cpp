@@ -291,6 +291,7 @@ void frmInPatient::buildPatient(QBoxLayout* left, QBoxLayout* right)
     fg->addWidget(cmdSaveFileNum);
     txtFileNumber->installEventFilter(this);
     left->addWidget(file);
+    left->addStretch(1);
 }
 
 void frmInPatient::buildClinical()

@@ -1,10 +1,10 @@
 #include "requests/inpatient.h"
 #include "common/session.h"
 #include "lookups/clsloadexam.h"
-#include "lookups/exammasters.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "requests/outpatient.h"
 #include "suite/picklist.h"
 
 namespace talvir::requests {
@@ -13,8 +13,6 @@ namespace {
 
 constexpr QLatin1String kSearch("RADIOLOGY..spRadio_SearchAdmittedPatients");
 constexpr QLatin1String kSetup("Radiology..Sp_RadioSetup");
-constexpr QLatin1String kOpenQuantity("SELECT OpenQuantity FROM RADIOLOGY..tbBillExamListing"
-                                      " WHERE ItemID = ? AND RevenueID = ?");
 constexpr QLatin1String kBriefHistory("RADIOLOGY..Radio_BriefHistory");
 constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Remarks FROM STATION..tbNurseCommunicationFile"
                                     " WHERE RevenueID = ? AND IDNum = ? AND ItemID = ?");
@@ -150,28 +148,16 @@ pricing::PricingFacts inPatientFacts(const QString& admissionNum, const QString&
 
 std::optional<InPatientExam> readInPatientExam(const QString& code, const Session& s)
 {
-    db::Database& d = userDb();
-    const auto r = readExamMaster(d, s, s.gSectionRevenueId, code,
-                                  QStringLiteral("Exam, Classification, RateA, RateB, RateC, RateD, RateE, RateF,"
-                                                 " RateG, RateH"),
-                                  OtherSections::Nothing);
-    if (!r || r->empty())
+    // The same master row and billing-list flag as out-patient entry reads.
+    const auto read = readOutPatientExam(code, s.gSectionRevenueId);
+    if (!read)
         return std::nullopt;
-    const db::Row& m = r->first();
-    InPatientExam e;
-    e.code = code;
-    e.name = m.text(QStringLiteral("Exam"));
-    e.classification = m.text(QStringLiteral("Classification")).trimmed();
+    InPatientExam e{read->code, read->name, read->classification, read->rates, read->openQuantity};
     // Only CT scan, X-ray and ultrasound exams carry a class of their own.
-    if (e.classification.isEmpty() ||
-        !(s.gSectionCode == u"CTSCAN" || s.gSectionCode == u"XRAY" || s.gSectionCode == u"ULTRA"))
+    if (!(s.gSectionCode == u"CTSCAN" || s.gSectionCode == u"XRAY" || s.gSectionCode == u"ULTRA"))
         e.classification = QStringLiteral("A");
-    for (int i = 0; i < 8; ++i)
-        e.rates.letters[size_t(i)] = Money::fromDouble(m.toDouble(QStringLiteral("Rate") + QChar(u'A' + i)));
     // The ICU rate to the cent before the international factor multiplies it.
     e.rates.icu = Money::fromDouble(StoredProcs::GetExamIcuRate(code, QStringLiteral("ICURate")));
-    const db::Result open = d.query(kOpenQuantity, {code, s.gSectionRevenueId});
-    e.openQuantity = !open.empty() && open.first().flag(QStringLiteral("OpenQuantity"));
     e.fixedRate = gLoadExam().ISExamFixRate(s.gSectionRevenueId, code);
     return e;
 }
