@@ -404,3 +404,31 @@ TEST_F(InPatientForm, AWardRequestLoadsItsLinesAndRevokingItTakesTheRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InPatientForm, InAllSectionsModeEachSectionGetsItsSlipAndItsPapers)
+{
+    session().gUnifiedSections = true;
+    auto f = santosForm();
+    f->enterText(1, ColCode, "XR001");
+    // An ultrasound on the next line: the line's department decides its section.
+    f->model().setCell(2, ColDept, "US");
+    f->enterText(2, ColCode, "US002");
+    ASSERT_EQ(f->cell(2, ColExam), "KUB ULTRASOUND");
+    const qint64 xray = slipCounter("XRAY"), ultrasound = slipCounter("ULTRA");
+    const QString printed = printedSlip(*ui_, [&] { f->cmdPrint_Click(); });
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    const QString xraySlip = QStringLiteral("C%1X").arg(xray), usSlip = QStringLiteral("C%1U").arg(ultrasound);
+    EXPECT_TRUE(ui_->messages().join("|").contains("(XR) " + xraySlip));
+    EXPECT_TRUE(ui_->messages().join("|").contains("(US) " + usSlip));
+    // X-ray's slip first, then ultrasound's, each with its own line.
+    const QStringList slips = printed.split("\n=====\n");
+    ASSERT_EQ(slips.size(), 2) << printed.toStdString();
+    EXPECT_TRUE(slips[0].contains(xraySlip) && slips[0].contains("CHEST PA") && !slips[0].contains("KUB"));
+    EXPECT_TRUE(slips[1].contains(usSlip) && slips[1].contains("KUB ULTRASOUND"));
+    // The entry's slips are forgotten after the save.
+    EXPECT_TRUE(session().gSlipNumXR.isEmpty() && session().gSlipNumUS.isEmpty());
+}
+
+} // namespace
