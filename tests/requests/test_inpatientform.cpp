@@ -432,3 +432,38 @@ TEST_F(InPatientForm, InAllSectionsModeEachSectionGetsItsSlipAndItsPapers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InPatientForm, FilmsOfAnXrayLineAreEnteredOverItsCellAndSaved)
+{
+    auto& s = session();
+    s.gFilm = true;
+    s.gFilmStockCard = false;
+    // The film dialog as the film room registers it: the counts handed in, the chosen ones back.
+    QVariantMap handedIn;
+    ui::registerScreen("frmFilms", [&](ui::ScreenCall& call) {
+        handedIn = call.handOver;
+        call.reply = {{"Film1", 2}, {"Film2", 0}, {"Film3", 1}, {"Film4", 0}, {"Film5", 0}, {"Film6", 0}, {"Film7", 0}};
+    });
+    auto f = santosForm();
+    f->enterText(1, ColCode, "XR001");
+    emit f->grdTable->clicked(f->model().index(0, ColEnterFilm));
+    ASSERT_FALSE(f->cmdFilm->isHidden()); // a class "A" exam takes films
+    f->cmdFilm->click();
+    ui::unregisterScreen("frmFilms");
+    EXPECT_EQ(handedIn.value("Film1").toInt(), 0);
+    EXPECT_EQ(f->cell(1, ColFilm1), "2");
+    EXPECT_EQ(f->cell(1, ColFilm1 + 2), "1");
+
+    const qint64 before = slipCounter("XRAY");
+    f->cmdSave_Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    const db::Result films = db().query("SELECT Film1, Film3 FROM RADIOLOGY..tbXRRequest WHERE RefNum = ?",
+                                        {QStringLiteral("C%1X").arg(before)});
+    ASSERT_EQ(films.size(), 1);
+    EXPECT_EQ(films.first().toLongLong("Film1"), 2);
+    EXPECT_EQ(films.first().toLongLong("Film3"), 1);
+}
+
+} // namespace
