@@ -926,12 +926,6 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // A typed apostrophe is kept as a backquote, everywhere on the form.
-        if (key->text() == u"'" && (watched == txtSname || watched == txtFileNumber)) {
-            if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                edit->insert(QStringLiteral("`"));
-            return true;
-        }
         if (watched == txtEntry)
             return txtEntry_KeyPress(key);
         if (watched == cmbType && isEnter(key)) {
@@ -1023,7 +1017,7 @@ bool frmInPatient::txtEntry_KeyPress(QKeyEvent* key)
     const QString t = key->text();
     if (t.size() != 1 || t.at(0).unicode() < 32)
         return false;
-    const QChar c = t.at(0) == u'\'' ? QChar(u'`') : rules_.filter(col_, t.at(0));
+    const QChar c = rules_.filter(col_, t.at(0));
     if (c.isNull())
         return true;
     if (c != t.at(0)) {
@@ -1044,7 +1038,7 @@ void frmInPatient::enterText(int line, int column, const QString& text)
     col_ = column;
     QString typed;
     for (QChar c : text) {
-        const QChar f = c == u'\'' ? QChar(u'`') : rules_.filter(column, c);
+        const QChar f = rules_.filter(column, c);
         if (!f.isNull())
             typed += f;
     }

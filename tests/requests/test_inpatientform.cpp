@@ -226,12 +226,12 @@ TEST_F(InPatientForm, TheReasonIsMandatoryWhenTheSectionAsksForIt)
     f->cmdOk->click();
     EXPECT_TRUE(f->fraMsg->isHidden());
     // A reason typed is kept with the admission's history and the save goes on.
-    f->txtReason->setPlainText("Fever and cough");
+    f->txtReason->setPlainText("Fever and the patient's cough"); // an apostrophe is kept as typed
     f->txtSurgical->setPlainText("NONE");
     f->cmdPrint_Click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(db().scalar("SELECT ImagingReason FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = '260001'").toString(),
-              "Fever and cough");
+              "Fever and the patient's cough");
 }
 
 TEST_F(InPatientForm, OpensByNameFromTheMainWindow)
