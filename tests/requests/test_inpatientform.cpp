@@ -467,3 +467,42 @@ TEST_F(InPatientForm, FilmsOfAnXrayLineAreEnteredOverItsCellAndSaved)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InPatientForm, AnExamIsEnteredWithTheKeyboardAlone)
+{
+    auto f = santosForm();
+    f->show();
+    QCoreApplication::processEvents();
+    // The cursor on the first line: the editor lies over the department, the section's own.
+    emit f->grdTable->clicked(f->model().index(0, ColDept));
+    ASSERT_FALSE(f->txtEntry->isHidden());
+    EXPECT_EQ(f->txtEntry->text(), "XR");
+    QTest::keyClick(f->txtEntry, Qt::Key_Return);
+    QTest::keyClicks(f->txtEntry, "xr001");
+    EXPECT_EQ(f->txtEntry->text(), "XR001"); // typed in upper case
+    QTest::keyClick(f->txtEntry, Qt::Key_Return);
+    EXPECT_EQ(f->cell(1, ColExam), "CHEST PA")
+        << ui_->messages().join("|").toStdString() << " cell " << f->cell(1, ColCode).toStdString();
+    // On to the price, which Enter confirms; the quantity of this exam is fixed.
+    EXPECT_EQ(f->txtEntry->text(), "350.00");
+    QTest::keyClicks(f->txtEntry, "abc"); // letters never reach a price
+    EXPECT_EQ(f->txtEntry->text(), "350.00");
+    QTest::keyClick(f->txtEntry, Qt::Key_Return);
+    // The rate type: Stat chosen with the arrow key and Enter.
+    ASSERT_FALSE(f->cmbType->isHidden());
+    QTest::keyClick(f->cmbType, Qt::Key_Up);
+    EXPECT_EQ(f->cmbType->currentText(), "Stat");
+    QTest::keyClick(f->cmbType, Qt::Key_Return);
+    EXPECT_EQ(f->cell(1, ColAmount), "450.00");
+    EXPECT_EQ(f->txtTotal->text(), "450.00");
+    // The next line opens on its department, the section's own.
+    EXPECT_FALSE(f->txtEntry->isHidden());
+    EXPECT_EQ(f->txtEntry->text(), "XR");
+    f->cmdSave->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    f->hide();
+}
+
+} // namespace
