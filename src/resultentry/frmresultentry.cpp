@@ -14,6 +14,7 @@
 #include "resultentry/resultsections.h"
 #include "resultentry/resulttext.h"
 #include "suite/currentuser.h"
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -185,6 +186,7 @@ void frmResultEntry::buildHeader(QWidget* p)
     txtIDNum = box(p, "txtIDNum");
     txtFileNo = box(p, "txtFileNo", false);
     txtFileNo->setMaxLength(20);
+    txtFileNo->setMinimumWidth(110);
     cmdFileNum = button(p, "cmdFileNum", QStringLiteral("..."));
     cmdFileNum->setToolTip(QStringLiteral("The patient's file numbers"));
     CmdNewFileNo = button(p, "CmdNewFileNo", QStringLiteral("*New"));
@@ -203,6 +205,7 @@ void frmResultEntry::buildHeader(QWidget* p)
     txtRadTech = box(p, "txtRadTech", false);
     cmdRadCode = button(p, "cmdRadCode", QStringLiteral("..."));
     txtExamDate = box(p, "txtExamDate");
+    txtExamDate->hide(); // the picker shows the date; the box keeps it as text
     dtExamDate = ui::make<QDateTimeEdit>(p, "dtExamDate");
     dtExamDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy hh:mm"));
     dtExamDate->setCalendarPopup(true);
@@ -212,6 +215,8 @@ void frmResultEntry::buildHeader(QWidget* p)
     txtAdmDiagnosis = box(p, "txtAdmDiagnosis");
     for (QPushButton* b : {cmdFileNum, cmdRefPhysician, cmdRadiologist, cmdRadCode})
         b->setFixedWidth(28);
+    for (QPushButton* b : {CmdNewFileNo, cmdOk, cmdSaveExamDate})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
 
     auto* g = new QGridLayout(p);
     g->setContentsMargins(6, 4, 6, 4);
@@ -256,8 +261,7 @@ void frmResultEntry::buildHeader(QWidget* p)
     g->addWidget(techLabel, 4, 0);
     g->addLayout(tech, 4, 1, 1, 3);
     auto* exam = new QHBoxLayout;
-    exam->addWidget(txtExamDate, 1);
-    exam->addWidget(dtExamDate);
+    exam->addWidget(dtExamDate, 1);
     exam->addWidget(cmdSaveExamDate);
     auto* examLabel = new QLabel(QStringLiteral("Exam. Date :"), p);
     examLabel->setBuddy(dtExamDate);
@@ -338,12 +342,20 @@ void frmResultEntry::buildStaging()
     cmdDirectPrintVerify = button(p, "cmdDirectPrintVerify", QStringLiteral("Direct Print/Verif&y"));
     cmdDirectPrintVerify->setEnabled(false);
     cmdPrevious = button(p, "cmdPrevious", QStringLiteral("Previous"));
+    // Each option array is a group of its own: sex and civil status are
+    // chosen apart.
+    auto* sexGroup = new QButtonGroup(p);
+    auto* civilGroup = new QButtonGroup(p);
     const char* sexes[] = {"Male", "Female"};
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         optSex[i] = ui::make<QRadioButton>(p, ui::indexed(QStringLiteral("optSex"), i), QLatin1String(sexes[i]));
+        sexGroup->addButton(optSex[i], i);
+    }
     const char* civil[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         optCivil[i] = ui::make<QRadioButton>(p, ui::indexed(QStringLiteral("optCivil"), i), QLatin1String(civil[i]));
+        civilGroup->addButton(optCivil[i], i);
+    }
     dtpResultDate = ui::make<QDateTimeEdit>(p, "dtpResultDate");
     dtpExamDate = ui::make<QDateTimeEdit>(p, "dtpExamDate");
     fraPrevious = ui::make<QGroupBox>(p, "fraPrevious", QStringLiteral("Previous Interpretation"));
@@ -778,10 +790,12 @@ void frmResultEntry::resetRequestState()
         t->clear();
     for (QTableWidget* g : findChildren<QTableWidget*>())
         g->setRowCount(0);
-    for (QRadioButton* o : optSex)
-        o->setAutoExclusive(false), o->setChecked(false), o->setAutoExclusive(true);
-    for (QRadioButton* o : optCivil)
-        o->setAutoExclusive(false), o->setChecked(false), o->setAutoExclusive(true);
+    for (auto* group : {optSex[0]->group(), optCivil[0]->group()}) {
+        group->setExclusive(false);
+        for (QAbstractButton* o : group->buttons())
+            o->setChecked(false);
+        group->setExclusive(true);
+    }
     optCivil[3]->setText(QStringLiteral("Widow/er"));
     cboEquipment->clear();
     showGrid(kidneyGrid());
@@ -989,8 +1003,12 @@ void frmResultEntry::LoadNewLayout()
 void frmResultEntry::LoadHistory()
 {
     try {
+        const QString reason = txtReason->text().trimmed();
+        const QString remarks = reason.isEmpty()
+                                    ? StoredProcs::GetNurseRequestRemarks(txtAdmNo->text(), session().gSectionRevenueId)
+                                    : QString();
         const ClinicalHistory h =
-            clinicalHistory(userDb(), txtTransNo->text(), session().gSectionRevenueId, txtReason->text());
+            clinicalHistory(userDb(), txtTransNo->text(), session().gSectionRevenueId, reason, remarks);
         txtReason->setText(h.reason);
         txtSurgical->setPlainText(h.surgical);
         txtAdmDiagnosis->setText(h.diagnosis);
@@ -1118,7 +1136,7 @@ ResultValues frmResultEntry::resultValues() const
     v.middleName = txtMname->text().trimmed();
     v.fileNum = txtFileNo->text().trimmed();
     v.loadedFileNum = mLoadedFileNum;
-    v.mammographyFileSeries = s.gSectionCode == QLatin1String("MAMMO");
+    v.mammographyFileSeries = ModFunc::CheckSectionID(mExamId);
     v.transDate = mOpened ? mOpened->request.transDate : QDateTime();
     v.resultDate = QDateTime::currentDateTime();
     v.examDate = dtpExamDate->dateTime();
@@ -1143,7 +1161,7 @@ void frmResultEntry::resultSaved(const SaveOutcome& outcome)
     mStamp = outcome.stamp;
     mVerifyById = outcome.verifyById;
     mEditCount = outcome.editCount;
-    mRequestStatus = QStringLiteral("Y");
+    mRequestStatus = mVerifyById.isEmpty() ? QStringLiteral("Y") : QStringLiteral("V");
     mResultSaved = true;
     mLoadedFileNum = txtFileNo->text().trimmed();
     mOriginalText = txtInterpretation->toPlainText();

@@ -357,10 +357,10 @@ QList<PreviousResult> listPreviousResults(db::Database& d, const QString& revenu
 }
 
 ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, const QString& revenueId,
-                                const QString& reasonSoFar)
+                                const QString& reasonSoFar, const QString& wardRemarks)
 {
     ClinicalHistory h;
-    h.reason = reasonSoFar;
+    h.reason = reasonSoFar.isEmpty() ? wardRemarks.trimmed() : reasonSoFar;
     const db::Result r = d.call(kPrintDiagnosis, {requestNum.trimmed(), revenueId});
     if (r.empty()) {
         h.surgical = QStringLiteral("No Surgical History.");
@@ -368,10 +368,13 @@ ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, cons
     }
     const db::Row& row = r.first();
     auto t = [&row](const char* c) { return row.text(QLatin1String(c)).trimmed(); };
-    if (!t("ImagingReason").isEmpty())
-        h.reason = t("ImagingReason");
-    else if (h.reason.isEmpty() && !t("ChiefComplaint").isEmpty())
-        h.reason = t("ChiefComplaint");
+    // The request's own reason stands.
+    if (reasonSoFar.isEmpty()) {
+        if (!t("ImagingReason").isEmpty())
+            h.reason = t("ImagingReason");
+        else if (!t("ChiefComplaint").isEmpty())
+            h.reason = h.reason.isEmpty() ? t("ChiefComplaint") : h.reason + QStringLiteral("; ") + t("ChiefComplaint");
+    }
     h.surgical = t("SurgicalReason").isEmpty() ? QStringLiteral("No Surgical History.") : t("SurgicalReason");
     h.diagnosis = t("BriefHistory").isEmpty() ? t("Diagnosis") : t("BriefHistory");
     return h;

@@ -157,8 +157,10 @@ QList<PreviousResult> listPreviousResults(db::Database& d, const QString& revenu
 struct ClinicalHistory {
     QString reason, surgical, diagnosis;
 };
+// A request without a reason of its own takes the history's imaging reason,
+// else the ward request's remarks and the chief complaint.
 ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, const QString& revenueId,
-                                const QString& reasonSoFar);
+                                const QString& reasonSoFar, const QString& wardRemarks = {});
 
 // The section's equipment as the list offers it: "NONE", then "code. name".
 QStringList equipmentList(db::Database& d, const QString& filter = {});

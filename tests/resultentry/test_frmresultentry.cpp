@@ -63,6 +63,8 @@ TEST_F(ResultForm, OpensTheRequestHandedOverWithItsPatient)
     ASSERT_TRUE(f);
     EXPECT_EQ(f->txtPatientName->text(), "SANTOS, JUAN PEREZ");
     EXPECT_EQ(f->txtHospitalNo->text(), "H0001");
+    EXPECT_TRUE(f->txtAgeSex->text().endsWith(" / M")) << f->txtAgeSex->text().toStdString();
+    EXPECT_EQ(f->txtPatientAddress->text(), "45 Mabini St., Quezon City, Metro Manila");
     EXPECT_EQ(f->txtTransNum->text(), "1001");
     EXPECT_EQ(f->RequestStatus(), "X");
     EXPECT_EQ(f->windowTitle(), "SANTOS, JUAN PEREZ - [ CHEST PA ]");
@@ -322,6 +324,63 @@ TEST_F(ResultForm, TheResultTableIsStoredWithTheRequest)
     again->cmdResultTable->click();
     // Cell 5 is row 2, column 2.
     EXPECT_EQ(again->txtResultGrid[resultentry::gridCell(2, 2)]->text(), "10.2");
+}
+
+// Pictures of result entry for a person to look at; taken only when
+// TALVIR_SCREENSHOT_DIR names a folder (run under a real display).
+TEST_F(ResultForm, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    };
+    const auto shoot = [&](QWidget* form, const QString& name) {
+        settle();
+        form->grab().save(dir + "/" + name + ".png");
+    };
+    frmResultEntry* earlier = open("1001");
+    ASSERT_TRUE(earlier);
+    write(earlier, "Both lung fields are clear.\nThe heart is not enlarged.\n\nIMPRESSION:\nNormal chest.");
+    earlier->cmdSave->click();
+    earlier->close();
+
+    frmResultEntry* f = open("1002");
+    ASSERT_TRUE(f);
+    f->resize(1180, 820);
+    write(f, "The lumbar vertebrae are of normal height and alignment.\nThe disc spaces are preserved.\n\n"
+             "IMPRESSION:\nNormal lumbosacral spine.");
+    shoot(f, "result-01-entry");
+    f->cmdOptions->click();
+    shoot(f, "result-02-options");
+    f->cmdOptions->click();
+    f->cmdPreviousresult->click();
+    shoot(f, "result-03-previous-results");
+    emit f->grdList->cellDoubleClicked(0, 1);
+    shoot(f, "result-04-previous-result");
+    f->pctPreviousResults->hide();
+    f->cmdResultTable->click();
+    shoot(f, "result-05-result-table");
+    f->fraResultTable->hide();
+    f->txtRadiologist->setText("C");
+    f->cmdRadiologist->click();
+    shoot(f, "result-06-radiologist-picker");
+    f->pctDoctors->hide();
+    f->txtRadTech->setText("");
+    f->cmdRadCode->click();
+    shoot(f, "result-07-radtech-picker");
+    f->pctDoctors->hide();
+    f->txtRadiologist->setFocus();
+    QTest::keyClick(f->txtRadiologist, Qt::Key_Control);
+    shoot(f, "result-08-additional-radiologists");
+    f->picAdditionalRad->hide();
+    f->cmdOptions->click();
+    f->cmdSupplies->click();
+    shoot(f, "result-09-supplies");
 }
 
 } // namespace
