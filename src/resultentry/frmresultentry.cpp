@@ -1,6 +1,7 @@
 #include "resultentry/frmresultentry.h"
 #include "common/businesslog.h"
 #include "common/clsfunction.h"
+#include "common/frmsymbols.h"
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
@@ -93,6 +94,21 @@ void addLabelled(QGridLayout* g, int row, int column, const QString& caption, QW
     label->setBuddy(field);
     g->addWidget(label, row, column);
     g->addWidget(field, row, column + 1, 1, span);
+}
+
+// A caption and a row of controls in one run of grid cells; the caption
+// leads to the first control, the one at `stretch` takes the spare width.
+void addGroup(QGridLayout* g, int row, int column, const QString& caption, std::initializer_list<QWidget*> controls,
+              int span = 1, int stretch = 0)
+{
+    auto* line = new QHBoxLayout;
+    int k = 0;
+    for (QWidget* w : controls)
+        line->addWidget(w, k++ == stretch ? 1 : 0);
+    auto* label = new QLabel(caption, (*controls.begin())->parentWidget());
+    label->setBuddy(*controls.begin());
+    g->addWidget(label, row, column);
+    g->addLayout(line, row, column + 1, 1, span);
 }
 
 void logAction(const QString& phrase)
@@ -227,46 +243,13 @@ void frmResultEntry::buildHeader(QWidget* p)
     addLabelled(g, 1, 0, QStringLiteral("Age/Sex :"), txtAgeSex);
     addLabelled(g, 1, 2, QStringLiteral("Birthdate :"), txtBday);
     addLabelled(g, 1, 4, QStringLiteral("Room No. :"), txtRoomNum);
-    auto* file = new QHBoxLayout;
-    file->addWidget(txtFileNo, 1);
-    file->addWidget(cmdFileNum);
-    file->addWidget(CmdNewFileNo);
-    file->addWidget(cmdOk);
-    auto* fileLabel = new QLabel(QStringLiteral("File No. :"), p);
-    fileLabel->setBuddy(txtFileNo);
-    g->addWidget(fileLabel, 1, 6);
-    g->addLayout(file, 1, 7);
+    addGroup(g, 1, 6, QStringLiteral("File No. :"), {txtFileNo, cmdFileNum, CmdNewFileNo, cmdOk});
     addLabelled(g, 2, 0, QStringLiteral("Address :"), txtPatientAddress, 5);
     addLabelled(g, 2, 6, QStringLiteral("Trans. No. :"), txtTransNum);
-    auto* ref = new QHBoxLayout;
-    ref->addWidget(txtRefPhysicianID);
-    ref->addWidget(txtRefPhysician, 1);
-    ref->addWidget(cmdRefPhysician);
-    auto* refLabel = new QLabel(QStringLiteral("Ref. Physician :"), p);
-    refLabel->setBuddy(txtRefPhysicianID);
-    g->addWidget(refLabel, 3, 0);
-    g->addLayout(ref, 3, 1, 1, 3);
-    auto* rad = new QHBoxLayout;
-    rad->addWidget(txtRadiologist, 1);
-    rad->addWidget(cmdRadiologist);
-    auto* radLabel = new QLabel(QStringLiteral("Radiologist :"), p);
-    radLabel->setBuddy(txtRadiologist);
-    g->addWidget(radLabel, 3, 4);
-    g->addLayout(rad, 3, 5, 1, 3);
-    auto* tech = new QHBoxLayout;
-    tech->addWidget(txtRadTech, 1);
-    tech->addWidget(cmdRadCode);
-    auto* techLabel = new QLabel(QStringLiteral("Rad. Tech. :"), p);
-    techLabel->setBuddy(txtRadTech);
-    g->addWidget(techLabel, 4, 0);
-    g->addLayout(tech, 4, 1, 1, 3);
-    auto* exam = new QHBoxLayout;
-    exam->addWidget(dtExamDate, 1);
-    exam->addWidget(cmdSaveExamDate);
-    auto* examLabel = new QLabel(QStringLiteral("Exam. Date :"), p);
-    examLabel->setBuddy(dtExamDate);
-    g->addWidget(examLabel, 4, 4);
-    g->addLayout(exam, 4, 5);
+    addGroup(g, 3, 0, QStringLiteral("Ref. Physician :"), {txtRefPhysicianID, txtRefPhysician, cmdRefPhysician}, 3, 1);
+    addGroup(g, 3, 4, QStringLiteral("Radiologist :"), {txtRadiologist, cmdRadiologist}, 3);
+    addGroup(g, 4, 0, QStringLiteral("Rad. Tech. :"), {txtRadTech, cmdRadCode}, 3);
+    addGroup(g, 4, 4, QStringLiteral("Exam. Date :"), {dtExamDate, cmdSaveExamDate});
     addLabelled(g, 4, 6, QStringLiteral("Result Date :"), txtDateVerified);
     addLabelled(g, 5, 0, QStringLiteral("Reason for Imaging Requests :"), txtReason, 7);
     addLabelled(g, 6, 0, QStringLiteral("Admitting Diagnosis :"), txtAdmDiagnosis, 7);
@@ -870,6 +853,7 @@ bool frmResultEntry::Form_Load()
         cmdDictate->setEnabled(s.gDictation);
         setWindowTitle(txtPatientName->text() + QStringLiteral(" - [ ") + mExamName + QStringLiteral(" ]"));
         applyAccess();
+        txtInterpretation->setFocus();
         return true;
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The request %1 could not be opened.").arg(requestNum), e);
@@ -1264,7 +1248,7 @@ bool frmResultEntry::runKey(int key)
     };
     switch (key) {
     case Qt::Key_F1:
-        ui::openScreen(QStringLiteral("frmHelp"));
+        frmHelp::ShowShortcutKeys(this, 1);
         return true;
     case Qt::Key_F2:
         return press(cmdDirectPrintVerify);
