@@ -188,6 +188,7 @@ class frmResultEntry : public QWidget {
     QString fileSeries() const;
     void addSupplyRow();
     void grdSupplies_Changed(QTableWidgetItem* item);
+    bool PickSupply(int row);
     void cmdViewImage_Click();
     void cmdOpenLuncher_Click();
     void showHint(QObject* watched);

@@ -629,8 +629,43 @@ void frmResultEntry::grdSupplies_Changed(QTableWidgetItem* item)
             txtRevenueID->setText(codes->RevenueID());
         }
     }
+    if (column == kCode && !item->text().isEmpty() && !PickSupply(row))
+        return;
     if (row == grdSupplies->rowCount() - 1 && !cellText(grdSupplies, row, kCode).isEmpty())
         addSupplyRow();
+}
+
+bool frmResultEntry::PickSupply(int row)
+{
+    auto& s = session();
+    if (!s.gSupplyList || !s.gDrugStockCard)
+        return false;
+    s.gRowRevenueId = cellText(grdSupplies, row, kDepartment);
+    QString location = cellText(grdSupplies, row, kLocation);
+    QString code = cellText(grdSupplies, row, kCode);
+    try {
+        bool numeric = false;
+        code.toLongLong(&numeric);
+        if (!numeric) {
+            QString title = cellText(grdSupplies, row, kExam).toLower();
+            for (int i = 0; i < title.size(); ++i)
+                if (i == 0 || title[i - 1] == u' ')
+                    title[i] = title[i].toUpper();
+            s.gSupplyList->ListTitle = title;
+            s.gSupplyList->DrugsORCSR = false;
+            code = s.gSupplyList->ShowList(code, true, location);
+        }
+        if (!code.isEmpty() && s.gDrugStockCard->Drug().SearchDrug(code, location)) {
+            grdSupplies->item(row, kCode)->setText(code);
+            grdSupplies->item(row, kExam)->setText(s.gDrugStockCard->Drug().DrugName);
+            grdSupplies->item(row, kMark)->setText(QString());
+            return true;
+        }
+        ui::MsgBox(QStringLiteral("Supply not found on file."), ui::Buttons::OK, ui::Icon::Information);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The supply could not be looked up."), e);
+    }
+    return false;
 }
 
 void frmResultEntry::LoadEquipments(const QString& filter)

@@ -326,6 +326,55 @@ TEST_F(ResultForm, TheResultTableIsStoredWithTheRequest)
     EXPECT_EQ(again->txtResultGrid[resultentry::gridCell(2, 2)]->text(), "10.2");
 }
 
+TEST_F(ResultForm, TheClinicalHistoryFillsTheHeader)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ChiefComplaint, AdmDiagnosis, ImagingReason,"
+              " SurgicalReason) VALUES ('A100', 'COUGH', 'PNEUMONIA', '', 'APPENDECTOMY 2010')");
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    // No imaging reason kept: the chief complaint stands in.
+    EXPECT_EQ(f->txtReason->text(), "COUGH");
+    EXPECT_EQ(f->txtAdmDiagnosis->text(), "PNEUMONIA");
+    EXPECT_EQ(f->txtSurgical->toPlainText(), "APPENDECTOMY 2010");
+
+    db().exec("UPDATE RADIOLOGY..tbRadioBriefHistory SET ImagingReason = 'RULE OUT PNEUMONIA'");
+    frmResultEntry* again = open("1002");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->txtReason->text(), "RULE OUT PNEUMONIA");
+    // Another patient's history is not shown.
+    frmResultEntry* other = open("1003");
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->txtReason->text().isEmpty());
+    EXPECT_EQ(other->txtSurgical->toPlainText(), "No Surgical History.");
+}
+
+TEST_F(ResultForm, TheFileNumberIsStoredForThePatient)
+{
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    ui_->clear();
+    f->cmdOk->click();
+    EXPECT_EQ(ui_->messages().value(0), "No file number found!");
+
+    ui_->answer(ui::Answer::No);
+    f->CmdNewFileNo->setEnabled(true);
+    f->CmdNewFileNo->click();
+    EXPECT_TRUE(ui_->messages().contains("Do you want to generate a new File Number?"));
+    EXPECT_EQ(ui_->messages().last(), "User cancelled the transaction!");
+
+    f->txtFileNo->setText("XR-1001");
+    ui_->clear();
+    f->cmdOk->click();
+    EXPECT_EQ(ui_->messages().value(0), "File Number Saved!");
+    EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = 'H0001'")
+                  .toString(),
+              "XR-1001");
+    // The next request of the patient opens with it.
+    frmResultEntry* next = open("1002");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->txtFileNo->text(), "XR-1001");
+}
+
 // Pictures of result entry for a person to look at; taken only when
 // TALVIR_SCREENSHOT_DIR names a folder (run under a real display).
 TEST_F(ResultForm, Screenshots)
