@@ -97,8 +97,9 @@ TEST_F(ResultForm, DraftSavesCreateThenUpdateTheResult)
     EXPECT_EQ(f->RequestStatus(), "Y");
     EXPECT_TRUE(f->saveCount().exists);
 
+    // F5 in the editor saves the draft as the button does.
     f->txtInterpretation->setPlainText("Both lung fields are clear. Heart is not enlarged.");
-    f->cmdSave->click();
+    QTest::keyClick(f->txtInterpretation, Qt::Key_F5);
     EXPECT_EQ(ui_->messages().last(), "Draft result has been successfully saved!");
     EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 1);
     EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Both lung fields are clear. Heart is not enlarged.");
