@@ -428,6 +428,8 @@ void frmStatusPatientList_New::optOrderByFieldName_DblClick(QRadioButton* option
 
 void frmStatusPatientList_New::Form_Load()
 {
+    // The list wants the whole screen; a stored placement does not shrink it.
+    setWindowState(windowState() | Qt::WindowMaximized);
     if (session().gColorScheme)
         ModFunc::ApplyColorScheme(this, {},
                                   {Label4[0], Label4[2], Label4[3], Label4[4], Label4[5], Label4[6], Label4[7],
