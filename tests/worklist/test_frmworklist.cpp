@@ -134,6 +134,28 @@ TEST_F(FrmWorklist, OpensFromResultsSearchesYesterdayAndTodayAndComesForwardOnce
     EXPECT_EQ(listed(w), QStringList({"1"}));
 }
 
+TEST_F(FrmWorklist, AllSectionsModeSearchesTheTickedSections)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES"
+        " ('CT', 'CT SCAN', '1', '11', '1'), ('XR', 'X-RAY', '2', '11', '1'), ('US', 'ULTRASOUND', '3', '11', '0')");
+    session().gUnifiedSections = true;
+    frmStatusPatientList_New* w = open();
+    EXPECT_TRUE(child<QWidget>(w, "picDept")->isVisibleTo(w));
+    EXPECT_EQ(child<QCheckBox>(w, "chkRevenues_1")->text(), "CT");
+    EXPECT_FALSE(child<QCheckBox>(w, "chkRevenues_1")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(w, "chkRevenues_2")->isChecked()) << "the current section's box";
+    EXPECT_FALSE(child<QCheckBox>(w, "chkRevenues_3")->isVisibleTo(w)) << "inactive sections get no box";
+    EXPECT_EQ(listed(w), QStringList({"1", "2", "3", "4", "5", "8"}));
+    click(child<QCheckBox>(w, "chkRevenues_1"));
+    w->Search();
+    EXPECT_EQ(listed(w), QStringList({"1", "2", "3", "4", "5", "6", "8"}));
+    click(child<QCheckBox>(w, "chkRevenues_1"));
+    click(child<QCheckBox>(w, "chkRevenues_2"));
+    w->Search();
+    EXPECT_TRUE(listed(w).isEmpty()) << "no section ticked lists nothing";
+}
+
 TEST_F(FrmWorklist, SelectOpensResultEntryOncePerRequestAndRefusesWhatItMust)
 {
     frmStatusPatientList_New* w = open();
