@@ -164,10 +164,11 @@ std::vector<Operation> operations()
                        d.call("RADIOLOGY..spRadio_SearchAdmittedPatients", {QStringLiteral("0"), letters(i)});
                    },
                    [](Native& n, int i) {
-                       n.run("SELECT m.LastName, p.IdNum, p.RoomID, p.HospNum FROM PATIENT_DATA..tbPatient p"
-                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
-                             " WHERE p.DcrDate IS NULL AND m.LastName >= ? AND m.LastName < ?"
-                             " ORDER BY m.LastName, m.FirstName, p.IdNum",
+                       n.run("WITH a AS MATERIALIZED (SELECT IdNum, HospNum, RoomID FROM PATIENT_DATA..tbPatient"
+                             " WHERE DcrDate IS NULL)"
+                             " SELECT m.LastName, a.IdNum, a.RoomID, a.HospNum FROM a"
+                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
+                             " WHERE m.LastName >= ? AND m.LastName < ? ORDER BY m.LastName, m.FirstName, a.IdNum",
                              {letters(i), letters(i) + u'~'});
                    }});
     return ops;

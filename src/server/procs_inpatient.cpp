@@ -54,21 +54,23 @@ Result searchAdmittedPatients(Database& d, const ProcArgs& a)
             return byNumber;
         return d.query(kAdmitted + QStringLiteral(" WHERE m.LastName = ? AND p.DcrDate IS NULL"), {text});
     }
+    // The patients admitted now are few beside ten years of admissions and
+    // the whole patient master: they are taken first, then their names.
     const db::StartsWith starts(text);
-    const QString where = QStringLiteral(" WHERE p.DcrDate IS NULL AND ") + db::StartsWith::condition("m.LastName");
+    const QString admitted =
+        QStringLiteral("WITH a AS MATERIALIZED (SELECT IdNum, HospNum, RoomID FROM PATIENT_DATA..tbPatient"
+                       " WHERE DcrDate IS NULL) ");
+    const QString where = QStringLiteral(" FROM a JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum WHERE ") +
+                          db::StartsWith::condition("m.LastName");
     if (mode == u"2")
-        return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient p"
-                                                   " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum") +
-                                        where,
-                                    starts.args())
-                               .toLongLong());
+        return countResult(d.scalar(admitted + QStringLiteral("SELECT COUNT(*)") + where, starts.args()).toLongLong());
     if (mode == u"0")
-        return d.query(QStringLiteral("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '')"
-                                      " AS Patient, p.IdNum, p.RoomID, p.HospNum"
-                                      " FROM PATIENT_DATA..tbPatient p"
-                                      " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum") +
-                           where + QStringLiteral(" ORDER BY m.LastName, m.FirstName, p.IdNum"),
-                       starts.args());
+        return d.query(
+            admitted +
+                QStringLiteral("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '')"
+                               " AS Patient, a.IdNum, a.RoomID, a.HospNum") +
+                where + QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.IdNum"),
+            starts.args());
     throw db::DbError(QStringLiteral("Unknown search mode of the admitted-patient search"));
 }
 

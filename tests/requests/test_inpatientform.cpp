@@ -506,3 +506,25 @@ TEST_F(InPatientForm, AnExamIsEnteredWithTheKeyboardAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InPatientForm, TheAdmittedPatientSearchListsOnlyThePatientsStillAdmitted)
+{
+    const auto search = [&](const char* mode, const char* text) {
+        return user().call("RADIOLOGY..spRadio_SearchAdmittedPatients", {QString(mode), QString(text)});
+    };
+    EXPECT_EQ(search("2", "san").first().toLongLong("RecCount"), 1);
+    const db::Result listed = search("0", "SAN");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().text("IdNum"), "260001");
+    EXPECT_EQ(listed.first().text("Patient"), "SANTOS, JUAN PEREZ");
+    EXPECT_EQ(search("1", "260002").size(), 1);
+    // Discharged: no longer found, by name or by number.
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET DcrDate = ? WHERE IdNum = '260001'", {db().serverNow()});
+    EXPECT_EQ(search("2", "SAN").first().toLongLong("RecCount"), 0);
+    EXPECT_TRUE(search("0", "SAN").empty());
+    EXPECT_TRUE(search("1", "260001").empty());
+}
+
+} // namespace
