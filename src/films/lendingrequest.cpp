@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "films/filmroom.h"
 #include "suite/components.h"
+#include <QLocale>
 
 namespace talvir::films {
 
@@ -19,6 +20,10 @@ std::optional<LendingRequest> findLendingRequest(const QString& requestNum)
     r.idNum = request->idNum;
     r.exam = request->description;
     r.requestNum = requestNum;
+    if (request->transDate.isValid()) {
+        r.requestDate = QLocale::c().toString(request->transDate, QStringLiteral("MM/dd/yyyy"));
+        r.requestTime = QLocale::c().toString(request->transDate, QStringLiteral("hh:mm AP"));
+    }
     r.patientFound = !request->lastName.isEmpty();
     r.name = request->lastName + QStringLiteral(", ") + request->firstName + u' ' + request->middleName;
     r.fileNum = ModFunc::GetFileNumber(request->hospNum);

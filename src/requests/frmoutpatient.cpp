@@ -1353,9 +1353,13 @@ void frmOutPatient::cmdAccount_Click()
     auto& s = session();
     if (!s.gCodeSearch)
         return;
-    if (s.gCodeSearch->SearchListing(txtAccountNum->text(), 3)) {
-        txtAccount->setText(s.gCodeSearch->CompanyName);
-        grdTable->setFocus();
+    if (s.gCodeSearch->SearchListing(txtAccountNum->text(), suite::clsCodeSearch::kCompany)) {
+        txtAccount->setText(s.gCodeSearch->CompanyRecord.CompanyName);
+        txtAccountNum->setText(s.gCodeSearch->CompanyRecord.ResultCode);
+        if (grdTable->isVisible()) {
+            grdTable->setFocus();
+            grdTable_EnterCell();
+        }
     } else if (s.gCodeSearch->Cancelled) {
         ui::MsgBox(QStringLiteral("You must fill in the Requesting Doctor First!"), ui::Buttons::OK, ui::Icon::Critical,
                    QStringLiteral("DoctorId"));
@@ -1472,6 +1476,7 @@ void frmOutPatient::cmdClose_Click()
     if (ui::MsgBox(QStringLiteral("Request not saved. Exit anyway?"), ui::Buttons::YesNo, ui::Icon::Question, QString(),
                    ui::Answer::No) != ui::Answer::Yes)
         return;
+    logPhrase(QStringLiteral("Exit Out-Patient Request Entry Form; "));
     reject();
 }
 

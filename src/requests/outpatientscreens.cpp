@@ -11,6 +11,8 @@ void registerOutPatientScreens()
     ui::registerScreen(QStringLiteral("frmOutPatient"),
                        ui::modalScreen([](QWidget* owner) { return new frmOutPatient(owner); }));
     ui::registerScreen(QStringLiteral("frmPDAF"), ui::modalScreen([](QWidget* owner) { return new frmPDAF(owner); }));
+    ui::registerScreen(QStringLiteral("frmCdfViewing"),
+                       ui::modalScreen([](QWidget* owner) { return new frmCdfViewing(owner); }));
 }
 
 } // namespace talvir

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/searchtext.h"
 #include "server/sectiontables.h"
 
 // The procedures of out-patient and cash request entry: the patient's class
@@ -323,10 +324,34 @@ Result pdafCancel(Database& d, const ProcArgs& a)
     return {};
 }
 
+// Mode ("1" one account number, "2" the count of the list, "0" the list by
+// leading letters of the company's name or its account number), text: the
+// companies behind the visits' accounts, for the code search's company kind.
+Result searchCompanies(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString text = a.text(1).trimmed();
+    const Condition found = nameOrCodeStarts(QStringLiteral("Company"), QStringLiteral("AccountNum"), text);
+    if (mode == QLatin1String("1"))
+        return d.query(QStringLiteral("SELECT m.AccountNum AS ResultCode, m.Company AS CompanyName"
+                                      " FROM BUILD_FILE..tbCoCompany m WHERE m.AccountNum = ?"),
+                       {text});
+    if (mode == QLatin1String("2"))
+        return countResult(
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoCompany m WHERE ") + found.sql, found.params)
+                .toLongLong());
+    if (mode == QLatin1String("0"))
+        return d.query(QStringLiteral("SELECT m.Company, m.AccountNum AS Code FROM BUILD_FILE..tbCoCompany m WHERE ") +
+                           found.sql + QStringLiteral(" ORDER BY m.Company, m.AccountNum"),
+                       found.params);
+    throw db::DbError(QStringLiteral("Unknown search mode of the company search"));
+}
+
 } // namespace
 
 void registerOutPatientProcedures()
 {
+    Procedures::add("BUILD_FILE..spSearch_Companies", searchCompanies);
     Procedures::add("RADIOLOGY..spRadio_CheckPatientClass", checkPatientClass);
     Procedures::add("RADIOLOGY..spRadio_GetDiscountType", getDiscountType);
     Procedures::add("RADIOLOGY..spRadio_GetDiscount", getDiscount);

@@ -103,6 +103,8 @@ bool clsCodeSearch::SearchListing(const QString& text, int kind)
         DoctorRecord = *doctor;
         return true;
     }
+    if (kind == kCompany)
+        return searchCompany(text);
     CodeSearchExam* record = examRecord(kind);
     if (!record) {
         notAvailable(QStringLiteral("This code search"));

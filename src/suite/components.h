@@ -160,6 +160,11 @@ struct CodeSearchExam {
     double RateA = 0, RateB = 0, RateC = 0, RateD = 0, RateE = 0;
 };
 
+// A company (a visit's account) as the code search describes it.
+struct CodeSearchCompany {
+    QString ResultCode, CompanyName;
+};
+
 // The code search. Its doctor search (kind 1) is the department's own doctor
 // look-up with its pick list, which lives in a higher layer: the program
 // hands it in at start-up through setDoctorSearch.
@@ -169,6 +174,7 @@ class clsCodeSearch : public Component {
     // identified (no match, or the user cancelled the pick list).
     using DoctorSearch = std::function<std::optional<CodeSearchDoctor>(const QString& text)>;
     static constexpr int kDoctor = 1;
+    static constexpr int kCompany = 3;
     static constexpr int kCTExam = 14;
     static constexpr int kNuclearExam = 20;
     static constexpr int kOtherRevenue = 21;
@@ -194,6 +200,7 @@ class clsCodeSearch : public Component {
     // False, that the user closed the pick list.
     bool SearchListing(const QString& text, int kind);
     CodeSearchDoctor DoctorRecord;
+    CodeSearchCompany CompanyRecord;
     CodeSearchExam XRayExamRecord, CTExamRecord, UltraSoundRecord, NuclearExamRecord, OtherRevenueRecord;
     bool Cancelled = false;
 
@@ -202,6 +209,7 @@ class clsCodeSearch : public Component {
 
   private:
     bool searchExam(const QString& text, int kind, CodeSearchExam& record);
+    bool searchCompany(const QString& text);
     DoctorSearch doctorSearch_;
 };
 

@@ -86,6 +86,25 @@ bool clsCodeSearch::searchExam(const QString& text, int kind, CodeSearchExam& re
     return true;
 }
 
+bool clsCodeSearch::searchCompany(const QString& text)
+{
+    // A code that finds no company is simply not taken: the caller keeps
+    // what the boxes held.
+    const SearchResult found = findRecord(connected(Connection, "The code search"),
+                                          {QStringLiteral("BUILD_FILE..spSearch_Companies"),
+                                           {},
+                                           QStringLiteral("1"),
+                                           QStringLiteral("2"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("Companies")},
+                                          text.trimmed(), true);
+    Cancelled = found.outcome == SearchOutcome::Cancelled;
+    if (found.outcome != SearchOutcome::Found)
+        return false;
+    CompanyRecord = {found.row.text(QStringLiteral("ResultCode")), found.row.text(QStringLiteral("CompanyName"))};
+    return true;
+}
+
 bool clsRadioSearch::SearchListing(const QString& text, int type, bool viewMode)
 {
     db::Database& d = connected(InitConnection, "The patient search");

@@ -78,6 +78,8 @@ TEST_F(LendingForm, LendsToADoctorFoundByCodeAndTakesTheFolderBack)
         EXPECT_EQ(text(form, "txtFileNum"), "X-0042");
         EXPECT_EQ(text(form, "txtIDNum"), "A100");
         EXPECT_EQ(text(form, "txtRequestNum"), "1001");
+        EXPECT_EQ(text(form, "txtRequestDate"), "03/02/2026");
+        EXPECT_EQ(text(form, "txtRequestTime"), "09:15 AM");
         EXPECT_EQ(text(form, "txtBorrowedDate"), "03/10/2026");
         EXPECT_EQ(text(form, "txtBorrowedTime"), "02:05 PM");
         EXPECT_EQ(marks(form), "--"); // the patient's two X-ray exams, none lent before

@@ -1,3 +1,6 @@
+#include "common/modfunc_reports.h"
+#include "lookups/lookupprotocol.h"
+#include "platform/reports/render.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/frmoutpatient.h"
@@ -5,6 +8,7 @@
 #include "requests/outpatientscreens.h"
 #include "requests_fixture.h"
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,14 +32,17 @@ class OutPatientForm : public RequestsFixture {
                   " BeyondRegHrsFrom = '00:00:00', BeyondRegHrsTo = '23:59:59' WHERE RevenueID = 'XR'");
     }
 
-    // The form as the main window's Charge button fills it for DIAZ, a senior citizen.
+    // The form as the main window's Charge button fills it for Rosario Dela Cruz, a senior citizen.
     std::unique_ptr<frmOutPatient> charge()
     {
         auto f = std::make_unique<frmOutPatient>();
         ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260001"},
                                     {"txtHospNo.text", "H000002"},
-                                    {"txtSname.text", "DIAZ"},
-                                    {"txtFname.text", "ROBERTO"},
+                                    {"txtSname.text", "DELA CRUZ"},
+                                    {"txtFname.text", "ROSARIO"},
+                                    {"txtMname.text", "AQUINO"},
+                                    {"txtAccountNum.text", "P260001"},
+                                    {"txtAccount.text", "MAXICARE HEALTHCARE"},
                                     {"txtRoomNo.text", "OPD"},
                                     {"txtDoctorID.text", "DR005"},
                                     {"txtDoctor.text", "REYES, MARIA"},
@@ -103,6 +110,42 @@ TEST_F(OutPatientForm, RefusalsKeepTheFormOpen)
     EXPECT_NE(f->result(), QDialog::Accepted);
 }
 
+TEST_F(OutPatientForm, TheAccountButtonFindsTheCompanyByNumberOrName)
+{
+    lookup::installSuitePickList();
+    auto f = charge();
+    f->txtAccountNum->setText("P260002");
+    f->cmdAccount->click();
+    EXPECT_EQ(f->txtAccount->text(), "GLOBAL SHIPPING INTERNATIONAL");
+
+    // Leading letters of a name open the list; the chosen company is taken.
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
+        return static_cast<QDialog*>(form)->result();
+    });
+    f->txtAccountNum->setText("medi");
+    f->cmdAccount->click();
+    EXPECT_EQ(f->txtAccountNum->text(), "A260002");
+    EXPECT_EQ(f->txtAccount->text(), "MEDICARD PHILIPPINES");
+
+    // Closing the list keeps the boxes and says so; a number that finds
+    // nothing says nothing.
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdCancel"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    f->txtAccountNum->setText("M");
+    f->cmdAccount->click();
+    EXPECT_EQ(ui_->lastMessage()->text, "You must fill in the Requesting Doctor First!");
+    EXPECT_EQ(f->txtAccountNum->text(), "M");
+    EXPECT_EQ(f->txtAccount->text(), "MEDICARD PHILIPPINES");
+    const int messages = ui_->messages().size();
+    f->txtAccountNum->setText("ZZZ");
+    f->cmdAccount->click();
+    EXPECT_EQ(ui_->messages().size(), messages);
+    EXPECT_EQ(ui_->modalCount("frmSearch"), 2);
+}
+
 TEST_F(OutPatientForm, ACashPatientsPaidItemsAreReadyToSave)
 {
     auto f = std::make_unique<frmOutPatient>();
@@ -145,6 +188,20 @@ TEST_F(OutPatientForm, OpensByNameAndTheFundWindowShowsTheBalance)
     });
     f->cmdCDF->click();
     EXPECT_EQ(balance, "7000.00");
+
+    // The plainer window shows what its opener hands in.
+    EXPECT_TRUE(ui::isScreenRegistered("frmCdfViewing"));
+    QStringList shown;
+    ui_->onModal("frmCdfViewing", [&](QWidget* w) {
+        static_cast<frmCdfViewing*>(w)->Form_Load();
+        for (const char* box : {"txtHospBill", "txtTotalCDF", "txtCDFBalance", "txtNetHospBill"})
+            shown << w->findChild<QLineEdit*>(box)->text();
+        return 1;
+    });
+    ui::ScreenCall call;
+    call.handOver = {{"HospBill", 1234.5}, {"TotalCDF", 5000.0}, {"CDFBalance", -20.0}, {"NetHospBill", 0.0}};
+    ui::openScreen("frmCdfViewing", call);
+    EXPECT_EQ(shown, (QStringList{"1,234.50", "5,000.00", "(20.00)", "0.00"}));
 }
 
 } // namespace
@@ -173,6 +230,21 @@ TEST_F(OutPatientForm, Screenshots)
     f->cmdSupplies->click();
     QCoreApplication::processEvents();
     f->grab().save(dir + "/outpatient-02-supplies.png");
+    f->cmdSupplies->click();
+
+    // The charge slip that Save/Print shows, as a PDF.
+    auto& s = session();
+    s.gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
+    s.gHospitalAddress = "123 Rizal Avenue, Quezon City";
+    s.gAutoPrintForms = false;
+    s.gOPDRequestForm = false;
+    s.gClientForm = false;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        reports::writePdf(ModFunc::gReport->document(), dir + "/outpatient-03-charge-slip.pdf");
+        return 0;
+    });
+    f->cmdPrint_Click();
+    EXPECT_EQ(ui_->modalCount("frmReport"), 1);
     f->hide();
 }
 

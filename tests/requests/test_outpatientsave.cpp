@@ -21,8 +21,8 @@ class OutPatientSave : public RequestsFixture {
         return l;
     }
 
-    // The demo out-patient DIAZ (O260001), a senior citizen.
-    static OutPatientEntry diaz()
+    // The demo out-patient Rosario Dela Cruz (O260001), a senior citizen.
+    static OutPatientEntry delaCruz()
     {
         OutPatientEntry e;
         e.opdNo = "O260001";
@@ -31,7 +31,7 @@ class OutPatientSave : public RequestsFixture {
         e.doctorName = "REYES, MARIA";
         e.roomNo = "OPD";
         e.accountNum = "P260001";
-        e.lastName = "DIAZ";
+        e.lastName = "DELA CRUZ";
         e.discountType = "SM";
         e.clinical.reason = "Back pain";
         e.clinical.surgical = "NONE";
@@ -82,7 +82,7 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
          OutPatientRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
     };
     for (const Case& c : cases) {
-        OutPatientEntry e = diaz();
+        OutPatientEntry e = delaCruz();
         e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
         c.given(e);
         const auto refusal = checkOutPatientEntry(e, session());
@@ -98,7 +98,7 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
 
 TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
 {
-    OutPatientEntry e = diaz();
+    OutPatientEntry e = delaCruz();
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00", "70.00"),
                opLine(2, "XR", "XR002", "CHEST PA/LATERAL", "2", "1040.00", "208.00"),
                opLine(3, "MD", "DR006", "PROF. FEE: DR. CRUZ, JOSE", "1", "500.00"),
@@ -160,7 +160,7 @@ TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
 TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
 {
     session().gUnifiedSections = true;
-    OutPatientEntry e = diaz();
+    OutPatientEntry e = delaCruz();
     e.opdNo = "C260001";
     e.hospNo = "H000004";
     e.orNumber = "OR100231";
@@ -195,7 +195,7 @@ TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
 TEST_F(OutPatientSave, AllSectionsGiveEachSectionItsSlipAndItsDiscount)
 {
     session().gUnifiedSections = true;
-    OutPatientEntry e = diaz();
+    OutPatientEntry e = delaCruz();
     e.lines = {opLine(1, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1850.00", "370"),
                opLine(2, "XR", "XR001", "CHEST PA", "1", "350.00", "70")};
     const qint64 xr = slipCounter("XRAY"), us = slipCounter("ULTRA");
@@ -219,7 +219,7 @@ TEST_F(OutPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
 {
     db().exec(
         "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
-    OutPatientEntry e = diaz();
+    OutPatientEntry e = delaCruz();
     e.fileNumber = "X-42";
     e.fileNumberIsNew = true;
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00", "70")};
@@ -249,7 +249,7 @@ TEST_F(OutPatientSave, TwoWorkstationsNeverTakeTheSameNewFileNumber)
 {
     db().exec(
         "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
-    OutPatientEntry e = diaz();
+    OutPatientEntry e = delaCruz();
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
     // Both workstations proposed the series' next number, X-42.
     e.fileNumber = "X-42";
