@@ -52,9 +52,6 @@ constexpr const char* kSurgicalMessage =
     "No surgical history of the patient is indicated.  Interpretations can be entered only after this information "
     "is provided in the request. If no surgical history, type-in NONE.";
 
-// The tax-identification line of the hospital on its cost-centre slips.
-constexpr const char* kHospitalTin = "VAT REG. TIN 000-123-456-000";
-
 QLineEdit* box(QWidget* parent, const char* name, bool readOnly = true, int maxLength = 0)
 {
     auto* b = ui::make<QLineEdit>(parent, name);
@@ -1709,7 +1706,7 @@ void frmInPatient::PrintCostCenterSlip(const QString& slip)
         {QStringLiteral("HOSPITAL"), s.gHospitalName},
         {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
         {QStringLiteral("ADDRESS"), s.gHospitalAddress},
-        {QStringLiteral("TIN"), QLatin1String(kHospitalTin)},
+        {QStringLiteral("TIN"), hospitalTaxLine()},
         {QStringLiteral("HOSPNUM"), txtHospNo->text()},
         {QStringLiteral("ROOMNUM"), txtRoomNo->text()},
         {QStringLiteral("DOCTOR"), txtDoctor->text()},
@@ -1721,18 +1718,7 @@ void frmInPatient::PrintCostCenterSlip(const QString& slip)
         {QStringLiteral("@IDNUM"), txtAdmNo->text()},
         {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
     };
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/ChargeSlip.rpt");
-    if (!ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"), {}))
-        return;
-    reports::Report& report = *ModFunc::gReport;
-    // The slip's parameters are filled by name: "@RefNum" takes "@REFNUM".
-    for (int i = 0; i < report.parameterCount(); ++i) {
-        const QString name = report.parameter(i).name.toUpper();
-        const auto v = values.constFind(name);
-        if (v != values.cend())
-            report.setParameterValue(i, *v);
-    }
-    ModFunc::ShowReport(false, QStringLiteral("Charge Slip ") + slip, false, QString(), QString(), QString());
+    showCostCenterSlip(slip, values);
 }
 
 } // namespace talvir

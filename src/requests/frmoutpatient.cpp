@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "requests/decimal.h"
 #include "requests/discount.h"
+#include "requests/inpatient.h"
 #include "requests/outpatient.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
@@ -1677,6 +1678,49 @@ void frmOutPatient::PrintRequestForm(const QString& slip)
                                QStringLiteral("REQUESTFORM"), false, formValues);
 }
 
+void frmOutPatient::PrintCostCenterSlip(const QString& slip)
+{
+    const auto& s = session();
+    // The nurse's name replaces the id, so the next section's slip prints it too.
+    if (!RequestingNurse_.isEmpty())
+        RequestingNurse_ = requestingNurseName(RequestingNurse_);
+    const QString opd = txtOPDNo->text().trimmed();
+    QString company = StoredProcs::GetAccountDisplay(opd);
+    if (company.trimmed().isEmpty())
+        company = txtHospNo->text().trimmed();
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    const QString userId = s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
+    // The X-ray section's out-patient slip carries the department's name.
+    const QString title =
+        s.gSectionCode == u"XRAY" ? QStringLiteral("RADIOLOGY COST CENTER SLIP") : costCenterTitle(s.gSectionCode);
+    showCostCenterSlip(slip,
+                       {
+                           {QStringLiteral("TITLE"), title},
+                           {QStringLiteral("PATIENT"),
+                            txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
+                           {QStringLiteral("COMPANY"), company},
+                           {QStringLiteral("ADMNO"), txtOPDNo->text()},
+                           {QStringLiteral("ISSUER"), user},
+                           {QStringLiteral("REMARKS"), QString()},
+                           {QStringLiteral("USERID"), userId},
+                           {QStringLiteral("CHARGEDATE"), QDateTime::currentDateTime()},
+                           {QStringLiteral("HOSPITAL"), s.gHospitalName},
+                           {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
+                           {QStringLiteral("ADDRESS"), s.gHospitalAddress},
+                           {QStringLiteral("TIN"), hospitalTaxLine()},
+                           {QStringLiteral("HOSPNUM"), txtHospNo->text()},
+                           {QStringLiteral("ROOMNUM"), txtRoomNo->text()},
+                           {QStringLiteral("DOCTOR"), txtDoctor->text()},
+                           {QStringLiteral("REQUESTINGNURSE"), RequestingNurse_},
+                           {QStringLiteral("AGE"), txtAge->text()},
+                           {QStringLiteral("COSTCENTERNUM"), slip},
+                           {QStringLiteral("REMARKSTITLE"), NursingRequest_ ? QStringLiteral("Remarks") : QString()},
+                           {QStringLiteral("@REFNUM"), slip},
+                           {QStringLiteral("@IDNUM"), opd},
+                           {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
+                       });
+}
+
 void frmOutPatient::PrintRequestFormVersion2(const QString& slip)
 {
     const auto& s = session();
@@ -1684,9 +1728,7 @@ void frmOutPatient::PrintRequestFormVersion2(const QString& slip)
         return;
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("ChargeSlip.rpt"),
-                           QStringLiteral("RADIOLOGY COST CENTER SLIP"), false,
-                           {slip, txtOPDNo->text().trimmed(), s.gSectionRevenueId});
+    PrintCostCenterSlip(slip);
     if (!s.gOPDRequestForm)
         return;
     if (ModFunc::OpenReport(folder + QStringLiteral("RadioConsultation_Version2.rpt"), QStringLiteral("RADIOLOGY"),

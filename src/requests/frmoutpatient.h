@@ -136,6 +136,7 @@ class frmOutPatient : public QDialog {
     bool SaveOutPatientCharges(QString& slipNo, BusinessAction action, requests::OutPatientSaveOutcome& outcome);
     void PrintRequestForm(const QString& slip);
     void PrintRequestFormVersion2(const QString& slip);
+    void PrintCostCenterSlip(const QString& slip);
 
     QString Account_, CompanyClassID_, RequestingNurse_, NursingRemarks_, IdNum_, HospNum_;
     bool CashRequest_ = false, NursingRequest_ = false, SchedRequest_ = false;

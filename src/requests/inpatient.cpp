@@ -1,4 +1,5 @@
 #include "requests/inpatient.h"
+#include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "lookups/clsloadexam.h"
 #include "lookups/storedprocs.h"
@@ -6,6 +7,7 @@
 #include "platform/db/database.h"
 #include "requests/outpatient.h"
 #include "suite/picklist.h"
+#include <QCoreApplication>
 
 namespace talvir::requests {
 
@@ -202,6 +204,25 @@ QString costCenterTitle(const QString& sectionCode)
         if (sectionCode == QLatin1String(code))
             return QLatin1String(title);
     return {};
+}
+
+QString hospitalTaxLine()
+{
+    return QStringLiteral("VAT REG. TIN 000-123-456-000");
+}
+
+void showCostCenterSlip(const QString& slip, const QVariantMap& values)
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/ChargeSlip.rpt");
+    if (!ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"), {}))
+        return;
+    reports::Report& report = *ModFunc::gReport;
+    for (int i = 0; i < report.parameterCount(); ++i) {
+        const auto v = values.constFind(report.parameter(i).name.toUpper());
+        if (v != values.cend())
+            report.setParameterValue(i, *v);
+    }
+    ModFunc::ShowReport(false, QStringLiteral("Charge Slip ") + slip, false, QString(), QString(), QString());
 }
 
 QString requestingNurseName(const QString& employeeId)

@@ -75,6 +75,13 @@ ClinicalHistory exchangeBriefHistory(const QString& admissionNum, const QString&
 // The title of a section's cost-centre slip ("X-RAY COST CENTER SLIP"); empty
 // for a code that names no section.
 QString costCenterTitle(const QString& sectionCode);
+// The hospital's tax-identification line that the cost-centre slip prints.
+QString hospitalTaxLine();
+// Opens the cost-centre slip (ChargeSlip.rpt), fills its parameters by name
+// ("@RefNum" takes the value of "@REFNUM") and shows it captioned "Charge
+// Slip " and the slip number.
+void showCostCenterSlip(const QString& slip, const QVariantMap& values);
+
 // The name of the employee who filed the ward request ("LAST, FIRST MIDDLE");
 // the id itself when no employee has it, empty for an empty id.
 QString requestingNurseName(const QString& employeeId);

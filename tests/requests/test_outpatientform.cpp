@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <functional>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -95,6 +97,51 @@ TEST_F(OutPatientForm, AnExamPricedDiscountedMarkedUpAndSaved)
                   .toString(),
               "Stat");
     EXPECT_EQ(session().gSlipNumXR, slip);
+}
+
+// The text of every report Save/Print shows.
+QString printed(ui::ScriptedUi& scripted, const std::function<void()>& print)
+{
+    QStringList texts;
+    scripted.onModal("frmReport", [&](QWidget*) {
+        texts << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    print();
+    return texts.join("\n=====\n");
+}
+
+TEST_F(OutPatientForm, SavePrintShowsTheChargeSlipOrAtZelkanTheCostCentreSlip)
+{
+    auto& s = session();
+    s.gAutoPrintForms = false;
+    s.gOPDRequestForm = false;
+    auto f = charge();
+    f->enterText(1, 2, "XR001");
+    const qint64 before = slipCounter("XRAY");
+    const QString slip = printed(*ui_, [&] { f->cmdPrint_Click(); });
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    SCOPED_TRACE(slip.toStdString());
+    EXPECT_TRUE(slip.contains(QStringLiteral("C%1X").arg(before)));
+    EXPECT_TRUE(slip.contains("DELA CRUZ, ROSARIO AQUINO"));
+    EXPECT_TRUE(QRegularExpression(R"(XR001\s+CHEST PA)").match(slip).hasMatch());
+
+    // The client's forms: the cost-centre slip of the saved lines at ZELKAN only.
+    s.gClientForm = true;
+    s.gSiteCode = "ZELKAN";
+    auto g = charge();
+    g->enterText(1, 2, "XR004");
+    const QString client = printed(*ui_, [&] { g->cmdPrint_Click(); });
+    SCOPED_TRACE(client.toStdString());
+    EXPECT_TRUE(client.contains("RADIOLOGY COST CENTER SLIP"));
+    EXPECT_TRUE(client.contains("DELA CRUZ, ROSARIO AQUINO"));
+    EXPECT_TRUE(client.contains("O260001"));
+    EXPECT_TRUE(client.contains("LUMBOSACRAL APL"));
+    s.gSiteCode = "QRM";
+    auto h = charge();
+    h->enterText(1, 2, "XR002");
+    EXPECT_TRUE(printed(*ui_, [&] { h->cmdPrint_Click(); }).isEmpty());
+    EXPECT_EQ(h->result(), QDialog::Accepted);
 }
 
 TEST_F(OutPatientForm, RefusalsKeepTheFormOpen)
