@@ -30,6 +30,7 @@ const std::vector<Topic>& topics()
         outPatientTopic(),
         worklistTopic(),
         inPatientTopic(),
+        patientsTopic(),
     };
     return all;
 }
@@ -79,6 +80,9 @@ const QStringList& largeTables()
         "RADIOLOGY..tbBuildInterpretExamCode",
         "RADIOLOGY..tbBuildSupplies",
         "BUILD_FILE..tbInvItem",
+        "PATIENT_DATA..tbPatient2",
+        "RADIOLOGY..tbRadioFileNum",
+        "RADIOLOGY..tbDOSInterpretation",
     };
     return tables;
 }

@@ -69,5 +69,6 @@ Topic resultsTopic();
 Topic outPatientTopic();
 Topic worklistTopic();
 Topic inPatientTopic();
+Topic patientsTopic();
 
 } // namespace talvir::bench

@@ -37,6 +37,7 @@ void registerAll()
         registerResultPrint();
         registerWorklistSchema();
         registerInPatient();
+        registerPatients();
     });
 }
 
@@ -380,6 +381,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoOutPatient(d);
     createDemoResultEntry(d);
     createDemoInPatient(d);
+    createDemoPatients(d);
     tx.commit();
 }
 

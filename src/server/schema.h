@@ -57,5 +57,10 @@ void registerWorklistSchema();
 // In-patient request entry: admissions' billing dates and cash-basis flags, the admitted-patient search.
 void registerInPatient();
 void createDemoInPatient(db::Database& d);
+// Patient and request look-up: the request and patient searches and lists.
+void registerPatients();
+void registerPatientsSchema();
+void registerPatientProcedures();
+void createDemoPatients(db::Database& d);
 
 } // namespace talvir::server

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "films/screens.h"
 #include "lookups/screens.h"
+#include "patients/screens.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -22,6 +23,7 @@ void registerAllScreens()
 {
     describeScreens();
     registerLookupsScreens();
+    registerPatientsScreens();
     registerResultsScreens();
     registerUsersScreens();
     registerFilmsScreens();

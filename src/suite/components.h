@@ -81,6 +81,19 @@ struct RadioInterpretationRecord {
 struct RadioSectionRecord {
     QString SectionID, SectionName;
 };
+// A patient as the patient searches describe one: the visit (admission or
+// out-patient visit), its account and, for an admission, its room, doctor
+// and the cash-basis flags of X-ray, CT scan and ultrasound ("" when unset).
+struct RadioPatientRecord {
+    QString HospitalNumber, Idnumber, LastName, FirstName, MiddleName, BirthDate, Age, Sex, CivilStatus, HouseStreet,
+        Barangay, Town, Province, AccountNum, company, CompanyClassID, BillingDate, RoomID, AdmDate, RoomClassID,
+        AttendingDrID, AttendingDr, OkeyCT, OkeyXRay, OkeyUltra;
+};
+// A section's file number and its owner; ControlNum is the last number the
+// section's file-number series gave.
+struct RadioFileNumRecord {
+    QString FileNum, ControlNum, HospNum, LastName, FirstName, MiddleName;
+};
 
 class clsRadioSearch : public Component {
   public:
@@ -103,6 +116,26 @@ class clsRadioSearch : public Component {
     bool SearchListing(const QString& text, int type, bool viewMode);
     RadioInterpretationRecord Interpretation;
     RadioSectionRecord Section;
+
+    // The patient searches: out-patient visits (204), admissions (205) and
+    // the section's file numbers (206). The text is tried as a number first;
+    // with the view mode on, a text that does not settle on one patient opens
+    // the list of registered patients. True when a patient was found or
+    // chosen; the kind's record then describes it, and keeps the last one
+    // found otherwise. The patient look-up provides them at start-up.
+    static constexpr int kOutpatient = 204;
+    static constexpr int kInpatient = 205;
+    static constexpr int kFileNum = 206;
+    bool PatientListing(const QString& text, int type, bool viewMode);
+    // True when the section (RevenueID) has given the file number to a
+    // patient; FileNum then describes its owner.
+    bool FileNumFound(const QString& fileNum);
+    RadioPatientRecord Outpatient, Inpatient;
+    RadioFileNumRecord FileNum;
+
+    using PatientSearch = std::function<bool(clsRadioSearch&, const QString& text, int type, bool viewMode)>;
+    using FileNumSearch = std::function<bool(clsRadioSearch&, const QString& fileNum)>;
+    static void setPatientSearches(PatientSearch patients, FileNumSearch fileNums);
 };
 
 class ICDCodeSearch : public Component {

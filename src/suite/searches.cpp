@@ -179,3 +179,42 @@ StockItem& clsDrug::Drug()
 }
 
 } // namespace talvir::suite
+
+namespace talvir::suite {
+
+namespace {
+struct PatientSearches {
+    clsRadioSearch::PatientSearch patients;
+    clsRadioSearch::FileNumSearch fileNums;
+};
+PatientSearches& patientSearches()
+{
+    static PatientSearches s;
+    return s;
+}
+} // namespace
+
+void clsRadioSearch::setPatientSearches(PatientSearch patients, FileNumSearch fileNums)
+{
+    patientSearches() = {std::move(patients), std::move(fileNums)};
+}
+
+bool clsRadioSearch::PatientListing(const QString& text, int type, bool viewMode)
+{
+    if (!patientSearches().patients) {
+        notAvailable(QStringLiteral("The patient search"));
+        return false;
+    }
+    return patientSearches().patients(*this, text, type, viewMode);
+}
+
+bool clsRadioSearch::FileNumFound(const QString& fileNum)
+{
+    if (!patientSearches().fileNums) {
+        notAvailable(QStringLiteral("The file-number search"));
+        return false;
+    }
+    return patientSearches().fileNums(*this, fileNum);
+}
+
+} // namespace talvir::suite

@@ -82,7 +82,8 @@ class Setup : public DbFixture {
     // The setup procedure answers with one row of these values.
     void answerSetupWith(const QVariantMap& values)
     {
-        realSetup_ = *db::Procedures::find("Radiology..Sp_RadioSetup");
+        if (!realSetup_)
+            realSetup_ = *db::Procedures::find("Radiology..Sp_RadioSetup");
         db::Procedures::add("Radiology..Sp_RadioSetup", [values](db::Database&, const db::ProcArgs&) {
             QStringList columns;
             QVariantList row;

@@ -1,0 +1,237 @@
+// The patient and request look-up: the cash-basis flags of the admissions,
+// the X-ray file numbers of the patients and the older system's
+// interpretations, with every search of the request search and its picker,
+// the patient pickers, the previous-patient list, the patient master and
+// request lists, the previous results and the batch of exams.
+#include "patients/patientlookups.h"
+#include "platform/db/database.h"
+#include "scale.h"
+
+namespace talvir::bench {
+
+namespace {
+
+constexpr qint64 kAdmissions = 300'000; // as the look-ups' topic fills them
+constexpr qint64 kFileNums = tenYears::patients;
+constexpr qint64 kOldResults = 100'000;
+
+QString pad(const char* prefix, qint64 n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QChar(u'0'));
+}
+QString admission(qint64 i)
+{
+    return pad("A", i, 8);
+}
+QString fileNum(qint64 i)
+{
+    return pad("XF", i, 7);
+}
+// What clerks type: a surname's first letters, sometimes with a first name.
+QString typedName(int i)
+{
+    static const char* const names[] = {"SANT", "REY",  "GARC", "MEND",       "TORR",
+                                        "FLOR", "RAMI", "GON",  "SANTOS, MA", "REYES, JO"};
+    return QLatin1String(names[i % 10]);
+}
+QString slipOf(qint64 request)
+{
+    return pad("F", request, 8);
+}
+
+void fill(db::Database&, Native& n)
+{
+    // One admission in three has cash-basis flags of its own.
+    n.bulk("PATIENT_DATA..tbPatient2", {"IdNum", "OkeyXRay", "OkeyCT", "OkeyUltra"}, kAdmissions / 3,
+           [](qint64 k, QVariantList& r) { r << admission(k * 3) << (k % 4 ? 1 : 0) << 1 << 1; });
+    n.bulk("RADIOLOGY..tbRadioFileNum", {"RevenueID", "HospNum", "FileNum"}, kFileNums,
+           [](qint64 i, QVariantList& r) { r << "XR" << patientNum(i) << fileNum(i); });
+    n.bulk("RADIOLOGY..tbDOSInterpretation", {"FileNum", "ResultDate", "Interpretation"}, kOldResults,
+           [](qint64 k, QVariantList& r) {
+               r << fileNum(k * 3) << "2005-01-01 10:00:00"
+                 << "CHEST PA: The lungs are clear.";
+           });
+}
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    const auto request = [](int i) { return requestNum(spread(i, tenYears::requests)); };
+    const auto patient = [](int i) { return patientNum(spread(i, tenYears::patients)); };
+
+    ops.push_back({"request search, request number", Kind::LookUp,
+                   [=](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_SearchRequest", {"0", "XR", request(i)});
+                   },
+                   [=](Native& n, int i) {
+                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request(i)});
+                   }});
+    ops.push_back({"request search, charge slip", Kind::LookUp,
+                   [=](Database& d, int i) {
+                       const qint64 r = spread(i, tenYears::requests);
+                       d.call("RADIOLOGY..spRadio_SearchRequest", {"0", sectionIds()[r % 7], slipOf(r)});
+                   },
+                   [=](Native& n, int i) {
+                       const qint64 r = spread(i, tenYears::requests);
+                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RefNum = ?", {slipOf(r)});
+                   }});
+    const auto namePage = [](Native& n, int i) {
+        n.run("SELECT HospNum, LastName, FirstName FROM PATIENT_DATA..tbMaster WHERE LastName >= ? AND LastName < ?"
+              " ORDER BY LastName, FirstName LIMIT 200",
+              {typedName(i).section(u',', 0, 0), typedName(i).section(u',', 0, 0) + QChar(0xFFFF)});
+    };
+    ops.push_back({"request picker, last name", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_SearchRequest", {"1", "XR", typedName(i)});
+                   },
+                   namePage});
+    ops.push_back({"request picker for cancellation, last name", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_SearchRequestCancel", {"1", "XR", typedName(i)});
+                   },
+                   namePage});
+    ops.push_back(
+        {"request picker, slip number", Kind::List,
+         [=](Database& d, int i) {
+             d.call("RADIOLOGY..spRadio_SearchRequest", {"2", "XR", slipOf(spread(i, tenYears::requests)).left(7)});
+         },
+         [=](Native& n, int i) {
+             const QString slip = slipOf(spread(i, tenYears::requests)).left(7);
+             n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RefNum >= ? AND RefNum < ?"
+                   " ORDER BY RefNum LIMIT 200",
+                   {slip, slip + QChar(0xFFFF)});
+         }});
+    ops.push_back({"patient information", Kind::LookUp,
+                   [=](Database& d, int i) { d.call("RADIOLOGY..spRadio_PatientInfo", {patient(i)}); },
+                   [=](Native& n, int i) {
+                       n.run("SELECT * FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {patient(i)});
+                       n.run("SELECT RevenueID, FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = ?",
+                             {patient(i)});
+                   }});
+    ops.push_back({"hospital number of an admission", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("Radiology.dbo.spRadio_GetHospitalNumber", {admission(spread(i, kAdmissions))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT HospNum FROM PATIENT_DATA..tbPatient WHERE IdNum = ?",
+                             {admission(spread(i, kAdmissions))});
+                   }});
+    for (const auto& [kind, name] : {std::pair{2, "patient picker, every patient by name"},
+                                     std::pair{3, "patient picker, admitted patients by name"},
+                                     std::pair{4, "patient picker, out-patients by name"}})
+        ops.push_back({QLatin1String(name), Kind::List,
+                       [kind](Database& d, int i) {
+                           d.call("RADIOLOGY..Radio_CashAssessmentInfo", {QString::number(kind), "1", typedName(i)});
+                       },
+                       namePage});
+    ops.push_back({"patient picker, current admissions", Kind::List,
+                   [](Database& d, int) {
+                       d.call("RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", ""});
+                   },
+                   [](Native& n, int) {
+                       n.run("SELECT IdNum, HospNum FROM PATIENT_DATA..tbPatient WHERE DcrDate IS NULL"
+                             " ORDER BY AdmDate DESC LIMIT 200");
+                   }});
+    ops.push_back({"patient search dialog, admission number", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..Radio_CashAssessmentInfo", {"6", "2", admission(spread(i, kAdmissions))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT * FROM PATIENT_DATA..tbPatient WHERE IdNum = ?",
+                             {admission(spread(i, kAdmissions))});
+                   }});
+    ops.push_back({"cash-basis flags of an admission", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("Radiology..Radio_CheckAllowCashBasis", {admission(spread(i, kAdmissions))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT * FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?",
+                             {admission(spread(i, kAdmissions))});
+                   }});
+    ops.push_back({"previous patients of a section, name", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("Radiology.dbo.Radio_SearchPreviousPatient", {"XR", "O", "1", typedName(i)});
+                   },
+                   namePage});
+    ops.push_back({"previous patient by number", Kind::LookUp,
+                   [=](Database& d, int i) {
+                       d.call("Radiology.dbo.Radio_SearchPreviousPatient", {"XR", "O", "2", patient(i)});
+                   },
+                   [=](Native& n, int i) {
+                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ? AND RevenueID = 'XR'"
+                             " ORDER BY RequestDate DESC LIMIT 1",
+                             {patient(i)});
+                   }});
+    ops.push_back({"patient master list, name", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_RequestMaster", {"2", "", typedName(i), "", "1", ""});
+                   },
+                   namePage});
+    ops.push_back({"patient master list, latest requests", Kind::List,
+                   [](Database& d, int) {
+                       d.call("RADIOLOGY..spRadio_RequestMaster", {"2", "", "", "", "1", ""});
+                   },
+                   [](Native& n, int) {
+                       n.run("SELECT HospNum, RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR'"
+                             " ORDER BY RequestDate DESC LIMIT 1000");
+                   }});
+    ops.push_back({"patient's requests of a section", Kind::List,
+                   [=](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_RequestFile", {patient(i), "XR"});
+                   },
+                   [=](Native& n, int i) {
+                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ? AND RevenueID = 'XR'",
+                             {patient(i)});
+                   }});
+    ops.push_back({"exams of a batch", Kind::List,
+                   [=](Database& d, int i) {
+                       const qint64 r = spread(i, tenYears::requests);
+                       d.call("RADIOLOGY..spRadio_GetPatientExamsbyBatch", {requestNum(r), sectionIds()[r % 7]});
+                   },
+                   [=](Native& n, int i) {
+                       const qint64 r = spread(i, tenYears::requests);
+                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RefNum = ?", {slipOf(r)});
+                   }});
+    ops.push_back({"registered out-patients by name", Kind::List,
+                   [](Database& d, int i) { patients::registeredPatients(d, 204, "XR", false, 0, typedName(i)); },
+                   namePage});
+    ops.push_back({"confined patients by admission number", Kind::List,
+                   [](Database& d, int i) {
+                       patients::registeredPatients(d, 205, "XR", true, 1, admission(spread(i, kAdmissions)).left(6));
+                   },
+                   [](Native& n, int i) {
+                       const QString a = admission(spread(i, kAdmissions)).left(6);
+                       n.run("SELECT * FROM PATIENT_DATA..tbPatient WHERE IdNum >= ? AND IdNum < ? ORDER BY IdNum"
+                             " LIMIT 200",
+                             {a, a + QChar(0xFFFF)});
+                   }});
+    ops.push_back({"file numbers by name", Kind::List,
+                   [](Database& d, int i) { patients::registeredPatients(d, 206, "XR", false, 0, typedName(i)); },
+                   namePage});
+    ops.push_back({"previous results of a patient", Kind::List,
+                   [=](Database& d, int i) {
+                       d.call("Radiology..spRadio_ListPreviousResults", {"", patient(i)});
+                   },
+                   [=](Native& n, int i) {
+                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {patient(i)});
+                   }});
+    ops.push_back({"older system's interpretations", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("Radiology..sp_get_DOS_Interpretation", {fileNum(spread(i, kOldResults) * 3)});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT * FROM RADIOLOGY..tbDOSInterpretation WHERE FileNum = ?",
+                             {fileNum(spread(i, kOldResults) * 3)});
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic patientsTopic()
+{
+    return {QStringLiteral("patients"), fill, 1, operations()};
+}
+
+} // namespace talvir::bench

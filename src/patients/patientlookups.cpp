@@ -1,0 +1,325 @@
+#include "patients/patientlookups.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/db/prefix.h"
+#include "server/searchpatients.h"
+#include "suite/components.h"
+
+namespace talvir {
+
+namespace {
+
+const char* kPatientInfo = "RADIOLOGY..spRadio_PatientInfo";
+const char* kHospitalNumber = "Radiology.dbo.spRadio_GetHospitalNumber";
+const char* kAssessmentInfo = "RADIOLOGY..Radio_CashAssessmentInfo";
+const char* kCashBasis = "Radiology..Radio_CheckAllowCashBasis";
+
+} // namespace
+
+bool clsPatientInfo::Search(const QString& hospNum)
+{
+    const db::Result r = userDb().call(QLatin1String(kPatientInfo), {hospNum});
+    if (r.empty())
+        return false;
+    const db::Row& row = r.first();
+    const auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+    hospNum_ = t("HospNum");
+    lastName_ = t("LastName");
+    firstName_ = t("FirstName");
+    middleName_ = t("MiddleName");
+    civilStatus_ = t("CivilStatus");
+    sex_ = t("Sex");
+    birthDate_ = t("BirthDate");
+    age_ = t("Age");
+    xRayNum_ = t("XRayNum");
+    ultraNum_ = t("UltraNum");
+    ctNum_ = t("CTNum");
+    mriNum_ = t("MRINum");
+    mammoNum_ = t("MAMMONum");
+    obNum_ = t("OBNum");
+    telNum_ = t("TelNum");
+    houseStreet_ = t("HouseStreet");
+    barangay_ = t("Barangay");
+    zipCode_ = t("ZipCode");
+    town_ = t("Town");
+    province_ = t("Province");
+    nucNum_ = t("NucNum");
+    return true;
+}
+
+QString clsPatientInfo::getHospNum(const QString& idNum)
+{
+    const db::Result r = userDb().call(QLatin1String(kHospitalNumber), {idNum});
+    // A row whose number is empty says no more than no row.
+    if (r.empty() || r.first().text(QStringLiteral("HospNum")).isEmpty())
+        return QStringLiteral("CASH");
+    return r.first().text(QStringLiteral("HospNum"));
+}
+
+db::Result clsAssessInfo::PatientList(int patientType, int searchMode, const QString& searchText)
+{
+    return userDb().call(QLatin1String(kAssessmentInfo),
+                         {QString::number(patientType), QString::number(searchMode), searchText});
+}
+
+bool clsAssessInfo::PatientInformationFound(int patientType, int searchMode, const QString& searchText)
+{
+    const db::Result r = PatientList(patientType, searchMode, searchText);
+    if (r.size() != 1)
+        return false;
+    const db::Row& row = r.first();
+    const auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+    Idnumber = t("IdNum");
+    Hospnumber = t("HospNum");
+    FirstName = t("FirstName");
+    LastName = t("LastName");
+    MiddleName = t("MiddleName");
+    ZipCode = t("ZipCode");
+    Barangay = t("Address");
+    Sex = t("Sex");
+    const QDateTime birth = row.dateTime(QStringLiteral("BirthDate"));
+    BirthDate = birth.isValid() ? birth.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    CivilStatus = t("CivilStatusId");
+    Age = t("Age");
+    ReqDocID = t("ReqDocID");
+    ReqDocName = t("ReqDocName");
+    return true;
+}
+
+clsAssessInfo& gAssessInfo()
+{
+    static clsAssessInfo info;
+    return info;
+}
+
+namespace patients {
+
+QString cashBasisField(const QString& sectionCode)
+{
+    static const std::pair<const char*, const char*> fields[] = {
+        {"XRAY", "OkeyXRay"},   {"CTSCAN", "OkeyCT"},  {"ULTRA", "OkeyUltra"}, {"MRI", "OkeyMRI"},
+        {"MAMMO", "OkeyMammo"}, {"OBULTRA", "OkeyOB"}, {"NUCLEAR", "OkeyNu"}};
+    for (const auto& [code, field] : fields)
+        if (sectionCode == QLatin1String(code))
+            return QLatin1String(field);
+    return {};
+}
+
+CashBasis cashBasisOf(const QString& idNum, const QString& sectionCode)
+{
+    const QString field = cashBasisField(sectionCode);
+    const db::Result r = userDb().call(QLatin1String(kCashBasis), {idNum});
+    if (r.empty() || field.isEmpty())
+        return CashBasis::NoRecord;
+    const QVariant v = r.first().value(field);
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return CashBasis::Allowed;
+    return r.first().flag(field) ? CashBasis::Allowed : CashBasis::NotUnderCashBasis;
+}
+
+bool visitExists(const QString& idNum)
+{
+    return !userDb()
+                .query(QStringLiteral("SELECT IdNum FROM PATIENT_DATA..tbPatient WHERE IdNum = ? UNION ALL"
+                                      " SELECT IdNum FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?"),
+                       {idNum, idNum})
+                .empty();
+}
+
+QString displayName(const QString& last, const QString& first, const QString& middle)
+{
+    const QString name = last + QStringLiteral(", ") + first + u' ' + middle;
+    int end = int(name.size());
+    while (end > 0 && name.at(end - 1).isSpace())
+        --end;
+    return name.left(end);
+}
+
+namespace {
+
+// The visit of a patient with its account and, for an admission, its room
+// and doctor; "?" is the visit number.
+const char* kOutpatientRecord =
+    "SELECT m.HospNum, v.IdNum, m.LastName, m.FirstName, m.MiddleName, m.BirthDate, m.Sex, m.CivilStatus,"
+    " m.HouseStreet, m.Barangay, m.Town, m.Province, v.AccountNum, c.Company, c.HMOClass, NULL AS BillingDate,"
+    " '' AS RoomID, v.AdmDate, '' AS RoomClassID, v.DoctorID AS AttendingDrID,"
+    " dr.LastName || ', ' || dr.FirstName AS AttendingDr, '' AS OkeyCT, '' AS OkeyXRay, '' AS OkeyUltra"
+    " FROM PATIENT_DATA..tbOutPatient v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
+    " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = v.AccountNum"
+    " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.DoctorID WHERE v.IdNum = ?";
+const char* kInpatientRecord =
+    "SELECT m.HospNum, v.IdNum, m.LastName, m.FirstName, m.MiddleName, m.BirthDate, m.Sex, m.CivilStatus,"
+    " m.HouseStreet, m.Barangay, m.Town, m.Province, v.AccountNum, c.Company, c.HMOClass, v.BillingDate,"
+    " v.RoomID, v.AdmDate, COALESCE(rm.RoomClassID, v.RoomClass) AS RoomClassID, v.AttendingDr AS AttendingDrID,"
+    " dr.LastName || ', ' || dr.FirstName AS AttendingDr, x.OkeyCT, x.OkeyXRay, x.OkeyUltra"
+    " FROM PATIENT_DATA..tbPatient v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
+    " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = v.AccountNum"
+    " LEFT JOIN BUILD_FILE..tbCoroom rm ON rm.RoomID = v.RoomID"
+    " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = v.IdNum"
+    " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.AttendingDr WHERE v.IdNum = ?";
+// A hospital number's latest visit of the kind.
+const char* kLatestOutpatientVisit =
+    "SELECT IdNum FROM PATIENT_DATA..tbOutPatient WHERE HospNum = ? ORDER BY AdmDate DESC LIMIT 1";
+const char* kLatestAdmission =
+    "SELECT IdNum FROM PATIENT_DATA..tbPatient WHERE HospNum = ? ORDER BY AdmDate DESC LIMIT 1";
+
+QString dateText(const db::Row& r, const char* column, const char* format)
+{
+    const QDateTime at = r.dateTime(QLatin1String(column));
+    return at.isValid() ? at.toString(QLatin1String(format)) : QString();
+}
+
+} // namespace
+
+bool findPatient(db::Database& d, int kind, const QString& revenueId, const QString& text,
+                 suite::RadioPatientRecord& record)
+{
+    Q_UNUSED(revenueId);
+    const bool admission = kind == suite::clsRadioSearch::kInpatient;
+    const QString number = text.trimmed();
+    if (number.isEmpty())
+        return false;
+    const QLatin1String query(admission ? kInpatientRecord : kOutpatientRecord);
+    db::Result r = d.query(query, {number});
+    if (r.empty()) {
+        // A hospital number stands for the patient's latest visit.
+        const db::Result latest =
+            d.query(QLatin1String(admission ? kLatestAdmission : kLatestOutpatientVisit), {number});
+        if (latest.empty())
+            return false;
+        r = d.query(query, {latest.first().text(QStringLiteral("IdNum"))});
+        if (r.empty())
+            return false;
+    }
+    const db::Row& row = r.first();
+    const auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+    const QDateTime birth = row.dateTime(QStringLiteral("BirthDate"));
+    QString age;
+    if (birth.isValid()) {
+        const QDate today = d.serverNow().date();
+        int years = today.year() - birth.date().year();
+        if (today < birth.date().addYears(years))
+            --years;
+        age = QString::number(std::max(years, 0));
+    }
+    record = {t("HospNum"),
+              t("IdNum"),
+              t("LastName"),
+              t("FirstName"),
+              t("MiddleName"),
+              dateText(row, "BirthDate", "MM/dd/yyyy"),
+              age,
+              t("Sex"),
+              t("CivilStatus"),
+              t("HouseStreet"),
+              t("Barangay"),
+              t("Town"),
+              t("Province"),
+              t("AccountNum"),
+              t("Company"),
+              t("HMOClass"),
+              dateText(row, "BillingDate", "MM/dd/yyyy"),
+              t("RoomID"),
+              dateText(row, "AdmDate", "MM/dd/yyyy hh:mm AP"),
+              t("RoomClassID"),
+              t("AttendingDrID"),
+              t("AttendingDr"),
+              t("OkeyCT"),
+              t("OkeyXRay"),
+              t("OkeyUltra")};
+    return true;
+}
+
+bool findFileNum(db::Database& d, const QString& revenueId, const QString& fileNum, suite::RadioFileNumRecord& record)
+{
+    const db::Result r = d.query(
+        QStringLiteral("SELECT fn.FileNum, fn.HospNum, COALESCE(m.LastName, fn.LastName) AS LastName,"
+                       " COALESCE(m.FirstName, fn.FirstName) AS FirstName,"
+                       " COALESCE(m.MiddleName, fn.MiddleName) AS MiddleName, s.FileNumber AS ControlNum"
+                       " FROM RADIOLOGY..tbRadioFileNum fn LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = fn.HospNum"
+                       " LEFT JOIN RADIOLOGY..tbRadioFileNoSetup s ON s.RevenueID = fn.RevenueID"
+                       " WHERE fn.RevenueID = ? AND fn.FileNum = ?"),
+        {revenueId.trimmed(), fileNum.trimmed()});
+    if (r.empty())
+        return false;
+    const db::Row& row = r.first();
+    const auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+    record = {t("FileNum"), t("ControlNum"), t("HospNum"), t("LastName"), t("FirstName"), t("MiddleName")};
+    return true;
+}
+
+RegisteredList registeredListOf(int kind)
+{
+    if (kind == suite::clsRadioSearch::kInpatient)
+        return {QStringLiteral("Confined Patients"), QStringLiteral("Currently Admitted Only")};
+    if (kind == suite::clsRadioSearch::kFileNum)
+        return {QStringLiteral("File Numbers"), QString()};
+    return {QStringLiteral("Outpatients"), QStringLiteral("Current Registration Only")};
+}
+
+db::Result registeredPatients(db::Database& d, int kind, const QString& revenueId, bool currentOnly, int searchBy,
+                              const QString& text)
+{
+    const int page = server::kPatientPage;
+    if (kind == suite::clsRadioSearch::kFileNum) {
+        const QString columns = QStringLiteral(
+            "SELECT fn.FileNum AS Code, m.LastName, m.FirstName, m.MiddleName, '' AS AdmDate, '' AS Closed,"
+            " fn.HospNum, '' AS AccountNum, '' AS RoomID");
+        if (searchBy == 1 || text.isEmpty()) {
+            const db::StartsWith number(text);
+            return d.query(columns + QStringLiteral(" FROM RADIOLOGY..tbRadioFileNum fn"
+                                                    " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = fn.HospNum"
+                                                    " WHERE fn.RevenueID = ? AND %1 ORDER BY fn.FileNum LIMIT %2")
+                                         .arg(db::StartsWith::condition(QStringLiteral("fn.FileNum")))
+                                         .arg(page),
+                           QVariantList{revenueId} + number.args());
+        }
+        const server::NameSearch n = server::nameSearch(text);
+        return d.query(columns + QStringLiteral(" FROM %1 m JOIN RADIOLOGY..tbRadioFileNum fn ON fn.HospNum = m.HospNum"
+                                                " AND fn.RevenueID = ? ORDER BY m.LastName, m.FirstName, fn.FileNum"
+                                                " LIMIT %2")
+                                     .arg(server::namesPage(n))
+                                     .arg(page),
+                       n.params + QVariantList{revenueId});
+    }
+    const bool admissions = kind == suite::clsRadioSearch::kInpatient;
+    const QString visits =
+        admissions ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient");
+    const QString columns =
+        QStringLiteral("SELECT v.IdNum AS Code, m.LastName, m.FirstName, m.MiddleName, v.AdmDate, %1 AS Closed,"
+                       " m.HospNum, v.AccountNum, %2 AS RoomID")
+            .arg(admissions ? QStringLiteral("CASE WHEN v.DcrDate IS NULL THEN '' ELSE 'CLOSED' END")
+                            : QStringLiteral("''"),
+                 admissions ? QStringLiteral("v.RoomID") : QStringLiteral("''"));
+    QString current;
+    QVariantList currentArgs;
+    if (currentOnly && admissions) {
+        current = QStringLiteral(" AND v.DcrDate IS NULL");
+    } else if (currentOnly) {
+        current = QStringLiteral(" AND v.AdmDate >= ?");
+        currentArgs << QDateTime(d.serverNow().date(), QTime(0, 0));
+    }
+    if (searchBy == 1 || text.isEmpty()) {
+        // By number, or the latest visits first.
+        const db::StartsWith number(text);
+        const QString order = text.isEmpty() ? QStringLiteral("v.AdmDate DESC") : QStringLiteral("v.IdNum");
+        return d.query(columns + QStringLiteral(" FROM %1 v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
+                                                " WHERE %2%3 ORDER BY %4 LIMIT %5")
+                                     .arg(visits,
+                                          text.isEmpty() ? QStringLiteral("1 = 1")
+                                                         : db::StartsWith::condition(QStringLiteral("v.IdNum")),
+                                          current, order)
+                                     .arg(page),
+                       (text.isEmpty() ? QVariantList() : number.args()) + currentArgs);
+    }
+    const server::NameSearch n = server::nameSearch(text);
+    return d.query(columns + QStringLiteral(" FROM %1 m JOIN %2 v ON v.HospNum = m.HospNum WHERE 1 = 1%3"
+                                            " ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT %4")
+                                 .arg(server::namesPage(n), visits, current)
+                                 .arg(page),
+                   n.params + currentArgs);
+}
+
+} // namespace patients
+
+} // namespace talvir

@@ -1,0 +1,487 @@
+// The procedures of the patient and request look-up: requests of a charge
+// slip, the request and patient pick lists, one patient's record with the
+// file numbers of every section, the cash-basis flags of an admission, the
+// previous patients of a section, a patient's requests and a batch of exams,
+// and the interpretations the older system kept.
+//
+// Every list answers at most one page of rows, found through an index: a
+// name search reads the patients whose surname starts with the typed letters
+// in name order and stops after a page of them, then their rows.
+#include "platform/db/database.h"
+#include "platform/db/prefix.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/searchpatients.h"
+#include "server/sectiontables.h"
+#include <QDate>
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+constexpr int kPage = kPatientPage;
+
+QString age(const QVariant& birth, const QDate& today)
+{
+    const QDate b = birth.toDate();
+    if (!b.isValid())
+        return {};
+    int years = today.year() - b.year();
+    if (today.month() < b.month() || (today.month() == b.month() && today.day() < b.day()))
+        --years;
+    return QString::number(std::max(years, 0));
+}
+
+// The revenue id of a section in this department (tbradiorevenuecodes).
+QString revenueIdOf(Database& d, const SectionTables* s)
+{
+    if (!s)
+        return {};
+    const Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
+    return codes.empty() ? QString() : codes.first().text(QString::fromLatin1(s->revenueColumn)).trimmed();
+}
+
+// ---------------------------------------------------------------------------
+// Requests of a charge slip and the request picker's lists.
+
+const char* kRequestColumns = "r.RequestNum, r.RefNum, r.HospNum, r.IdNum, r.ItemID AS ExamID, r.Exam,"
+                              " r.RevenueID AS SectionID, r.DoctorID, r.Status, r.RequestDate AS TransDate";
+const char* kListColumns = "r.RequestNum, r.RefNum AS SlipNum, r.IdNum AS AdmNum, m.LastName, m.FirstName,"
+                           " m.MiddleName, r.ItemID AS Code, r.Exam AS Description, r.RequestDate AS TransDate,"
+                           " '2' AS Ticked, r.RevenueID";
+
+enum class Flavour { Result, Cancel, FileNum };
+
+// What a request must be to be listed: of the section when one is named, and
+// still without a result when it is to be cancelled.
+struct Scope {
+    QString sql;
+    QVariantList params;
+};
+Scope scopeOf(const QString& revenueId, Flavour f)
+{
+    Scope s;
+    if (!revenueId.isEmpty()) {
+        s.sql += QStringLiteral(" AND r.RevenueID = ?");
+        s.params << revenueId;
+    }
+    if (f == Flavour::Cancel)
+        s.sql += QStringLiteral(" AND r.Status = 'X'");
+    return s;
+}
+
+// Mode "0": request numbers joined with "|" (taken whatever their section,
+// since the picker may have chosen another section's), or else a charge slip
+// of the section.
+Result requestsOf(Database& d, const QString& revenueId, const QString& criteria, Flavour f)
+{
+    QStringList numbers;
+    for (const QString& part : criteria.split(u'|'))
+        if (!part.trimmed().isEmpty())
+            numbers << part.trimmed();
+    if (numbers.isEmpty())
+        return {};
+    QVariantList params;
+    for (const QString& n : numbers)
+        params << n;
+    const Scope statusOnly = scopeOf(QString(), f);
+    const Result byNumber =
+        d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RequestNum IN (%2)%3"
+                               " ORDER BY r.RequestDate, r.RequestNum")
+                    .arg(QLatin1String(kRequestColumns), QStringList(numbers.size(), QStringLiteral("?")).join(u','),
+                         statusOnly.sql),
+                params);
+    if (!byNumber.empty() || numbers.size() > 1)
+        return byNumber;
+    const Scope s = scopeOf(revenueId, f);
+    return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RefNum = ?%2"
+                                  " ORDER BY r.RequestDate, r.RequestNum LIMIT %3")
+                       .arg(QLatin1String(kRequestColumns), s.sql)
+                       .arg(kPage),
+                   QVariantList{numbers.first()} + s.params);
+}
+
+// Mode "1": the requests of the patients whose name starts as typed.
+Result requestsByName(Database& d, const QString& revenueId, const QString& text, Flavour f)
+{
+    const NameSearch n = nameSearch(text);
+    const Scope s = scopeOf(revenueId, f);
+    return d.query(QStringLiteral("SELECT %1 FROM %2 m JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = m.HospNum"
+                                  " WHERE 1 = 1%3 ORDER BY m.LastName, m.FirstName, m.HospNum, r.RequestDate DESC,"
+                                  " r.RequestNum LIMIT %4")
+                       .arg(QLatin1String(kListColumns), namesPage(n), s.sql)
+                       .arg(kPage),
+                   n.params + s.params);
+}
+
+// Mode "2": the requests of the charge slips whose number starts as typed.
+Result requestsBySlip(Database& d, const QString& revenueId, const QString& text, Flavour f)
+{
+    const db::StartsWith slip(text.trimmed());
+    const Scope s = scopeOf(revenueId, f);
+    return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r"
+                                  " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                                  " WHERE %2%3 ORDER BY r.RefNum, r.RequestNum LIMIT %4")
+                       .arg(QLatin1String(kListColumns), db::StartsWith::condition(QStringLiteral("r.RefNum")), s.sql)
+                       .arg(kPage),
+                   slip.args() + s.params);
+}
+
+// The requests of the patient who holds the section's file number.
+Result requestsByFileNum(Database& d, const QString& revenueId, const QString& text, Flavour f, bool list)
+{
+    const Scope s = scopeOf(revenueId, f);
+    return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioFileNum fn"
+                                  " JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = fn.HospNum"
+                                  " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                                  " WHERE fn.RevenueID = ? AND fn.FileNum = ?%2"
+                                  " ORDER BY r.RequestDate DESC, r.RequestNum LIMIT %3")
+                       .arg(QLatin1String(list ? kListColumns : kRequestColumns), s.sql)
+                       .arg(kPage),
+                   QVariantList{revenueId, text.trimmed()} + s.params);
+}
+
+Result searchRequests(Database& d, const ProcArgs& a, Flavour f)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString revenueId = a.text(1).trimmed();
+    const QString text = a.text(2);
+    if (mode == u"0")
+        return requestsOf(d, revenueId, text, f);
+    if (mode == u"1")
+        return f == Flavour::FileNum ? requestsByFileNum(d, revenueId, text, f, false)
+                                     : requestsByName(d, revenueId, text, f);
+    if (mode == u"2")
+        return requestsBySlip(d, revenueId, text, f);
+    if (mode == u"3") // an official-receipt (slip) number, whole
+        return requestsOf(d, revenueId, text.section(u'|', 0, 0), f);
+    throw db::DbError(QStringLiteral("The request search has no mode '%1'").arg(mode));
+}
+
+// ---------------------------------------------------------------------------
+// Patients.
+
+// Hospital number: the patient's record, age and file numbers of every section.
+Result patientInfo(Database& d, const ProcArgs& a)
+{
+    const Result m = d.query(
+        QStringLiteral("SELECT HospNum, LastName, FirstName, MiddleName, CivilStatus, Sex, BirthDate, TelNum,"
+                       " HouseStreet, Barangay, ZipCode, Town, Province FROM PATIENT_DATA..tbMaster WHERE HospNum = ?"),
+        {a.text(0).trimmed()});
+    if (m.empty())
+        return {};
+    const db::Row& p = m.first();
+    // The file numbers, by the section each revenue id belongs to.
+    QHash<QString, QString> fileNums;
+    const Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
+    const Result files =
+        d.query(QStringLiteral("SELECT RevenueID, FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = ?"),
+                {p.text("HospNum")});
+    for (const db::Row& f : files) {
+        for (const char* code : {"XRAY", "ULTRA", "CTSCAN", "MRI", "MAMMO", "OBULTRA", "NUCLEAR"}) {
+            const SectionTables* s = sectionOfCode(QLatin1String(code));
+            if (!codes.empty() && codes.first()
+                                          .text(QString::fromLatin1(s->revenueColumn))
+                                          .trimmed()
+                                          .compare(f.text("RevenueID").trimmed(), Qt::CaseInsensitive) == 0)
+                fileNums.insert(QLatin1String(code), f.text("FileNum"));
+        }
+    }
+    const QVariant birth = p.value("BirthDate");
+    const QDate birthDate = birth.toDate();
+    return Result::make({"HospNum", "LastName",    "FirstName", "MiddleName", "CivilStatus", "Sex",      "BirthDate",
+                         "Age",     "XRayNum",     "UltraNum",  "CTNum",      "MRINum",      "MAMMONum", "OBNum",
+                         "TelNum",  "HouseStreet", "Barangay",  "ZipCode",    "Town",        "Province", "NucNum"},
+                        {{p.value("HospNum"),
+                          p.value("LastName"),
+                          p.value("FirstName"),
+                          p.value("MiddleName"),
+                          p.value("CivilStatus"),
+                          p.value("Sex"),
+                          birthDate.isValid() ? QVariant(birthDate.toString(QStringLiteral("MM/dd/yyyy"))) : QVariant(),
+                          age(birth, d.serverNow().date()),
+                          fileNums.value("XRAY"),
+                          fileNums.value("ULTRA"),
+                          fileNums.value("CTSCAN"),
+                          fileNums.value("MRI"),
+                          fileNums.value("MAMMO"),
+                          fileNums.value("OBULTRA"),
+                          p.value("TelNum"),
+                          p.value("HouseStreet"),
+                          p.value("Barangay"),
+                          p.value("ZipCode"),
+                          p.value("Town"),
+                          p.value("Province"),
+                          fileNums.value("NUCLEAR")}});
+}
+
+// Admission or visit number: the patient's hospital number.
+Result hospitalNumber(Database& d, const ProcArgs& a)
+{
+    const QString id = a.text(0).trimmed();
+    return d.query(QStringLiteral("SELECT HospNum FROM PATIENT_DATA..tbPatient WHERE IdNum = ? UNION ALL"
+                                  " SELECT HospNum FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?"),
+                   {id, id});
+}
+
+// The patient lists of cash work, by kind: 1 walk-in patients, 2 every
+// patient of the master file, 3 admitted patients still in the hospital,
+// 4 and 5 out-patient visits, 6 every admission. Search mode 1 by name,
+// 2 by number (admission or visit; hospital number for kinds 1 and 2).
+// A patient without an admission shows "CASH" in its place.
+Result patientList(Database& d, const ProcArgs& a)
+{
+    const int kind = a.text(0).trimmed().toInt();
+    const bool byNumber = a.text(1).trimmed() == u"2";
+    const QString text = a.text(2).trimmed();
+    const QString details = QStringLiteral(
+        "m.ZipCode, COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') AS Address, m.Sex, m.BirthDate,"
+        " m.CivilStatus AS CivilStatusId, '' AS Age");
+    QString sql;
+    QVariantList params;
+    if (kind == 1) {
+        // Walk-ins keep their own names.
+        const NameSearch n = nameSearch(text, QStringLiteral("c"));
+        sql = QStringLiteral("SELECT 'CASH' AS IdNum, COALESCE(c.HospNum, c.IdNum) AS HospNum, c.LastName, c.FirstName,"
+                             " c.MiddleName, '' AS ZipCode, c.Address, c.Sex, c.BirthDate, '' AS CivilStatusId,"
+                             " '' AS Age, '' AS ReqDocID, '' AS ReqDocName FROM PATIENT_DATA..tbCashPatient c WHERE ");
+        if (byNumber) {
+            sql += QStringLiteral("(c.IdNum = ? OR c.HospNum = ?)");
+            params << text << text;
+        } else {
+            sql += n.sql;
+            params = n.params;
+        }
+        sql += QStringLiteral(" ORDER BY c.LastName, c.FirstName, c.IdNum LIMIT %1").arg(kPage);
+    } else if (kind == 2) {
+        sql = QStringLiteral("SELECT 'CASH' AS IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, %1,"
+                             " '' AS ReqDocID, '' AS ReqDocName FROM PATIENT_DATA..tbMaster m WHERE ")
+                  .arg(details);
+        if (byNumber) {
+            sql += QStringLiteral("m.HospNum = ?");
+            params << text;
+        } else {
+            const NameSearch n = nameSearch(text, QStringLiteral("m"));
+            sql += n.sql;
+            params = n.params;
+        }
+        sql += QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT %1").arg(kPage);
+    } else if (kind >= 3 && kind <= 6) {
+        const bool admissions = kind == 3 || kind == 6;
+        const QString visits =
+            admissions ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient");
+        const QString doctor = admissions ? QStringLiteral("v.AttendingDr") : QStringLiteral("v.DoctorID");
+        const QString current = kind == 3 ? QStringLiteral(" AND v.DcrDate IS NULL") : QString();
+        const QString select =
+            QStringLiteral("SELECT v.IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, %1, %2 AS ReqDocID,"
+                           " dr.LastName || ', ' || dr.FirstName AS ReqDocName")
+                .arg(details, doctor);
+        const QString doctorJoin =
+            QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = %1").arg(doctor);
+        if (byNumber) {
+            sql = select + QStringLiteral(" FROM %1 v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum%2"
+                                          " WHERE v.IdNum = ?%3")
+                               .arg(visits, doctorJoin, current);
+            params << text;
+        } else if (text.isEmpty()) {
+            // The latest admissions or visits first.
+            sql = select + QStringLiteral(" FROM %1 v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum%2"
+                                          " WHERE 1 = 1%3 ORDER BY v.AdmDate DESC LIMIT %4")
+                               .arg(visits, doctorJoin, current)
+                               .arg(kPage);
+        } else {
+            const NameSearch n = nameSearch(text);
+            sql = select + QStringLiteral(" FROM %1 n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
+                                          " JOIN %2 v ON v.HospNum = m.HospNum%3%4"
+                                          " ORDER BY n.LastName, n.FirstName, n.HospNum, v.AdmDate DESC LIMIT %5")
+                               .arg(namesPage(n), visits, current, doctorJoin)
+                               .arg(kPage);
+            params = n.params;
+        }
+    } else {
+        throw db::DbError(QStringLiteral("There is no patient list of kind %1").arg(kind));
+    }
+    const Result rows = d.query(sql, params);
+    // The age on the server's date.
+    const QDate today = d.serverNow().date();
+    std::vector<QVariantList> out;
+    out.reserve(size_t(rows.size()));
+    const QStringList columns = rows.columnNames();
+    int ageAt = -1;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].compare(QLatin1String("Age"), Qt::CaseInsensitive) == 0)
+            ageAt = c;
+    for (const db::Row& r : rows) {
+        QVariantList values;
+        for (int i = 0; i < r.size(); ++i)
+            values << r.at(i);
+        if (ageAt >= 0)
+            values[ageAt] = age(r.value(QStringLiteral("BirthDate")), today);
+        out.push_back(values);
+    }
+    return rows.empty() ? rows : Result::make(columns, out);
+}
+
+// Admission number: the cash-basis flags of every section. An admission
+// without flags of its own answers empty flags; an unknown number no row.
+Result allowCashBasis(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT p.IdNum, x.OkeyXRay, x.OkeyCT, x.OkeyUltra, x.OkeyMRI, x.OkeyMammo, x.OkeyOB,"
+                                  " x.OkeyNu FROM PATIENT_DATA..tbPatient p"
+                                  " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum WHERE p.IdNum = ?"),
+                   {a.text(0).trimmed()});
+}
+
+// Section revenue id, patient type ("I" in-patients, any other out-patients
+// and cash patients), option (2: one patient by admission or hospital
+// number; 1: the list by name), text: the patients with requests in the
+// section.
+Result previousPatients(Database& d, const ProcArgs& a)
+{
+    const QString revenueId = a.text(0).trimmed();
+    const bool inPatients = a.text(1).trimmed() == u"I";
+    const QString option = a.text(2).trimmed();
+    const QString text = a.text(3).trimmed();
+    const QString type =
+        inPatients ? QStringLiteral("r.PatientType = 'I'") : QStringLiteral("COALESCE(r.PatientType, '') <> 'I'");
+    if (option == u"2")
+        return d.query(QStringLiteral("SELECT r.HospNum, r.IdNum, p.RoomID, COALESCE(p.AccountNum, o.AccountNum) AS"
+                                      " AccountNum, m.LastName || ', ' || m.FirstName AS FullName, m.LastName,"
+                                      " m.FirstName, m.MiddleName, r.DoctorID AS RequestDoctor, '' AS Age"
+                                      " FROM RADIOLOGY..tbRadiologyRequests r"
+                                      " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                                      " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum"
+                                      " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = r.IdNum"
+                                      " WHERE r.RevenueID = ? AND %1 AND (r.IdNum = ? OR r.HospNum = ?)"
+                                      " ORDER BY r.RequestDate DESC LIMIT 1")
+                           .arg(type),
+                       {revenueId, text, text});
+    const NameSearch n = nameSearch(text);
+    return d.query(QStringLiteral("SELECT r.HospNum, r.IdNum, m.LastName || ', ' || m.FirstName || ' ' ||"
+                                  " COALESCE(m.MiddleName, '') AS FullName, MAX(r.RequestDate) AS AdmDate"
+                                  " FROM %1 m JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = m.HospNum"
+                                  " WHERE r.RevenueID = ? AND %2"
+                                  " GROUP BY r.HospNum, r.IdNum, m.LastName, m.FirstName, m.MiddleName"
+                                  " ORDER BY m.LastName, m.FirstName, r.HospNum, MAX(r.RequestDate) DESC LIMIT %3")
+                       .arg(namesPage(n), type)
+                       .arg(kPage),
+                   n.params + QVariantList{revenueId});
+}
+
+// Section number, current registrations ("1": requested in the last 30
+// days), search text, radiologist code, verified results ("1": also the
+// verified), patient type ("1" in-patients, "2" charged out-patients, "3"
+// cash patients, empty all): the patients with requests in the section,
+// each with its latest request.
+Result requestMaster(Database& d, const ProcArgs& a)
+{
+    const SectionTables* section = sectionOfNumber(a.text(0));
+    const QString revenueId = revenueIdOf(d, section);
+    if (!section || revenueId.isEmpty())
+        return {};
+    const bool current = a.text(1).trimmed() == u"1";
+    const QString text = a.text(2).trimmed();
+    const QString radiologist = a.text(3).trimmed();
+    const bool verified = a.text(4).trimmed() == u"1";
+    const QString patientType = a.text(5).trimmed();
+    QString filter = QStringLiteral(" AND r.RevenueID = ?");
+    QVariantList params{revenueId};
+    if (current) {
+        filter += QStringLiteral(" AND r.RequestDate >= ?");
+        params << d.serverNow().addDays(-30);
+    }
+    if (!verified)
+        filter += QStringLiteral(" AND r.VerifyDate IS NULL");
+    if (patientType == u"1" || patientType == u"2" || patientType == u"3") {
+        filter += QStringLiteral(" AND r.PatientType = ?");
+        params << (patientType == u"1" ? "I" : patientType == u"2" ? "O" : "C");
+    }
+    if (!radiologist.isEmpty()) {
+        filter += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 res WHERE res.RequestNum = r.RequestNum"
+                                 " AND res.RadiologistID = ?)")
+                      .arg(QLatin1String(section->resultTable));
+        params << radiologist;
+    }
+    const QString columns = QStringLiteral(
+        "SELECT m.HospNum AS Code, m.LastName, m.FirstName, m.MiddleName, MAX(r.RequestNum) AS RequestNum,"
+        " MAX(r.RequestDate) AS LastRequest");
+    if (text.isEmpty())
+        // The latest requests of the section first.
+        return d.query(columns + QStringLiteral(" FROM (SELECT rq.HospNum, rq.RequestNum, rq.RequestDate"
+                                                " FROM RADIOLOGY..tbRadiologyRequests rq WHERE 1 = 1%1"
+                                                " ORDER BY rq.RequestDate DESC LIMIT %2) r"
+                                                " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                                                " GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
+                                                " ORDER BY MAX(r.RequestDate) DESC LIMIT %3")
+                                     .arg(QString(filter).replace(QLatin1String(" r."), QLatin1String(" rq.")))
+                                     .arg(kPage * 5)
+                                     .arg(kPage),
+                       params);
+    const NameSearch n = nameSearch(text);
+    return d.query(columns + QStringLiteral(" FROM %1 m JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = m.HospNum"
+                                            " WHERE 1 = 1%2 GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
+                                            " ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT %3")
+                                 .arg(namesPage(n), filter)
+                                 .arg(kPage),
+                   n.params + params);
+}
+
+// Hospital number, section revenue id: the patient's requests, newest first.
+Result requestFile(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT r.RequestNum, r.RefNum AS SlipNum, r.RequestDate, r.Status, r.Exam"
+                                  " FROM RADIOLOGY..tbRadiologyRequests r WHERE r.HospNum = ? AND r.RevenueID = ?"
+                                  " ORDER BY r.RequestDate DESC, r.RequestNum LIMIT %1")
+                       .arg(kPage * 5),
+                   {a.text(0).trimmed(), a.text(1).trimmed()});
+}
+
+// Request number, section revenue id: the exams of the same patient's slip
+// in the section still without a result (the request itself always).
+Result examsOfBatch(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT b.RequestNum, b.ItemID AS Code, b.Exam, b.RequestDate, '' AS Ticked"
+                                  " FROM RADIOLOGY..tbRadiologyRequests a"
+                                  " JOIN RADIOLOGY..tbRadiologyRequests b ON b.RefNum = a.RefNum"
+                                  " AND b.HospNum = a.HospNum AND b.RevenueID = ?"
+                                  " WHERE a.RequestNum = ? AND (b.Status = 'X' OR b.RequestNum = a.RequestNum)"
+                                  " ORDER BY b.RequestNum LIMIT %1")
+                       .arg(kPage),
+                   {a.text(1).trimmed(), a.text(0).trimmed()});
+}
+
+// Film file number: the interpretations the older system kept.
+Result dosInterpretations(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT Interpretation, ResultDate FROM RADIOLOGY..tbDOSInterpretation"
+                                  " WHERE FileNum = ? ORDER BY ResultDate, EntryID"),
+                   {a.text(0).trimmed()});
+}
+
+} // namespace
+
+void registerPatientProcedures()
+{
+    Procedures::add("RADIOLOGY..spRadio_SearchRequest",
+                    [](Database& d, const ProcArgs& a) { return searchRequests(d, a, Flavour::Result); });
+    Procedures::add("RADIOLOGY..spRadio_SearchRequestCancel",
+                    [](Database& d, const ProcArgs& a) { return searchRequests(d, a, Flavour::Cancel); });
+    Procedures::add("RADIOLOGY..spRadio_SearchRequestFileNum",
+                    [](Database& d, const ProcArgs& a) { return searchRequests(d, a, Flavour::FileNum); });
+    Procedures::add("RADIOLOGY..spRadio_PatientInfo", patientInfo);
+    Procedures::add("Radiology.dbo.spRadio_GetHospitalNumber", hospitalNumber);
+    Procedures::add("RADIOLOGY..Radio_CashAssessmentInfo", patientList);
+    Procedures::add("Radiology..Radio_CheckAllowCashBasis", allowCashBasis);
+    Procedures::add("Radiology.dbo.Radio_SearchPreviousPatient", previousPatients);
+    Procedures::add("RADIOLOGY..spRadio_RequestMaster", requestMaster);
+    Procedures::add("RADIOLOGY..spRadio_RequestFile", requestFile);
+    Procedures::add("RADIOLOGY..spRadio_GetPatientExamsbyBatch", examsOfBatch);
+    Procedures::add("Radiology..sp_get_DOS_Interpretation", dosInterpretations);
+}
+
+} // namespace talvir::server

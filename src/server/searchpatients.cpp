@@ -1,0 +1,30 @@
+#include "server/searchpatients.h"
+#include "platform/db/prefix.h"
+
+namespace talvir::server {
+
+NameSearch nameSearch(const QString& typed, const QString& alias)
+{
+    const QString text = typed.trimmed();
+    const int comma = int(text.indexOf(u','));
+    const QString surname = (comma < 0 ? text : text.left(comma)).trimmed();
+    const QString first = comma < 0 ? QString() : text.mid(comma + 1).trimmed();
+    NameSearch n;
+    n.sql = db::StartsWith::condition(alias + QStringLiteral(".LastName"));
+    n.params = db::StartsWith(surname).args();
+    if (!first.isEmpty()) {
+        n.sql += QStringLiteral(" AND ") + db::StartsWith::condition(alias + QStringLiteral(".FirstName"));
+        n.params += db::StartsWith(first).args();
+    }
+    return n;
+}
+
+QString namesPage(const NameSearch& n)
+{
+    return QStringLiteral("(SELECT pm.HospNum, pm.LastName, pm.FirstName, pm.MiddleName FROM PATIENT_DATA..tbMaster pm"
+                          " WHERE %1 ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT %2)")
+        .arg(n.sql)
+        .arg(kPatientPage);
+}
+
+} // namespace talvir::server

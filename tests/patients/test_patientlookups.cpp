@@ -1,0 +1,275 @@
+#include "patients/frmpatientlist.h"
+#include "patients/frmpatientlistopd.h"
+#include "patients/frmsearchpatient.h"
+#include "patients/patientlookups.h"
+#include "patients/screens.h"
+#include "patients_fixture.h"
+#include "platform/ui/screens.h"
+#include "suite/components.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class PatientLookups : public PatientsFixture {
+  protected:
+    void SetUp() override
+    {
+        PatientsFixture::SetUp();
+        registerPatientsScreens();
+    }
+
+    // The hospital numbers a patient list shows, in its order.
+    static QStringList hospitalNumbers(const db::Result& rows)
+    {
+        QStringList out;
+        for (const db::Row& r : rows)
+            out << r.text("HospNum");
+        return out;
+    }
+
+    // Shows the cash picker, picks the row whose admission number is given
+    // and presses OK; answers the message shown, if any.
+    QString pick(const QString& admission, int listOption = 3, const QString& search = "SAN")
+    {
+        ui_->clear();
+        ui_->onModal("frmPatientList", [&](QWidget* form) {
+            static_cast<QDialog*>(form)->setResult(0);
+            auto* grid = child<QTableWidget>(form, "flexMSHList");
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == admission)
+                    grid->setCurrentCell(r, 0);
+            click(child<QPushButton>(form, "cmdOK"));
+            if (result(form) != QDialog::Accepted)
+                click(child<QPushButton>(form, "cmdCancel"));
+            return result(form);
+        });
+        frmPatientList& picker = frmPatientList::instance();
+        picker.ListOption = listOption;
+        picker.SearchString = search;
+        picker.showPicker();
+        return ui_->messages().join("; ");
+    }
+};
+
+TEST_F(PatientLookups, PatientInformationByHospitalNumber)
+{
+    clsPatientInfo info;
+    EXPECT_FALSE(info.Search("NOBODY"));
+    EXPECT_EQ(info.LastName(), "");
+
+    ASSERT_TRUE(info.Search("H0002"));
+    EXPECT_EQ(info.LastName(), "SANTIAGO");
+    EXPECT_EQ(info.MiddleName(), ""); // null reads as empty
+    EXPECT_EQ(info.Town(), "MANILA"); // town and province in capitals
+    EXPECT_EQ(info.XRayNum(), "");
+
+    ASSERT_TRUE(info.Search("H0001"));
+    EXPECT_EQ(info.XRayNum(), "X-0042");
+    EXPECT_EQ(info.CTNum(), "C-0007");
+    EXPECT_EQ(info.MAMMONum(), "");
+    EXPECT_EQ(info.BirthDate(), "05/17/1980");
+    EXPECT_FALSE(info.Age().isEmpty());
+
+    // A patient not found leaves the one found before.
+    EXPECT_FALSE(info.Search("H9999"));
+    EXPECT_EQ(info.HospNum(), "H0001");
+
+    EXPECT_EQ(info.getHospNum("A200"), "H0002");
+    EXPECT_EQ(info.getHospNum("O300"), "H0003");
+    EXPECT_EQ(info.getHospNum("NOADM"), "CASH");
+}
+
+TEST_F(PatientLookups, NamesAreFoundAsAClerkTypesThem)
+{
+    struct Case {
+        int kind;
+        QString typed;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {2, "SAN", {"H0002", "H0001"}}, // surname prefix, in name order
+        {2, "santos", {"H0001"}},       // case does not matter
+        {2, "SAN, MA", {"H0002"}},      // a first name after the comma
+        {2, "SAN,J", {"H0001"}},
+        {2, "O'BR", {"H0004"}},         // an apostrophe is only a letter
+        {2, "%", {}},                   // so is a wildcard
+        {3, "SAN", {"H0002", "H0001"}}, // admitted patients
+        {4, "SAN", {}},                 // out-patient visits
+        {4, "REY", {"H0003"}},
+        {1, "O'B", {"H0004"}}, // walk-ins
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hospitalNumbers(gAssessInfo().PatientList(c.kind, 1, c.typed)), c.found)
+            << c.kind << " " << c.typed.toStdString();
+    // By number: one patient's details.
+    ASSERT_TRUE(gAssessInfo().PatientInformationFound(6, 2, "A100"));
+    EXPECT_EQ(gAssessInfo().Hospnumber, "H0001");
+    EXPECT_EQ(gAssessInfo().BirthDate, "05/17/1980");
+    EXPECT_FALSE(gAssessInfo().PatientInformationFound(6, 2, "A1"));
+    EXPECT_EQ(gAssessInfo().Idnumber, "A100"); // unchanged by a failed look-up
+}
+
+TEST_F(PatientLookups, ThePickerChecksEachSectionsCashBasisFlag)
+{
+    struct Case {
+        QString section;
+        QString admission;
+        QString idNumber; // empty: refused
+        QString message;
+    };
+    const QString notCash = "Patient is not Under Cash Basis. Use Post Charges Option.";
+    const Case cases[] = {
+        {"XRAY", "A100", "", notCash},  // its X-ray flag is false
+        {"CTSCAN", "A100", "A100", ""}, // its CT flag is true
+        {"ULTRA", "A100", "A100", ""},  // no ultrasound flag: allowed
+        {"XRAY", "A200", "A200", ""},   // no flags of its own: allowed
+    };
+    for (const Case& c : cases) {
+        chooseSection(c.section);
+        pick(c.admission);
+        frmPatientList& picker = frmPatientList::instance();
+        EXPECT_EQ(picker.Idnumber, c.idNumber) << c.section.toStdString() << c.admission.toStdString();
+        EXPECT_EQ(picker.SearchNow, !c.idNumber.isEmpty());
+        EXPECT_EQ(ui_->messages().join("; "), c.message);
+        EXPECT_TRUE(picker.isCancel); // every closing sets it
+    }
+    EXPECT_EQ(patients::cashBasisField("NUCLEAR"), "OkeyNu");
+    EXPECT_EQ(patients::cashBasisField("OBULTRA"), "OkeyOB");
+    EXPECT_EQ(patients::cashBasisField("DENTAL"), "");
+    // An admission the hospital does not know has no cash-basis row: refused.
+    EXPECT_EQ(patients::cashBasisOf("A999", "XRAY"), patients::CashBasis::NoRecord);
+
+    // A walk-in is taken without a check, its hospital number for both.
+    pick("CASH", 1, "O'B");
+    EXPECT_EQ(frmPatientList::instance().Idnumber, "H0004");
+    EXPECT_EQ(frmPatientList::instance().Hospnumber, "H0004");
+}
+
+TEST_F(PatientLookups, AnExitAfterAnEarlierChoiceHandsBackNobody)
+{
+    chooseSection("CTSCAN");
+    pick("A100");
+    ASSERT_EQ(frmPatientList::instance().Idnumber, "A100");
+    ui_->onModal("frmPatientList", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdCancel"));
+        return result(form);
+    });
+    frmPatientList::instance().showPicker();
+    EXPECT_EQ(frmPatientList::instance().Idnumber, "");
+    EXPECT_FALSE(frmPatientList::instance().SearchNow);
+    EXPECT_TRUE(frmPatientList::instance().isCancel);
+}
+
+TEST_F(PatientLookups, TheSearchDialogFindsByNumberOrThroughItsList)
+{
+    frmSearchPatient dialog;
+    auto* code = child<QComboBox>(&dialog, "cmbPatientCode");
+    auto* number = child<QLineEdit>(&dialog, "txtIDNum");
+    typeInto(number, "A100");
+    pressKey(number, Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtPatientName")->text(), "SANTOS, JUAN PEREZ");
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtHospNum")->text(), "H0001");
+    EXPECT_TRUE(child<QPushButton>(&dialog, "cmdView")->isEnabled());
+
+    // "o" chooses out-patients; a name opens the list, whose choice is searched again.
+    pressKey(code, Qt::Key_O);
+    EXPECT_EQ(code->currentText(), "Outpatient");
+    QString caption;
+    ui_->onModal("frmPatientListRad", [&](QWidget* form) {
+        caption = form->windowTitle();
+        child<QTableWidget>(form, "flexMSHList")->setCurrentCell(0, 0);
+        click(child<QPushButton>(form, "cmdOK"));
+        return result(form);
+    });
+    number->setText("REY");
+    click(child<QPushButton>(&dialog, "cmdFind"));
+    EXPECT_EQ(caption, "Out Patient");
+    EXPECT_EQ(number->text(), "O300");
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtPatientName")->text(), "REYES, ANA LIM");
+
+    // Nothing chosen: the boxes show no patient.
+    ui_->onModal("frmPatientListRad", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdCancel"));
+        return result(form);
+    });
+    number->setText("NOBODY");
+    click(child<QPushButton>(&dialog, "cmdFind"));
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtPatientName")->text(), "");
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtHospNum")->text(), "");
+    EXPECT_FALSE(child<QPushButton>(&dialog, "cmdView")->isEnabled());
+}
+
+TEST_F(PatientLookups, ThePatientSearchComponentFindsVisitsAdmissionsAndFileNumbers)
+{
+    auto search = suite::createObjectAs<suite::clsRadioSearch>("RadioSearch.clsRadioSearch");
+    search->RevenueID = "XR";
+    // A number settles at once.
+    EXPECT_TRUE(search->PatientListing("A100", suite::clsRadioSearch::kInpatient, true));
+    EXPECT_EQ(search->Inpatient.LastName, "SANTOS");
+    EXPECT_EQ(search->Inpatient.AccountNum, "ACC100");
+    EXPECT_EQ(search->Inpatient.OkeyXRay, "0");
+    EXPECT_EQ(ui_->modalCount("frmPatientListOPD"), 0);
+
+    // A name opens the registered list, which searches by the name typed.
+    QStringList codes;
+    ui_->onModal("frmPatientListOPD", [&](QWidget* form) {
+        EXPECT_EQ(form->windowTitle(), "Outpatients");
+        // Every visit, not only today's.
+        if (auto* current = child<QCheckBox>(form, "chkCurrent"); current->isChecked())
+            click(current);
+        auto* grid = child<QTableWidget>(form, "grdTable");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            codes << grid->item(r, 1)->text();
+        grid->setCurrentCell(0, 1);
+        click(child<QPushButton>(form, "cmdSelect"));
+        return result(form);
+    });
+    EXPECT_TRUE(search->PatientListing("REYES", suite::clsRadioSearch::kOutpatient, true));
+    EXPECT_EQ(codes, QStringList{"O300"});
+    EXPECT_EQ(search->Outpatient.Idnumber, "O300");
+    EXPECT_EQ(search->Outpatient.HospitalNumber, "H0003");
+
+    // File numbers of the section.
+    EXPECT_TRUE(search->FileNumFound("X-0042"));
+    EXPECT_EQ(search->FileNum.HospNum, "H0001");
+    EXPECT_FALSE(search->FileNumFound("C-0007")); // the CT section's
+
+    // A closed list finds nobody; the Charge button's screen hands back nothing.
+    ui_->onModal("frmPatientListOPD", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdClose"));
+        return result(form);
+    });
+    session().gPatientSearch = search;
+    ui::ScreenCall call;
+    call.handOver = {{"Criteria", "REY"}, {"Kind", 204}, {"Mode", true}};
+    ui::openScreen("RadioSearch.PatientListing", call);
+    EXPECT_FALSE(call.reply.value("Valid").toBool());
+    EXPECT_FALSE(call.reply.contains("Idnumber"));
+}
+
+TEST_F(PatientLookups, TheRegisteredListFollowsItsChoices)
+{
+    // Admissions: current only (not discharged), by number or by name.
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET DcrDate = '2026-03-05 10:00:00' WHERE IdNum = 'A200'");
+    const auto codes = [&](int kind, bool current, int by, const QString& text) {
+        QStringList out;
+        for (const db::Row& r : patients::registeredPatients(db(), kind, "XR", current, by, text))
+            out << r.text("Code") + (r.text("Closed").isEmpty() ? "" : "*");
+        return out;
+    };
+    EXPECT_EQ(codes(205, true, 0, "SAN"), QStringList{"A100"});
+    EXPECT_EQ(codes(205, false, 0, "SAN"), (QStringList{"A200*", "A100"}));
+    EXPECT_EQ(codes(205, false, 1, "A1"), QStringList{"A100"});
+    EXPECT_EQ(codes(206, false, 0, "SAN"), QStringList{"X-0042"});
+    EXPECT_EQ(codes(206, false, 1, "X-"), QStringList{"X-0042"});
+    EXPECT_EQ(cleanedSearchText("  O'BRIEN "), "O`BRIEN");
+}
+
+} // namespace
