@@ -528,3 +528,48 @@ TEST_F(InPatientForm, TheAdmittedPatientSearchListsOnlyThePatientsStillAdmitted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InPatientForm, ADoctorsFeeAndASupplyAreChargedOnTheExamsSlip)
+{
+    auto& s = session();
+    s.gSupplyList = std::make_shared<suite::clsListDrugs>();
+    s.gSupplyList->InitConnection(&userDb());
+    s.gCodeSearch->setDoctorSearch([](const QString&) {
+        return std::optional<suite::CodeSearchDoctor>(suite::CodeSearchDoctor{"DR006", "CRUZ", "JOSE", "M"});
+    });
+    auto f = santosForm();
+    f->enterText(1, ColCode, "XR001");
+    // A reading fee: the fee code in Dept., the doctor in Code, the fee in Price.
+    f->model().setCell(2, ColDept, "RD");
+    f->enterText(2, ColCode, "CRUZ");
+    EXPECT_EQ(f->cell(2, ColCode), "DR006");
+    EXPECT_EQ(f->cell(2, ColExam), "DR. CRUZ, JOSE");
+    EXPECT_TRUE(f->cell(2, ColPrice).isEmpty());
+    f->enterText(2, ColPrice, "1500");
+    EXPECT_EQ(f->cell(2, ColAmount), "1500.00");
+    // A film from the X-ray supplies' stock.
+    f->enterText(3, ColDept, "XRS");
+    EXPECT_EQ(f->cell(3, ColLocation), "CSR");
+    f->enterText(3, ColCode, "100101");
+    EXPECT_EQ(f->cell(3, ColExam), "X-RAY FILM 14 X 17");
+    f->enterText(3, ColQuantity, "2");
+    const Money film = Money::fromText(f->cell(3, ColPrice));
+    EXPECT_EQ(f->cell(3, ColAmount), (film + film).toString());
+    EXPECT_EQ(f->txtTotal->text(), (Money::fromText("1850.00") + film + film).toString());
+
+    const qint64 before = slipCounter("XRAY");
+    f->cmdSave_Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+    const QString slip = QStringLiteral("C%1X").arg(before);
+    const db::Result lines =
+        db().query("SELECT RevenueID, ItemID FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ? ORDER BY ChargeID", {slip});
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].text("RevenueID"), "RD");
+    EXPECT_EQ(lines[2].text("ItemID"), "100101");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ? AND DoctorID = 'DR006'", {slip}),
+              1);
+}
+
+} // namespace
