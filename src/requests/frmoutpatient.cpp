@@ -1661,7 +1661,9 @@ void frmOutPatient::PrintRequestForm(const QString& slip)
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
     const QVariantList slipValues = {
         slip, txtOPDNo->text().trimmed(), s.gSectionRevenueId, s.gHospitalAddress, s.gHospitalName, user};
-    const QVariantList formValues = {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle};
+    // The request form also names the clerk and the hospital number, as in-patient entry's does.
+    const QVariantList formValues = {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle,
+                                     user, txtHospNo->text()};
     if (s.gAutoPrintForms) {
         if (ModFunc::OpenReport(folder + QStringLiteral("ChargeSlip_NewFormat.rpt"), QStringLiteral("RADIOLOGY"),
                                 slipValues))

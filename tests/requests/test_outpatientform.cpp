@@ -125,6 +125,19 @@ TEST_F(OutPatientForm, SavePrintShowsTheChargeSlipOrAtZelkanTheCostCentreSlip)
     EXPECT_TRUE(slip.contains(QStringLiteral("C%1X").arg(before)));
     EXPECT_TRUE(slip.contains("DELA CRUZ, ROSARIO AQUINO"));
     EXPECT_TRUE(QRegularExpression(R"(XR001\s+CHEST PA)").match(slip).hasMatch());
+    EXPECT_FALSE(slip.contains("=====")); // no request form unless the section prints it
+
+    // With the section's request form, it follows the slip with the patient's numbers.
+    s.gOPDRequestForm = true;
+    auto r = charge();
+    r->enterText(1, 2, "XR003");
+    const QString both = printed(*ui_, [&] { r->cmdPrint_Click(); });
+    SCOPED_TRACE(both.toStdString());
+    const QStringList papers = both.split("\n=====\n");
+    ASSERT_EQ(papers.size(), 2);
+    EXPECT_TRUE(papers[1].contains("H000002"));
+    EXPECT_TRUE(papers[1].contains("SKULL APL"));
+    s.gOPDRequestForm = false;
 
     // The client's forms: the cost-centre slip of the saved lines at ZELKAN only.
     s.gClientForm = true;
