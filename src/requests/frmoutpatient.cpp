@@ -313,7 +313,11 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmOutPatient::cmdOk_Click);
     connect(cmdAccount, &QPushButton::clicked, this, &frmOutPatient::cmdAccount_Click);
     connect(cmdDoctor, &QPushButton::clicked, this, &frmOutPatient::cmdDoctor_Click);
+    connect(cmdFileNum, &QPushButton::clicked, this, &frmOutPatient::cmdFileNum_Click);
     connect(CmdNewFileNo, &QPushButton::clicked, this, &frmOutPatient::CmdNewFileNo_Click);
+    // A number typed over a proposed one is the number to store.
+    connect(txtFileNumber, &QLineEdit::textEdited, this, [this] { fileNumberIsNew_ = false; });
+    txtFileNumber->installEventFilter(this);
     connect(cmdSaveFileNum, &QPushButton::clicked, this, &frmOutPatient::cmdSaveFileNum_Click);
     connect(cmdSupplies, &QPushButton::clicked, this, [this] {
         fraSupplies->setVisible(!fraSupplies->isVisible());
@@ -888,7 +892,9 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::FocusOut) {
-        if (watched == txtReason)
+        if (watched == txtFileNumber)
+            txtFileNumber_Validate();
+        else if (watched == txtReason)
             txtReason_LostFocus();
         else if (watched == txtSurgical)
             txtSurgical_LostFocus();
@@ -1446,6 +1452,58 @@ void frmOutPatient::txtSurgical_LostFocus()
         showMessagePanel(QLatin1String(kSurgicalMessage));
     else if (txtReason->text().isEmpty())
         showMessagePanel(QLatin1String(kReasonMessage));
+}
+
+QString frmOutPatient::fileNumberKey() const
+{
+    // A mammography exam's folder is numbered under the mammography key.
+    const auto& s = session();
+    return ModFunc::CheckSectionID(s.gCurrentExamId) ? QStringLiteral("XM") : s.gSectionRevenueId;
+}
+
+void frmOutPatient::cmdFileNum_Click()
+{
+    auto& s = session();
+    if (!s.gPatientSearch)
+        return;
+    suite::clsRadioSearch& search = *s.gPatientSearch;
+    search.RevenueID = fileNumberKey();
+    try {
+        if (search.PatientListing(txtSname->text(), suite::clsRadioSearch::kFileNum, true)) {
+            txtFileNumber->setText(search.FileNum.FileNum);
+            fileNumberIsNew_ = false;
+            txtFileNumber->setFocus();
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file numbers could not be searched."), e);
+    }
+    search.RevenueID = s.gSectionRevenueId;
+}
+
+void frmOutPatient::txtFileNumber_Validate()
+{
+    auto& s = session();
+    if (txtFileNumber->text().isEmpty() || fileNumberIsNew_ || !s.gPatientSearch)
+        return;
+    suite::clsRadioSearch& search = *s.gPatientSearch;
+    search.RevenueID = fileNumberKey();
+    bool found = false;
+    try {
+        found = search.FileNumFound(txtFileNumber->text());
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number could not be checked."), e);
+    }
+    search.RevenueID = s.gSectionRevenueId;
+    if (!found || txtHospNo->text().trimmed() == search.FileNum.HospNum)
+        return;
+    const suite::RadioFileNumRecord& f = search.FileNum;
+    const QString question = QStringLiteral("The File Num. ") + f.FileNum + QStringLiteral(" is assigned to ") +
+                             f.LastName + QStringLiteral(", ") + f.FirstName + u' ' + f.MiddleName +
+                             QStringLiteral(". Do you want to use a computer generated number?");
+    if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
+        CmdNewFileNo_Click(); // the series' next number, taken when the request is saved
+    else
+        txtFileNumber->clear();
 }
 
 void frmOutPatient::CmdNewFileNo_Click()

@@ -129,6 +129,9 @@ class frmOutPatient : public QDialog {
     void txtReason_LostFocus();
     void txtSurgical_LostFocus();
 
+    void cmdFileNum_Click();
+    void txtFileNumber_Validate();
+    QString fileNumberKey() const;
     void CmdNewFileNo_Click();
     void cmdSaveFileNum_Click();
 

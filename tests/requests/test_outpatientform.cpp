@@ -1,5 +1,6 @@
 #include "common/modfunc_reports.h"
 #include "lookups/lookupprotocol.h"
+#include "patients/screens.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/scriptedui.h"
@@ -7,8 +8,10 @@
 #include "requests/frmpdaf.h"
 #include "requests/outpatientscreens.h"
 #include "requests_fixture.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +207,52 @@ TEST_F(OutPatientForm, TheAccountButtonFindsTheCompanyByNumberOrName)
     f->cmdAccount->click();
     EXPECT_EQ(ui_->messages().size(), messages);
     EXPECT_EQ(ui_->modalCount("frmSearch"), 2);
+}
+
+TEST_F(OutPatientForm, TheFileNumberIsPickedOrCheckedAgainstItsOwner)
+{
+    registerPatientsScreens();
+    auto& s = session();
+    s.gPatientSearch = suite::createObjectAs<suite::clsRadioSearch>("RadioSearch.clsRadioSearch");
+    s.gPatientSearch->InitConnection = &userDb();
+    const QString navarro =
+        db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = 'H000005'")
+            .toString();
+    ASSERT_FALSE(navarro.isEmpty());
+    auto f = charge();
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(f->txtFileNumber, &out);
+    };
+
+    // Another patient's folder number: No empties the box.
+    f->txtFileNumber->setText(navarro);
+    ui_->answer(ui::Answer::No);
+    leave();
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("The File Num. " + navarro + " is assigned to NAVARRO, PEDRO"));
+    EXPECT_TRUE(f->txtFileNumber->text().isEmpty());
+    // Yes proposes the series' next number instead.
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    f->txtFileNumber->setText(navarro);
+    ui_->answer(ui::Answer::Yes);
+    leave();
+    EXPECT_EQ(f->txtFileNumber->text(), "X-42");
+    // A number nobody holds passes silently.
+    const int messages = ui_->messages().size();
+    f->txtFileNumber->setText("XR-NEW-1");
+    leave();
+    EXPECT_EQ(ui_->messages().size(), messages);
+    EXPECT_EQ(f->txtFileNumber->text(), "XR-NEW-1");
+
+    // The pick list of the section's folders; closing it keeps the box.
+    ui_->onModal("frmPatientListOPD", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdClose"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    f->cmdFileNum->click();
+    EXPECT_EQ(ui_->modalCount("frmPatientListOPD"), 1);
+    EXPECT_EQ(f->txtFileNumber->text(), "XR-NEW-1");
 }
 
 TEST_F(OutPatientForm, ACashPatientsPaidItemsAreReadyToSave)
