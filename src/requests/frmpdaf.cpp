@@ -8,29 +8,43 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace talvir {
+
+namespace {
+
+// The four amounts of a balance window, one under the other, each under its
+// caption, with the title band above and Close below.
+void layOutBalance(QDialog* form, const QString& caption, const char* const (&captions)[4],
+                   std::array<QLineEdit**, 4> fields)
+{
+    form->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(form);
+    layout->addWidget(ui::makeTitleBand(form, "lblTitle", QStringLiteral("CDF Details")));
+    auto* g = new QGridLayout;
+    const char* const names[4] = {"txtHospBill", "txtTotalCDF", "txtCDFBalance", "txtNetHospBill"};
+    for (int i = 0; i < 4; ++i) {
+        auto* box = ui::make<QLineEdit>(form, names[i]);
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        ui::addRow(g, QLatin1String(captions[i]), box);
+        *fields[size_t(i)] = box;
+    }
+    layout->addLayout(g);
+    auto* close = ui::make<QPushButton>(form, "cmdClose", QStringLiteral("&Close"));
+    QObject::connect(close, &QPushButton::clicked, form, &QDialog::accept);
+    layout->addLayout(ui::buttonRow({close}));
+}
+
+} // namespace
 
 frmPDAF::frmPDAF(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPDAF"));
-    setWindowTitle(QStringLiteral("Viewing"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ui::makeTitleBand(this, "lblTitle", QStringLiteral("CDF Details")));
-    auto* g = new QGridLayout;
-    for (auto [field, name, caption] : {std::tuple{&txtHospBill, "txtHospBill", "Cost Center Charges :"},
-                                        std::tuple{&txtTotalCDF, "txtTotalCDF", "Total CDF :"},
-                                        std::tuple{&txtCDFBalance, "txtCDFBalance", "CDF Balance :"},
-                                        std::tuple{&txtNetHospBill, "txtNetHospBill", "Net Hosp. Bill After CDF :"}}) {
-        *field = ui::make<QLineEdit>(this, name);
-        (*field)->setReadOnly(true);
-        (*field)->setAlignment(Qt::AlignRight);
-        ui::addRow(g, QLatin1String(caption), *field);
-    }
-    layout->addLayout(g);
-    auto* close = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addLayout(ui::buttonRow({close}));
+    layOutBalance(this, QStringLiteral("Viewing"),
+                  {"Cost Center Charges :", "Total CDF :", "CDF Balance :", "Net Hosp. Bill After CDF :"},
+                  {&txtHospBill, &txtTotalCDF, &txtCDFBalance, &txtNetHospBill});
 }
 
 void frmPDAF::showEvent(QShowEvent* event)
@@ -65,23 +79,9 @@ QString fundAmountText(double amount)
 frmCdfViewing::frmCdfViewing(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCdfViewing"));
-    setWindowTitle(QStringLiteral("CDF"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ui::makeTitleBand(this, "lblTitle", QStringLiteral("CDF Details")));
-    auto* g = new QGridLayout;
-    for (auto [field, name, caption] : {std::tuple{&txtHospBill, "txtHospBill", "Hospital Bill :"},
-                                        std::tuple{&txtTotalCDF, "txtTotalCDF", "Total CDF :"},
-                                        std::tuple{&txtCDFBalance, "txtCDFBalance", "CDF Balance :"},
-                                        std::tuple{&txtNetHospBill, "txtNetHospBill", "Net Hosp. Bill After CDF :"}}) {
-        *field = ui::make<QLineEdit>(this, name);
-        (*field)->setReadOnly(true);
-        (*field)->setAlignment(Qt::AlignRight);
-        ui::addRow(g, QLatin1String(caption), *field);
-    }
-    layout->addLayout(g);
-    auto* close = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addLayout(ui::buttonRow({close}));
+    layOutBalance(this, QStringLiteral("CDF"),
+                  {"Hospital Bill :", "Total CDF :", "CDF Balance :", "Net Hosp. Bill After CDF :"},
+                  {&txtHospBill, &txtTotalCDF, &txtCDFBalance, &txtNetHospBill});
 }
 
 void frmCdfViewing::showEvent(QShowEvent* event)
