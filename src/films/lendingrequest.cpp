@@ -2,31 +2,42 @@
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "films/filmroom.h"
+#include "patients/patientlookups.h"
+#include "patients/requestsearch.h"
 #include "suite/components.h"
 #include <QLocale>
 
 namespace talvir::films {
 
-// Until the department's request search and patient information are part of
-// the program, the lending form reads the request's film-room identity: the
-// admission number, the exam, the patient's names and film-folder number.
 std::optional<LendingRequest> findLendingRequest(const QString& requestNum)
 {
     const Session& s = session();
-    const auto request = loadFilmRequest(userDb(), s.gSectionNumber, requestNum);
-    if (!request)
+    clsRequestSearch search;
+    search.setRevenueID(s.gSectionRevenueId);
+    if (!search.Validate(requestNum))
         return std::nullopt;
     LendingRequest r;
-    r.idNum = request->idNum;
-    r.exam = request->description;
+    r.idNum = search.IdNum();
+    r.exam = search.Exam();
     r.requestNum = requestNum;
-    if (request->transDate.isValid()) {
-        r.requestDate = QLocale::c().toString(request->transDate, QStringLiteral("MM/dd/yyyy"));
-        r.requestTime = QLocale::c().toString(request->transDate, QStringLiteral("hh:mm AP"));
+    r.requestDate = search.TransDate();
+    r.requestTime = search.TransTime();
+    clsPatientInfo patient;
+    r.patientFound = patient.Search(search.HospNum());
+    if (r.patientFound) {
+        r.name = patient.LastName() + QStringLiteral(", ") + patient.FirstName() + u' ' + patient.MiddleName();
+        r.age = patient.Age();
+        r.sex = patient.Sex();
+        r.birthDate = patient.BirthDate();
+        // The patient's folder number in the current section.
+        const std::pair<const char*, QString> numbers[] = {{"XRAY", patient.XRayNum()},   {"CTSCAN", patient.CTNum()},
+                                                           {"ULTRA", patient.UltraNum()}, {"MRI", patient.MRINum()},
+                                                           {"MAMMO", patient.MAMMONum()}, {"OBULTRA", patient.OBNum()},
+                                                           {"NUCLEAR", patient.NucNum()}};
+        for (const auto& [section, number] : numbers)
+            if (s.gSectionCode == QLatin1String(section))
+                r.fileNum = number;
     }
-    r.patientFound = !request->lastName.isEmpty();
-    r.name = request->lastName + QStringLiteral(", ") + request->firstName + u' ' + request->middleName;
-    r.fileNum = ModFunc::GetFileNumber(request->hospNum);
     return r;
 }
 
