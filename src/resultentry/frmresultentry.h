@@ -1,10 +1,13 @@
 #pragma once
+#include "resultentry/resultaids.h"
 #include "resultentry/resultgrid.h"
 #include "resultentry/resultrepository.h"
+#include "resultentry/verificationflow.h"
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -223,6 +226,28 @@ class frmResultEntry : public QWidget {
     QPointer<QWidget> mDragging;
     std::optional<resultentry::OpenedRequest> mOpened;
     resultentry::ResultStamp mStamp;
+
+    // --- Verification state and helpers (frmresultentry_verify.cpp) --------------
+  private:
+    resultentry::VerifyFlow& verifyFlow();
+    void verificationEnded(const resultentry::VerifyResult& result);
+    void openIdentityPanel(const resultentry::VerifyStep& step);
+    void subscribeReader();
+    void fingerprintSample(const QByteArray& raw);
+    void closeIdentityPanels();
+    bool printStoredResult();
+    resultentry::CodedFilter codedFilter() const;
+    void openCodedPicker(QWidget* at, const QList<resultentry::CodedText>& fixed, bool normal);
+    std::unique_ptr<resultentry::VerifyFlow> mVerifyFlow;
+    resultentry::CodedPicker* mCodedPicker = nullptr;
+    resultentry::Dictation mDictation;
+    QMetaObject::Connection mReaderSubscription;
+    // The e-mail command joins the button bar when the window is first shown.
+    bool installLateCommands();
+    void addLateCommands();
+    void enableEmailCommand();
+    QPushButton* cmdEmailResult = nullptr;
+    bool mLateCommandsInstalled = installLateCommands();
 
     // --- Controls --------------------------------------------------------------
   public:

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/ui.h"
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -153,6 +154,14 @@ bool emailResult(const QString& sectionNumber, const QString& hospNum, const QSt
 CodedPicker::CodedPicker(QLineEdit* search, QTableWidget* grid, QTextEdit* preview, QObject* parent)
     : QObject(parent), search_(search), grid_(grid), preview_(preview)
 {
+    // The description takes the width; the code and a leading selector column keep theirs.
+    const int codeColumn = grid_->columnCount() - 1;
+    QHeaderView* header = grid_->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(codeColumn - 1, QHeaderView::Stretch);
+    header->setSectionResizeMode(codeColumn, QHeaderView::ResizeToContents);
+    if (codeColumn == 2)
+        grid_->setColumnWidth(0, 14);
     connect(search_, &QLineEdit::textEdited, this, &CodedPicker::search);
     connect(grid_, &QTableWidget::currentCellChanged, this, &CodedPicker::preview);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { choose(true); });
