@@ -8,10 +8,10 @@
 #include "resultentry/resultmail.h"
 #include "resultentry/resultprinting.h"
 #include "resultentry/verificationflow.h"
-#include "resultentry_fixture.h"
 #include "server/dictionary.h"
 #include "support/smtpsink.h"
 #include "users/identity.h"
+#include "verify_fixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -26,42 +26,10 @@ using namespace talvir::test;
 
 namespace {
 
-// The verify commands run with the identity dialogs, the report window and a
-// printer that writes PDF files; E4001 has enrolled two fingers.
-class VerifyCommands : public ResultEntryFixture {
+// The verify commands run over a window's values, with the identity dialogs
+// or the window's panels.
+class VerifyCommands : public VerifyFixture {
   protected:
-    void SetUp() override
-    {
-        ResultEntryFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        session().gSectionDeptId = "11";
-        // The password check reads the verify right as written ("6").
-        db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|6|37' WHERE EmployeeID = 'E4002'");
-        auto reader = std::make_unique<devices::SimulatedFingerprintReader>();
-        reader_ = reader.get();
-        devices::setFingerprintReader(std::move(reader));
-        for (const char* finger : {"RI", "LI"})
-            users::enrolFinger("E4001", finger, devices::SimulatedFingerprintReader::templateOf("E4001", finger),
-                               "E4002");
-        ModFunc::InstallReportWindowHooks();
-        installReleaseOnPrint();
-        reports::setPrinterSetup([this](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(dir.path() + QString("/print%1.pdf").arg(++prints));
-        });
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        reports::setPrinterSetup({});
-        reports::frmReport::setReleaseHook({});
-        reports::frmReport::setActionLogHook({});
-        reports::frmReport::setPrintOptionsHook({});
-        ModFunc::gReport.reset();
-        devices::setFingerprintReader(nullptr);
-        ResultEntryFixture::TearDown();
-    }
-
     // The window of request 1001 with its radiologist and the text typed.
     VerifyWindow window(const QString& request, const QString& radiologistCode = "DR001")
     {
@@ -104,11 +72,8 @@ class VerifyCommands : public ResultEntryFixture {
         });
     }
 
-    QTemporaryDir dir;
-    int prints = 0;
     int radiologistPickers = 0;
     QString text = "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.";
-    devices::SimulatedFingerprintReader* reader_ = nullptr;
 };
 
 TEST_F(VerifyCommands, ThePasswordDialogProvesTheVerifierAndARefusalSavesNothing)

@@ -6,9 +6,9 @@
 #include "resultentry/frmresultentry.h"
 #include "resultentry/resultmail.h"
 #include "resultentry/resultprinting.h"
-#include "resultentry_fixture.h"
 #include "support/smtpsink.h"
 #include "users/identity.h"
+#include "verify_fixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -29,43 +29,21 @@ namespace {
 
 // The result window driven by its controls: the verify commands with the
 // identity panels, the print and its release, the editor's aids.
-class VerifyForm : public ResultEntryFixture {
+class VerifyForm : public VerifyFixture {
   protected:
     void SetUp() override
     {
-        ResultEntryFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
+        VerifyFixture::SetUp();
         registerResultEntryScreens();
-        auto& s = session();
-        s.gRightVerifyResult = true;
-        s.gResultEdit = 1;
-        s.gSectionDeptId = "11";
-        // The password check reads the verify right as written ("6").
-        db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|6|37' WHERE EmployeeID = 'E4002'");
-        auto reader = std::make_unique<devices::SimulatedFingerprintReader>();
-        reader_ = reader.get();
-        devices::setFingerprintReader(std::move(reader));
-        users::enrolFinger("E4001", "RI", devices::SimulatedFingerprintReader::templateOf("E4001", "RI"), "E4002");
-        ModFunc::InstallReportWindowHooks();
-        installReleaseOnPrint();
-        reports::setPrinterSetup([this](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(dir.path() + QString("/print%1.pdf").arg(++prints));
-        });
-        ui_->clear();
+        session().gRightVerifyResult = true;
+        session().gResultEdit = 1;
     }
     void TearDown() override
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<frmResultEntry*>(w))
                 delete w;
-        reports::setPrinterSetup({});
-        reports::frmReport::setReleaseHook({});
-        reports::frmReport::setActionLogHook({});
-        reports::frmReport::setPrintOptionsHook({});
-        ModFunc::gReport.reset();
-        devices::setFingerprintReader(nullptr);
-        ResultEntryFixture::TearDown();
+        VerifyFixture::TearDown();
     }
 
     // The window as the worklist opens it, by name, with the result written.
@@ -104,10 +82,7 @@ class VerifyForm : public ResultEntryFixture {
         });
     }
 
-    QTemporaryDir dir;
-    int prints = 0;
     QString shown;
-    devices::SimulatedFingerprintReader* reader_ = nullptr;
 };
 
 TEST_F(VerifyForm, SaveVerifyPrintOnTheFingerprintPanelPrintsAndThePrintReleases)
