@@ -106,6 +106,7 @@ std::vector<Operation> operations()
                    [=](Database& d, int i) { d.call("RADIOLOGY..spRadio_PatientInfo", {patient(i)}); },
                    [=](Native& n, int i) {
                        n.run("SELECT * FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {patient(i)});
+                       n.run("SELECT * FROM RADIOLOGY..tbradiorevenuecodes");
                        n.run("SELECT RevenueID, FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = ?",
                              {patient(i)});
                    }});
@@ -138,7 +139,9 @@ std::vector<Operation> operations()
                        d.call("RADIOLOGY..Radio_CashAssessmentInfo", {"6", "2", admission(spread(i, kAdmissions))});
                    },
                    [](Native& n, int i) {
-                       n.run("SELECT * FROM PATIENT_DATA..tbPatient WHERE IdNum = ?",
+                       n.run("SELECT * FROM PATIENT_DATA..tbPatient v JOIN PATIENT_DATA..tbMaster m ON m.HospNum ="
+                             " v.HospNum LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.AttendingDr"
+                             " WHERE v.IdNum = ?",
                              {admission(spread(i, kAdmissions))});
                    }});
     ops.push_back({"cash-basis flags of an admission", Kind::LookUp,
@@ -146,7 +149,8 @@ std::vector<Operation> operations()
                        d.call("Radiology..Radio_CheckAllowCashBasis", {admission(spread(i, kAdmissions))});
                    },
                    [](Native& n, int i) {
-                       n.run("SELECT * FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?",
+                       n.run("SELECT * FROM PATIENT_DATA..tbPatient p LEFT JOIN PATIENT_DATA..tbPatient2 x"
+                             " ON x.IdNum = p.IdNum WHERE p.IdNum = ?",
                              {admission(spread(i, kAdmissions))});
                    }});
     ops.push_back({"previous patients of a section, name", Kind::List,

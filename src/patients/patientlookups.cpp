@@ -275,12 +275,15 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
                            QVariantList{revenueId} + number.args());
         }
         const server::NameSearch n = server::nameSearch(text);
-        return d.query(columns + QStringLiteral(" FROM %1 m JOIN RADIOLOGY..tbRadioFileNum fn ON fn.HospNum = m.HospNum"
-                                                " AND fn.RevenueID = ? ORDER BY m.LastName, m.FirstName, fn.FileNum"
-                                                " LIMIT %2")
-                                     .arg(server::namesPage(n))
-                                     .arg(page),
-                       n.params + QVariantList{revenueId});
+        return d.query(
+            columns +
+                QStringLiteral(
+                    " FROM %1 m CROSS JOIN RADIOLOGY..tbRadioFileNum fn"
+                    " WHERE fn.HospNum = m.HospNum AND fn.RevenueID = ? ORDER BY m.LastName, m.FirstName, fn.FileNum"
+                    " LIMIT %2")
+                    .arg(server::namesPage(n))
+                    .arg(page),
+            n.params + QVariantList{revenueId});
     }
     const bool admissions = kind == suite::clsRadioSearch::kInpatient;
     const QString visits =
@@ -313,7 +316,7 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
                        (text.isEmpty() ? QVariantList() : number.args()) + currentArgs);
     }
     const server::NameSearch n = server::nameSearch(text);
-    return d.query(columns + QStringLiteral(" FROM %1 m JOIN %2 v ON v.HospNum = m.HospNum WHERE 1 = 1%3"
+    return d.query(columns + QStringLiteral(" FROM %1 m CROSS JOIN %2 v WHERE v.HospNum = m.HospNum%3"
                                             " ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT %4")
                                  .arg(server::namesPage(n), visits, current)
                                  .arg(page),

@@ -63,11 +63,13 @@ struct Scope {
     QString sql;
     QVariantList params;
 };
-Scope scopeOf(const QString& revenueId, Flavour f)
+// `bySlip`: the slip number finds the rows, so the section must not steer
+// the plan to the section's index (a whole section read in date order).
+Scope scopeOf(const QString& revenueId, Flavour f, bool bySlip = false)
 {
     Scope s;
     if (!revenueId.isEmpty()) {
-        s.sql += QStringLiteral(" AND r.RevenueID = ?");
+        s.sql += bySlip ? QStringLiteral(" AND UPPER(r.RevenueID) = UPPER(?)") : QStringLiteral(" AND r.RevenueID = ?");
         s.params << revenueId;
     }
     if (f == Flavour::Cancel)
@@ -98,7 +100,7 @@ Result requestsOf(Database& d, const QString& revenueId, const QString& criteria
                 params);
     if (!byNumber.empty() || numbers.size() > 1)
         return byNumber;
-    const Scope s = scopeOf(revenueId, f);
+    const Scope s = scopeOf(revenueId, f, true);
     return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RefNum = ?%2"
                                   " ORDER BY r.RequestDate, r.RequestNum LIMIT %3")
                        .arg(QLatin1String(kRequestColumns), s.sql)
@@ -111,19 +113,20 @@ Result requestsByName(Database& d, const QString& revenueId, const QString& text
 {
     const NameSearch n = nameSearch(text);
     const Scope s = scopeOf(revenueId, f);
-    return d.query(QStringLiteral("SELECT %1 FROM %2 m JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = m.HospNum"
-                                  " WHERE 1 = 1%3 ORDER BY m.LastName, m.FirstName, m.HospNum, r.RequestDate DESC,"
-                                  " r.RequestNum LIMIT %4")
-                       .arg(QLatin1String(kListColumns), namesPage(n), s.sql)
-                       .arg(kPage),
-                   n.params + s.params);
+    return d.query(
+        QStringLiteral("SELECT %1 FROM %2 m CROSS JOIN RADIOLOGY..tbRadiologyRequests r"
+                       " WHERE r.HospNum = m.HospNum%3 ORDER BY m.LastName, m.FirstName, m.HospNum, r.RequestDate DESC,"
+                       " r.RequestNum LIMIT %4")
+            .arg(QLatin1String(kListColumns), namesPage(n), s.sql)
+            .arg(kPage),
+        n.params + s.params);
 }
 
 // Mode "2": the requests of the charge slips whose number starts as typed.
 Result requestsBySlip(Database& d, const QString& revenueId, const QString& text, Flavour f)
 {
     const db::StartsWith slip(text.trimmed());
-    const Scope s = scopeOf(revenueId, f);
+    const Scope s = scopeOf(revenueId, f, true);
     return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r"
                                   " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                                   " WHERE %2%3 ORDER BY r.RefNum, r.RequestNum LIMIT %4")
@@ -296,8 +299,8 @@ Result patientList(Database& d, const ProcArgs& a)
                                .arg(kPage);
         } else {
             const NameSearch n = nameSearch(text);
-            sql = select + QStringLiteral(" FROM %1 n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
-                                          " JOIN %2 v ON v.HospNum = m.HospNum%3%4"
+            sql = select + QStringLiteral(" FROM %1 n CROSS JOIN PATIENT_DATA..tbMaster m CROSS JOIN %2 v%4"
+                                          " WHERE m.HospNum = n.HospNum AND v.HospNum = m.HospNum%3"
                                           " ORDER BY n.LastName, n.FirstName, n.HospNum, v.AdmDate DESC LIMIT %5")
                                .arg(namesPage(n), visits, current, doctorJoin)
                                .arg(kPage);
@@ -357,15 +360,15 @@ Result previousPatients(Database& d, const ProcArgs& a)
                                       " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                                       " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum"
                                       " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = r.IdNum"
-                                      " WHERE r.RevenueID = ? AND %1 AND (r.IdNum = ? OR r.HospNum = ?)"
+                                      " WHERE UPPER(r.RevenueID) = UPPER(?) AND %1 AND (r.IdNum = ? OR r.HospNum = ?)"
                                       " ORDER BY r.RequestDate DESC LIMIT 1")
                            .arg(type),
                        {revenueId, text, text});
     const NameSearch n = nameSearch(text);
     return d.query(QStringLiteral("SELECT r.HospNum, r.IdNum, m.LastName || ', ' || m.FirstName || ' ' ||"
                                   " COALESCE(m.MiddleName, '') AS FullName, MAX(r.RequestDate) AS AdmDate"
-                                  " FROM %1 m JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = m.HospNum"
-                                  " WHERE r.RevenueID = ? AND %2"
+                                  " FROM %1 m CROSS JOIN RADIOLOGY..tbRadiologyRequests r"
+                                  " WHERE r.HospNum = m.HospNum AND r.RevenueID = ? AND %2"
                                   " GROUP BY r.HospNum, r.IdNum, m.LastName, m.FirstName, m.MiddleName"
                                   " ORDER BY m.LastName, m.FirstName, r.HospNum, MAX(r.RequestDate) DESC LIMIT %3")
                        .arg(namesPage(n), type)
@@ -423,12 +426,14 @@ Result requestMaster(Database& d, const ProcArgs& a)
                                      .arg(kPage),
                        params);
     const NameSearch n = nameSearch(text);
-    return d.query(columns + QStringLiteral(" FROM %1 m JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = m.HospNum"
-                                            " WHERE 1 = 1%2 GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
-                                            " ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT %3")
-                                 .arg(namesPage(n), filter)
-                                 .arg(kPage),
-                   n.params + params);
+    return d.query(
+        columns +
+            QStringLiteral(" FROM %1 m CROSS JOIN RADIOLOGY..tbRadiologyRequests r"
+                           " WHERE r.HospNum = m.HospNum%2 GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
+                           " ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT %3")
+                .arg(namesPage(n), filter)
+                .arg(kPage),
+        n.params + params);
 }
 
 // Hospital number, section revenue id: the patient's requests, newest first.
