@@ -169,7 +169,8 @@ void frmPatientList::formatGrid()
                               QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("Middle Name")};
     for (int c = 0; c < headers.size(); ++c)
         flexMSHList->setHorizontalHeaderItem(c, new QTableWidgetItem(headers[c]));
-    const int w = (flexMSHList->viewport()->width() > 0 ? flexMSHList->viewport()->width() : 680) / 6;
+    // The grid's width before the window is first shown is not yet its own.
+    const int w = std::max(flexMSHList->viewport()->width(), 680) / 6;
     for (int c = 0; c < flexMSHList->columnCount(); ++c) {
         int width = c < 2 ? w : c < 5 ? w + patients::twips(100) : 0;
         if (variant_ == Variant::SearchDialogList && c >= 5)

@@ -149,7 +149,7 @@ void frmPatientListOPD::LoadPatientList()
 void frmPatientListOPD::FormatPatientGrid()
 {
     grdTable->setColumnCount(10);
-    const int widths[] = {200, 1000, 2000, 2000, 2000, 1500};
+    const int widths[] = {200, 1000, 2000, 2000, 2000, 2000};
     for (int c = 0; c < 10; ++c) {
         grdTable->setColumnHidden(c, c >= 6);
         if (c < 6)

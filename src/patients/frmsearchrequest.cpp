@@ -138,7 +138,7 @@ void frmSearchRequest::SetGridLayout()
                                                                   {"Middle Name", 1750},
                                                                   {"Code", 0},
                                                                   {"Description", 2700},
-                                                                  {"Date", 1500},
+                                                                  {"Date", 2000},
                                                                   {"Flag", 0},
                                                                   {"RevenueID", 1000}};
     for (int c = 0; c < kColumns; ++c) {

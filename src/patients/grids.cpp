@@ -11,6 +11,8 @@ void fillGrid(QTableWidget* grid, const db::Result& rows, int first)
     grid->clearContents();
     const QStringList columns = rows.columnNames();
     grid->setColumnCount(std::max(grid->columnCount(), first + int(columns.size())));
+    for (int c = 0; c < first; ++c)
+        grid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
     for (int c = 0; c < columns.size(); ++c)
         grid->setHorizontalHeaderItem(first + c, new QTableWidgetItem(columns[c]));
     grid->setRowCount(rows.size());
@@ -19,8 +21,14 @@ void fillGrid(QTableWidget* grid, const db::Result& rows, int first)
         for (int c = 0; c < row.size(); ++c) {
             const QVariant v = row.at(c);
             QString text = v.toString();
+            // Dates read alike on both backends (SQLite keeps them as text).
+            QDateTime at;
             if (v.typeId() == QMetaType::QDateTime)
-                text = v.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+                at = v.toDateTime();
+            else if (text.size() == 19 && text.at(4) == u'-' && text.at(10) == u' ')
+                at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (at.isValid())
+                text = at.toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
             grid->setItem(r, first + c, new QTableWidgetItem(text));
         }
     }
