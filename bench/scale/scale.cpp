@@ -31,6 +31,7 @@ const std::vector<Topic>& topics()
         worklistTopic(),
         inPatientTopic(),
         patientsTopic(),
+        resultEntryTopic(),
     };
     return all;
 }

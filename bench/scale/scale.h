@@ -70,5 +70,6 @@ Topic outPatientTopic();
 Topic worklistTopic();
 Topic inPatientTopic();
 Topic patientsTopic();
+Topic resultEntryTopic();
 
 } // namespace talvir::bench
