@@ -1,4 +1,5 @@
 #include "common/modfunc_reports.h"
+#include "common/spellcheck.h"
 #include "platform/devices/simulatedfingerprint.h"
 #include "platform/reports/frmreport.h"
 #include "platform/reports/render.h"
@@ -6,6 +7,7 @@
 #include "resultentry/frmresultentry.h"
 #include "resultentry/resultmail.h"
 #include "resultentry/resultprinting.h"
+#include "server/dictionary.h"
 #include "support/smtpsink.h"
 #include "users/identity.h"
 #include "verify_fixture.h"
@@ -20,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace talvir;
 using namespace talvir::resultentry;
@@ -248,6 +251,34 @@ TEST_F(VerifyForm, TheEditorsAidsOnTheWindow)
     EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbXRInterpretation WHERE Description = 'CHEST PA' AND"
                           " Normal = '1'"),
               1);
+
+    // Spell Check starts after tmrStartSpell; the flagged word alone is replaced.
+    spell::SpellDictionary::shared().forget();
+    server::dictionary::insertMissing(db(), {"normal", "female", "chest", "pneumonia"});
+    spell::SpellDictionary::shared().forget();
+    f->txtInterpretation->setPlainText("Normal femal chest. femal");
+    int asked = 0;
+    ui_->onModal("frmSpellCheckWord", [&](QWidget* form) {
+        form->show();
+        QApplication::setActiveWindow(form);
+        auto* replace = child<QLineEdit>(form, "txtReplace");
+        if (++asked == 1) {
+            typeInto(replace, "female");
+            pressKey(replace, Qt::Key_Return);
+        } else {
+            pressKey(replace, Qt::Key_Escape);
+        }
+        return static_cast<QDialog*>(form)->result();
+    });
+    click(f->Spellcheck);
+    auto* timer = f->findChild<QTimer*>("tmrStartSpell");
+    ASSERT_TRUE(timer && timer->isActive());
+    EXPECT_EQ(timer->interval(), 200);
+    for (int waited = 0; asked < 2 && waited < 3000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Normal female chest. femal");
+    spell::SpellDictionary::shared().forget();
 
     // Dictation without a recogniser.
     f->cmdDictate->setEnabled(true);
