@@ -53,8 +53,10 @@ void fillDepartment(db::Database& d, const db::ConnectionConfig& config)
         say(QStringLiteral("filling %1 ...").arg(t.name));
         t.fill(d, *native);
     }
+    // As the server's autovacuum leaves a department's tables: planned from
+    // statistics, and index-only reads that need no visit to the table.
     if (config.backend == db::Backend::PostgreSQL)
-        native->exec(QStringLiteral("ANALYZE"));
+        native->exec(QStringLiteral("VACUUM ANALYZE"));
     say(QStringLiteral("filled in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 

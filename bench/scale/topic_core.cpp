@@ -2,6 +2,7 @@
 // doctors, revenue codes and exams, with the look-ups, searches and saves of
 // the log-in, the section setup and the shared pick lists.
 #include "common/sections.h"
+#include "lookups/picklist.h"
 #include "lookups/storedprocs.h"
 #include "scale.h"
 #include "server/sequences.h"
@@ -139,13 +140,23 @@ QVariantList range(const QString& prefix)
     return {prefix.toLower(), high};
 }
 
+// The pick lists read a page: the first rows by name and the first by code,
+// each in its index's order, merged.
+constexpr int kPage = lookup::PickList::kPageRows;
 const char* kDoctorList =
-    "SELECT LastName, DoctorID, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
-    " WHERE ((LastName >= ? AND LastName < ?) OR (DoctorID >= ? AND DoctorID < ?))"
-    " AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y' ORDER BY LastName, FirstName, DoctorID";
-const char* kDoctorCount = "SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor"
-                           " WHERE ((LastName >= ? AND LastName < ?) OR (DoctorID >= ? AND DoctorID < ?))"
-                           " AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'";
+    "SELECT * FROM (SELECT * FROM (SELECT LastName, DoctorID, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
+    " WHERE LastName >= ? AND LastName < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
+    " ORDER BY LastName, FirstName, DoctorID LIMIT 500) AS n"
+    " UNION SELECT * FROM (SELECT LastName, DoctorID, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
+    " WHERE DoctorID >= ? AND DoctorID < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
+    " ORDER BY LOWER(LastName), LOWER(FirstName), DoctorID LIMIT 500) AS c) AS p"
+    " ORDER BY LastName, FirstName, DoctorID LIMIT 500";
+const char* kDoctorCount =
+    "SELECT COUNT(*) FROM (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor"
+    " WHERE LastName >= ? AND LastName < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
+    " UNION SELECT DoctorID FROM BUILD_FILE..tbCoDoctor"
+    " WHERE DoctorID >= ? AND DoctorID < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y')"
+    " AS m";
 
 void doctorSearch(Native& n, const QString& text)
 {
@@ -154,15 +165,21 @@ void doctorSearch(Native& n, const QString& text)
     n.run(kDoctorList, r + r);
 }
 
-const char* kRevenueList = "SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
-                           " WHERE SectionRevenueID = ? AND ((Revenue >= ? AND Revenue < ?) OR"
-                           " (RevenueID >= ? AND RevenueID < ?)) ORDER BY LOWER(Revenue), RevenueID";
+const char* kRevenueList =
+    "SELECT * FROM (SELECT * FROM (SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
+    " WHERE SectionRevenueID = ? AND Revenue >= ? AND Revenue < ? ORDER BY Revenue, RevenueID LIMIT 500) AS n"
+    " UNION SELECT * FROM (SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
+    " WHERE SectionRevenueID = ? AND RevenueID >= ? AND RevenueID < ? ORDER BY LOWER(Revenue), RevenueID LIMIT 500)"
+    " AS c) AS p ORDER BY Revenue, RevenueID LIMIT 500";
 const char* kRevenueCount = "SELECT COUNT(*) FROM BUILD_FILE..tbCoRevenueCode"
                             " WHERE SectionRevenueID = ? AND ((Revenue >= ? AND Revenue < ?) OR"
                             " (RevenueID >= ? AND RevenueID < ?))";
-const char* kRevenueAllList = "SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
-                              " WHERE (Revenue >= ? AND Revenue < ?) OR (RevenueID >= ? AND RevenueID < ?)"
-                              " ORDER BY LOWER(Revenue), RevenueID";
+const char* kRevenueAllList =
+    "SELECT * FROM (SELECT * FROM (SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
+    " WHERE Revenue >= ? AND Revenue < ? ORDER BY Revenue, RevenueID LIMIT 500) AS n"
+    " UNION SELECT * FROM (SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode"
+    " WHERE RevenueID >= ? AND RevenueID < ? ORDER BY LOWER(Revenue), RevenueID LIMIT 500) AS c) AS p"
+    " ORDER BY Revenue, RevenueID LIMIT 500";
 
 std::vector<Operation> operations()
 {
@@ -220,28 +237,28 @@ std::vector<Operation> operations()
     ops.push_back({"radiologist search, three letters", Kind::List,
                    [](Database& d, int) {
                        d.call("radiology..spRadio_SearchRadiologists", {"2", "REY"});
-                       d.call("radiology..spRadio_SearchRadiologists", {"0", "REY"});
+                       d.call("radiology..spRadio_SearchRadiologists", {"0", "REY"}, kPage);
                    },
                    [](Native& n, int) { doctorSearch(n, "REY"); }});
     ops.push_back({"radiologist pick list, one letter", Kind::List,
                    [](Database& d, int) {
                        d.call("radiology..spRadio_SearchRadiologists", {"2", "R"});
-                       d.call("radiology..spRadio_SearchRadiologists", {"0", "R"});
+                       d.call("radiology..spRadio_SearchRadiologists", {"0", "R"}, kPage);
                    },
                    [](Native& n, int) { doctorSearch(n, "R"); }});
     ops.push_back({"revenue codes of a section, letters", Kind::List,
                    [](Database& d, int) {
                        d.call("radiology..spRadio_SearchRevenueCodes", {"XR", "2", "FILM 00"});
-                       d.call("radiology..spRadio_SearchRevenueCodes", {"XR", "0", "FILM 00"});
+                       d.call("radiology..spRadio_SearchRevenueCodes", {"XR", "0", "FILM 00"}, kPage);
                    },
                    [](Native& n, int) {
                        const QVariantList r = range("FILM 00");
                        n.run(kRevenueCount, QVariantList{"XR"} + r + r);
-                       n.run(kRevenueList, QVariantList{"XR"} + r + r);
+                       n.run(kRevenueList, QVariantList{"XR"} + r + QVariantList{"XR"} + r);
                    }});
     ops.push_back({"revenue codes of all sections, letters", Kind::List,
                    [](Database& d, int) {
-                       d.call("radiology..spRadio_SearchRevenueCodes_AllSecs", {"XR", "0", "FILM 01"});
+                       d.call("radiology..spRadio_SearchRevenueCodes_AllSecs", {"XR", "0", "FILM 01"}, kPage);
                    },
                    [](Native& n, int) {
                        const QVariantList r = range("FILM 01");

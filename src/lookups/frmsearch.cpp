@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace talvir {
@@ -71,7 +71,14 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     ModFunc::InstallKeyFilter(txtSearchStr, ModFunc::UpperKeyAscii);
 
     fraDispWinFrame = ui::make<QGroupBox>(this, "fraDispWinFrame", "Records List");
-    grdDispWindow = ui::make<QTableWidget>(fraDispWinFrame, "grdDispWindow");
+    // A view over the listed rows: a page of hundreds of rows costs no item
+    // per cell.
+    model_ = new lookup::PickListModel(this);
+    grdDispWindow = ui::make<QTableView>(fraDispWinFrame, "grdDispWindow");
+    grdDispWindow->setModel(model_);
+    QFont headerFont = grdDispWindow->horizontalHeader()->font();
+    headerFont.setBold(true);
+    grdDispWindow->horizontalHeader()->setFont(headerFont);
     grdDispWindow->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDispWindow->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDispWindow->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -119,9 +126,9 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(txtSearchStr, &QLineEdit::textChanged, this, [this] { txtSearchStr_Change(); });
-    connect(grdDispWindow, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { grdDispWindow_RowChange(row); });
-    connect(grdDispWindow, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(grdDispWindow->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { grdDispWindow_RowChange(current.row()); });
+    connect(grdDispWindow, &QTableView::doubleClicked, this, [this] {
         if (cmdSelect->isEnabled())
             cmdSelect_Click();
     });
@@ -136,10 +143,10 @@ void frmSearch::Form_Load()
     lblSTitle->setText(searchCaption_);
     lblTitle->setText(searchCaption_);
     FillList();
-    if (grdDispWindow->rowCount() > 0)
-        grdDispWindow->setCurrentCell(0, 0);
+    if (model_->rowCount() > 0)
+        setCurrentRow(0);
     grdDispWindow->setColumnWidth(0, twips(4150));
-    if (grdDispWindow->columnCount() > 1)
+    if (model_->columnCount() > 1)
         grdDispWindow->setColumnWidth(1, twips(1500));
     if (lblSTitle->text() == QLatin1String("Coded Interpretation"))
         cmdRegister->setVisible(false);
@@ -156,29 +163,26 @@ void frmSearch::showPicker()
 void frmSearch::FillList()
 {
     list_.refill();
-    const db::Result& rows = list_.rows();
     // Refilling the grid moves its current row; that must not reach the
     // search box.
-    const QSignalBlocker blocker(grdDispWindow);
-    grdDispWindow->clear();
-    const QStringList columns = rows.columnNames();
-    grdDispWindow->setColumnCount(int(columns.size()));
-    grdDispWindow->setRowCount(rows.size());
-    for (int c = 0; c < columns.size(); ++c) {
-        auto* header = new QTableWidgetItem(columns[c]);
-        QFont bold = header->font();
-        bold.setBold(true);
-        header->setFont(bold);
-        grdDispWindow->setHorizontalHeaderItem(c, header);
-    }
-    for (int r = 0; r < rows.size(); ++r) {
-        const db::Row& row = rows[r];
-        for (int c = 0; c < row.size(); ++c)
-            grdDispWindow->setItem(r, c, new QTableWidgetItem(row.at(c).toString()));
-    }
-    grdDispWindow->setCurrentCell(-1, -1);
-    cmdSelect->setEnabled(rows.size() > 0);
-    lblTotal->setText(QString::number(rows.size()));
+    const QSignalBlocker blocker(grdDispWindow->selectionModel());
+    model_->setRows(list_.rows());
+    grdDispWindow->selectionModel()->clear();
+    cmdSelect->setEnabled(model_->rowCount() > 0);
+    // The count of every match; the list holds its first page.
+    lblTotal->setText(QString::number(list_.total()));
+}
+
+int frmSearch::currentRow() const
+{
+    return grdDispWindow->currentIndex().row();
+}
+
+void frmSearch::setCurrentRow(int row)
+{
+    const QModelIndex index = model_->index(row, 0);
+    grdDispWindow->setCurrentIndex(index);
+    grdDispWindow->scrollTo(index);
 }
 
 void frmSearch::txtSearchStr_Change()
@@ -194,8 +198,8 @@ void frmSearch::txtSearchStr_Change()
         // The dialog stays usable: the list is emptied and the user may
         // type again or cancel.
         {
-            const QSignalBlocker blocker(grdDispWindow);
-            grdDispWindow->setRowCount(0);
+            const QSignalBlocker blocker(grdDispWindow->selectionModel());
+            model_->setRows({});
         }
         cmdSelect->setEnabled(false);
         lblTotal->setText(QStringLiteral("0"));
@@ -209,21 +213,20 @@ void frmSearch::grdDispWindow_RowChange(int row)
         return;
     // The row's text shown in the box is no search.
     list_.rowCopied();
-    const QTableWidgetItem* item = grdDispWindow->item(row, 0);
-    txtSearchStr->setText(item ? item->text() : QString());
+    txtSearchStr->setText(model_->text(row, 0));
 }
 
 void frmSearch::selectTopVisibleRow()
 {
-    if (grdDispWindow->rowCount() == 0)
+    if (model_->rowCount() == 0)
         return;
     const int top = grdDispWindow->rowAt(0);
-    grdDispWindow->setCurrentCell(top < 0 ? 0 : top, 0);
+    setCurrentRow(top < 0 ? 0 : top);
 }
 
 void frmSearch::cmdSelect_Click()
 {
-    const int row = grdDispWindow->currentRow();
+    const int row = currentRow();
     if (row < 0)
         return;
     list_.choose(row);
@@ -268,9 +271,9 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (enter) {
-        const int row = list_.rowForEnter(grdDispWindow->currentRow(), grdDispWindow->rowAt(0));
+        const int row = list_.rowForEnter(currentRow(), grdDispWindow->rowAt(0));
         if (row >= 0) {
-            grdDispWindow->setCurrentCell(row, 0);
+            setCurrentRow(row);
             cmdSelect_Click();
         }
         return true;

@@ -8,7 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace talvir {
 
@@ -51,9 +51,12 @@ class frmSearch : public QDialog {
     void txtSearchStr_Change();
     void grdDispWindow_RowChange(int row);
     void selectTopVisibleRow();
+    int currentRow() const;
+    void setCurrentRow(int row);
 
     QString searchCaption_;
     lookup::PickList list_;
+    lookup::PickListModel* model_;
 
     QLabel* lblTitle;
     QLabel* lblSTitle;
@@ -62,7 +65,7 @@ class frmSearch : public QDialog {
     QFrame* Shape2;
     QLineEdit* txtSearchStr;
     QGroupBox* fraDispWinFrame;
-    QTableWidget* grdDispWindow;
+    QTableView* grdDispWindow;
     QLabel* lblTotalCap;
     QLabel* lblTotal;
     QPushButton* cmdSelect;

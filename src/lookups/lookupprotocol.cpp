@@ -16,19 +16,24 @@ Statement ListQuery::withText(const QString& text) const
     return s;
 }
 
+Statement ListQuery::countWithText(const QString& text) const
+{
+    return ListQuery{procedure, leading, countMode, {}}.withText(text);
+}
+
 Statement LookupQueries::statement(const QString& mode, const QString& text) const
 {
-    return ListQuery{procedure(), leading ? leading() : QStringList(), mode}.withText(text);
+    return ListQuery{procedure(), leading ? leading() : QStringList(), mode, {}}.withText(text);
 }
 
 ListQuery LookupQueries::listQuery() const
 {
-    return ListQuery{procedure(), leading ? leading() : QStringList(), listMode};
+    return ListQuery{procedure(), leading ? leading() : QStringList(), listMode, countMode};
 }
 
-db::Result open(const Statement& statement)
+db::Result open(const Statement& statement, int rowLimit)
 {
-    return userDb().call(statement.procedure, statement.args);
+    return userDb().call(statement.procedure, statement.args, rowLimit);
 }
 
 std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& searchText)
@@ -64,7 +69,7 @@ void installSuitePickList()
         frmSearch& picker = frmSearch::instance();
         picker.setSearchCaption(request.caption);
         picker.setCriteria(request.criteria);
-        picker.setQuery(ListQuery{request.procedure, request.leading, request.listMode});
+        picker.setQuery(ListQuery{request.procedure, request.leading, request.listMode, request.countMode});
         picker.showPicker();
         if (!picker.Valid())
             return std::nullopt;

@@ -14,16 +14,19 @@ struct Statement {
     QVariantList args;
 };
 
-// A picker's list query: a search procedure, its leading arguments and its
-// list mode. The text the user types is bound as the last argument at each
-// refill; it never becomes part of any SQL text.
+// A picker's list query: a search procedure, its leading arguments, its
+// list mode and the mode that counts that list ("RecCount"; empty when the
+// procedure has none). The text the user types is bound as the last argument
+// at each refill; it never becomes part of any SQL text.
 struct ListQuery {
     QString procedure;
     QStringList leading;
     QString mode;
+    QString countMode;
 
     bool isEmpty() const { return procedure.isEmpty(); }
     Statement withText(const QString& text) const;
+    Statement countWithText(const QString& text) const;
 };
 
 // What defines one look-up: its procedure and leading arguments (read at
@@ -49,8 +52,9 @@ struct LookupQueries {
 // re-query without a row, pass to the caller.
 std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& searchText);
 
-// Runs a statement on the current user's connection.
-db::Result open(const Statement& statement);
+// Runs a statement on the current user's connection; with a row limit, at
+// most that many rows.
+db::Result open(const Statement& statement, int rowLimit = 0);
 
 // Gives the suite's components the generic picker as their pick list.
 // Called once at start-up.

@@ -1,6 +1,7 @@
 #pragma once
 #include "lookups/lookupprotocol.h"
 #include "platform/db/row.h"
+#include <QAbstractTableModel>
 
 namespace talvir::lookup {
 
@@ -16,10 +17,16 @@ class PickList {
 
     // Lists the rows of the query for the criteria, bound as the query's last
     // argument exactly as typed. A pick list without a query lists nothing.
-    // On a database error the list is left empty and the error passes to the
-    // caller.
+    // A query with a count mode lists its first page of rows (a text of one
+    // letter can match tens of thousands) and counts them all; one without
+    // lists every row. On a database error the list is left empty and the
+    // error passes to the caller.
     void refill();
     const db::Result& rows() const { return rows_; }
+    // How many rows match: the count, or the rows listed.
+    qint64 total() const { return total_; }
+    // The rows listed at most when the query can count its list.
+    static constexpr int kPageRows = 500;
 
     // Each showing starts afresh: no choice, no code, no typing.
     void restart();
@@ -48,9 +55,27 @@ class PickList {
     ListQuery query_;
     QString criteria_;
     db::Result rows_;
+    qint64 total_ = 0;
     QString resultCode_;
     bool valid_ = false;
     bool typing_ = false;
+};
+
+// The listed rows as a table model for the pick list's view: the cells are
+// read from the rows as the view paints them, with no item per cell.
+class PickListModel : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRows(const db::Result& rows);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QString text(int row, int column) const;
+
+  private:
+    db::Result rows_;
+    QStringList columns_;
 };
 
 } // namespace talvir::lookup

@@ -32,10 +32,7 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
         const QString kind =
             g.kindColumn ? QStringLiteral(" AND %1 = 'Y'").arg(QLatin1String(g.kindColumn)) : QString();
         const QString active = QStringLiteral("COALESCE(Active, '1') <> '0'") + kind;
-        // The condition is fixed text with placeholders; the values are bound.
-        const QString matches = QStringLiteral(" WHERE %1 AND (%2 OR %3)")
-                                    .arg(active, db::StartsWith::condition(QStringLiteral("LastName")),
-                                         db::StartsWith::condition(QStringLiteral("DoctorID")));
+        // The conditions are fixed text with placeholders; the values are bound.
         const QVariantList starts = db::StartsWith(text).args();
         if (mode == QLatin1String(g.exact))
             return d.query(QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Title"
@@ -43,19 +40,40 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
                                .arg(active),
                            {text});
         if (mode == QLatin1String(g.count))
+            // The doctors by name and those by code counted apart, each from
+            // its index (the name index carries the kinds), and once each.
             return countResult(
-                d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor%1").arg(matches), starts + starts)
+                d.scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %2"
+                                    " UNION SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %3) AS m")
+                         .arg(active, db::StartsWith::condition(QStringLiteral("LastName")),
+                              db::StartsWith::condition(QStringLiteral("DoctorID"))),
+                     starts + starts)
                     .toLongLong());
-        if (mode == QLatin1String(g.list))
-            // The doctor whose code is the text itself comes first, so that a
-            // re-query by a chosen code finds that doctor.
-            return d.query(
+        if (mode == QLatin1String(g.list)) {
+            // A page in the order of the name index: the first rows by name
+            // and the first by code, each read in its index's order and
+            // stopping at the page, merged. The doctor whose code is the text
+            // itself comes first, so that a re-query by a chosen code finds
+            // that doctor.
+            const QString columns =
                 QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')"
-                               " AS Name, DoctorID, LastName, FirstName, MiddleName, Title"
-                               " FROM BUILD_FILE..tbCoDoctor%1"
-                               " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastName, FirstName, DoctorID")
-                    .arg(matches),
-                starts + starts + QVariantList{text});
+                               " AS Name, DoctorID, LastName, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
+                               " WHERE %1 AND ")
+                    .arg(active);
+            // The codes' part sorts by the same order written as expressions,
+            // so that no backend walks the name index for it.
+            const QVariant page = a.rowsWanted();
+            return d.query(
+                QStringLiteral("SELECT * FROM (SELECT * FROM (%1%2 ORDER BY LastName, FirstName, DoctorID LIMIT ?) AS n"
+                               " UNION SELECT * FROM (%1%3 ORDER BY LOWER(LastName), LOWER(FirstName), DoctorID"
+                               " LIMIT ?) AS c UNION %1DoctorID = ?) AS p"
+                               " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastName, FirstName, DoctorID"
+                               " LIMIT ?")
+                    .arg(columns, db::StartsWith::condition(QStringLiteral("LastName")),
+                         db::StartsWith::condition(QStringLiteral("DoctorID"))),
+                starts + QVariantList{page} + starts + QVariantList{page, text, text, page});
+        }
     }
     throw db::DbError(QStringLiteral("Unknown search mode of the doctor look-up"));
 }
@@ -101,14 +119,23 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
         return countResult(d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoRevenueCode%1").arg(matches),
                                     scopeArgs + starts + starts)
                                .toLongLong());
-    if (mode == QLatin1String("0"))
-        // Sorted by an expression: ordered by the (section, description)
-        // index, SQLite would walk the whole section rather than search the
-        // two indexes the text narrows to.
-        return d.query(QStringLiteral("SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode%1"
-                                      " ORDER BY LOWER(Revenue), RevenueID")
-                           .arg(matches),
-                       scopeArgs + starts + starts);
+    if (mode == QLatin1String("0")) {
+        // A page: the first codes by description and the first by code, each
+        // read in its index's order and stopping at the page, merged.
+        const QString columns =
+            QStringLiteral("SELECT Revenue, RevenueID, SectionRevenueID FROM BUILD_FILE..tbCoRevenueCode WHERE %1 AND ")
+                .arg(scope);
+        // The codes' part sorts by the same order written as an expression,
+        // so that no backend walks a description index for it.
+        const QVariant page = a.rowsWanted();
+        return d.query(
+            QStringLiteral("SELECT * FROM (SELECT * FROM (%1%2 ORDER BY Revenue, RevenueID LIMIT ?) AS n"
+                           " UNION SELECT * FROM (%1%3 ORDER BY LOWER(Revenue), RevenueID LIMIT ?) AS c) AS p"
+                           " ORDER BY Revenue, RevenueID LIMIT ?")
+                .arg(columns, db::StartsWith::condition(QStringLiteral("Revenue")),
+                     db::StartsWith::condition(QStringLiteral("RevenueID"))),
+            scopeArgs + starts + QVariantList{page} + scopeArgs + starts + QVariantList{page, page});
+    }
     throw db::DbError(QStringLiteral("Unknown search mode of the revenue-code look-up"));
 }
 

@@ -205,6 +205,15 @@ void buildFileV3(Database& d)
     d.ddl("CREATE TABLE BUILD_FILE..tbCoReportGroup (ReportGroupID CITEXT NOT NULL PRIMARY KEY, ReportGroupName TEXT)");
 }
 
+// The doctors by name with their kinds and state: a pick list's page reads it
+// in order and its count over thousands of doctors from the index alone,
+// without a row of the table.
+void buildFileDoctorPages(Database& d)
+{
+    d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_NameKinds",
+                  "LastName, FirstName, DoctorID, Radiologist, Sonologist, Resident, Active");
+}
+
 // The minimal result table of a section: the request and patient it belongs
 // to, when the result was saved, and whether and when it was released. Result
 // entry adds the result's own columns.
@@ -249,6 +258,7 @@ void registerSchema()
     Migrations::add({"BUILD_FILE", 1, "doctors, exam masters, holidays and user-update log", buildFileV1});
     Migrations::add({"BUILD_FILE", 2, "revenue codes of the sections", buildFileV2});
     Migrations::add({"BUILD_FILE", 3, "report groups of the exams", buildFileV3});
+    Migrations::add({"BUILD_FILE", 11, "doctors by name with their kinds", buildFileDoctorPages});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
     Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});
     registerSharedSchema();

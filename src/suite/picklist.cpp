@@ -37,7 +37,7 @@ SearchResult findRecord(db::Database& d, const RecordSearch& s, const QString& t
         return {};
     if (!installed())
         throw db::DbError(QStringLiteral("No pick list is installed for the search \"%1\".").arg(s.caption));
-    const auto code = installed()({s.caption, text, s.procedure, s.leading, s.listMode});
+    const auto code = installed()({s.caption, text, s.procedure, s.leading, s.listMode, s.countMode});
     if (!code)
         return {SearchOutcome::Cancelled, {}};
     const db::Result chosen = run(d, s, s.exactMode, *code);

@@ -12,14 +12,15 @@ namespace talvir::suite {
 
 // The pick list a component shows when a typed text does not settle on one
 // record. The list statement is the procedure called with the leading values,
-// the list mode and the text being typed; the chosen row's code is its
-// second column.
+// the list mode and the text being typed (the count mode counts that list);
+// the chosen row's code is its second column.
 struct PickRequest {
     QString caption;
     QString criteria;
     QString procedure;
     QStringList leading;
     QString listMode;
+    QString countMode;
 };
 // The code of the chosen row; nothing when the user cancelled.
 using PickList = std::function<std::optional<QString>(const PickRequest&)>;

@@ -38,7 +38,7 @@ class RecordingSearch final : public SearchObject {
     {
         return {"radiology..spRadio_SearchRadiologists", {"2", criteria_}};
     }
-    lookup::ListQuery SearchQuery() const override { return {"radiology..spRadio_SearchRadiologists", {}, "0"}; }
+    lookup::ListQuery SearchQuery() const override { return {"radiology..spRadio_SearchRadiologists", {}, "0", {}}; }
     QString SearchCaption() const override { return "Radiologists"; }
     QString SearchCriteria() const override { return criteria_; }
     QString CurrentCaption() const override { return "Current"; }

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <functional>
 
 using namespace talvir;
@@ -47,6 +47,11 @@ class ProcSpy {
     QString name_;
     db::Procedure real_;
 };
+
+QString cell(const QTableView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
 
 class Lookups : public DbFixture {
   protected:
@@ -189,12 +194,12 @@ TEST_F(Lookups, AChoiceInThePickerIsReadAgainByItsCode)
     ui_->onModal("frmSearch", [&](QWidget* form) {
         EXPECT_EQ(form->windowTitle(), "Radiologists");
         EXPECT_EQ(child<QLabel>(form, "lblTitle")->text(), "Radiologists");
-        auto* grid = child<QTableWidget>(form, "grdDispWindow");
+        auto* grid = child<QTableView>(form, "grdDispWindow");
         EXPECT_EQ(child<QLabel>(form, "lblTotal")->text(), "2");
         typeInto(child<QLineEdit>(form, "txtSearchStr"), "reyn");
         EXPECT_EQ(child<QLineEdit>(form, "txtSearchStr")->text(), "REYN");
         EXPECT_EQ(child<QLabel>(form, "lblTotal")->text(), "1");
-        listed << grid->item(0, 0)->text();
+        listed << cell(grid, 0, 0);
         pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
         return static_cast<QDialog*>(form)->result();
     });
@@ -205,12 +210,12 @@ TEST_F(Lookups, AChoiceInThePickerIsReadAgainByItsCode)
     EXPECT_EQ(radiologist.DoctorID(), "DR010");
     EXPECT_EQ(radiologist.FirstName(), "PAULO");
     EXPECT_EQ(radiologist.MiddleName(), "");
-    // Exact, count, the list at loading and after each typed letter, then the
-    // re-query of the chosen code.
-    EXPECT_EQ(spy.modes(0), (QStringList{"1", "2", "0", "0", "0", "0", "0", "1"}));
+    // Exact, count, the list and its count at loading and after each typed
+    // letter, then the re-query of the chosen code.
+    EXPECT_EQ(spy.modes(0), (QStringList{"1", "2", "0", "2", "0", "2", "0", "2", "0", "2", "0", "2", "1"}));
     EXPECT_EQ(spy.calls.last().value(1), "DR010");
     EXPECT_EQ(spy.calls.at(2).value(1), "REY");
-    EXPECT_EQ(spy.calls.at(6).value(1), "REYN");
+    EXPECT_EQ(spy.calls.at(10).value(1), "REYN");
 }
 
 TEST_F(Lookups, ACancelledPickerReturnsFalseSilently)
@@ -247,7 +252,7 @@ TEST_F(Lookups, TheResidentLookUpReadsTheChoiceWithItsListMode)
     EXPECT_EQ(radiologist.DoctorID(), "DR004");
     EXPECT_EQ(radiologist.LastName(), "BAUTISTA");
     EXPECT_EQ(radiologist.MiddleName(), "DIAZ");
-    EXPECT_EQ(spy.modes(0), (QStringList{"4", "6", "5", "5"}));
+    EXPECT_EQ(spy.modes(0), (QStringList{"4", "6", "5", "6", "5"}));
     EXPECT_EQ(spy.calls.last().value(1), "DR004");
 }
 
@@ -302,11 +307,11 @@ TEST_F(Lookups, ThePickerFollowsTheTypingAndTheKeys)
     ProcSpy spy("radiology..spRadio_SearchRadiologists");
     ui_->onModal("frmSearch", [&](QWidget* form) {
         auto* box = child<QLineEdit>(form, "txtSearchStr");
-        auto* grid = child<QTableWidget>(form, "grdDispWindow");
+        auto* grid = child<QTableView>(form, "grdDispWindow");
         const int atLoad = int(spy.calls.size());
         typeInto(box, "xyz");
         EXPECT_EQ(box->text(), "XYZ");
-        EXPECT_EQ(spy.modes(1).mid(atLoad), (QStringList{"X", "XY", "XYZ"}));
+        EXPECT_EQ(spy.modes(1).mid(atLoad), (QStringList{"X", "X", "XY", "XY", "XYZ", "XYZ"}));
         // An empty list: nothing to select, Enter does nothing.
         EXPECT_EQ(child<QLabel>(form, "lblTotal")->text(), "0");
         EXPECT_FALSE(child<QPushButton>(form, "cmdSelect")->isEnabled());
@@ -319,9 +324,9 @@ TEST_F(Lookups, ThePickerFollowsTheTypingAndTheKeys)
         // Down moves to the top row; moving through the rows copies each
         // name into the box without running the list again.
         pressKey(box, Qt::Key_Down);
-        EXPECT_EQ(grid->currentRow(), 0);
-        grid->setCurrentCell(1, 0);
-        EXPECT_EQ(box->text(), grid->item(1, 0)->text());
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        EXPECT_EQ(box->text(), cell(grid, 1, 0));
         EXPECT_EQ(int(spy.calls.size()), beforeDown);
         pressKey(grid, Qt::Key_Return);
         return static_cast<QDialog*>(form)->result();
@@ -341,17 +346,17 @@ TEST_F(Lookups, EnterAfterMovingThroughTheListPicksTheRowMovedTo)
     // and the list is not searched again for the row's text.
     struct Case {
         const char* what;
-        std::function<void(QLineEdit*, QTableWidget*)> keys;
+        std::function<void(QLineEdit*, QTableView*)> keys;
     };
     const Case cases[] = {
         {"Down, Down, Enter in the list",
-         [](QLineEdit* box, QTableWidget* grid) {
+         [](QLineEdit* box, QTableView* grid) {
              pressKey(box, Qt::Key_Down);
              pressKey(grid, Qt::Key_Down);
              pressKey(grid, Qt::Key_Return);
          }},
         {"Home and Up typed nothing, then Down, Down, Enter in the list",
-         [](QLineEdit* box, QTableWidget* grid) {
+         [](QLineEdit* box, QTableView* grid) {
              pressKey(box, Qt::Key_Home);
              pressKey(box, Qt::Key_Up);
              pressKey(box, Qt::Key_Down);
@@ -359,7 +364,7 @@ TEST_F(Lookups, EnterAfterMovingThroughTheListPicksTheRowMovedTo)
              pressKey(grid, Qt::Key_Return);
          }},
         {"Down, Down, then Enter back in the box",
-         [](QLineEdit* box, QTableWidget* grid) {
+         [](QLineEdit* box, QTableView* grid) {
              pressKey(box, Qt::Key_Down);
              pressKey(grid, Qt::Key_Down);
              pressKey(box, Qt::Key_Up); // a key that types nothing
@@ -372,12 +377,12 @@ TEST_F(Lookups, EnterAfterMovingThroughTheListPicksTheRowMovedTo)
         int listedBeforeKeys = 0;
         ui_->onModal("frmSearch", [&](QWidget* form) {
             auto* box = child<QLineEdit>(form, "txtSearchStr");
-            auto* grid = child<QTableWidget>(form, "grdDispWindow");
+            auto* grid = child<QTableView>(form, "grdDispWindow");
             typeInto(box, "d");
-            EXPECT_EQ(grid->rowCount(), 2);
+            EXPECT_EQ(grid->model()->rowCount(), 2);
             listedBeforeKeys = int(spy.calls.size());
             c.keys(box, grid);
-            EXPECT_EQ(grid->rowCount(), 2);
+            EXPECT_EQ(grid->model()->rowCount(), 2);
             return static_cast<QDialog*>(form)->result();
         });
         clsRadiologist radiologist;
@@ -518,7 +523,7 @@ TEST_F(Lookups, ThePickListListsTheQueryForTheTypedTextAndHandsBackTheCode)
     list.refill();
     EXPECT_TRUE(list.rows().empty()); // no query, no list
 
-    list.setQuery({"radiology..spRadio_SearchRadiologists", {}, "0"});
+    list.setQuery({"radiology..spRadio_SearchRadiologists", {}, "0", {}});
     list.setCriteria("d");
     list.refill();
     ASSERT_EQ(list.rows().size(), 2);
@@ -545,7 +550,7 @@ TEST_F(Lookups, ThePickListListsTheQueryForTheTypedTextAndHandsBackTheCode)
     // A failed query leaves the list empty and passes the error on.
     list.setCriteria("d");
     list.refill();
-    list.setQuery({"radiology..spRadio_SearchRadiologists", {}, "no such mode"});
+    list.setQuery({"radiology..spRadio_SearchRadiologists", {}, "no such mode", {}});
     EXPECT_THROW(list.refill(), db::DbError);
     EXPECT_TRUE(list.rows().empty());
 }

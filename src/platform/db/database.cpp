@@ -201,20 +201,25 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
     return r.first().at(0);
 }
 
-Result Database::call(const QString& procedure, const QVariantList& args)
+Result Database::call(const QString& procedure, const QVariantList& args, int rowLimit)
 {
     const Procedure* p = Procedures::find(procedure);
     if (!p)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
-    if (depth_ == 0)
-        return (*p)(*this, ProcArgs(args));
-    // Inside a transaction a procedure runs under a savepoint: when it fails,
-    // its own writes are undone and the caller's transaction stays usable
-    // (PostgreSQL refuses every further statement of a transaction in which
-    // one failed).
-    Transaction tx(*this);
-    Result r = (*p)(*this, ProcArgs(args));
-    tx.commit();
+    Result r;
+    if (depth_ == 0) {
+        r = (*p)(*this, ProcArgs(args, rowLimit));
+    } else {
+        // Inside a transaction a procedure runs under a savepoint: when it
+        // fails, its own writes are undone and the caller's transaction stays
+        // usable (PostgreSQL refuses every further statement of a transaction
+        // in which one failed).
+        Transaction tx(*this);
+        r = (*p)(*this, ProcArgs(args, rowLimit));
+        tx.commit();
+    }
+    if (rowLimit > 0)
+        r.truncate(rowLimit);
     return r;
 }
 

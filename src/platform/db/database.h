@@ -56,8 +56,9 @@ class Database {
     int exec(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or an invalid QVariant without a row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
-    // Runs a registered stored procedure with positional arguments.
-    Result call(const QString& procedure, const QVariantList& args = {});
+    // Runs a registered stored procedure with positional arguments. With a
+    // row limit, at most that many rows come back (see ProcArgs::rowLimit).
+    Result call(const QString& procedure, const QVariantList& args = {}, int rowLimit = 0);
 
     // Runs schema text: database names mapped and the dialect's type words
     // (IDENTITY, CITEXT, DATETIME, MONEY, FLAG) replaced.

@@ -1,5 +1,6 @@
 #include "platform/db/procedures.h"
 #include "platform/db/sqlnames.h"
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -11,6 +12,12 @@ QString ProcArgs::text(int i) const
     if (!v.isValid() || v.isNull())
         return {};
     return v.toString();
+}
+
+qint64 ProcArgs::rowsWanted() const
+{
+    // Both backends take a bound LIMIT; a number beyond any table is "all".
+    return rowLimit_ > 0 ? rowLimit_ : std::numeric_limits<qint32>::max();
 }
 
 namespace {

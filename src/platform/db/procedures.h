@@ -12,14 +12,21 @@ class Database;
 class ProcArgs {
   public:
     ProcArgs() = default;
-    explicit ProcArgs(QVariantList values) : values_(std::move(values)) {}
+    explicit ProcArgs(QVariantList values, int rowLimit = 0) : values_(std::move(values)), rowLimit_(rowLimit) {}
     int size() const { return values_.size(); }
     QVariant value(int i) const { return values_.value(i); }
     QString text(int i) const;
     const QVariantList& values() const { return values_; }
 
+    // How many rows the caller shows at most (0: every row). A list that
+    // reads its rows in the order of an index stops there ("LIMIT ?" bound
+    // to rowsWanted()); the layer keeps the first rows of any other.
+    int rowLimit() const { return rowLimit_; }
+    qint64 rowsWanted() const;
+
   private:
     QVariantList values_;
+    int rowLimit_ = 0;
 };
 
 using Procedure = std::function<Result(Database&, const ProcArgs&)>;

@@ -143,6 +143,12 @@ QStringList Result::columnNames() const
     return columns_ ? columns_->names() : QStringList{};
 }
 
+void Result::truncate(int count)
+{
+    if (count >= 0 && static_cast<size_t>(count) < rows_.size())
+        rows_.resize(static_cast<size_t>(count));
+}
+
 Result Result::make(const QStringList& columns, const std::vector<QVariantList>& rows)
 {
     auto cols = std::make_shared<const Columns>(columns);

@@ -64,6 +64,8 @@ class Result {
     auto end() const { return rows_.end(); }
     int affected() const { return affected_; }
     QStringList columnNames() const;
+    // Keeps the first `count` rows.
+    void truncate(int count);
 
     // A result made in code, for procedures that compute their answer.
     static Result make(const QStringList& columns, const std::vector<QVariantList>& rows);
