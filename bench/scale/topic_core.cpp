@@ -223,7 +223,7 @@ std::vector<Operation> operations()
                    }});
     ops.push_back({"section setup", Kind::LookUp,
                    [](Database& d, int i) {
-                       d.call("Radiology..Sp_RadioSetup", {"1", sectionIds()[spread(i, 7)]});
+                       d.call("Radiology..Sp_RadioSetup", {"3", sectionIds()[spread(i, 7)]});
                    },
                    [](Native& n, int i) {
                        n.run("SELECT Dictation, ResultUpdateOnlyByRadiologist, VerifyByFingerPrint, ResultDLL,"

@@ -67,7 +67,8 @@ void ShowSectionInMainWindow(const QString& captionTitle)
 void LoadSectionSetup(const QString& revenueId, MissingSetup missing)
 {
     auto& s = session();
-    const db::Result r = userDb().call(kRadioSetup, {QStringLiteral("1"), revenueId});
+    // Mode 3 reads the values a section switch reloads, not the whole row.
+    const db::Result r = userDb().call(kRadioSetup, {QStringLiteral("3"), revenueId});
     if (r.size() == 1) {
         SectionSetupValues values;
         try {

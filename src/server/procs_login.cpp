@@ -118,6 +118,16 @@ Result radioSetup(Database& d, const ProcArgs& a)
     const QString mode = a.text(0).trimmed();
     if (mode == QLatin1String("1"))
         return d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = ?"), {a.text(1)});
+    // The values a section switch reloads, and no others: the switch runs
+    // often, and the whole row is four dozen columns.
+    if (mode == QLatin1String("3"))
+        return d.query(
+            QStringLiteral("SELECT Dictation, ResultUpdateOnlyByRadiologist, VerifyByFingerPrint, ResultDLL,"
+                           " ResultFormatted, ImagingReason, AddNurseRequests, CompanyRates, OPDRequestForm,"
+                           " CashRequestForm, AdmRequestForm, AutoPrintForms, MultipleFormat, SelectFormat,"
+                           " Film, FilmStockCard, AutoLock, AutoLockTime, ResultFont, ResultFontSize,"
+                           " isAllowICURate, isAllowERRate FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = ?"),
+            {a.text(1)});
     throw db::DbError(QStringLiteral("Radiology..Sp_RadioSetup: mode '%1' is not available").arg(mode));
 }
 

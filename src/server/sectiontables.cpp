@@ -29,12 +29,22 @@ const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId)
     const QString id = revenueId.trimmed();
     if (id.isEmpty())
         return nullptr;
-    const db::Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
-    if (codes.empty())
+    // The sections' revenue codes are set up once; every exam load asks for
+    // them, so the connection reads them once.
+    const QVariantMap row = d.memo(QStringLiteral("sectionRevenueCodes"), [&d] {
+                                 const db::Result codes =
+                                     d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
+                                 if (codes.empty())
+                                     return QVariant();
+                                 QVariantMap columns;
+                                 for (const QString& c : codes.columnNames())
+                                     columns.insert(c.toLower(), codes.first().text(c));
+                                 return QVariant(columns);
+                             }).toMap();
+    if (row.isEmpty())
         return nullptr;
-    const db::Row& row = codes.first();
     for (const auto& s : kSections) {
-        const QString sectionId = row.text(QString::fromLatin1(s.revenueColumn)).trimmed();
+        const QString sectionId = row.value(QString::fromLatin1(s.revenueColumn).toLower()).toString().trimmed();
         if (!sectionId.isEmpty() && sectionId.compare(id, Qt::CaseInsensitive) == 0)
             return &s;
     }

@@ -156,6 +156,44 @@ TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
     EXPECT_EQ(codes, QStringList({"A", "C"}));
 }
 
+// A statement is prepared once per connection and its columns read once; a
+// schema change on the connection makes both afresh, so "SELECT *" sees a
+// new column. A procedure's rows stop at the caller's limit, and a value
+// kept per connection is read once, never kept when nothing was read.
+TEST_F(DbBackend, PreparedStatementsAndKeptValuesFollowTheSchema)
+{
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES ('A', 'one'), ('B', 'two'), ('C', 'three')");
+    const QString all = "SELECT * FROM PATIENT_DATA..tbTypes WHERE Code = ?";
+    EXPECT_EQ(db->query(all, {"A"}).first().text("name"), "one");
+    EXPECT_FALSE(db->query(all, {"B"}).first().has("Extra"));
+    db->ddl("ALTER TABLE PATIENT_DATA..tbTypes ADD COLUMN Extra TEXT");
+    db->exec("UPDATE PATIENT_DATA..tbTypes SET Extra = Name || '!'");
+    EXPECT_EQ(db->query(all, {"B"}).first().text("Extra"), "two!");
+
+    Procedures::add("Patient_Data..spTest_Codes", [](Database& d, const ProcArgs& a) {
+        // One procedure that honours the limit and one way that does not.
+        if (a.text(0) == "limit")
+            return d.query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code LIMIT ?", {a.rowsWanted()});
+        return d.query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code");
+    });
+    for (const char* how : {"limit", "all"}) {
+        EXPECT_EQ(db->call("Patient_Data..spTest_Codes", {how}, 2).size(), 2) << how;
+        EXPECT_EQ(db->call("Patient_Data..spTest_Codes", {how}).size(), 3) << how;
+    }
+    Procedures::remove("Patient_Data..spTest_Codes");
+
+    int reads = 0;
+    const auto read = [&] {
+        ++reads;
+        return db->scalar("SELECT Name FROM PATIENT_DATA..tbTypes WHERE Code = 'Z'");
+    };
+    EXPECT_FALSE(db->memo("z", read).isValid());
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES ('Z', 'last')");
+    EXPECT_EQ(db->memo("z", read).toString(), "last");
+    EXPECT_EQ(db->memo("z", read).toString(), "last");
+    EXPECT_EQ(reads, 2);
+}
+
 // Callers act on the kind of a failure (a busy database is worth another try,
 // a lost connection is not) without reading driver texts; every kind is still
 // a DbError for the catch sites that need not tell them apart.

@@ -103,6 +103,7 @@ bool Database::isOpen() const
 void Database::close()
 {
     statements_.clear();
+    memo_.clear();
     if (qt_.isValid()) {
         if (depth_ > 0 && qt_.isOpen()) {
             QSqlQuery q(qt_);
@@ -121,11 +122,11 @@ QString Database::mapSql(const QString& sql) const
     return dialect_->statement(mapSqlNames(sql, config_.backend));
 }
 
-QSqlQuery& Database::prepare(const QString& mappedSql)
+Database::Prepared& Database::prepare(const QString& mappedSql)
 {
     auto it = statements_.find(mappedSql);
     if (it != statements_.end())
-        return *it->second;
+        return it->second;
     if (!isOpen())
         throw ConnectionLostError(QStringLiteral("Operation is not allowed when the object is closed."));
     auto q = std::make_unique<QSqlQuery>(qt_);
@@ -133,9 +134,26 @@ QSqlQuery& Database::prepare(const QString& mappedSql)
     if (!q->prepare(mappedSql))
         throwError(backend(), q->lastError(),
                    QStringLiteral("%1 [%2]").arg(driverText(q->lastError()), mappedSql.simplified()));
-    auto& ref = *q;
-    statements_.emplace(mappedSql, std::move(q));
-    return ref;
+    return statements_.emplace(mappedSql, Prepared{std::move(q), nullptr}).first->second;
+}
+
+void Database::schemaChanged()
+{
+    // A table's columns may have changed: every statement is prepared and
+    // its columns read afresh ("SELECT *" included).
+    statements_.clear();
+    memo_.clear();
+}
+
+QVariant Database::memo(const QString& key, const std::function<QVariant()>& read)
+{
+    auto it = memo_.find(key);
+    if (it != memo_.end())
+        return it->second;
+    QVariant value = read();
+    if (value.isValid())
+        memo_.emplace(key, value);
+    return value;
 }
 
 QVariant Database::bindable(const QVariant& v) const
@@ -143,16 +161,21 @@ QVariant Database::bindable(const QVariant& v) const
     return dialect_->bindable(v);
 }
 
-QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
+Database::Prepared& Database::run(const QString& sql, const QVariantList& params)
 {
-    const QString mapped = mapSql(sql);
+    // The same few hundred statements run all day: each is mapped once.
+    auto known = mapped_.find(sql);
+    if (known == mapped_.end())
+        known = mapped_.emplace(sql, mapSql(sql)).first;
+    const QString& mapped = known->second;
     for (int i = 0; i < params.size(); ++i)
         if (params[i].typeId() == QMetaType::QString && params[i].toString().contains(QChar(u'\0')))
             throw UnstorableTextError(
                 QStringLiteral("Value %1 holds a NUL character [%2]").arg(i + 1).arg(mapped.simplified()));
     if (observer_)
         observer_(mapped, params);
-    QSqlQuery& q = prepare(mapped);
+    Prepared& p = prepare(mapped);
+    QSqlQuery& q = *p.query;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
@@ -160,23 +183,28 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
         q.finish();
         throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), mapped.simplified()));
     }
-    return q;
+    return p;
 }
 
 Result Database::query(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = run(sql, params);
-    const QSqlRecord rec = q.record();
-    QStringList names;
-    names.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
-    auto cols = std::make_shared<const Columns>(names);
+    Prepared& p = run(sql, params);
+    QSqlQuery& q = *p.query;
+    if (!p.columns) {
+        const QSqlRecord rec = q.record();
+        QStringList names;
+        names.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            names << rec.fieldName(i);
+        p.columns = std::make_shared<const Columns>(names);
+    }
+    const std::shared_ptr<const Columns> cols = p.columns;
+    const int count = int(cols->names().size());
     std::vector<Row> rows;
     while (q.next()) {
         QVariantList values;
-        values.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
             values << q.value(i);
         rows.emplace_back(cols, std::move(values));
     }
@@ -187,7 +215,7 @@ Result Database::query(const QString& sql, const QVariantList& params)
 
 int Database::exec(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = run(sql, params);
+    QSqlQuery& q = *run(sql, params).query;
     int n = q.numRowsAffected();
     q.finish();
     return n < 0 ? 0 : n;
@@ -225,6 +253,7 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
 
 void Database::ddl(const QString& sql)
 {
+    schemaChanged();
     const QString text = dialect_->ddl(mapSql(sql));
     QSqlQuery q(qt_);
     if (!q.exec(text))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace talvir::db {
 
@@ -92,13 +93,26 @@ class Database {
     using StatementObserver = std::function<void(const QString& mappedSql, const QVariantList& params)>;
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
 
+    // A value read once per connection from a table the program never
+    // writes while it runs (the sections' revenue codes), so that a look-up
+    // needing it on every call reads it once. An invalid value (nothing read)
+    // is not kept; a schema change on this connection forgets every value.
+    QVariant memo(const QString& key, const std::function<QVariant()>& read);
+
     QSqlDatabase& qt() { return qt_; }
     const Dialect& dialect() const { return *dialect_; }
 
   private:
+    // A prepared statement with the column table of its rows, made once
+    // and shared by every result it gives.
+    struct Prepared {
+        std::unique_ptr<QSqlQuery> query;
+        std::shared_ptr<const Columns> columns;
+    };
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
-    QSqlQuery& prepare(const QString& mappedSql);
-    QSqlQuery& run(const QString& sql, const QVariantList& params);
+    Prepared& prepare(const QString& mappedSql);
+    Prepared& run(const QString& sql, const QVariantList& params);
+    void schemaChanged();
     void execUnprepared(const QString& sql); // transaction control, which cannot be prepared
     QVariant bindable(const QVariant& v) const;
 
@@ -106,7 +120,9 @@ class Database {
     std::unique_ptr<Dialect> dialect_;
     QString connectionName_;
     QSqlDatabase qt_;
-    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    std::unordered_map<QString, Prepared> statements_;
+    std::unordered_map<QString, QString> mapped_; // statement text as written -> as the backend runs it
+    std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
     int depth_ = 0;
 };
