@@ -7,7 +7,8 @@
 # ~/.cache/talvir-bench): the SQLite files, and a PostgreSQL cluster of the
 # benchmark's own with durable commits (fsync and synchronous commit on), so
 # a second run starts in seconds. Run as root, the cluster lives in
-# /var/tmp/talvir-bench-pg instead, where its `postgres` owner can reach it.
+# /var/tmp/talvir-bench-pg instead, where its `postgres` owner can reach it
+# (TALVIR_BENCH_PGROOT names another folder).
 # Remove the folders to fill again. Never part of ./test or CI.
 set -euo pipefail
 TALVIR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,10 +26,10 @@ fi
 
 bindir="$(talvir_pg_bindir)"
 if [ "$(id -u)" -eq 0 ]; then
-  PGROOT=/var/tmp/talvir-bench-pg
+  PGROOT="${TALVIR_BENCH_PGROOT:-/var/tmp/talvir-bench-pg}"
   owner=postgres
 else
-  PGROOT="$CACHE/pg"
+  PGROOT="${TALVIR_BENCH_PGROOT:-$CACHE/pg}"
   owner="$(id -un)"
 fi
 mkdir -p "$PGROOT"
@@ -39,11 +40,14 @@ if [ ! -f "$PGROOT/data/PG_VERSION" ]; then
 fi
 # A department server's settings where they matter to the figures: durable
 # commits; room for the fill's write-ahead log.
-talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w -t 120 \
-  -o "-c listen_addresses='' -c unix_socket_directories='$PGROOT' -c port=5432" \
-  -o "-c fsync=on -c synchronous_commit=on -c max_connections=200 -c max_wal_size=4GB -c shared_buffers=512MB" \
-  start >/dev/null
-stop() { talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -m fast -w stop >/dev/null 2>&1 || true; }
-trap stop EXIT
+# A server that another run already started is used as it is and left running.
+if ! talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" status >/dev/null 2>&1; then
+  talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w -t 120 \
+    -o "-c listen_addresses='' -c unix_socket_directories='$PGROOT' -c port=5432" \
+    -o "-c fsync=on -c synchronous_commit=on -c max_connections=200 -c max_wal_size=4GB -c shared_buffers=512MB" \
+    start >/dev/null
+  stop() { talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -m fast -w stop >/dev/null 2>&1 || true; }
+  trap stop EXIT
+fi
 TALVIR_BENCH_PG_HOST="$PGROOT" TALVIR_BENCH_PG_PORT=5432 TALVIR_BENCH_PG_USER="$owner" \
   "$BIN" --backend postgresql --cache "$CACHE" "$@"

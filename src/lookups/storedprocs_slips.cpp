@@ -17,7 +17,7 @@ qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section)
     // The table and column come from the fixed section table.
     const QString table = QString::fromLatin1(section.slipCounterTable);
     const QString column = QString::fromLatin1(section.slipCounterColumn);
-    db::Transaction tx(d);
+    db::Transaction tx(d, db::Writers::Rows);
     const db::Result r = d.query(QString(kDrawCounter).arg(table, column));
     if (r.size() != 1)
         throw db::DbError(QStringLiteral("The charge-slip counter %1 has no row.").arg(table));

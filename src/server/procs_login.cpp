@@ -29,7 +29,9 @@ Result userLogin(Database& d, const ProcArgs& a)
 {
     // sequence, employee id, remarks, log-in time, log-out time
     QString seq = a.text(0).trimmed();
-    db::Transaction tx(d);
+    // A drawn number and a new row: nothing read decides the write, so
+    // log-ins and other such saves need not wait for each other.
+    db::Transaction tx(d, db::Writers::Rows);
     if (seq.isEmpty())
         seq = QString::number(nextLoginSequence(d));
     QDateTime at = readDateText(a.text(3));

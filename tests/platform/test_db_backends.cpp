@@ -6,6 +6,7 @@
 #include "platform/db/procedures.h"
 #include "support/testdb.h"
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 using namespace talvir::db;
@@ -300,6 +301,56 @@ TEST_F(DbBackend, ReadDecideWriteInATransactionLosesNoUpdate)
         t.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(db->scalar("SELECT Qty FROM PATIENT_DATA..tbTypes WHERE Code = 'BAL'").toInt(), workers * rounds);
+}
+
+// Draws of a counter run beside each other (their transactions only lock
+// rows), but never beside a rule that reads the counter, decides and writes
+// it, nor inside one: a rule begun within a draw's transaction makes it one at
+// a time. Nothing is lost and no number comes twice.
+TEST_F(DbBackend, RowLockedSavesNeverRunBesideARuleThatReadsAndWrites)
+{
+    migrate(*db);
+    db->nextNumber("mixed");
+    enum class Work { Draw, Rule, RuleInsideADraw };
+    const Work kinds[] = {Work::Draw, Work::Draw, Work::Rule, Work::RuleInsideADraw};
+    constexpr int rounds = 20;
+    std::vector<std::thread> threads;
+    std::vector<std::vector<qint64>> drawn(std::size(kinds));
+    std::atomic<int> failures{0};
+    for (size_t w = 0; w < std::size(kinds); ++w)
+        threads.emplace_back([&, w] {
+            try {
+                auto own = Database::open(store->config());
+                for (int i = 0; i < rounds; ++i) {
+                    if (kinds[w] == Work::Draw) {
+                        drawn[w].push_back(own->nextNumber("mixed"));
+                        continue;
+                    }
+                    Transaction outer(*own, kinds[w] == Work::Rule ? Writers::OneAtATime : Writers::Rows);
+                    Transaction rule(*own);
+                    const qint64 value =
+                        own->scalar("SELECT Value FROM RADIOLOGY..tbCounters WHERE CounterName = 'mixed'").toLongLong();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    own->exec("UPDATE RADIOLOGY..tbCounters SET Value = ? WHERE CounterName = 'mixed'", {value + 1});
+                    rule.commit();
+                    outer.commit();
+                }
+            } catch (const DbError& e) {
+                ADD_FAILURE() << e.message().toStdString();
+                ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(db->scalar("SELECT Value FROM RADIOLOGY..tbCounters WHERE CounterName = 'mixed'").toLongLong(),
+              1 + qint64(std::size(kinds)) * rounds);
+    std::set<qint64> numbers;
+    for (const auto& mine : drawn) {
+        EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+        numbers.insert(mine.begin(), mine.end());
+    }
+    EXPECT_EQ(numbers.size(), size_t(2 * rounds));
 }
 
 // Several workstations starting at once on a new database (or after an

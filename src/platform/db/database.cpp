@@ -112,6 +112,7 @@ void Database::close()
         qt_.close();
     }
     depth_ = 0;
+    rowsOnly_ = false;
     qt_ = QSqlDatabase();
     if (QSqlDatabase::contains(connectionName_))
         QSqlDatabase::removeDatabase(connectionName_);
@@ -287,11 +288,11 @@ void Database::execUnprepared(const QString& sql)
         throwError(backend(), q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
 }
 
-void Database::begin()
+void Database::begin(Writers writers)
 {
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
-        for (const QString& statement : dialect_->beginSql()) {
+        for (const QString& statement : dialect_->beginSql(writers)) {
             QSqlQuery q(qt_);
             if (!q.exec(statement)) {
                 const QSqlError error = q.lastError();
@@ -302,7 +303,18 @@ void Database::begin()
                            QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
             }
         }
+        rowsOnly_ = writers == Writers::Rows;
+        oneAtATimeLevel_ = 0;
     } else {
+        if (rowsOnly_ && writers == Writers::OneAtATime) {
+            // A rule inside that reads, decides and writes: from here on no
+            // other write transaction runs beside this one.
+            const QString sql = dialect_->oneAtATimeSql();
+            if (!sql.isEmpty())
+                execUnprepared(sql);
+            rowsOnly_ = false;
+            oneAtATimeLevel_ = depth_;
+        }
         execUnprepared(QStringLiteral("SAVEPOINT talvir_sp%1").arg(depth_));
     }
     ++depth_;
@@ -323,6 +335,9 @@ void Database::commit()
         }
     } else {
         execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+        // The lock taken in this level passes to the level around it.
+        if (oneAtATimeLevel_ == depth_)
+            --oneAtATimeLevel_;
     }
     --depth_;
 }
@@ -337,6 +352,11 @@ void Database::rollback()
     } else {
         execUnprepared(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
         execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+        // Undoing the level that took the lock gives the lock back.
+        if (oneAtATimeLevel_ == depth_) {
+            rowsOnly_ = true;
+            oneAtATimeLevel_ = 0;
+        }
     }
     --depth_;
 }
@@ -345,7 +365,10 @@ qint64 Database::nextNumber(const QString& counter, const std::function<qint64(D
 {
     static const QString update =
         QStringLiteral("UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ? RETURNING Value");
-    Transaction tx(*this);
+    // The counter's row is locked by the update that reads it, and a new
+    // counter's row is made at most once: draws of other counters, and other
+    // such saves, need not wait.
+    Transaction tx(*this, Writers::Rows);
     Result r = query(update, {counter});
     if (r.empty()) {
         const qint64 start = seed ? seed(*this) : 0;

@@ -14,6 +14,16 @@ namespace talvir::db {
 
 class Dialect;
 
+// How a write transaction shares the department with other workstations'.
+// OneAtATime: no other write transaction runs meanwhile, so a rule may read,
+// decide and write (the default). Rows: the transaction's every read that
+// decides a write is the write itself or locks its rows (UPDATE ... RETURNING,
+// INSERT ... ON CONFLICT, SELECT ... FOR UPDATE), so it may run beside other
+// such transactions; it still never runs beside a OneAtATime one. A
+// OneAtATime transaction begun inside a Rows one makes the whole of it
+// OneAtATime from there on.
+enum class Writers { OneAtATime, Rows };
+
 // Where a workstation's databases are. SQLite is the default: a data folder
 // holding one file per hospital database. PostgreSQL serves a department: one
 // database on a server, a schema per hospital database.
@@ -71,7 +81,7 @@ class Database {
     QString mapSql(const QString& sql) const;
 
     // Transactions nest: the outermost begins and commits, inner ones are savepoints.
-    void begin();
+    void begin(Writers writers = Writers::OneAtATime);
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
@@ -125,12 +135,14 @@ class Database {
     std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
     int depth_ = 0;
+    bool rowsOnly_ = false; // the open transaction runs beside other Rows transactions
+    int oneAtATimeLevel_ = 0; // the level whose (sub)transaction holds the lock that ended that
 };
 
 // Rolls back unless committed: every save that changes several rows is one.
 class Transaction {
   public:
-    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    explicit Transaction(Database& db, Writers writers = Writers::OneAtATime) : db_(db) { db_.begin(writers); }
     ~Transaction()
     {
         if (!done_) {
@@ -162,7 +174,10 @@ class Dialect {
                                 const QString& connectionName) const = 0;
     // The statements that begin a write transaction, run one at a time so
     // that a failure of any of them (a lock not granted) is reported there.
-    virtual QStringList beginSql() const = 0;
+    virtual QStringList beginSql(Writers writers) const = 0;
+    // What makes an open Rows transaction OneAtATime (none where every
+    // write transaction is one at a time anyway).
+    virtual QString oneAtATimeSql() const { return {}; }
     // A statement's text after its names were mapped: the backend's words for
     // what the original server understood (none by default).
     virtual QString statement(const QString& mappedSql) const { return mappedSql; }

@@ -7,11 +7,13 @@ namespace talvir::db {
 namespace {
 
 // Every write transaction of a department holds this lock (per database) from
-// its first statement to its end, so that saves from several workstations run
-// one after another, as they do on the embedded backend, whose transactions
-// begin by taking the write lock. A rule that reads, decides and writes inside
-// a transaction therefore never works on a value another workstation is
-// changing. Readers are never blocked.
+// its first statement to its end: a OneAtATime transaction alone, so that
+// such saves from several workstations run one after another, as they do on
+// the embedded backend, whose transactions begin by taking the write lock; a
+// rule that reads, decides and writes inside one therefore never works on a
+// value another workstation is changing. Rows transactions share it, running
+// beside each other (their row locks keep them apart) and never beside a
+// OneAtATime one. Readers are never blocked.
 constexpr qint64 writerLockKey = 0x54414C564952; // "TALVIR"
 
 void run(QSqlDatabase& db, const QString& sql)
@@ -74,10 +76,16 @@ class PostgresDialect final : public Dialect {
                     .arg(config.lockWaitMs));
     }
 
-    QStringList beginSql() const override
+    QStringList beginSql(Writers writers) const override
     {
         return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"),
-                QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writerLockKey)};
+                writers == Writers::Rows ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)").arg(writerLockKey)
+                                         : oneAtATimeSql()};
+    }
+
+    QString oneAtATimeSql() const override
+    {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writerLockKey);
     }
 
     QString statement(const QString& mapped) const override

@@ -53,7 +53,8 @@ class SqliteDialect final : public Dialect {
         }
     }
 
-    QStringList beginSql() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    // One writer at a time, whatever the transaction: the file has one lock.
+    QStringList beginSql(Writers) const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
 
     QString ddl(const QString& mapped) const override
     {
