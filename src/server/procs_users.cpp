@@ -22,12 +22,19 @@ QString fullName(const db::Row& r)
 }
 
 // True when one "|"-separated element of the rights text is the code.
+// Rights are compared as numbers, as the main window reads them: "|06"
+// holds right 6.
 bool holdsRight(const QString& rightsText, const QString& code)
 {
+    bool codeNumeric = false;
+    const int wanted = code.trimmed().toInt(&codeNumeric);
     const QStringList elements = rightsText.split(u'|');
-    for (const QString& e : elements)
-        if (e.trimmed() == code)
+    for (const QString& e : elements) {
+        bool numeric = false;
+        const int held = e.trimmed().toInt(&numeric);
+        if (codeNumeric ? (numeric && held == wanted) : e.trimmed() == code)
             return true;
+    }
     return false;
 }
 

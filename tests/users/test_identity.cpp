@@ -72,8 +72,18 @@ TEST_F(VerifierPassword, TheDatabaseDecidesWhoMayVerifyForTheCurrentSection)
             EXPECT_EQ(ui_->messages(), QStringList{"User Name or Password may not be valid!"}) << c.what;
         }
     }
-    // The name comes from the accepted check.
+    // The verify right is read as a number, as the main window reads rights.
     session().gSectionDeptId = "11";
+    const QVariant held =
+        db().scalar("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1004'");
+    for (const auto& [rights, accepted] : {std::pair{"|06", true}, std::pair{"|60|16", false}}) {
+        suite::loginThrottle().succeeded();
+        db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = ? WHERE EmployeeID = 'E1004'", {rights});
+        EXPECT_EQ(verify("E1004", "demo").OKProceed, accepted) << rights;
+    }
+    db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = ? WHERE EmployeeID = 'E1004'", {held});
+    // The name comes from the accepted check.
+    suite::loginThrottle().succeeded();
     EXPECT_EQ(verify("E1004", "demo").VerifyName, "MARIA S. REYES, MD, FPCR");
 }
 
