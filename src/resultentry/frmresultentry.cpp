@@ -386,14 +386,14 @@ void frmResultEntry::buildPanels()
                               {QString(), QStringLiteral("Interpretation"), QStringLiteral("Code")});
     txtInterpretPreview = ui::make<QTextEdit>(pctInterpretations, "txtInterpretPreview");
     txtInterpretPreview->setReadOnly(true);
-    cmdEnter = button(pctInterpretations, "cmdEnter", QStringLiteral("&Insert"));
+    cmdInsertCoded = button(pctInterpretations, "cmdInsertCoded", QStringLiteral("&Insert"));
     {
         auto* l = new QVBoxLayout(pctInterpretations);
         l->addLayout(titled(pctInterpretations, QStringLiteral("Coded Interpretations"), "Image8"));
         l->addWidget(txtInterpretSearch);
         l->addWidget(grdInterpretations, 1);
         l->addWidget(txtInterpretPreview, 1);
-        l->addWidget(cmdEnter, 0, Qt::AlignRight);
+        l->addWidget(cmdInsertCoded, 0, Qt::AlignRight);
     }
 
     // The doctors' and technologists' picker.
@@ -514,7 +514,11 @@ void frmResultEntry::buildPanels()
         l->addLayout(titled(pctPassword, QStringLiteral("Enter Password"), "Image6"), 0, 0, 1, 2);
         addLabelled(l, 1, 0, QStringLiteral("User ID :"), txtUserIDPword);
         addLabelled(l, 2, 0, QStringLiteral("Password :"), txtPassword);
+        cmdEnter = button(pctPassword, "cmdEnter", QStringLiteral("&Enter"));
+        l->addWidget(cmdEnter, 3, 1, Qt::AlignRight);
     }
+    // The Enter button checks the password as Enter in the password box does.
+    connect(cmdEnter, &QPushButton::clicked, this, [this] { identityPanelKey(txtPassword, Qt::Key_Return); });
     pctFingerPrint = panel(this, "pctFingerPrint");
     txtUserID = ui::make<QLineEdit>(pctFingerPrint, "txtUserID");
     lblEvents = ui::make<QLabel>(pctFingerPrint, "lblEvents");

@@ -291,7 +291,8 @@ class frmResultEntry : public QWidget {
     QLineEdit* txtInterpretSearch;
     QTableWidget* grdInterpretations;
     QTextEdit* txtInterpretPreview;
-    QPushButton* cmdEnter;
+    QPushButton* cmdEnter;       // the password panel's Enter
+    QPushButton* cmdInsertCoded; // the coded interpretation picker's Insert
     QFrame* pctDoctors;
     QLabel* lblDoctors;
     QTableWidget* grdDoctors;

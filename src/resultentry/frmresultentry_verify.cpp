@@ -310,7 +310,7 @@ void frmResultEntry::openCodedPicker(QWidget* at, const QList<CodedText>& fixed,
     if (!mCodedPicker) {
         mCodedPicker = new CodedPicker(txtInterpretSearch, grdInterpretations, txtInterpretPreview, this);
         mCodedPicker->closed = [this] { pctInterpretations->hide(); };
-        connect(cmdEnter, &QPushButton::clicked, mCodedPicker, [this] { mCodedPicker->choose(true); });
+        connect(cmdInsertCoded, &QPushButton::clicked, mCodedPicker, [this] { mCodedPicker->choose(true); });
     }
     CodedPicker::Lister lister;
     if (!normal) {
