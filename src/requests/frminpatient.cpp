@@ -14,6 +14,7 @@
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "requests/decimal.h"
+#include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
 #include "requests/outpatient.h"
 #include "suite/components.h"
@@ -890,26 +891,12 @@ void frmInPatient::NextCell()
 
 void frmInPatient::LoadExamSupplies(const QString& examCode, const QString& revenueId, int line)
 {
-    try {
-        for (const BuildSupply& b : buildSupplies(examCode, revenueId)) {
-            const int r = grdSupplies->rowCount();
-            grdSupplies->insertRow(r);
-            const QString values[] = {b.revenueId, b.itemId,        b.description, b.quantity,
-                                      b.location,  b.inventoryCode, examCode,      QString::number(line)};
-            for (int c = 0; c < 8; ++c)
-                grdSupplies->setItem(r, c, new QTableWidgetItem(values[c]));
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The exam's default supplies could not be listed."), e);
-    }
+    loadExamSupplies(grdSupplies, examCode, revenueId, line);
 }
 
 void frmInPatient::ClearExamSupplies(int line)
 {
-    for (int r = 0; r < grdSupplies->rowCount(); ++r)
-        if (grdSupplies->item(r, 7) && grdSupplies->item(r, 7)->text() == QString::number(line))
-            for (int c = 0; c < 8; ++c)
-                grdSupplies->setItem(r, c, new QTableWidgetItem);
+    clearExamSupplies(grdSupplies, line);
 }
 
 void frmInPatient::LoadAllExamSupplies()
