@@ -76,8 +76,10 @@ std::optional<QString> pickEmployeeName()
     auto& search = session().gPatientSearch;
     if (!search)
         throw std::logic_error("The patient search was not created at start-up.");
-    search->SearchListing(QString(), 203, true);
-    return std::nullopt;
+    if (!search->SearchListing(QString(), suite::clsRadioSearch::kEmployee, true))
+        return std::nullopt;
+    const suite::RadioEmployeeRecord& e = search->Employee;
+    return e.LastName + QStringLiteral(", ") + e.FirstName + u' ' + e.MiddleName;
 }
 
 } // namespace talvir::films

@@ -119,6 +119,34 @@ Result searchEmployees(Database& d, const ProcArgs& a)
                         out);
 }
 
+// The search protocol's employee list (the users of the program): mode '1'
+// the employee of a code, '2' the count, '0' the list of the active
+// employees whose code or last name begins with the text, by name (the code
+// second, which the pick list hands back).
+Result searchUsers(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString text = a.text(1).trimmed();
+    const QString pattern = prefixPattern(text);
+    const QString columns =
+        QStringLiteral("SELECT EmployeeID, LastName, FirstName, MiddleName FROM PASSWORD..tbEmployeeLogin");
+    const QString matches =
+        QStringLiteral(" WHERE Active = 1 AND (EmployeeID LIKE ? ESCAPE '!' OR LastName LIKE ? ESCAPE '!')");
+    if (mode == QLatin1String("1"))
+        return d.query(columns + QStringLiteral(" WHERE Active = 1 AND EmployeeID = ?"), {text});
+    if (mode == QLatin1String("2"))
+        return countResult(
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin") + matches, {pattern, pattern})
+                .toLongLong());
+    if (mode == QLatin1String("0"))
+        // The pick list hands back the second column.
+        return d.query(QStringLiteral("SELECT LastName, EmployeeID, FirstName, MiddleName FROM "
+                                      "PASSWORD..tbEmployeeLogin") +
+                           matches + QStringLiteral(" ORDER BY LastName, FirstName, EmployeeID"),
+                       {pattern, pattern});
+    throw db::DbError(QStringLiteral("Unknown search mode of the user search"));
+}
+
 const char* kEmployeeExists = "SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?";
 const char* kSaveRights =
     "INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights, RadioSectionID) VALUES (?, ?, ?)"
@@ -367,6 +395,7 @@ void registerUsersProcedures()
 {
     Procedures::add("RADIOLOGY..spRadio_CheckIfCanVerify", checkIfCanVerify);
     Procedures::add("RADIOLOGY..spRadio_SearcDuvidAdovs", searchEmployees);
+    Procedures::add("RADIOLOGY..spRadio_SearchUsers", searchUsers);
     Procedures::add("RADIOLOGY..spRadio_SaveUserRights", saveUserRights);
     Procedures::add("RADIOLOGY..spRadio_SearchProgramAccess", searchProgramAccess);
     Procedures::add("RADIOLOGY..spRadio_SaveProgramSettings", saveProgramSettings);

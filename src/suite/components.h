@@ -84,6 +84,9 @@ struct RadioSectionRecord {
 // A patient as the patient searches describe one: the visit (admission or
 // out-patient visit), its account and, for an admission, its room, doctor
 // and the cash-basis flags of X-ray, CT scan and ultrasound ("" when unset).
+struct RadioEmployeeRecord {
+    QString EmployeeID, LastName, FirstName, MiddleName;
+};
 struct RadioPatientRecord {
     QString HospitalNumber, Idnumber, LastName, FirstName, MiddleName, BirthDate, Age, Sex, CivilStatus, HouseStreet,
         Barangay, Town, Province, AccountNum, company, CompanyClassID, BillingDate, RoomID, AdmDate, RoomClassID,
@@ -99,6 +102,7 @@ class clsRadioSearch : public Component {
   public:
     static constexpr int kInterpretation = 201;
     static constexpr int kSection = 202;
+    static constexpr int kEmployee = 203;
 
     clsRadioSearch() : Component(QStringLiteral("RadioSearch.clsRadioSearch")) {}
     void Initialize_Classes() { initialized = true; }
@@ -116,6 +120,7 @@ class clsRadioSearch : public Component {
     bool SearchListing(const QString& text, int type, bool viewMode);
     RadioInterpretationRecord Interpretation;
     RadioSectionRecord Section;
+    RadioEmployeeRecord Employee; // the program's users (203)
 
     // The patient searches: out-patient visits (204), admissions (205) and
     // the section's file numbers (206). The text is tried as a number first;

@@ -139,6 +139,22 @@ bool clsRadioSearch::SearchListing(const QString& text, int type, bool viewMode)
         Section = {found.row.text(QStringLiteral("SectionID")), found.row.text(QStringLiteral("SectionName"))};
         return true;
     }
+    if (type == kEmployee) {
+        const SearchResult found = findRecord(d,
+                                              {QStringLiteral("RADIOLOGY..spRadio_SearchUsers"),
+                                               {},
+                                               QStringLiteral("1"),
+                                               QStringLiteral("2"),
+                                               QStringLiteral("0"),
+                                               QStringLiteral("Talvir Users")},
+                                              text, viewMode);
+        if (found.outcome != SearchOutcome::Found)
+            return false;
+        const db::Row& r = found.row;
+        Employee = {r.text(QStringLiteral("EmployeeID")), r.text(QStringLiteral("LastName")),
+                    r.text(QStringLiteral("FirstName")), r.text(QStringLiteral("MiddleName"))};
+        return true;
+    }
     notAvailable(QStringLiteral("This search"));
     return false;
 }

@@ -1,9 +1,12 @@
 #include "films/filmloans.h"
+#include "films/lendingrequest.h"
 #include "films/screens.h"
 #include "films_fixture.h"
 #include "lookups/doctorlookups.h"
+#include "lookups/lookupprotocol.h"
 #include "platform/base/clock.h"
 #include "platform/ui/screens.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -195,6 +198,37 @@ TEST_F(LendingForm, AWholeFolderLoanTakesTheMarkedExamsUnderTheApprover)
     });
     EXPECT_TRUE(loan("ReturnedDate").isNull());
     EXPECT_TRUE(actionLog().endsWith("Open Borrowed Films; Exit Borrowed Films; Exit Borrowed Films; "));
+}
+
+// F3 in a name box lists the program's users; the one picked is written as
+// last name, first name and middle name.
+TEST_F(LendingForm, TheUsersListGivesThePickedUsersName)
+{
+    auto& s = session();
+    s.gPatientSearch = suite::createObjectAs<suite::clsRadioSearch>("RadioSearch.clsRadioSearch");
+    s.gPatientSearch->InitConnection = &userDb();
+    lookup::installSuitePickList();
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET LastName = 'ABAD', FirstName = 'LUZ', MiddleName = 'CRUZ'"
+              " WHERE EmployeeID = 'E2002'");
+    QStringList listed;
+    ui_->onModal("frmSearch", [&](QWidget* form) {
+        auto* grid = form->findChild<QAbstractItemView*>();
+        if (grid && grid->model())
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                listed << grid->model()->index(r, 0).data().toString();
+        click(child<QPushButton>(form, "cmdSelect"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    const auto name = films::pickEmployeeName();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(*name, "ABAD, LUZ CRUZ"); // the first by last name
+    EXPECT_TRUE(listed.contains("ABAD")) << listed.join(',').toStdString();
+
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdCancel"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    EXPECT_FALSE(films::pickEmployeeName());
 }
 
 TEST(LoanRules, TheFormsCaptionsMarksAndStoredTexts)
