@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -83,7 +84,7 @@ class frmInPatient : public QDialog {
     void done(int result) override;
 
   private:
-    void buildPatient(class QBoxLayout* left, class QBoxLayout* right);
+    void buildPatient(QBoxLayout* left, QBoxLayout* right);
     void buildClinical();
     void buildExaminations();
 

@@ -4,6 +4,7 @@
 #include "platform/ui/ui.h"
 #include "requests/outpatient.h"
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>

@@ -11,11 +11,14 @@
 #include "suite/currentuser.h"
 #include "users/fingerprintreader.h"
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>

@@ -10,7 +10,9 @@
 #include "requests/inpatientscreens.h"
 #include "requests_fixture.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
