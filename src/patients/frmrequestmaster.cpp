@@ -34,9 +34,6 @@ using patients::twips;
 const char* kRequestMaster = "RADIOLOGY..spRadio_RequestMaster";
 const char* kRequestFile = "RADIOLOGY..spRadio_RequestFile";
 const char* kRadiologists = "radiology..spRadio_SearchRadiologists";
-// The radiologist record linked to the logged-in user.
-const char* kLoggedInRadiologist = "SELECT DoctorID, LastName, FirstName FROM BUILD_FILE..tbCoDoctor"
-                                   " WHERE Radiologist = 'Y' AND UserID = ? ORDER BY DoctorID LIMIT 1";
 
 void setColumnWidths(QTableWidget* grid, std::initializer_list<int> widths)
 {
@@ -250,8 +247,7 @@ void frmRequestMaster::LoadLoggedInRadiologist()
     const auto& user = session().gCurrentUser;
     db::Result r;
     try {
-        r = userDb().query(QLatin1String(kLoggedInRadiologist),
-                           {user ? user->employeecode() : session().gLoginEmployeeCode});
+        r = patients::loggedInRadiologist(userDb(), user ? user->employeecode() : session().gLoginEmployeeCode);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The logged-in radiologist could not be read."), e);
         return;

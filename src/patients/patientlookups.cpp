@@ -323,6 +323,13 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
                    n.params + currentArgs);
 }
 
+db::Result loggedInRadiologist(db::Database& d, const QString& employeeCode)
+{
+    return d.query(QStringLiteral("SELECT DoctorID, LastName, FirstName FROM BUILD_FILE..tbCoDoctor"
+                                  " WHERE Radiologist = 'Y' AND UserID = ? ORDER BY DoctorID LIMIT 1"),
+                   {employeeCode});
+}
+
 } // namespace patients
 
 } // namespace talvir

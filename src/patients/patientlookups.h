@@ -103,6 +103,10 @@ RegisteredList registeredListOf(int kind);
 db::Result registeredPatients(db::Database& d, int kind, const QString& revenueId, bool currentOnly, int searchBy,
                               const QString& text);
 
+// The radiologist record (DoctorID, LastName, FirstName) linked to the
+// employee's user code; no row when the employee is no radiologist.
+db::Result loggedInRadiologist(db::Database& d, const QString& employeeCode);
+
 } // namespace patients
 
 } // namespace talvir

@@ -7,6 +7,7 @@
 #include "lookups/clsloadexam.h"
 #include "lookups/clsradiorevenuecode.h"
 #include "lookups/storedprocs.h"
+#include "patients/patientlookups.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/reports/report.h"
@@ -495,12 +496,9 @@ void frmInPatient::loadWaitingRequest(bool ward)
     txtCSlip->clear();
     if (ward) {
         if (txtReason->toPlainText().trimmed().isEmpty()) {
-            const db::Result reason = userDb().query(
-                QStringLiteral("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
-                               " WHERE RevenueID = ? AND IDNum = ? ORDER BY RequestNum"),
-                {s.gSectionRevenueId, id});
-            if (!reason.empty())
-                txtReason->setPlainText(reason.first().text(QStringLiteral("Reason")));
+            const QString reason = requests::wardRequestReason(s.gSectionRevenueId, id);
+            if (!reason.isEmpty())
+                txtReason->setPlainText(reason);
         }
         txtRemarks->setPlainText(StoredProcs::GetNurseRequestRemarks(id, s.gSectionRevenueId));
     }
@@ -557,14 +555,12 @@ void frmInPatient::ValidateStat()
 {
     if (wardRequestNum_.trimmed().isEmpty())
         return;
-    const db::Result r = userDb().query(
-        QStringLiteral("SELECT Stat, StationID FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"),
-        {wardRequestNum_.trimmed()});
-    if (r.empty())
+    const auto marks = requests::wardRequestMarks(wardRequestNum_.trimmed());
+    if (!marks)
         return;
-    if (r.first().text(QStringLiteral("Stat")) == u"Y")
+    if (marks->stat == u"Y")
         chkStat->setChecked(true);
-    else if (r.first().text(QStringLiteral("StationID")) == u"ER" && session().gSiteCode == u"QRM")
+    else if (marks->stationId == u"ER" && session().gSiteCode == u"QRM")
         chkHoliday->setChecked(true);
 }
 
@@ -726,17 +722,13 @@ void frmInPatient::txtFileNumber_Validate()
     if (typed.isEmpty())
         return;
     try {
-        const db::Result owner = userDb().query(
-            QStringLiteral("SELECT HospNum, LastName, FirstName, MiddleName FROM RADIOLOGY..tbRadioFileNum"
-                           " WHERE RevenueID = ? AND FileNum = ?"),
-            {session().gSectionRevenueId, typed});
-        if (owner.empty() || owner.first().text(QStringLiteral("HospNum")).trimmed() == txtHospNo->text().trimmed())
+        suite::RadioFileNumRecord owner;
+        if (!patients::findFileNum(userDb(), session().gSectionRevenueId, typed, owner) ||
+            owner.HospNum.trimmed() == txtHospNo->text().trimmed())
             return;
-        const db::Row& o = owner.first();
         const QString question = QStringLiteral("The File Num. %1 is assigned to %2, %3 %4. Do you want to use a "
                                                 "computer generated number?")
-                                     .arg(typed, o.text(QStringLiteral("LastName")),
-                                          o.text(QStringLiteral("FirstName")), o.text(QStringLiteral("MiddleName")));
+                                     .arg(typed, owner.LastName, owner.FirstName, owner.MiddleName);
         if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
             CmdNewFileNo_Click();
         else

@@ -240,4 +240,23 @@ QString requestingNurseName(const QString& employeeId)
         .trimmed();
 }
 
+QString wardRequestReason(const QString& revenueId, const QString& idNum)
+{
+    const db::Result r =
+        userDb().query(QStringLiteral("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
+                                      " WHERE RevenueID = ? AND IDNum = ? ORDER BY RequestNum"),
+                       {revenueId, idNum});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("Reason"));
+}
+
+std::optional<WardRequestMarks> wardRequestMarks(const QString& requestNum)
+{
+    const db::Result r = userDb().query(
+        QStringLiteral("SELECT Stat, StationID FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?"),
+        {requestNum});
+    if (r.empty())
+        return std::nullopt;
+    return WardRequestMarks{r.first().text(QStringLiteral("Stat")), r.first().text(QStringLiteral("StationID"))};
+}
+
 } // namespace talvir::requests

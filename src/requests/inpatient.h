@@ -86,4 +86,14 @@ void showCostCenterSlip(const QString& slip, const QVariantMap& values);
 // the id itself when no employee has it, empty for an empty id.
 QString requestingNurseName(const QString& employeeId);
 
+// The reason the ward gave with the admission's first ward request to the
+// section; empty when there is none.
+QString wardRequestReason(const QString& revenueId, const QString& idNum);
+// A ward request's Stat mark ("Y") and nursing station; nothing when the
+// request is not found.
+struct WardRequestMarks {
+    QString stat, stationId;
+};
+std::optional<WardRequestMarks> wardRequestMarks(const QString& requestNum);
+
 } // namespace talvir::requests
