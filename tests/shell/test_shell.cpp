@@ -906,6 +906,13 @@ TEST_F(Shell, Screenshots)
     });
     child<QPushButton>(main.get(), "cmdMain_1")->click();
     child<QPushButton>(main.get(), "btnAssessment")->click();
+    ui_->onModal("frmChargeSlip", [&](QWidget* form) {
+        form->show();
+        child<QLineEdit>(form, "txtNewCSlip")->setText("815");
+        shoot("08-charge-slip-number", form);
+        return 0;
+    });
+    ui::openScreen(QStringLiteral("frmChargeSlip"));
 }
 
 } // namespace
