@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -30,13 +31,13 @@ void say(const QString& text)
 // dialects' type words), so that cached fills are made again.
 constexpr int kLayerSchema = 3;
 
-// A fill is reused while the schema steps and the topics' fills are the same.
+// A fill is reused while the topics' fills are the same. Schema steps added
+// since it was made are applied to it when it is opened (an index or a column
+// costs seconds; filling anew costs tens of minutes and a second copy on disk).
 QString fillKey()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(QByteArray::number(kLayerSchema));
-    for (const auto& m : db::Migrations::all())
-        h.addData(QStringLiteral("%1/%2/%3;").arg(m.database).arg(m.version).arg(m.description).toUtf8());
     for (const auto& t : topics())
         h.addData(QStringLiteral("%1/%2;").arg(t.name).arg(t.version).toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
@@ -60,6 +61,33 @@ void fillDepartment(db::Database& d, const db::ConnectionConfig& config)
     say(QStringLiteral("filled in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 
+// Applies the schema steps a kept fill lacks; the server plans from fresh
+// statistics after them, as it would after an upgrade. Answers false when the
+// fill holds a step this program makes differently (a step renumbered on
+// another branch): that fill must be made anew.
+bool bringUpToDate(const db::ConnectionConfig& c)
+{
+    auto d = db::Database::open(c);
+    QHash<QString, QString> applied;
+    for (const auto& row : d->query("SELECT DatabaseName, Version, Description FROM RADIOLOGY..tbSchemaMigrations"))
+        applied.insert(row.at(0).toString() + u'/' + row.at(1).toString(), row.at(2).toString());
+    int missing = 0;
+    for (const auto& m : db::Migrations::all()) {
+        const auto it = applied.constFind(m.database + u'/' + QString::number(m.version));
+        if (it == applied.constEnd())
+            ++missing;
+        else if (*it != m.description)
+            return false;
+    }
+    if (missing == 0)
+        return true;
+    say(QStringLiteral("applying %1 new schema steps to the kept fill ...").arg(missing));
+    db::migrate(*d);
+    if (c.backend == db::Backend::PostgreSQL)
+        Native::open(c)->exec(QStringLiteral("ANALYZE"));
+    return true;
+}
+
 // The cached department of this backend, filled first when missing.
 db::ConnectionConfig department(db::Backend backend, const QString& cache)
 {
@@ -69,7 +97,7 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
     if (backend == db::Backend::SQLite) {
         QDir dir(cache + QStringLiteral("/sqlite-") + key);
         c.dataDir = dir.path();
-        if (QFile::exists(dir.filePath(QStringLiteral("filled"))))
+        if (QFile::exists(dir.filePath(QStringLiteral("filled"))) && bringUpToDate(c))
             return c;
         dir.removeRecursively();
         QDir().mkpath(dir.path());
@@ -90,7 +118,9 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
     c.database = name;
     if (server->scalar("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?", {name}).toInt() > 0) {
         auto d = db::Database::open(c);
-        if (d->tableExists(QStringLiteral("RADIOLOGY..tbBenchFilled")))
+        const bool filled = d->tableExists(QStringLiteral("RADIOLOGY..tbBenchFilled"));
+        d.reset();
+        if (filled && bringUpToDate(c))
             return c;
     }
     server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
