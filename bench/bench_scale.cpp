@@ -70,10 +70,10 @@ bool bringUpToDate(const db::ConnectionConfig& c)
     auto d = db::Database::open(c);
     QHash<QString, QString> applied;
     for (const auto& row : d->query("SELECT DatabaseName, Version, Description FROM RADIOLOGY..tbSchemaMigrations"))
-        applied.insert(row.at(0).toString() + u'/' + row.at(1).toString(), row.at(2).toString());
+        applied.insert(row.at(0).toString().toUpper() + u'/' + row.at(1).toString(), row.at(2).toString());
     int missing = 0;
     for (const auto& m : db::Migrations::all()) {
-        const auto it = applied.constFind(m.database + u'/' + QString::number(m.version));
+        const auto it = applied.constFind(m.database.toUpper() + u'/' + QString::number(m.version));
         if (it == applied.constEnd())
             ++missing;
         else if (*it != m.description)
@@ -113,7 +113,11 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
     c.port = qEnvironmentVariableIntValue("TALVIR_BENCH_PG_PORT");
     c.user = qEnvironmentVariable("TALVIR_BENCH_PG_USER");
     c.database = QStringLiteral("postgres");
-    const QString name = QStringLiteral("talvir_bench_") + key;
+    // A copy of a fill under a name of its own (CREATE DATABASE ... TEMPLATE)
+    // lets a branch with schema steps of its own run beside the kept fill.
+    const QString name = qEnvironmentVariableIsSet("TALVIR_BENCH_PG_DATABASE")
+                             ? qEnvironmentVariable("TALVIR_BENCH_PG_DATABASE")
+                             : QStringLiteral("talvir_bench_") + key;
     auto server = db::Database::open(c);
     c.database = name;
     if (server->scalar("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?", {name}).toInt() > 0) {
