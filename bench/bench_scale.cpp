@@ -61,8 +61,9 @@ void fillDepartment(db::Database& d, const db::ConnectionConfig& config)
     say(QStringLiteral("filled in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1));
 }
 
-// Applies the schema steps a kept fill lacks; the server plans from fresh
-// statistics after them, as it would after an upgrade. Answers false when the
+// Applies the schema steps a kept fill lacks; then, as autovacuum leaves a
+// department's tables some time after an upgrade, the server plans from fresh
+// statistics and a table a step rewrote is read from its indexes alone again. Answers false when the
 // fill holds a step this program makes differently (a step renumbered on
 // another branch): that fill must be made anew.
 bool bringUpToDate(const db::ConnectionConfig& c)
@@ -84,7 +85,7 @@ bool bringUpToDate(const db::ConnectionConfig& c)
     say(QStringLiteral("applying %1 new schema steps to the kept fill ...").arg(missing));
     db::migrate(*d);
     if (c.backend == db::Backend::PostgreSQL)
-        Native::open(c)->exec(QStringLiteral("ANALYZE"));
+        Native::open(c)->exec(QStringLiteral("VACUUM ANALYZE"));
     return true;
 }
 

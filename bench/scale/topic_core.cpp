@@ -141,27 +141,32 @@ QVariantList range(const QString& prefix)
 }
 
 // The pick lists read a page: the first rows by name and the first by code,
-// each in its index's order, merged.
+// each in its index's order, merged. Doctors' names are searched by their
+// folded key.
 constexpr int kPage = lookup::PickList::kPageRows;
 const char* kDoctorList =
-    "SELECT * FROM (SELECT * FROM (SELECT LastName, DoctorID, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
-    " WHERE LastName >= ? AND LastName < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
-    " ORDER BY LastName, FirstName, DoctorID LIMIT 500) AS n"
-    " UNION SELECT * FROM (SELECT LastName, DoctorID, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
+    "SELECT Name, DoctorID, LastName, FirstName, MiddleName, Title FROM (SELECT * FROM (SELECT LastName || ', ' ||"
+    " COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') AS Name, DoctorID, LastName, FirstName, MiddleName, "
+    "Title, LastNameKey FROM BUILD_FILE..tbCoDoctor"
+    " WHERE LastNameKey >= ? AND LastNameKey < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
+    " ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500) AS n"
+    " UNION SELECT * FROM (SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')"
+    " AS Name, DoctorID, LastName, FirstName, MiddleName, Title, LastNameKey"
+    " FROM BUILD_FILE..tbCoDoctor"
     " WHERE DoctorID >= ? AND DoctorID < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
-    " ORDER BY LOWER(LastName), LOWER(FirstName), DoctorID LIMIT 500) AS c) AS p"
-    " ORDER BY LastName, FirstName, DoctorID LIMIT 500";
+    " ORDER BY LastNameKey || '', FirstName, DoctorID LIMIT 500) AS c) AS p"
+    " ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500";
 const char* kDoctorCount =
-    "SELECT COUNT(*) FROM (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor"
-    " WHERE LastName >= ? AND LastName < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
-    " UNION SELECT DoctorID FROM BUILD_FILE..tbCoDoctor"
-    " WHERE DoctorID >= ? AND DoctorID < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y')"
-    " AS m";
+    "SELECT (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor"
+    " WHERE LastNameKey >= ? AND LastNameKey < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y')"
+    " + (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor"
+    " WHERE DoctorID >= ? AND DoctorID < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
+    " AND (LastNameKey IS NULL OR LastNameKey < ? OR LastNameKey >= ?))";
 
 void doctorSearch(Native& n, const QString& text)
 {
     const QVariantList r = range(text);
-    n.run(kDoctorCount, r + r);
+    n.run(kDoctorCount, r + r + r);
     n.run(kDoctorList, r + r);
 }
 

@@ -33,46 +33,50 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
             g.kindColumn ? QStringLiteral(" AND %1 = 'Y'").arg(QLatin1String(g.kindColumn)) : QString();
         const QString active = QStringLiteral("COALESCE(Active, '1') <> '0'") + kind;
         // The conditions are fixed text with placeholders; the values are bound.
-        const QVariantList starts = db::StartsWith(text).args();
+        // Names by their folded key, codes by the code itself.
+        const QVariantList name = KeyPrefix(d.backend(), text).args();
+        const QVariantList code = db::StartsWith(text).args();
+        const QString nameStarts = KeyPrefix::inside(QStringLiteral("LastNameKey"));
+        const QString codeStarts = db::StartsWith::condition(QStringLiteral("DoctorID"));
         if (mode == QLatin1String(g.exact))
             return d.query(QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Title"
                                           " FROM BUILD_FILE..tbCoDoctor WHERE %1 AND DoctorID = ?")
                                .arg(active),
                            {text});
         if (mode == QLatin1String(g.count))
-            // The doctors by name and those by code counted apart, each from
-            // its index (the name index carries the kinds), and once each.
+            // The doctors by name, read from the name key's index alone (it
+            // carries the kinds), and those by code whose name does not
+            // start with the text, so that each is counted once.
             return countResult(
-                d.scalar(
-                     QStringLiteral("SELECT COUNT(*) FROM (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %2"
-                                    " UNION SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %3) AS m")
-                         .arg(active, db::StartsWith::condition(QStringLiteral("LastName")),
-                              db::StartsWith::condition(QStringLiteral("DoctorID"))),
-                     starts + starts)
+                d.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %2)"
+                                        " + (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %3 AND %4)")
+                             .arg(active, nameStarts, codeStarts, KeyPrefix::outside(QStringLiteral("LastNameKey"))),
+                         name + code + name)
                     .toLongLong());
         if (mode == QLatin1String(g.list)) {
-            // A page in the order of the name index: the first rows by name
-            // and the first by code, each read in its index's order and
-            // stopping at the page, merged. The doctor whose code is the text
-            // itself comes first, so that a re-query by a chosen code finds
-            // that doctor.
+            // A page in the order of the name key's index: the first rows by
+            // name and the first by code, each read in its index's order and
+            // stopping at the page, merged. The key sorts as the name does.
+            // The doctor whose code is the text itself comes first, so that a
+            // re-query by a chosen code finds that doctor.
             const QString columns =
                 QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')"
-                               " AS Name, DoctorID, LastName, FirstName, MiddleName, Title FROM BUILD_FILE..tbCoDoctor"
-                               " WHERE %1 AND ")
+                               " AS Name, DoctorID, LastName, FirstName, MiddleName, Title, LastNameKey"
+                               " FROM BUILD_FILE..tbCoDoctor WHERE %1 AND ")
                     .arg(active);
-            // The codes' part sorts by the same order written as expressions,
-            // so that no backend walks the name index for it.
+            // The codes' part sorts by the key written as an expression, so
+            // that no backend walks the name index for it.
             const QVariant page = a.rowsWanted();
             return d.query(
-                QStringLiteral("SELECT * FROM (SELECT * FROM (%1%2 ORDER BY LastName, FirstName, DoctorID LIMIT ?) AS n"
-                               " UNION SELECT * FROM (%1%3 ORDER BY LOWER(LastName), LOWER(FirstName), DoctorID"
-                               " LIMIT ?) AS c UNION %1DoctorID = ?) AS p"
-                               " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastName, FirstName, DoctorID"
-                               " LIMIT ?")
-                    .arg(columns, db::StartsWith::condition(QStringLiteral("LastName")),
-                         db::StartsWith::condition(QStringLiteral("DoctorID"))),
-                starts + QVariantList{page} + starts + QVariantList{page, text, text, page});
+                QStringLiteral(
+                    "SELECT Name, DoctorID, LastName, FirstName, MiddleName, Title FROM ("
+                    "SELECT * FROM (%1%2 ORDER BY LastNameKey, FirstName, DoctorID LIMIT ?) AS n"
+                    " UNION SELECT * FROM (%1%3 ORDER BY LastNameKey || '', FirstName, DoctorID LIMIT ?) AS c"
+                    " UNION %1DoctorID = ?) AS p"
+                    " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastNameKey, FirstName, DoctorID"
+                    " LIMIT ?")
+                    .arg(columns, nameStarts, codeStarts),
+                name + QVariantList{page} + code + QVariantList{page, text, text, page});
         }
     }
     throw db::DbError(QStringLiteral("Unknown search mode of the doctor look-up"));

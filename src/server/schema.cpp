@@ -1,6 +1,7 @@
 #include "server/schema.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
+#include "platform/db/sqlnames.h"
 
 namespace talvir::server {
 
@@ -214,6 +215,37 @@ void buildFileDoctorPages(Database& d)
                   "LastName, FirstName, DoctorID, Radiologist, Sonologist, Resident, Active");
 }
 
+// The doctors' last names folded as the backend compares them, kept beside
+// the name as plain text: a pick list's range, page and count over thousands
+// of doctors compare its bytes, from its own index with the kinds, rather
+// than folding each name again at every comparison (citext does, on
+// PostgreSQL). The key follows every write of the name: a generated column on
+// PostgreSQL, folded with the server's collation as citext folds; on SQLite,
+// where an index on a generated column is never read alone, a column that
+// triggers keep, folded as NOCASE folds (ASCII letters, as lower() does).
+void buildFileDoctorNameKeys(Database& d)
+{
+    if (d.backend() == db::Backend::PostgreSQL) {
+        d.ddl("ALTER TABLE BUILD_FILE..tbCoDoctor ADD COLUMN LastNameKey TEXT COLLATE \"C\""
+              " GENERATED ALWAYS AS (lower(CAST(LastName AS TEXT) COLLATE \"default\")) STORED");
+    } else {
+        d.ddl("ALTER TABLE BUILD_FILE..tbCoDoctor ADD COLUMN LastNameKey TEXT");
+        d.exec("UPDATE BUILD_FILE..tbCoDoctor SET LastNameKey = lower(LastName)");
+        // A trigger's own statements name the tables of its file unqualified.
+        const QString table = db::mapQualifiedName(QStringLiteral("BUILD_FILE..tbCoDoctor"), d.backend());
+        const QString file = table.section(u'.', 0, 0);
+        const QString name = table.section(u'.', 1);
+        const QString trigger =
+            QStringLiteral("CREATE TRIGGER %1.%2_NameKey_%3 AFTER %4 ON %2 BEGIN"
+                           " UPDATE %2 SET LastNameKey = lower(NEW.LastName) WHERE rowid = NEW.rowid; END");
+        d.ddl(trigger.arg(file, name, QStringLiteral("Insert"), QStringLiteral("INSERT")));
+        d.ddl(trigger.arg(file, name, QStringLiteral("Update"), QStringLiteral("UPDATE OF LastName")));
+    }
+    d.ddl("DROP INDEX IF EXISTS BUILD_FILE..ix_Doctor_NameKinds");
+    d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_NameKeyKinds",
+                  "LastNameKey, FirstName, DoctorID, Radiologist, Sonologist, Resident, Active");
+}
+
 // The minimal result table of a section: the request and patient it belongs
 // to, when the result was saved, and whether and when it was released. Result
 // entry adds the result's own columns.
@@ -259,6 +291,7 @@ void registerSchema()
     Migrations::add({"BUILD_FILE", 2, "revenue codes of the sections", buildFileV2});
     Migrations::add({"BUILD_FILE", 3, "report groups of the exams", buildFileV3});
     Migrations::add({"BUILD_FILE", 11, "doctors by name with their kinds", buildFileDoctorPages});
+    Migrations::add({"BUILD_FILE", 12, "doctors by their folded name key", buildFileDoctorNameKeys});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
     Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});
     registerSharedSchema();

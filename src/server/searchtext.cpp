@@ -24,6 +24,45 @@ Condition nameOrCodeStarts(const QString& nameColumn, const QString& codeColumn,
             starts + starts};
 }
 
+KeyPrefix::KeyPrefix(db::Backend backend, const QString& text)
+{
+    if (backend == db::Backend::PostgreSQL) {
+        low_ = text.toLower();
+    } else {
+        low_ = text;
+        for (QChar& c : low_)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+    }
+    // The smallest text above every text that starts with low: its last
+    // character raised by one code point (keys compare as UTF-8 bytes, which
+    // is code-point order); a last character that cannot be raised is dropped
+    // and the one before raised. Nothing typed: every key.
+    QList<uint> points = low_.toUcs4();
+    while (!points.isEmpty() && points.back() >= 0x10FFFF)
+        points.removeLast();
+    if (points.isEmpty()) {
+        const char32_t top = 0x10FFFF;
+        high_ = QString::fromUcs4(&top, 1);
+        return;
+    }
+    uint& last = points.back();
+    ++last;
+    if (last >= 0xD800 && last <= 0xDFFF)
+        last = 0xE000;
+    high_ = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+}
+
+QString KeyPrefix::inside(const QString& column)
+{
+    return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+}
+
+QString KeyPrefix::outside(const QString& column)
+{
+    return QStringLiteral("(%1 IS NULL OR %1 < ? OR %1 >= ?)").arg(column);
+}
+
 db::Result countResult(qint64 n)
 {
     return db::Result::make({QStringLiteral("RecCount")}, {{n}});

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/row.h"
+#include "platform/db/sqlnames.h"
 #include <QString>
 #include <QVariantList>
 
@@ -16,6 +17,28 @@ struct Condition {
     QVariantList params;
 };
 Condition nameOrCodeStarts(const QString& nameColumn, const QString& codeColumn, const QString& text);
+
+// "Starts with the typed letters" on a name's stored key: the name folded as
+// the backend's text comparisons fold it (SQLite's NOCASE folds ASCII letters,
+// PostgreSQL's citext every letter with the server's collation), kept as plain
+// text that compares byte for byte. The typed text is folded the same way, and
+// every key that starts with it lies in one range [low, high) that the key's
+// index reads, exactly, without a comparison that folds a row's text again.
+class KeyPrefix {
+  public:
+    KeyPrefix(db::Backend backend, const QString& text);
+
+    // The key in the range, and the key outside it (a missing key included),
+    // each with two placeholders for low and high. The column comes from the
+    // caller's fixed text, never from input.
+    static QString inside(const QString& column);
+    static QString outside(const QString& column);
+    QVariantList args() const { return {low_, high_}; }
+
+  private:
+    QString low_;
+    QString high_;
+};
 
 // The one-row answer of a search's count mode.
 db::Result countResult(qint64 n);

@@ -99,6 +99,30 @@ TEST_F(PickListPaging, ALargeMatchListsItsFirstPageInOrderAndCountsEveryRow)
     EXPECT_EQ(whole.total(), 601);
 }
 
+// Names are searched by a folded key stored beside them: it follows every
+// write of the name, and folds as the backend compares names (PostgreSQL
+// folds every letter, SQLite ASCII letters only).
+TEST_F(PickListPaging, TheNameKeyFollowsTheNameAsTheBackendFoldsIt)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
+              " VALUES ('KEY1', 'Quill', 'ANA', 'Y', '1'), ('KEY2', 'PEÑA', 'ANA', 'Y', '1')");
+    db().exec("UPDATE BUILD_FILE..tbCoDoctor SET LastName = 'Quorn' WHERE DoctorID = 'KEY1'");
+    const bool foldsEveryLetter = db().backend() == db::Backend::PostgreSQL;
+    const struct {
+        const char* text;
+        qint64 total;
+    } cases[] = {{"QUI", 0}, {"quo", 1}, {"QUORN", 1}, {"PEÑ", 1}, {"peÑa", 1}, {"peña", foldsEveryLetter ? 1 : 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        lookup::PickList list;
+        list.setQuery({"radiology..spRadio_SearchRadiologists", {}, "0", "2"});
+        list.setCriteria(QString::fromUtf8(c.text));
+        list.refill();
+        EXPECT_EQ(list.total(), c.total);
+        EXPECT_EQ(list.rows().size(), c.total);
+    }
+}
+
 TEST_F(PickListPaging, ThePickerShowsThePageAndTheTotal)
 {
     int listed = -1;
