@@ -91,15 +91,22 @@ const char* kStatusColumns =
     " LEFT JOIN PASSWORD..tbEmployeeLogin E ON E.EmployeeID = L.BorrowUser"
     " LEFT JOIN RADIOLOGY..tbRadioFileNum F ON F.RevenueID = L.RevenueID AND F.HospNum = L.HospNum";
 
+// A request's header: the section's request and its patient's names.
 void bareRequest(Native& n, const QString& request, const QString& patient)
 {
-    n.run("SELECT * FROM RADIOLOGY..tbradiorevenuecodes");
     n.run(
         "SELECT RequestNum, HospNum, IdNum, RefNum, Code, Description, RequestDate, Film1, Film2, Film3, Film4, Film5,"
         " Film6, Film7, Film8 FROM RADIOLOGY..tbXRRequest WHERE RequestNum = ?",
         {request});
-    n.run("SELECT * FROM RADIOLOGY..tbRadioRequestFilms WHERE RevenueID = 'XR' AND RequestNum = ?", {request});
     n.run("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {patient});
+}
+
+// A technologist's or user's name: the technologists' list, else the
+// employees'.
+void bareName(Native& n, const QString& code)
+{
+    if (n.run("SELECT LastName, FirstName, MiddleName FROM RADIOLOGY..tbRadTech WHERE RadTechID = ?", {code}) == 0)
+        n.run("SELECT LastName, FirstName, MiddleName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?", {code});
 }
 
 std::vector<Operation> operations()
@@ -119,10 +126,19 @@ std::vector<Operation> operations()
                        d.call("RADIOLOGY..spRadio_LoadRequest_Waste", {"2", xrayRequest(spread(i, kXrayRequests))});
                    },
                    [](Native& n, int i) {
+                       // The header, the film room's row, the file number and
+                       // the names of the row's technologist and user.
                        const qint64 x = spread(i, kXrayRequests);
                        bareRequest(n, xrayRequest(x), xrayPatient(x));
+                       const int filmRow = n.run("SELECT * FROM RADIOLOGY..tbRadioRequestFilms WHERE"
+                                                 " RevenueID = 'XR' AND RequestNum = ?",
+                                                 {xrayRequest(x)});
                        n.run("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = ?",
                              {xrayPatient(x)});
+                       if (filmRow > 0) { // the fill's rows name technologist RT001 and user E1001
+                           bareName(n, QStringLiteral("RT001"));
+                           bareName(n, QStringLiteral("E1001"));
+                       }
                    }});
     ops.push_back({"films used", Kind::Save,
                    [](Database& d, int i) {

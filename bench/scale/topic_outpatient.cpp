@@ -105,17 +105,24 @@ requests::OutPatientEntry entryOf(int i)
     return e;
 }
 
+// The same fetch as the program's: the visit's patient, the patient's
+// discount type and class, the exam's rate, and the discounts of the type
+// valid today in the order the rule takes the most particular one.
 void bareDiscount(Native& n, int i)
 {
     const qint64 v = spread(i, kVisits);
-    for (int twice = 0; twice < 2; ++twice)
-        n.run("SELECT HospNum FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?", {visit(v)});
+    const QDateTime now = QDateTime::currentDateTime();
+    n.run("SELECT HospNum FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?", {visit(v)});
     n.run("SELECT DiscType FROM RADIOLOGY..tbRadioPatientDiscount WHERE HospNum = ?", {visitPatient(v)});
     n.run("SELECT MSSClassification FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {visitPatient(v)});
     n.run("SELECT RateA FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = ?", {exam(spread(i, kExams))});
     n.run("SELECT Percentage, Amount FROM RADIOLOGY..tbRadioDiscount WHERE DiscType = 'SM' AND RevenueID = 'XR'"
-          " AND ItemID IN (?, '') AND MSSClassification IN ('', '') ORDER BY ItemID DESC LIMIT 1",
-          {exam(spread(i, kExams))});
+          " AND ItemID IN (?, '') AND MSSClassification IN ('', '')"
+          " AND (ValidFrom IS NULL OR ValidFrom <= ?) AND (ValidTo IS NULL OR ValidTo >= ?)"
+          " ORDER BY CASE WHEN ItemID = '' THEN 1 ELSE 0 END,"
+          " CASE WHEN MSSClassification = '' THEN 1 ELSE 0 END, DiscountID DESC",
+          {exam(spread(i, kExams)), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+           QDateTime(now.date(), QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
 }
 
 std::vector<Operation> operations()

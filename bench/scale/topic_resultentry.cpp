@@ -50,12 +50,68 @@ resultentry::ResultValues draftOf(const resultentry::OpenedRequest& o, int i)
     return v;
 }
 
-const char* kOpenRequest =
-    "SELECT q.RequestNum, q.HospNum, q.IdNum, q.Code, q.Description, q.RequestDate, m.LastName, m.FirstName,"
-    " m.MiddleName, m.Sex, m.BirthDate FROM RADIOLOGY..tbXRRequest q"
-    " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
-    " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum WHERE q.RequestNum = ?";
-const char* kSavedResult = "SELECT * FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?";
+// The same fetch as the program's two procedure calls: the request with its
+// patient, admission, requesting doctor, technologist and file number; the
+// saved result with the names of its doctor, radiologist, co-readers and
+// technologist.
+QString doctorName(const char* alias)
+{
+    return QStringLiteral("TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.MiddleName, '') || ' ' ||"
+                          " COALESCE(%1.LastName, ''))")
+        .arg(QLatin1String(alias));
+}
+QString personName(const char* alias)
+{
+    return QStringLiteral("TRIM(COALESCE(%1.LastName, '') || ', ' || COALESCE(%1.FirstName, '') || ' ' ||"
+                          " COALESCE(%1.MiddleName, ''))")
+        .arg(QLatin1String(alias));
+}
+const QString& openRequestSql()
+{
+    static const QString sql =
+        QStringLiteral(
+            "SELECT q.RequestNum, q.HospNum, q.IdNum, q.RefNum, q.Code, q.Description, q.RequestDate AS TransDate,"
+            " q.DoctorID, %1 AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
+            " q.RadTech, COALESCE(NULLIF(%2, ', '), NULLIF(%3, ', '), '') AS RadTechName, q.ExamDate,"
+            " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
+            " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID"
+            " FROM RADIOLOGY..tbXRRequest q"
+            " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
+            " LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q.IdNum"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = q.DoctorID"
+            " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
+            " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
+            " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
+            " WHERE q.RequestNum = ?")
+            .arg(doctorName("doc"), personName("rt"), personName("e"));
+    return sql;
+}
+const QString& savedResultSql()
+{
+    static const QString sql =
+        QStringLiteral(
+            "SELECT res.RequestNum, res.HospNum, res.IdNum, res.ControlNum, res.Examination, res.ExamID,"
+            " res.TransDate, res.DoctorID, %1 AS Doctor, res.RadiologistID, %2 AS Radiologist, res.FileNum,"
+            " res.RoomID, res.EquipmentCode, res.EquipmentUsed, res.ResultDate, res.ExamDate, res.TranscribedByID,"
+            " res.VerifyByID, res.VerifyDate, res.ResultCode, res.CoRadiologistID, %3 AS CoRadiologist,"
+            " res.CoRadiologistID3, %4 AS CoRadiologist3, res.CoRadiologistID4, %5 AS CoRadiologist4,"
+            " res.RadTech, COALESCE(NULLIF(%6, ', '), NULLIF(%7, ', '), '') AS RadTechName,"
+            " res.Interpretation, res.PlainText, res.InterpretationCode, res.PrevInterpretation,"
+            " COALESCE(res.EditCount, 0) AS EditCount, COALESCE(res.SaveCount, 0) AS SaveCount"
+            " FROM RADIOLOGY..tbXRResult res"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = res.DoctorID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co2 ON co2.DoctorID = res.CoRadiologistID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co3 ON co3.DoctorID = res.CoRadiologistID3"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
+            " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = res.RadTech"
+            " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.RadTech"
+            " WHERE res.RequestNum = ? ORDER BY res.ResultID")
+            .arg(doctorName("doc"), doctorName("rad"), doctorName("co2"), doctorName("co3"), doctorName("co4"),
+                 personName("rt"), personName("e"));
+    return sql;
+}
 
 std::vector<Operation> operations()
 {
@@ -63,8 +119,8 @@ std::vector<Operation> operations()
     ops.push_back({"result entry, a request opened", Kind::LookUp,
                    [](db::Database& d, int i) { resultentry::openRequest(d, QStringLiteral("2"), xrayRequest(i)); },
                    [](Native& n, int i) {
-                       n.run(kOpenRequest, {xrayRequest(i)});
-                       n.run(kSavedResult, {xrayRequest(i)});
+                       n.run(openRequestSql(), {xrayRequest(i)});
+                       n.run(savedResultSql(), {xrayRequest(i)});
                    }});
     ops.push_back({"result entry, the versions of a result", Kind::List,
                    [](db::Database& d, int i) { resultentry::listVersions(d, QStringLiteral("2"), xrayRequest(i)); },
@@ -90,9 +146,13 @@ std::vector<Operation> operations()
                            resultentry::saveDraft(d, draftOf(*opened, i), opened->stamp);
                    },
                    [](Native& n, int i) {
-                       n.run(kOpenRequest, {xrayRequest(i)});
+                       n.run(openRequestSql(), {xrayRequest(i)});
+                       n.run(savedResultSql(), {xrayRequest(i)});
                        n.beginWrite();
-                       n.run(kSavedResult, {xrayRequest(i)});
+                       n.run("SELECT COALESCE(EditCount, 0) AS EditCount, COALESCE(SaveCount, 0) AS SaveCount,"
+                             " VerifyByID, PlainText, RadiologistID FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?"
+                             " ORDER BY ResultID",
+                             {xrayRequest(i)});
                        n.run("UPDATE RADIOLOGY..tbXRResult SET Interpretation = ?, ResultDate = ?"
                              " WHERE RequestNum = ?",
                              {QStringLiteral("Both lung fields are clear."), QStringLiteral("2026-01-02 09:00:00"),

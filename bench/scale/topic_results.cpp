@@ -174,11 +174,16 @@ std::vector<Operation> operations()
                    },
                    [](Native& n, int i) {
                        const QString exam = xrayExam(spread(i, kSupplyExams));
-                       n.run("SELECT OpenQuantity, MaxQty, FormType FROM RADIOLOGY..tbBillExamListing"
-                             " WHERE ItemID = ? AND RevenueID = 'XR'",
+                       // The listing with its format's name, the default film
+                       // with its film's name: what the further settings show.
+                       n.run("SELECT l.OpenQuantity, l.MaxQty, l.FormType, f.FormDescription"
+                             " FROM RADIOLOGY..tbBillExamListing l"
+                             " LEFT JOIN RADIOLOGY..tbRadioFormFormats f ON f.FormType = l.FormType"
+                             " WHERE l.ItemID = ? AND l.RevenueID = 'XR'",
                              {exam});
-                       n.run("SELECT FilmCode FROM RADIOLOGY..tbBuildInvDefaultFilm WHERE RevenueID = 'XR'"
-                             " AND ExamID = ?",
+                       n.run("SELECT f.FilmCode, (SELECT t.Description FROM RADIOLOGY..tbXRFilm t"
+                             " WHERE t.Code = f.FilmCode) AS FilmDesc FROM RADIOLOGY..tbBuildInvDefaultFilm f"
+                             " WHERE f.RevenueID = 'XR' AND f.ExamID = ?",
                              {exam});
                        n.run("SELECT Department, ItemID, ItemDesc, Quantity, Location, InventoryCode FROM"
                              " RADIOLOGY..tbBuildSupplies WHERE RevenueID = 'XR' AND ExamID = ? ORDER BY LineNo",

@@ -48,8 +48,17 @@ QString clsComputeDiscount::hospNum()
 
 void clsComputeDiscount::getDiscountType()
 {
+    readDiscountType(hospNum());
+}
+
+void clsComputeDiscount::getMSSClassification()
+{
+    readMSSClassification(hospNum());
+}
+
+void clsComputeDiscount::readDiscountType(const QString& hosp)
+{
     discountType_.clear();
-    const QString hosp = hospNum();
     if (hosp.isEmpty())
         return;
     const db::Result r = db_->call(kGetDiscountType, {hosp, IdNum.trimmed()});
@@ -57,10 +66,9 @@ void clsComputeDiscount::getDiscountType()
         discountType_ = r.first().text(QStringLiteral("DiscType"));
 }
 
-void clsComputeDiscount::getMSSClassification()
+void clsComputeDiscount::readMSSClassification(const QString& hosp)
 {
     mss_.clear();
-    const QString hosp = hospNum();
     if (!hosp.isEmpty())
         mss_ = db_->scalar(kMssClassification, {hosp.trimmed()}).toString();
 }
@@ -73,8 +81,11 @@ QString clsComputeDiscount::DiscountName()
 
 clsComputeDiscount::Item clsComputeDiscount::compute()
 {
-    getDiscountType();
-    getMSSClassification();
+    // The patient is looked up once for both: each computation still reads
+    // the visit afresh, never a previous patient's.
+    const QString hosp = hospNum();
+    readDiscountType(hosp);
+    readMSSClassification(hosp);
     const db::Result r = db_->call(kGetDiscount, {RevenueID.trimmed(), ItemCode.trimmed(), discountType_, mss_,
                                                   WithMarkUp ? QStringLiteral("-1") : QStringLiteral("0")});
     if (r.empty())

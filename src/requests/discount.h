@@ -45,6 +45,8 @@ class clsComputeDiscount {
 
   private:
     QString hospNum();
+    void readDiscountType(const QString& hosp);
+    void readMSSClassification(const QString& hosp);
     db::Database* db_;
     QString discountType_, mss_;
 };

@@ -1,4 +1,5 @@
 #include "resultentry/resultrepository.h"
+#include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "resultentry/resultsections.h"
@@ -34,7 +35,10 @@ constexpr QLatin1String kRadioSetup("Radiology..Sp_RadioSetup");
 constexpr QLatin1String kBuildSupplies("Radiology..Radio_SaveBuildSupplies");
 
 // Dates stored as text by older request entry ("yyyy-MM-dd hh:mm:ss" and
-// the forms' "MM/dd/yyyy hh:mm") or as dates.
+// the forms' "MM/dd/yyyy hh:mm") or as dates. The text is read by the one
+// date reader of the program: a format-driven parse tried shape after shape
+// asks the local time zone several times a date, and opening a request reads
+// eight of them.
 QDateTime dateTimeOf(const db::Row& r, const QString& column)
 {
     const QVariant v = r.value(column);
@@ -42,14 +46,8 @@ QDateTime dateTimeOf(const db::Row& r, const QString& column)
         return {};
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return v.toDateTime();
-    const QString t = v.toString().trimmed();
-    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "MM/dd/yyyy hh:mm",
-                          "MM/dd/yyyy hh:mm:ss", "yyyy-MM-dd"}) {
-        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
-        if (d.isValid())
-            return d;
-    }
-    return v.toDateTime();
+    const QDateTime d = text::parseDate(v.toString());
+    return d.isValid() ? d : v.toDateTime();
 }
 
 RequestHeader headerOf(const db::Row& r)

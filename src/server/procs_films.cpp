@@ -112,22 +112,26 @@ struct RequestRow {
     std::optional<db::Row> films;
 };
 
-QString revenueIdOf(Database& d, const SectionTables& section)
+// The request's own row in its section's table; nothing for a section
+// number that is no section's or a request it does not hold.
+std::optional<db::Row> sectionRequest(Database& d, const SectionTables* section, const QString& requestNum)
 {
-    const db::Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
-    return codes.empty() ? QString() : codes.first().text(QLatin1String(section.revenueColumn)).trimmed();
-}
-
-std::optional<RequestRow> loadRequestRow(Database& d, const QString& sectionNumber, const QString& requestNum)
-{
-    const SectionTables* section = sectionOfNumber(sectionNumber);
     if (!section)
         return std::nullopt;
     const db::Result request =
         d.query(QString(kSelectRequest).arg(QLatin1String(section->requestTable)), {requestNum.trimmed()});
     if (request.empty())
         return std::nullopt;
-    RequestRow row{section, revenueIdOf(d, *section), request.first(), std::nullopt};
+    return request.first();
+}
+
+std::optional<RequestRow> loadRequestRow(Database& d, const QString& sectionNumber, const QString& requestNum)
+{
+    const SectionTables* section = sectionOfNumber(sectionNumber);
+    auto request = sectionRequest(d, section, requestNum);
+    if (!request)
+        return std::nullopt;
+    RequestRow row{section, revenueIdOfSection(d, *section), *request, std::nullopt};
     const db::Result films = d.query(kSelectFilms, {row.revenueId, requestNum.trimmed()});
     if (!films.empty())
         row.films = films.first();
@@ -162,10 +166,12 @@ Result loadRequest(Database& d, const ProcArgs& a)
                         "FirstName",  "MiddleName", "Code",   "Description", "TransDate"};
     for (int i = 1; i <= 8; ++i)
         columns << numbered("Film", i);
-    const auto row = loadRequestRow(d, a.text(0), a.text(1));
-    if (!row)
+    // The header and its films need neither the film room's row nor the
+    // section's revenue id: the request and its patient are all it reads.
+    const auto request = sectionRequest(d, sectionOfNumber(a.text(0)), a.text(1));
+    if (!request)
         return Result::make(columns, {});
-    const db::Row& r = row->request;
+    const db::Row& r = *request;
     QVariantList values{r.value(QStringLiteral("RequestNum")), r.value(QStringLiteral("HospNum")),
                         r.value(QStringLiteral("RefNum")), r.value(QStringLiteral("IdNum"))};
     values << patientNames(d, r.text(QStringLiteral("HospNum")));
@@ -272,10 +278,10 @@ Result updateFilmsUsed(Database& d, const ProcArgs& a)
 {
     const QVariantList counts = countsOf(a);
     db::Transaction t(d);
-    const auto row = loadRequestRow(d, a.text(0), a.text(1));
-    if (!row)
+    const SectionTables* section = sectionOfNumber(a.text(0));
+    if (!sectionRequest(d, section, a.text(1)))
         throw Failure(QStringLiteral("Request %1 is not a request of section %2.").arg(a.text(1), a.text(0)));
-    d.exec(QString(kUpdateFilmsUsed).arg(QLatin1String(row->section->requestTable)),
+    d.exec(QString(kUpdateFilmsUsed).arg(QLatin1String(section->requestTable)),
            counts + QVariantList{a.text(1).trimmed()});
     t.commit();
     return {};

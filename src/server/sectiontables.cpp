@@ -22,6 +22,25 @@ const SectionTables kSections[] = {
      "RADIOLOGY..tbNUCFilm", "7", "NUCLEAR..tbNucLogBook", "NUCLEAR..tbNucMaster"},
 };
 
+// The department's one row of section revenue ids, its column names in lower
+// case. The sections' revenue codes are set up once; every exam load asks
+// for them, so the connection reads them once.
+QVariantMap sectionRevenueCodes(db::Database& d)
+{
+    return d
+        .memo(QStringLiteral("sectionRevenueCodes"),
+              [&d] {
+                  const db::Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
+                  if (codes.empty())
+                      return QVariant();
+                  QVariantMap columns;
+                  for (const QString& c : codes.columnNames())
+                      columns.insert(c.toLower(), codes.first().text(c));
+                  return QVariant(columns);
+              })
+        .toMap();
+}
+
 } // namespace
 
 const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId)
@@ -29,18 +48,7 @@ const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId)
     const QString id = revenueId.trimmed();
     if (id.isEmpty())
         return nullptr;
-    // The sections' revenue codes are set up once; every exam load asks for
-    // them, so the connection reads them once.
-    const QVariantMap row = d.memo(QStringLiteral("sectionRevenueCodes"), [&d] {
-                                 const db::Result codes =
-                                     d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
-                                 if (codes.empty())
-                                     return QVariant();
-                                 QVariantMap columns;
-                                 for (const QString& c : codes.columnNames())
-                                     columns.insert(c.toLower(), codes.first().text(c));
-                                 return QVariant(columns);
-                             }).toMap();
+    const QVariantMap row = sectionRevenueCodes(d);
     if (row.isEmpty())
         return nullptr;
     for (const auto& s : kSections) {
@@ -49,6 +57,11 @@ const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId)
             return &s;
     }
     return nullptr;
+}
+
+QString revenueIdOfSection(db::Database& d, const SectionTables& section)
+{
+    return sectionRevenueCodes(d).value(QString::fromLatin1(section.revenueColumn).toLower()).toString().trimmed();
 }
 
 const SectionTables* sectionOfCode(const QString& code)

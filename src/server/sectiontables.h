@@ -25,6 +25,8 @@ struct SectionTables {
 // The section whose revenue id this is (read from RADIOLOGY..tbradiorevenuecodes);
 // nullptr for an id no section has.
 const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId);
+// The revenue id this department gives a section (empty when it has none).
+QString revenueIdOfSection(db::Database& d, const SectionTables& section);
 // The section of a section code; nullptr for an unknown code.
 const SectionTables* sectionOfCode(const QString& code);
 // The section of a section number ("1" to "7"); nullptr for another.

@@ -62,6 +62,13 @@ TEST_F(FilmRoom, FilmsUsedAreStoredPerRequestOfTheSectionOnly)
 {
     EXPECT_FALSE(films::loadFilmsUsed(db(), "1001", "XR")->at(0)); // none entered yet
     EXPECT_FALSE(films::loadFilmsUsed(db(), "9999", "XR"));
+    // The header reads the request and its patient alone: it answers before
+    // the film room has a row of the request, and makes none.
+    const auto header = films::loadFilmRequest(db(), "2", "1001");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->lastName, "SANTOS");
+    EXPECT_FALSE(header->films[0]);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioRequestFilms WHERE RequestNum = '1001'").toInt(), 0);
     films::saveFilmsUsed(db(), "2", "1001", counts({2, 0, 1}), std::nullopt);
     const auto request = films::loadFilmRequest(db(), "2", "1001");
     ASSERT_TRUE(request);
