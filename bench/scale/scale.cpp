@@ -52,6 +52,7 @@ const QStringList& largeTables()
         "RADIOLOGY..tbUltraAppointment",
         "RADIOLOGY..tbDischargeClearance",
         "BUILD_FILE..tbCoDoctor",
+        "BUILD_FILE..tbCoCompany",
         "BUILD_FILE..tbCoRevenueCode",
         "BUILD_FILE..tbCoXrayExam",
         "BUILD_FILE..tbCoCTExam",

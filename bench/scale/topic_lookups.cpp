@@ -4,6 +4,7 @@
 // each check finds its one row by its key, whatever the department holds.
 #include "common/session.h"
 #include "lookups/admissionchecks.h"
+#include "lookups/picklist.h"
 #include "platform/db/database.h"
 #include "scale.h"
 
@@ -253,6 +254,28 @@ std::vector<Operation> operations()
                              " AND LastName >= ? AND LastName < ? ORDER BY LastName, FirstName, RadTechID",
                              {"XR", "SA01", "SA02"});
                    }});
+    // The code search's company pick list (the suite's pick request): a
+    // name's leading letters that thousands of companies share.
+    ops.push_back(
+        {"company pick list, letters", Kind::List,
+         [](Database& d, int) {
+             d.call("BUILD_FILE..spSearch_Companies", {"2", "COMPANY 1"});
+             d.call("BUILD_FILE..spSearch_Companies", {"0", "COMPANY 1"}, lookup::PickList::kPageRows);
+         },
+         [](Native& n, int) {
+             const QVariantList r{"company 1", "company 2"};
+             n.run("SELECT (SELECT COUNT(*) FROM BUILD_FILE..tbCoCompany WHERE CompanyKey >= ? AND CompanyKey < ?)"
+                   " + (SELECT COUNT(*) FROM BUILD_FILE..tbCoCompany WHERE AccountNum >= ? AND AccountNum < ?"
+                   " AND (CompanyKey IS NULL OR CompanyKey < ? OR CompanyKey >= ?))",
+                   r + r + r);
+             n.run("SELECT Company, Code FROM (SELECT * FROM (SELECT Company, AccountNum AS Code, CompanyKey"
+                   " FROM BUILD_FILE..tbCoCompany WHERE CompanyKey >= ? AND CompanyKey < ?"
+                   " ORDER BY CompanyKey, AccountNum LIMIT 500) AS n"
+                   " UNION SELECT * FROM (SELECT Company, AccountNum AS Code, CompanyKey FROM BUILD_FILE..tbCoCompany"
+                   " WHERE AccountNum >= ? AND AccountNum < ? ORDER BY CompanyKey || '', AccountNum LIMIT 500) AS c)"
+                   " AS p ORDER BY CompanyKey, Code LIMIT 500",
+                   r + r);
+         }});
     return ops;
 }
 

@@ -243,9 +243,9 @@ Result searchInterpretation(Database& d, const ProcArgs& a)
             d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 i%2").arg(table(*s), matches), scopeArgs + starts + starts)
                 .toLongLong());
     if (mode == QLatin1String("0"))
-        return d.query(QStringLiteral("SELECT i.Description, i.Code FROM %1 i%2 ORDER BY i.Description, i.Code")
+        return d.query(QStringLiteral("SELECT i.Description, i.Code FROM %1 i%2 ORDER BY i.Description, i.Code LIMIT ?")
                            .arg(table(*s), matches),
-                       scopeArgs + starts + starts);
+                       scopeArgs + starts + starts + QVariantList{a.rowsWanted()});
     throw db::DbError(QStringLiteral("Unknown search mode of the interpretation search"));
 }
 
@@ -269,8 +269,8 @@ Result searchSection(Database& d, const ProcArgs& a)
     if (mode == QLatin1String("0"))
         return d.query(
             QStringLiteral("SELECT SectionName, RevenueID AS SectionID FROM RADIOLOGY..tbRadiologyRevenues") + matches +
-                QStringLiteral(" ORDER BY SectionName"),
-            {pattern, pattern});
+                QStringLiteral(" ORDER BY SectionName LIMIT ?"),
+            {pattern, pattern, a.rowsWanted()});
     throw db::DbError(QStringLiteral("Unknown search mode of the section search"));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/base/money.h"
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -331,19 +332,40 @@ Result searchCompanies(Database& d, const ProcArgs& a)
 {
     const QString mode = a.text(0).trimmed();
     const QString text = a.text(1).trimmed();
-    const Condition found = nameOrCodeStarts(QStringLiteral("Company"), QStringLiteral("AccountNum"), text);
+    // Names by their folded key, accounts by the account itself.
+    const QVariantList name = KeyPrefix(d.backend(), text).args();
+    const QVariantList code = db::StartsWith(text).args();
+    const QString nameStarts = KeyPrefix::inside(QStringLiteral("m.CompanyKey"));
+    const QString codeStarts = db::StartsWith::condition(QStringLiteral("m.AccountNum"));
     if (mode == QLatin1String("1"))
         return d.query(QStringLiteral("SELECT m.AccountNum AS ResultCode, m.Company AS CompanyName"
                                       " FROM BUILD_FILE..tbCoCompany m WHERE m.AccountNum = ?"),
                        {text});
     if (mode == QLatin1String("2"))
+        // The companies by name, from the name key's index alone, and those
+        // by account whose name does not match, so that each counts once.
         return countResult(
-            d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoCompany m WHERE ") + found.sql, found.params)
+            d.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM BUILD_FILE..tbCoCompany m WHERE %1)"
+                                    " + (SELECT COUNT(*) FROM BUILD_FILE..tbCoCompany m WHERE %2 AND %3)")
+                         .arg(nameStarts, codeStarts, KeyPrefix::outside(QStringLiteral("m.CompanyKey"))),
+                     name + code + name)
                 .toLongLong());
-    if (mode == QLatin1String("0"))
-        return d.query(QStringLiteral("SELECT m.Company, m.AccountNum AS Code FROM BUILD_FILE..tbCoCompany m WHERE ") +
-                           found.sql + QStringLiteral(" ORDER BY m.Company, m.AccountNum"),
-                       found.params);
+    if (mode == QLatin1String("0")) {
+        // The rows the pick list shows: the first companies by name and the
+        // first by account, each read in its index's order and stopping there,
+        // merged; the key sorts as the name does. The accounts' part sorts by
+        // the key written as an expression, so that no backend walks the name
+        // index for it.
+        const QString columns = QStringLiteral(
+            "SELECT m.Company, m.AccountNum AS Code, m.CompanyKey FROM BUILD_FILE..tbCoCompany m WHERE ");
+        const QVariant page = a.rowsWanted();
+        return d.query(QStringLiteral("SELECT Company, Code FROM ("
+                                      "SELECT * FROM (%1%2 ORDER BY m.CompanyKey, m.AccountNum LIMIT ?) AS n"
+                                      " UNION SELECT * FROM (%1%3 ORDER BY m.CompanyKey || '', m.AccountNum LIMIT ?)"
+                                      " AS c) AS p ORDER BY CompanyKey, Code LIMIT ?")
+                           .arg(columns, nameStarts, codeStarts),
+                       name + QVariantList{page} + code + QVariantList{page, page});
+    }
     throw db::DbError(QStringLiteral("Unknown search mode of the company search"));
 }
 

@@ -65,10 +65,22 @@ Result searchExams(Database& d, const ProcArgs& a)
         return countResult(
             d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 m").arg(table) + matches, found.params + scopeArgs)
                 .toLongLong());
-    if (mode == QLatin1String("0"))
-        return d.query(QStringLiteral("SELECT m.Exam, m.%2 AS Code FROM %1 m").arg(table, id) + matches +
-                           QStringLiteral(" ORDER BY m.Exam, m.%1").arg(id),
-                       found.params + scopeArgs);
+    if (mode == QLatin1String("0")) {
+        // The rows the pick list shows: the first exams by name and the first
+        // by code, each read in its index's order and stopping there, merged.
+        // The codes' part sorts by the name written as an expression, so that
+        // no backend walks the name index for it.
+        const QVariantList starts = db::StartsWith(text).args();
+        const QString columns =
+            QStringLiteral("SELECT m.Exam, m.%2 AS Code FROM %1 m WHERE %3 AND ").arg(table, id, scope);
+        const QVariant page = a.rowsWanted();
+        return d.query(QStringLiteral("SELECT * FROM (SELECT * FROM (%1%2 ORDER BY m.Exam, m.%4 LIMIT ?) AS n"
+                                      " UNION SELECT * FROM (%1%3 ORDER BY LOWER(m.Exam), m.%4 LIMIT ?) AS c) AS p"
+                                      " ORDER BY Exam, Code LIMIT ?")
+                           .arg(columns, db::StartsWith::condition(QStringLiteral("m.Exam")),
+                                db::StartsWith::condition(QStringLiteral("m.") + id), id),
+                       scopeArgs + starts + QVariantList{page} + scopeArgs + starts + QVariantList{page, page});
+    }
     throw db::DbError(QStringLiteral("Unknown search mode of the exam search"));
 }
 
@@ -94,12 +106,22 @@ Result searchStockItems(Database& d, const ProcArgs& a)
         return countResult(
             d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbInvItem m") + matches, scopeArgs + found.params)
                 .toLongLong());
-    if (mode == QLatin1String("0"))
-        return d.query(QStringLiteral("SELECT m.ItemName, m.ItemID FROM BUILD_FILE..tbInvItem m") + matches +
-                           // Sorted by an expression: ordered by the (location, name)
-                           // index, SQLite would walk the whole location.
-                           QStringLiteral(" ORDER BY LOWER(m.ItemName), m.ItemID"),
-                       scopeArgs + found.params);
+    if (mode == QLatin1String("0")) {
+        // The rows the pick list shows: the first items by name, read from
+        // the location's name index, and the first by code, from its key,
+        // each stopping there, merged. The codes' part sorts by an
+        // expression, so that no backend walks the name index for it.
+        const QVariantList starts = db::StartsWith(text).args();
+        const QString columns =
+            QStringLiteral("SELECT m.ItemName, m.ItemID FROM BUILD_FILE..tbInvItem m WHERE %1 AND ").arg(scope);
+        const QVariant page = a.rowsWanted();
+        return d.query(QStringLiteral("SELECT * FROM (SELECT * FROM (%1%2 ORDER BY m.ItemName, m.ItemID LIMIT ?) AS n"
+                                      " UNION SELECT * FROM (%1%3 ORDER BY LOWER(m.ItemName), m.ItemID LIMIT ?) AS c)"
+                                      " AS p ORDER BY LOWER(ItemName), ItemID LIMIT ?")
+                           .arg(columns, db::StartsWith::condition(QStringLiteral("m.ItemName")),
+                                db::StartsWith::condition(QStringLiteral("m.ItemID"))),
+                       scopeArgs + starts + QVariantList{page} + scopeArgs + starts + QVariantList{page, page});
+    }
     throw db::DbError(QStringLiteral("Unknown search mode of the stock item search"));
 }
 

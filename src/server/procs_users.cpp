@@ -139,11 +139,12 @@ Result searchUsers(Database& d, const ProcArgs& a)
             d.scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin") + matches, {pattern, pattern})
                 .toLongLong());
     if (mode == QLatin1String("0"))
-        // The pick list hands back the second column.
+        // The pick list hands back the second column. A department's users
+        // are a few hundred: the page is cut from them in the statement.
         return d.query(QStringLiteral("SELECT LastName, EmployeeID, FirstName, MiddleName FROM "
                                       "PASSWORD..tbEmployeeLogin") +
-                           matches + QStringLiteral(" ORDER BY LastName, FirstName, EmployeeID"),
-                       {pattern, pattern});
+                           matches + QStringLiteral(" ORDER BY LastName, FirstName, EmployeeID LIMIT ?"),
+                       {pattern, pattern, a.rowsWanted()});
     throw db::DbError(QStringLiteral("Unknown search mode of the user search"));
 }
 

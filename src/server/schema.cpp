@@ -1,7 +1,7 @@
 #include "server/schema.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
-#include "platform/db/sqlnames.h"
+#include "server/searchtext.h"
 
 namespace talvir::server {
 
@@ -216,31 +216,14 @@ void buildFileDoctorPages(Database& d)
 }
 
 // The doctors' last names folded as the backend compares them, kept beside
-// the name as plain text: a pick list's range, page and count over thousands
-// of doctors compare its bytes, from its own index with the kinds, rather
-// than folding each name again at every comparison (citext does, on
-// PostgreSQL). The key follows every write of the name: a generated column on
-// PostgreSQL, folded with the server's collation as citext folds; on SQLite,
-// where an index on a generated column is never read alone, a column that
-// triggers keep, folded as NOCASE folds (ASCII letters, as lower() does).
+// the name as plain text (see addFoldedKey): a pick list's range, page and
+// count over thousands of doctors compare its bytes, from its own index with
+// the kinds, rather than folding each name again at every comparison (citext
+// does, on PostgreSQL).
 void buildFileDoctorNameKeys(Database& d)
 {
-    if (d.backend() == db::Backend::PostgreSQL) {
-        d.ddl("ALTER TABLE BUILD_FILE..tbCoDoctor ADD COLUMN LastNameKey TEXT COLLATE \"C\""
-              " GENERATED ALWAYS AS (lower(CAST(LastName AS TEXT) COLLATE \"default\")) STORED");
-    } else {
-        d.ddl("ALTER TABLE BUILD_FILE..tbCoDoctor ADD COLUMN LastNameKey TEXT");
-        d.exec("UPDATE BUILD_FILE..tbCoDoctor SET LastNameKey = lower(LastName)");
-        // A trigger's own statements name the tables of its file unqualified.
-        const QString table = db::mapQualifiedName(QStringLiteral("BUILD_FILE..tbCoDoctor"), d.backend());
-        const QString file = table.section(u'.', 0, 0);
-        const QString name = table.section(u'.', 1);
-        const QString trigger =
-            QStringLiteral("CREATE TRIGGER %1.%2_NameKey_%3 AFTER %4 ON %2 BEGIN"
-                           " UPDATE %2 SET LastNameKey = lower(NEW.LastName) WHERE rowid = NEW.rowid; END");
-        d.ddl(trigger.arg(file, name, QStringLiteral("Insert"), QStringLiteral("INSERT")));
-        d.ddl(trigger.arg(file, name, QStringLiteral("Update"), QStringLiteral("UPDATE OF LastName")));
-    }
+    addFoldedKey(d, QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("LastName"),
+                 QStringLiteral("LastNameKey"));
     d.ddl("DROP INDEX IF EXISTS BUILD_FILE..ix_Doctor_NameKinds");
     d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_NameKeyKinds",
                   "LastNameKey, FirstName, DoctorID, Radiologist, Sonologist, Resident, Active");

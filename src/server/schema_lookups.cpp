@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "server/schema.h"
+#include "server/searchtext.h"
 
 // What the shared look-ups and checks read: the charge-slip counters as one
 // row each, the verifier of a result and the format chosen for a request, the
@@ -139,6 +140,14 @@ void stationLookups(Database& d)
           " PRIMARY KEY (IdNum, DepartmentID))");
 }
 
+// The code search's company pick list reads the companies by their folded
+// name key in order, and counts them from that index alone.
+void buildFileCompanyNames(Database& d)
+{
+    addFoldedKey(d, QStringLiteral("BUILD_FILE..tbCoCompany"), QStringLiteral("Company"), QStringLiteral("CompanyKey"));
+    d.createIndex("BUILD_FILE..tbCoCompany", "ix_Company_NameKey", "CompanyKey, AccountNum");
+}
+
 } // namespace
 
 void registerLookupsSchema()
@@ -148,6 +157,7 @@ void registerLookupsSchema()
     Migrations::add({"NUCLEAR", 3, "one-row slip counter and verifiers of nuclear medicine", nuclearLookups});
     Migrations::add({"BUILD_FILE", 7, "companies, special HMO rates, ICU and ER rates, stations, lab exams, packages",
                      buildFileLookups});
+    Migrations::add({"BUILD_FILE", 13, "companies by their folded name key", buildFileCompanyNames});
     Migrations::add({"BILLING", 4, "ICU and ER rates of the billing-list exams", billingLookups});
     Migrations::add({"PATIENT_DATA", 4, "emergency-room visits and health-insurance membership", patientDataLookups});
     Migrations::add(

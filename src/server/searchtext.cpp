@@ -1,4 +1,5 @@
 #include "server/searchtext.h"
+#include "platform/db/database.h"
 #include "platform/db/prefix.h"
 
 namespace talvir::server {
@@ -61,6 +62,26 @@ QString KeyPrefix::inside(const QString& column)
 QString KeyPrefix::outside(const QString& column)
 {
     return QStringLiteral("(%1 IS NULL OR %1 < ? OR %1 >= ?)").arg(column);
+}
+
+void addFoldedKey(db::Database& d, const QString& table, const QString& column, const QString& key)
+{
+    if (d.backend() == db::Backend::PostgreSQL) {
+        d.ddl(QStringLiteral("ALTER TABLE %1 ADD COLUMN %3 TEXT COLLATE \"C\""
+                             " GENERATED ALWAYS AS (lower(CAST(%2 AS TEXT) COLLATE \"default\")) STORED")
+                  .arg(table, column, key));
+        return;
+    }
+    d.ddl(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(table, key));
+    d.exec(QStringLiteral("UPDATE %1 SET %3 = lower(%2)").arg(table, column, key));
+    // A trigger's own statements name the tables of its file unqualified.
+    const QString qualified = db::mapQualifiedName(table, d.backend());
+    const QString file = qualified.section(u'.', 0, 0);
+    const QString name = qualified.section(u'.', 1);
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1.%2_NameKey_%3 AFTER %4 ON %2 BEGIN"
+                                           " UPDATE %2 SET %6 = lower(NEW.%5) WHERE rowid = NEW.rowid; END");
+    d.ddl(trigger.arg(file, name, QStringLiteral("Insert"), QStringLiteral("INSERT"), column, key));
+    d.ddl(trigger.arg(file, name, QStringLiteral("Update"), QStringLiteral("UPDATE OF ") + column, column, key));
 }
 
 db::Result countResult(qint64 n)

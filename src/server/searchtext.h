@@ -4,6 +4,10 @@
 #include <QString>
 #include <QVariantList>
 
+namespace talvir::db {
+class Database;
+}
+
 namespace talvir::server {
 
 // A LIKE pattern (escape character "!") for the leading letters of a name or
@@ -39,6 +43,15 @@ class KeyPrefix {
     QString low_;
     QString high_;
 };
+
+// Adds to a table the folded key of one of its text columns, as KeyPrefix
+// searches it: filled for the rows the table holds and kept in step with
+// every later write of the column (a generated column on PostgreSQL, folded
+// with the server's collation as citext folds; on SQLite, where an index on a
+// generated column is never read alone, a column that triggers keep, folded
+// as NOCASE folds: ASCII letters, as lower() does). Columns come from the
+// caller's fixed text.
+void addFoldedKey(db::Database& d, const QString& table, const QString& column, const QString& key);
 
 // The one-row answer of a search's count mode.
 db::Result countResult(qint64 n);

@@ -41,6 +41,26 @@ class PickListPaging : public DbFixture {
         }
         db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
                   " VALUES ('PAGE', 'ZULU', 'ANA', 'Y', '1')");
+        // The suite's lists: 600 X-ray exams PAGE EXAM 000.. coded PE0000..
+        // (every tenth inactive), 600 exams of the billing list in two
+        // sections, 600 supplies and drugs of one stock location, 600 users,
+        // 600 companies.
+        for (int i = 0; i < 600; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'));
+            db().exec(
+                "INSERT INTO BUILD_FILE..tbCoXrayExam (XrayExamID, Exam, SectionID, Status) VALUES (?, ?, 'XR', ?)",
+                {QStringLiteral("PE0") + n, QStringLiteral("PAGE EXAM ") + n, i % 10 == 9 ? "I" : "A"});
+            db().exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, Status) VALUES (?, ?, ?, 'A')",
+                      {QStringLiteral("PB0") + n, i % 2 ? "MR" : "MM", QStringLiteral("page exam ") + n});
+            db().exec("INSERT INTO BUILD_FILE..tbInvItem (LocationID, ItemID, ItemName, Kind, Active)"
+                      " VALUES ('CSR', ?, ?, ?, 1)",
+                      {QStringLiteral("PS0") + n, QStringLiteral("PAGE SUPPLY ") + n, i % 3 ? "S" : "D"});
+            db().exec("INSERT INTO PASSWORD..tbEmployeeLogin (EmployeeID, LoginName, LastName, FirstName,"
+                      " PasswordHash, PasswordSalt, Iterations) VALUES (?, ?, ?, 'ANA', 'x', 'x', 1)",
+                      {QStringLiteral("PU0") + n, QStringLiteral("pageuser") + n, QStringLiteral("PAGEUSER ") + n});
+            db().exec("INSERT INTO BUILD_FILE..tbCoCompany (AccountNum, Company) VALUES (?, ?)",
+                      {QStringLiteral("PC0") + n, QStringLiteral("PAGE COMPANY ") + n});
+        }
         tx.commit();
     }
 };
@@ -59,6 +79,12 @@ TEST_F(PickListPaging, ALargeMatchListsItsFirstPageInOrderAndCountsEveryRow)
     const lookup::ListQuery radiologists{"radiology..spRadio_SearchRadiologists", {}, "0", "2"};
     const lookup::ListQuery revenue{"radiology..spRadio_SearchRevenueCodes", {"XR"}, "0", "2"};
     const lookup::ListQuery allRevenue{"radiology..spRadio_SearchRevenueCodes_AllSecs", {"XR"}, "0", "2"};
+    // The suite's pick requests.
+    const lookup::ListQuery exams{"BUILD_FILE..spSearch_Exams", {"29", ""}, "0", "2"};
+    const lookup::ListQuery otherRevenues{"BUILD_FILE..spSearch_Exams", {"21", "MR"}, "0", "2"};
+    const lookup::ListQuery supplies{"BUILD_FILE..spSearch_StockItems", {"CSR", "S"}, "0", "2"};
+    const lookup::ListQuery users{"RADIOLOGY..spRadio_SearchUsers", {}, "0", "2"};
+    const lookup::ListQuery companies{"BUILD_FILE..spSearch_Companies", {}, "0", "2"};
     const Case cases[] = {
         // The doctor coded as typed comes first, then the names in order.
         {"names, and the code typed",
@@ -74,13 +100,40 @@ TEST_F(PickListPaging, ALargeMatchListsItsFirstPageInOrderAndCountsEveryRow)
         {"every section's codes", allRevenue, "page", 500, 600, {"PAGE ITEM 000", "PAGE ITEM 001"}, "PAGE ITEM 499"},
         {"by code across sections", allRevenue, "PR05", 100, 100, {"PAGE ITEM 500"}, "PAGE ITEM 599"},
         {"nothing", radiologists, "qqq", 0, 0, {}, ""},
+        {"active exams by name", exams, "page exam", 500, 540, {"PAGE EXAM 000", "PAGE EXAM 001"}, "PAGE EXAM 554"},
+        {"exams by code", exams, "pe05", 90, 90, {"PAGE EXAM 500", "PAGE EXAM 501"}, "PAGE EXAM 598"},
+        {"one section's other revenues",
+         otherRevenues,
+         "PAGE",
+         300,
+         300,
+         {"page exam 001", "page exam 003"},
+         "page exam 599"},
+        {"a location's supplies",
+         supplies,
+         "page",
+         400,
+         400,
+         {"PAGE SUPPLY 001", "PAGE SUPPLY 002"},
+         "PAGE SUPPLY 599"},
+        {"users", users, "PAGEUSER", 500, 600, {"PAGEUSER 000", "PAGEUSER 001"}, "PAGEUSER 499"},
+        {"companies by name", companies, "page", 500, 600, {"PAGE COMPANY 000"}, "PAGE COMPANY 499"},
+        {"companies by account", companies, "PC01", 100, 100, {"PAGE COMPANY 100"}, "PAGE COMPANY 199"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lookup::PickList list;
         list.setQuery(c.query);
         list.setCriteria(c.text);
+        // The page is cut in the list's statement, not from every match.
+        bool limited = false;
+        userDb().setStatementObserver([&limited](const QString& sql, const QVariantList& params) {
+            limited = limited || (sql.contains(QLatin1String("LIMIT ?")) && !params.isEmpty() &&
+                                  params.last().toLongLong() == lookup::PickList::kPageRows);
+        });
         list.refill();
+        userDb().setStatementObserver({});
+        EXPECT_TRUE(limited);
         EXPECT_EQ(list.rows().size(), c.listed);
         EXPECT_EQ(list.total(), c.total);
         for (int i = 0; i < c.first.size() && i < list.rows().size(); ++i)
