@@ -260,7 +260,7 @@ RegisteredList registeredListOf(int kind)
 db::Result registeredPatients(db::Database& d, int kind, const QString& revenueId, bool currentOnly, int searchBy,
                               const QString& text)
 {
-    const int page = server::kPatientPage;
+    const qint64 page = server::kPatientPage;
     if (kind == suite::clsRadioSearch::kFileNum) {
         const QString columns = QStringLiteral(
             "SELECT fn.FileNum AS Code, m.LastName, m.FirstName, m.MiddleName, '' AS AdmDate, '' AS Closed,"
@@ -269,21 +269,24 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
             const db::StartsWith number(text);
             return d.query(columns + QStringLiteral(" FROM RADIOLOGY..tbRadioFileNum fn"
                                                     " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = fn.HospNum"
-                                                    " WHERE fn.RevenueID = ? AND %1 ORDER BY fn.FileNum LIMIT %2")
-                                         .arg(db::StartsWith::condition(QStringLiteral("fn.FileNum")))
-                                         .arg(page),
-                           QVariantList{revenueId} + number.args());
+                                                    " WHERE fn.RevenueID = ? AND %1 ORDER BY fn.FileNum LIMIT ?")
+                                         .arg(db::StartsWith::condition(QStringLiteral("fn.FileNum"))),
+                           QVariantList{revenueId} + number.args() + QVariantList{page});
         }
-        const server::NameSearch n = server::nameSearch(text);
+        const server::SqlPart names = server::namesPage(
+            server::nameSearch(text),
+            {QStringLiteral(
+                 "SELECT 1 FROM RADIOLOGY..tbRadioFileNum fn WHERE fn.HospNum = pm.HospNum AND fn.RevenueID = ?"),
+             {revenueId}},
+            page);
         return d.query(
             columns +
                 QStringLiteral(
                     " FROM %1 m CROSS JOIN RADIOLOGY..tbRadioFileNum fn"
                     " WHERE fn.HospNum = m.HospNum AND fn.RevenueID = ? ORDER BY m.LastName, m.FirstName, fn.FileNum"
-                    " LIMIT %2")
-                    .arg(server::namesPage(n))
-                    .arg(page),
-            n.params + QVariantList{revenueId});
+                    " LIMIT ?")
+                    .arg(names.sql),
+            names.params + QVariantList{revenueId, page});
     }
     const bool admissions = kind == suite::clsRadioSearch::kInpatient;
     const QString visits =
@@ -307,20 +310,20 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
         const db::StartsWith number(text);
         const QString order = text.isEmpty() ? QStringLiteral("v.AdmDate DESC") : QStringLiteral("v.IdNum");
         return d.query(columns + QStringLiteral(" FROM %1 v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
-                                                " WHERE %2%3 ORDER BY %4 LIMIT %5")
+                                                " WHERE %2%3 ORDER BY %4 LIMIT ?")
                                      .arg(visits,
                                           text.isEmpty() ? QStringLiteral("1 = 1")
                                                          : db::StartsWith::condition(QStringLiteral("v.IdNum")),
-                                          current, order)
-                                     .arg(page),
-                       (text.isEmpty() ? QVariantList() : number.args()) + currentArgs);
+                                          current, order),
+                       (text.isEmpty() ? QVariantList() : number.args()) + currentArgs + QVariantList{page});
     }
-    const server::NameSearch n = server::nameSearch(text);
+    const server::SqlPart names = server::namesPage(
+        server::nameSearch(text),
+        {QStringLiteral("SELECT 1 FROM %1 v WHERE v.HospNum = pm.HospNum%2").arg(visits, current), currentArgs}, page);
     return d.query(columns + QStringLiteral(" FROM %1 m CROSS JOIN %2 v WHERE v.HospNum = m.HospNum%3"
-                                            " ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT %4")
-                                 .arg(server::namesPage(n), visits, current)
-                                 .arg(page),
-                   n.params + currentArgs);
+                                            " ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT ?")
+                                 .arg(names.sql, visits, current),
+                   names.params + currentArgs + QVariantList{page});
 }
 
 db::Result loggedInRadiologist(db::Database& d, const QString& employeeCode)

@@ -4,9 +4,10 @@
 // previous patients of a section, a patient's requests and a batch of exams,
 // and the interpretations the older system kept.
 //
-// Every list answers at most one page of rows, found through an index: a
+// Every list answers at most the rows its caller shows (a page when it says
+// none), found through an index and cut at the statement by a bound LIMIT: a
 // name search reads the patients whose surname starts with the typed letters
-// in name order and stops after a page of them, then their rows.
+// in name order and stops after that many of them, then their rows.
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
@@ -23,8 +24,6 @@ using db::Procedures;
 using db::Result;
 
 namespace {
-
-constexpr int kPage = kPatientPage;
 
 QString age(const QVariant& birth, const QDate& today)
 {
@@ -80,7 +79,7 @@ Scope scopeOf(const QString& revenueId, Flavour f, bool bySlip = false)
 // Mode "0": request numbers joined with "|" (taken whatever their section,
 // since the picker may have chosen another section's), or else a charge slip
 // of the section.
-Result requestsOf(Database& d, const QString& revenueId, const QString& criteria, Flavour f)
+Result requestsOf(Database& d, const QString& revenueId, const QString& criteria, Flavour f, qint64 rows)
 {
     QStringList numbers;
     for (const QString& part : criteria.split(u'|'))
@@ -102,51 +101,63 @@ Result requestsOf(Database& d, const QString& revenueId, const QString& criteria
         return byNumber;
     const Scope s = scopeOf(revenueId, f, true);
     return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RefNum = ?%2"
-                                  " ORDER BY r.RequestDate, r.RequestNum LIMIT %3")
-                       .arg(QLatin1String(kRequestColumns), s.sql)
-                       .arg(kPage),
-                   QVariantList{numbers.first()} + s.params);
+                                  " ORDER BY r.RequestDate, r.RequestNum LIMIT ?")
+                       .arg(QLatin1String(kRequestColumns), s.sql),
+                   QVariantList{numbers.first()} + s.params + QVariantList{rows});
 }
 
 // Mode "1": the requests of the patients whose name starts as typed.
-Result requestsByName(Database& d, const QString& revenueId, const QString& text, Flavour f)
+Result requestsByName(Database& d, const QString& revenueId, const QString& text, Flavour f, qint64 rows)
 {
-    const NameSearch n = nameSearch(text);
     const Scope s = scopeOf(revenueId, f);
+    if (f == Flavour::Cancel && !revenueId.isEmpty()) {
+        // Requests still without a result are few in a section, and most
+        // patients of a name have none: the section's open requests are read
+        // and their patients' names matched, never every patient of the name.
+        const NameSearch n = nameSearch(text, QStringLiteral("m"));
+        return d.query(
+            QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r CROSS JOIN PATIENT_DATA..tbMaster m"
+                           " WHERE m.HospNum = r.HospNum%2 AND %3 ORDER BY m.LastName, m.FirstName,"
+                           " m.HospNum, r.RequestDate DESC, r.RequestNum LIMIT ?")
+                .arg(QLatin1String(kListColumns), s.sql, n.sql),
+            s.params + n.params + QVariantList{rows});
+    }
+    const SqlPart names = namesPage(
+        nameSearch(text),
+        {QStringLiteral("SELECT 1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.HospNum = pm.HospNum") + s.sql,
+         s.params},
+        rows);
     return d.query(
         QStringLiteral("SELECT %1 FROM %2 m CROSS JOIN RADIOLOGY..tbRadiologyRequests r"
                        " WHERE r.HospNum = m.HospNum%3 ORDER BY m.LastName, m.FirstName, m.HospNum, r.RequestDate DESC,"
-                       " r.RequestNum LIMIT %4")
-            .arg(QLatin1String(kListColumns), namesPage(n), s.sql)
-            .arg(kPage),
-        n.params + s.params);
+                       " r.RequestNum LIMIT ?")
+            .arg(QLatin1String(kListColumns), names.sql, s.sql),
+        names.params + s.params + QVariantList{rows});
 }
 
 // Mode "2": the requests of the charge slips whose number starts as typed.
-Result requestsBySlip(Database& d, const QString& revenueId, const QString& text, Flavour f)
+Result requestsBySlip(Database& d, const QString& revenueId, const QString& text, Flavour f, qint64 rows)
 {
     const db::StartsWith slip(text.trimmed());
     const Scope s = scopeOf(revenueId, f, true);
     return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r"
                                   " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
-                                  " WHERE %2%3 ORDER BY r.RefNum, r.RequestNum LIMIT %4")
-                       .arg(QLatin1String(kListColumns), db::StartsWith::condition(QStringLiteral("r.RefNum")), s.sql)
-                       .arg(kPage),
-                   slip.args() + s.params);
+                                  " WHERE %2%3 ORDER BY r.RefNum, r.RequestNum LIMIT ?")
+                       .arg(QLatin1String(kListColumns), db::StartsWith::condition(QStringLiteral("r.RefNum")), s.sql),
+                   slip.args() + s.params + QVariantList{rows});
 }
 
 // The requests of the patient who holds the section's file number.
-Result requestsByFileNum(Database& d, const QString& revenueId, const QString& text, Flavour f, bool list)
+Result requestsByFileNum(Database& d, const QString& revenueId, const QString& text, Flavour f, bool list, qint64 rows)
 {
     const Scope s = scopeOf(revenueId, f);
     return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioFileNum fn"
                                   " JOIN RADIOLOGY..tbRadiologyRequests r ON r.HospNum = fn.HospNum"
                                   " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                                   " WHERE fn.RevenueID = ? AND fn.FileNum = ?%2"
-                                  " ORDER BY r.RequestDate DESC, r.RequestNum LIMIT %3")
-                       .arg(QLatin1String(list ? kListColumns : kRequestColumns), s.sql)
-                       .arg(kPage),
-                   QVariantList{revenueId, text.trimmed()} + s.params);
+                                  " ORDER BY r.RequestDate DESC, r.RequestNum LIMIT ?")
+                       .arg(QLatin1String(list ? kListColumns : kRequestColumns), s.sql),
+                   QVariantList{revenueId, text.trimmed()} + s.params + QVariantList{rows});
 }
 
 Result searchRequests(Database& d, const ProcArgs& a, Flavour f)
@@ -154,15 +165,16 @@ Result searchRequests(Database& d, const ProcArgs& a, Flavour f)
     const QString mode = a.text(0).trimmed();
     const QString revenueId = a.text(1).trimmed();
     const QString text = a.text(2);
+    const qint64 rows = listRows(a);
     if (mode == u"0")
-        return requestsOf(d, revenueId, text, f);
+        return requestsOf(d, revenueId, text, f, rows);
     if (mode == u"1")
-        return f == Flavour::FileNum ? requestsByFileNum(d, revenueId, text, f, false)
-                                     : requestsByName(d, revenueId, text, f);
+        return f == Flavour::FileNum ? requestsByFileNum(d, revenueId, text, f, false, rows)
+                                     : requestsByName(d, revenueId, text, f, rows);
     if (mode == u"2")
-        return requestsBySlip(d, revenueId, text, f);
+        return requestsBySlip(d, revenueId, text, f, rows);
     if (mode == u"3") // an official-receipt (slip) number, whole
-        return requestsOf(d, revenueId, text.section(u'|', 0, 0), f);
+        return requestsOf(d, revenueId, text.section(u'|', 0, 0), f, rows);
     throw db::DbError(QStringLiteral("The request search has no mode '%1'").arg(mode));
 }
 
@@ -242,6 +254,7 @@ Result patientList(Database& d, const ProcArgs& a)
     const int kind = a.text(0).trimmed().toInt();
     const bool byNumber = a.text(1).trimmed() == u"2";
     const QString text = a.text(2).trimmed();
+    const qint64 page = listRows(a);
     const QString details = QStringLiteral(
         "m.ZipCode, COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') AS Address, m.Sex, m.BirthDate,"
         " m.CivilStatus AS CivilStatusId, '' AS Age");
@@ -260,7 +273,8 @@ Result patientList(Database& d, const ProcArgs& a)
             sql += n.sql;
             params = n.params;
         }
-        sql += QStringLiteral(" ORDER BY c.LastName, c.FirstName, c.IdNum LIMIT %1").arg(kPage);
+        sql += QStringLiteral(" ORDER BY c.LastName, c.FirstName, c.IdNum LIMIT ?");
+        params << page;
     } else if (kind == 2) {
         sql = QStringLiteral("SELECT 'CASH' AS IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, %1,"
                              " '' AS ReqDocID, '' AS ReqDocName FROM PATIENT_DATA..tbMaster m WHERE ")
@@ -273,7 +287,8 @@ Result patientList(Database& d, const ProcArgs& a)
             sql += n.sql;
             params = n.params;
         }
-        sql += QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT %1").arg(kPage);
+        sql += QStringLiteral(" ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT ?");
+        params << page;
     } else if (kind >= 3 && kind <= 6) {
         const bool admissions = kind == 3 || kind == 6;
         const QString visits =
@@ -294,17 +309,18 @@ Result patientList(Database& d, const ProcArgs& a)
         } else if (text.isEmpty()) {
             // The latest admissions or visits first.
             sql = select + QStringLiteral(" FROM %1 v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum%2"
-                                          " WHERE 1 = 1%3 ORDER BY v.AdmDate DESC LIMIT %4")
-                               .arg(visits, doctorJoin, current)
-                               .arg(kPage);
+                                          " WHERE 1 = 1%3 ORDER BY v.AdmDate DESC LIMIT ?")
+                               .arg(visits, doctorJoin, current);
+            params << page;
         } else {
-            const NameSearch n = nameSearch(text);
+            const SqlPart names = namesPage(
+                nameSearch(text),
+                {QStringLiteral("SELECT 1 FROM %1 v WHERE v.HospNum = pm.HospNum%2").arg(visits, current), {}}, page);
             sql = select + QStringLiteral(" FROM %1 n CROSS JOIN PATIENT_DATA..tbMaster m CROSS JOIN %2 v%4"
                                           " WHERE m.HospNum = n.HospNum AND v.HospNum = m.HospNum%3"
-                                          " ORDER BY n.LastName, n.FirstName, n.HospNum, v.AdmDate DESC LIMIT %5")
-                               .arg(namesPage(n), visits, current, doctorJoin)
-                               .arg(kPage);
-            params = n.params;
+                                          " ORDER BY n.LastName, n.FirstName, n.HospNum, v.AdmDate DESC LIMIT ?")
+                               .arg(names.sql, visits, current, doctorJoin);
+            params = names.params + QVariantList{page};
         }
     } else {
         throw db::DbError(QStringLiteral("There is no patient list of kind %1").arg(kind));
@@ -364,16 +380,21 @@ Result previousPatients(Database& d, const ProcArgs& a)
                                       " ORDER BY r.RequestDate DESC LIMIT 1")
                            .arg(type),
                        {revenueId, text, text});
-    const NameSearch n = nameSearch(text);
+    const qint64 rows = listRows(a);
+    const SqlPart names = namesPage(nameSearch(text),
+                                    {QStringLiteral("SELECT 1 FROM RADIOLOGY..tbRadiologyRequests r"
+                                                    " WHERE r.HospNum = pm.HospNum AND r.RevenueID = ? AND %1")
+                                         .arg(type),
+                                     {revenueId}},
+                                    rows);
     return d.query(QStringLiteral("SELECT r.HospNum, r.IdNum, m.LastName || ', ' || m.FirstName || ' ' ||"
                                   " COALESCE(m.MiddleName, '') AS FullName, MAX(r.RequestDate) AS AdmDate"
                                   " FROM %1 m CROSS JOIN RADIOLOGY..tbRadiologyRequests r"
                                   " WHERE r.HospNum = m.HospNum AND r.RevenueID = ? AND %2"
                                   " GROUP BY r.HospNum, r.IdNum, m.LastName, m.FirstName, m.MiddleName"
-                                  " ORDER BY m.LastName, m.FirstName, r.HospNum, MAX(r.RequestDate) DESC LIMIT %3")
-                       .arg(namesPage(n), type)
-                       .arg(kPage),
-                   n.params + QVariantList{revenueId});
+                                  " ORDER BY m.LastName, m.FirstName, r.HospNum, MAX(r.RequestDate) DESC LIMIT ?")
+                       .arg(names.sql, type),
+                   names.params + QVariantList{revenueId, rows});
 }
 
 // Section number, current registrations ("1": requested in the last 30
@@ -392,6 +413,7 @@ Result requestMaster(Database& d, const ProcArgs& a)
     const QString radiologist = a.text(3).trimmed();
     const bool verified = a.text(4).trimmed() == u"1";
     const QString patientType = a.text(5).trimmed();
+    const qint64 rows = listRows(a);
     QString filter = QStringLiteral(" AND r.RevenueID = ?");
     QVariantList params{revenueId};
     if (current) {
@@ -414,26 +436,28 @@ Result requestMaster(Database& d, const ProcArgs& a)
         "SELECT m.HospNum AS Code, m.LastName, m.FirstName, m.MiddleName, MAX(r.RequestNum) AS RequestNum,"
         " MAX(r.RequestDate) AS LastRequest");
     if (text.isEmpty())
-        // The latest requests of the section first.
+        // The latest requests of the section first: the patients of the
+        // latest requests, five requests read for each patient listed.
         return d.query(columns + QStringLiteral(" FROM (SELECT rq.HospNum, rq.RequestNum, rq.RequestDate"
                                                 " FROM RADIOLOGY..tbRadiologyRequests rq WHERE 1 = 1%1"
-                                                " ORDER BY rq.RequestDate DESC LIMIT %2) r"
+                                                " ORDER BY rq.RequestDate DESC LIMIT ?) r"
                                                 " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                                                 " GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
-                                                " ORDER BY MAX(r.RequestDate) DESC LIMIT %3")
-                                     .arg(QString(filter).replace(QLatin1String(" r."), QLatin1String(" rq.")))
-                                     .arg(kPage * 5)
-                                     .arg(kPage),
-                       params);
-    const NameSearch n = nameSearch(text);
+                                                " ORDER BY MAX(r.RequestDate) DESC LIMIT ?")
+                                     .arg(QString(filter).replace(QLatin1String(" r."), QLatin1String(" rq."))),
+                       params + QVariantList{rows * 5, rows});
+    const SqlPart names = namesPage(
+        nameSearch(text),
+        {QStringLiteral("SELECT 1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.HospNum = pm.HospNum") + filter,
+         params},
+        rows);
     return d.query(
         columns +
             QStringLiteral(" FROM %1 m CROSS JOIN RADIOLOGY..tbRadiologyRequests r"
                            " WHERE r.HospNum = m.HospNum%2 GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
-                           " ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT %3")
-                .arg(namesPage(n), filter)
-                .arg(kPage),
-        n.params + params);
+                           " ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT ?")
+                .arg(names.sql, filter),
+        names.params + params + QVariantList{rows});
 }
 
 // Hospital number, section revenue id: the patient's requests, newest first.
@@ -441,9 +465,8 @@ Result requestFile(Database& d, const ProcArgs& a)
 {
     return d.query(QStringLiteral("SELECT r.RequestNum, r.RefNum AS SlipNum, r.RequestDate, r.Status, r.Exam"
                                   " FROM RADIOLOGY..tbRadiologyRequests r WHERE r.HospNum = ? AND r.RevenueID = ?"
-                                  " ORDER BY r.RequestDate DESC, r.RequestNum LIMIT %1")
-                       .arg(kPage * 5),
-                   {a.text(0).trimmed(), a.text(1).trimmed()});
+                                  " ORDER BY r.RequestDate DESC, r.RequestNum LIMIT ?"),
+                   {a.text(0).trimmed(), a.text(1).trimmed(), listRows(a, kPatientPage * 5)});
 }
 
 // Request number, section revenue id: the exams of the same patient's slip
@@ -455,17 +478,16 @@ Result examsOfBatch(Database& d, const ProcArgs& a)
                                   " JOIN RADIOLOGY..tbRadiologyRequests b ON b.RefNum = a.RefNum"
                                   " AND b.HospNum = a.HospNum AND b.RevenueID = ?"
                                   " WHERE a.RequestNum = ? AND (b.Status = 'X' OR b.RequestNum = a.RequestNum)"
-                                  " ORDER BY b.RequestNum LIMIT %1")
-                       .arg(kPage),
-                   {a.text(1).trimmed(), a.text(0).trimmed()});
+                                  " ORDER BY b.RequestNum LIMIT ?"),
+                   {a.text(1).trimmed(), a.text(0).trimmed(), listRows(a)});
 }
 
 // Film file number: the interpretations the older system kept.
 Result dosInterpretations(Database& d, const ProcArgs& a)
 {
     return d.query(QStringLiteral("SELECT Interpretation, ResultDate FROM RADIOLOGY..tbDOSInterpretation"
-                                  " WHERE FileNum = ? ORDER BY ResultDate, EntryID"),
-                   {a.text(0).trimmed()});
+                                  " WHERE FileNum = ? ORDER BY ResultDate, EntryID LIMIT ?"),
+                   {a.text(0).trimmed(), a.rowsWanted()});
 }
 
 } // namespace

@@ -1,7 +1,13 @@
 #include "server/searchpatients.h"
 #include "platform/db/prefix.h"
+#include "platform/db/procedures.h"
 
 namespace talvir::server {
+
+qint64 listRows(const db::ProcArgs& a, qint64 page)
+{
+    return a.rowLimit() > 0 ? a.rowLimit() : page;
+}
 
 NameSearch nameSearch(const QString& typed, const QString& alias)
 {
@@ -19,12 +25,12 @@ NameSearch nameSearch(const QString& typed, const QString& alias)
     return n;
 }
 
-QString namesPage(const NameSearch& n)
+SqlPart namesPage(const NameSearch& n, const SqlPart& rowsOf, qint64 rows)
 {
-    return QStringLiteral("(SELECT pm.HospNum, pm.LastName, pm.FirstName, pm.MiddleName FROM PATIENT_DATA..tbMaster pm"
-                          " WHERE %1 ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT %2)")
-        .arg(n.sql)
-        .arg(kPatientPage);
+    return {QStringLiteral("(SELECT pm.HospNum, pm.LastName, pm.FirstName, pm.MiddleName FROM PATIENT_DATA..tbMaster pm"
+                           " WHERE %1 AND EXISTS (%2) ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT ?)")
+                .arg(n.sql, rowsOf.sql),
+            n.params + rowsOf.params + QVariantList{rows}};
 }
 
 } // namespace talvir::server

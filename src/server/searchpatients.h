@@ -2,25 +2,41 @@
 #include <QString>
 #include <QVariantList>
 
+namespace talvir::db {
+class ProcArgs;
+}
+
 namespace talvir::server {
 
 // A page of a patient list: what one search shows at most.
 inline constexpr int kPatientPage = 200;
 
+// The rows a patient or request list reads at most: the caller's row limit,
+// or `page` when the caller sets none, so that a search never reads every
+// match. Bound to the statement's LIMIT.
+qint64 listRows(const db::ProcArgs& a, qint64 page = kPatientPage);
+
+// A piece of SQL with the values of its placeholders, in their order.
+struct SqlPart {
+    QString sql;
+    QVariantList params;
+};
+
 // How a clerk types a patient's name: the surname's first letters,
 // optionally a comma and the first name's first letters ("SANTOS, JU"); case
 // does not matter. The condition is on the name columns of the given alias,
 // served by the master file's name index.
-struct NameSearch {
-    QString sql;
-    QVariantList params;
-};
+using NameSearch = SqlPart;
 NameSearch nameSearch(const QString& typed, const QString& alias = QStringLiteral("pm"));
 
-// A page of patients of the master file whose name starts as typed, in name
-// order, as a derived table (HospNum, LastName, FirstName, MiddleName): the
-// inner part of every name search, so that a short name never reads the
-// whole master file.
-QString namesPage(const NameSearch& n);
+// The first `rows` patients of the master file whose name starts as typed
+// and who have a row in the list (`rowsOf`: a SELECT of those rows, their
+// patient the outer alias pm), in name order, as a derived table (HospNum,
+// LastName, FirstName, MiddleName): the inner part of every name search, read
+// in the order of the name index and stopping there, so that a short name
+// never reads the whole master file. Each patient of the page has a row, so
+// the page's rows are the list's first rows, however many patients before
+// them have none.
+SqlPart namesPage(const NameSearch& n, const SqlPart& rowsOf, qint64 rows);
 
 } // namespace talvir::server

@@ -4,7 +4,9 @@
 #include "patients/patientlookups.h"
 #include "patients/screens.h"
 #include "patients_fixture.h"
+#include "platform/db/procedures.h"
 #include "platform/ui/screens.h"
+#include "server/searchpatients.h"
 #include "suite/components.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +272,119 @@ TEST_F(PatientLookups, TheRegisteredListFollowsItsChoices)
     EXPECT_EQ(codes(206, false, 0, "SAN"), QStringList{"X-0042"});
     EXPECT_EQ(codes(206, false, 1, "X-"), QStringList{"X-0042"});
     EXPECT_EQ(cleanedSearchText("  O'BRIEN "), "O`BRIEN");
+}
+
+// A department where a name, a slip, a patient and a file each match more
+// rows than a page: 205 patients SANTOS, each admitted, seen as an
+// out-patient and walked in, with a pending and a done X-ray request on a
+// slip of their own; the first of them with twelve more requests on one slip.
+class LongPatientLists : public PatientsFixture {
+  protected:
+    void SetUp() override
+    {
+        PatientsFixture::SetUp();
+        db::Transaction tx(db());
+        for (int i = 0; i < server::kPatientPage + 5; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
+            const QString hosp = "HL" + n;
+            // First names out of number order, so that name order is not insertion order.
+            givenPatient(hosp, "SANTOS", QStringLiteral("P%1").arg((i * 37) % 211, 3, 10, QChar(u'0')), "M", "Pasig");
+            const QDateTime at = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(i) * 3600);
+            db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate) VALUES (?, ?, ?)",
+                      {"AL" + n, hosp, at});
+            db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate) VALUES (?, ?, ?)",
+                      {"OL" + n, hosp, at});
+            db().exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName) VALUES (?, ?,"
+                      " 'SANTOS', ?)",
+                      {"WL" + n, hosp, "P" + n});
+            for (int k = 0; k < 2; ++k)
+                db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum,"
+                          " ItemID, Exam, RequestDate, PatientType, Status) VALUES (?, 'XR', ?, ?, ?, 'XR001',"
+                          " 'CHEST PA', ?, 'O', ?)",
+                          {QStringLiteral("L%1%2").arg(n).arg(k), hosp, "OL" + n, "SL" + n, at.addSecs(k * 60),
+                           k ? "R" : "X"});
+        }
+        for (int k = 0; k < 12; ++k)
+            db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum,"
+                      " ItemID, Exam, RequestDate, PatientType) VALUES (?, 'XR', 'HL0000', 'OL0000', 'SLBIG', 'XR001',"
+                      " 'CHEST PA', ?, 'O')",
+                      {QStringLiteral("LB%1").arg(k, 2, 10, QChar(u'0')),
+                       QDateTime(QDate(2025, 6, 1), QTime(9, 0)).addDays(k)});
+        db().exec(
+            "INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum) VALUES ('XR', 'HL0000', 'XL-1')");
+        for (int k = 0; k < 12; ++k)
+            db().exec("INSERT INTO RADIOLOGY..tbDOSInterpretation (FileNum, ResultDate, Interpretation) VALUES"
+                      " ('XL-1', ?, 'Normal.')",
+                      {QDateTime(QDate(2004, 1, 1), QTime(10, 0)).addDays(k)});
+        tx.commit();
+    }
+
+    // The procedure itself, without the layer that cuts what it answers.
+    db::Result run(const char* procedure, const QVariantList& args, int rowLimit)
+    {
+        const db::Procedure* p = db::Procedures::find(QLatin1String(procedure));
+        if (!p) {
+            ADD_FAILURE() << "no procedure " << procedure;
+            return {};
+        }
+        return (*p)(db(), db::ProcArgs(args, rowLimit));
+    }
+
+    static std::vector<std::string> rowsOf(const db::Result& rows)
+    {
+        std::vector<std::string> out;
+        for (const db::Row& r : rows) {
+            QStringList cells;
+            for (int c = 0; c < r.size(); ++c)
+                cells << r.at(c).toString();
+            out.push_back(cells.join(u'|').toStdString());
+        }
+        return out;
+    }
+    static std::vector<std::string> firstOf(const std::vector<std::string>& rows, size_t n)
+    {
+        return {rows.begin(), rows.begin() + std::min(n, rows.size())};
+    }
+};
+
+TEST_F(LongPatientLists, EachListStopsAtTheRowLimitWithItsFirstRowsInOrder)
+{
+    struct Case {
+        const char* procedure;
+        QVariantList args;
+    };
+    const Case cases[] = {
+        {"RADIOLOGY..spRadio_SearchRequest", {"1", "XR", "SANTOS"}}, // the request picker by name
+        {"RADIOLOGY..spRadio_SearchRequestCancel", {"1", "XR", "SANT"}},
+        {"RADIOLOGY..spRadio_SearchRequest", {"2", "XR", "SL"}}, // by slip number
+        {"RADIOLOGY..spRadio_SearchRequest", {"0", "XR", "SLBIG"}},
+        {"RADIOLOGY..spRadio_SearchRequestFileNum", {"1", "XR", "XL-1"}},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"1", "1", "SANTOS"}}, // walk-ins
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"2", "1", "SANTOS"}}, // every patient
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", "santos"}}, // admitted
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", ""}},       // current admissions, latest first
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"4", "1", "SANTOS, P1"}},
+        {"Radiology.dbo.Radio_SearchPreviousPatient", {"XR", "O", "1", "SANTOS"}},
+        {"RADIOLOGY..spRadio_RequestMaster", {"2", "", "SANTOS", "", "1", ""}},
+        {"RADIOLOGY..spRadio_RequestMaster", {"2", "", "", "", "1", ""}}, // latest requests
+        {"RADIOLOGY..spRadio_RequestFile", {"HL0000", "XR"}},
+        {"RADIOLOGY..spRadio_GetPatientExamsbyBatch", {"LB00", "XR"}},
+        {"Radiology..sp_get_DOS_Interpretation", {"XL-1"}},
+    };
+    constexpr int kLimit = 7;
+    for (const Case& c : cases) {
+        const QString what = QLatin1String(c.procedure) + u' ' + c.args.value(0).toString() + u' ' +
+                             c.args.value(c.args.size() > 3 ? 3 : 2).toString();
+        const std::vector<std::string> all = rowsOf(run(c.procedure, c.args, 1000));
+        ASSERT_GT(all.size(), size_t(kLimit)) << what.toStdString();
+        EXPECT_EQ(rowsOf(run(c.procedure, c.args, kLimit)), firstOf(all, kLimit)) << what.toStdString();
+    }
+    // Without a limit, a name search still reads one page, the first in name order.
+    const auto page = rowsOf(run("RADIOLOGY..Radio_CashAssessmentInfo", {"2", "1", "SANTOS"}, 0));
+    ASSERT_EQ(page.size(), size_t(server::kPatientPage));
+    EXPECT_EQ(page, firstOf(rowsOf(run("RADIOLOGY..Radio_CashAssessmentInfo", {"2", "1", "SANTOS"}, 1000)),
+                            server::kPatientPage));
+    EXPECT_EQ(run("RADIOLOGY..spRadio_SearchRequest", {"1", "XR", "SANT"}, 0).size(), server::kPatientPage);
 }
 
 } // namespace
