@@ -89,7 +89,8 @@ std::vector<Operation> operations()
              d.call("Radiology..sp_Radiology_Search_User", {"2", "user1204", "06/15/2025", "06/15/2025", "E1204", ""});
          },
          [](Native& n, int) {
-             n.run(QLatin1String(kSessions) + QLatin1String(" AND l.EmployeeID = ?"),
+             n.run(QLatin1String(kSessions) + QLatin1String(" AND l.EmployeeID = ?"
+                                                            " ORDER BY l.LoginDate DESC, l.logsequence DESC"),
                    {"2025-06-15 00:00:00", "2025-06-16 00:00:00", "E1204"});
          }});
     ops.push_back({"employees of a department", Kind::List,

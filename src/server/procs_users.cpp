@@ -294,18 +294,52 @@ constexpr int kMostEmployeesByName = 40;
 const char* kSessionsOrder = " ORDER BY l.LoginDate DESC, l.logsequence DESC";
 const char* kCommunication = "COMMU_MOD";
 
-QDate dateArgument(const QString& text)
+// Whole numbers of the digits at [from, from + count) of a text; -1 where
+// one is not a digit. Reading dates by their digits spares the format parser,
+// which costs tens of microseconds a date.
+int digitsAt(const QString& text, int from, int count)
 {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM/dd/yyyy"));
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (i >= text.size() || !text[i].isDigit())
+            return -1;
+        n = n * 10 + text[i].digitValue();
+    }
+    return n;
+}
+
+QDate dateArgument(const QString& argument)
+{
+    const QString text = argument.trimmed();
+    QDate d = text.size() == 10 && text[2] == u'/' && text[5] == u'/'
+                  ? QDate(digitsAt(text, 6, 4), digitsAt(text, 0, 2), digitsAt(text, 3, 2))
+                  : QDate();
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
     if (!d.isValid())
         throw DbError(QStringLiteral("The date \"%1\" is not a date written mm/dd/yyyy.").arg(text.trimmed()));
     return d;
 }
 
+// A list of a week's sessions shows a thousand of these: the stored text
+// ("yyyy-MM-dd hh:mm:ss", as SQLite keeps it) is read by its digits, and the
+// shown text made without a format.
 QString dateText(const db::Row& r, const QString& column)
 {
-    const QDateTime t = r.dateTime(column);
-    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")) : QString();
+    QDateTime t;
+    const QVariant v = r.value(column);
+    const QString s = v.typeId() == QMetaType::QString ? v.toString() : QString();
+    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':')
+        t = QDateTime(QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)),
+                      QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)));
+    if (!t.isValid())
+        t = r.dateTime(column);
+    if (!t.isValid())
+        return {};
+    const QDate d = t.date();
+    const QTime h = t.time();
+    return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d", d.month(), d.day(), d.year(), h.hour(), h.minute(),
+                             h.second());
 }
 
 // Mode '1': the sessions of the users the text names (every user when it is
@@ -327,7 +361,11 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
     const bool communication = section.compare(QLatin1String(kCommunication), Qt::CaseInsensitive) == 0;
 
     QString sql = QString::fromLatin1(kSessions);
-    QVariantList values{QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))};
+    // The days' bounds as the layer binds a date and time, written without a format.
+    const auto dayStart = [](const QDate& d) {
+        return QString::asprintf("%04d-%02d-%02d 00:00:00", d.year(), d.month(), d.day());
+    };
+    QVariantList values{dayStart(from), dayStart(to.addDays(1))};
     if (mode == QLatin1String("2")) {
         sql += QLatin1String(kSessionsOfEmployee);
         values << a.text(4).trimmed();
@@ -372,11 +410,11 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
         else
             out.push_back({seq, code, login, name, in, outAt, remarks});
     }
-    const QStringList columns =
-        communication
-            ? QStringList{"LogSequence", "EmployeeID", "UserID", "LoginDate", "UserName", "LogoutDate", "Activities"}
-            : QStringList{"LogSequence", "EmployeeID", "UserID", "UserName", "LoginDate", "LogoutDate", "Activities"};
-    return Result::make(columns, out);
+    static const QStringList communicationColumns = {"LogSequence", "EmployeeID", "UserID",    "LoginDate",
+                                                     "UserName",    "LogoutDate", "Activities"};
+    static const QStringList columns = {"LogSequence", "EmployeeID", "UserID",    "UserName",
+                                        "LoginDate",   "LogoutDate", "Activities"};
+    return Result::make(communication ? communicationColumns : columns, out);
 }
 
 } // namespace
