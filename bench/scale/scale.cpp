@@ -1,4 +1,5 @@
 #include "scale.h"
+#include <QDateTime>
 
 namespace talvir::bench {
 
@@ -17,21 +18,18 @@ const char* kindName(Kind kind)
     return "";
 }
 
+QString runKey(const char* prefix, int i)
+{
+    static const QString run = QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    return QStringLiteral("%1%2-%3").arg(QLatin1String(prefix), run).arg(i);
+}
+
 const std::vector<Topic>& topics()
 {
     // One line per topic.
     static const std::vector<Topic> all = {
-        coreTopic(),
-        usersTopic(),
-        noticesTopic(),
-        lookupsTopic(),
-        filmsTopic(),
-        resultsTopic(),
-        outPatientTopic(),
-        worklistTopic(),
-        inPatientTopic(),
-        patientsTopic(),
-        resultEntryTopic(),
+        coreTopic(),       usersTopic(),    noticesTopic(),   lookupsTopic(),  filmsTopic(),       resultsTopic(),
+        outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(),
     };
     return all;
 }

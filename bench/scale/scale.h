@@ -52,6 +52,10 @@ const QStringList& largeTables();
 // A key that differs from run to run, spread over a table of `size` rows.
 qint64 spread(int i, qint64 size);
 
+// The key of a row that a bare save adds: unique to this run of the
+// benchmark, so that a run on a kept fill never meets an earlier run's rows.
+QString runKey(const char* prefix, int i);
+
 // Keys the fills and operations share: run i's patient, request, doctor...
 QString patientNum(qint64 i);
 QString requestNum(qint64 i);

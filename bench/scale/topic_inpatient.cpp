@@ -122,7 +122,7 @@ std::vector<Operation> operations()
                        n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
                              " RETURNING CSlip - 1");
                        for (const auto& l : e.lines) {
-                           const QString request = QStringLiteral("NI%1-%2").arg(i).arg(l.row);
+                           const QString request = runKey("NI", i) + QStringLiteral("-%1").arg(l.row);
                            n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum,"
                                  " RefNum, ItemID, Exam, RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount,"
                                  " UserID, Status, swfin, Quantity, RoomID, ImagingReason)"

@@ -152,7 +152,7 @@ std::vector<Operation> operations()
                    [](Native& n, int i) {
                        // The same writes as bare statements in one transaction.
                        const requests::OutPatientEntry e = entryOf(i);
-                       const QString request = QStringLiteral("NO%1").arg(i);
+                       const QString request = runKey("NO", i);
                        n.beginWrite();
                        n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
                              " RETURNING CSlip - 1");
