@@ -28,6 +28,8 @@ void showStored(const QString& stored, QTextDocument& document)
 
 QString plainOf(const QString& stored)
 {
+    if (stored.isEmpty()) // a request without text yet: no document to lay out
+        return {};
     QTextDocument document;
     showStored(stored, document);
     return document.toPlainText();

@@ -2,6 +2,7 @@
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include <map>
 
 // The stored procedures of result entry. Each works on the section whose
 // number ("1" CT scan ... "7" nuclear) it is given; table names come only from
@@ -62,6 +63,22 @@ QVariant dateOrNull(const QVariant& v)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
+// The statement of each section, made once: its table names are fixed, and
+// opening a request would otherwise write two long statements anew.
+class SectionStatements {
+  public:
+    explicit SectionStatements(QString (*make)(const SectionTables&))
+    {
+        for (int n = 1; n <= 7; ++n)
+            if (const SectionTables* s = sectionOfNumber(QString::number(n)))
+                made_.emplace(s, make(*s));
+    }
+    const QString& of(const SectionTables& s) const { return made_.at(&s); }
+
+  private:
+    std::map<const SectionTables*, QString> made_;
+};
+
 // A doctor's name as result entry shows it: "FIRST MIDDLE LAST".
 constexpr auto kDoctorName = "TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.MiddleName, '') || ' ' ||"
                              " COALESCE(%1.LastName, ''))";
@@ -79,29 +96,57 @@ QString personName(const char* alias)
         .arg(QLatin1String(alias));
 }
 
+QString loadResultRequestSql(const SectionTables& s)
+{
+    return QStringLiteral(
+               "SELECT q.RequestNum, q.HospNum, q.IdNum, q.RefNum, q.Code, q.Description, q.RequestDate AS TransDate,"
+               " q.DoctorID, %1 AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
+               " q.RadTech, COALESCE(NULLIF(%2, ', '), NULLIF(%3, ', '), '') AS RadTechName, q.ExamDate,"
+               " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
+               " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID"
+               " FROM %4 q"
+               " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+               " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
+               " LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q.IdNum"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = q.DoctorID"
+               " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
+               " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
+               " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
+               " WHERE q.RequestNum = ?")
+        .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable));
+}
+
 // Section number, request number: the request as result entry opens it,
 // with its patient, requesting doctor, stored technologist and file number.
 Result loadResultRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_LoadResultRequest");
-    return d.query(
-        QStringLiteral(
-            "SELECT q.RequestNum, q.HospNum, q.IdNum, q.RefNum, q.Code, q.Description, q.RequestDate AS TransDate,"
-            " q.DoctorID, %1 AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
-            " q.RadTech, COALESCE(NULLIF(%2, ', '), NULLIF(%3, ', '), '') AS RadTechName, q.ExamDate,"
-            " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
-            " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID"
-            " FROM %4 q"
-            " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
-            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
-            " LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q.IdNum"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = q.DoctorID"
-            " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
-            " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
-            " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
-            " WHERE q.RequestNum = ?")
-            .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable)),
-        {a.text(1).trimmed()});
+    static const SectionStatements statements(loadResultRequestSql);
+    return d.query(statements.of(s), {a.text(1).trimmed()});
+}
+
+QString inquiryResultSql(const SectionTables& s)
+{
+    return QStringLiteral(
+               "SELECT res.RequestNum, res.HospNum, res.IdNum, res.ControlNum, res.Examination, res.ExamID,"
+               " res.TransDate, res.DoctorID, %1 AS Doctor, res.RadiologistID, %2 AS Radiologist, res.FileNum,"
+               " res.RoomID, res.EquipmentCode, res.EquipmentUsed, res.ResultDate, res.ExamDate, res.TranscribedByID,"
+               " res.VerifyByID, res.VerifyDate, res.ResultCode, res.CoRadiologistID, %3 AS CoRadiologist,"
+               " res.CoRadiologistID3, %4 AS CoRadiologist3, res.CoRadiologistID4, %5 AS CoRadiologist4,"
+               " res.RadTech, COALESCE(NULLIF(%6, ', '), NULLIF(%7, ', '), '') AS RadTechName,"
+               " res.Interpretation, res.PlainText, res.InterpretationCode, res.PrevInterpretation,"
+               " COALESCE(res.EditCount, 0) AS EditCount, COALESCE(res.SaveCount, 0) AS SaveCount"
+               " FROM %8 res"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = res.DoctorID"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor co2 ON co2.DoctorID = res.CoRadiologistID"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor co3 ON co3.DoctorID = res.CoRadiologistID3"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
+               " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = res.RadTech"
+               " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.RadTech"
+               " WHERE res.RequestNum = ? ORDER BY res.ResultID")
+        .arg(doctorName("doc"), doctorName("rad"), doctorName("co2"), doctorName("co3"), doctorName("co4"),
+             personName("rt"), personName("e"), table(s.resultTable));
 }
 
 // Section number, request number: the saved result of the request with the
@@ -109,28 +154,8 @@ Result loadResultRequest(Database& d, const ProcArgs& a)
 Result inquiryResult(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_InquiryResult");
-    return d.query(
-        QStringLiteral(
-            "SELECT res.RequestNum, res.HospNum, res.IdNum, res.ControlNum, res.Examination, res.ExamID,"
-            " res.TransDate, res.DoctorID, %1 AS Doctor, res.RadiologistID, %2 AS Radiologist, res.FileNum,"
-            " res.RoomID, res.EquipmentCode, res.EquipmentUsed, res.ResultDate, res.ExamDate, res.TranscribedByID,"
-            " res.VerifyByID, res.VerifyDate, res.ResultCode, res.CoRadiologistID, %3 AS CoRadiologist,"
-            " res.CoRadiologistID3, %4 AS CoRadiologist3, res.CoRadiologistID4, %5 AS CoRadiologist4,"
-            " res.RadTech, COALESCE(NULLIF(%6, ', '), NULLIF(%7, ', '), '') AS RadTechName,"
-            " res.Interpretation, res.PlainText, res.InterpretationCode, res.PrevInterpretation,"
-            " COALESCE(res.EditCount, 0) AS EditCount, COALESCE(res.SaveCount, 0) AS SaveCount"
-            " FROM %8 res"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = res.DoctorID"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor co2 ON co2.DoctorID = res.CoRadiologistID"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor co3 ON co3.DoctorID = res.CoRadiologistID3"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
-            " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = res.RadTech"
-            " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.RadTech"
-            " WHERE res.RequestNum = ? ORDER BY res.ResultID")
-            .arg(doctorName("doc"), doctorName("rad"), doctorName("co2"), doctorName("co3"), doctorName("co4"),
-                 personName("rt"), personName("e"), table(s.resultTable)),
-        {a.text(1).trimmed()});
+    static const SectionStatements statements(inquiryResultSql);
+    return d.query(statements.of(s), {a.text(1).trimmed()});
 }
 
 // Section number, request number, verifier code: what a save checks inside
