@@ -7,7 +7,7 @@
 namespace talvir::StoredProcs {
 
 namespace {
-constexpr QLatin1String kDrawCounter("UPDATE %1 SET %2 = %2 + 1 WHERE CounterKey = 1 RETURNING %2 - 1 AS Issued");
+constexpr QLatin1String kDrawCounter("UPDATE %1 SET %2 = %2 + 1 WHERE CounterKey = 1%3 RETURNING %2 - 1 AS Issued");
 } // namespace
 
 qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section)
@@ -17,13 +17,10 @@ qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section)
     // The table and column come from the fixed section table.
     const QString table = QString::fromLatin1(section.slipCounterTable);
     const QString column = QString::fromLatin1(section.slipCounterColumn);
-    db::Transaction tx(d, db::Writers::Rows);
-    const db::Result r = d.query(QString(kDrawCounter).arg(table, column));
+    const db::Result r = d.draw(table, QString(kDrawCounter).arg(table, column));
     if (r.size() != 1)
         throw db::DbError(QStringLiteral("The charge-slip counter %1 has no row.").arg(table));
-    const qint64 issued = r.first().toLongLong(QStringLiteral("Issued"));
-    tx.commit();
-    return issued;
+    return r.first().toLongLong(QStringLiteral("Issued"));
 }
 
 QString GetNextChargeSlip(const QString& revenueCode)

@@ -29,15 +29,17 @@ Result userLogin(Database& d, const ProcArgs& a)
 {
     // sequence, employee id, remarks, log-in time, log-out time
     QString seq = a.text(0).trimmed();
-    // A drawn number and a new row: nothing read decides the write, so
-    // log-ins and other such saves need not wait for each other.
-    db::Transaction tx(d, db::Writers::Rows);
-    if (seq.isEmpty())
-        seq = QString::number(nextLoginSequence(d));
     QDateTime at = readDateText(a.text(3));
     if (!at.isValid())
         at = d.serverNow();
     const QDateTime out = readDateText(a.text(4));
+    // A drawn number and a new row: nothing read decides the write, so
+    // log-ins and other such saves need not wait for each other. The
+    // counter's row stays locked from the draw to the commit: the draw comes
+    // last, right before the one insert.
+    db::Transaction tx(d, db::Writers::Rows);
+    if (seq.isEmpty())
+        seq = QString::number(nextLoginSequence(d));
     d.exec(QStringLiteral(
                "INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate, LogOutDate) "
                "VALUES (?, ?, ?, ?, ?)"),

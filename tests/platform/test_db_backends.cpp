@@ -306,13 +306,14 @@ TEST_F(DbBackend, ReadDecideWriteInATransactionLosesNoUpdate)
 // Draws of a counter run beside each other (their transactions only lock
 // rows), but never beside a rule that reads the counter, decides and writes
 // it, nor inside one: a rule begun within a draw's transaction makes it one at
-// a time. Nothing is lost and no number comes twice.
+// a time. A draw alone is a save of its own; one inside a save holds the
+// counter until the save commits. Nothing is lost and no number comes twice.
 TEST_F(DbBackend, RowLockedSavesNeverRunBesideARuleThatReadsAndWrites)
 {
     migrate(*db);
     db->nextNumber("mixed");
-    enum class Work { Draw, Rule, RuleInsideADraw };
-    const Work kinds[] = {Work::Draw, Work::Draw, Work::Rule, Work::RuleInsideADraw};
+    enum class Work { Draw, DrawInASave, Rule, RuleInsideADraw };
+    const Work kinds[] = {Work::Draw, Work::Draw, Work::DrawInASave, Work::Rule, Work::RuleInsideADraw};
     constexpr int rounds = 20;
     std::vector<std::thread> threads;
     std::vector<std::vector<qint64>> drawn(std::size(kinds));
@@ -324,6 +325,13 @@ TEST_F(DbBackend, RowLockedSavesNeverRunBesideARuleThatReadsAndWrites)
                 for (int i = 0; i < rounds; ++i) {
                     if (kinds[w] == Work::Draw) {
                         drawn[w].push_back(own->nextNumber("mixed"));
+                        continue;
+                    }
+                    if (kinds[w] == Work::DrawInASave) {
+                        Transaction save(*own, Writers::Rows);
+                        drawn[w].push_back(own->nextNumber("mixed"));
+                        own->nextNumber("other");
+                        save.commit();
                         continue;
                     }
                     Transaction outer(*own, kinds[w] == Work::Rule ? Writers::OneAtATime : Writers::Rows);
@@ -350,7 +358,7 @@ TEST_F(DbBackend, RowLockedSavesNeverRunBesideARuleThatReadsAndWrites)
         EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
         numbers.insert(mine.begin(), mine.end());
     }
-    EXPECT_EQ(numbers.size(), size_t(2 * rounds));
+    EXPECT_EQ(numbers.size(), size_t(3 * rounds));
 }
 
 // Several workstations starting at once on a new database (or after an

@@ -363,25 +363,32 @@ void Database::rollback()
 
 qint64 Database::nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed)
 {
-    static const QString update =
-        QStringLiteral("UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ? RETURNING Value");
     // The counter's row is locked by the update that reads it, and a new
     // counter's row is made at most once: draws of other counters, and other
-    // such saves, need not wait.
-    Transaction tx(*this, Writers::Rows);
-    Result r = query(update, {counter});
+    // such saves, need not wait. Inside a save the row stays locked until
+    // the save commits, so a save draws as late as it can, and the draw
+    // takes no savepoint of its own (one statement fails whole, and a draw
+    // that failed fails the save).
+    static const QString update =
+        QStringLiteral("UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ?%1 RETURNING Value");
+    Result r = draw(counter, update, {counter});
     if (r.empty()) {
+        Transaction tx(*this, Writers::Rows);
         const qint64 start = seed ? seed(*this) : 0;
         exec(QStringLiteral("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES (?, ?) "
                             "ON CONFLICT (CounterName) DO NOTHING"),
              {counter, start});
-        r = query(update, {counter});
+        r = draw(counter, update, {counter});
         if (r.empty())
             throw DbError(QStringLiteral("Counter %1 could not be created.").arg(counter));
+        tx.commit();
     }
-    const qint64 value = r.first().toLongLong(QStringLiteral("Value"));
-    tx.commit();
-    return value;
+    return r.first().toLongLong(QStringLiteral("Value"));
+}
+
+Result Database::draw(const QString& counter, const QString& sql, const QVariantList& params)
+{
+    return query(sql.arg(dialect_->drawSql(counter, depth_ == 0)), params);
 }
 
 void Database::setCommandTimeout(int seconds)

@@ -91,6 +91,15 @@ class Database {
     // after the value `seed` returns (for example the largest number already used).
     qint64 nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed = {});
 
+    // Runs one statement that draws from a counter's row, "UPDATE t SET n =
+    // n + 1 WHERE key = ?%1 RETURNING n", its last placeholder %1 taking the
+    // layer's condition: workstations drawing from the same counter wait for
+    // it in turn, the longest waiting first, rather than racing for the row
+    // each time it is released. Outside a transaction the statement is a
+    // save of its own (a Rows one), begun, drawn and committed in one round
+    // trip: nothing of the workstation's runs while it holds the row.
+    Result draw(const QString& counter, const QString& sql, const QVariantList& params = {});
+
     // Limits how long one statement may run (the original's command time-out).
     void setCommandTimeout(int seconds);
 
@@ -135,7 +144,7 @@ class Database {
     std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
     int depth_ = 0;
-    bool rowsOnly_ = false; // the open transaction runs beside other Rows transactions
+    bool rowsOnly_ = false;   // the open transaction runs beside other Rows transactions
     int oneAtATimeLevel_ = 0; // the level whose (sub)transaction holds the lock that ended that
 };
 
@@ -178,6 +187,10 @@ class Dialect {
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }
+    // The condition of Database::draw (empty where the database has one
+    // writer at a time anyway); alone: the draw is a transaction of its own
+    // and takes what a Rows transaction's begin takes.
+    virtual QString drawSql(const QString& counter, bool alone) const { return {}; }
     // A statement's text after its names were mapped: the backend's words for
     // what the original server understood (none by default).
     virtual QString statement(const QString& mappedSql) const { return mappedSql; }

@@ -16,6 +16,27 @@ namespace {
 // OneAtATime one. Readers are never blocked.
 constexpr qint64 writerLockKey = 0x54414C564952; // "TALVIR"
 
+// The turn of a counter (Database::draw): a lock of the counter's own,
+// keyed by this class and a hash of the counter's name, taken by the
+// statement that draws, just before it locks the counter's row, and held to
+// the end of the save as the row lock is. The server grants such a lock to
+// its waiters in the order they came, where a row released to many waiters
+// goes to whichever reaches it first: under load a few saves then waited for
+// hundreds of draws by others. Two counters whose names hash alike merely
+// take turns with each other.
+constexpr qint32 counterTurnClass = 0x54414C56; // "TALV"
+
+qint32 counterTurnKey(const QString& counter)
+{
+    // FNV-1a: the same on every workstation (qHash is seeded per process).
+    quint32 h = 2166136261u;
+    for (const char c : counter.toUpper().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return qint32(h);
+}
+
 void run(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -86,6 +107,18 @@ class PostgresDialect final : public Dialect {
     QString oneAtATimeSql() const override
     {
         return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writerLockKey);
+    }
+
+    QString drawSql(const QString& counter, bool alone) const override
+    {
+        // Conditions of equal cost are checked in the order written: the
+        // writer lock before the counter's turn, as a save takes them.
+        const QString turn = QStringLiteral(" AND pg_advisory_xact_lock(%1, %2) IS NOT NULL")
+                                 .arg(counterTurnClass)
+                                 .arg(counterTurnKey(counter));
+        if (!alone)
+            return turn;
+        return QStringLiteral(" AND pg_advisory_xact_lock_shared(%1) IS NOT NULL").arg(writerLockKey) + turn;
     }
 
     QString statement(const QString& mapped) const override
