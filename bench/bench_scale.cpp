@@ -202,7 +202,9 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
 
 // One workstation of the concurrency run: saves one after another for the
 // given time; prints how long each took (its wait included) as one line.
-int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds)
+// One at a time: each save inside a transaction that takes the writer lock
+// whole, as every save did before row-locked saves ran beside each other.
+int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds, bool oneAtATime)
 {
     auto d = db::Database::open(c);
     std::vector<const Operation*> ops;
@@ -210,6 +212,10 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
         for (const auto& op : t.operations)
             if (saves.contains(op.name))
                 ops.push_back(&op);
+    if (ops.empty()) {
+        say(QStringLiteral("No save is named %1.").arg(saves.join(QStringLiteral(", "))));
+        return 1;
+    }
     std::vector<double> ms;
     int failures = 0;
     QString lastError;
@@ -218,7 +224,13 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
     for (int i = 0; total.elapsed() < seconds * 1000; ++i) {
         clock.start();
         try {
-            ops[i % ops.size()]->program(*d, i);
+            if (oneAtATime) {
+                db::Transaction whole(*d, db::Writers::OneAtATime);
+                ops[i % ops.size()]->program(*d, i);
+                whole.commit();
+            } else {
+                ops[i % ops.size()]->program(*d, i);
+            }
             ms.push_back(clock.nsecsElapsed() / 1e6);
         } catch (const db::DbError& e) {
             ++failures;
@@ -233,7 +245,7 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
 }
 
 void concurrency(const db::ConnectionConfig& c, const QStringList& args, const QStringList& saves, int workstations,
-                 double seconds)
+                 double seconds, bool oneAtATime)
 {
     std::vector<std::unique_ptr<QProcess>> children;
     for (int w = 0; w < workstations; ++w) {
@@ -262,8 +274,8 @@ void concurrency(const db::ConnectionConfig& c, const QStringList& args, const Q
     std::vector<double> sorted = all;
     std::sort(sorted.begin(), sorted.end());
     std::printf(
-        "| %s | %d workstations | %s | %.0f saves/s | median %.2f ms | p95 %.2f ms | max %.1f ms | %d failed%s |\n",
-        c.backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", workstations,
+        "| %s | %d workstations%s | %s | %.0f saves/s | median %.2f ms | p95 %.2f ms | max %.1f ms | %d failed%s |\n",
+        c.backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", workstations, oneAtATime ? ", one at a time" : "",
         qPrintable(saves.join(QStringLiteral(" + "))), all.size() / seconds, f.median, f.p95,
         sorted.empty() ? 0.0 : sorted.back(), failures,
         lastError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + lastError + u')'));
@@ -284,7 +296,9 @@ int main(int argc, char** argv)
     cli.addOption({"only", "Only operations whose name contains this.", "text"});
     cli.addOption({"workstations", "Concurrency run: this many processes saving at once.", "n"});
     cli.addOption({"seconds", "Length of a concurrency run.", "s", "10"});
-    cli.addOption({"saves", "Saves of a concurrency run, comma-separated.", "names", "login row,charge-slip number"});
+    cli.addOption({"saves", "Saves of a concurrency run, separated by commas (or semicolons).", "names",
+                   "login row,charge-slip number"});
+    cli.addOption({"one-at-a-time", "Concurrency run: every save takes the writer lock whole."});
     cli.addOption({"worker", "(internal) one workstation of a concurrency run."});
     cli.process(app);
 
@@ -293,12 +307,15 @@ int main(int argc, char** argv)
         cli.value("backend").startsWith(QLatin1String("p")) ? db::Backend::PostgreSQL : db::Backend::SQLite;
     try {
         const db::ConnectionConfig c = department(backend, cli.value("cache"));
-        const QStringList saves = cli.value("saves").split(u',');
+        // Names holding a comma are separated by semicolons.
+        const QString names = cli.value("saves");
+        const QStringList saves = names.split(names.contains(u';') ? u';' : u',');
         if (cli.isSet("worker"))
-            return worker(c, saves, cli.value("seconds").toDouble());
+            return worker(c, saves, cli.value("seconds").toDouble(), cli.isSet("one-at-a-time"));
         if (cli.isSet("workstations")) {
             QStringList args = app.arguments().mid(1);
-            concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble());
+            concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble(),
+                        cli.isSet("one-at-a-time"));
             return 0;
         }
         timeOperations(c, cli.value("runs").toInt(), cli.value("only"));
