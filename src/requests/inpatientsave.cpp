@@ -61,6 +61,27 @@ void stepFileNumberSeries(db::Database& d, const QString& revenueId, const QStri
         d.call(kFileNoSetup, {revenueId, QStringLiteral("1")});
 }
 
+// Exams and doctors' fees of one section: rows under the save's own numbers
+// (its slip, then each request's number, drawn in that order by every such
+// save) and ward requests marked in one update each, so the save runs
+// beside other such saves. A supply's stock card and a file number read a
+// balance or a series and write it back, and a second section's slip would
+// be drawn after a request number: such a save runs one at a time.
+db::Writers writersOf(const InPatientEntry& e, const Session& s, const SectionInfo* current)
+{
+    if (!e.fileNumber.trimmed().isEmpty())
+        return db::Writers::OneAtATime;
+    const SectionInfo* first = current;
+    for (const EntryLine& l : e.lines) {
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
+                current = sec;
+        if (current != first || lineKindOf(l.dept.trimmed(), s.*current->revenueId) == LineKind::Supply)
+            return db::Writers::OneAtATime;
+    }
+    return db::Writers::Rows;
+}
+
 } // namespace
 
 bool isDoctorFeeCode(const QString& dept)
@@ -139,7 +160,7 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
         return slip;
     };
 
-    db::Transaction tx(d);
+    db::Transaction tx(d, writersOf(e, s, current));
     for (const EntryLine& l : e.lines) {
         if (s.gUnifiedSections)
             if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))

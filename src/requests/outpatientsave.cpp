@@ -87,6 +87,30 @@ void payFromFund(db::Database& d, const OutPatientEntry& e, const QString& secti
     out.fundUnpaid = out.fundUnpaid + plan.unpaid;
 }
 
+// Exams and doctors' fees of one section, with their discount: rows under
+// the save's own numbers (its slip, then each request's number, drawn in
+// that order by every such save) and one-statement updates of a receipt's
+// and a ward request's rows, so the save runs beside other such saves. A
+// supply's stock card, a file number and the assistance fund read a balance
+// or a series and write it back, and a second section's slip would be drawn
+// after a request number: such a save runs one at a time.
+db::Writers writersOf(const OutPatientEntry& e, const Session& s, const SectionInfo* current)
+{
+    if (!e.fileNumber.trimmed().isEmpty() || e.assistanceFund)
+        return db::Writers::OneAtATime;
+    const SectionInfo* first = current;
+    for (const OutPatientLine& l : e.lines) {
+        if (l.code.trimmed().isEmpty())
+            continue;
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
+                current = sec;
+        if (current != first || lineKindOf(l.dept.trimmed(), s.*current->revenueId) == LineKind::Supply)
+            return db::Writers::OneAtATime;
+    }
+    return db::Writers::Rows;
+}
+
 } // namespace
 
 std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, const Session& s)
@@ -160,7 +184,7 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
         return slip;
     };
 
-    db::Transaction tx(d);
+    db::Transaction tx(d, writersOf(e, s, home));
     for (const OutPatientLine& l : e.lines) {
         if (l.code.trimmed().isEmpty())
             continue;

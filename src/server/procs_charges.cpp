@@ -601,10 +601,15 @@ Result schedRequestByIdNumAllSecs(Database& d, const ProcArgs& a)
 
 void registerChargeProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_SaveInCharge", saveInCharge);
-    Procedures::add("RADIOLOGY..spRadio_DoctorCharge", doctorCharge);
-    Procedures::add("RADIOLOGY..spRadio_SaveRequestOnly", saveRequestOnly);
-    Procedures::add("RADIOLOGY..spRadio_InNurseUpdate", inNurseUpdate);
+    // What a request save writes for its lines: new rows under its own
+    // numbers (the request number drawn, the slip drawn by the save), a
+    // fee's line found by that slip, and ward requests marked in one update.
+    // No read of another workstation's rows decides a write, so a save made
+    // of these alone may run beside other such saves.
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharge", saveInCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge", doctorCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", saveRequestOnly);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", inNurseUpdate);
     Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumUpdate);
     Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNoSetup);
     Procedures::add("RADIOLOGY..Radio_BriefHistory", briefHistory);

@@ -155,13 +155,14 @@ qint64 nextLoginSequence(Database& d)
 
 void registerLoginProcedures()
 {
-    Procedures::add("Radiology..SP_Radiology_UserLogin", userLogin);
+    Procedures::addRowLocked("Radiology..SP_Radiology_UserLogin", userLogin);
     Procedures::add("Radiology..SP_Radiology_UserLogin_Update", userLoginUpdate);
     Procedures::add("Radiology..sp_Radio_UpdateLogRemarks", updateLogRemarks);
     Procedures::add("Radiology..sp_Radio_AppendLogRemarks", appendLogRemarks);
     Procedures::add("Radiology..Sp_RadioAccess", radioAccess);
     Procedures::add("Radiology..Sp_RadioSetup", radioSetup);
-    Procedures::add("BUILD_FILE..spBuild_LogUserUpdate", logUserUpdate);
+    // A new row: a request save writing its log line stays row-locked.
+    Procedures::addRowLocked("BUILD_FILE..spBuild_LogUserUpdate", logUserUpdate);
 }
 
 } // namespace talvir::server

@@ -377,11 +377,13 @@ void registerOutPatientProcedures()
     Procedures::add("RADIOLOGY..spRadio_CheckPatientClass", checkPatientClass);
     Procedures::add("RADIOLOGY..spRadio_GetDiscountType", getDiscountType);
     Procedures::add("RADIOLOGY..spRadio_GetDiscount", getDiscount);
-    Procedures::add("RADIOLOGY..spRadio_SaveDiscount", saveDiscount);
-    Procedures::add("RADIOLOGY..spRadio_SaveOutCharge", saveOutCharge);
-    Procedures::add("RADIOLOGY..spRadio_DoctorCharge1", doctorCharge1);
-    Procedures::add("RADIOLOGY..spRadio_CashUpdate", cashUpdate);
-    Procedures::add("RADIOLOGY..Radio_UpdateCashCommunicationFile", updateCashCommunication);
+    // New rows of the save's own and one-statement updates of the rows they
+    // name: such a save may run beside others (see spRadio_SaveInCharge).
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", saveDiscount);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharge", saveOutCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1", doctorCharge1);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_CashUpdate", cashUpdate);
+    Procedures::addRowLocked("RADIOLOGY..Radio_UpdateCashCommunicationFile", updateCashCommunication);
     Procedures::add("BILLING..sp_PDAF_GetBalance", pdafBalance);
     Procedures::add("BILLING..sp_PDAF_GetRemBill", pdafRemainingBill);
     Procedures::add("BILLING..sp_PDAF_GetAllocation", pdafAllocations);

@@ -333,3 +333,78 @@ TEST_F(OutPatientSave, TheAssistanceFundPaysEachChargeAsFarAsItReaches)
 }
 
 } // namespace
+
+namespace {
+
+// Workstations saving requests at once: in-patient and out-patient exams of
+// one section run beside each other (their reads lock what they write), a
+// save taking a new file number one at a time beside them. Every slip and
+// request number comes once, every counter and series moves on once per
+// save, and every request is written.
+TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 100)");
+    InPatientEntry in = santos();
+    in.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
+    OutPatientEntry out = delaCruz();
+    out.lines = {opLine(1, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00", "104.00")};
+    OutPatientEntry filed = out;
+    filed.fileNumber = "X-101";
+    filed.fileNumberIsNew = true;
+    const Session s = session();
+    const qint64 slipsBefore = slipCounter("XRAY");
+    const qint64 requestsBefore = rows("RADIOLOGY..tbRadiologyRequests");
+    constexpr int kSaves = 12;
+    constexpr int kWorkstations = 4;
+    std::vector<QString> slips[kWorkstations];
+    std::vector<QString> fileNumbers;
+    std::vector<QThread*> threads;
+    for (int w = 0; w < kWorkstations; ++w)
+        threads.push_back(QThread::create([&, w] {
+            auto d = db::Database::open(config_);
+            for (int i = 0; i < kSaves; ++i)
+                for (;;) {
+                    try {
+                        if (w < 2) {
+                            slips[w].push_back(
+                                saveInPatientCharges(*d, in, s, BusinessAction::SaveInPatientRequest).lastSlip);
+                        } else if (w == 2) {
+                            slips[w].push_back(
+                                saveOutPatientCharges(*d, out, s, BusinessAction::SaveOpdRequest).lastSlip);
+                        } else {
+                            const OutPatientSaveOutcome o =
+                                saveOutPatientCharges(*d, filed, s, BusinessAction::SaveOpdRequest);
+                            slips[w].push_back(o.lastSlip);
+                            fileNumbers.push_back(o.fileNumber);
+                        }
+                        break;
+                    } catch (const db::BusyError&) {
+                        // another workstation held the database: save again
+                    } catch (const std::exception& ex) {
+                        ADD_FAILURE() << ex.what();
+                        return;
+                    }
+                }
+        }));
+    for (QThread* t : threads)
+        t->start();
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    std::set<QString> all;
+    for (const auto& mine : slips)
+        all.insert(mine.begin(), mine.end());
+    EXPECT_EQ(all.size(), size_t(kWorkstations * kSaves));
+    EXPECT_EQ(slipCounter("XRAY"), slipsBefore + kWorkstations * kSaves);
+    EXPECT_EQ(std::set<QString>(fileNumbers.begin(), fileNumbers.end()).size(), size_t(kSaves));
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 100 + kSaves);
+    // Two requests of each in-patient save, one of each out-patient save.
+    const qint64 written = (2 * 2 + 2) * kSaves;
+    EXPECT_EQ(rows("RADIOLOGY..tbRadiologyRequests"), requestsBefore + written);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT RequestNum) FROM RADIOLOGY..tbRadiologyRequests"), requestsBefore + written);
+}
+
+} // namespace

@@ -242,8 +242,9 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
         // Inside a transaction a procedure runs under a savepoint: when it
         // fails, its own writes are undone and the caller's transaction stays
         // usable (PostgreSQL refuses every further statement of a transaction
-        // in which one failed).
-        Transaction tx(*this);
+        // in which one failed). A procedure that locks what it reads keeps
+        // a Rows transaction Rows.
+        Transaction tx(*this, Procedures::rowLocked(procedure) ? Writers::Rows : Writers::OneAtATime);
         r = (*p)(*this, ProcArgs(args, rowLimit));
         tx.commit();
     }

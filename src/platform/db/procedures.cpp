@@ -22,9 +22,13 @@ qint64 ProcArgs::rowsWanted() const
 
 namespace {
 std::mutex mutex;
-std::map<QString, Procedure>& registry()
+struct Registered {
+    Procedure procedure;
+    bool rowLocked = false;
+};
+std::map<QString, Registered>& registry()
 {
-    static std::map<QString, Procedure> m;
+    static std::map<QString, Registered> m;
     return m;
 }
 } // namespace
@@ -32,7 +36,20 @@ std::map<QString, Procedure>& registry()
 void Procedures::add(const QString& name, Procedure procedure)
 {
     std::lock_guard lock(mutex);
-    registry()[procedureKey(name)] = std::move(procedure);
+    registry()[procedureKey(name)] = {std::move(procedure), false};
+}
+
+void Procedures::addRowLocked(const QString& name, Procedure procedure)
+{
+    std::lock_guard lock(mutex);
+    registry()[procedureKey(name)] = {std::move(procedure), true};
+}
+
+bool Procedures::rowLocked(const QString& name)
+{
+    std::lock_guard lock(mutex);
+    auto it = registry().find(procedureKey(name));
+    return it != registry().end() && it->second.rowLocked;
 }
 
 void Procedures::remove(const QString& name)
@@ -45,7 +62,7 @@ const Procedure* Procedures::find(const QString& name)
 {
     std::lock_guard lock(mutex);
     auto it = registry().find(procedureKey(name));
-    return it == registry().end() ? nullptr : &it->second;
+    return it == registry().end() ? nullptr : &it->second.procedure;
 }
 
 QStringList Procedures::names()

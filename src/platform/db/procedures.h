@@ -37,6 +37,12 @@ using Procedure = std::function<Result(Database&, const ProcArgs&)>;
 class Procedures {
   public:
     static void add(const QString& name, Procedure procedure);
+    // A procedure whose every read that decides a write is the write itself
+    // or locks its rows (a counter's draw, an insert, an update of the rows
+    // it names): called inside a Rows transaction it keeps it Rows, where
+    // any other procedure makes it one at a time (see db::Writers).
+    static void addRowLocked(const QString& name, Procedure procedure);
+    static bool rowLocked(const QString& name);
     static void remove(const QString& name); // tests that register procedures of their own
     static const Procedure* find(const QString& name);
     static QStringList names();
