@@ -4,8 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 namespace talvir::db {
 
@@ -14,6 +19,28 @@ namespace {
 // Every hospital database of a workstation lives in this one file of the
 // data folder (see hospitalDatabases()).
 constexpr const char* kDepartmentFile = "radiology.db";
+
+// How a writer waits for the file's write lock that another holds: it tries
+// again every millisecond, and every quarter of one once it has waited 50 ms,
+// until the connection's wait limit. SQLite's own wait sleeps longer the
+// longer it has waited (up to 100 ms a try), so under many writers a writer
+// that had waited long lost the lock again and again to newcomers trying
+// every few milliseconds: single saves waited seconds. Here the longest
+// waiting try most often.
+int waitForTheWriteLock(void* limitMs, int tries)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point since; // one statement waits at a time per thread
+    const Clock::time_point now = Clock::now();
+    if (tries == 0)
+        since = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - since);
+    if (waited.count() >= reinterpret_cast<qintptr>(limitMs))
+        return 0; // SQLITE_BUSY: the statement fails with a BusyError
+    std::this_thread::sleep_for(waited < std::chrono::milliseconds(50) ? std::chrono::microseconds(1000)
+                                                                       : std::chrono::microseconds(250));
+    return 1;
+}
 
 class SqliteDialect final : public Dialect {
   public:
@@ -42,6 +69,11 @@ class SqliteDialect final : public Dialect {
             throw DbError(
                 QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(db.lastError())));
         check(db, file);
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            if (sqlite3* native = *static_cast<sqlite3* const*>(handle.constData()))
+                sqlite3_busy_handler(native, waitForTheWriteLock,
+                                     reinterpret_cast<void*>(qintptr(std::max(0, config.lockWaitMs))));
         // Write-ahead log: readers never wait for a writer nor a writer for
         // readers; a commit appends to the log and flushes it once.
         // Synchronous FULL: a commit that returned survives a power cut.
