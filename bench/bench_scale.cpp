@@ -181,13 +181,28 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
             }
             std::vector<double> layer, bare;
             QElapsedTimer clock;
-            for (int i = 0; i < runs; ++i) {
+            // Whichever side reads a new key first pays its cold pages: reads
+            // take turns at going first, so neither side always pays. Saves
+            // keep their order (the bare save follows the program's on a key).
+            const bool takeTurns = op.kind != Kind::Save;
+            const auto timeProgram = [&](int i) {
                 clock.start();
                 op.program(*d, i);
                 layer.push_back(clock.nsecsElapsed() / 1e6);
+            };
+            const auto timeBare = [&](int i) {
                 clock.start();
                 op.native(*native, i);
                 bare.push_back(clock.nsecsElapsed() / 1e6);
+            };
+            for (int i = 0; i < runs; ++i) {
+                if (takeTurns && i % 2 == 1) {
+                    timeBare(i);
+                    timeProgram(i);
+                } else {
+                    timeProgram(i);
+                    timeBare(i);
+                }
             }
             const Figures p = figures(layer);
             const Figures b = figures(bare);
