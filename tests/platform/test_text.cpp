@@ -236,6 +236,11 @@ TEST(TextParseDate, ReadsUsAndYearFirstForms)
         {"12/12/2026 13:00:00 PM", {}},
         {"12/12/2026T13:05:09", {}},
         {"2026-12-12T", {}},
+        {"abcd-12-12", {}},
+        {"2026-02-30 10:00:00", {}},
+        {"2026-12-12 24:00:00", {}},
+        {"2026-12-12 13:5:09", {}},
+        {"2026-1-5 13:05:09", QDateTime(QDate(2026, 1, 5), QTime(13, 5, 9))},
     };
     for (const ParseCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);

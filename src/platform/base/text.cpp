@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace talvir::text {
 
@@ -664,6 +665,44 @@ QString formatDate(const QDateTime& value, const QString& pattern)
     return formatDateImpl(value, pattern);
 }
 
+namespace {
+
+// The shape the databases hand dates over in, "yyyy-MM-dd hh:mm:ss" (or a
+// "T" for the blank) and "yyyy-MM-dd", read by its digits: the patterns of
+// parseDate cost several times as much, and a list or an opened result reads
+// many dates. Nothing when the text has another shape or names no real day
+// or time; parseDate then reads it as before.
+std::optional<QDateTime> databaseDate(const QString& t)
+{
+    const qsizetype size = t.size();
+    if ((size != 10 && size != 19) || t.at(4) != u'-' || t.at(7) != u'-')
+        return std::nullopt;
+    if (size == 19 && ((t.at(10) != u' ' && t.at(10) != u'T') || t.at(13) != u':' || t.at(16) != u':'))
+        return std::nullopt;
+    const auto number = [&t](qsizetype at, qsizetype width) {
+        int n = 0;
+        for (qsizetype i = at; i < at + width; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = size == 10 ? 0 : number(11, 2), minute = size == 10 ? 0 : number(14, 2),
+              second = size == 10 ? 0 : number(17, 2);
+    if (std::min({year, month, day, hour, minute, second}) < 0)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime clock(hour, minute, second);
+    if (!date.isValid() || !clock.isValid())
+        return std::nullopt;
+    return QDateTime(date, clock);
+}
+
+} // namespace
+
 QDateTime parseDate(const QString& text)
 {
     static const QString time = QStringLiteral(
@@ -674,6 +713,8 @@ QDateTime parseDate(const QString& text)
                                         time + QStringLiteral(")?$"));
 
     const QString t = text.trimmed();
+    if (const auto d = databaseDate(t))
+        return *d;
     QRegularExpressionMatch m = us.match(t);
     if (!m.hasMatch())
         m = iso.match(t);
