@@ -317,6 +317,20 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
                                           current, order),
                        (text.isEmpty() ? QVariantList() : number.args()) + currentArgs + QVariantList{page});
     }
+    if (currentOnly) {
+        // Today's visits and the admitted patients still in are few, and most
+        // patients of a name have none: those visits are read first
+        // (materialized, so that no planner walks the name's patients
+        // instead) and their patients' names matched.
+        const server::NameSearch n = server::nameSearch(text, QStringLiteral("m"));
+        return d.query(QStringLiteral("WITH v AS MATERIALIZED (SELECT w.* FROM %1 w WHERE 1 = 1%2) ")
+                               .arg(visits, QString(current).replace(QLatin1String("v."), QLatin1String("w."))) +
+                           columns +
+                           QStringLiteral(" FROM v CROSS JOIN PATIENT_DATA..tbMaster m WHERE m.HospNum = v.HospNum"
+                                          " AND %1 ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT ?")
+                               .arg(n.sql),
+                       currentArgs + n.params + QVariantList{page});
+    }
     const server::SqlPart names = server::namesPage(
         server::nameSearch(text),
         {QStringLiteral("SELECT 1 FROM %1 v WHERE v.HospNum = pm.HospNum%2").arg(visits, current), currentArgs}, page);

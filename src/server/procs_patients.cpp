@@ -113,13 +113,17 @@ Result requestsByName(Database& d, const QString& revenueId, const QString& text
     if (f == Flavour::Cancel && !revenueId.isEmpty()) {
         // Requests still without a result are few in a section, and most
         // patients of a name have none: the section's open requests are read
-        // and their patients' names matched, never every patient of the name.
+        // first (materialized, so that no planner walks the name's patients
+        // instead) and their patients' names matched.
         const NameSearch n = nameSearch(text, QStringLiteral("m"));
         return d.query(
-            QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r CROSS JOIN PATIENT_DATA..tbMaster m"
-                           " WHERE m.HospNum = r.HospNum%2 AND %3 ORDER BY m.LastName, m.FirstName,"
-                           " m.HospNum, r.RequestDate DESC, r.RequestNum LIMIT ?")
-                .arg(QLatin1String(kListColumns), s.sql, n.sql),
+            QStringLiteral(
+                "WITH r AS MATERIALIZED (SELECT q.RequestNum, q.RefNum, q.IdNum, q.HospNum, q.ItemID, q.Exam,"
+                " q.RequestDate, q.RevenueID FROM RADIOLOGY..tbRadiologyRequests q WHERE 1 = 1%2)"
+                " SELECT %1 FROM r CROSS JOIN PATIENT_DATA..tbMaster m WHERE m.HospNum = r.HospNum AND %3"
+                " ORDER BY m.LastName, m.FirstName, m.HospNum, r.RequestDate DESC, r.RequestNum LIMIT ?")
+                .arg(QLatin1String(kListColumns), QString(s.sql).replace(QLatin1String(" r."), QLatin1String(" q.")),
+                     n.sql),
             s.params + n.params + QVariantList{rows});
     }
     const SqlPart names = namesPage(
@@ -295,6 +299,8 @@ Result patientList(Database& d, const ProcArgs& a)
             admissions ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient");
         const QString doctor = admissions ? QStringLiteral("v.AttendingDr") : QStringLiteral("v.DoctorID");
         const QString current = kind == 3 ? QStringLiteral(" AND v.DcrDate IS NULL") : QString();
+        // The same conditions inside a statement's own read of the visits.
+        const auto inner = [](QString text) { return text.replace(QLatin1String("v."), QLatin1String("w.")); };
         const QString select =
             QStringLiteral("SELECT v.IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, %1, %2 AS ReqDocID,"
                            " dr.LastName || ', ' || dr.FirstName AS ReqDocName")
@@ -307,11 +313,27 @@ Result patientList(Database& d, const ProcArgs& a)
                                .arg(visits, doctorJoin, current);
             params << text;
         } else if (text.isEmpty()) {
-            // The latest admissions or visits first.
-            sql = select + QStringLiteral(" FROM %1 v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum%2"
-                                          " WHERE 1 = 1%3 ORDER BY v.AdmDate DESC LIMIT ?")
-                               .arg(visits, doctorJoin, current);
+            // The latest admissions or visits first: the page of visits is
+            // taken first, and only its patients and doctors are read.
+            sql = select + QStringLiteral(" FROM (SELECT w.IdNum, w.HospNum, w.AdmDate, %4 FROM %1 w WHERE 1 = 1%3"
+                                          " ORDER BY w.AdmDate DESC LIMIT ?) v"
+                                          " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum%2"
+                                          " ORDER BY v.AdmDate DESC")
+                               .arg(visits, doctorJoin, inner(current), inner(doctor));
             params << page;
+        } else if (!current.isEmpty()) {
+            // The admitted patients still in are few, and most patients of a
+            // name are not among them: those admissions are read first and
+            // their patients' names matched.
+            const NameSearch n = nameSearch(text, QStringLiteral("m"));
+            sql = QStringLiteral("WITH v AS MATERIALIZED (SELECT w.IdNum, w.HospNum, w.AdmDate, %1 FROM %2 w"
+                                 " WHERE 1 = 1%3) ")
+                      .arg(inner(doctor), visits, inner(current)) +
+                  select +
+                  QStringLiteral(" FROM v CROSS JOIN PATIENT_DATA..tbMaster m%1 WHERE m.HospNum = v.HospNum AND %2"
+                                 " ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT ?")
+                      .arg(doctorJoin, n.sql);
+            params = n.params + QVariantList{page};
         } else {
             const SqlPart names = namesPage(
                 nameSearch(text),
@@ -437,15 +459,34 @@ Result requestMaster(Database& d, const ProcArgs& a)
         " MAX(r.RequestDate) AS LastRequest");
     if (text.isEmpty())
         // The latest requests of the section first: the patients of the
-        // latest requests, five requests read for each patient listed.
-        return d.query(columns + QStringLiteral(" FROM (SELECT rq.HospNum, rq.RequestNum, rq.RequestDate"
-                                                " FROM RADIOLOGY..tbRadiologyRequests rq WHERE 1 = 1%1"
-                                                " ORDER BY rq.RequestDate DESC LIMIT ?) r"
-                                                " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
-                                                " GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
-                                                " ORDER BY MAX(r.RequestDate) DESC LIMIT ?")
-                                     .arg(QString(filter).replace(QLatin1String(" r."), QLatin1String(" rq."))),
-                       params + QVariantList{rows * 5, rows});
+        // latest requests, five requests read for each patient listed,
+        // grouped by patient before the page's patients alone are read.
+        return d.query(
+            QStringLiteral("SELECT m.HospNum AS Code, m.LastName, m.FirstName, m.MiddleName, r.RequestNum,"
+                           " r.LastRequest FROM (SELECT lq.HospNum, MAX(lq.RequestNum) AS RequestNum,"
+                           " MAX(lq.RequestDate) AS LastRequest FROM (SELECT rq.HospNum, rq.RequestNum,"
+                           " rq.RequestDate FROM RADIOLOGY..tbRadiologyRequests rq WHERE 1 = 1%1"
+                           " ORDER BY rq.RequestDate DESC LIMIT ?) lq GROUP BY lq.HospNum"
+                           " ORDER BY MAX(lq.RequestDate) DESC LIMIT ?) r"
+                           " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum ORDER BY r.LastRequest DESC")
+                .arg(QString(filter).replace(QLatin1String(" r."), QLatin1String(" rq."))),
+            params + QVariantList{rows * 5, rows});
+    if (current) {
+        // The last month's requests of a section are few beside the name's
+        // patients, most of whom have none: they are read first
+        // (materialized, so that no planner walks the name's patients
+        // instead) and their patients' names matched.
+        const NameSearch n = nameSearch(text, QStringLiteral("m"));
+        return d.query(QStringLiteral("WITH r AS MATERIALIZED (SELECT q.HospNum, q.RequestNum, q.RequestDate"
+                                      " FROM RADIOLOGY..tbRadiologyRequests q WHERE 1 = 1%1) ")
+                               .arg(QString(filter).replace(QLatin1String(" r."), QLatin1String(" q."))) +
+                           columns +
+                           QStringLiteral(" FROM r CROSS JOIN PATIENT_DATA..tbMaster m WHERE m.HospNum = r.HospNum"
+                                          " AND %1 GROUP BY m.HospNum, m.LastName, m.FirstName, m.MiddleName"
+                                          " ORDER BY m.LastName, m.FirstName, m.HospNum LIMIT ?")
+                               .arg(n.sql),
+                       params + n.params + QVariantList{rows});
+    }
     const SqlPart names = namesPage(
         nameSearch(text),
         {QStringLiteral("SELECT 1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.HospNum = pm.HospNum") + filter,

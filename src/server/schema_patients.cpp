@@ -22,6 +22,16 @@ void patientDataLookUpV1(db::Database& d)
     d.createIndex("PATIENT_DATA..tbOutPatient", "ix_OutPatient_AdmDate", "AdmDate");
 }
 
+// A name search reads its page of patients in the order of this index and
+// stops there: the hospital number completes the order the lists show, and
+// the middle name makes the page's columns the index's own, so a page is read
+// from the index alone. It serves whatever the shorter name index served.
+void patientDataLookUpV2(db::Database& d)
+{
+    d.createIndex("PATIENT_DATA..tbMaster", "ix_Master_NamePage", "LastName, FirstName, HospNum, MiddleName");
+    d.ddl("DROP INDEX IF EXISTS PATIENT_DATA..ix_Master_Name");
+}
+
 void radiologyLookUpV1(db::Database& d)
 {
     // A patient's file numbers in every section at once.
@@ -39,6 +49,8 @@ void radiologyLookUpV1(db::Database& d)
 void registerPatientsSchema()
 {
     db::Migrations::add({"PATIENT_DATA", 9, "cash-basis flags of the admissions", patientDataLookUpV1});
+    db::Migrations::add(
+        {"PATIENT_DATA", 10, "patient look-up: the name index in the lists' order", patientDataLookUpV2});
     db::Migrations::add(
         {"RADIOLOGY", 18, "patient and request look-up: indexes, older interpretations", radiologyLookUpV1});
 }

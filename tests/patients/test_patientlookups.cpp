@@ -276,8 +276,9 @@ TEST_F(PatientLookups, TheRegisteredListFollowsItsChoices)
 
 // A department where a name, a slip, a patient and a file each match more
 // rows than a page: 205 patients SANTOS, each admitted, seen as an
-// out-patient and walked in, with a pending and a done X-ray request on a
-// slip of their own; the first of them with twelve more requests on one slip.
+// out-patient and walked in in the last ten days, with a pending and a done
+// X-ray request on a slip of their own; the first of them with twelve more
+// requests on one slip.
 class LongPatientLists : public PatientsFixture {
   protected:
     void SetUp() override
@@ -289,7 +290,7 @@ class LongPatientLists : public PatientsFixture {
             const QString hosp = "HL" + n;
             // First names out of number order, so that name order is not insertion order.
             givenPatient(hosp, "SANTOS", QStringLiteral("P%1").arg((i * 37) % 211, 3, 10, QChar(u'0')), "M", "Pasig");
-            const QDateTime at = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(i) * 3600);
+            const QDateTime at = QDateTime(QDate(2026, 12, 3), QTime(8, 0)).addSecs(qint64(i) * 3600);
             db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate) VALUES (?, ?, ?)",
                       {"AL" + n, hosp, at});
             db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate) VALUES (?, ?, ?)",
@@ -366,7 +367,8 @@ TEST_F(LongPatientLists, EachListStopsAtTheRowLimitWithItsFirstRowsInOrder)
         {"RADIOLOGY..Radio_CashAssessmentInfo", {"4", "1", "SANTOS, P1"}},
         {"Radiology.dbo.Radio_SearchPreviousPatient", {"XR", "O", "1", "SANTOS"}},
         {"RADIOLOGY..spRadio_RequestMaster", {"2", "", "SANTOS", "", "1", ""}},
-        {"RADIOLOGY..spRadio_RequestMaster", {"2", "", "", "", "1", ""}}, // latest requests
+        {"RADIOLOGY..spRadio_RequestMaster", {"2", "1", "SANTOS", "", "1", ""}}, // the last month's
+        {"RADIOLOGY..spRadio_RequestMaster", {"2", "", "", "", "1", ""}},        // latest requests
         {"RADIOLOGY..spRadio_RequestFile", {"HL0000", "XR"}},
         {"RADIOLOGY..spRadio_GetPatientExamsbyBatch", {"LB00", "XR"}},
         {"Radiology..sp_get_DOS_Interpretation", {"XL-1"}},
