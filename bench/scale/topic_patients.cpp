@@ -72,9 +72,14 @@ std::vector<Operation> operations()
                        const qint64 r = spread(i, tenYears::requests);
                        d.call("RADIOLOGY..spRadio_SearchRequest", {"0", sectionIds()[r % 7], slipOf(r)});
                    },
+                   // The same fetch: a number given alone is a request number
+                   // or else a slip number.
                    [=](Native& n, int i) {
-                       const qint64 r = spread(i, tenYears::requests);
-                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RefNum = ?", {slipOf(r)});
+                       const QString slip = slipOf(spread(i, tenYears::requests));
+                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ? UNION ALL"
+                             " SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RefNum = ? AND NOT EXISTS"
+                             " (SELECT 1 FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?)",
+                             {slip, slip, slip});
                    }});
     const auto namePage = [](Native& n, int i) {
         n.run("SELECT HospNum, LastName, FirstName FROM PATIENT_DATA..tbMaster WHERE LastName >= ? AND LastName < ?"
@@ -162,10 +167,21 @@ std::vector<Operation> operations()
                    [=](Database& d, int i) {
                        d.call("Radiology.dbo.Radio_SearchPreviousPatient", {"XR", "O", "2", patient(i)});
                    },
+                   // The same fetch: the latest request by hospital or
+                   // admission number, with the patient's name and the
+                   // visit's room and account.
                    [=](Native& n, int i) {
-                       n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ? AND RevenueID = 'XR'"
-                             " ORDER BY RequestDate DESC LIMIT 1",
-                             {patient(i)});
+                       n.run("SELECT * FROM (SELECT * FROM (SELECT HospNum, IdNum, RequestDate"
+                             " FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ? AND RevenueID = 'XR'"
+                             " AND COALESCE(PatientType, '') <> 'I' ORDER BY RequestDate DESC LIMIT 1) h"
+                             " UNION ALL SELECT * FROM (SELECT HospNum, IdNum, RequestDate"
+                             " FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = ? AND UPPER(RevenueID) = 'XR'"
+                             " AND COALESCE(PatientType, '') <> 'I' ORDER BY RequestDate DESC LIMIT 1) a"
+                             " ORDER BY RequestDate DESC LIMIT 1) r"
+                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                             " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum"
+                             " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = r.IdNum",
+                             {patient(i), patient(i)});
                    }});
     ops.push_back({"patient master list, name", Kind::List,
                    [](Database& d, int i) {

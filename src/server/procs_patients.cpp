@@ -91,19 +91,24 @@ Result requestsOf(Database& d, const QString& revenueId, const QString& criteria
     for (const QString& n : numbers)
         params << n;
     const Scope statusOnly = scopeOf(QString(), f);
-    const Result byNumber =
-        d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RequestNum IN (%2)%3"
-                               " ORDER BY r.RequestDate, r.RequestNum")
-                    .arg(QLatin1String(kRequestColumns), QStringList(numbers.size(), QStringLiteral("?")).join(u','),
-                         statusOnly.sql),
-                params);
-    if (!byNumber.empty() || numbers.size() > 1)
-        return byNumber;
+    if (numbers.size() > 1)
+        return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RequestNum IN (%2)%3"
+                                      " ORDER BY r.RequestDate, r.RequestNum LIMIT ?")
+                           .arg(QLatin1String(kRequestColumns),
+                                QStringList(numbers.size(), QStringLiteral("?")).join(u','), statusOnly.sql),
+                       params + QVariantList{rows});
+    // One number: the request of that number, or else the requests of the
+    // slip of that number, in one statement.
     const Scope s = scopeOf(revenueId, f, true);
-    return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RefNum = ?%2"
-                                  " ORDER BY r.RequestDate, r.RequestNum LIMIT ?")
-                       .arg(QLatin1String(kRequestColumns), s.sql),
-                   QVariantList{numbers.first()} + s.params + QVariantList{rows});
+    const QString number = numbers.first();
+    return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RequestNum = ?%2"
+                                  " UNION ALL SELECT %1 FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RefNum = ?%3"
+                                  " AND NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbRadiologyRequests x"
+                                  " WHERE x.RequestNum = ?%4) ORDER BY TransDate, RequestNum LIMIT ?")
+                       .arg(QLatin1String(kRequestColumns), statusOnly.sql, s.sql,
+                            QString(statusOnly.sql).replace(QLatin1String(" r."), QLatin1String(" x."))),
+                   QVariantList{number} + statusOnly.params + QVariantList{number} + s.params + QVariantList{number} +
+                       statusOnly.params + QVariantList{rows});
 }
 
 // Mode "1": the requests of the patients whose name starts as typed.
@@ -390,18 +395,29 @@ Result previousPatients(Database& d, const ProcArgs& a)
     const QString text = a.text(3).trimmed();
     const QString type =
         inPatients ? QStringLiteral("r.PatientType = 'I'") : QStringLiteral("COALESCE(r.PatientType, '') <> 'I'");
-    if (option == u"2")
+    if (option == u"2") {
+        // The latest request of the section by hospital number (the first
+        // of the patient's section in date order) and the one by admission
+        // number (the few of the admission, sorted; the section compared so
+        // that no plan walks the section's date index for it); the later of
+        // the two with its patient and visit.
+        const QString latest = QStringLiteral("SELECT * FROM (SELECT q.HospNum, q.IdNum, q.DoctorID, q.RequestDate"
+                                              " FROM RADIOLOGY..tbRadiologyRequests q WHERE q.%1 = ?"
+                                              " AND %4 AND %2 ORDER BY q.RequestDate DESC LIMIT 1) AS %3");
+        const QString typeOfLatest = QString(type).replace(QLatin1String("r."), QLatin1String("q."));
         return d.query(QStringLiteral("SELECT r.HospNum, r.IdNum, p.RoomID, COALESCE(p.AccountNum, o.AccountNum) AS"
                                       " AccountNum, m.LastName || ', ' || m.FirstName AS FullName, m.LastName,"
                                       " m.FirstName, m.MiddleName, r.DoctorID AS RequestDoctor, '' AS Age"
-                                      " FROM RADIOLOGY..tbRadiologyRequests r"
+                                      " FROM (%1 UNION ALL %2 ORDER BY RequestDate DESC LIMIT 1) r"
                                       " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                                       " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum"
-                                      " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = r.IdNum"
-                                      " WHERE UPPER(r.RevenueID) = UPPER(?) AND %1 AND (r.IdNum = ? OR r.HospNum = ?)"
-                                      " ORDER BY r.RequestDate DESC LIMIT 1")
-                           .arg(type),
-                       {revenueId, text, text});
+                                      " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = r.IdNum")
+                           .arg(latest.arg(QStringLiteral("HospNum"), typeOfLatest, QStringLiteral("h"),
+                                           QStringLiteral("q.RevenueID = ?")),
+                                latest.arg(QStringLiteral("IdNum"), typeOfLatest, QStringLiteral("a"),
+                                           QStringLiteral("UPPER(q.RevenueID) = UPPER(?)"))),
+                       {text, revenueId, text, revenueId});
+    }
     const qint64 rows = listRows(a);
     const SqlPart names = namesPage(nameSearch(text),
                                     {QStringLiteral("SELECT 1 FROM RADIOLOGY..tbRadiologyRequests r"

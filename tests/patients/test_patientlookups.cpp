@@ -389,4 +389,32 @@ TEST_F(LongPatientLists, EachListStopsAtTheRowLimitWithItsFirstRowsInOrder)
     EXPECT_EQ(run("RADIOLOGY..spRadio_SearchRequest", {"1", "XR", "SANT"}, 0).size(), server::kPatientPage);
 }
 
+TEST_F(LongPatientLists, APreviousPatientIsFoundByHospitalOrAdmissionNumber)
+{
+    // A later visit of the first patient, in-patient this time, and one of
+    // his out-patient requests in CT.
+    givenRequest("LC01", "XR", "HL0000", "A100", "SLC", "XR001", "CHEST PA", "2026-02-01 10:00:00");
+    givenRequest("LC02", "CT", "HL0000", "OLCT", "SLD", "CT002", "CT BRAIN PLAIN", "2026-02-02 10:00:00");
+    struct Case {
+        QString type, number;
+        QString found; // hospital number, visit, room and account
+    };
+    const Case cases[] = {
+        {"O", "HL0000", "HL0000 OL0000  "},          // the latest out-patient X-ray request of the patient
+        {"I", "HL0000", "HL0000 A100 301-A ACC100"}, // the latest in-patient one, with the admission's room
+        {"O", "OL0001", "HL0001 OL0001  "},          // by the visit's number
+        {"I", "A100", "H0001 A100 301-A ACC100"},    // the admission's latest X-ray request (the fixture's)
+        {"O", "OLCT", ""},                           // its only request is CT's
+        {"O", "NOBODY", ""},
+    };
+    for (const Case& c : cases) {
+        const db::Result r = run("Radiology.dbo.Radio_SearchPreviousPatient", {"XR", c.type, "2", c.number}, 0);
+        const QString found = r.empty() ? QString()
+                                        : QStringList{r.first().text("HospNum"), r.first().text("IdNum"),
+                                                      r.first().text("RoomID"), r.first().text("AccountNum")}
+                                              .join(u' ');
+        EXPECT_EQ(found.toStdString(), c.found.toStdString()) << c.type.toStdString() << " " << c.number.toStdString();
+    }
+}
+
 } // namespace
