@@ -306,6 +306,7 @@ void Database::begin(Writers writers)
         }
         rowsOnly_ = writers == Writers::Rows;
         oneAtATimeLevel_ = 0;
+        transactionNow_ = QDateTime();
     } else {
         if (rowsOnly_ && writers == Writers::OneAtATime) {
             // A rule inside that reads, decides and writes: from here on no
@@ -403,7 +404,14 @@ QDateTime Database::serverNow()
 {
     if (Clock::isFixed())
         return Clock::now();
-    return dialect_->serverNow(*this);
+    // A save reads the server's time once: the rows a save writes carry the
+    // time it began, and a round trip less runs while it holds a counter.
+    if (depth_ > 0 && transactionNow_.isValid())
+        return transactionNow_;
+    const QDateTime now = dialect_->serverNow(*this);
+    if (depth_ > 0 && dialect_->timeStandsInTransaction())
+        transactionNow_ = now;
+    return now;
 }
 
 } // namespace talvir::db

@@ -144,8 +144,9 @@ class Database {
     std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
     int depth_ = 0;
-    bool rowsOnly_ = false;   // the open transaction runs beside other Rows transactions
-    int oneAtATimeLevel_ = 0; // the level whose (sub)transaction holds the lock that ended that
+    QDateTime transactionNow_; // the open transaction's time, where the server keeps one (see serverNow)
+    bool rowsOnly_ = false;    // the open transaction runs beside other Rows transactions
+    int oneAtATimeLevel_ = 0;  // the level whose (sub)transaction holds the lock that ended that
 };
 
 // Rolls back unless committed: every save that changes several rows is one.
@@ -203,6 +204,9 @@ class Dialect {
     // booleans as 1 and 0, as the original's bit columns held them.
     virtual QVariant bindable(const QVariant& v) const;
     virtual QDateTime serverNow(Database& db) const = 0;
+    // Whether serverNow answers the same time throughout a transaction (the
+    // time it began), so that a save reads it once.
+    virtual bool timeStandsInTransaction() const { return false; }
     // Makes a new database ready for the migrations (schemas, extensions);
     // called by migrate() first.
     virtual void prepareDatabase(Database& db) const {}

@@ -183,6 +183,9 @@ class PostgresDialect final : public Dialect {
         return db.scalar(QStringLiteral("SELECT date_trunc('second', LOCALTIMESTAMP)")).toDateTime();
     }
 
+    // LOCALTIMESTAMP is the time the transaction began.
+    bool timeStandsInTransaction() const override { return true; }
+
     bool holdsTables(Database& db, const DatabaseMapping& m) const override
     {
         return db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = ?"), {m.pgSchema})
