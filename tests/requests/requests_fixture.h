@@ -6,6 +6,8 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
+#include <QThread>
+#include <functional>
 
 namespace talvir::test {
 
@@ -37,6 +39,36 @@ class RequestsFixture : public DbFixture {
     }
 
     db::Database& user() { return userDb(); }
+
+    // Workstations saving at once, each on a connection of its own: save(d, w)
+    // runs `saves` times on workstation w, again while another one holds the
+    // database.
+    void atOnce(int workstations, int saves, const std::function<void(db::Database&, int)>& save)
+    {
+        std::vector<QThread*> threads;
+        for (int w = 0; w < workstations; ++w)
+            threads.push_back(QThread::create([&, w] {
+                auto d = db::Database::open(config_);
+                for (int i = 0; i < saves; ++i)
+                    for (;;) {
+                        try {
+                            save(*d, w);
+                            break;
+                        } catch (const db::BusyError&) {
+                            // another workstation held the database: save again
+                        } catch (const std::exception& ex) {
+                            ADD_FAILURE() << ex.what();
+                            return;
+                        }
+                    }
+            }));
+        for (QThread* t : threads)
+            t->start();
+        for (QThread* t : threads) {
+            t->wait();
+            delete t;
+        }
+    }
 
     qint64 count(const QString& sql, const QVariantList& args = {}) { return db().scalar(sql, args).toLongLong(); }
 

@@ -1,7 +1,6 @@
 #include "platform/db/procedures.h"
 #include "requests/outpatientsave.h"
 #include "requests_fixture.h"
-#include <QThread>
 #include <set>
 
 using namespace talvir;
@@ -257,30 +256,9 @@ TEST_F(OutPatientSave, TwoWorkstationsNeverTakeTheSameNewFileNumber)
     const Session s = session();
     constexpr int kSaves = 10;
     std::vector<QString> numbers[2];
-    std::vector<QThread*> threads;
-    for (int w = 0; w < 2; ++w)
-        threads.push_back(QThread::create([&, w] {
-            auto d = db::Database::open(config_);
-            for (int i = 0; i < kSaves; ++i)
-                for (;;) {
-                    try {
-                        numbers[w].push_back(
-                            saveOutPatientCharges(*d, e, s, BusinessAction::SaveOpdRequest).fileNumber);
-                        break;
-                    } catch (const db::BusyError&) {
-                        // the other workstation held the database: save again
-                    } catch (const std::exception& ex) {
-                        ADD_FAILURE() << ex.what();
-                        return;
-                    }
-                }
-        }));
-    for (QThread* t : threads)
-        t->start();
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
+    atOnce(2, kSaves, [&](db::Database& d, int w) {
+        numbers[w].push_back(saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest).fileNumber);
+    });
     std::set<QString> all(numbers[0].begin(), numbers[0].end());
     all.insert(numbers[1].begin(), numbers[1].end());
     EXPECT_EQ(all.size(), size_t(2 * kSaves));
@@ -360,40 +338,17 @@ TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber
     constexpr int kWorkstations = 4;
     std::vector<QString> slips[kWorkstations];
     std::vector<QString> fileNumbers;
-    std::vector<QThread*> threads;
-    for (int w = 0; w < kWorkstations; ++w)
-        threads.push_back(QThread::create([&, w] {
-            auto d = db::Database::open(config_);
-            for (int i = 0; i < kSaves; ++i)
-                for (;;) {
-                    try {
-                        if (w < 2) {
-                            slips[w].push_back(
-                                saveInPatientCharges(*d, in, s, BusinessAction::SaveInPatientRequest).lastSlip);
-                        } else if (w == 2) {
-                            slips[w].push_back(
-                                saveOutPatientCharges(*d, out, s, BusinessAction::SaveOpdRequest).lastSlip);
-                        } else {
-                            const OutPatientSaveOutcome o =
-                                saveOutPatientCharges(*d, filed, s, BusinessAction::SaveOpdRequest);
-                            slips[w].push_back(o.lastSlip);
-                            fileNumbers.push_back(o.fileNumber);
-                        }
-                        break;
-                    } catch (const db::BusyError&) {
-                        // another workstation held the database: save again
-                    } catch (const std::exception& ex) {
-                        ADD_FAILURE() << ex.what();
-                        return;
-                    }
-                }
-        }));
-    for (QThread* t : threads)
-        t->start();
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
+    atOnce(kWorkstations, kSaves, [&](db::Database& d, int w) {
+        if (w < 2) {
+            slips[w].push_back(saveInPatientCharges(d, in, s, BusinessAction::SaveInPatientRequest).lastSlip);
+        } else if (w == 2) {
+            slips[w].push_back(saveOutPatientCharges(d, out, s, BusinessAction::SaveOpdRequest).lastSlip);
+        } else {
+            const OutPatientSaveOutcome o = saveOutPatientCharges(d, filed, s, BusinessAction::SaveOpdRequest);
+            slips[w].push_back(o.lastSlip);
+            fileNumbers.push_back(o.fileNumber);
+        }
+    });
     std::set<QString> all;
     for (const auto& mine : slips)
         all.insert(mine.begin(), mine.end());

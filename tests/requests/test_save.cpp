@@ -1,6 +1,5 @@
 #include "platform/db/procedures.h"
 #include "requests_fixture.h"
-#include <QThread>
 #include <set>
 
 using namespace talvir;
@@ -260,30 +259,9 @@ TEST_F(InPatientSave, TwoWorkstationsSavingAtOnceNeverShareASlipNumber)
     const qint64 before = count("SELECT COUNT(DISTINCT RefNum) FROM RADIOLOGY..tbXRRequest");
     constexpr int kSaves = 15;
     std::vector<QString> slips[2];
-    std::vector<QThread*> threads;
-    for (int w = 0; w < 2; ++w)
-        threads.push_back(QThread::create([&, w] {
-            auto d = db::Database::open(config_);
-            for (int i = 0; i < kSaves; ++i)
-                for (;;) {
-                    try {
-                        slips[w].push_back(
-                            saveInPatientCharges(*d, e, s, BusinessAction::SaveInPatientRequest).lastSlip);
-                        break;
-                    } catch (const db::BusyError&) {
-                        // the other workstation held the database: save again
-                    } catch (const std::exception& ex) {
-                        ADD_FAILURE() << ex.what();
-                        return;
-                    }
-                }
-        }));
-    for (QThread* t : threads)
-        t->start();
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
+    atOnce(2, kSaves, [&](db::Database& d, int w) {
+        slips[w].push_back(saveInPatientCharges(d, e, s, BusinessAction::SaveInPatientRequest).lastSlip);
+    });
     std::set<QString> all(slips[0].begin(), slips[0].end());
     all.insert(slips[1].begin(), slips[1].end());
     EXPECT_EQ(all.size(), size_t(2 * kSaves));
