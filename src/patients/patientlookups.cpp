@@ -319,15 +319,17 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
     }
     if (currentOnly) {
         // Today's visits and the admitted patients still in are few, and most
-        // patients of a name have none: those visits are read first
-        // (materialized, so that no planner walks the name's patients
-        // instead) and their patients' names matched.
-        const server::NameSearch n = server::nameSearch(text, QStringLiteral("m"));
-        return d.query(QStringLiteral("WITH v AS MATERIALIZED (SELECT w.* FROM %1 w WHERE 1 = 1%2) ")
+        // patients of a name have none: those visits are read first with
+        // their patients' names (materialized, so that no planner reads every
+        // patient of the name instead), and the names matched.
+        const server::NameSearch n = server::nameSearch(text, QStringLiteral("v"));
+        return d.query(QStringLiteral("WITH v AS MATERIALIZED (SELECT w.*, pm.LastName, pm.FirstName, pm.MiddleName"
+                                      " FROM %1 w JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = w.HospNum"
+                                      " WHERE 1 = 1%2) ")
                                .arg(visits, QString(current).replace(QLatin1String("v."), QLatin1String("w."))) +
-                           columns +
-                           QStringLiteral(" FROM v CROSS JOIN PATIENT_DATA..tbMaster m WHERE m.HospNum = v.HospNum"
-                                          " AND %1 ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT ?")
+                           QString(columns).replace(QLatin1String("m."), QLatin1String("v.")) +
+                           QStringLiteral(" FROM v WHERE %1 ORDER BY v.LastName, v.FirstName, v.HospNum, v.AdmDate DESC"
+                                          " LIMIT ?")
                                .arg(n.sql),
                        currentArgs + n.params + QVariantList{page});
     }

@@ -118,17 +118,19 @@ Result requestsByName(Database& d, const QString& revenueId, const QString& text
     if (f == Flavour::Cancel && !revenueId.isEmpty()) {
         // Requests still without a result are few in a section, and most
         // patients of a name have none: the section's open requests are read
-        // first (materialized, so that no planner walks the name's patients
-        // instead) and their patients' names matched.
-        const NameSearch n = nameSearch(text, QStringLiteral("m"));
+        // first with their patients' names (materialized, so that no planner
+        // reads every patient of the name instead), and the names matched.
+        const NameSearch n = nameSearch(text, QStringLiteral("r"));
         return d.query(
             QStringLiteral(
                 "WITH r AS MATERIALIZED (SELECT q.RequestNum, q.RefNum, q.IdNum, q.HospNum, q.ItemID, q.Exam,"
-                " q.RequestDate, q.RevenueID FROM RADIOLOGY..tbRadiologyRequests q WHERE 1 = 1%2)"
-                " SELECT %1 FROM r CROSS JOIN PATIENT_DATA..tbMaster m WHERE m.HospNum = r.HospNum AND %3"
-                " ORDER BY m.LastName, m.FirstName, m.HospNum, r.RequestDate DESC, r.RequestNum LIMIT ?")
-                .arg(QLatin1String(kListColumns), QString(s.sql).replace(QLatin1String(" r."), QLatin1String(" q.")),
-                     n.sql),
+                " q.RequestDate, q.RevenueID, pm.LastName, pm.FirstName, pm.MiddleName"
+                " FROM RADIOLOGY..tbRadiologyRequests q JOIN PATIENT_DATA..tbMaster pm"
+                " ON pm.HospNum = q.HospNum WHERE 1 = 1%2)"
+                " SELECT %1 FROM r WHERE %3"
+                " ORDER BY r.LastName, r.FirstName, r.HospNum, r.RequestDate DESC, r.RequestNum LIMIT ?")
+                .arg(QString(QLatin1String(kListColumns)).replace(QLatin1String("m."), QLatin1String("r.")),
+                     QString(s.sql).replace(QLatin1String(" r."), QLatin1String(" q.")), n.sql),
             s.params + n.params + QVariantList{rows});
     }
     const SqlPart names = namesPage(
@@ -328,16 +330,20 @@ Result patientList(Database& d, const ProcArgs& a)
             params << page;
         } else if (!current.isEmpty()) {
             // The admitted patients still in are few, and most patients of a
-            // name are not among them: those admissions are read first and
-            // their patients' names matched.
-            const NameSearch n = nameSearch(text, QStringLiteral("m"));
-            sql = QStringLiteral("WITH v AS MATERIALIZED (SELECT w.IdNum, w.HospNum, w.AdmDate, %1 FROM %2 w"
+            // name are not among them: those admissions are read first with
+            // their patients' names (materialized, so that no planner reads
+            // every patient of the name instead), the names matched, and the
+            // details of the page's patients read.
+            const NameSearch n = nameSearch(text, QStringLiteral("c"));
+            sql = QStringLiteral("WITH c AS MATERIALIZED (SELECT w.IdNum, w.HospNum, w.AdmDate, %1, pm.LastName,"
+                                 " pm.FirstName FROM %2 w JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = w.HospNum"
                                  " WHERE 1 = 1%3) ")
                       .arg(inner(doctor), visits, inner(current)) +
                   select +
-                  QStringLiteral(" FROM v CROSS JOIN PATIENT_DATA..tbMaster m%1 WHERE m.HospNum = v.HospNum AND %2"
-                                 " ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT ?")
-                      .arg(doctorJoin, n.sql);
+                  QStringLiteral(" FROM (SELECT * FROM c WHERE %1 ORDER BY c.LastName, c.FirstName, c.HospNum,"
+                                 " c.AdmDate DESC LIMIT ?) v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum%2"
+                                 " ORDER BY v.LastName, v.FirstName, v.HospNum, v.AdmDate DESC")
+                      .arg(n.sql, doctorJoin);
             params = n.params + QVariantList{page};
         } else {
             const SqlPart names = namesPage(
