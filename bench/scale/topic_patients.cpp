@@ -32,7 +32,7 @@ QString typedName(int i)
 {
     static const char* const names[] = {"SANT", "REY",  "GARC", "MEND",       "TORR",
                                         "FLOR", "RAMI", "GON",  "SANTOS, MA", "REYES, JO"};
-    return QLatin1String(names[i % 10]);
+    return QLatin1String(names[(i % 10 + 10) % 10]); // the warm-up runs count down from -1
 }
 QString slipOf(qint64 request)
 {
