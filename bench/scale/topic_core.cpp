@@ -141,33 +141,59 @@ QVariantList range(const QString& prefix)
 }
 
 // The pick lists read a page: the first rows by name and the first by code,
-// each in its index's order, merged. Doctors' names are searched by their
-// folded key.
+// each in its index's order, merged. Doctors' names and codes are searched by
+// their folded keys.
 constexpr int kPage = lookup::PickList::kPageRows;
+#define DOCTOR_ROW                                                                                                     \
+    "SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') AS Name, DoctorID,"         \
+    " LastName, FirstName, MiddleName, Title, LastNameKey, DoctorIDKey FROM BUILD_FILE..tbCoDoctor"                    \
+    " WHERE COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
 const char* kDoctorList =
-    "SELECT Name, DoctorID, LastName, FirstName, MiddleName, Title FROM (SELECT * FROM (SELECT LastName || ', ' ||"
-    " COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') AS Name, DoctorID, LastName, FirstName, MiddleName, "
-    "Title, LastNameKey FROM BUILD_FILE..tbCoDoctor"
-    " WHERE LastNameKey >= ? AND LastNameKey < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
-    " ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500) AS n"
-    " UNION SELECT * FROM (SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')"
-    " AS Name, DoctorID, LastName, FirstName, MiddleName, Title, LastNameKey"
-    " FROM BUILD_FILE..tbCoDoctor"
-    " WHERE DoctorID >= ? AND DoctorID < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
-    " ORDER BY LastNameKey || '', FirstName, DoctorID LIMIT 500) AS c) AS p"
-    " ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500";
+    "SELECT Name, DoctorID, LastName, FirstName, MiddleName, Title FROM (SELECT * FROM (" DOCTOR_ROW
+    " AND LastNameKey >= ? AND LastNameKey < ? ORDER BY LastNameKey, FirstName, DoctorID"
+    " LIMIT 500) AS n UNION SELECT * FROM (" DOCTOR_ROW
+    " AND DoctorIDKey >= ? AND DoctorIDKey < ? ORDER BY LastNameKey || '', FirstName, DoctorID"
+    " LIMIT 500) AS c) AS p ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500";
+// Codes that a third of the doctors share: the names walked in order,
+// keeping the codes that match (written as the program writes it, so that
+// the walk is taken).
+const char* kDoctorManyCodes =
+    "SELECT Name, DoctorID, LastName, FirstName, MiddleName, Title FROM (SELECT * FROM (" DOCTOR_ROW
+    " AND LastNameKey >= ? AND LastNameKey < ? ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500) AS n"
+    " UNION SELECT * FROM (" DOCTOR_ROW " AND LastNameKey >= '' AND"
+    " CASE WHEN DoctorIDKey >= ? AND DoctorIDKey < ? THEN TRUE ELSE FALSE END"
+    " ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500) AS w"
+    " UNION SELECT * FROM (" DOCTOR_ROW " AND LastNameKey IS NULL AND"
+    " CASE WHEN DoctorIDKey >= ? AND DoctorIDKey < ? THEN TRUE ELSE FALSE END"
+    " ORDER BY LastNameKey, FirstName, DoctorID LIMIT 500) AS z) AS p ORDER BY LastNameKey, FirstName, DoctorID LIMIT "
+    "500";
+// The doctors by code, from the kind's code index alone, and by name whose
+// code does not match, from the name key's index alone.
 const char* kDoctorCount =
     "SELECT (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor"
-    " WHERE LastNameKey >= ? AND LastNameKey < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y')"
+    " WHERE DoctorIDKey >= ? AND DoctorIDKey < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y')"
     " + (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor"
-    " WHERE DoctorID >= ? AND DoctorID < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
-    " AND (LastNameKey IS NULL OR LastNameKey < ? OR LastNameKey >= ?))";
+    " WHERE LastNameKey >= ? AND LastNameKey < ? AND COALESCE(Active, '1') <> '0' AND Radiologist = 'Y'"
+    " AND (DoctorIDKey IS NULL OR DoctorIDKey < ? OR DoctorIDKey >= ?))";
+#undef DOCTOR_ROW
 
 void doctorSearch(Native& n, const QString& text)
 {
     const QVariantList r = range(text);
     n.run(kDoctorCount, r + r + r);
     n.run(kDoctorList, r + r);
+}
+
+// The same, for codes most doctors share: the program counts up to a few
+// pages of them first, and seeing that many, walks the names.
+void doctorSearchManyCodes(Native& n, const QString& text)
+{
+    const QVariantList r = range(text);
+    n.run(kDoctorCount, r + r + r);
+    n.run("SELECT COUNT(*) FROM (SELECT 1 FROM BUILD_FILE..tbCoDoctor WHERE COALESCE(Active, '1') <> '0'"
+          " AND Radiologist = 'Y' AND DoctorIDKey >= ? AND DoctorIDKey < ? LIMIT 2000) AS k",
+          r);
+    n.run(kDoctorManyCodes, r + r + r);
 }
 
 const char* kRevenueList =
@@ -251,6 +277,14 @@ std::vector<Operation> operations()
                        d.call("radiology..spRadio_SearchRadiologists", {"0", "R"}, kPage);
                    },
                    [](Native& n, int) { doctorSearch(n, "R"); }});
+    // Every doctor's code in the fill starts with "D": the code part matches
+    // a third of the doctors, the name part only those named D.
+    ops.push_back({"radiologist pick list, code letters", Kind::List,
+                   [](Database& d, int) {
+                       d.call("radiology..spRadio_SearchRadiologists", {"2", "D"});
+                       d.call("radiology..spRadio_SearchRadiologists", {"0", "D"}, kPage);
+                   },
+                   [](Native& n, int) { doctorSearchManyCodes(n, "D"); }});
     ops.push_back({"revenue codes of a section, letters", Kind::List,
                    [](Database& d, int) {
                        d.call("radiology..spRadio_SearchRevenueCodes", {"XR", "2", "FILM 00"});

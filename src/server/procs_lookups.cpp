@@ -23,6 +23,34 @@ struct DoctorModes {
     const char* kindColumn; // nullptr: every active doctor
 };
 
+// Codes shared by this many pages of doctors of a kind, or more, are paged
+// by walking the name key's index in order and keeping the doctors whose
+// code matches: the walk finds a page within a few pages' worth of doctors.
+// Fewer codes are read by their code key and sorted.
+constexpr int kDenseCodePages = 4;
+
+// The first doctors in name order whose code key lies in the range, when many
+// share it: the name key's index walked in order, stopping at the page. The
+// code's condition is written as a CASE, which no index serves and whose share
+// of the rows neither backend can estimate (both take a large one), so that
+// the walk is taken whatever values a kept plan was made for; the walk's range
+// leaves out the doctors without a name key, which are read apart.
+struct Part {
+    QString sql;
+    QVariantList args;
+};
+Part manyCodes(const QString& columns, const QString& active, const QVariantList& starts, const QVariant& page)
+{
+    const QString code =
+        QStringLiteral("CASE WHEN %1 THEN TRUE ELSE FALSE END").arg(KeyPrefix::inside(QStringLiteral("DoctorIDKey")));
+    return {QStringLiteral("SELECT * FROM (%1%2 AND LastNameKey >= '' AND %3"
+                           " ORDER BY LastNameKey, FirstName, DoctorID LIMIT ?) AS w"
+                           " UNION SELECT * FROM (%1%2 AND LastNameKey IS NULL AND %3"
+                           " ORDER BY LastNameKey, FirstName, DoctorID LIMIT ?) AS z")
+                .arg(columns, active, code),
+            starts + QVariantList{page} + starts + QVariantList{page}};
+}
+
 Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& groups)
 {
     const QString mode = a.text(0).trimmed();
@@ -33,50 +61,64 @@ Result searchDoctors(Database& d, const ProcArgs& a, const QList<DoctorModes>& g
             g.kindColumn ? QStringLiteral(" AND %1 = 'Y'").arg(QLatin1String(g.kindColumn)) : QString();
         const QString active = QStringLiteral("COALESCE(Active, '1') <> '0'") + kind;
         // The conditions are fixed text with placeholders; the values are bound.
-        // Names by their folded key, codes by the code itself.
-        const QVariantList name = KeyPrefix(d.backend(), text).args();
-        const QVariantList code = db::StartsWith(text).args();
+        // Names and codes by their folded keys, which compare bytes.
+        const QVariantList starts = KeyPrefix(d.backend(), text).args();
         const QString nameStarts = KeyPrefix::inside(QStringLiteral("LastNameKey"));
-        const QString codeStarts = db::StartsWith::condition(QStringLiteral("DoctorID"));
+        const QString codeStarts = KeyPrefix::inside(QStringLiteral("DoctorIDKey"));
         if (mode == QLatin1String(g.exact))
             return d.query(QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Title"
                                           " FROM BUILD_FILE..tbCoDoctor WHERE %1 AND DoctorID = ?")
                                .arg(active),
                            {text});
         if (mode == QLatin1String(g.count))
-            // The doctors by name, read from the name key's index alone (it
-            // carries the kinds), and those by code whose name does not
-            // start with the text, so that each is counted once.
+            // The doctors by code, read from the kind's code index alone, and
+            // those by name whose code does not start with the text, from the
+            // name key's index alone (it carries the kinds and the code key),
+            // so that each is counted once.
             return countResult(
                 d.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %2)"
                                         " + (SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor WHERE %1 AND %3 AND %4)")
-                             .arg(active, nameStarts, codeStarts, KeyPrefix::outside(QStringLiteral("LastNameKey"))),
-                         name + code + name)
+                             .arg(active, codeStarts, nameStarts, KeyPrefix::outside(QStringLiteral("DoctorIDKey"))),
+                         starts + starts + starts)
                     .toLongLong());
         if (mode == QLatin1String(g.list)) {
             // A page in the order of the name key's index: the first rows by
-            // name and the first by code, each read in its index's order and
-            // stopping at the page, merged. The key sorts as the name does.
-            // The doctor whose code is the text itself comes first, so that a
-            // re-query by a chosen code finds that doctor.
+            // name and the first by code, each stopping at the page, merged.
+            // The key sorts as the name does. The doctor whose code is the
+            // text itself comes first, so that a re-query by a chosen code
+            // finds that doctor.
             const QString columns =
                 QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')"
-                               " AS Name, DoctorID, LastName, FirstName, MiddleName, Title, LastNameKey"
-                               " FROM BUILD_FILE..tbCoDoctor WHERE %1 AND ")
-                    .arg(active);
-            // The codes' part sorts by the key written as an expression, so
-            // that no backend walks the name index for it.
+                               " AS Name, DoctorID, LastName, FirstName, MiddleName, Title, LastNameKey, DoctorIDKey"
+                               " FROM BUILD_FILE..tbCoDoctor WHERE ");
             const QVariant page = a.rowsWanted();
+            // How many codes match, counted up to the point where walking the
+            // names in order finds the page sooner than sorting the codes.
+            bool many = false;
+            if (a.rowLimit() > 0) {
+                const qint64 enough = qint64(a.rowLimit()) * kDenseCodePages;
+                many = d.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM BUILD_FILE..tbCoDoctor"
+                                               " WHERE %1 AND %2 LIMIT ?) AS k")
+                                    .arg(active, codeStarts),
+                                starts + QVariantList{enough})
+                           .toLongLong() >= enough;
+            }
+            // A few codes: read by the code key and sorted, the order written
+            // as an expression so that no backend walks the name index for them.
+            const Part codes =
+                many ? manyCodes(columns, active, starts, page)
+                     : Part{QStringLiteral("%1%2 AND %3 ORDER BY LastNameKey || '', FirstName, DoctorID LIMIT ?")
+                                .arg(columns, active, codeStarts),
+                            starts + QVariantList{page}};
             return d.query(
-                QStringLiteral(
-                    "SELECT Name, DoctorID, LastName, FirstName, MiddleName, Title FROM ("
-                    "SELECT * FROM (%1%2 ORDER BY LastNameKey, FirstName, DoctorID LIMIT ?) AS n"
-                    " UNION SELECT * FROM (%1%3 ORDER BY LastNameKey || '', FirstName, DoctorID LIMIT ?) AS c"
-                    " UNION %1DoctorID = ?) AS p"
-                    " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastNameKey, FirstName, DoctorID"
-                    " LIMIT ?")
-                    .arg(columns, nameStarts, codeStarts),
-                name + QVariantList{page} + code + QVariantList{page, text, text, page});
+                QStringLiteral("SELECT Name, DoctorID, LastName, FirstName, MiddleName, Title FROM ("
+                               "SELECT * FROM (%1%2 AND %3 ORDER BY LastNameKey, FirstName, DoctorID LIMIT ?)"
+                               " AS n UNION SELECT * FROM (%4) AS c"
+                               " UNION %1%2 AND DoctorID = ?) AS p"
+                               " ORDER BY CASE WHEN DoctorID = ? THEN 0 ELSE 1 END, LastNameKey, FirstName,"
+                               " DoctorID LIMIT ?")
+                    .arg(columns, active, nameStarts, codes.sql),
+                starts + QVariantList{page} + codes.args + QVariantList{text, text, page});
         }
     }
     throw db::DbError(QStringLiteral("Unknown search mode of the doctor look-up"));

@@ -229,6 +229,30 @@ void buildFileDoctorNameKeys(Database& d)
                   "LastNameKey, FirstName, DoctorID, Radiologist, Sonologist, Resident, Active");
 }
 
+// The doctors' codes folded as the backend compares them, like their names:
+// a pick list's code part compares bytes. A code's leading letters can be
+// shared by most doctors, so each kind of doctor has the code key in an index
+// of its own, which counts them without a row of the table and reads a few in
+// code order; the name key's index carries the code key, so that a page of
+// many codes walks the names in order and keeps those whose code matches.
+void buildFileDoctorCodeKeys(Database& d)
+{
+    addFoldedKey(d, QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("DoctorID"),
+                 QStringLiteral("DoctorIDKey"));
+    d.ddl("DROP INDEX IF EXISTS BUILD_FILE..ix_Doctor_NameKeyKinds");
+    d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_NameCodeKinds",
+                  "LastNameKey, FirstName, DoctorID, Radiologist, Sonologist, Resident, Active, DoctorIDKey");
+    d.createIndex("BUILD_FILE..tbCoDoctor", "ix_Doctor_CodeKey", "DoctorIDKey, Active");
+    // Each kind's index holds only its doctors, so that a search by name
+    // never reads it for the kind alone; it carries the kind, so that SQLite
+    // counts from it alone.
+    for (const char* kind : {"Radiologist", "Sonologist", "Resident"}) {
+        const QString k = QLatin1String(kind);
+        d.createIndex(QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("ix_Doctor_CodeKey%1").arg(k),
+                      QStringLiteral("DoctorIDKey, %1, Active").arg(k), false, QStringLiteral("%1 = 'Y'").arg(k));
+    }
+}
+
 // The minimal result table of a section: the request and patient it belongs
 // to, when the result was saved, and whether and when it was released. Result
 // entry adds the result's own columns.
@@ -275,6 +299,7 @@ void registerSchema()
     Migrations::add({"BUILD_FILE", 3, "report groups of the exams", buildFileV3});
     Migrations::add({"BUILD_FILE", 11, "doctors by name with their kinds", buildFileDoctorPages});
     Migrations::add({"BUILD_FILE", 12, "doctors by their folded name key", buildFileDoctorNameKeys});
+    Migrations::add({"BUILD_FILE", 14, "doctors by their folded code key", buildFileDoctorCodeKeys});
     Migrations::add({"BILLING", 1, "billing exam list", billingV1});
     Migrations::add({"PASSWORD", 1, "employees' departments and log-in accounts", passwordV1});
     registerSharedSchema();

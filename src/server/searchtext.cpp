@@ -78,7 +78,9 @@ void addFoldedKey(db::Database& d, const QString& table, const QString& column, 
     const QString qualified = db::mapQualifiedName(table, d.backend());
     const QString file = qualified.section(u'.', 0, 0);
     const QString name = qualified.section(u'.', 1);
-    const QString trigger = QStringLiteral("CREATE TRIGGER %1.%2_NameKey_%3 AFTER %4 ON %2 BEGIN"
+    // Triggers are named by their key, as a table can have several keys
+    // (those made before were named NameKey, and keep that name).
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1.%2_%6_%3 AFTER %4 ON %2 BEGIN"
                                            " UPDATE %2 SET %6 = lower(NEW.%5) WHERE rowid = NEW.rowid; END");
     d.ddl(trigger.arg(file, name, QStringLiteral("Insert"), QStringLiteral("INSERT"), column, key));
     d.ddl(trigger.arg(file, name, QStringLiteral("Update"), QStringLiteral("UPDATE OF ") + column, column, key));

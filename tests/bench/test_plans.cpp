@@ -65,6 +65,8 @@ class Plans : public test::DbFixture {
         db().ddl(QStringLiteral("DEALLOCATE talvir_plan"));
         return lines;
     }
+
+    int checkOperation(const bench::Operation& op);
 };
 
 // The large tables by the name a plan shows: the table's own name in lower
@@ -101,27 +103,63 @@ QString wholeRead(const QString& line, const QString& sql)
     return {};
 }
 
+// Checks the plans of every statement an operation runs; answers how many.
+int Plans::checkOperation(const bench::Operation& op)
+{
+    int checked = 0;
+    for (const Statement& s : statementsOf(op)) {
+        ++checked;
+        const QStringList lines = plan(s);
+        for (const QString& line : lines)
+            EXPECT_TRUE(wholeRead(line, s.sql).isEmpty())
+                << op.name.toStdString() << ": " << line.toStdString() << "\n  in " << s.sql.toStdString()
+                << "\n  plan:\n    " << lines.join(QStringLiteral("\n    ")).toStdString();
+    }
+    return checked;
+}
+
 TEST_F(Plans, NoLookUpOrListReadsALargeTableWhole)
 {
     loadDemo();
     if (db().backend() == db::Backend::PostgreSQL)
         db().ddl(QStringLiteral("SET enable_seqscan TO off"));
     int checked = 0;
-    for (const auto& topic : bench::topics()) {
-        for (const auto& op : topic.operations) {
-            if (op.kind == bench::Kind::Save)
-                continue;
-            for (const Statement& s : statementsOf(op)) {
-                ++checked;
-                const QStringList lines = plan(s);
-                for (const QString& line : lines)
-                    EXPECT_TRUE(wholeRead(line, s.sql).isEmpty())
-                        << op.name.toStdString() << ": " << line.toStdString() << "\n  in " << s.sql.toStdString()
-                        << "\n  plan:\n    " << lines.join(QStringLiteral("\n    ")).toStdString();
-            }
-        }
-    }
+    for (const auto& topic : bench::topics())
+        for (const auto& op : topic.operations)
+            if (op.kind != bench::Kind::Save)
+                checked += checkOperation(op);
     EXPECT_GT(checked, 10);
+}
+
+// A pick list whose typed letters begin many doctors' codes walks the names
+// in order rather than sorting the codes: its statements too read no large
+// table whole.
+TEST_F(Plans, APickListOfCodesManyShareReadsNoLargeTableWhole)
+{
+    loadDemo();
+    {
+        db::Transaction tx(db());
+        for (int i = 0; i < 2100; ++i)
+            db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
+                      " VALUES (?, ?, 'ANA', 'Y', '1')",
+                      {QStringLiteral("DX%1").arg(i, 4, 10, QChar(u'0')),
+                       QStringLiteral("NAME%1").arg(i, 4, 10, QChar(u'0'))});
+        tx.commit();
+    }
+    if (db().backend() == db::Backend::PostgreSQL)
+        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    int checked = 0;
+    // The page's codes in name order, not sorted as a few are.
+    bool walked = false;
+    for (const auto& topic : bench::topics())
+        for (const auto& op : topic.operations)
+            if (op.name == QLatin1String("radiologist pick list, code letters")) {
+                checked += checkOperation(op);
+                for (const Statement& s : statementsOf(op))
+                    walked = walked || s.sql.contains(QLatin1String("THEN TRUE ELSE FALSE"));
+            }
+    EXPECT_GE(checked, 3);
+    EXPECT_TRUE(walked);
 }
 
 // The check itself: a search that cannot use an index is caught.

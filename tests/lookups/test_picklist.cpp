@@ -41,6 +41,19 @@ class PickListPaging : public DbFixture {
         }
         db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
                   " VALUES ('PAGE', 'ZULU', 'ANA', 'Y', '1')");
+        // Codes that many doctors share, more than the pages a code search
+        // sorts: 2,400 radiologists coded MC0000.. and named DOC2399..
+        // DOC0000 the other way round (every tenth inactive), a radiologist
+        // coded MC itself, one named MCBRIDE coded otherwise, and a doctor
+        // coded MC9999 who is no radiologist.
+        for (int i = 0; i < 2400; ++i)
+            db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
+                      " VALUES (?, ?, 'ANA', 'Y', ?)",
+                      {QStringLiteral("MC%1").arg(i, 4, 10, QChar(u'0')),
+                       QStringLiteral("DOC%1").arg(2399 - i, 4, 10, QChar(u'0')), i % 10 == 5 ? "0" : "1"});
+        db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
+                  " VALUES ('MC', 'ZULUMC', 'ANA', 'Y', '1'), ('ZZMC1', 'MCBRIDE', 'ANA', 'Y', '1'),"
+                  " ('MC9999', 'DOC0000', 'AAA', '', '1')");
         // The suite's lists: 600 X-ray exams PAGE EXAM 000.. coded PE0000..
         // (every tenth inactive), 600 exams of the billing list in two
         // sections, 600 supplies and drugs of one stock location, 600 users,
@@ -96,6 +109,16 @@ TEST_F(PickListPaging, ALargeMatchListsItsFirstPageInOrderAndCountsEveryRow)
          "PAGE498, ANA "},
         {"codes, listed by name", radiologists, "px", 500, 600, {"ZED000, ANA ", "ZED001, ANA "}, "ZED499, ANA "},
         {"fewer than a page", radiologists, "page59", 10, 10, {"PAGE590, ANA "}, "PAGE599, ANA "},
+        // 2,160 active codes, the doctor coded MC first, then the names in
+        // order (DOC0004, DOC0014.. are inactive), and MCBRIDE by name.
+        {"codes many share",
+         radiologists,
+         "Mc",
+         500,
+         2162,
+         {"ZULUMC, ANA ", "DOC0000, ANA ", "DOC0001, ANA ", "DOC0002, ANA ", "DOC0003, ANA ", "DOC0005, ANA "},
+         "DOC0553, ANA "},
+        {"fewer codes of them", radiologists, "MC23", 90, 90, {"DOC0000, ANA ", "DOC0001, ANA "}, "DOC0099, ANA "},
         {"one section's codes", revenue, "PAGE", 300, 300, {"PAGE ITEM 001", "PAGE ITEM 003"}, "PAGE ITEM 599"},
         {"every section's codes", allRevenue, "page", 500, 600, {"PAGE ITEM 000", "PAGE ITEM 001"}, "PAGE ITEM 499"},
         {"by code across sections", allRevenue, "PR05", 100, 100, {"PAGE ITEM 500"}, "PAGE ITEM 599"},
@@ -160,11 +183,17 @@ TEST_F(PickListPaging, TheNameKeyFollowsTheNameAsTheBackendFoldsIt)
     db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
               " VALUES ('KEY1', 'Quill', 'ANA', 'Y', '1'), ('KEY2', 'PEÑA', 'ANA', 'Y', '1')");
     db().exec("UPDATE BUILD_FILE..tbCoDoctor SET LastName = 'Quorn' WHERE DoctorID = 'KEY1'");
+    // The code has a key of its own, which follows a renamed code; a doctor
+    // without a name is found by code.
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
+              " VALUES ('KEY3', NULL, 'ANA', 'Y', '1'), ('KEY4', 'Quist', 'ANA', 'Y', '1')");
+    db().exec("UPDATE BUILD_FILE..tbCoDoctor SET DoctorID = 'RENAMED4' WHERE DoctorID = 'KEY4'");
     const bool foldsEveryLetter = db().backend() == db::Backend::PostgreSQL;
     const struct {
         const char* text;
         qint64 total;
-    } cases[] = {{"QUI", 0}, {"quo", 1}, {"QUORN", 1}, {"PEÑ", 1}, {"peÑa", 1}, {"peña", foldsEveryLetter ? 1 : 0}};
+    } cases[] = {{"QUI", 1}, {"quo", 1},     {"QUORN", 1}, {"PEÑ", 1}, {"peÑa", 1}, {"peña", foldsEveryLetter ? 1 : 0},
+                 {"key", 3}, {"Renamed", 1}, {"KEY4", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         lookup::PickList list;
@@ -174,6 +203,19 @@ TEST_F(PickListPaging, TheNameKeyFollowsTheNameAsTheBackendFoldsIt)
         EXPECT_EQ(list.total(), c.total);
         EXPECT_EQ(list.rows().size(), c.total);
     }
+
+    // Among codes that many share, a doctor without a name is listed where
+    // the backend sorts a missing name: first on SQLite, last on PostgreSQL.
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Radiologist, Active)"
+              " VALUES ('MCNULL', NULL, 'ANA', 'Y', '1')");
+    lookup::PickList many;
+    many.setQuery({"radiology..spRadio_SearchRadiologists", {}, "0", "2"});
+    many.setCriteria(QStringLiteral("MC"));
+    many.refill();
+    EXPECT_EQ(many.total(), 2163);
+    ASSERT_EQ(many.rows().size(), lookup::PickList::kPageRows);
+    const bool missingFirst = db().backend() == db::Backend::SQLite;
+    EXPECT_EQ(many.rows()[1].at(1).toString(), QString::fromLatin1(missingFirst ? "MCNULL" : "MC2399"));
 }
 
 TEST_F(PickListPaging, ThePickerShowsThePageAndTheTotal)

@@ -263,10 +263,11 @@ void Database::ddl(const QString& sql)
                    QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));
 }
 
-void Database::createIndex(const QString& table, const QString& name, const QString& columns, bool unique)
+void Database::createIndex(const QString& table, const QString& name, const QString& columns, bool unique,
+                           const QString& where)
 {
     QSqlQuery q(qt_);
-    const QString text = dialect_->createIndexSql(table, name, columns, unique);
+    const QString text = dialect_->createIndexSql(table, name, columns, unique, where);
     if (!q.exec(text))
         throwError(backend(), q.lastError(),
                    QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));

@@ -74,7 +74,9 @@ class Database {
     // Runs schema text: database names mapped and the dialect's type words
     // (IDENTITY, CITEXT, DATETIME, MONEY, FLAG) replaced.
     void ddl(const QString& sql);
-    void createIndex(const QString& table, const QString& name, const QString& columns, bool unique = false);
+    // An index over the rows a condition (fixed text) keeps, when `where` is given.
+    void createIndex(const QString& table, const QString& name, const QString& columns, bool unique = false,
+                     const QString& where = {});
     bool tableExists(const QString& qualifiedTable);
     bool columnExists(const QString& qualifiedTable, const QString& column);
 
@@ -198,6 +200,12 @@ class Dialect {
     virtual QString ddl(const QString& mappedSql) const = 0;
     virtual QString createIndexSql(const QString& table, const QString& name, const QString& columns,
                                    bool unique) const = 0;
+    QString createIndexSql(const QString& table, const QString& name, const QString& columns, bool unique,
+                           const QString& where) const
+    {
+        const QString text = createIndexSql(table, name, columns, unique);
+        return where.isEmpty() ? text : text + QStringLiteral(" WHERE ") + where;
+    }
     virtual bool tableExists(Database& db, const QString& qualifiedTable) const = 0;
     virtual bool columnExists(Database& db, const QString& qualifiedTable, const QString& column) const = 0;
     // Dates and times travel as ISO text of local time (the time of record),
