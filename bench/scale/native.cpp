@@ -108,6 +108,7 @@ class SqliteNative final : public Native {
     }
 
     void beginWrite() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    QDateTime serverNow() override { return QDateTime::currentDateTime(); }
 
   private:
     sqlite3_stmt* prepare(const QString& sql)
@@ -232,6 +233,11 @@ class PgNative final : public Native {
     }
 
     void beginWrite() override { exec(QStringLiteral("BEGIN")); }
+    QDateTime serverNow() override
+    {
+        run(QStringLiteral("SELECT date_trunc('second', LOCALTIMESTAMP)"), {});
+        return QDateTime::currentDateTime();
+    }
 
   private:
     const QByteArray& prepare(const QString& sql, int params)

@@ -4,6 +4,7 @@
 // program's operations against the same fetch made here, and fills the
 // department through it in bulk.
 #include "platform/db/database.h"
+#include <QDateTime>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,9 @@ class Native {
     // The transaction a save would use on this client: a plain one that takes
     // the writers' lock at its start, as the layer's does.
     virtual void beginWrite() = 0;
+    // Reads the time of record as the layer does: the server's clock on
+    // PostgreSQL (one statement), this computer's on SQLite.
+    virtual QDateTime serverNow() = 0;
     void commit() { exec(QStringLiteral("COMMIT")); }
 };
 

@@ -111,9 +111,9 @@ std::vector<Operation> operations()
                    [=](Database& d, int i) { d.call("RADIOLOGY..spRadio_PatientInfo", {patient(i)}); },
                    [=](Native& n, int i) {
                        n.run("SELECT * FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {patient(i)});
-                       n.run("SELECT * FROM RADIOLOGY..tbradiorevenuecodes");
                        n.run("SELECT RevenueID, FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = ?",
                              {patient(i)});
+                       n.serverNow(); // the age is reckoned on the server's date
                    }});
     ops.push_back({"hospital number of an admission", Kind::LookUp,
                    [](Database& d, int i) {

@@ -202,19 +202,16 @@ Result patientInfo(Database& d, const ProcArgs& a)
     if (m.empty())
         return {};
     const db::Row& p = m.first();
-    // The file numbers, by the section each revenue id belongs to.
+    // The file numbers, by the section each revenue id belongs to (the
+    // sections' revenue ids are kept per connection).
     QHash<QString, QString> fileNums;
-    const Result codes = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbradiorevenuecodes"));
     const Result files =
         d.query(QStringLiteral("SELECT RevenueID, FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = ?"),
                 {p.text("HospNum")});
     for (const db::Row& f : files) {
         for (const char* code : {"XRAY", "ULTRA", "CTSCAN", "MRI", "MAMMO", "OBULTRA", "NUCLEAR"}) {
-            const SectionTables* s = sectionOfCode(QLatin1String(code));
-            if (!codes.empty() && codes.first()
-                                          .text(QString::fromLatin1(s->revenueColumn))
-                                          .trimmed()
-                                          .compare(f.text("RevenueID").trimmed(), Qt::CaseInsensitive) == 0)
+            const QString revenueId = revenueIdOfSection(d, *sectionOfCode(QLatin1String(code)));
+            if (!revenueId.isEmpty() && revenueId.compare(f.text("RevenueID").trimmed(), Qt::CaseInsensitive) == 0)
                 fileNums.insert(QLatin1String(code), f.text("FileNum"));
         }
     }

@@ -321,25 +321,45 @@ QDate dateArgument(const QString& argument)
     return d;
 }
 
+// Writes a whole number of `width` digits, zeros in front, at p.
+void putDigits(QChar* p, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
 // A list of a week's sessions shows a thousand of these: the stored text
 // ("yyyy-MM-dd hh:mm:ss", as SQLite keeps it) is read by its digits, and the
-// shown text made without a format.
-QString dateText(const db::Row& r, const QString& column)
+// shown text written digit by digit, without a format.
+QString dateText(const db::Row& r, int index, const QString& column)
 {
     QDateTime t;
-    const QVariant v = r.value(column);
-    const QString s = v.typeId() == QMetaType::QString ? v.toString() : QString();
-    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':')
-        t = QDateTime(QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)),
-                      QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)));
+    const QVariant v = r.at(index);
+    if (v.typeId() == QMetaType::QDateTime) {
+        t = v.toDateTime();
+    } else {
+        const QString s = v.typeId() == QMetaType::QString ? v.toString() : QString();
+        if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':')
+            t = QDateTime(QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)),
+                          QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)));
+    }
     if (!t.isValid())
         t = r.dateTime(column);
     if (!t.isValid())
         return {};
     const QDate d = t.date();
     const QTime h = t.time();
-    return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d", d.month(), d.day(), d.year(), h.hour(), h.minute(),
-                             h.second());
+    QString out(QStringLiteral("00/00/0000 00:00:00"));
+    QChar* p = out.data();
+    putDigits(p, d.month(), 2);
+    putDigits(p + 3, d.day(), 2);
+    putDigits(p + 6, d.year(), 4);
+    putDigits(p + 11, h.hour(), 2);
+    putDigits(p + 14, h.minute(), 2);
+    putDigits(p + 17, h.second(), 2);
+    return out;
 }
 
 // Mode '1': the sessions of the users the text names (every user when it is
@@ -397,14 +417,19 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
     sql += QLatin1String(kSessionsOrder);
 
     std::vector<QVariantList> out;
+    // The columns are read where the statement lists them (kSessions).
+    const auto textAt = [](const db::Row& r, int i) {
+        const QVariant v = r.at(i);
+        return v.isNull() ? QString() : v.toString();
+    };
     for (const db::Row& r : d.query(sql, values)) {
-        const QVariant seq = r.toLongLong(QStringLiteral("logsequence"));
-        const QString code = r.text(QStringLiteral("EmployeeID"));
-        const QString login = r.text(QStringLiteral("LoginName"));
-        const QString name = r.text(QStringLiteral("LastName")).isEmpty() ? QString() : fullName(r);
-        const QString in = dateText(r, QStringLiteral("LoginDate"));
-        const QString outAt = dateText(r, QStringLiteral("LogOutDate"));
-        const QString remarks = r.text(QStringLiteral("Remarks"));
+        const QVariant seq = r.at(0).toLongLong();
+        const QString code = textAt(r, 1);
+        const QString login = textAt(r, 2);
+        const QString name = textAt(r, 3).isEmpty() ? QString() : fullName(r);
+        const QString in = dateText(r, 6, QStringLiteral("LoginDate"));
+        const QString outAt = dateText(r, 7, QStringLiteral("LogOutDate"));
+        const QString remarks = textAt(r, 8);
         if (communication)
             out.push_back({seq, code, login, in, name, outAt, remarks});
         else
