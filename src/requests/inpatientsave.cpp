@@ -160,7 +160,11 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
         return slip;
     };
 
-    db::Transaction tx(d, writersOf(e, s, current));
+    db::Transaction tx(d, writersOf(e, s, current), db::Failures::FailTheSave);
+    // A save's counters stay held from the first draw to the commit: the
+    // server's time is read before it, and no procedure call of the save
+    // takes a savepoint of its own, since any failure undoes the whole save.
+    d.serverNow();
     for (const EntryLine& l : e.lines) {
         if (s.gUnifiedSections)
             if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))

@@ -184,7 +184,11 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
         return slip;
     };
 
-    db::Transaction tx(d, writersOf(e, s, home));
+    db::Transaction tx(d, writersOf(e, s, home), db::Failures::FailTheSave);
+    // A save's counters stay held from the first draw to the commit: the
+    // server's time is read before it, and no procedure call of the save
+    // takes a savepoint of its own, since any failure undoes the whole save.
+    d.serverNow();
     for (const OutPatientLine& l : e.lines) {
         if (l.code.trimmed().isEmpty())
             continue;

@@ -157,6 +157,51 @@ TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
     EXPECT_EQ(codes, QStringList({"A", "C"}));
 }
 
+// A save that lets any failure end it runs its row-locked procedures without
+// savepoints: a failure there undoes the whole save, drawn number included.
+// A rule that catches what it calls and goes on keeps its savepoints.
+TEST_F(DbBackend, ASaveThatAnyFailureEndsUndoesItWholeAndKeepsTheSavepointsOfARuleThatCatches)
+{
+    migrate(*db);
+    Procedures::addRowLocked("Patient_Data..spTest_InsertLocked", [](Database& d, const ProcArgs& a) {
+        d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
+        return Result();
+    });
+    Procedures::add("Patient_Data..spTest_InsertOrGoOn", [](Database& d, const ProcArgs& a) {
+        try {
+            d.call("Patient_Data..spTest_InsertLocked", {a.text(0)});
+        } catch (const DbError&) {
+        }
+        d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(1)});
+        return Result();
+    });
+    auto codes = [&] {
+        QStringList out;
+        for (const Row& r : db->query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code"))
+            out << r.text("Code");
+        return out;
+    };
+    for (const Writers writers : {Writers::Rows, Writers::OneAtATime}) {
+        {
+            Transaction tx(*db, writers, Failures::FailTheSave);
+            db->nextNumber("test.failsWhole");
+            db->call("Patient_Data..spTest_InsertLocked", {"A"});
+            EXPECT_THROW(db->call("Patient_Data..spTest_InsertLocked", {"a"}), DbError); // a duplicate key
+        }
+        EXPECT_EQ(codes(), QStringList());
+        {
+            Transaction tx(*db, writers, Failures::FailTheSave);
+            db->call("Patient_Data..spTest_InsertLocked", {"A"});
+            db->call("Patient_Data..spTest_InsertOrGoOn", {"a", "B"});
+            db->call("Patient_Data..spTest_InsertLocked", {"C"});
+            tx.commit();
+        }
+        EXPECT_EQ(codes(), QStringList({"A", "B", "C"}));
+        db->exec("DELETE FROM PATIENT_DATA..tbTypes");
+    }
+    EXPECT_EQ(db->nextNumber("test.failsWhole"), 1); // no failed save consumed a number
+}
+
 // A statement is prepared once per connection and its columns read once; a
 // schema change on the connection makes both afresh, so "SELECT *" sees a
 // new column. A procedure's rows stop at the caller's limit, and a value

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace talvir::db {
 
@@ -236,15 +237,25 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
     if (!p)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
     Result r;
-    if (depth_ == 0) {
+    const bool rowLocked = Procedures::rowLocked(procedure);
+    if (depth_ == 0 || (failsWhole_ && rowLocked)) {
+        // A row-locked procedure neither catches a failure nor changes how
+        // the save shares the department: in a save that any failure ends,
+        // it needs no savepoint.
         r = (*p)(*this, ProcArgs(args, rowLimit));
     } else {
         // Inside a transaction a procedure runs under a savepoint: when it
         // fails, its own writes are undone and the caller's transaction stays
         // usable (PostgreSQL refuses every further statement of a transaction
         // in which one failed). A procedure that locks what it reads keeps
-        // a Rows transaction Rows.
-        Transaction tx(*this, Procedures::rowLocked(procedure) ? Writers::Rows : Writers::OneAtATime);
+        // a Rows transaction Rows. Any other procedure may catch a failure of
+        // what it calls and go on, so what it calls keeps its savepoints.
+        struct Restore {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{failsWhole_, std::exchange(failsWhole_, false)};
+        Transaction tx(*this, rowLocked ? Writers::Rows : Writers::OneAtATime);
         r = (*p)(*this, ProcArgs(args, rowLimit));
         tx.commit();
     }
@@ -290,7 +301,7 @@ void Database::execUnprepared(const QString& sql)
         throwError(backend(), q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
 }
 
-void Database::begin(Writers writers)
+void Database::begin(Writers writers, Failures failures)
 {
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
@@ -306,6 +317,7 @@ void Database::begin(Writers writers)
             }
         }
         rowsOnly_ = writers == Writers::Rows;
+        failsWhole_ = failures == Failures::FailTheSave;
         oneAtATimeLevel_ = 0;
         transactionNow_ = QDateTime();
     } else {

@@ -24,6 +24,13 @@ class Dialect;
 // OneAtATime from there on.
 enum class Writers { OneAtATime, Rows };
 
+// What a failure inside a save does. Recoverable: a procedure called inside
+// runs under a savepoint, so when it fails its own writes are undone and the
+// save may go on (the default). FailTheSave: the caller lets any failure
+// end the whole save, so a row-locked procedure runs without a savepoint of
+// its own, two round trips less while the save holds its counters.
+enum class Failures { Recoverable, FailTheSave };
+
 // Where a workstation's databases are. SQLite is the default: a data folder
 // holding one file per hospital database. PostgreSQL serves a department: one
 // database on a server, a schema per hospital database.
@@ -83,7 +90,7 @@ class Database {
     QString mapSql(const QString& sql) const;
 
     // Transactions nest: the outermost begins and commits, inner ones are savepoints.
-    void begin(Writers writers = Writers::OneAtATime);
+    void begin(Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable);
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
@@ -148,13 +155,18 @@ class Database {
     int depth_ = 0;
     QDateTime transactionNow_; // the open transaction's time, where the server keeps one (see serverNow)
     bool rowsOnly_ = false;    // the open transaction runs beside other Rows transactions
+    bool failsWhole_ = false;  // a failure here fails the whole save (Failures::FailTheSave)
     int oneAtATimeLevel_ = 0;  // the level whose (sub)transaction holds the lock that ended that
 };
 
 // Rolls back unless committed: every save that changes several rows is one.
 class Transaction {
   public:
-    explicit Transaction(Database& db, Writers writers = Writers::OneAtATime) : db_(db) { db_.begin(writers); }
+    explicit Transaction(Database& db, Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable)
+        : db_(db)
+    {
+        db_.begin(writers, failures);
+    }
     ~Transaction()
     {
         if (!done_) {
