@@ -381,9 +381,15 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
     const bool communication = section.compare(QLatin1String(kCommunication), Qt::CaseInsensitive) == 0;
 
     QString sql = QString::fromLatin1(kSessions);
-    // The days' bounds as the layer binds a date and time, written without a format.
+    // The days' bounds as the layer binds a date and time, written digit by digit.
     const auto dayStart = [](const QDate& d) {
-        return QString::asprintf("%04d-%02d-%02d 00:00:00", d.year(), d.month(), d.day());
+        if (d.year() < 1 || d.year() > 9999)
+            return QString::asprintf("%04d-%02d-%02d 00:00:00", d.year(), d.month(), d.day());
+        QString text(QStringLiteral("0000-00-00 00:00:00"));
+        putDigits(text.data(), d.year(), 4);
+        putDigits(text.data() + 5, d.month(), 2);
+        putDigits(text.data() + 8, d.day(), 2);
+        return text;
     };
     QVariantList values{dayStart(from), dayStart(to.addDays(1))};
     if (mode == QLatin1String("2")) {
@@ -426,7 +432,10 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
         const QVariant seq = r.at(0).toLongLong();
         const QString code = textAt(r, 1);
         const QString login = textAt(r, 2);
-        const QString name = textAt(r, 3).isEmpty() ? QString() : fullName(r);
+        const QString last = textAt(r, 3);
+        const QString name = last.isEmpty()
+                                 ? QString()
+                                 : (last + QStringLiteral(", ") + textAt(r, 4) + u' ' + textAt(r, 5)).trimmed();
         const QString in = dateText(r, 6, QStringLiteral("LoginDate"));
         const QString outAt = dateText(r, 7, QStringLiteral("LogOutDate"));
         const QString remarks = textAt(r, 8);
@@ -435,10 +444,10 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
         else
             out.push_back({seq, code, login, name, in, outAt, remarks});
     }
-    static const QStringList communicationColumns = {"LogSequence", "EmployeeID", "UserID",    "LoginDate",
-                                                     "UserName",    "LogoutDate", "Activities"};
-    static const QStringList columns = {"LogSequence", "EmployeeID", "UserID",    "UserName",
-                                        "LoginDate",   "LogoutDate", "Activities"};
+    static const auto communicationColumns = std::make_shared<const db::Columns>(QStringList{
+        "LogSequence", "EmployeeID", "UserID", "LoginDate", "UserName", "LogoutDate", "Activities"});
+    static const auto columns = std::make_shared<const db::Columns>(QStringList{
+        "LogSequence", "EmployeeID", "UserID", "UserName", "LoginDate", "LogoutDate", "Activities"});
     return Result::make(communication ? communicationColumns : columns, out);
 }
 

@@ -2,8 +2,10 @@
 #include "platform/base/clock.h"
 #include "platform/db/procedures.h"
 #include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -80,6 +82,10 @@ std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
     std::unique_ptr<Database> db(new Database(config, std::move(dialect), name));
     try {
         db->dialect_->openConnection(db->qt_, config, name);
+        // SQLite statements run on the driver's own connection (see Prepared).
+        const QVariant handle = db->qt_.driver()->handle();
+        if (config.backend == Backend::SQLite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            db->sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
     } catch (...) {
         db->close();
         throw;
@@ -103,7 +109,8 @@ bool Database::isOpen() const
 
 void Database::close()
 {
-    statements_.clear();
+    statements_.clear(); // finalized before the connection closes
+    sqlite_ = nullptr;
     memo_.clear();
     if (qt_.isValid()) {
         if (depth_ > 0 && qt_.isOpen()) {
@@ -124,19 +131,54 @@ QString Database::mapSql(const QString& sql) const
     return dialect_->statement(mapSqlNames(sql, config_.backend));
 }
 
-Database::Prepared& Database::prepare(const QString& mappedSql)
+void Database::SqliteStatementDeleter::operator()(sqlite3_stmt* statement) const
 {
-    auto it = statements_.find(mappedSql);
+    sqlite3_finalize(statement);
+}
+
+Database::Prepared& Database::prepare(const QString& sql)
+{
+    auto it = statements_.find(sql);
     if (it != statements_.end())
         return it->second;
     if (!isOpen())
         throw ConnectionLostError(QStringLiteral("Operation is not allowed when the object is closed."));
-    auto q = std::make_unique<QSqlQuery>(qt_);
-    q->setForwardOnly(true);
-    if (!q->prepare(mappedSql))
-        throwError(backend(), q->lastError(),
-                   QStringLiteral("%1 [%2]").arg(driverText(q->lastError()), mappedSql.simplified()));
-    return statements_.emplace(mappedSql, Prepared{std::move(q), nullptr}).first->second;
+    Prepared p;
+    p.mapped = mapSql(sql);
+    if (sqlite_) {
+        const QByteArray text = p.mapped.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(sqlite_, text.constData(), int(text.size()) + 1, &statement, &tail);
+        p.sqlite.reset(statement);
+        // The errors Qt's driver gave, so that callers see the same.
+        if (rc != SQLITE_OK) {
+            const QSqlError error(QStringLiteral("Unable to execute statement"),
+                                  QString::fromUtf8(sqlite3_errmsg(sqlite_)), QSqlError::StatementError,
+                                  QString::number(rc));
+            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        }
+        if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+            const QSqlError error(QStringLiteral("Unable to execute multiple statements at a time"),
+                                  QString::fromUtf8(sqlite3_errmsg(sqlite_)), QSqlError::StatementError,
+                                  QString::number(SQLITE_MISUSE));
+            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        }
+        // Column names without double quotes, as Qt's driver gave them.
+        const int count = sqlite3_column_count(statement);
+        QStringList names;
+        names.reserve(count);
+        for (int i = 0; i < count; ++i)
+            names << QString::fromUtf8(sqlite3_column_name(statement, i)).remove(u'"');
+        p.columns = std::make_shared<const Columns>(names);
+    } else {
+        p.query = std::make_unique<QSqlQuery>(qt_);
+        p.query->setForwardOnly(true);
+        if (!p.query->prepare(p.mapped))
+            throwError(backend(), p.query->lastError(),
+                       QStringLiteral("%1 [%2]").arg(driverText(p.query->lastError()), p.mapped.simplified()));
+    }
+    return statements_.emplace(sql, std::move(p)).first->second;
 }
 
 void Database::schemaChanged()
@@ -163,64 +205,191 @@ QVariant Database::bindable(const QVariant& v) const
     return dialect_->bindable(v);
 }
 
-Database::Prepared& Database::run(const QString& sql, const QVariantList& params)
+namespace {
+
+// Whether a value binds as NULL: an invalid one, or a null text, byte array,
+// date or time (Qt's drivers bound these as NULL, and callers rely on it).
+bool bindsAsNull(const QVariant& v)
 {
-    // The same few hundred statements run all day: each is mapped once.
-    auto known = mapped_.find(sql);
-    if (known == mapped_.end())
-        known = mapped_.emplace(sql, mapSql(sql)).first;
-    const QString& mapped = known->second;
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int Database::run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
+                  std::shared_ptr<const Columns>* columns)
+{
+    Prepared& p = prepare(sql);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].typeId() == QMetaType::QString && params[i].toString().contains(QChar(u'\0')))
             throw UnstorableTextError(
-                QStringLiteral("Value %1 holds a NUL character [%2]").arg(i + 1).arg(mapped.simplified()));
+                QStringLiteral("Value %1 holds a NUL character [%2]").arg(i + 1).arg(p.mapped.simplified()));
     if (observer_)
-        observer_(mapped, params);
-    Prepared& p = prepare(mapped);
+        observer_(p.mapped, params);
+    const int affected = p.sqlite ? runSqlite(p, params, rows) : runQt(p, params, rows);
+    if (columns)
+        *columns = p.columns;
+    return affected < 0 ? 0 : affected;
+}
+
+int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+{
+    sqlite3_stmt* st = p.sqlite.get();
+    // Resets the statement however this ends: no read stays open across a
+    // transaction's boundary.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st); }
+    } reset{st};
+    const auto fail = [&](const QString& what, QSqlError::ErrorType type, int code) {
+        const QSqlError error(what, QString::fromUtf8(sqlite3_errmsg(sqlite_)), type, QString::number(code));
+        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+    };
+    if (sqlite3_bind_parameter_count(st) != params.size()) {
+        const QSqlError error(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError);
+        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = bindable(params[i]);
+        int rc;
+        if (bindsAsNull(v)) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::QByteArray: {
+                const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+                rc = sqlite3_bind_blob(st, i + 1, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(st, i + 1, v.toInt());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::QDateTime: {
+                const QByteArray text = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QTime: {
+                const QByteArray text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, rc);
+    }
+    const int count = int(p.columns->names().size());
+    int rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW && rows) {
+        QVariantList values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                values.emplace_back(qint64(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                values.emplace_back(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_NULL:
+                values.emplace_back(QMetaType::fromType<QString>());
+                break;
+            case SQLITE_BLOB: {
+                const char* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+                values.emplace_back(QByteArray(blob, sqlite3_column_bytes(st, i)));
+                break;
+            }
+            default: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
+                break;
+            }
+            }
+        }
+        rows->emplace_back(p.columns, std::move(values));
+        rc = sqlite3_step(st);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        // A failed step is reported with the code that resetting the
+        // statement gives (the specific one), as Qt's driver reported it.
+        fail(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,
+             rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT ? sqlite3_reset(st) : rc);
+    return sqlite3_changes(sqlite_);
+}
+
+int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+{
     QSqlQuery& q = *p.query;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         q.finish();
-        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), mapped.simplified()));
+        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     }
-    return p;
+    if (rows) {
+        if (!p.columns) {
+            const QSqlRecord rec = q.record();
+            QStringList names;
+            names.reserve(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                names << rec.fieldName(i);
+            p.columns = std::make_shared<const Columns>(names);
+        }
+        const int count = int(p.columns->names().size());
+        while (q.next()) {
+            QVariantList values;
+            values.reserve(count);
+            for (int i = 0; i < count; ++i)
+                values << q.value(i);
+            rows->emplace_back(p.columns, std::move(values));
+        }
+    }
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
 }
 
 Result Database::query(const QString& sql, const QVariantList& params)
 {
-    Prepared& p = run(sql, params);
-    QSqlQuery& q = *p.query;
-    if (!p.columns) {
-        const QSqlRecord rec = q.record();
-        QStringList names;
-        names.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            names << rec.fieldName(i);
-        p.columns = std::make_shared<const Columns>(names);
-    }
-    const std::shared_ptr<const Columns> cols = p.columns;
-    const int count = int(cols->names().size());
     std::vector<Row> rows;
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values << q.value(i);
-        rows.emplace_back(cols, std::move(values));
-    }
-    const int affected = q.numRowsAffected();
-    q.finish();
-    return Result(cols, std::move(rows), affected < 0 ? 0 : affected);
+    std::shared_ptr<const Columns> columns;
+    const int affected = run(sql, params, &rows, &columns);
+    return Result(std::move(columns), std::move(rows), affected);
 }
 
 int Database::exec(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = *run(sql, params).query;
-    int n = q.numRowsAffected();
-    q.finish();
-    return n < 0 ? 0 : n;
+    return run(sql, params, nullptr, nullptr);
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
@@ -233,11 +402,11 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 
 Result Database::call(const QString& procedure, const QVariantList& args, int rowLimit)
 {
-    const Procedure* p = Procedures::find(procedure);
+    bool rowLocked = false;
+    const Procedure* p = Procedures::find(procedure, &rowLocked);
     if (!p)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
     Result r;
-    const bool rowLocked = Procedures::rowLocked(procedure);
     if (depth_ == 0 || (failsWhole_ && rowLocked)) {
         // A row-locked procedure neither catches a failure nor changes how
         // the save shares the department: in a save that any failure ends,

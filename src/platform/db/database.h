@@ -9,6 +9,10 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace talvir::db {
 
@@ -132,14 +136,26 @@ class Database {
 
   private:
     // A prepared statement with the column table of its rows, made once
-    // and shared by every result it gives.
+    // and shared by every result it gives. On SQLite the statement is the
+    // library's own, on the driver's connection: Qt's driver rebuilt a
+    // record of every column on every run and passed every value through
+    // UTF-16. Elsewhere it is Qt's.
+    struct SqliteStatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
     struct Prepared {
+        QString mapped; // the text as the backend runs it
         std::unique_ptr<QSqlQuery> query;
+        std::unique_ptr<sqlite3_stmt, SqliteStatementDeleter> sqlite;
         std::shared_ptr<const Columns> columns;
     };
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
-    Prepared& prepare(const QString& mappedSql);
-    Prepared& run(const QString& sql, const QVariantList& params);
+    Prepared& prepare(const QString& sql);
+    // Runs a statement: its rows when `rows` is given, else only its first step.
+    int run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
+            std::shared_ptr<const Columns>* columns);
+    int runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
+    int runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
     void schemaChanged();
     void execUnprepared(const QString& sql); // transaction control, which cannot be prepared
     QVariant bindable(const QVariant& v) const;
@@ -148,8 +164,10 @@ class Database {
     std::unique_ptr<Dialect> dialect_;
     QString connectionName_;
     QSqlDatabase qt_;
+    // By the statement's text as written: the same few hundred statements
+    // run all day, each mapped and prepared once and found by one look-up.
     std::unordered_map<QString, Prepared> statements_;
-    std::unordered_map<QString, QString> mapped_; // statement text as written -> as the backend runs it
+    sqlite3* sqlite_ = nullptr; // the SQLite driver's connection, when the backend is SQLite
     std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
     int depth_ = 0;

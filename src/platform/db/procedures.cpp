@@ -1,5 +1,6 @@
 #include "platform/db/procedures.h"
 #include "platform/db/sqlnames.h"
+#include <QHash>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -31,38 +32,69 @@ std::map<QString, Registered>& registry()
     static std::map<QString, Registered> m;
     return m;
 }
+// The names as callers write them, each folded to its key once: a call
+// compares its name as written instead of folding it on every call. Only
+// names found are kept; any change to the registry forgets them.
+QHash<QString, const Registered*>& asWritten()
+{
+    static QHash<QString, const Registered*> m;
+    return m;
+}
+const Registered* lookUp(const QString& name)
+{
+    auto& known = asWritten();
+    if (const auto it = known.constFind(name); it != known.constEnd())
+        return it.value();
+    const auto it = registry().find(procedureKey(name));
+    if (it == registry().end())
+        return nullptr;
+    known.insert(name, &it->second);
+    return &it->second;
+}
 } // namespace
 
 void Procedures::add(const QString& name, Procedure procedure)
 {
     std::lock_guard lock(mutex);
     registry()[procedureKey(name)] = {std::move(procedure), false};
+    asWritten().clear();
 }
 
 void Procedures::addRowLocked(const QString& name, Procedure procedure)
 {
     std::lock_guard lock(mutex);
     registry()[procedureKey(name)] = {std::move(procedure), true};
+    asWritten().clear();
 }
 
 bool Procedures::rowLocked(const QString& name)
 {
     std::lock_guard lock(mutex);
-    auto it = registry().find(procedureKey(name));
-    return it != registry().end() && it->second.rowLocked;
+    const Registered* r = lookUp(name);
+    return r && r->rowLocked;
 }
 
 void Procedures::remove(const QString& name)
 {
     std::lock_guard lock(mutex);
     registry().erase(procedureKey(name));
+    asWritten().clear();
 }
 
 const Procedure* Procedures::find(const QString& name)
 {
     std::lock_guard lock(mutex);
-    auto it = registry().find(procedureKey(name));
-    return it == registry().end() ? nullptr : &it->second.procedure;
+    const Registered* r = lookUp(name);
+    return r ? &r->procedure : nullptr;
+}
+
+const Procedure* Procedures::find(const QString& name, bool* rowLocked)
+{
+    std::lock_guard lock(mutex);
+    const Registered* r = lookUp(name);
+    if (rowLocked)
+        *rowLocked = r && r->rowLocked;
+    return r ? &r->procedure : nullptr;
 }
 
 QStringList Procedures::names()

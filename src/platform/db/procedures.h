@@ -45,6 +45,8 @@ class Procedures {
     static bool rowLocked(const QString& name);
     static void remove(const QString& name); // tests that register procedures of their own
     static const Procedure* find(const QString& name);
+    // find and rowLocked in one look-up (the layer's call of every procedure).
+    static const Procedure* find(const QString& name, bool* rowLocked);
     static QStringList names();
 };
 

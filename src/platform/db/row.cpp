@@ -9,11 +9,17 @@ Columns::Columns(QStringList names) : names_(std::move(names))
         const QString key = names_[i].toLower();
         if (!index_.contains(key))
             index_.insert(key, i);
+        // A name as written answers what its folded form answers (the
+        // first column of that name), without folding it on every look-up.
+        if (!exact_.contains(names_[i]))
+            exact_.insert(names_[i], index_.value(key));
     }
 }
 
 int Columns::indexOf(const QString& name) const
 {
+    if (const auto it = exact_.constFind(name); it != exact_.constEnd())
+        return it.value();
     return index_.value(name.toLower(), -1);
 }
 
@@ -151,7 +157,11 @@ void Result::truncate(int count)
 
 Result Result::make(const QStringList& columns, const std::vector<QVariantList>& rows)
 {
-    auto cols = std::make_shared<const Columns>(columns);
+    return make(std::make_shared<const Columns>(columns), rows);
+}
+
+Result Result::make(std::shared_ptr<const Columns> cols, const std::vector<QVariantList>& rows)
+{
     std::vector<Row> out;
     out.reserve(rows.size());
     for (const auto& r : rows)

@@ -17,7 +17,9 @@ class Columns {
 
   private:
     QStringList names_;
-    QHash<QString, int> index_;
+    QHash<QString, int> index_; // by the folded name
+    QHash<QString, int> exact_; // by the name as written, as most look-ups spell it
+
 };
 
 // One row read by column name. Reading a column the row does not have is a
@@ -69,6 +71,9 @@ class Result {
 
     // A result made in code, for procedures that compute their answer.
     static Result make(const QStringList& columns, const std::vector<QVariantList>& rows);
+    // The same with a column table made once (a procedure that answers
+    // often keeps its own).
+    static Result make(std::shared_ptr<const Columns> columns, const std::vector<QVariantList>& rows);
 
   private:
     std::shared_ptr<const Columns> columns_;
