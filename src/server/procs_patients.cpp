@@ -263,9 +263,16 @@ Result patientList(Database& d, const ProcArgs& a)
     const bool byNumber = a.text(1).trimmed() == u"2";
     const QString text = a.text(2).trimmed();
     const qint64 page = listRows(a);
-    const QString details = QStringLiteral(
-        "m.ZipCode, COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') AS Address, m.Sex, m.BirthDate,"
-        " m.CivilStatus AS CivilStatusId, '' AS Age");
+    // The age is worked out here, on the server's date: where reading that
+    // date is a round trip of its own, the statement reads it, in the Age
+    // column that the age then replaces.
+    const QString nowSql = d.serverNowSql();
+    const QString ageColumn = (nowSql.isEmpty() ? QStringLiteral("''") : nowSql) + QStringLiteral(" AS Age");
+    const QString details =
+        QStringLiteral(
+            "m.ZipCode, COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') AS Address, m.Sex, m.BirthDate,"
+            " m.CivilStatus AS CivilStatusId, %1")
+            .arg(ageColumn);
     QString sql;
     QVariantList params;
     if (kind == 1) {
@@ -273,7 +280,8 @@ Result patientList(Database& d, const ProcArgs& a)
         const NameSearch n = nameSearch(text, QStringLiteral("c"));
         sql = QStringLiteral("SELECT 'CASH' AS IdNum, COALESCE(c.HospNum, c.IdNum) AS HospNum, c.LastName, c.FirstName,"
                              " c.MiddleName, '' AS ZipCode, c.Address, c.Sex, c.BirthDate, '' AS CivilStatusId,"
-                             " '' AS Age, '' AS ReqDocID, '' AS ReqDocName FROM PATIENT_DATA..tbCashPatient c WHERE ");
+                             " %1, '' AS ReqDocID, '' AS ReqDocName FROM PATIENT_DATA..tbCashPatient c WHERE ")
+                  .arg(ageColumn);
         if (byNumber) {
             sql += QStringLiteral("(c.IdNum = ? OR c.HospNum = ?)");
             params << text << text;
@@ -356,24 +364,24 @@ Result patientList(Database& d, const ProcArgs& a)
         throw db::DbError(QStringLiteral("There is no patient list of kind %1").arg(kind));
     }
     const Result rows = d.query(sql, params);
+    if (rows.empty())
+        return rows;
+    const int ageAt = rows.columns()->indexOf(QStringLiteral("Age"));
     // The age on the server's date.
-    const QDate today = d.serverNow().date();
+    const QDate today =
+        ageAt < 0 ? QDate() : (nowSql.isEmpty() ? d.serverNow() : rows.first().dateTime(QStringLiteral("Age"))).date();
     std::vector<QVariantList> out;
     out.reserve(size_t(rows.size()));
-    const QStringList columns = rows.columnNames();
-    int ageAt = -1;
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].compare(QLatin1String("Age"), Qt::CaseInsensitive) == 0)
-            ageAt = c;
     for (const db::Row& r : rows) {
         QVariantList values;
+        values.reserve(r.size());
         for (int i = 0; i < r.size(); ++i)
             values << r.at(i);
         if (ageAt >= 0)
             values[ageAt] = age(r.value(QStringLiteral("BirthDate")), today);
-        out.push_back(values);
+        out.push_back(std::move(values));
     }
-    return rows.empty() ? rows : Result::make(columns, out);
+    return Result::make(rows.columns(), out);
 }
 
 // Admission number: the cash-basis flags of every section. An admission

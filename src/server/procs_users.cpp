@@ -335,22 +335,29 @@ void putDigits(QChar* p, int value, int width)
 // shown text written digit by digit, without a format.
 QString dateText(const db::Row& r, int index, const QString& column)
 {
-    QDateTime t;
+    QDate d;
+    QTime h;
     const QVariant v = r.at(index);
     if (v.typeId() == QMetaType::QDateTime) {
-        t = v.toDateTime();
+        const QDateTime t = v.toDateTime();
+        if (t.isValid()) {
+            d = t.date();
+            h = t.time();
+        }
     } else {
         const QString s = v.typeId() == QMetaType::QString ? v.toString() : QString();
-        if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':')
-            t = QDateTime(QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)),
-                          QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)));
+        if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
+            d = QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+            h = QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
+        }
     }
-    if (!t.isValid())
-        t = r.dateTime(column);
-    if (!t.isValid())
-        return {};
-    const QDate d = t.date();
-    const QTime h = t.time();
+    if (!d.isValid() || !h.isValid()) {
+        const QDateTime t = r.dateTime(column);
+        if (!t.isValid())
+            return {};
+        d = t.date();
+        h = t.time();
+    }
     QString out(QStringLiteral("00/00/0000 00:00:00"));
     QChar* p = out.data();
     putDigits(p, d.month(), 2);
@@ -433,9 +440,8 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
         const QString code = textAt(r, 1);
         const QString login = textAt(r, 2);
         const QString last = textAt(r, 3);
-        const QString name = last.isEmpty()
-                                 ? QString()
-                                 : (last + QStringLiteral(", ") + textAt(r, 4) + u' ' + textAt(r, 5)).trimmed();
+        const QString name =
+            last.isEmpty() ? QString() : (last + QStringLiteral(", ") + textAt(r, 4) + u' ' + textAt(r, 5)).trimmed();
         const QString in = dateText(r, 6, QStringLiteral("LoginDate"));
         const QString outAt = dateText(r, 7, QStringLiteral("LogOutDate"));
         const QString remarks = textAt(r, 8);
@@ -444,10 +450,10 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
         else
             out.push_back({seq, code, login, name, in, outAt, remarks});
     }
-    static const auto communicationColumns = std::make_shared<const db::Columns>(QStringList{
-        "LogSequence", "EmployeeID", "UserID", "LoginDate", "UserName", "LogoutDate", "Activities"});
-    static const auto columns = std::make_shared<const db::Columns>(QStringList{
-        "LogSequence", "EmployeeID", "UserID", "UserName", "LoginDate", "LogoutDate", "Activities"});
+    static const auto communicationColumns = std::make_shared<const db::Columns>(
+        QStringList{"LogSequence", "EmployeeID", "UserID", "LoginDate", "UserName", "LogoutDate", "Activities"});
+    static const auto columns = std::make_shared<const db::Columns>(
+        QStringList{"LogSequence", "EmployeeID", "UserID", "UserName", "LoginDate", "LogoutDate", "Activities"});
     return Result::make(communication ? communicationColumns : columns, out);
 }
 

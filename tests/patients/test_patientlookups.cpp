@@ -169,6 +169,30 @@ TEST_F(PatientLookups, AnExitAfterAnEarlierChoiceHandsBackNobody)
     EXPECT_TRUE(frmPatientList::instance().isCancel);
 }
 
+TEST_F(PatientLookups, PatientListsShowTheAgeOnTheServersDate)
+{
+    // Every patient of the fixture was born on 1980-05-17; the walk-in's birth date is unknown.
+    struct Case {
+        const char *kind, *mode, *text;
+    };
+    const Case cases[] = {{"1", "2", "W400"},   {"2", "2", "H0001"}, {"3", "2", "A100"},
+                          {"3", "1", "SANTOS"}, {"4", "2", "O300"},  {"6", "2", "A100"}};
+    const auto ages = [&] {
+        QStringList out;
+        for (const Case& c : cases) {
+            const db::Result r = db().call("RADIOLOGY..Radio_CashAssessmentInfo", {c.kind, c.mode, c.text});
+            out << (r.empty() ? QStringLiteral("none") : r.first().text("Age"));
+        }
+        return out.join(u',');
+    };
+    EXPECT_EQ(ages(), ",46,46,46,46,46");
+    // On the server's own clock (which a statement may read with its rows).
+    Clock::release();
+    const QDate today = db().serverNow().date();
+    const QString age = QString::number(today.year() - 1980 - (today < QDate(today.year(), 5, 17) ? 1 : 0));
+    EXPECT_EQ(ages(), QStringList({"", age, age, age, age, age}).join(u','));
+}
+
 TEST_F(PatientLookups, TheSearchDialogFindsByNumberOrThroughItsList)
 {
     frmSearchPatient dialog;

@@ -5,10 +5,10 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <sqlite3.h>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <sqlite3.h>
 #include <utility>
 
 namespace talvir::db {
@@ -580,6 +580,11 @@ void Database::setCommandTimeout(int seconds)
     const QString sql = dialect_->commandTimeoutSql(seconds);
     if (!sql.isEmpty())
         execUnprepared(sql);
+}
+
+QString Database::serverNowSql() const
+{
+    return Clock::isFixed() ? QString() : dialect_->serverNowSql();
 }
 
 QDateTime Database::serverNow()

@@ -118,6 +118,11 @@ class Database {
 
     // The time of record: the server's clock (or the test clock when fixed).
     QDateTime serverNow();
+    // The time of record as an expression a statement may select, so that
+    // a look-up needing it reads it in its own round trip (the value
+    // serverNow() would answer); empty where serverNow() costs no round
+    // trip (the embedded backend, the test clock).
+    QString serverNowSql() const;
 
     // Sees every statement that query, exec and scalar run, with its names
     // mapped and its values, before it runs: the plan test reads the plans of
@@ -242,6 +247,8 @@ class Dialect {
     // booleans as 1 and 0, as the original's bit columns held them.
     virtual QVariant bindable(const QVariant& v) const;
     virtual QDateTime serverNow(Database& db) const = 0;
+    // The expression serverNow reads on the server (empty where it reads none).
+    virtual QString serverNowSql() const { return {}; }
     // Whether serverNow answers the same time throughout a transaction (the
     // time it began), so that a save reads it once.
     virtual bool timeStandsInTransaction() const { return false; }

@@ -180,8 +180,10 @@ class PostgresDialect final : public Dialect {
 
     QDateTime serverNow(Database& db) const override
     {
-        return db.scalar(QStringLiteral("SELECT date_trunc('second', LOCALTIMESTAMP)")).toDateTime();
+        return db.scalar(QStringLiteral("SELECT ") + serverNowSql()).toDateTime();
     }
+
+    QString serverNowSql() const override { return QStringLiteral("date_trunc('second', LOCALTIMESTAMP)"); }
 
     // LOCALTIMESTAMP is the time the transaction began.
     bool timeStandsInTransaction() const override { return true; }

@@ -19,7 +19,6 @@ class Columns {
     QStringList names_;
     QHash<QString, int> index_; // by the folded name
     QHash<QString, int> exact_; // by the name as written, as most look-ups spell it
-
 };
 
 // One row read by column name. Reading a column the row does not have is a
@@ -66,6 +65,7 @@ class Result {
     auto end() const { return rows_.end(); }
     int affected() const { return affected_; }
     QStringList columnNames() const;
+    const std::shared_ptr<const Columns>& columns() const { return columns_; }
     // Keeps the first `count` rows.
     void truncate(int count);
 
