@@ -310,6 +310,32 @@ TEST_F(DbBackend, TextHoldingANulIsRefusedBeforeItReachesTheDriver)
     EXPECT_EQ(db->scalar("SELECT Name FROM PATIENT_DATA..tbTypes").toString(), "tab\there\nand a line");
 }
 
+// A null text binds as NULL and an empty one as empty text, on both
+// backends; a procedure is found by any spelling of its name, and what the
+// next call finds follows the registry (added late, registered again,
+// removed) whatever spelling called it before.
+TEST_F(DbBackend, NullTextIsNullAndProceduresFollowTheRegistry)
+{
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)", {"null", QString()});
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)", {"empty", QString("")});
+    EXPECT_EQ(db->scalar("SELECT Code FROM PATIENT_DATA..tbTypes WHERE Name IS NULL").toString(), "null");
+    EXPECT_EQ(db->scalar("SELECT Code FROM PATIENT_DATA..tbTypes WHERE Name = ?", {""}).toString(), "empty");
+
+    const auto answering = [](const QString& text) {
+        return [text](Database&, const ProcArgs&) { return Result::make({"Answer"}, {{text}}); };
+    };
+    const auto answer = [&](const QString& name) { return db->call(name).first().text("Answer"); };
+    EXPECT_THROW(db->call("RADIOLOGY..SPTEST_AGAIN"), DbError);
+    Procedures::add("Radiology..spTest_Again", answering("first"));
+    EXPECT_EQ(answer("RADIOLOGY..SPTEST_AGAIN"), "first");
+    EXPECT_EQ(answer("Radiology.dbo.spTest_Again"), "first");
+    Procedures::add("radiology..sptest_again", answering("second"));
+    EXPECT_EQ(answer("RADIOLOGY..SPTEST_AGAIN"), "second");
+    Procedures::remove("RADIOLOGY.dbo.spTest_Again");
+    EXPECT_THROW(db->call("RADIOLOGY..SPTEST_AGAIN"), DbError);
+    EXPECT_THROW(db->call("Radiology.dbo.spTest_Again"), DbError);
+}
+
 // A rule that reads a value, decides and writes it back inside a transaction
 // never loses another workstation's write.
 TEST_F(DbBackend, CommandTimeoutCancelsALongStatementOnTheServer)
