@@ -310,6 +310,19 @@ TEST_F(DbBackend, TextHoldingANulIsRefusedBeforeItReachesTheDriver)
     EXPECT_EQ(db->scalar("SELECT Name FROM PATIENT_DATA..tbTypes").toString(), "tab\there\nand a line");
 }
 
+// A statement whose third row fails fails whole: the rows before it are
+// never handed back as the whole answer.
+TEST_F(DbBackend, AStatementThatFailsAfterItsFirstRowsFailsWhole)
+{
+    const QString failing =
+        db->backend() == Backend::PostgreSQL ? "1 / (x - 3)" : "abs(x - 3 - 9223372036854775807 - 1)";
+    const QString sql = "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 5)"
+                        " SELECT x, " +
+                        failing + " AS y FROM s";
+    EXPECT_THROW(db->query(sql), DbError);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), 0); // the connection goes on
+}
+
 // A null text binds as NULL and an empty one as empty text, on both
 // backends; a procedure is found by any spelling of its name, and what the
 // next call finds follows the registry (added late, registered again,

@@ -373,6 +373,11 @@ int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* r
                 values << q.value(i);
             rows->emplace_back(p.columns, std::move(values));
         }
+        // A row that failed to arrive ends the statement as a failure, never as a shorter result.
+        if (const QSqlError error = q.lastError(); error.isValid()) {
+            q.finish();
+            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        }
     }
     const int affected = q.numRowsAffected();
     q.finish();
