@@ -121,25 +121,35 @@ std::vector<Operation> operations()
                        n.beginWrite();
                        n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
                              " RETURNING CSlip - 1");
+                       // The exams' rows, each table's in one statement, as the save writes them.
+                       QStringList requestRows, sectionRows, chargeRows;
+                       QVariantList requestValues, sectionValues, chargeValues;
                        for (const auto& l : e.lines) {
                            const QString request = runKey("NI", i) + QStringLiteral("-%1").arg(l.row);
-                           n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum,"
-                                 " RefNum, ItemID, Exam, RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount,"
-                                 " UserID, Status, swfin, Quantity, RoomID, ImagingReason)"
-                                 " VALUES (?, 'XR', ?, ?, 'CBENCH', ?, 'EXAMINATION', '2026-12-12 10:00:00', ?, 'I',"
-                                 " 'CBENCH', 610, 'E1002', 'X', 'X', 1, 'R1', 'Fever')",
-                                 {request, e.hospNo, e.admNo, l.code, e.doctorId});
-                           n.run("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum,"
-                                 " IdNum, Quantity, Amount, RequestDate, swfin, By)"
-                                 " VALUES (?, 'CBENCH', ?, 'EXAMINATION', ?, ?, 1, 610, '2026-12-12 10:00:00', 'X',"
-                                 " 'E1002')",
-                                 {request, l.code, e.hospNo, e.admNo});
-                           n.run("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID,"
-                                 " PatientType, IdNum, HospNum, ItemID, Description, Quantity, Amount, UserID,"
-                                 " ChargeDate) VALUES ('CBENCH', 'XR', 'XR', 'I', ?, ?, ?, 'EXAMINATION', 1, 610,"
-                                 " 'E1002', '2026-12-12 10:00:00')",
-                                 {e.admNo, e.hospNo, l.code});
+                           requestRows << "(?, 'XR', ?, ?, 'CBENCH', ?, 'EXAMINATION', '2026-12-12 10:00:00', ?, 'I',"
+                                          " 'CBENCH', 610, 'E1002', 'X', 'X', 1, 'R1', 'Fever')";
+                           requestValues << request << e.hospNo << e.admNo << l.code << e.doctorId;
+                           sectionRows << "(?, 'CBENCH', ?, 'EXAMINATION', ?, ?, 1, 610, '2026-12-12 10:00:00', 'X',"
+                                          " 'E1002')";
+                           sectionValues << request << l.code << e.hospNo << e.admNo;
+                           chargeRows << "('CBENCH', 'XR', 'XR', 'I', ?, ?, ?, 'EXAMINATION', 1, 610, 'E1002',"
+                                         " '2026-12-12 10:00:00')";
+                           chargeValues << e.admNo << e.hospNo << l.code;
                        }
+                       n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum,"
+                             " RefNum, ItemID, Exam, RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount,"
+                             " UserID, Status, swfin, Quantity, RoomID, ImagingReason) VALUES " +
+                                 requestRows.join(", "),
+                             requestValues);
+                       n.run("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum,"
+                             " IdNum, Quantity, Amount, RequestDate, swfin, By) VALUES " +
+                                 sectionRows.join(", "),
+                             sectionValues);
+                       n.run("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID,"
+                             " PatientType, IdNum, HospNum, ItemID, Description, Quantity, Amount, UserID,"
+                             " ChargeDate) VALUES " +
+                                 chargeRows.join(", "),
+                             chargeValues);
                        n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
                              " VALUES ('E1002', 'XRAY', 'SAVE IN-PATIENT REQUEST', '2026-12-12 10:00:00')");
                        n.commit();

@@ -11,7 +11,7 @@ namespace talvir::requests {
 
 namespace {
 
-constexpr QLatin1String kSaveInCharge("RADIOLOGY..spRadio_SaveInCharge");
+constexpr QLatin1String kSaveInCharges("RADIOLOGY..spRadio_SaveInCharges");
 constexpr QLatin1String kDoctorCharge("RADIOLOGY..spRadio_DoctorCharge");
 constexpr QLatin1String kSaveRequestOnly("RADIOLOGY..spRadio_SaveRequestOnly");
 constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
@@ -67,18 +67,14 @@ void stepFileNumberSeries(db::Database& d, const QString& revenueId, const QStri
 // beside other such saves. A supply's stock card and a file number read a
 // balance or a series and write it back, and a second section's slip would
 // be drawn after a request number: such a save runs one at a time.
-db::Writers writersOf(const InPatientEntry& e, const Session& s, const SectionInfo* current)
+db::Writers writersOf(const InPatientEntry& e, const Session& s, const SectionInfo* home,
+                      const std::vector<const SectionInfo*>& sectionOfLine)
 {
     if (!e.fileNumber.trimmed().isEmpty())
         return db::Writers::OneAtATime;
-    const SectionInfo* first = current;
-    for (const EntryLine& l : e.lines) {
-        if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
-                current = sec;
-        if (current != first || lineKindOf(l.dept.trimmed(), s.*current->revenueId) == LineKind::Supply)
+    for (size_t i = 0; i < e.lines.size(); ++i)
+        if (sectionOfLine[i] != home || lineKindOf(e.lines[i].dept.trimmed(), s.*home->revenueId) == LineKind::Supply)
             return db::Writers::OneAtATime;
-    }
     return db::Writers::Rows;
 }
 
@@ -138,8 +134,8 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
 
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const Session& s, BusinessAction action)
 {
-    const SectionInfo* current = sectionOfRevenueId(s, s.gSectionRevenueId);
-    if (!current)
+    const SectionInfo* const home = sectionOfRevenueId(s, s.gSectionRevenueId);
+    if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
     const QString user = businessLogUser(LogUser::Approver);
     const QString employee = businessLogUser(LogUser::LoggedIn);
@@ -148,6 +144,14 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     const QString hosp = e.hospNo.trimmed();
     const QString room = e.roomNo.trimmed();
     const QStringList clinical = e.clinical.inOrder();
+
+    // The section each line is charged to: in all-sections mode the one of
+    // the last exam reached, else the clerk's.
+    std::vector<const SectionInfo*> sectionOfLine;
+    for (const EntryLine& l : e.lines) {
+        const SectionInfo* sec = s.gUnifiedSections ? sectionOfRevenueId(s, l.dept) : nullptr;
+        sectionOfLine.push_back(sec ? sec : sectionOfLine.empty() ? home : sectionOfLine.back());
+    }
 
     SaveOutcome out;
     auto slipOf = [&](const SectionInfo* sec) {
@@ -159,22 +163,48 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
         out.slips.push_back({sec, slip});
         return slip;
     };
+    // Consecutive exams of one section are written together, when the next
+    // line is not one of them: their request numbers come in one draw and
+    // each table takes their rows in one statement.
+    QVariantList exams;
+    auto writeExams = [&] {
+        if (!exams.isEmpty())
+            d.call(kSaveInCharges, std::exchange(exams, {}));
+    };
 
-    db::Transaction tx(d, writersOf(e, s, current), db::Failures::FailTheSave);
-    // A save's counters stay held from the first draw to the commit: the
-    // server's time is read before it, and no procedure call of the save
-    // takes a savepoint of its own, since any failure undoes the whole save.
+    db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave);
+    // A save's counters stay held from the first draw to the commit: what
+    // needs no number (the server's time, the ward and schedule updates, the
+    // business log's record) comes before it, and no procedure call of the
+    // save takes a savepoint of its own, since any failure undoes the whole
+    // save.
     d.serverNow();
-    for (const EntryLine& l : e.lines) {
+    if (s.gFromPendingRequest == u"1")
+        for (const EntryLine& l : e.lines)
+            d.call(kInNurseUpdate, {hosp, adm, l.code, l.dept.trimmed(), l.wardRef.trimmed()});
+    if (e.mode == EntryMode::Scheduled) {
         if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionOfRevenueId(s, l.dept))
-                current = sec;
+            d.exec(kScheduleDone, {e.admNo});
+        else
+            d.exec(kScheduleDoneInSection, {e.admNo, s.gSectionRevenueId});
+    }
+    writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.admNo});
+
+    const SectionInfo* current = home;
+    for (size_t i = 0; i < e.lines.size(); ++i) {
+        const EntryLine& l = e.lines[i];
+        if (sectionOfLine[i] != current)
+            writeExams();
+        current = sectionOfLine[i];
         const QString sectionId = s.*current->revenueId;
         const QString slip = slipOf(current);
         const QString dept = l.dept.trimmed();
         const QString amount = amountOf(l.amount);
         const auto [priority, priorityText] = priorityPair(l.stat);
-        switch (lineKindOf(dept, sectionId)) {
+        const LineKind kind = lineKindOf(dept, sectionId);
+        if (kind != LineKind::Exam)
+            writeExams();
+        switch (kind) {
         case LineKind::Exam: {
             // Films travel with X-ray exams of class A entered by hand.
             const bool films =
@@ -188,7 +218,7 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
             for (const QString& c : clinical)
                 v << c;
             v << priority << priorityText << e.remarks;
-            d.call(kSaveInCharge, v);
+            exams << QVariant(v);
             break;
         }
         case LineKind::DoctorFee: {
@@ -213,25 +243,17 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
             break;
         }
         }
-        if (s.gFromPendingRequest == u"1")
-            d.call(kInNurseUpdate, {hosp, adm, l.code, dept, l.wardRef.trimmed()});
         out.lastSlip = slip;
         out.lastSectionRevenue = sectionId;
     }
+    writeExams();
 
-    const QString finalSection = s.*current->revenueId;
-    if (e.mode == EntryMode::Scheduled) {
-        if (s.gUnifiedSections)
-            d.exec(kScheduleDone, {e.admNo});
-        else
-            d.exec(kScheduleDoneInSection, {e.admNo, s.gSectionRevenueId});
-    }
     const QString fileNumber = e.fileNumber.trimmed();
     if (!fileNumber.isEmpty()) {
+        const QString finalSection = s.*current->revenueId;
         d.call(kFileNumUpdate, {finalSection, fileNumber, hosp, e.lastName, e.firstName, e.middleName});
         stepFileNumberSeries(d, finalSection, fileNumber);
     }
-    writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.admNo});
     tx.commit();
     return out;
 }

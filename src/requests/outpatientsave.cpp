@@ -7,13 +7,15 @@
 #include "platform/db/database.h"
 #include "requests/decimal.h"
 #include "requests/outpatient.h"
+#include <algorithm>
 #include <map>
 
 namespace talvir::requests {
 
 namespace {
 
-constexpr QLatin1String kSaveOutCharge("RADIOLOGY..spRadio_SaveOutCharge");
+constexpr QLatin1String kSaveOutCharges("RADIOLOGY..spRadio_SaveOutCharges");
+constexpr QLatin1String kExamName("RADIOLOGY..spRadio_OutChargeExamName");
 constexpr QLatin1String kCashUpdate("RADIOLOGY..spRadio_CashUpdate");
 constexpr QLatin1String kDoctorCharge("RADIOLOGY..spRadio_DoctorCharge");
 constexpr QLatin1String kDoctorCharge1("RADIOLOGY..spRadio_DoctorCharge1");
@@ -94,20 +96,14 @@ void payFromFund(db::Database& d, const OutPatientEntry& e, const QString& secti
 // supply's stock card, a file number and the assistance fund read a balance
 // or a series and write it back, and a second section's slip would be drawn
 // after a request number: such a save runs one at a time.
-db::Writers writersOf(const OutPatientEntry& e, const Session& s, const SectionInfo* current)
+db::Writers writersOf(const OutPatientEntry& e, const Session& s, const SectionInfo* home,
+                      const std::vector<std::pair<const OutPatientLine*, const SectionInfo*>>& coded)
 {
     if (!e.fileNumber.trimmed().isEmpty() || e.assistanceFund)
         return db::Writers::OneAtATime;
-    const SectionInfo* first = current;
-    for (const OutPatientLine& l : e.lines) {
-        if (l.code.trimmed().isEmpty())
-            continue;
-        if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
-                current = sec;
-        if (current != first || lineKindOf(l.dept.trimmed(), s.*current->revenueId) == LineKind::Supply)
+    for (const auto& [l, sec] : coded)
+        if (sec != home || lineKindOf(l->dept.trimmed(), s.*home->revenueId) == LineKind::Supply)
             return db::Writers::OneAtATime;
-    }
     return db::Writers::Rows;
 }
 
@@ -162,13 +158,25 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     const SectionInfo* const home = sectionByRevenueId(s, s.gSectionRevenueId);
     if (!home)
         throw db::DbError(QStringLiteral("No section is chosen: the request has no section to be charged to."));
-    const SectionInfo* current = home;
     const QString user = businessLogUser(LogUser::Approver);
     const QString employee = businessLogUser(LogUser::LoggedIn);
     const bool normal = e.mode == EntryMode::Normal;
     const bool cash = isCashRequest(e.orNumber);
     const QString receipt = e.orNumber.trimmed();
     const QStringList clinical = e.clinical.inOrder();
+
+    // The lines that carry a code, with the section each is charged to: in
+    // all-sections mode the one of the last exam reached, else the clerk's.
+    std::vector<std::pair<const OutPatientLine*, const SectionInfo*>> coded;
+    for (const OutPatientLine& l : e.lines) {
+        if (l.code.trimmed().isEmpty())
+            continue;
+        const SectionInfo* sec = s.gUnifiedSections ? sectionByRevenueId(s, l.dept) : nullptr;
+        coded.push_back({&l, sec ? sec : coded.empty() ? home : coded.back().second});
+    }
+    auto isExam = [&](const OutPatientLine& l, const SectionInfo* sec) {
+        return lineKindOf(l.dept.trimmed(), s.*sec->revenueId) == LineKind::Exam;
+    };
 
     OutPatientSaveOutcome out;
     out.cash = cash;
@@ -183,18 +191,53 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
         out.slips.push_back({sec, slip});
         return slip;
     };
+    // Consecutive exams of one section are written together, when the next
+    // thing to write is not one of them: their request numbers come in one
+    // draw and each table takes their rows in one statement.
+    QVariantList exams;
+    auto writeExams = [&] {
+        if (!exams.isEmpty())
+            d.call(kSaveOutCharges, std::exchange(exams, {}));
+    };
 
-    db::Transaction tx(d, writersOf(e, s, home), db::Failures::FailTheSave);
-    // A save's counters stay held from the first draw to the commit: the
-    // server's time is read before it, and no procedure call of the save
-    // takes a savepoint of its own, since any failure undoes the whole save.
+    db::Transaction tx(d, writersOf(e, s, home, coded), db::Failures::FailTheSave);
+    // A save's counters stay held from the first draw to the commit: what
+    // needs no number (the server's time, the exams' names, the receipt's and
+    // the ward requests' updates, the business log's record) comes before
+    // it, and no procedure call of the save takes a savepoint of its own,
+    // since any failure undoes the whole save.
     d.serverNow();
-    for (const OutPatientLine& l : e.lines) {
-        if (l.code.trimmed().isEmpty())
+    std::map<const OutPatientLine*, QString> examNames;
+    std::vector<const SectionInfo*> sectionsReached;
+    for (const auto& [l, sec] : coded) {
+        if (std::find(sectionsReached.begin(), sectionsReached.end(), sec) == sectionsReached.end())
+            sectionsReached.push_back(sec);
+        if (!isExam(*l, sec))
             continue;
+        const QString sectionId = s.*sec->revenueId;
+        examNames[l] = d.call(kExamName, {l->dept.trimmed(), l->code.trimmed()}).first().text(QStringLiteral("Exam"));
+        if (cash)
+            d.call(kCashUpdate, {e.orNumber, l->code, sectionId});
+        if (e.mode == EntryMode::Ward)
+            d.call(kInNurseUpdate, {e.hospNo, e.opdNo, l->code, sectionId, l->wardRef.trimmed()});
+    }
+    if (!receipt.isEmpty())
+        for (const SectionInfo* sec : sectionsReached)
+            d.call(kUpdateCashCommunication, {receipt, s.*sec->revenueId});
+    if (e.mode == EntryMode::Scheduled) {
         if (s.gUnifiedSections)
-            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
-                current = sec;
+            d.exec(kScheduleDone, {e.opdNo});
+        else
+            d.exec(kScheduleDoneInSection, {e.opdNo, s.gSectionRevenueId});
+    }
+    writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.opdNo});
+
+    const SectionInfo* current = home;
+    for (const auto& [line, sec] : coded) {
+        const OutPatientLine& l = *line;
+        if (sec != current)
+            writeExams();
+        current = sec;
         const QString sectionId = s.*current->revenueId;
         const QString slip = slipOf(current);
         const QString dept = l.dept.trimmed();
@@ -208,10 +251,11 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                 v << c;
             d.call(kSaveRequestOnly, v << priority << priorityText);
         };
-        switch (lineKindOf(dept, sectionId)) {
+        const LineKind kind = lineKindOf(dept, sectionId);
+        if (kind != LineKind::Exam)
+            writeExams();
+        switch (kind) {
         case LineKind::Exam: {
-            if (cash)
-                d.call(kCashUpdate, {e.orNumber, l.code, sectionId});
             const bool films = normal && QLatin1String(current->code) == QLatin1String("XRAY");
             QVariantList v = {QLatin1String(current->number),
                               e.opdNo,
@@ -229,13 +273,19 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
               << (e.portable ? QStringLiteral("1") : QStringLiteral("0")) << dept << l.wardRef.trimmed();
             for (const QString& c : clinical)
                 v << c;
-            v << priority << priorityText << e.remarks;
-            d.call(kSaveOutCharge, v);
+            v << priority << priorityText << e.remarks << examNames[&l];
+            exams << QVariant(v);
+            // The exam's fund payment and fees follow its own charge line.
+            const auto fees = {std::pair{l.readerCode, l.readerFee}, std::pair{l.pfCode, l.pfFee}};
+            const bool charged = std::any_of(fees.begin(), fees.end(), [&](const auto& fee) {
+                return !fee.first.trimmed().isEmpty() && text::Val(fee.second) > 0;
+            });
+            if (e.assistanceFund || (!cash && charged))
+                writeExams();
             if (e.assistanceFund)
                 payFromFund(d, e, sectionId, slip, l.code, amount, employee, out);
             if (!cash)
-                for (const auto& [feeCode, fee] :
-                     {std::pair{l.readerCode, l.readerFee}, std::pair{l.pfCode, l.pfFee}}) {
+                for (const auto& [feeCode, fee] : fees) {
                     if (feeCode.trimmed().isEmpty() || text::Val(fee) <= 0)
                         continue;
                     d.call(kDoctorCharge1, {QStringLiteral("O"), slip, e.opdNo, feeCode.trimmed(), amountOf(fee),
@@ -244,8 +294,6 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                     if (e.assistanceFund)
                         payFromFund(d, e, sectionId, slip, feeCode.trimmed(), amountOf(fee), employee, out);
                 }
-            if (e.mode == EntryMode::Ward)
-                d.call(kInNurseUpdate, {e.hospNo, e.opdNo, l.code, sectionId, l.wardRef.trimmed()});
             break;
         }
         case LineKind::DoctorFee:
@@ -269,16 +317,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
         out.lastSlip = slip;
         out.lastSectionRevenue = sectionId;
     }
+    writeExams();
 
-    if (!receipt.isEmpty())
-        for (const SavedSlip& saved : out.slips)
-            d.call(kUpdateCashCommunication, {receipt, s.*saved.section->revenueId});
-    if (e.mode == EntryMode::Scheduled) {
-        if (s.gUnifiedSections)
-            d.exec(kScheduleDone, {e.opdNo});
-        else
-            d.exec(kScheduleDoneInSection, {e.opdNo, s.gSectionRevenueId});
-    }
     // The file number belongs to the section the entry was opened in.
     const QString fileSection = s.*home->revenueId;
     QString fileNumber = e.fileNumber.trimmed();
@@ -295,7 +335,6 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             d.call(kSaveDiscount, {e.opdNo, e.hospNo, e.discountType, s.*saved.section->revenueId, saved.slip,
                                    total.toString(), employee});
     }
-    writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.opdNo});
     tx.commit();
     return out;
 }

@@ -3,6 +3,8 @@
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include <algorithm>
+#include <vector>
 
 // The procedures of request entry: the charge, request, fee and supply rows
 // a save writes, the ward-request and schedule updates, the file-number
@@ -117,10 +119,188 @@ QString patientTypeOf(const QString& idNum)
     return numeric ? QStringLiteral("I") : QStringLiteral("O");
 }
 
+// Inserts rows of one table, as many in a statement as fit its values:
+// `head` is the statement up to VALUES, `row` one row's placeholders (and
+// fixed values). The rows are inserted in their order, so the table's own
+// numbering (an identity column) follows them.
+void insertRows(Database& d, const QString& head, const QString& row, const std::vector<QVariantList>& rows)
+{
+    if (rows.empty())
+        return;
+    // Well under what either server binds in one statement.
+    constexpr size_t kValuesPerStatement = 900;
+    const size_t perStatement = std::max<size_t>(1, kValuesPerStatement / size_t(rows.front().size()));
+    for (size_t first = 0; first < rows.size(); first += perStatement) {
+        QString sql = head;
+        QVariantList params;
+        for (size_t i = first; i < std::min(rows.size(), first + perStatement); ++i) {
+            sql += (i == first ? QString() : QStringLiteral(", ")) + row;
+            params += rows[i];
+        }
+        d.exec(sql, params);
+    }
+}
+
 constexpr QLatin1String kInsertCharge(
     "INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum, HospNum, ItemID,"
     " Description, Quantity, Amount, DoctorID, RoomID, RequestNum, Priority, PriorityText, UserID, ChargeDate)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    " VALUES ");
+constexpr QLatin1String kChargeRow("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// One line on a slip (tbRadioCharge), in the order of its columns above.
+void insertCharge(Database& d, const QVariantList& row)
+{
+    insertRows(d, kInsertCharge, kChargeRow, {row});
+}
+
+constexpr QLatin1String kInsertRequest(
+    "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
+    " RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount, UserID, Status, swfin, Quantity, RoomID,"
+    " DoctorName, isPortable, NurseRequestRef, Priority, PriorityText, Remarks, Classification,"
+    " ContrastMedia, Creatinine, EKGMonitor, PulseOximeter, ParticularAttention, RelevantData, Precaution,"
+    " ImagingReason, SurgicalHistory) VALUES ");
+constexpr QLatin1String kRequestRow("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?)");
+constexpr QLatin1String kInsertSectionRequest(
+    "INSERT INTO %1 (RequestNum, RefNum, Code, Description, HospNum, IdNum, Quantity, Amount, DoctorID, RoomID,"
+    " RequestDate, Classification, swfin, %2, Film1, Film2, Film3, Film4, Film5, Film6, Film7) VALUES ");
+constexpr QLatin1String kSectionRequestRow("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// An exam's charge as spRadio_SaveInCharge takes it (see there), read and
+// checked before anything is written.
+struct ExamCharge {
+    const SectionRequests* section = nullptr;
+    ProcArgs args;
+    QString idNum, code, exam, hospNum, doctorId, room, user, slip, classification, dept;
+    QVariant quantity, amount;
+    bool routine = true;
+};
+
+ExamCharge examChargeOf(const ProcArgs& a)
+{
+    ExamCharge c;
+    c.section = &sectionOfNumber(a.text(0));
+    c.args = a;
+    c.idNum = a.text(1).trimmed();
+    c.code = a.text(2).trimmed();
+    c.exam = a.text(3);
+    c.quantity = quantityOf(a.text(4));
+    c.amount = amountOf(a.text(5));
+    c.hospNum = a.text(6).trimmed();
+    c.doctorId = a.text(7).trimmed();
+    c.room = a.text(8).trimmed();
+    c.user = a.text(9).trimmed();
+    c.slip = a.text(10).trimmed();
+    c.classification = a.text(18);
+    c.dept = a.text(22).trimmed().isEmpty() ? a.text(20).trimmed() : a.text(22).trimmed();
+    if (c.code.isEmpty() || c.hospNum.isEmpty() || c.dept.isEmpty())
+        throw db::DbError(QStringLiteral("A charge needs its item, the patient's hospital number and a department."));
+    c.routine = a.text(33) == u"0" && a.text(34) == u"0";
+    return c;
+}
+
+// The request of every section (tbRadiologyRequests).
+QVariantList requestRow(const ExamCharge& c, const QString& requestNum, const QDateTime& now)
+{
+    const ProcArgs& a = c.args;
+    return {requestNum,
+            c.dept,
+            c.hospNum,
+            c.idNum,
+            c.slip,
+            c.code,
+            c.exam,
+            now,
+            c.doctorId,
+            patientTypeOf(c.idNum),
+            c.slip,
+            c.amount,
+            c.user,
+            c.quantity,
+            c.room,
+            a.text(19),
+            a.text(21).trimmed() == u"1" ? 1 : 0,
+            orNull(a.text(23).trimmed()),
+            c.routine ? QStringLiteral("0") : QStringLiteral("1"),
+            c.routine ? QString() : a.text(34),
+            a.text(35),
+            c.classification,
+            a.text(24),
+            a.text(25),
+            a.text(26),
+            a.text(27),
+            a.text(28),
+            a.text(29),
+            a.text(30),
+            a.text(31),
+            a.text(32)};
+}
+
+// The section's own request, with its films.
+QVariantList sectionRequestRow(const ExamCharge& c, const QString& requestNum, const QDateTime& now)
+{
+    QVariantList row{requestNum, c.slip,     c.code, c.exam, c.hospNum,        c.idNum, c.quantity,
+                     c.amount,   c.doctorId, c.room, now,    c.classification, c.user};
+    for (int i = 11; i <= 17; ++i)
+        row << filmOf(c.args.text(i));
+    return row;
+}
+
+// The exam's line on the slip.
+QVariantList examChargeRow(const ExamCharge& c, const QString& requestNum, const QDateTime& now)
+{
+    return {c.slip,
+            c.dept,
+            c.dept,
+            patientTypeOf(c.idNum),
+            c.idNum,
+            c.hospNum,
+            c.code,
+            c.exam,
+            c.quantity,
+            c.amount,
+            c.doctorId,
+            c.room,
+            requestNum,
+            c.routine ? QStringLiteral("0") : QStringLiteral("1"),
+            c.routine ? QString() : c.args.text(34),
+            c.user,
+            now};
+}
+
+// Writes the charges of exams, in their order: their request numbers are
+// drawn together (consecutive, the first exam's the lowest), and each table
+// gets their rows in one statement, so a save holds the request counter for
+// a few round trips however many exams it writes. Answers the request
+// numbers, one row per exam.
+Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges)
+{
+    if (charges.empty())
+        return Result::make({QStringLiteral("RequestNum")}, {});
+    const QDateTime now = d.serverNow();
+    const qint64 first = d.nextNumbers(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum"), int(charges.size()));
+    std::vector<QVariantList> numbers, requests, lines;
+    std::vector<std::pair<const SectionRequests*, std::vector<QVariantList>>> ownRequests;
+    for (size_t i = 0; i < charges.size(); ++i) {
+        const ExamCharge& c = charges[i];
+        const QString requestNum = QString::number(first + qint64(i));
+        numbers.push_back({requestNum});
+        requests.push_back(requestRow(c, requestNum, now));
+        lines.push_back(examChargeRow(c, requestNum, now));
+        auto own = std::find_if(ownRequests.begin(), ownRequests.end(),
+                                [&](const auto& rows) { return rows.first == c.section; });
+        if (own == ownRequests.end())
+            own = ownRequests.insert(ownRequests.end(), {c.section, {}});
+        own->second.push_back(sectionRequestRow(c, requestNum, now));
+    }
+    insertRows(d, kInsertRequest, kRequestRow, requests);
+    for (const auto& [section, rows] : ownRequests)
+        insertRows(
+            d, QString(kInsertSectionRequest).arg(QLatin1String(section->table), QLatin1String(section->userColumn)),
+            kSectionRequestRow, rows);
+    insertRows(d, kInsertCharge, kChargeRow, lines);
+    return Result::make({QStringLiteral("RequestNum")}, numbers);
+}
 
 // Section number, admission number, code, name, quantity, amount, hospital
 // number, requesting doctor, room, user, slip number, films 1 to 7,
@@ -132,83 +312,19 @@ constexpr QLatin1String kInsertCharge(
 // charge line; answers the request number.
 Result saveInCharge(Database& d, const ProcArgs& a)
 {
-    const SectionRequests& section = sectionOfNumber(a.text(0));
-    const QString idNum = a.text(1).trimmed();
-    const QString code = a.text(2).trimmed();
-    const QString exam = a.text(3);
-    const QVariant quantity = quantityOf(a.text(4));
-    const QVariant amount = amountOf(a.text(5));
-    const QString hospNum = a.text(6).trimmed();
-    const QString doctorId = a.text(7).trimmed();
-    const QString room = a.text(8).trimmed();
-    const QString user = a.text(9).trimmed();
-    const QString slip = a.text(10).trimmed();
-    const QString classification = a.text(18);
-    const QString dept = a.text(22).trimmed().isEmpty() ? a.text(20).trimmed() : a.text(22).trimmed();
-    if (code.isEmpty() || hospNum.isEmpty() || dept.isEmpty())
-        throw db::DbError(QStringLiteral("A charge needs its item, the patient's hospital number and a department."));
-    const QDateTime now = d.serverNow();
-    const QString requestNum =
-        QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
-    const bool routine = a.text(33) == u"0" && a.text(34) == u"0";
+    return writeExamCharges(d, {examChargeOf(a)});
+}
 
-    d.exec(
-        QStringLiteral(
-            "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-            " RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount, UserID, Status, swfin, Quantity, RoomID,"
-            " DoctorName, isPortable, NurseRequestRef, Priority, PriorityText, Remarks, Classification,"
-            " ContrastMedia, Creatinine, EKGMonitor, PulseOximeter, ParticularAttention, RelevantData, Precaution,"
-            " ImagingReason, SurgicalHistory)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-            " ?, ?)"),
-        {requestNum,
-         dept,
-         hospNum,
-         idNum,
-         slip,
-         code,
-         exam,
-         now,
-         doctorId,
-         patientTypeOf(idNum),
-         slip,
-         amount,
-         user,
-         quantity,
-         room,
-         a.text(19),
-         a.text(21).trimmed() == u"1" ? 1 : 0,
-         orNull(a.text(23).trimmed()),
-         routine ? QStringLiteral("0") : QStringLiteral("1"),
-         routine ? QString() : a.text(34),
-         a.text(35),
-         classification,
-         a.text(24),
-         a.text(25),
-         a.text(26),
-         a.text(27),
-         a.text(28),
-         a.text(29),
-         a.text(30),
-         a.text(31),
-         a.text(32)});
-
-    QVariantList films;
-    for (int i = 11; i <= 17; ++i)
-        films << filmOf(a.text(i));
-    d.exec(QStringLiteral("INSERT INTO %1 (RequestNum, RefNum, Code, Description, HospNum, IdNum, Quantity, Amount,"
-                          " DoctorID, RoomID, RequestDate, Classification, swfin, %2, Film1, Film2, Film3, Film4,"
-                          " Film5, Film6, Film7)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?)")
-               .arg(QLatin1String(section.table), QLatin1String(section.userColumn)),
-           QVariantList{requestNum, slip, code, exam, hospNum, idNum, quantity, amount, doctorId, room, now,
-                        classification, user} +
-               films);
-
-    d.exec(kInsertCharge, {slip, dept, dept, patientTypeOf(idNum), idNum, hospNum, code, exam, quantity, amount,
-                           doctorId, room, requestNum, routine ? QStringLiteral("0") : QStringLiteral("1"),
-                           routine ? QString() : a.text(34), user, now});
-    return Result::make({QStringLiteral("RequestNum")}, {{requestNum}});
+// The charges of several exams of a save, each value the values of one
+// exam as spRadio_SaveInCharge takes them: the same rows as that procedure
+// called for each in turn, written together (see writeExamCharges).
+// Answers the request numbers, one row per exam.
+Result saveInCharges(Database& d, const ProcArgs& a)
+{
+    std::vector<ExamCharge> charges;
+    for (const QVariant& line : a.values())
+        charges.push_back(examChargeOf(ProcArgs(line.toList())));
+    return writeExamCharges(d, charges);
 }
 
 // "I" or "O", slip number, visit number, doctor code, amount, user,
@@ -237,8 +353,8 @@ Result doctorCharge(Database& d, const ProcArgs& a)
                                                    .arg(name.first().text(QStringLiteral("LastName")),
                                                         name.first().text(QStringLiteral("FirstName")));
     const QString patientType = type == u"O" ? QStringLiteral("O") : QStringLiteral("I");
-    d.exec(kInsertCharge, {slip, sectionOfSlip(d, slip), dept, patientType, idNum, QVariant(), doctor, description,
-                           quantity, amount, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), user, now});
+    insertCharge(d, {slip, sectionOfSlip(d, slip), dept, patientType, idNum, QVariant(), doctor, description, quantity,
+                     amount, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), user, now});
     return {};
 }
 
@@ -278,8 +394,8 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
     }
     const Result item = d.query(QStringLiteral("SELECT ItemName FROM BUILD_FILE..tbInvItem WHERE ItemID = ?"), {code});
     const QString description = item.empty() ? code : item.first().text(QStringLiteral("ItemName"));
-    d.exec(kInsertCharge, {slip, section, dept, patientTypeOf(idNum), idNum, hospNum, code, description, quantity,
-                           amount, doctorId, room, QVariant(), priority, priorityText, user, d.serverNow()});
+    insertCharge(d, {slip, section, dept, patientTypeOf(idNum), idNum, hospNum, code, description, quantity, amount,
+                     doctorId, room, QVariant(), priority, priorityText, user, d.serverNow()});
     return {};
 }
 
@@ -607,6 +723,7 @@ void registerChargeProcedures()
     // No read of another workstation's rows decides a write, so a save made
     // of these alone may run beside other such saves.
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharge", saveInCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharges", saveInCharges);
     Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge", doctorCharge);
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", saveRequestOnly);
     Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", inNurseUpdate);

@@ -22,6 +22,7 @@ using db::Result;
 namespace {
 
 constexpr QLatin1String kSaveInCharge("RADIOLOGY..spRadio_SaveInCharge");
+constexpr QLatin1String kSaveInCharges("RADIOLOGY..spRadio_SaveInCharges");
 constexpr QLatin1String kDoctorCharge("RADIOLOGY..spRadio_DoctorCharge");
 
 QVariant amountOf(const QString& text)
@@ -151,29 +152,55 @@ QString examName(Database& d, const QString& revenueId, const QString& code)
     return name.isEmpty() ? code : name;
 }
 
-// Section number, OPD number, code, quantity, amount, hospital number,
-// requesting doctor, user, slip (or official receipt) number, room, films 1
-// to 7, classification, doctor's name, portable (0/1), department, ward
-// request reference, the nine clinical fields, the priority pair, remarks.
-// The out-patient's exam request and its charge line: the in-patient
-// charge's procedure, which takes the same values in its own order and the
-// exam's name read from the section's master.
-Result saveOutCharge(Database& d, const ProcArgs& a)
+// Section revenue id, exam code: the exam's name as its out-patient charge
+// writes it, for a save that reads it before it draws its numbers.
+Result outChargeExamName(Database& d, const ProcArgs& a)
+{
+    return oneRow({QStringLiteral("Exam")}, {examName(d, a.text(0).trimmed(), a.text(1).trimmed())});
+}
+
+// The out-patient charge's values in the in-patient charge's order, with
+// the exam's name: the one given after them, else read from the master.
+QVariantList inChargeValues(Database& d, const ProcArgs& a)
 {
     if (a.size() < 34)
         throw db::DbError(
             QStringLiteral("RADIOLOGY..spRadio_SaveOutCharge takes 34 values, %1 were given.").arg(a.size()));
     const QString dept = a.text(20);
-    QVariantList v = {a.text(0), a.text(1), a.text(2), examName(d, dept.trimmed(), a.text(2).trimmed()),
-                      a.text(3), a.text(4), a.text(5), a.text(6),
-                      a.text(9), a.text(7), a.text(8)};
+    const QString name = a.size() > 34 ? a.text(34) : examName(d, dept.trimmed(), a.text(2).trimmed());
+    QVariantList v = {a.text(0), a.text(1), a.text(2), name,      a.text(3), a.text(4),
+                      a.text(5), a.text(6), a.text(9), a.text(7), a.text(8)};
     for (int i = 10; i <= 16; ++i)
         v << a.text(i);
     v << a.text(17) << a.text(18) << dept << a.text(19) << dept << a.text(21);
     for (int i = 22; i <= 30; ++i)
         v << a.text(i);
     v << a.text(31) << a.text(32) << a.text(33);
-    return d.call(kSaveInCharge, v);
+    return v;
+}
+
+// Section number, OPD number, code, quantity, amount, hospital number,
+// requesting doctor, user, slip (or official receipt) number, room, films 1
+// to 7, classification, doctor's name, portable (0/1), department, ward
+// request reference, the nine clinical fields, the priority pair, remarks,
+// and optionally the exam's name (spRadio_OutChargeExamName) when the caller
+// read it before. The out-patient's exam request and its charge line: the
+// in-patient charge's procedure, which takes the same values in its own
+// order and the exam's name read from the section's master.
+Result saveOutCharge(Database& d, const ProcArgs& a)
+{
+    return d.call(kSaveInCharge, inChargeValues(d, a));
+}
+
+// The charges of several exams of a save, each value the values of one
+// exam as spRadio_SaveOutCharge takes them: the same rows as that procedure
+// called for each in turn, written together (spRadio_SaveInCharges).
+Result saveOutCharges(Database& d, const ProcArgs& a)
+{
+    QVariantList lines;
+    for (const QVariant& line : a.values())
+        lines << QVariant(inChargeValues(d, ProcArgs(line.toList())));
+    return d.call(kSaveInCharges, lines);
 }
 
 // "O", slip number, OPD number, the reader's or fee doctor's code, the fee,
@@ -381,6 +408,9 @@ void registerOutPatientProcedures()
     // name: such a save may run beside others (see spRadio_SaveInCharge).
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", saveDiscount);
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharge", saveOutCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharges", saveOutCharges);
+    // A read of the exam master, which no save writes.
+    Procedures::addRowLocked("RADIOLOGY..spRadio_OutChargeExamName", outChargeExamName);
     Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1", doctorCharge1);
     Procedures::addRowLocked("RADIOLOGY..spRadio_CashUpdate", cashUpdate);
     Procedures::addRowLocked("RADIOLOGY..Radio_UpdateCashCommunicationFile", updateCashCommunication);

@@ -2,6 +2,8 @@
 #include "../common/sectionrevenues.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "platform/base/clock.h"
+#include "platform/db/procedures.h"
 #include "requests/inpatientsave.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
@@ -71,6 +73,84 @@ class RequestsFixture : public DbFixture {
     }
 
     qint64 count(const QString& sql, const QVariantList& args = {}) { return db().scalar(sql, args).toLongLong(); }
+
+    // The request counter's last number.
+    qint64 requestCounter()
+    {
+        return count("SELECT Value FROM RADIOLOGY..tbCounters"
+                     " WHERE CounterName = 'RADIOLOGY.tbRadiologyRequests.RequestNum'");
+    }
+
+    // The items of the slip lines among rows read by rowsWrittenTogetherAndInTurn,
+    // in the order read: "XR001 DR006".
+    static QString chargedItems(const QStringList& rows)
+    {
+        QStringList items;
+        for (const QString& row : rows)
+            if (row.startsWith(u"RADIOLOGY..tbRadioCharge|"))
+                for (const QString& value : row.split(u'|'))
+                    if (value.startsWith(u"ItemID=", Qt::CaseInsensitive))
+                        items << value.mid(7);
+        return items.join(u' ');
+    }
+
+    // The rows a save writes under the slips it answers, table by table in
+    // the order written, without the tables' own row numbers: saved with its
+    // exams written together, and again with each exam written in turn by
+    // the one-exam procedures. Each save is undone once read, so both draw
+    // the same numbers at the same (fixed) time.
+    std::pair<QStringList, QStringList>
+    rowsWrittenTogetherAndInTurn(const std::function<std::vector<QString>(db::Database&)>& save)
+    {
+        const FixedClock clock(QDateTime(QDate(2026, 5, 4), QTime(9, 30)));
+        auto rowsOf = [&] {
+            db::Transaction undone(user());
+            // A cash request's sections share its receipt.
+            QStringList slips;
+            for (const QString& slip : save(user()))
+                if (!slips.contains(slip))
+                    slips << slip;
+            EXPECT_FALSE(slips.empty());
+            QStringList out;
+            for (const char* table :
+                 {"RADIOLOGY..tbRadiologyRequests|ChargeSlipNum|RequestNum", "RADIOLOGY..tbXRRequest|RefNum|RequestNum",
+                  "RADIOLOGY..tbCTRequest|RefNum|RequestNum", "RADIOLOGY..tbULRequest|RefNum|RequestNum",
+                  "RADIOLOGY..tbRadioCharge|RefNum|ChargeID", "RADIOLOGY..tbRadioDoctorFee|RefNum|FeeID",
+                  "RADIOLOGY..tbRadioDiscountSaved|RefNum|SavedID"}) {
+                const QStringList t = QString::fromLatin1(table).split(u'|');
+                for (const QString& slip : slips)
+                    for (const db::Row& r :
+                         user().query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3").arg(t[0], t[1], t[2]),
+                                      {slip})) {
+                        QStringList values{t[0]};
+                        for (const QString& column : r.columnNames())
+                            if (column.compare(t[2], Qt::CaseInsensitive) != 0 || t[2] == u"RequestNum")
+                                values << column + u'=' + r.text(column);
+                        out << values.join(u'|');
+                    }
+            }
+            return out;
+        };
+        const QStringList together = rowsOf();
+        // The exams written in turn: each through the procedure that
+        // writes one (the out-patient's reading its exam's name itself).
+        const char* const batches[][2] = {{"RADIOLOGY..spRadio_SaveInCharges", "RADIOLOGY..spRadio_SaveInCharge"},
+                                          {"RADIOLOGY..spRadio_SaveOutCharges", "RADIOLOGY..spRadio_SaveOutCharge"}};
+        std::vector<db::Procedure> kept;
+        for (const auto& [batch, single] : batches) {
+            kept.push_back(*db::Procedures::find(QLatin1String(batch)));
+            const QString one = QLatin1String(single);
+            db::Procedures::addRowLocked(QLatin1String(batch), [one](db::Database& d, const db::ProcArgs& a) {
+                for (const QVariant& exam : a.values())
+                    d.call(one, exam.toList().mid(0, one.endsWith(u"OutCharge") ? 34 : 36));
+                return db::Result();
+            });
+        }
+        const QStringList inTurn = rowsOf();
+        for (size_t i = 0; i < kept.size(); ++i)
+            db::Procedures::addRowLocked(QLatin1String(batches[i][0]), kept[i]);
+        return {together, inTurn};
+    }
 
     // The next number of a section's slip counter.
     qint64 slipCounter(const char* code)

@@ -1,6 +1,7 @@
 #include "platform/db/procedures.h"
 #include "requests/outpatientsave.h"
 #include "requests_fixture.h"
+#include <map>
 #include <set>
 
 using namespace talvir;
@@ -214,6 +215,81 @@ TEST_F(OutPatientSave, AllSectionsGiveEachSectionItsSlipAndItsDiscount)
         "US");
 }
 
+// Consecutive exams of a section are written together, with their names
+// read before the save draws its numbers: the rows are those of each exam
+// written in turn by the one-exam procedure, in the same order, under the
+// same numbers, whatever comes between them.
+TEST_F(OutPatientSave, ExamsWrittenTogetherAreTheRowsOfEachExamWrittenInTurn)
+{
+    struct Case {
+        const char* what;
+        bool unified;
+        const char* receipt;
+        EntryMode mode;
+        std::vector<OutPatientLine> lines;
+        int exams;
+        const char* charged; // the slips' lines, in the order entered
+    };
+    OutPatientLine filmed = opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00", "70.00");
+    filmed.films = {"1", "", "", "", "", "", ""};
+    OutPatientLine read = opLine(2, "XR", "XR002", "CHEST PA/LATERAL", "2", "1040.00", "208.00");
+    read.stat = "Stat";
+    read.readerCode = "DR005";
+    read.readerFee = "150";
+    OutPatientLine plain = opLine(2, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00");
+    const OutPatientLine fee = opLine(3, "MD", "DR006", "PROF. FEE: DR. CRUZ, JOSE", "1", "500.00");
+    OutPatientLine supply = opLine(4, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "2", "24.00", "4.80");
+    supply.location = "CSR";
+    supply.inventoryCode = "CS";
+    const OutPatientLine us = opLine(5, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1850.00", "370");
+    const Case cases[] = {
+        {"one exam with its discount", false, "", EntryMode::Normal, {filmed}, 1, "XR001"},
+        {"several exams", false, "", EntryMode::Normal, {filmed, plain, filmed}, 3, "XR001 XR002 XR001"},
+        {"an exam's reader's fee, a doctor's fee and a supply between exams",
+         false,
+         "",
+         EntryMode::Normal,
+         {filmed, read, fee, supply, plain},
+         3,
+         "XR001 XR002 DR005 DR006 100104 XR002"},
+        {"several exams from the ward", false, "", EntryMode::Ward, {filmed, plain}, 2, "XR001 XR002"},
+        // The fee after the second X-ray exam is on the X-ray slip.
+        {"two sections, two slips",
+         true,
+         "",
+         EntryMode::Normal,
+         {filmed, us, plain, fee},
+         3,
+         "XR001 XR002 DR006 US001"},
+        // A cash patient's fee is paid at the cashier.
+        {"a cash request of two sections",
+         true,
+         "OR100231",
+         EntryMode::Normal,
+         {filmed, plain, us, fee},
+         3,
+         "XR001 XR002 US001"},
+    };
+    for (const Case& c : cases) {
+        session().gUnifiedSections = c.unified;
+        OutPatientEntry e = delaCruz();
+        e.mode = c.mode;
+        e.orNumber = QLatin1String(c.receipt);
+        e.lines = c.lines;
+        const qint64 requests = requestCounter();
+        const auto [together, inTurn] = rowsWrittenTogetherAndInTurn([&](db::Database& d) {
+            std::vector<QString> slips;
+            for (const SavedSlip& saved : saveOutPatientCharges(d, e, session(), BusinessAction::SaveOpdRequest).slips)
+                slips.push_back(saved.slip);
+            return slips;
+        });
+        EXPECT_EQ(together.filter(QRegularExpression("^RADIOLOGY..tbRadiologyRequests\\|")).size(), c.exams) << c.what;
+        EXPECT_EQ(chargedItems(together), QString::fromLatin1(c.charged)) << c.what;
+        EXPECT_EQ(together, inTurn) << c.what;
+        EXPECT_EQ(requestCounter(), requests) << c.what;
+    }
+}
+
 TEST_F(OutPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
 {
     db().exec(
@@ -334,6 +410,7 @@ TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber
     const Session s = session();
     const qint64 slipsBefore = slipCounter("XRAY");
     const qint64 requestsBefore = rows("RADIOLOGY..tbRadiologyRequests");
+    const qint64 numbersBefore = requestCounter();
     constexpr int kSaves = 12;
     constexpr int kWorkstations = 4;
     std::vector<QString> slips[kWorkstations];
@@ -360,6 +437,22 @@ TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber
     const qint64 written = (2 * 2 + 2) * kSaves;
     EXPECT_EQ(rows("RADIOLOGY..tbRadiologyRequests"), requestsBefore + written);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT RequestNum) FROM RADIOLOGY..tbRadiologyRequests"), requestsBefore + written);
+    // The request numbers come without a gap, and a save's exams in a row.
+    EXPECT_EQ(requestCounter(), numbersBefore + written);
+    const db::Result numbers = db().query("SELECT ChargeSlipNum, RequestNum FROM RADIOLOGY..tbRadiologyRequests");
+    std::map<QString, std::vector<qint64>> bySlip;
+    std::set<qint64> issued;
+    for (const db::Row& r : numbers)
+        if (r.toLongLong("RequestNum") > numbersBefore) {
+            bySlip[r.text("ChargeSlipNum")].push_back(r.toLongLong("RequestNum"));
+            issued.insert(r.toLongLong("RequestNum"));
+        }
+    ASSERT_EQ(issued.size(), size_t(written));
+    EXPECT_EQ(*issued.rbegin() - *issued.begin() + 1, written);
+    for (auto& [slip, mine] : bySlip) {
+        std::sort(mine.begin(), mine.end());
+        EXPECT_EQ(mine.back() - mine.front() + 1, qint64(mine.size())) << slip.toStdString();
+    }
 }
 
 } // namespace

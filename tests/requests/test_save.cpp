@@ -207,6 +207,112 @@ TEST_F(InPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
     EXPECT_EQ(out.lastSlip, QStringLiteral("C%1X").arg(before));
 }
 
+// Consecutive exams of a section are written together (their request
+// numbers in one draw, each table's rows in one statement): the rows are
+// those of each exam written in turn, in the same order, under the same
+// numbers, whatever lines come between them.
+TEST_F(InPatientSave, ExamsWrittenTogetherAreTheRowsOfEachExamWrittenInTurn)
+{
+    struct Case {
+        const char* what;
+        bool unified;
+        EntryMode mode;
+        std::vector<EntryLine> lines;
+        int exams;
+        const char* charged; // the slips' lines, in the order entered
+    };
+    EntryLine filmed = line(1, "XR", "XR001", "CHEST PA", "1", "350.00", "A");
+    filmed.films = {"1", "2", "", "", "", "", ""};
+    EntryLine stat = line(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "1220.00", "B");
+    stat.stat = "*  .5";
+    stat.wardRef = "XR0002";
+    EntryLine supply = line(3, "CS", "SUP01", "SYRINGE 10CC", "3", "75.00");
+    supply.location = "CSR";
+    supply.inventoryCode = "CS";
+    const EntryLine fee = line(3, "MD", "DR006", "DR. CRUZ, JOSE", "1", "500.00");
+    const EntryLine third = line(4, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00");
+    const EntryLine ct = line(2, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00");
+    const Case cases[] = {
+        {"one exam", false, EntryMode::Normal, {filmed}, 1, "XR001"},
+        {"several exams", false, EntryMode::Normal, {filmed, stat, third}, 3, "XR001 XR004 XR002"},
+        {"several exams from the ward", false, EntryMode::Ward, {filmed, stat, third}, 3, "XR001 XR004 XR002"},
+        {"a doctor's fee between exams",
+         false,
+         EntryMode::Normal,
+         {filmed, stat, fee, third},
+         3,
+         "XR001 XR004 DR006 XR002"},
+        {"a supply between exams",
+         false,
+         EntryMode::Normal,
+         {filmed, supply, stat, third},
+         3,
+         "XR001 SUP01 XR004 XR002"},
+        // The fee after the CT exam is on the CT slip.
+        {"two sections, two slips",
+         true,
+         EntryMode::Normal,
+         {filmed, ct, fee, stat, third},
+         4,
+         "XR001 XR004 XR002 CT001 DR006"},
+    };
+    for (const Case& c : cases) {
+        session().gUnifiedSections = c.unified;
+        InPatientEntry e = santos();
+        e.mode = c.mode;
+        e.portable = c.mode == EntryMode::Ward;
+        e.lines = c.lines;
+        const qint64 requests = requestCounter();
+        const auto [together, inTurn] = rowsWrittenTogetherAndInTurn([&](db::Database& d) {
+            std::vector<QString> slips;
+            for (const SavedSlip& saved :
+                 saveInPatientCharges(d, e, session(), BusinessAction::SaveInPatientRequest).slips)
+                slips.push_back(saved.slip);
+            return slips;
+        });
+        EXPECT_EQ(together.filter(QRegularExpression("^RADIOLOGY..tbRadiologyRequests\\|")).size(), c.exams) << c.what;
+        EXPECT_EQ(chargedItems(together), QString::fromLatin1(c.charged)) << c.what;
+        EXPECT_EQ(together, inTurn) << c.what;
+        EXPECT_EQ(requestCounter(), requests) << c.what;
+    }
+}
+
+TEST_F(InPatientSave, AFailureAmongExamsWrittenTogetherWritesNothingAndConsumesNoNumber)
+{
+    InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+               line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00"),
+               line(3, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00")};
+    const qint64 slips = slipCounter("XRAY");
+    const qint64 requests = requestCounter();
+    const qint64 written = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests");
+    const qint64 logs = count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate");
+    // The second exam's number is taken in the section's table: its row,
+    // written after the first exam's, fails the save.
+    const QString clash = QString::number(requests + 2);
+    db().exec("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, HospNum) VALUES (?, 'C1X', 'XR009', 'H9')",
+              {clash});
+
+    EXPECT_THROW(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest), db::DbError);
+
+    EXPECT_EQ(slipCounter("XRAY"), slips);
+    EXPECT_EQ(requestCounter(), requests);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests"), written);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"), logs);
+    db().exec("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestNum = ?", {clash});
+    const SaveOutcome out = saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_EQ(out.lastSlip, QStringLiteral("C%1X").arg(slips));
+    EXPECT_EQ(requestCounter(), requests + 3);
+    const db::Result saved = db().query(
+        "SELECT RequestNum, ItemID FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = ? ORDER BY ItemID",
+        {out.lastSlip});
+    ASSERT_EQ(saved.size(), 3);
+    // In the order of the lines: XR001, XR004, XR002.
+    EXPECT_EQ(saved[0].toLongLong("RequestNum"), requests + 1);
+    EXPECT_EQ(saved[1].toLongLong("RequestNum"), requests + 3);
+    EXPECT_EQ(saved[2].toLongLong("RequestNum"), requests + 2);
+}
+
 TEST_F(InPatientSave, WardAndScheduledRequestsAreMarkedDone)
 {
     session().gFromPendingRequest = "1";

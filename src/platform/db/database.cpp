@@ -552,6 +552,13 @@ void Database::rollback()
 
 qint64 Database::nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed)
 {
+    return nextNumbers(counter, 1, seed);
+}
+
+qint64 Database::nextNumbers(const QString& counter, int count, const std::function<qint64(Database&)>& seed)
+{
+    if (count < 1)
+        throw DbError(QStringLiteral("Counter %1: %2 numbers cannot be drawn.").arg(counter).arg(count));
     // The counter's row is locked by the update that reads it, and a new
     // counter's row is made at most once: draws of other counters, and other
     // such saves, need not wait. Inside a save the row stays locked until
@@ -559,20 +566,20 @@ qint64 Database::nextNumber(const QString& counter, const std::function<qint64(D
     // takes no savepoint of its own (one statement fails whole, and a draw
     // that failed fails the save).
     static const QString update =
-        QStringLiteral("UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ?%1 RETURNING Value");
-    Result r = draw(counter, update, {counter});
+        QStringLiteral("UPDATE RADIOLOGY..tbCounters SET Value = Value + ? WHERE CounterName = ?%1 RETURNING Value");
+    Result r = draw(counter, update, {count, counter});
     if (r.empty()) {
         Transaction tx(*this, Writers::Rows);
         const qint64 start = seed ? seed(*this) : 0;
         exec(QStringLiteral("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES (?, ?) "
                             "ON CONFLICT (CounterName) DO NOTHING"),
              {counter, start});
-        r = draw(counter, update, {counter});
+        r = draw(counter, update, {count, counter});
         if (r.empty())
             throw DbError(QStringLiteral("Counter %1 could not be created.").arg(counter));
         tx.commit();
     }
-    return r.first().toLongLong(QStringLiteral("Value"));
+    return r.first().toLongLong(QStringLiteral("Value")) - count + 1;
 }
 
 Result Database::draw(const QString& counter, const QString& sql, const QVariantList& params)

@@ -103,6 +103,10 @@ class Database {
     // never get the same number. When the counter does not exist yet, it starts
     // after the value `seed` returns (for example the largest number already used).
     qint64 nextNumber(const QString& counter, const std::function<qint64(Database&)>& seed = {});
+    // Draws `count` consecutive numbers of a counter in one statement and
+    // answers the first: a save that writes several rows numbered from one
+    // counter holds it for one round trip rather than one per row.
+    qint64 nextNumbers(const QString& counter, int count, const std::function<qint64(Database&)>& seed = {});
 
     // Runs one statement that draws from a counter's row, "UPDATE t SET n =
     // n + 1 WHERE key = ?%1 RETURNING n", its last placeholder %1 taking the
