@@ -81,36 +81,26 @@ class RequestsFixture : public DbFixture {
                      " WHERE CounterName = 'RADIOLOGY.tbRadiologyRequests.RequestNum'");
     }
 
-    // The items of the slip lines among rows read by rowsWrittenTogetherAndInTurn,
-    // in the order read: "XR001 DR006".
-    static QString chargedItems(const QStringList& rows)
-    {
-        QStringList items;
-        for (const QString& row : rows)
-            if (row.startsWith(u"RADIOLOGY..tbRadioCharge|"))
-                for (const QString& value : row.split(u'|'))
-                    if (value.startsWith(u"ItemID=", Qt::CaseInsensitive))
-                        items << value.mid(7);
-        return items.join(u' ');
-    }
-
-    // The rows a save writes under the slips it answers, table by table in
-    // the order written, without the tables' own row numbers: saved with its
-    // exams written together, and again with each exam written in turn by
-    // the one-exam procedures. Each save is undone once read, so both draw
-    // the same numbers at the same (fixed) time.
-    std::pair<QStringList, QStringList>
-    rowsWrittenTogetherAndInTurn(const std::function<std::vector<QString>(db::Database&)>& save)
+    // Saves an entry with the exams of a section written together, and again
+    // with each exam written in turn by the one-exam procedures (the
+    // out-patient's reading its exam's name itself). Each save is undone
+    // once read, so both draw the same numbers at the same (fixed) time.
+    // The rows under the save's slips (table by table in the order written,
+    // without the tables' own row numbers) must be the same, `exams` requests
+    // among them and the slips' lines in the order of `charged`, their items
+    // ("XR001 DR006"); nothing of the counters is left consumed.
+    void expectExamsWrittenTogetherAsInTurn(const char* what, int exams, const char* charged,
+                                            const std::function<requests::SaveOutcome(db::Database&)>& save)
     {
         const FixedClock clock(QDateTime(QDate(2026, 5, 4), QTime(9, 30)));
+        const qint64 requests = requestCounter();
         auto rowsOf = [&] {
             db::Transaction undone(user());
             // A cash request's sections share its receipt.
             QStringList slips;
-            for (const QString& slip : save(user()))
-                if (!slips.contains(slip))
-                    slips << slip;
-            EXPECT_FALSE(slips.empty());
+            for (const requests::SavedSlip& saved : save(user()).slips)
+                if (!slips.contains(saved.slip))
+                    slips << saved.slip;
             QStringList out;
             for (const char* table :
                  {"RADIOLOGY..tbRadiologyRequests|ChargeSlipNum|RequestNum", "RADIOLOGY..tbXRRequest|RefNum|RequestNum",
@@ -125,15 +115,13 @@ class RequestsFixture : public DbFixture {
                         QStringList values{t[0]};
                         for (const QString& column : r.columnNames())
                             if (column.compare(t[2], Qt::CaseInsensitive) != 0 || t[2] == u"RequestNum")
-                                values << column + u'=' + r.text(column);
+                                values << column.toLower() + u'=' + r.text(column);
                         out << values.join(u'|');
                     }
             }
             return out;
         };
         const QStringList together = rowsOf();
-        // The exams written in turn: each through the procedure that
-        // writes one (the out-patient's reading its exam's name itself).
         const char* const batches[][2] = {{"RADIOLOGY..spRadio_SaveInCharges", "RADIOLOGY..spRadio_SaveInCharge"},
                                           {"RADIOLOGY..spRadio_SaveOutCharges", "RADIOLOGY..spRadio_SaveOutCharge"}};
         std::vector<db::Procedure> kept;
@@ -149,7 +137,15 @@ class RequestsFixture : public DbFixture {
         const QStringList inTurn = rowsOf();
         for (size_t i = 0; i < kept.size(); ++i)
             db::Procedures::addRowLocked(QLatin1String(batches[i][0]), kept[i]);
-        return {together, inTurn};
+
+        QStringList items;
+        for (const QString& row : together)
+            if (row.startsWith(u"RADIOLOGY..tbRadioCharge|"))
+                items << row.section(QStringLiteral("|itemid="), 1).section(u'|', 0, 0);
+        EXPECT_EQ(together.filter(QRegularExpression("^RADIOLOGY..tbRadiologyRequests\\|")).size(), exams) << what;
+        EXPECT_EQ(items.join(u' '), QString::fromLatin1(charged)) << what;
+        EXPECT_EQ(together, inTurn) << what;
+        EXPECT_EQ(requestCounter(), requests) << what;
     }
 
     // The next number of a section's slip counter.

@@ -276,17 +276,9 @@ TEST_F(OutPatientSave, ExamsWrittenTogetherAreTheRowsOfEachExamWrittenInTurn)
         e.mode = c.mode;
         e.orNumber = QLatin1String(c.receipt);
         e.lines = c.lines;
-        const qint64 requests = requestCounter();
-        const auto [together, inTurn] = rowsWrittenTogetherAndInTurn([&](db::Database& d) {
-            std::vector<QString> slips;
-            for (const SavedSlip& saved : saveOutPatientCharges(d, e, session(), BusinessAction::SaveOpdRequest).slips)
-                slips.push_back(saved.slip);
-            return slips;
+        expectExamsWrittenTogetherAsInTurn(c.what, c.exams, c.charged, [&](db::Database& d) -> SaveOutcome {
+            return saveOutPatientCharges(d, e, session(), BusinessAction::SaveOpdRequest);
         });
-        EXPECT_EQ(together.filter(QRegularExpression("^RADIOLOGY..tbRadiologyRequests\\|")).size(), c.exams) << c.what;
-        EXPECT_EQ(chargedItems(together), QString::fromLatin1(c.charged)) << c.what;
-        EXPECT_EQ(together, inTurn) << c.what;
-        EXPECT_EQ(requestCounter(), requests) << c.what;
     }
 }
 

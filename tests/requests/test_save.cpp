@@ -262,18 +262,9 @@ TEST_F(InPatientSave, ExamsWrittenTogetherAreTheRowsOfEachExamWrittenInTurn)
         e.mode = c.mode;
         e.portable = c.mode == EntryMode::Ward;
         e.lines = c.lines;
-        const qint64 requests = requestCounter();
-        const auto [together, inTurn] = rowsWrittenTogetherAndInTurn([&](db::Database& d) {
-            std::vector<QString> slips;
-            for (const SavedSlip& saved :
-                 saveInPatientCharges(d, e, session(), BusinessAction::SaveInPatientRequest).slips)
-                slips.push_back(saved.slip);
-            return slips;
+        expectExamsWrittenTogetherAsInTurn(c.what, c.exams, c.charged, [&](db::Database& d) -> SaveOutcome {
+            return saveInPatientCharges(d, e, session(), BusinessAction::SaveInPatientRequest);
         });
-        EXPECT_EQ(together.filter(QRegularExpression("^RADIOLOGY..tbRadiologyRequests\\|")).size(), c.exams) << c.what;
-        EXPECT_EQ(chargedItems(together), QString::fromLatin1(c.charged)) << c.what;
-        EXPECT_EQ(together, inTurn) << c.what;
-        EXPECT_EQ(requestCounter(), requests) << c.what;
     }
 }
 
