@@ -5,6 +5,9 @@
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
 #include "support/testdb.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -308,6 +311,81 @@ TEST_F(DbBackend, TextHoldingANulIsRefusedBeforeItReachesTheDriver)
     db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)", {"B", "tab\there\nand a line"});
     EXPECT_EQ(db->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), 1);
     EXPECT_EQ(db->scalar("SELECT Name FROM PATIENT_DATA..tbTypes").toString(), "tab\there\nand a line");
+}
+
+// The layer binds and reads values itself, on the driver's connection:
+// every value reads as Qt's driver reads it (its type, null or not, its
+// value, its time zone), so callers see what they always saw.
+TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
+{
+    const QString insert =
+        "INSERT INTO PATIENT_DATA..tbTypes (Code, Name, At, Amount, Active, Qty) VALUES (?, ?, ?, ?, ?, ?)";
+    db->exec(insert, {"a", "Ñiño 'x' \\ \"", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), 1234.5, true, 12});
+    db->exec(insert, {"b", QString(""), QDate(2024, 3, 1), 0.1, false, -7});
+    db->exec(insert, {"c", QString(), QVariant(), QVariant(), QVariant(), QVariant()});
+    const bool pg = db->backend() == Backend::PostgreSQL;
+    QStringList columns = {"Id",
+                           "Code",
+                           "Name",
+                           "At",
+                           "Amount",
+                           "Active",
+                           "Qty",
+                           "CAST(Qty AS BIGINT)",
+                           "CAST(Amount AS DOUBLE PRECISION)",
+                           "Qty * 1.5",
+                           "Active = 1",
+                           "UPPER(Code)",
+                           "CAST(NULL AS INTEGER)",
+                           "CAST(NULL AS TEXT)",
+                           "COUNT(*) OVER ()"};
+    if (pg)
+        columns << "CAST(At AS DATE)"
+                << "CAST(At AS TIME)"
+                << "CAST(At AS TIMESTAMPTZ)"
+                << "convert_to(Name, 'UTF8')"
+                << "CAST(Amount AS REAL)"
+                << "CAST('NaN' AS NUMERIC)"
+                << "CAST(NULL AS BYTEA)"
+                << "CAST(NULL AS BOOLEAN)"
+                << "CAST(NULL AS TIMESTAMP)"
+                << "CAST(Qty AS SMALLINT)";
+    else
+        columns << "CAST(Name AS BLOB)"
+                << "zeroblob(0)"
+                << "1e308 * 10";
+    const QString sql = "SELECT " + columns.join(", ") + " FROM PATIENT_DATA..tbTypes ORDER BY Id";
+
+    const Result ours = db->query(sql);
+    QSqlQuery qt(db->qt());
+    qt.setForwardOnly(true);
+    ASSERT_TRUE(qt.exec(db->mapSql(sql))) << qt.lastError().text().toStdString();
+    ASSERT_EQ(ours.size(), 3);
+    for (const Row& row : ours) {
+        ASSERT_TRUE(qt.next());
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant mine = row.at(c), theirs = qt.value(c);
+            const std::string what = (columns[c] + " of " + row.text("Code")).toStdString();
+            EXPECT_EQ(mine.metaType(), theirs.metaType())
+                << what << ": " << mine.typeName() << " / " << theirs.typeName();
+            EXPECT_EQ(mine.isNull(), theirs.isNull()) << what;
+            if (mine.typeId() == QMetaType::Double && qIsNaN(mine.toDouble()))
+                EXPECT_TRUE(qIsNaN(theirs.toDouble())) << what;
+            else
+                EXPECT_EQ(mine, theirs) << what << ": " << mine.toString().toStdString() << " / "
+                                        << theirs.toString().toStdString();
+            if (mine.typeId() == QMetaType::QDateTime)
+                EXPECT_EQ(mine.toDateTime().offsetFromUtc(), theirs.toDateTime().offsetFromUtc()) << what;
+        }
+    }
+    QStringList names;
+    for (int c = 0; c < qt.record().count(); ++c)
+        names << qt.record().fieldName(c);
+    EXPECT_EQ(ours.columnNames(), names);
+    if (pg) // the layer's own statements, prepared on the server under its names
+        EXPECT_GT(
+            db->scalar("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'talvir!_%' ESCAPE '!'").toInt(),
+            0);
 }
 
 // A statement whose third row fails fails whole: the rows before it are

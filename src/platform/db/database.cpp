@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
+#include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -82,10 +83,13 @@ std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
     std::unique_ptr<Database> db(new Database(config, std::move(dialect), name));
     try {
         db->dialect_->openConnection(db->qt_, config, name);
-        // SQLite statements run on the driver's own connection (see Prepared).
+        // Statements run on the driver's own connection (see Prepared).
         const QVariant handle = db->qt_.driver()->handle();
         if (config.backend == Backend::SQLite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             db->sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+        if (config.backend == Backend::PostgreSQL && handle.isValid() &&
+            (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+            db->pg_ = *static_cast<PGconn* const*>(handle.constData());
     } catch (...) {
         db->close();
         throw;
@@ -111,6 +115,7 @@ void Database::close()
 {
     statements_.clear(); // finalized before the connection closes
     sqlite_ = nullptr;
+    pg_ = nullptr;
     memo_.clear();
     if (qt_.isValid()) {
         if (depth_ > 0 && qt_.isOpen()) {
@@ -130,6 +135,164 @@ QString Database::mapSql(const QString& sql) const
 {
     return dialect_->statement(mapSqlNames(sql, config_.backend));
 }
+
+namespace {
+
+// Whether a value binds as NULL: an invalid one, or a null text, byte array,
+// date or time (Qt's drivers bound these as NULL, and callers rely on it).
+bool bindsAsNull(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
+
+// A failure as Qt's PostgreSQL driver reported it: the server's message
+// with its SQLSTATE, the SQLSTATE as the native code.
+QSqlError postgresError(PGconn* conn, const PGresult* r, const QString& what)
+{
+    QString text = QString::fromUtf8(PQerrorMessage(conn));
+    QString code;
+    if (r) {
+        code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        text += QStringLiteral("(%1)").arg(code);
+    }
+    return QSqlError(QStringLiteral("QPSQL: ") + what, text, QSqlError::StatementError, code);
+}
+
+// A value as text for the server, which reads it as the statement's
+// parameter type (as it read the literals Qt's driver wrote).
+QByteArray postgresText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->toUtf8();
+    case QMetaType::QByteArray:
+        return "\\x" + static_cast<const QByteArray*>(v.constData())->toHex();
+    case QMetaType::Bool:
+        return v.toBool() ? "TRUE" : "FALSE";
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (qIsNaN(d))
+            return "NaN";
+        if (qIsInf(d))
+            return d < 0 ? "-Infinity" : "Infinity";
+        return v.toString().toUtf8();
+    }
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+// The type a column of a server type reads as, as Qt's driver read it.
+QMetaType postgresType(Oid type)
+{
+    switch (type) {
+    case 16: // bool
+        return QMetaType::fromType<bool>();
+    case 20: // int8
+        return QMetaType::fromType<qlonglong>();
+    case 21: // int2
+    case 23: // int4
+    case 24: // regproc
+    case 26: // oid
+    case 28: // xid
+    case 29: // cid
+        return QMetaType::fromType<int>();
+    case 700:  // float4
+    case 701:  // float8
+    case 1700: // numeric
+        return QMetaType::fromType<double>();
+    case 702:  // abstime
+    case 703:  // reltime
+    case 1082: // date
+        return QMetaType::fromType<QDate>();
+    case 1083: // time
+    case 1266: // timetz
+        return QMetaType::fromType<QTime>();
+    case 1114: // timestamp
+    case 1184: // timestamptz
+        return QMetaType::fromType<QDateTime>();
+    case 17: // bytea
+        return QMetaType::fromType<QByteArray>();
+    default:
+        return QMetaType::fromType<QString>();
+    }
+}
+
+QVariant postgresValue(const PGresult* r, int row, int column, QMetaType type)
+{
+    if (PQgetisnull(r, row, column))
+        return QVariant(type, nullptr);
+    const char* val = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return QVariant(val[0] == 't');
+    case QMetaType::QString:
+        return QString::fromUtf8(val, length);
+    case QMetaType::LongLong: {
+        // Whole numbers of eight bytes: unsigned unless negative, as Qt's driver gave them.
+        const QByteArray text = QByteArray::fromRawData(val, length);
+        return val[0] == '-' ? QVariant(text.toLongLong()) : QVariant(text.toULongLong());
+    }
+    case QMetaType::Int:
+        return QVariant(atoi(val));
+    case QMetaType::Double: {
+        bool ok = false;
+        double d = QByteArray::fromRawData(val, length).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0)
+                d = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0)
+                d = qInf();
+            else if (qstricmp(val, "-Infinity") == 0)
+                d = -qInf();
+            else
+                return QVariant();
+        }
+        return QVariant(d);
+    }
+    case QMetaType::QDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val, length), Qt::ISODate));
+    case QMetaType::QTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(val, length), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        // Local time; a time with a zone is converted to local time.
+        const QDateTime t = QDateTime::fromString(QString::fromLatin1(val, length), Qt::ISODate);
+        return QVariant(t.timeSpec() == Qt::LocalTime ? t : t.toLocalTime());
+    }
+    case QMetaType::QByteArray: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &size);
+        const QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
 
 void Database::SqliteStatementDeleter::operator()(sqlite3_stmt* statement) const
 {
@@ -171,6 +334,17 @@ Database::Prepared& Database::prepare(const QString& sql)
         for (int i = 0; i < count; ++i)
             names << QString::fromUtf8(sqlite3_column_name(statement, i)).remove(u'"');
         p.columns = std::make_shared<const Columns>(names);
+    } else if (pg_) {
+        // Placeholders numbered; the values' types are the server's to
+        // infer, as they were when Qt's driver prepared the statement.
+        p.pgName = "talvir_" + QByteArray::number(++pgStatements_);
+        const QByteArray text = numberPlaceholders(p.mapped).toUtf8();
+        PGresult* r = PQprepare(pg_, p.pgName.constData(), text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QSqlError error = ok ? QSqlError() : postgresError(pg_, r, QStringLiteral("Unable to prepare statement"));
+        PQclear(r);
+        if (!ok)
+            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     } else {
         p.query = std::make_unique<QSqlQuery>(qt_);
         p.query->setForwardOnly(true);
@@ -185,6 +359,10 @@ void Database::schemaChanged()
 {
     // A table's columns may have changed: every statement is prepared and
     // its columns read afresh ("SELECT *" included).
+    if (pg_)
+        for (const auto& [sql, p] : statements_)
+            if (!p.pgName.isEmpty())
+                PQclear(PQexec(pg_, "DEALLOCATE " + p.pgName));
     statements_.clear();
     memo_.clear();
 }
@@ -205,32 +383,6 @@ QVariant Database::bindable(const QVariant& v) const
     return dialect_->bindable(v);
 }
 
-namespace {
-
-// Whether a value binds as NULL: an invalid one, or a null text, byte array,
-// date or time (Qt's drivers bound these as NULL, and callers rely on it).
-bool bindsAsNull(const QVariant& v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(v.constData())->isNull();
-    case QMetaType::QDateTime:
-        return !static_cast<const QDateTime*>(v.constData())->isValid();
-    case QMetaType::QDate:
-        return !static_cast<const QDate*>(v.constData())->isValid();
-    case QMetaType::QTime:
-        return !static_cast<const QTime*>(v.constData())->isValid();
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 int Database::run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
                   std::shared_ptr<const Columns>* columns)
 {
@@ -241,7 +393,9 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
                 QStringLiteral("Value %1 holds a NUL character [%2]").arg(i + 1).arg(p.mapped.simplified()));
     if (observer_)
         observer_(p.mapped, params);
-    const int affected = p.sqlite ? runSqlite(p, params, rows) : runQt(p, params, rows);
+    const int affected = p.sqlite              ? runSqlite(p, params, rows)
+                         : !p.pgName.isEmpty() ? runPostgres(p, params, rows)
+                                               : runQt(p, params, rows);
     if (columns)
         *columns = p.columns;
     return affected < 0 ? 0 : affected;
@@ -344,6 +498,53 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
         fail(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,
              rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT ? sqlite3_reset(st) : rc);
     return sqlite3_changes(sqlite_);
+}
+
+int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+{
+    const int count = int(params.size());
+    std::vector<QByteArray> texts(static_cast<size_t>(count));
+    std::vector<const char*> values(static_cast<size_t>(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const QVariant v = bindable(params[i]);
+        if (!bindsAsNull(v)) {
+            texts[size_t(i)] = postgresText(v);
+            values[size_t(i)] = texts[size_t(i)].constData();
+        }
+    }
+    PGresult* r = PQexecPrepared(pg_, p.pgName.constData(), count, values.data(), nullptr, nullptr, 0);
+    struct Clear {
+        PGresult* r;
+        ~Clear() { PQclear(r); }
+    } clear{r};
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const QSqlError error = postgresError(pg_, r, QStringLiteral("Unable to create query"));
+        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+    }
+    if (rows) {
+        const int columns = PQnfields(r);
+        if (!p.columns) {
+            QStringList names;
+            names.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                names << QString::fromUtf8(PQfname(r, c));
+            p.columns = std::make_shared<const Columns>(names);
+        }
+        std::vector<QMetaType> types(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            types[size_t(c)] = postgresType(PQftype(r, c));
+        const int count = PQntuples(r);
+        rows->reserve(size_t(count));
+        for (int row = 0; row < count; ++row) {
+            QVariantList values;
+            values.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                values.emplace_back(postgresValue(r, row, c, types[size_t(c)]));
+            rows->emplace_back(p.columns, std::move(values));
+        }
+    }
+    return QByteArray(PQcmdTuples(r)).toInt();
 }
 
 int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows)

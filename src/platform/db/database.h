@@ -13,6 +13,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace talvir::db {
 
@@ -145,10 +146,11 @@ class Database {
 
   private:
     // A prepared statement with the column table of its rows, made once
-    // and shared by every result it gives. On SQLite the statement is the
-    // library's own, on the driver's connection: Qt's driver rebuilt a
-    // record of every column on every run and passed every value through
-    // UTF-16. Elsewhere it is Qt's.
+    // and shared by every result it gives. It is the client library's own,
+    // on the Qt driver's connection: Qt's SQLite driver rebuilt a record of
+    // every column on every run and passed every value through UTF-16, its
+    // PostgreSQL driver sent every run as an EXECUTE statement with the
+    // values written into its text for the server to parse.
     struct SqliteStatementDeleter {
         void operator()(sqlite3_stmt* statement) const;
     };
@@ -156,6 +158,7 @@ class Database {
         QString mapped; // the text as the backend runs it
         std::unique_ptr<QSqlQuery> query;
         std::unique_ptr<sqlite3_stmt, SqliteStatementDeleter> sqlite;
+        QByteArray pgName; // the server's name of the statement (PostgreSQL)
         std::shared_ptr<const Columns> columns;
     };
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
@@ -164,6 +167,7 @@ class Database {
     int run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
             std::shared_ptr<const Columns>* columns);
     int runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
+    int runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
     int runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
     void schemaChanged();
     void execUnprepared(const QString& sql); // transaction control, which cannot be prepared
@@ -177,6 +181,8 @@ class Database {
     // run all day, each mapped and prepared once and found by one look-up.
     std::unordered_map<QString, Prepared> statements_;
     sqlite3* sqlite_ = nullptr; // the SQLite driver's connection, when the backend is SQLite
+    pg_conn* pg_ = nullptr;     // the PostgreSQL driver's connection, when the backend is PostgreSQL
+    int pgStatements_ = 0;      // statements prepared on it, for their names
     std::unordered_map<QString, QVariant> memo_;
     StatementObserver observer_;
     int depth_ = 0;
