@@ -208,18 +208,25 @@ Result patientInfo(Database& d, const ProcArgs& a)
     const Result files =
         d.query(QStringLiteral("SELECT RevenueID, FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = ?"),
                 {p.text("HospNum")});
-    for (const db::Row& f : files) {
-        for (const char* code : {"XRAY", "ULTRA", "CTSCAN", "MRI", "MAMMO", "OBULTRA", "NUCLEAR"}) {
-            const QString revenueId = revenueIdOfSection(d, *sectionOfCode(QLatin1String(code)));
-            if (!revenueId.isEmpty() && revenueId.compare(f.text("RevenueID").trimmed(), Qt::CaseInsensitive) == 0)
-                fileNums.insert(QLatin1String(code), f.text("FileNum"));
+    if (!files.empty()) {
+        static const QStringList codes = {"XRAY", "ULTRA", "CTSCAN", "MRI", "MAMMO", "OBULTRA", "NUCLEAR"};
+        QStringList revenueIds;
+        for (const QString& code : codes)
+            revenueIds << revenueIdOfSection(d, *sectionOfCode(code));
+        for (const db::Row& f : files) {
+            const QString fileRevenueId = f.text("RevenueID").trimmed();
+            for (int i = 0; i < codes.size(); ++i)
+                if (!revenueIds[i].isEmpty() && revenueIds[i].compare(fileRevenueId, Qt::CaseInsensitive) == 0)
+                    fileNums.insert(codes[i], f.text("FileNum"));
         }
     }
     const QVariant birth = p.value("BirthDate");
     const QDate birthDate = birth.toDate();
-    return Result::make({"HospNum", "LastName",    "FirstName", "MiddleName", "CivilStatus", "Sex",      "BirthDate",
-                         "Age",     "XRayNum",     "UltraNum",  "CTNum",      "MRINum",      "MAMMONum", "OBNum",
-                         "TelNum",  "HouseStreet", "Barangay",  "ZipCode",    "Town",        "Province", "NucNum"},
+    static const auto columns = std::make_shared<const db::Columns>(
+        QStringList{"HospNum", "LastName",    "FirstName", "MiddleName", "CivilStatus", "Sex",      "BirthDate",
+                    "Age",     "XRayNum",     "UltraNum",  "CTNum",      "MRINum",      "MAMMONum", "OBNum",
+                    "TelNum",  "HouseStreet", "Barangay",  "ZipCode",    "Town",        "Province", "NucNum"});
+    return Result::make(columns,
                         {{p.value("HospNum"),
                           p.value("LastName"),
                           p.value("FirstName"),
