@@ -382,6 +382,7 @@ TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
     for (int c = 0; c < qt.record().count(); ++c)
         names << qt.record().fieldName(c);
     EXPECT_EQ(ours.columnNames(), names);
+    qt.finish();
     if (pg) // the layer's own statements, prepared on the server under its names
         EXPECT_GT(
             db->scalar("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'talvir!_%' ESCAPE '!'").toInt(),
