@@ -89,6 +89,35 @@ bool bringUpToDate(const db::ConnectionConfig& c)
     return true;
 }
 
+// The benchmark's request saves (X-ray requests, made at today's date) add
+// open requests to the kept fill at every run; tens of thousands of them
+// would make the section's open-request lists measure the benchmark's own
+// leftovers rather than a department. Every run therefore starts from the
+// fill: the open requests dated after its ten years, their X-ray rows and
+// their charge lines are removed first.
+void removeEarlierRunsRequests(const db::ConnectionConfig& c)
+{
+    const QVariant after = QStringLiteral("2026-01-01 00:00:00");
+    auto d = db::Database::open(c);
+    db::Transaction tx(*d);
+    const QString open =
+        QStringLiteral("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'");
+    d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestDate >= ? AND RequestNum IN (") + open +
+                u')',
+            {after, after});
+    d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioCharge WHERE ChargeDate >= ? AND (RefNum = 'CBENCH' OR"
+                           " RequestNum IN (") +
+                open + QStringLiteral("))"),
+            {after, after});
+    const int removed = d->exec(
+        QStringLiteral("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'"), {after});
+    tx.commit();
+    if (removed > 0 && c.backend == db::Backend::PostgreSQL)
+        Native::open(c)->exec(QStringLiteral("ANALYZE radiology.tbradiologyrequests"));
+    if (removed > 0)
+        say(QStringLiteral("removed %1 open requests that earlier runs saved").arg(removed));
+}
+
 // The cached department of this backend, filled first when missing.
 db::ConnectionConfig department(db::Backend backend, const QString& cache)
 {
@@ -327,6 +356,7 @@ int main(int argc, char** argv)
         const QStringList saves = names.split(names.contains(u';') ? u';' : u',');
         if (cli.isSet("worker"))
             return worker(c, saves, cli.value("seconds").toDouble(), cli.isSet("one-at-a-time"));
+        removeEarlierRunsRequests(c);
         if (cli.isSet("workstations")) {
             QStringList args = app.arguments().mid(1);
             concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble(),
