@@ -67,13 +67,6 @@ void Procedures::addRowLocked(const QString& name, Procedure procedure)
     asWritten().clear();
 }
 
-bool Procedures::rowLocked(const QString& name)
-{
-    std::lock_guard lock(mutex);
-    const Registered* r = lookUp(name);
-    return r && r->rowLocked;
-}
-
 void Procedures::remove(const QString& name)
 {
     std::lock_guard lock(mutex);

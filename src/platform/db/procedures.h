@@ -42,10 +42,9 @@ class Procedures {
     // it names): called inside a Rows transaction it keeps it Rows, where
     // any other procedure makes it one at a time (see db::Writers).
     static void addRowLocked(const QString& name, Procedure procedure);
-    static bool rowLocked(const QString& name);
     static void remove(const QString& name); // tests that register procedures of their own
     static const Procedure* find(const QString& name);
-    // find and rowLocked in one look-up (the layer's call of every procedure).
+    // The procedure and whether it was registered row-locked, in one look-up.
     static const Procedure* find(const QString& name, bool* rowLocked);
     static QStringList names();
 };
