@@ -30,12 +30,18 @@ talvir_install_deps() {
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# talvir_build DIR [CMAKE OPTION ...]
+# talvir_build DIR [CMAKE OPTION ...]: everything, the tests and benchmarks included.
+# With TALVIR_TARGETS set (names separated by blanks), only those targets.
 talvir_build() {
   local dir="$1"
   shift
   local gen=()
   if [ ! -f "$dir/CMakeCache.txt" ]; then gen=(-G Ninja); fi
   cmake -S "$TALVIR_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  local targets=()
+  if [ -n "${TALVIR_TARGETS:-}" ]; then
+    read -r -a names <<<"$TALVIR_TARGETS"
+    targets=(--target "${names[@]}")
+  fi
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }
