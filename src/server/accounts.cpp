@@ -43,6 +43,8 @@ const char* kInsertAccount =
 const char* kUpdatePassword = "UPDATE PASSWORD..tbEmployeeLogin SET PasswordHash = ?, PasswordSalt = ?, Iterations = ? "
                               "WHERE EmployeeID = ?";
 const char* kSelectAccount = "SELECT * FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ? AND Active = 1";
+const char* kCountDepartment =
+    "SELECT COUNT(*) FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ? AND DepartmentID = ?";
 
 } // namespace
 
@@ -118,6 +120,11 @@ std::optional<db::Row> authenticate(db::Database& d, const QString& loginName, c
         }
     }
     return r.first();
+}
+
+bool worksInDepartment(db::Database& d, const QString& employeeId, int departmentId)
+{
+    return d.scalar(QString::fromLatin1(kCountDepartment), {employeeId, departmentId}).toInt() > 0;
 }
 
 } // namespace talvir::server

@@ -40,6 +40,10 @@ void createAccount(db::Database& d, const Account& a, const QString& password, i
 void createAccount(db::Database& d, const Account& a, const PasswordHash& hash);
 void setPassword(db::Database& d, const QString& employeeId, const QString& password, int iterations);
 
+// True when the employee works in the department (has its row among the
+// employee's departments).
+bool worksInDepartment(db::Database& d, const QString& employeeId, int departmentId);
+
 // The account's row when the log-in name and the password match an active
 // account; nothing otherwise, whichever of the two was wrong. An unknown name
 // costs as many rounds as a known one, so the time taken tells nothing. A

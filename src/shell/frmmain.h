@@ -57,6 +57,8 @@ class frmMain : public QMainWindow {
     // Asks before ending the session; false when the user keeps the window open.
     bool Form_Unload();
     void Logout(bool exitProgram);
+    // The lock screen's exit: the session's rows closed, then the end.
+    void exitFromLock();
 
     // Polling (frmmain_polling.cpp).
     void SetTimers(bool on);
@@ -143,6 +145,10 @@ class frmMain : public QMainWindow {
     void endForMissingComponent(const QString& message);
     // The exit's steps: the log phrase, this session's rows closed, the end.
     void exitSession();
+    // Closes the login rows this session wrote.
+    void closeSessionRows();
+    // Back to no section chosen, with no section button open (a new user).
+    void leaveSection();
     void onFocusWindowChanged(QWindow* now);
     // Section choice (frmmain_section.cpp).
     void SetMainCaption();
@@ -318,8 +324,8 @@ class frmMain : public QMainWindow {
     bool firstShow_ = true;
     bool ending_ = false;
     bool failed_ = false;
-    QPointer<QWindow> lastFocusWindow_;
-    bool lastFocusWasForm_ = false;
+    // A form of the program had the focus since the main window last had it.
+    bool awayOnForm_ = false;
 };
 
 } // namespace talvir

@@ -262,7 +262,10 @@ void frmMain::cmdMain_Click(int index)
     case 0: {
         if (!holds(4))
             return;
-        ui::ScreenCall call; // modeless, without owner: it stays beside the main window
+        // Modeless, owned by the main window: it goes with the main window
+        // (the lock hides it, it is never left behind the main window).
+        ui::ScreenCall call;
+        call.owner = this;
         ui::openScreen(QStringLiteral("frmStatusPatientList_New"), call);
         break;
     }

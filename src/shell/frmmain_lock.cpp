@@ -3,10 +3,14 @@
 #include "platform/ui/ui.h"
 #include "shell/frmmain.h"
 #include "shell/frmstandby.h"
+#include "suite/agent.h"
 #include "suite/currentuser.h"
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
+#include <vector>
 
 // The lock screen and the idle lock.
 
@@ -40,6 +44,43 @@ void frmMain::LockWindow()
     mnuLock_Click();
 }
 
+namespace {
+
+// Hides every window of the program that shows work, except the main window
+// (the lock screen covers it) and the lock screen itself, and shows them
+// again when it goes. A modal form waiting under the lock is not hidden
+// (hiding would end it as if cancelled): the lock screen covers the whole
+// screen above it.
+class HiddenWhileLocked {
+  public:
+    HiddenWhileLocked(QWidget* main, QWidget* lock, const bool* ending) : ending_(ending)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == main || w == lock || !w->isVisible() || w->windowType() == Qt::Popup ||
+                w->windowType() == Qt::ToolTip || w->windowModality() != Qt::NonModal)
+                continue;
+            hidden_.push_back(w);
+            w->hide();
+        }
+    }
+    ~HiddenWhileLocked()
+    {
+        if (*ending_)
+            return; // the program ends from the lock screen: nothing shows again
+        for (const QPointer<QWidget>& w : hidden_)
+            if (w)
+                w->show();
+    }
+    HiddenWhileLocked(const HiddenWhileLocked&) = delete;
+    HiddenWhileLocked& operator=(const HiddenWhileLocked&) = delete;
+
+  private:
+    const bool* ending_;
+    std::vector<QPointer<QWidget>> hidden_;
+};
+
+} // namespace
+
 void frmMain::mnuLock_Click()
 {
     if (locked_)
@@ -51,16 +92,25 @@ void frmMain::mnuLock_Click()
     tmrIdle->stop();
     {
         frmStandBy lock(this);
+        // Nothing of the work shows while locked: the assistant characters
+        // and the other windows go, the lock screen covers the rest.
+        Agent1->setHidden(true);
+        HiddenWhileLocked hidden(this, &lock, &ending_);
         ui::ui().showModal(&lock);
     }
     locked_ = false;
+    // Ended from the lock screen: the program is closing.
+    if (ending_)
+        return;
+    Agent1->setHidden(false);
     mnuLock->setChecked(false);
     noteInput();
     if (idleWasOn && session().gAutoLock)
         tmrIdle->start();
-    // Ended from the lock screen: the program is closing.
-    if (ending_)
-        return;
+    // The main window comes back: its activation sets up the session of
+    // whoever unlocked it.
+    if (isVisible())
+        activateWindow();
 }
 
 void frmMain::unlockedBy(const QString& initials)

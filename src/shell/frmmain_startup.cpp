@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "server/sequences.h"
 #include "shell/frmmain.h"
+#include "shell/shellsession.h"
 #include "shell/startup.h"
 #include "suite/agent.h"
 #include "suite/components.h"
@@ -401,29 +402,45 @@ void frmMain::showEvent(QShowEvent* event)
 }
 
 namespace {
-// Message boxes and the standard dialogs are not forms: closing one is no activation.
+// A form is a window of the program's own that the user works in. Message
+// boxes and the standard dialogs are not forms, and neither are menus, combo
+// lists, tooltips or the assistant characters: the main window coming back
+// from one of them is no activation.
 bool isForm(QWindow* window)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->windowHandle() != window)
             continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            return false;
         return !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w) ||
                  qobject_cast<QPrintDialog*>(w) || qobject_cast<QProgressDialog*>(w));
     }
-    return false; // a window already gone was a form's only if we knew it; be conservative
+    return false;
 }
 } // namespace
 
 void frmMain::onFocusWindowChanged(QWindow* now)
 {
-    // Coming back from another form of this program (a modal form closing)
-    // is an activation; coming back from another application or from a
-    // message box is not.
+    // The main window comes back after a form of this program had the focus
+    // (a modal form closed, the lock screen unlocked, another screen left):
+    // that is an activation, whoever is at the keyboard now. Whether a form
+    // had it is noted while the form exists, since it is usually gone by the
+    // time the main window has the focus again. Leaving the program for
+    // another application, a message box or a menu changes nothing.
     QWindow* mine = windowHandle();
-    if (mine && now == mine && lastFocusWindow_ && lastFocusWindow_ != mine && lastFocusWasForm_ && !firstShow_)
-        Form_Activate();
-    lastFocusWindow_ = now;
-    lastFocusWasForm_ = now && isForm(now);
+    if (!now)
+        return;
+    if (now == mine) {
+        const bool activation = awayOnForm_ && !firstShow_;
+        awayOnForm_ = false;
+        if (activation)
+            Form_Activate();
+        return;
+    }
+    if (isForm(now))
+        awayOnForm_ = true;
 }
 
 bool frmMain::Form_Unload()
@@ -439,22 +456,43 @@ bool frmMain::Form_Unload()
     return true;
 }
 
+void frmMain::closeSessionRows()
+{
+    auto& s = session();
+    // Closes the rows this session wrote, whoever wrote them (an unlock by
+    // another user adds that user's rows), never another workstation's.
+    db::Transaction tx(userDb());
+    for (const qint64 row : s.gSessionLoginRows)
+        userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});
+    tx.commit();
+    s.gSessionLoginRows.clear();
+}
+
 void frmMain::exitSession()
 {
     auto& s = session();
     try {
         gFunction().Update_LogFile(s.gUserCode, QStringLiteral("Exit program;"));
-        // Closes the rows this session wrote, never another workstation's.
-        db::Transaction tx(userDb());
-        for (const qint64 row : s.gSessionLoginRows)
-            userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});
-        tx.commit();
+        closeSessionRows();
         StoredProcs::ClearUserDoctorContext();
         Logout(true);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("Your log-out could not be recorded; the program closes all the same."), e);
         Logout(true);
     }
+}
+
+void frmMain::exitFromLock()
+{
+    // Nobody has logged in at the lock screen, so nothing is written in the
+    // user's action log; the session's rows are closed all the same.
+    try {
+        closeSessionRows();
+        StoredProcs::ClearUserDoctorContext();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("Your log-out could not be recorded; the program closes all the same."), e);
+    }
+    Logout(true);
 }
 
 void frmMain::Logout(bool exitProgram)
@@ -465,15 +503,61 @@ void frmMain::Logout(bool exitProgram)
         endProgram();
         return;
     }
+    // Log-off: the user's session ends here, rows closed and doctor context
+    // cleared, so that nothing of it stays open or passes to the next user.
+    try {
+        closeSessionRows();
+        StoredProcs::ClearUserDoctorContext();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("Your log-off could not be recorded, so the program closes now. Start it "
+                                          "again to log in."),
+                           e);
+        endProgram();
+        return;
+    }
     ModFunc::DisableMainMenu();
+    tmrIdle->stop();
     if (s.gCurrentUser)
         s.gCurrentUser->CloseConnection();
-    s.gCurrentUser = std::make_shared<suite::clsCurrentUser>();
-    if (Login()) {
-        SetTimers(true);
-        CheckTimers();
+    // The components let go of the closed connection before anyone logs in.
+    replaceCurrentUser(std::make_shared<suite::clsCurrentUser>());
+    // Cancelled, the program ends (Login has closed the window); refused
+    // after the log-in, Login has said why and the program ends.
+    if (!Login()) {
+        endProgram();
+        return;
     }
-    endProgram();
+    // The program goes on for the new user, as after start-up: the
+    // components on the new connection, the sections the new user may open,
+    // none chosen yet.
+    replaceCurrentUser(s.gCurrentUser);
+    leaveSection();
+    GetPAccess(s.gCurrentUser->employeecode());
+    SetTimers(true);
+    CheckTimers();
+}
+
+void frmMain::leaveSection()
+{
+    auto& s = session();
+    for (QRadioButton* b : optRevenueID) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+        b->setEnabled(false);
+    }
+    s.gSectionTitle.clear();
+    s.gSectionDeptId.clear();
+    s.gSectionCode.clear();
+    s.gSectionRevenueId.clear();
+    s.gSectionNumber.clear();
+    InitSectionDisplay();
+    for (auto* b : cmdMain)
+        b->setEnabled(false);
+    showPanel(nullptr);
+    lblDefault->setText(QStringLiteral("No Default Revenue Code"));
+    lblDefault->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); }"));
+    ClearSectionCounts();
 }
 
 void frmMain::endProgram()
@@ -481,7 +565,7 @@ void frmMain::endProgram()
     ending_ = true;
     unloaded_ = true;
     hide();
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(failed_ ? 1 : 0);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

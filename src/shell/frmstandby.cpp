@@ -10,11 +10,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace talvir {
 
-frmStandBy::frmStandBy(frmMain* main) : QDialog(main, Qt::FramelessWindowHint | Qt::Dialog), main_(main)
+frmStandBy::frmStandBy(frmMain* main)
+    : QDialog(main, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog), main_(main)
 {
     setObjectName(QStringLiteral("frmStandBy"));
     setWindowTitle(QString());
@@ -116,11 +118,18 @@ void frmStandBy::Form_Load()
                      (s.gCurrentUser ? s.gCurrentUser->Initial() : QString()));
 }
 
+QRect frmStandBy::coveredArea() const
+{
+    // The whole screen of the main window, above every window of the program.
+    QScreen* screen = main_ && main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
 void frmStandBy::showEvent(QShowEvent* event)
 {
-    // The lock covers the main window, so that nothing of the work shows.
-    if (main_)
-        setGeometry(main_->geometry());
+    // Nothing of the work shows while locked: the lock covers the screen.
+    if (const QRect area = coveredArea(); area.isValid())
+        setGeometry(area);
     QDialog::showEvent(event);
     cmdOk->setFocus();
 }
@@ -129,9 +138,9 @@ void frmStandBy::cmdOk_Click()
 {
     auto& s = session();
     auto user = std::make_shared<suite::clsCurrentUser>();
-    // The same log-in as at start-up: the log-in component knows the
-    // program's module, not the sections' departments.
-    user->PasswordDeptCode = QStringLiteral("IMG");
+    // Someone who works in the section's department unlocks it (anyone of
+    // the program's users while no section is chosen).
+    user->PasswordDeptCode = s.gSectionDeptId;
     user->ShowMain();
     if (!user->Connected()) {
         // The lock stays; the main window comes to the front behind it.
@@ -156,9 +165,10 @@ void frmStandBy::cmdExit_Click()
     if (ui::MsgBox(QStringLiteral("Do you want to terminate the program?"), ui::Buttons::YesNo, ui::Icon::Warning,
                    QString(), ui::Answer::No) != ui::Answer::Yes)
         return;
-    // Ends without the exit phrase and without closing the login rows.
+    // Ends without the exit phrase (nobody has logged in here), the
+    // session's login rows closed.
     if (main_)
-        main_->Logout(true);
+        main_->exitFromLock();
     accept();
 }
 

@@ -20,6 +20,8 @@ class frmStandBy : public QDialog {
     void cmdOk_Click();
     void cmdExit_Click();
     void cmdChangeUser_Click();
+    // What the lock covers when it shows.
+    QRect coveredArea() const;
 
   protected:
     void reject() override {} // Esc does not unlock

@@ -1,11 +1,14 @@
 #include "suite/agent.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace talvir::suite {
@@ -231,7 +234,7 @@ void AgentCharacter::apply(const Request& r)
 
 void AgentCharacter::repaint()
 {
-    if (!visible_) {
+    if (!visible_ || control_->hidden()) {
         if (window_)
             window_->hide();
         idleTimer_.stop();
@@ -240,20 +243,168 @@ void AgentCharacter::repaint()
     // A character that cannot be shown (no screen) is skipped silently.
     if (!QGuiApplication::primaryScreen())
         return;
-    if (!window_)
+    if (!window_) {
         window_ = new AgentWindow(this);
-    // The characters stand at the lower right of the screen, one above the
-    // other, where they do not cover the work.
+        place();
+        return;
+    }
+    if (!window_->isVisible())
+        place();
+    window_->update();
+}
+
+void AgentCharacter::place()
+{
+    if (!window_ || !visible_ || control_->hidden() || !QGuiApplication::primaryScreen())
+        return;
+    // The character stands where it covers none of the program's controls:
+    // beside the windows when there is room, else on an empty part of them.
+    // Where there is none, it waits unseen until the windows change.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int slot = id_.compare(QLatin1String("merlin"), Qt::CaseInsensitive) == 0 ? 0 : 1;
-    window_->move(screen.right() - window_->width() - 12, screen.bottom() - (slot + 1) * (window_->height() + 12));
+    const auto at = freePlace(window_->size(), screen, controlsToAvoid(window_));
+    if (!at) {
+        window_->hide();
+        return;
+    }
+    window_->move(*at);
     if (!window_->isVisible())
         window_->show();
-    window_->update();
+}
+
+std::optional<QPoint> freePlace(const QSize& size, const QRect& screen, const std::vector<QRect>& avoid, int gap)
+{
+    std::vector<QRect> blocked;
+    blocked.reserve(avoid.size());
+    for (const QRect& r : avoid)
+        if (r.isValid() && r.intersects(screen))
+            blocked.push_back(r.adjusted(-gap, -gap, gap, gap));
+    // The best place touches an edge of the screen or of something avoided,
+    // so those edges are the only places worth trying.
+    std::vector<int> xs{screen.left() + gap, screen.right() + 1 - gap - size.width()};
+    std::vector<int> ys{screen.top() + gap, screen.bottom() + 1 - gap - size.height()};
+    for (const QRect& r : blocked) {
+        xs.push_back(r.right() + 1);
+        xs.push_back(r.left() - size.width());
+        ys.push_back(r.bottom() + 1);
+        ys.push_back(r.top() - size.height());
+    }
+    const auto inside = [&](std::vector<int>& v, int low, int high) {
+        v.erase(std::remove_if(v.begin(), v.end(), [&](int p) { return p < low || p > high; }), v.end());
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    inside(xs, screen.left(), screen.right() + 1 - size.width());
+    inside(ys, screen.top(), screen.bottom() + 1 - size.height());
+    // Nearest the lower right corner first.
+    const QPoint corner(screen.right() + 1 - gap - size.width(), screen.bottom() + 1 - gap - size.height());
+    std::vector<QPoint> tries;
+    tries.reserve(xs.size() * ys.size());
+    for (const int x : xs)
+        for (const int y : ys)
+            tries.emplace_back(x, y);
+    std::sort(tries.begin(), tries.end(), [&corner](const QPoint& a, const QPoint& b) {
+        const auto d = [&corner](const QPoint& p) {
+            const qint64 dx = p.x() - corner.x(), dy = p.y() - corner.y();
+            return dx * dx + dy * dy;
+        };
+        return d(a) < d(b);
+    });
+    for (const QPoint& p : tries) {
+        const QRect here(p, size);
+        if (std::none_of(blocked.begin(), blocked.end(), [&here](const QRect& r) { return r.intersects(here); }))
+            return p;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool isCharacterWindow(const QWidget* w)
+{
+    return dynamic_cast<const AgentWindow*>(w) != nullptr;
+}
+
+QRect onScreen(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+std::vector<QRect> controlsToAvoid(const QWidget* except)
+{
+    std::vector<QRect> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == except || !top->isVisible() || top->windowType() == Qt::ToolTip || top->windowType() == Qt::Popup)
+            continue;
+        if (isCharacterWindow(top)) {
+            out.push_back(top->frameGeometry());
+            continue;
+        }
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            if (w->isWindow() || !w->isVisible())
+                continue;
+            if (qobject_cast<QAbstractButton*>(w) || w->focusPolicy() != Qt::NoFocus)
+                out.push_back(onScreen(w));
+        }
+    }
+    return out;
+}
+
+AgentControl::AgentControl()
+{
+    // The windows settle before the characters move: one placing after a
+    // burst of changes.
+    placeTimer_.setSingleShot(true);
+    placeTimer_.setInterval(150);
+    connect(&placeTimer_, &QTimer::timeout, this, &AgentControl::placeAll);
+}
+
+AgentControl::~AgentControl()
+{
+    if (watching_ && qApp)
+        qApp->removeEventFilter(this);
+}
+
+void AgentControl::setHidden(bool hidden)
+{
+    hidden_ = hidden;
+    for (const auto& c : std::as_const(characters_))
+        c->repaint();
+}
+
+void AgentControl::placeAll()
+{
+    for (const auto& c : std::as_const(characters_))
+        if (c->window() && c->window()->isVisible())
+            c->place();
+}
+
+bool AgentControl::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A window of the program or one of its controls came, went or
+        // moved: the characters may now cover it.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && !isCharacterWindow(w->window()))
+            if (!placeTimer_.isActive())
+                placeTimer_.start();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AgentControl::Load(const QString& id, const QString&)
 {
+    if (!watching_ && qApp) {
+        qApp->installEventFilter(this);
+        watching_ = true;
+    }
     characters_[id] = std::make_shared<AgentCharacter>(id, this);
 }
 

@@ -3,16 +3,31 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace talvir::suite {
 
 class AgentControl;
+
+// Where a character's window of this size stands on the screen: the place
+// nearest the lower right corner that keeps `gap` pixels away from every
+// rectangle to avoid (the controls of the program's windows, the other
+// characters); nothing when the screen has no such place.
+std::optional<QPoint> freePlace(const QSize& size, const QRect& screen, const std::vector<QRect>& avoid, int gap = 8);
+
+// What a character must not cover: every visible control (a button, or
+// anything that takes the keyboard) of the program's visible windows, and
+// the other characters' windows, in screen coordinates.
+std::vector<QRect> controlsToAvoid(const QWidget* except);
 
 // An assistant character that announces waiting work: a small window of our
 // own with a figure and a speech balloon, standing in for the animated
@@ -50,6 +65,8 @@ class AgentCharacter : public QObject {
 
     // The window that draws the character; exists while it is shown.
     QWidget* window() const;
+    // Finds the character's window a place again (the program's windows moved).
+    void place();
 
   private:
     struct Request {
@@ -78,15 +95,22 @@ class AgentCharacter : public QObject {
     QString lastSpoken_;
     QPointer<QWidget> window_;
     friend class AgentWindow;
+    friend class AgentControl;
 };
 
 // The control that holds the characters.
 class AgentControl : public QObject {
     Q_OBJECT
   public:
+    AgentControl();
+    ~AgentControl() override;
     // Loads a character under its id. The figures are drawn by the program, so
     // the character file is not read; a missing file does not matter.
     void Load(const QString& id, const QString& file);
+    // Hidden, no character shows whatever it is asked (the workstation is
+    // locked); shown again, each shows as it was.
+    void setHidden(bool hidden);
+    bool hidden() const { return hidden_; }
     // The character of that id (compared exactly), or none.
     std::shared_ptr<AgentCharacter> Character(const QString& id) const;
     int count() const { return characters_.size(); }
@@ -95,8 +119,16 @@ class AgentControl : public QObject {
     // The user double-clicked a character.
     void DblClick(const QString& characterId);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void placeAll();
+
     QMap<QString, std::shared_ptr<AgentCharacter>> characters_;
+    bool hidden_ = false;
+    QTimer placeTimer_;
+    bool watching_ = false;
 };
 
 } // namespace talvir::suite

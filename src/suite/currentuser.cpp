@@ -68,9 +68,18 @@ QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& passwo
             return refused;
         }
         throttle.succeeded();
+        // The code names a module of the suite ("IMG"), or in digits a
+        // department of the program's (an unlock of a section's workstation):
+        // then the user must hold the program's module and work there.
+        const QString code = PasswordDeptCode.trimmed();
+        bool isDepartment = false;
+        const int department = code.toInt(&isDepartment);
+        const QString module = code.isEmpty() || isDepartment ? QStringLiteral("IMG") : code;
         const QString modules = row->text(QStringLiteral("Modules"));
-        if (!PasswordDeptCode.isEmpty() && !modules.contains(u'|' + PasswordDeptCode + u'|', Qt::CaseInsensitive))
+        if (!modules.contains(u'|' + module + u'|', Qt::CaseInsensitive))
             return QStringLiteral("You have no access to this module.");
+        if (isDepartment && !server::worksInDepartment(*db_, row->text(QStringLiteral("EmployeeID")), department))
+            return QStringLiteral("You do not work in this section's department.");
         employeeCode_ = row->text(QStringLiteral("EmployeeID"));
         employeeName_ =
             (row->text(QStringLiteral("FirstName")) + u' ' + row->text(QStringLiteral("LastName"))).trimmed();

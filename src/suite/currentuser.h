@@ -19,6 +19,9 @@ class clsCurrentUser {
     clsCurrentUser();
     ~clsCurrentUser();
 
+    // The module the user must hold ("IMG"), or in digits the department
+    // the user must work in, besides holding the program's module; empty,
+    // the program's module.
     QString PasswordDeptCode;
     QPointer<QWidget> hwndParentForm;
 

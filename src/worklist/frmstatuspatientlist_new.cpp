@@ -59,18 +59,18 @@ void paint(QLabel* l, const QColor& colour)
 
 } // namespace
 
-frmStatusPatientList_New* frmStatusPatientList_New::instance(bool create)
+frmStatusPatientList_New* frmStatusPatientList_New::instance(bool create, QWidget* owner)
 {
     if (!theWorklist && create) {
-        theWorklist = new frmStatusPatientList_New;
+        theWorklist = new frmStatusPatientList_New(owner);
         theWorklist->Form_Load();
     }
     return theWorklist;
 }
 
-void frmStatusPatientList_New::display()
+void frmStatusPatientList_New::display(QWidget* owner)
 {
-    frmStatusPatientList_New* w = instance();
+    frmStatusPatientList_New* w = instance(true, owner);
     if (w->isMinimized())
         w->showMaximized();
     ui::ui().showModeless(w);

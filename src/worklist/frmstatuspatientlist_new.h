@@ -27,9 +27,10 @@ class frmStatusPatientList_New : public QDialog {
     Q_OBJECT
   public:
     // The open window; created (and loaded) when asked and none is open.
-    static frmStatusPatientList_New* instance(bool create = true);
-    // Brings the window up (creating it on first use), modeless, maximized.
-    static void display();
+    static frmStatusPatientList_New* instance(bool create = true, QWidget* owner = nullptr);
+    // Brings the window up (creating it on first use, owned by `owner`),
+    // modeless, maximized.
+    static void display(QWidget* owner = nullptr);
 
     // Lists the requests the filters select. A search already running makes
     // it return at once; a failing search is shown and leaves the list as

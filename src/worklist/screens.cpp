@@ -11,7 +11,7 @@ void registerWorklistScreens()
     registerPrintoutRows();
     // One window for the run, modeless: opening it again brings it forward.
     ui::registerScreen(QStringLiteral("frmStatusPatientList_New"), [](ui::ScreenCall& c) {
-        frmStatusPatientList_New::display();
+        frmStatusPatientList_New::display(c.owner);
         c.result = 1;
     });
     ui::registerScreen(QStringLiteral("frm_QPLV_sel"), [](ui::ScreenCall& c) {

@@ -18,8 +18,11 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -541,7 +544,7 @@ TEST_F(Shell, IdleLockStopsThePollsAndAnotherUserUnlocks)
               1);
 }
 
-TEST_F(Shell, ExitFromTheLockScreenLeavesTheRowsOpen)
+TEST_F(Shell, ExitFromTheLockScreenClosesTheSessionsRows)
 {
     ASSERT_TRUE(start("xray"));
     ui_->onModal("frmStandBy", [this](QWidget* lock) {
@@ -551,8 +554,119 @@ TEST_F(Shell, ExitFromTheLockScreenLeavesTheRowsOpen)
     });
     action("mnuLock")->trigger();
     EXPECT_TRUE(main->unloaded());
-    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 0);
+    // Nobody logged in at the lock screen: nothing is written in the user's log.
     EXPECT_FALSE(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString().contains("Exit"));
+}
+
+// While locked nothing of the work shows: the lock covers the screen, the
+// other windows and the assistant characters are hidden, and all come back
+// with the unlock.
+TEST_F(Shell, TheLockHidesEveryWindowOfTheProgram)
+{
+    ASSERT_TRUE(start("xray"));
+    main->show();
+    main->optRevenueID_Click(0);
+    click(button("cmdMain_0")); // the worklist, owned by the main window
+    auto* worklist = main->findChild<QWidget*>("frmStatusPatientList_New");
+    ASSERT_TRUE(worklist);
+    ASSERT_TRUE(worklist->isVisible());
+    worklist->showNormal();
+    worklist->setGeometry(0, 0, 400, 300); // room for the character
+    wardRequest("XR0001", "XR");
+    main->tmrTimer_Timer(); // the character announces it
+    main->BonziCharacter->flush();
+    ASSERT_TRUE(main->BonziCharacter->window() && main->BonziCharacter->window()->isVisible());
+
+    bool worklistShown = true, characterShown = true;
+    QRect covered;
+    ui_->onModal("frmStandBy", [&](QWidget* lock) {
+        lock->show();
+        QApplication::processEvents();
+        worklistShown = worklist->isVisible();
+        characterShown = main->BonziCharacter->window() && main->BonziCharacter->window()->isVisible();
+        covered = lock->geometry();
+        ui_->onModal("frmLogin", logInAs("xray", "demo"));
+        click(child<QPushButton>(lock, "cmdOk"));
+        return static_cast<QDialog*>(lock)->result();
+    });
+    click(button("cmdLock"));
+    EXPECT_FALSE(worklistShown);
+    EXPECT_FALSE(characterShown);
+    EXPECT_EQ(covered, main->screen()->geometry());
+    EXPECT_TRUE(worklist->isVisible());
+    EXPECT_TRUE(main->BonziCharacter->window() && main->BonziCharacter->window()->isVisible());
+}
+
+// The unlock asks for someone of the section's department.
+TEST_F(Shell, TheUnlockTakesSomeoneOfTheSectionsDepartment)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(1); // CT-Scan, department 23
+    ui_->onModal("frmStandBy", [this](QWidget* lock) {
+        ui_->onModal("frmLogin", logInAs("xray", "demo")); // X-ray only
+        click(child<QPushButton>(lock, "cmdOk"));
+        EXPECT_EQ(static_cast<QDialog*>(lock)->result(), 0);
+        ui_->onModal("frmLogin", logInAs("ctscan", "demo"));
+        click(child<QPushButton>(lock, "cmdOk"));
+        return static_cast<QDialog*>(lock)->result();
+    });
+    action("mnuLock")->trigger();
+    EXPECT_TRUE(ui_->messages().contains("You do not work in this section's department."));
+    EXPECT_EQ(session().gUserCode, "E1003");
+}
+
+// --- Assistant characters --------------------------------------------------
+
+TEST(CharacterPlaces, NearestTheLowerRightWhereNothingIs)
+{
+    const QRect screen(0, 0, 1366, 768);
+    const QSize size(330, 130);
+    // Nothing in the way: the lower right corner.
+    EXPECT_EQ(suite::freePlace(size, screen, {}, 8), QPoint(1366 - 8 - 330, 768 - 8 - 130));
+    // A row of buttons along the bottom: just above it.
+    EXPECT_EQ(suite::freePlace(size, screen, {QRect(0, 700, 1366, 40)}, 8), QPoint(1366 - 8 - 330, 700 - 8 - 130));
+    // A button at the right edge, low: beside it.
+    EXPECT_EQ(suite::freePlace(size, screen, {QRect(1300, 500, 66, 268)}, 8), QPoint(1300 - 8 - 330, 768 - 8 - 130));
+    // No room anywhere.
+    EXPECT_EQ(suite::freePlace(size, screen, {QRect(0, 0, 1366, 700), QRect(0, 650, 1366, 118)}, 8), std::nullopt);
+}
+
+// The characters cover none of the controls of the main window or of a form
+// opened on top of it.
+TEST_F(Shell, TheCharactersCoverNoButtons)
+{
+    ASSERT_TRUE(start("xray"));
+    main->setGeometry(main->screen()->availableGeometry());
+    main->show();
+    main->optRevenueID_Click(0);
+    click(button("cmdMain_1"));
+    main->AnnouncePendingRequest();
+    main->BonziCharacter->flush();
+    QWidget* figure = main->BonziCharacter->window();
+    ASSERT_TRUE(figure && figure->isVisible());
+    const auto covers = [figure](QWidget* window) {
+        QStringList covered;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(figure->geometry()))
+                covered << b->objectName();
+        return covered;
+    };
+    EXPECT_EQ(covers(main.get()), QStringList());
+
+    // A form with its buttons where the character stands.
+    QDialog form(main.get());
+    auto* layout = new QHBoxLayout(&form);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString("Button %1").arg(i), &form);
+        b->setObjectName(QString("cmdForm_%1").arg(i));
+        layout->addWidget(b);
+    }
+    form.setGeometry(figure->geometry().adjusted(-20, -20, 20, 20));
+    form.show();
+    QTest::qWait(400);
+    EXPECT_EQ(covers(&form), QStringList());
+    EXPECT_EQ(covers(main.get()), QStringList());
 }
 
 // --- Charge launch --------------------------------------------------------

@@ -18,6 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -481,6 +483,94 @@ TEST_F(StartUp, ReturningFromAFormIsAnActivationButNotFromAMessageBox)
     main->activateWindow();
     QApplication::processEvents();
     EXPECT_EQ(loginRows("E1002"), first + 1);
+}
+
+// The main window coming back after another window of the program sets up
+// the session of whoever is at the keyboard, driven through real windows: a
+// form that is gone by then, and the lock screen unlocked by another user.
+// A menu opened and closed is no activation.
+TEST_F(StartUp, TheMainWindowComingBackSetsUpTheSessionOfTheUserAtTheKeyboard)
+{
+    loadDemo();
+    ASSERT_TRUE(start("admin"));
+    main->show();
+    QApplication::processEvents(); // the first activation
+    const int first = loginRows("E1001");
+    const auto comeBack = [this] {
+        main->activateWindow();
+        QApplication::processEvents();
+    };
+
+    QMenu* menu = main->menuBar()->actions().first()->menu();
+    ASSERT_TRUE(menu);
+    menu->popup(main->mapToGlobal(QPoint(20, 20)));
+    QApplication::processEvents();
+    menu->close();
+    comeBack();
+    EXPECT_EQ(loginRows("E1001"), first);
+
+    {
+        QDialog form(main.get());
+        form.setObjectName("frmSomeForm");
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+    }
+    comeBack();
+    EXPECT_EQ(loginRows("E1001"), first + 1);
+
+    // Locked by the administrator, unlocked by the X-ray clerk: the main
+    // window is the clerk's once the lock has gone.
+    main->optRevenueID_Click(0);
+    ui_->onModal("frmStandBy", [this](QWidget* lock) {
+        lock->show();
+        lock->activateWindow();
+        QApplication::processEvents();
+        ui_->onModal("frmLogin", logInAs("xray", "demo"));
+        click(child<QPushButton>(lock, "cmdOk"));
+        return static_cast<QDialog*>(lock)->result();
+    });
+    click(child<QPushButton>(main.get(), "cmdLock"));
+    QApplication::processEvents();
+    EXPECT_EQ(loginRows("E1002"), 1);
+    EXPECT_EQ(child<QLabel>(main.get(), "lblUser")->text(), "User: XDR");
+    EXPECT_FALSE(child<QWidget>(main.get(), "btnExam")->isEnabled()); // right 12 is the administrator's
+    gFunction().Update_LogFile(session().gUserCode, "Opened the worklist;");
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1002'").toString(),
+              "LogIn:Opened the worklist;");
+}
+
+// A log-off ends the user's session (its rows closed); the next log-in goes
+// on with the program for the new user, as after start-up; nobody logging in
+// ends the program with no row left open.
+TEST_F(StartUp, LogOffClosesTheSessionAndTheNextUserGoesOn)
+{
+    loadDemo();
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(1); // CT-Scan
+    const auto openRows = [this](const QString& employee) {
+        return db()
+            .scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = ? AND LogOutDate IS NULL",
+                    {employee})
+            .toInt();
+    };
+    ui_->onModal("frmLogin", logInAs("xray", "demo"));
+    click(child<QPushButton>(main.get(), "cmdLogOff"));
+    EXPECT_FALSE(main->unloaded());
+    EXPECT_EQ(openRows("E1001"), 0);
+    EXPECT_EQ(openRows("E1002"), 1);
+    EXPECT_EQ(session().gUserCode, "E1002");
+    EXPECT_EQ(child<QLabel>(main.get(), "lblUser")->text(), "User: XDR");
+    EXPECT_EQ(sectionButtons(), (std::vector<bool>{true, false, false, false, false, false, false}));
+    EXPECT_FALSE(child<QRadioButton>(main.get(), "optRevenueID_1")->isChecked());
+    EXPECT_FALSE(child<QWidget>(main.get(), "cmdMain_1")->isEnabled());
+    EXPECT_TRUE(main->timersOn());
+    EXPECT_EQ(session().gPatientSearch->InitConnection, session().gCurrentUser->SqlConnection());
+
+    ui_->onModal("frmLogin", [](QWidget*) { return 0; });
+    click(child<QPushButton>(main.get(), "cmdLogOff"));
+    EXPECT_TRUE(main->unloaded());
+    EXPECT_EQ(openRows("E1001") + openRows("E1002"), 0);
 }
 
 } // namespace
