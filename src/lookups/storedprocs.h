@@ -138,15 +138,5 @@ void GetLabExamStatInfo(const QString& labExamId, QWidget* form);
 void UpdateNurseOtherInfo();
 void LoadPatientProgramFlags();
 
-// True when the section's request has a result that has not been released.
-bool GetResultReleaseInfo(const QString& requestNum, const QString& revenueId);
-// Marks the result rows of the request and patient in the named result table
-// released with the server's time, together with the request itself. The
-// name must be one of the sections' result tables. A failure is shown and
-// nothing is written; the call returns normally either way.
-void MarkResultReleased(const QString& requestNum, const QString& hospNum, const QString& resultTable);
-// Makes the report window's Print button release the result it printed.
-// Called once at start-up.
-void InstallReleaseOnPrint();
 
 } // namespace talvir::StoredProcs

@@ -768,7 +768,6 @@ void frmResultEntry::resetRequestState()
     mPrevResultsRevenueId.clear();
     mExamId.clear();
     mExamName.clear();
-    mFileNumDrawn = false;
     mOpened.reset();
     mStamp = {};
     for (QLineEdit* b : findChildren<QLineEdit*>())
@@ -783,7 +782,6 @@ void frmResultEntry::resetRequestState()
             o->setChecked(false);
         group->setExclusive(true);
     }
-    optCivil[3]->setText(QStringLiteral("Widow/er"));
     cboEquipment->clear();
     showGrid(kidneyGrid());
     txtInterpretation->setReadOnly(false);
@@ -824,14 +822,19 @@ bool frmResultEntry::Form_Load()
     mRequestNum = requestNum;
     ModFunc::RestoreWindowPlacementPacs(this);
     auto& s = session();
+    if (mSectionCode.isEmpty()) {
+        mSectionCode = s.gSectionCode;
+        mSectionNumber = s.gSectionNumber;
+        mSectionRevenueId = s.gSectionRevenueId;
+    }
     try {
-        const auto opened = openRequest(userDb(), s.gSectionNumber, requestNum);
+        const auto opened = openRequest(userDb(), mSectionNumber, requestNum);
         if (!opened) {
             // No such request of the section: the window closes without a word.
             close();
             return false;
         }
-        mResultTable = resultTableOf(s.gSectionCode);
+        mResultTable = resultTableOf(mSectionCode);
         showRequest(*opened);
         LoadEquipments(QString());
         if (opened->saved) {
@@ -853,7 +856,7 @@ bool frmResultEntry::Form_Load()
         ApplyPacsSetting();
         cmdView->setText(QStringLiteral("Show"));
         LoadVersions();
-        cmdFilms->setEnabled(s.gSectionCode != QLatin1String("ULTRA"));
+        cmdFilms->setEnabled(mSectionCode != QLatin1String("ULTRA"));
         cmdDictate->setEnabled(s.gDictation);
         setWindowTitle(txtPatientName->text() + QStringLiteral(" - [ ") + mExamName + QStringLiteral(" ]"));
         applyAccess();
@@ -888,7 +891,7 @@ void frmResultEntry::showRequest(const OpenedRequest& o)
     txtRadTech->setText(r.radTechName);
     txtBirth->setText(r.birthDate.isValid() ? QLocale::c().toString(r.birthDate, QStringLiteral("MM/dd/yyyy"))
                                             : QString());
-    txtAge->setText(QString::number(ageInYears(r.birthDate, QDate::currentDate())));
+    txtAge->setText(ageText(r.birthDate, QDate::currentDate()));
     txtTelNum->setText(r.telNum);
     txtAddress->setText(patientAddress(r));
     txtFileNo->setText(r.fileNum);
@@ -896,14 +899,13 @@ void frmResultEntry::showRequest(const OpenedRequest& o)
         optSex[0]->setChecked(true);
     else if (r.sex == u"F")
         optSex[1]->setChecked(true);
+    // A patient without a civil status counts as single; a code the list
+    // does not know leaves every button clear rather than guess one.
+    const QString civilCode = r.civilStatus.trimmed().isEmpty() ? QStringLiteral("1") : r.civilStatus.trimmed();
     bool ok = false;
-    const int civil = r.civilStatus.toInt(&ok);
-    if (ok && civil >= 0 && civil <= 5 && r.civilStatus.size() == 1) {
+    const int civil = civilCode.toInt(&ok);
+    if (ok && civil >= 0 && civil <= 5 && civilCode.size() == 1)
         optCivil[civil]->setChecked(true);
-    } else {
-        optCivil[3]->setChecked(true);
-        optCivil[3]->setText(QStringLiteral("Widower"));
-    }
     const QDateTime examAt = r.examDate.isValid() ? r.examDate : r.transDate;
     dtpExamDate->setDateTime(examAt);
     dtpResultDate->setDateTime(QDateTime::currentDateTime());
@@ -993,10 +995,10 @@ void frmResultEntry::LoadHistory()
     try {
         const QString reason = txtReason->text().trimmed();
         const QString remarks = reason.isEmpty()
-                                    ? StoredProcs::GetNurseRequestRemarks(txtAdmNo->text(), session().gSectionRevenueId)
+                                    ? StoredProcs::GetNurseRequestRemarks(txtAdmNo->text(), mSectionRevenueId)
                                     : QString();
         const ClinicalHistory h =
-            clinicalHistory(userDb(), txtTransNo->text(), session().gSectionRevenueId, reason, remarks);
+            clinicalHistory(userDb(), txtTransNo->text(), mSectionRevenueId, reason, remarks);
         txtReason->setText(h.reason);
         txtSurgical->setPlainText(h.surgical);
         txtAdmDiagnosis->setText(h.diagnosis);
@@ -1065,8 +1067,8 @@ void frmResultEntry::applyAccess()
     cmdViewImage->setVisible(yqw);
     cmdOpenLuncher->setVisible(yqw);
     if (yqw) {
-        mStudyId = ModFunc::GetPacsStudyID(mRequestNum, s.gSectionRevenueId);
-        const bool images = ModFunc::IsImageAvailable(mRequestNum, s.gSectionRevenueId);
+        mStudyId = ModFunc::GetPacsStudyID(mRequestNum, mSectionRevenueId);
+        const bool images = ModFunc::IsImageAvailable(mRequestNum, mSectionRevenueId);
         cmdViewImage->setEnabled(images);
         cmdOpenLuncher->setEnabled(images);
     }
@@ -1109,9 +1111,9 @@ ResultValues frmResultEntry::resultValues() const
 {
     const auto& s = session();
     ResultValues v;
-    v.sectionCode = s.gSectionCode;
-    v.sectionNumber = s.gSectionNumber;
-    v.revenueId = s.gSectionRevenueId;
+    v.sectionCode = mSectionCode;
+    v.sectionNumber = mSectionNumber;
+    v.revenueId = mSectionRevenueId;
     v.requestNum = mRequestNum;
     v.hospNum = txtHospNo->text().trimmed();
     v.idNum = txtAdmNo->text().trimmed();
@@ -1476,7 +1478,7 @@ void frmResultEntry::closeEvent(QCloseEvent* event)
         // in this window does not make later typing safe to drop.
         if (!unchanged) {
             const ui::Answer a = ui::MsgBox(QStringLiteral("Do you want to exit result entry?"), ui::Buttons::YesNo,
-                                            ui::Icon::Question, QString(), ui::Answer::Yes);
+                                            ui::Icon::Question, QString(), ui::Answer::No);
             if (a != ui::Answer::Yes) {
                 event->ignore();
                 RefreshWorklist();

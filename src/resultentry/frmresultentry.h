@@ -196,6 +196,12 @@ class frmResultEntry : public QWidget {
     void cmdOpenLuncher_Click();
     void showHint(QObject* watched);
 
+    // --- The window's section: taken from the session at the first opening
+    // and kept for the window's life. The worklist switches the session's
+    // section when it opens another section's row; this window's saves,
+    // prints, versions and look-ups stay with the section it opened.
+    QString mSectionCode, mSectionNumber, mSectionRevenueId;
+
     // --- Request state: everything here is reset before a request loads ----
     QString mRequestNum;
     QString mRequestStatus;
@@ -219,7 +225,6 @@ class frmResultEntry : public QWidget {
     bool mDictating = false;
     int mFilmAdjustOrWaste = 0;
     QString mExamId, mExamName;
-    bool mFileNumDrawn = false; // the file number came from the section's series
     bool mPrevFilterChosen = false;
     int mSupplyCount = 0;
     QPoint mDragOffset;

@@ -4,6 +4,7 @@
 #include "lookups/clsradiorevenuecode.h"
 #include "lookups/doctorlookups.h"
 #include "lookups/storedprocs.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -92,7 +93,7 @@ void frmResultEntry::showPanel(QWidget* p, bool show)
 void frmResultEntry::LoadVersions()
 {
     grdVersions->setRowCount(0);
-    const auto versions = listVersions(userDb(), session().gSectionNumber, mRequestNum);
+    const auto versions = listVersions(userDb(), mSectionNumber, mRequestNum);
     for (const ResultVersion& v : versions) {
         const int row = grdVersions->rowCount();
         grdVersions->insertRow(row);
@@ -120,7 +121,7 @@ void frmResultEntry::grdVersions_DblClick(int row)
     bool ok = false;
     const int version = cellText(grdVersions, row, 1).toInt(&ok);
     const auto text =
-        ok ? loadVersion(userDb(), session().gSectionNumber, mRequestNum, version) : std::optional<QString>();
+        ok ? loadVersion(userDb(), mSectionNumber, mRequestNum, version) : std::optional<QString>();
     if (!text) {
         ui::MsgBox(QStringLiteral("No data selected."));
         return;
@@ -142,7 +143,7 @@ void frmResultEntry::cmdPreviousresult_Click()
             {optXR, s.gRevenueIdXR},    {optCT, s.gRevenueIdCT}, {optUS, s.gRevenueIdUS}, {OptMRI, s.gRevenueIdMR},
             {optMammo, s.gRevenueIdMM}, {optNU, s.gRevenueIdNU}, {optWC, s.gRevenueIdOB}};
         for (const auto& [option, revenue] : options)
-            if (!revenue.isEmpty() && revenue == s.gSectionRevenueId) {
+            if (!revenue.isEmpty() && revenue == mSectionRevenueId) {
                 option->setChecked(true);
                 mPrevResultsRevenueId = revenue;
             }
@@ -169,7 +170,7 @@ void frmResultEntry::ShowPrevious()
         // Before a filter is chosen the list shows the current section;
         // "ALL" shows every section.
         const QString filter =
-            mPrevFilterChosen || !mPrevResultsRevenueId.isEmpty() ? mPrevResultsRevenueId : session().gSectionRevenueId;
+            mPrevFilterChosen || !mPrevResultsRevenueId.isEmpty() ? mPrevResultsRevenueId : mSectionRevenueId;
         list = listPreviousResults(userDb(), filter, txtHospitalNo->text());
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The patient's previous results could not be read."), e);
@@ -252,7 +253,7 @@ void frmResultEntry::cmdResultTable_Click()
     }
     ResultGrid g = gridOfBoxes();
     try {
-        if (loadResultGrid(userDb(), txtTransNo->text(), session().gSectionRevenueId, txtInterpretationCode->text(), g))
+        if (loadResultGrid(userDb(), txtTransNo->text(), mSectionRevenueId, txtInterpretationCode->text(), g))
             showGrid(g);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The result table could not be read."), e);
@@ -264,7 +265,7 @@ void frmResultEntry::cmdResultTable_Click()
 void frmResultEntry::lblUpdate_Click()
 {
     try {
-        saveResultGrid(userDb(), txtTransNo->text(), session().gSectionRevenueId, gridOfBoxes(), actingUser());
+        saveResultGrid(userDb(), txtTransNo->text(), mSectionRevenueId, gridOfBoxes(), actingUser());
         fraResultTable->hide();
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The result table was not saved; its values stay in the boxes."), e);
@@ -348,7 +349,7 @@ void frmResultEntry::openDoctorsPanel(bool technologists)
     QList<PickedPerson> list;
     const auto& s = session();
     if (technologists) {
-        list = searchRadTechs(userDb(), txtRadTech->text(), s.gSectionRevenueId);
+        list = searchRadTechs(userDb(), txtRadTech->text(), mSectionRevenueId);
         grdDoctors->setHorizontalHeaderLabels({QString(), QStringLiteral("Code"), QStringLiteral("Name")});
         if (s.gResultUpdateOnlyByRadiologist)
             chkDefaultRadTech->setVisible(mRequestStatus == u"X");
@@ -407,7 +408,7 @@ void frmResultEntry::chkDefaultRadTech_Click()
     const QString code = cellText(grdDoctors, row, 1).trimmed();
     if (!code.isEmpty()) {
         try {
-            saveRequestRadTech(userDb(), session().gSectionNumber, txtTransNum->text(), code);
+            saveRequestRadTech(userDb(), mSectionNumber, txtTransNum->text(), code);
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The technologist was not stored with the request."), e);
         }
@@ -422,7 +423,7 @@ void frmResultEntry::chkDefaultRadTech_Click()
 
 QString frmResultEntry::fileSeries() const
 {
-    return ModFunc::CheckSectionID(session().gCurrentExamId) ? QStringLiteral("XM") : session().gSectionRevenueId;
+    return ModFunc::CheckSectionID(mExamId) ? QStringLiteral("XM") : mSectionRevenueId;
 }
 
 void frmResultEntry::cmdFileNum_Click()
@@ -451,7 +452,15 @@ void frmResultEntry::cmdFileNum_Click()
 void frmResultEntry::CmdNewFileNo_Click()
 {
     const auto& s = session();
-    QString next = nextFileNumber(userDb(), s.gSectionRevenueId);
+    // The number is drawn here, once: another window drawing at the same
+    // time gets the next one. A number drawn and then not used stays unused.
+    QString next;
+    try {
+        next = drawFileNumber(userDb(), mSectionRevenueId);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("A new file number could not be drawn."), e);
+        return;
+    }
     if (!next.isEmpty()) {
         if (StoredProcs::GetHmoClassType(txtIDNum->text()))
             next = s.gHMOFileNum + next;
@@ -459,7 +468,6 @@ void frmResultEntry::CmdNewFileNo_Click()
             next = s.gVelmoraFileNum + next;
     }
     txtFileNo->setText(next);
-    mFileNumDrawn = !next.isEmpty();
     Generate_NewFileNo();
 }
 
@@ -493,12 +501,20 @@ void frmResultEntry::cmdOk_Click()
     }
     try {
         saveFileNumber(userDb(), fileSeries(), txtFileNo->text(), txtHospNo->text(), txtSname->text(), txtFname->text(),
-                       txtMname->text(), mFileNumDrawn, session().gSectionRevenueId);
+                       txtMname->text());
+    } catch (const db::DbError& e) {
+        if (e.kind() != db::DbErrorKind::Constraint) {
+            ui::ui().showError(QStringLiteral("The file number was not saved."), e);
+            return;
+        }
+        // A number another patient holds: the reason names the holder.
+        ui::MsgBox(QStringLiteral("The file number was not saved. ") + e.message(), ui::Buttons::OK, ui::Icon::Warning);
+        txtFileNo->setFocus();
+        return;
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The file number was not saved."), e);
         return;
     }
-    mFileNumDrawn = false;
     mLoadedFileNum = txtFileNo->text().trimmed();
     ui::MsgBox(QStringLiteral("File Number Saved!"));
 }
@@ -519,7 +535,7 @@ void frmResultEntry::dtExamDate_Change()
 void frmResultEntry::cmdSaveExamDate_Click()
 {
     try {
-        saveRequestExamDate(userDb(), session().gSectionNumber, txtTransNum->text(), dtExamDate->dateTime());
+        saveRequestExamDate(userDb(), mSectionNumber, txtTransNum->text(), dtExamDate->dateTime());
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The exam date was not saved."), e);
     }
@@ -578,7 +594,7 @@ void frmResultEntry::InitSuppliesGrid()
 
 void frmResultEntry::LoadExamSupplies()
 {
-    const QList<ExamSupply> supplies = defaultSupplies(userDb(), session().gSectionRevenueId, mExamId);
+    const QList<ExamSupply> supplies = defaultSupplies(userDb(), mSectionRevenueId, mExamId);
     const QSignalBlocker block(grdSupplies);
     for (const ExamSupply& s : supplies) {
         const int row = mSupplyCount++;
@@ -702,7 +718,7 @@ void frmResultEntry::cboEquipment_Changed()
 
 void frmResultEntry::ApplyPacsSetting()
 {
-    cmdViewImages->setEnabled(pacsEnabled(userDb(), session().gSectionRevenueId));
+    cmdViewImages->setEnabled(pacsEnabled(userDb(), mSectionRevenueId));
 }
 
 void frmResultEntry::cmdViewImages_Click()

@@ -244,8 +244,13 @@ bool frmResultEntry::identityPanelKey(QObject* watched, int key)
         verificationEnded(r);
         return true;
     }
-    // The hospital's password typed in the code box stands for a scan.
-    verificationEnded(verifyFlow().hospitalPasswordEntered(txtUserID->text()));
+    // The code box takes an employee code, never a password: only the
+    // verifier's own finger (or, after F2, their own password) proves who
+    // verifies. Enter says what to do next.
+    lblEvents->setText(txtUserID->text().trimmed().isEmpty()
+                           ? QStringLiteral("Please input first the Doctor Code then scan fingerprint.")
+                           : QStringLiteral("Scan your finger to verify the result, or press F2 to verify with "
+                                            "your own password."));
     return true;
 }
 
@@ -262,13 +267,13 @@ bool frmResultEntry::printStoredResult()
             ui::ui().showError(QStringLiteral("The result could not be printed."), e);
             return false;
         }
-        showFormattedResult(mRequestNum, s.gSectionRevenueId, initials, txtAdmNo->text(),
+        showFormattedResult(mRequestNum, mSectionRevenueId, initials, txtAdmNo->text(),
                             mOpened ? mOpened->request.birthDate : QDate(), false);
         return true;
     }
     StagedPrint staged;
     try {
-        staged = stageResultPrint(userDb(), s.gSectionCode, mRequestNum, mStamp, actingUser(), PrintKind::Viewer);
+        staged = stageResultPrint(userDb(), mSectionCode, mRequestNum, mStamp, actingUser(), PrintKind::Viewer);
     } catch (const ResultSaveRefused& refused) {
         ui::MsgBox(refused.sentence(), ui::Buttons::OK, ui::Icon::Warning);
         return false;
@@ -277,7 +282,7 @@ bool frmResultEntry::printStoredResult()
         return false;
     }
     // The report window's Print releases a verified result.
-    showResultReport(staged, s.gSectionCode, s.gDirectPrint);
+    showResultReport(staged, mSectionCode, s.gDirectPrint);
     return true;
 }
 
@@ -304,7 +309,7 @@ void frmResultEntry::cmdPrint1_Click()
 
 CodedFilter frmResultEntry::codedFilter() const
 {
-    return {session().gSectionRevenueId, txtInterpretSearch->text(), mExamId, txtRadioID->text(),
+    return {mSectionRevenueId, txtInterpretSearch->text(), mExamId, txtRadioID->text(),
             optSex[0]->isChecked() ? QStringLiteral("M") : QStringLiteral("F")};
 }
 
@@ -332,7 +337,7 @@ void frmResultEntry::openCodedPicker(QWidget* at, const QList<CodedText>& fixed,
     placePanel(pctInterpretations, at);
     pctInterpretations->show();
     pctInterpretations->raise();
-    mCodedPicker->open(lister, fixed, session().gSectionRevenueId, chosen);
+    mCodedPicker->open(lister, fixed, mSectionRevenueId, chosen);
     fraOptions->hide();
 }
 
@@ -369,7 +374,7 @@ void frmResultEntry::cmdSaveTemplate_Click()
         return;
     }
     try {
-        saveAsTemplate(userDb(), session().gSectionRevenueId, txtTemplateTitle->text().trimmed(),
+        saveAsTemplate(userDb(), mSectionRevenueId, txtTemplateTitle->text().trimmed(),
                        txtTemplate->toPlainText(), chkNormal->isChecked(), mExamId, txtRadioID->text());
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The template was not saved."), e);
@@ -416,7 +421,7 @@ void frmResultEntry::SetDictationState(bool dictating)
 
 void frmResultEntry::mailResult()
 {
-    emailResult(session().gSectionNumber, txtHospNo->text(), mRequestNum, txtAdmNo->text());
+    emailResult(mSectionNumber, txtHospNo->text(), mRequestNum, txtAdmNo->text());
 }
 
 namespace {

@@ -207,7 +207,7 @@ PrintRow printRowOf(const OpenedRequest& opened, const PrintPeople& people, Prin
         mail ? saved.radiologistName : doctorLine(saved.radiologistName, people.radiologistTitle);
     QString address = patientAddress(r).left(60);
     const QString plain = saved.plain.isEmpty() ? plainOf(saved.stored) : saved.plain;
-    const int age = ageInYears(r.birthDate, today);
+    const QString age = ageText(r.birthDate, today);
     const QDateTime examDate = saved.examDate.isValid() ? saved.examDate : r.examDate;
 
     PrintRow row;
@@ -218,7 +218,7 @@ PrintRow printRowOf(const OpenedRequest& opened, const PrintPeople& people, Prin
                : requestingDoctorLine(orRequest(saved.doctorName, r.doctorName))) // 3
       << orRequest(saved.examination, r.examName).trimmed()                       // 4
       << civilStatusWord(r.civilStatus, mail)                                     // 5
-      << (r.birthDate.isValid() ? QString::number(age) : QString())               // 6
+      << age                                                                      // 6
       << sexWord(r.sex)                                                           // 7
       << r.idNum                                                                  // 8
       << r.requestNum                                                             // 9

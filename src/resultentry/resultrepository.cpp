@@ -237,7 +237,11 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
             d.call(kUpdateEditCount, {v.sectionNumber, v.requestNum.trimmed(), editCount});
         }
         d.call(kSaveRetrieve, saveRetrieveArguments(v, verifier, now));
-        if (!verifier.isEmpty() && stored.plain.trimmed() != v.text.plain.trimmed())
+        // Every text that was ever verified is kept: the first verification
+        // of a draft writes its version even when the text is the draft's,
+        // so a later amendment never loses the text first verified.
+        const bool firstVerification = stored.verifyById.isEmpty();
+        if (!verifier.isEmpty() && (firstVerification || stored.plain.trimmed() != v.text.plain.trimmed()))
             out.version = saveVersion(d, v, verifier, now);
         if (section && v.fileNum.trimmed() != v.loadedFileNum.trimmed())
             d.call(kUpdateFileNumber, {v.hospNum.trimmed(), v.fileNum.trimmed(),
@@ -406,24 +410,21 @@ void saveRequestExamDate(db::Database& d, const QString& sectionNumber, const QS
     d.call(kUpdateRequestExamDate, {sectionNumber, requestNum.trimmed(), examDate});
 }
 
-QString nextFileNumber(db::Database& d, const QString& revenueId)
+QString drawFileNumber(db::Database& d, const QString& revenueId)
 {
-    const db::Result r = d.call(kFileNoSetup, {revenueId, QStringLiteral("0")});
+    const db::Result r = d.call(kFileNoSetup, {revenueId, QStringLiteral("2")});
     if (r.empty())
         return {};
     return r.first().text(QStringLiteral("FileNoPrefix")).trimmed() +
-           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1);
+           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")));
 }
 
 void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString& fileNum, const QString& hospNum,
-                    const QString& lastName, const QString& firstName, const QString& middleName, bool drawnFromSeries,
-                    const QString& sectionRevenueId)
+                    const QString& lastName, const QString& firstName, const QString& middleName)
 {
     db::Transaction t(d);
     d.call(kFileNumUpdate, {fileRevenueId, fileNum.trimmed(), hospNum.trimmed(), lastName.trimmed(),
                             firstName.trimmed(), middleName.trimmed()});
-    if (drawnFromSeries)
-        d.call(kFileNoSetup, {sectionRevenueId, QStringLiteral("1")});
     t.commit();
 }
 
@@ -522,6 +523,21 @@ int ageInYears(const QDate& birthDate, const QDate& today)
     if (today.month() < birthDate.month() || (today.month() == birthDate.month() && today.day() < birthDate.day()))
         --years;
     return years;
+}
+
+QString ageText(const QDate& birthDate, const QDate& today)
+{
+    if (!birthDate.isValid() || !today.isValid() || birthDate > today)
+        return {};
+    if (const int years = ageInYears(birthDate, today); years >= 1)
+        return QString::number(years);
+    int months = (today.year() - birthDate.year()) * 12 + today.month() - birthDate.month();
+    if (today.day() < birthDate.day())
+        --months;
+    if (months >= 1)
+        return months == 1 ? QStringLiteral("1 month") : QStringLiteral("%1 months").arg(months);
+    const qint64 days = birthDate.daysTo(today);
+    return days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days);
 }
 
 } // namespace talvir::resultentry

@@ -127,8 +127,9 @@ struct LogLine {
 SaveOutcome saveDraft(db::Database& d, const ResultValues& values, const ResultStamp& known, const LogLine& log = {});
 // Saves and verifies: the verifier and the section's rules are judged on the
 // stored result inside the transaction (verificationRefusal); a verified
-// update raises the edit count; a version is written for a new result and
-// whenever the text differs from the stored one.
+// update raises the edit count; a version is written for the first
+// verification (a new result or a verified draft, changed or not) and for
+// every later one whose text differs from the stored one.
 SaveOutcome saveVerified(db::Database& d, const ResultValues& values, const ResultStamp& known,
                          const Verification& verification, const LogLine& log = {});
 
@@ -173,14 +174,15 @@ void saveRequestRadTech(db::Database& d, const QString& sectionNumber, const QSt
 void saveRequestExamDate(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                          const QDateTime& examDate);
 
-// The section's next file number ("prefix" + the next number); empty when the
-// section keeps no series.
-QString nextFileNumber(db::Database& d, const QString& revenueId);
-// Stores the patient's file number of the section; a number drawn from the
-// series moves the series on, in the same transaction.
+// Draws the section's next file number ("prefix" + the number): the series
+// moves on in the same statement, so two windows never get the same number;
+// empty when the section keeps no series.
+QString drawFileNumber(db::Database& d, const QString& revenueId);
+// Stores the patient's file number of the series (a number drawn or typed;
+// the series itself is not moved). Refused (db::DbError naming the holder)
+// when another patient holds the number in the series.
 void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString& fileNum, const QString& hospNum,
-                    const QString& lastName, const QString& firstName, const QString& middleName, bool drawnFromSeries,
-                    const QString& sectionRevenueId);
+                    const QString& lastName, const QString& firstName, const QString& middleName);
 
 // A person a picker offers: the code and the name as the list shows it.
 struct PickedPerson {
@@ -215,5 +217,10 @@ QString patientAddress(const RequestHeader& r);
 QString ageSex(const QString& age, const QString& sex);
 // Whole years from the birth date to the day (0 when no birth date).
 int ageInYears(const QDate& birthDate, const QDate& today);
+// The age as the header and the printout show it: whole years ("34") from
+// the first birthday, before it whole months ("7 months", "1 month"), and
+// before the first month days ("12 days", "1 day"); empty without a birth
+// date or with one after the day.
+QString ageText(const QDate& birthDate, const QDate& today);
 
 } // namespace talvir::resultentry

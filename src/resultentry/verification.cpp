@@ -1,13 +1,10 @@
 #include "resultentry/verification.h"
 #include "platform/db/database.h"
+#include "platform/settings/setting.h"
 
 namespace talvir::resultentry {
 
 namespace {
-
-// The radiologists whose results are verified by password when the section
-// verifies by fingerprint.
-constexpr const char* kPasswordVerified[] = {"691", "252", "214", "213", "8"};
 
 VerifyStep step(VerifyStep::Kind kind, const QString& message = {}, const QString& prefill = {})
 {
@@ -28,8 +25,11 @@ QString verifyQuestion()
 bool verifiedByPassword(const QString& radiologistId)
 {
     const QString code = radiologistId.trimmed();
-    for (const char* c : kPasswordVerified)
-        if (code == QLatin1String(c))
+    if (code.isEmpty())
+        return false;
+    const QStringList codes = passwordVerifiers.get().split(u'|');
+    for (const QString& c : codes)
+        if (code == c.trimmed())
             return true;
     return false;
 }
@@ -101,11 +101,6 @@ VerifyStep VerifyContinuation::passwordAccepted(const QString& employeeCode)
 VerifyStep VerifyContinuation::fingerprintAccepted(const QString& employeeCode)
 {
     return continueWith(employeeCode);
-}
-
-VerifyStep VerifyContinuation::hospitalPasswordAccepted()
-{
-    return continueWith(loggedInUser_);
 }
 
 VerifyStep VerifyContinuation::fingerprintDialogClosed(bool accepted, const QString& verifier)

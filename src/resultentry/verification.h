@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/settings/setting.h"
 #include "resultentry/resultprinting.h"
 #include "resultentry/resultrepository.h"
 #include <QString>
@@ -56,9 +57,13 @@ struct VerifyStep {
 
 // The confirmation question of the two save-and-verify commands.
 QString verifyQuestion();
-// Whether a result of this radiologist is verified by password rather than
-// by fingerprint when the section verifies by fingerprint (the code trimmed,
-// compared exactly).
+// The radiologists whose results are verified by password rather than by
+// fingerprint when the section verifies by fingerprint: doctor codes
+// separated by "|", kept per workstation.
+inline const settings::Setting<QString> passwordVerifiers{{"RADIOLOGY", "RESULTENTRY"}, "PasswordVerifiers",
+                                                          QStringLiteral("691|252|214|213|8")};
+// Whether a result of this radiologist is verified by password (the code
+// trimmed, compared exactly with each code of the setting).
 bool verifiedByPassword(const QString& radiologistId);
 
 class VerifyContinuation {
@@ -69,9 +74,6 @@ class VerifyContinuation {
     VerifyStep approverConfirmed(const QString& approverCode);
     VerifyStep passwordAccepted(const QString& employeeCode);
     VerifyStep fingerprintAccepted(const QString& employeeCode);
-    // The hospital's password typed on the fingerprint panel: the verifier is
-    // the logged-in user, who typed it.
-    VerifyStep hospitalPasswordAccepted();
     VerifyStep fingerprintDialogClosed(bool accepted, const QString& verifier);
 
     // F2 on a panel: the other panel, prefilled with the logged-in user.

@@ -181,33 +181,6 @@ VerifyFlow::Scan VerifyFlow::fingerprintScanned(const QString& employeeCode, con
     return scan;
 }
 
-VerifyResult VerifyFlow::hospitalPasswordEntered(const QString& typed)
-{
-    const VerifyResult waiting{VerifyEnd::Waiting, {}};
-    if (!continuation_.pending())
-        return {};
-    users::HospitalPasswordCheck check;
-    try {
-        check = users::checkHospitalPassword(typed);
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The password could not be checked. Please try again."), e);
-        return waiting;
-    }
-    switch (check.outcome) {
-    case users::HospitalPasswordCheck::Accepted:
-        return follow(continuation_.hospitalPasswordAccepted());
-    case users::HospitalPasswordCheck::Throttled:
-        ui::MsgBox(suite::LoginThrottle::waitMessage(check.waitSeconds), ui::Buttons::OK, ui::Icon::Warning);
-        return waiting;
-    case users::HospitalPasswordCheck::Refused:
-        ui::MsgBox(QStringLiteral("Invalid Password."), ui::Buttons::OK);
-        return waiting;
-    case users::HospitalPasswordCheck::NoHospitalRow:
-        return waiting;
-    }
-    return waiting;
-}
-
 VerifyResult VerifyFlow::verifyAndPrint()
 {
     const Session& s = session();
@@ -263,7 +236,7 @@ VerifyResult VerifyFlow::verifyAndPrint()
             showFormattedResult(values.requestNum, values.revenueId, initials, values.idNum,
                                 out.staged ? out.staged->birthDate : QDate(), continuation_.printAtOnce());
         } else if (out.staged) {
-            print(*out.staged);
+            print(*out.staged, values.sectionCode);
         }
     }
     if (command == VerifyCommand::DirectPrintVerify)
@@ -274,13 +247,12 @@ VerifyResult VerifyFlow::verifyAndPrint()
     return result;
 }
 
-void VerifyFlow::print(const StagedPrint& staged)
+void VerifyFlow::print(const StagedPrint& staged, const QString& sectionCode)
 {
-    const Session& s = session();
     if (continuation_.printAtOnce())
-        printResultReportNow(staged, s.gSectionCode);
+        printResultReportNow(staged, sectionCode);
     else
-        showResultReport(staged, s.gSectionCode, s.gDirectPrint);
+        showResultReport(staged, sectionCode, session().gDirectPrint);
 }
 
 } // namespace talvir::resultentry

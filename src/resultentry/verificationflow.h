@@ -60,8 +60,6 @@ class VerifyFlow {
         QImage picture;
     };
     Scan fingerprintScanned(const QString& employeeCode, const QByteArray& raw);
-    // The hospital's password typed on the fingerprint panel in place of a scan.
-    VerifyResult hospitalPasswordEntered(const QString& typed);
     // The panel closed without an identity: the command ends.
     void cancel() { continuation_.finish(); }
 
@@ -70,7 +68,8 @@ class VerifyFlow {
   private:
     VerifyResult follow(VerifyStep step);
     VerifyResult verifyAndPrint();
-    void print(const StagedPrint& staged);
+    // The window's section names the report's title.
+    void print(const StagedPrint& staged, const QString& sectionCode);
 
     VerifyWindow window_;
     VerifyContinuation continuation_;

@@ -41,6 +41,14 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
         if (!e.rates[size_t(i)].trimmed().isEmpty() && !text::IsNumeric(e.rates[size_t(i)]))
             return ExamRefusal{QStringLiteral("%1 should be of type NUMERIC.").arg(QLatin1String(kRateNames[i])),
                                ExamRefusal::Rate, i};
+    for (int r = 0; r < e.supplies.size(); ++r) {
+        const SupplyRow& row = e.supplies[r];
+        if (!row.code.trimmed().isEmpty() && row.location.trimmed().isEmpty())
+            return ExamRefusal{QStringLiteral("The supply %1 (%2) has no stock location. Pick the item again from "
+                                              "its location, or remove the row.")
+                                   .arg(row.name.trimmed(), row.code.trimmed()),
+                               ExamRefusal::Supply, r};
+    }
     return std::nullopt;
 }
 
@@ -68,12 +76,14 @@ QString saveExam(db::Database& d, const ExamEntry& e, const ExamSaveContext& c)
     const QString code =
         d.call(QStringLiteral("RADIOLOGY..spRadio_SaveExamBuild"), master).first().text(QStringLiteral("ExamID"));
 
-    // The supplies are rewritten under the exam's real code; a row without
-    // an item or a stock location is left out.
+    // The supplies are rewritten under the exam's real code; an empty row
+    // (no item) is left out, and checkExam refused an item without a location.
     d.call(QStringLiteral("Radiology..Radio_SaveBuildSupplies"), {QStringLiteral("2"), c.sectionRevenueId, code});
     for (const SupplyRow& r : e.supplies) {
-        if (r.code.isEmpty() || r.location.isEmpty())
+        if (r.code.trimmed().isEmpty())
             continue;
+        if (r.location.trimmed().isEmpty())
+            throw db::DbError(QStringLiteral("The supply %1 has no stock location.").arg(r.code.trimmed()));
         d.call(QStringLiteral("Radiology..Radio_SaveBuildSupplies"),
                {QStringLiteral("1"), c.sectionRevenueId, code, r.department, r.code, r.name,
                 storedSupplyQuantity(r.quantity), r.location, r.inventoryCode});

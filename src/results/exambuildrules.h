@@ -42,15 +42,16 @@ struct ExamEntry {
 
 // Why a save is refused, and which box takes the focus.
 struct ExamRefusal {
-    enum Field { None, MaxQty, Rate };
+    enum Field { None, MaxQty, Rate, Supply };
     QString message;
     Field field = None;
-    int rate = -1; // 0..4 for a rate
+    int rate = -1; // 0..4 for a rate; the row for a supply
 };
 
 // The checks a save makes before anything is written. Nothing selected
 // comes first; then the maximum quantity and the rates must be numbers (an
-// empty rate counts as 0).
+// empty rate counts as 0); then every supply row with an item needs its
+// stock location (a row without an item is an empty line and is skipped).
 std::optional<ExamRefusal> checkExam(const ExamEntry& entry);
 
 // Where a save runs: the section and the user it is recorded under.

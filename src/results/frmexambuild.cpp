@@ -501,6 +501,10 @@ void frmExamBuild::cmdSave_Click()
         } else if (refusal->field == results::ExamRefusal::Rate) {
             tabBuild->setCurrentIndex(kEntry);
             txtRate[size_t(refusal->rate)]->setFocus();
+        } else if (refusal->field == results::ExamRefusal::Supply) {
+            tabBuild->setCurrentIndex(kSupplies);
+            grdSupplies->setCurrentCell(refusal->rate, results::kLocation - 1); // the grid's selector column is its row header
+            grdSupplies->setFocus();
         }
         return;
     }

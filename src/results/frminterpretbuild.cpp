@@ -452,6 +452,7 @@ void frmInterpretBuild::cmdSave_Click()
     entry.examId = txtExamID->text();
     entry.radCode = txtRadioID->text();
     entry.text = txtInterpretation->toPlainText();
+    entry.equipment = txtEquipment->text();
     if (entry.code.isEmpty()) {
         ui::MsgBox(QStringLiteral("Please select an interpretation first."), ui::Buttons::OK, ui::Icon::Information);
         return;

@@ -49,15 +49,22 @@ void frmInterpretBuild::cmdSaveExam_Click()
 {
     if (txtExamName->text().isEmpty())
         return;
+    if (const QString refusal = results::examLinkRefusal(txtExamID->text(), txtCode->text()); !refusal.isEmpty()) {
+        ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Information);
+        return;
+    }
+    bool saved = false;
     try {
         if (!results::approverConfirms())
             return;
-        results::saveExamLink(userDb(), txtExamID->text(), txtExamName->text(), txtCode->text(), context());
+        saved = results::saveExamLink(userDb(), txtExamID->text(), txtExamName->text(), txtCode->text(), context());
     } catch (const std::exception& e) {
         results::showFailure(QStringLiteral("The exam could not be linked to the interpretation."), e);
         return;
     }
-    ui::MsgBox(QStringLiteral("Data successfully saved."), ui::Buttons::OK, ui::Icon::Information);
+    ui::MsgBox(saved ? QStringLiteral("Data successfully saved.")
+                     : QStringLiteral("The exam is linked to this interpretation already: nothing was changed."),
+               ui::Buttons::OK, ui::Icon::Information);
     txtExamID->setFocus();
 }
 
@@ -65,15 +72,22 @@ void frmInterpretBuild::cmdExamDel_Click()
 {
     if (txtExamName->text().isEmpty())
         return;
+    if (const QString refusal = results::examLinkRefusal(txtExamID->text(), txtCode->text()); !refusal.isEmpty()) {
+        ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Information);
+        return;
+    }
+    bool deleted = false;
     try {
         if (!results::approverConfirms())
             return;
-        results::deleteExamLink(userDb(), txtExamID->text(), txtCode->text(), context());
+        deleted = results::deleteExamLink(userDb(), txtExamID->text(), txtCode->text(), context());
     } catch (const std::exception& e) {
         results::showFailure(QStringLiteral("The exam's link to the interpretation could not be removed."), e);
         return;
     }
-    ui::MsgBox(QStringLiteral("Data successfully deleted."), ui::Buttons::OK, ui::Icon::Information);
+    ui::MsgBox(deleted ? QStringLiteral("Data successfully deleted.")
+                       : QStringLiteral("The exam is not linked to this interpretation: nothing was changed."),
+               ui::Buttons::OK, ui::Icon::Information);
 }
 
 void frmInterpretBuild::grdExams_DblClick()

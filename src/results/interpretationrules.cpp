@@ -77,7 +77,8 @@ InterpretationSave saveInterpretation(db::Database& d, const InterpretationEntry
             return {code, codeExistsMessage()};
         saved.code =
             d.call(QStringLiteral("RADIOLOGY..spRadio_InsertInterpret"),
-                   {c.sectionRevenueId, code, e.description, e.sectionId, text, e.normal, exam, e.radCode, e.gender})
+                   {c.sectionRevenueId, code, e.description, e.sectionId, text, e.normal, exam, e.radCode, e.gender,
+                    e.equipment.trimmed()})
                 .first()
                 .text(QStringLiteral("Code"));
         logUpdate(d, c, "SAVE NEW INTERPRETATION");
@@ -87,7 +88,8 @@ InterpretationSave saveInterpretation(db::Database& d, const InterpretationEntry
             return {code, codeExistsMessage()};
         const db::Result r = d.call(
             QStringLiteral("RADIOLOGY..spRadio_UpdateInterpret"),
-            {c.sectionRevenueId, code, e.description, e.sectionId, text, e.normal, exam, exam, e.radCode, e.gender});
+            {c.sectionRevenueId, code, e.description, e.sectionId, text, e.normal, exam, exam, e.radCode, e.gender,
+             e.equipment.trimmed()});
         if (r.affected() == 0)
             return {code, codeNotFoundMessage()};
         logUpdate(d, c, "SAVE EDITED INTERPRETATION");
@@ -136,21 +138,39 @@ int examSearchKind(const QString& sectionCode)
     return 0;
 }
 
-void saveExamLink(db::Database& d, const QString& examId, const QString& examName, const QString& code,
-                  const MasterContext& c)
+QString examLinkRefusal(const QString& examId, const QString& code)
 {
-    db::Transaction tx(d);
-    d.exec(QLatin1String(kSaveExamLink), {examId, examName, code, c.sectionRevenueId});
-    logUpdate(d, c, "SAVE INTERPRETATION EXAM LINK");
-    tx.commit();
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return QStringLiteral("Please select an interpretation first.");
+    if (c.compare(QLatin1String("NEW"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Please save the new interpretation first, then link its exams.");
+    if (examId.trimmed().isEmpty())
+        return QStringLiteral("Please pick the exam first.");
+    return {};
 }
 
-void deleteExamLink(db::Database& d, const QString& examId, const QString& code, const MasterContext& c)
+bool saveExamLink(db::Database& d, const QString& examId, const QString& examName, const QString& code,
+                  const MasterContext& c)
+{
+    if (const QString refusal = examLinkRefusal(examId, code); !refusal.isEmpty())
+        throw db::DbError(refusal);
+    db::Transaction tx(d);
+    if (d.exec(QLatin1String(kSaveExamLink), {examId.trimmed(), examName, code.trimmed(), c.sectionRevenueId}) == 0)
+        return false;
+    logUpdate(d, c, "SAVE INTERPRETATION EXAM LINK");
+    tx.commit();
+    return true;
+}
+
+bool deleteExamLink(db::Database& d, const QString& examId, const QString& code, const MasterContext& c)
 {
     db::Transaction tx(d);
-    d.exec(QLatin1String(kDeleteExamLink), {examId, code, c.sectionRevenueId});
+    if (d.exec(QLatin1String(kDeleteExamLink), {examId.trimmed(), code.trimmed(), c.sectionRevenueId}) == 0)
+        return false;
     logUpdate(d, c, "DELETE INTERPRETATION EXAM LINK");
     tx.commit();
+    return true;
 }
 
 std::optional<QString> templateDoctorName(db::Database& d, const QString& doctorId)

@@ -30,6 +30,7 @@ struct InterpretationEntry {
     QString gender = QStringLiteral("N"); // "M", "F", or "N" for no data
     QString normal = QStringLiteral("0"); // "1" normal template, "0" complicated
     QString text;
+    QString equipment; // the equipment the interpretation is written for
 };
 
 // How the form came to its entry: New inserts, anything else updates.
@@ -79,11 +80,15 @@ InterpretationDetails loadInterpretationDetails(db::Database& d, const QString& 
 
 // The code search kind of the section's exams; 0 for an unknown section.
 int examSearchKind(const QString& sectionCode);
-// Links an exam to an interpretation code once (a second link changes
-// nothing), and logs it.
-void saveExamLink(db::Database& d, const QString& examId, const QString& examName, const QString& code,
+// Links an exam to an interpretation code once, and logs it. False when the
+// link was there already (nothing written, nothing logged).
+bool saveExamLink(db::Database& d, const QString& examId, const QString& examName, const QString& code,
                   const MasterContext& context);
-void deleteExamLink(db::Database& d, const QString& examId, const QString& code, const MasterContext& context);
+// Removes the link and logs it; false when there was no such link.
+bool deleteExamLink(db::Database& d, const QString& examId, const QString& code, const MasterContext& context);
+// Why an exam cannot be linked to (or unlinked from) the interpretation
+// shown: no interpretation saved yet, or no exam picked. Empty when it can.
+QString examLinkRefusal(const QString& examId, const QString& code);
 
 // --- The doctors' template map --------------------------------------------
 

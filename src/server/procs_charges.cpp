@@ -427,6 +427,23 @@ Result fileNumUpdate(Database& d, const ProcArgs& a)
     if (section.isEmpty() || fileNum.isEmpty() || hospNum.isEmpty())
         throw db::DbError(QStringLiteral("A file number needs its section, the number and the hospital number."));
     const QVariantList names{a.text(3).trimmed(), a.text(4).trimmed(), a.text(5).trimmed()};
+    // A film folder belongs to one patient: a number another patient holds in
+    // the series is refused, naming the holder (the unique index on the
+    // series and number stops two saves at the same moment).
+    const db::Result holder =
+        d.query(QStringLiteral("SELECT HospNum, LastName, FirstName, MiddleName FROM RADIOLOGY..tbRadioFileNum"
+                               " WHERE RevenueID = ? AND FileNum = ? AND HospNum <> ?"),
+                {section, fileNum, hospNum});
+    if (!holder.empty()) {
+        const db::Row& h = holder.first();
+        const QString name = (h.text(QStringLiteral("LastName")).trimmed() + QStringLiteral(", ") +
+                              h.text(QStringLiteral("FirstName")).trimmed() + u' ' +
+                              h.text(QStringLiteral("MiddleName")).trimmed())
+                                 .trimmed();
+        throw db::DbError(QStringLiteral("File number %1 belongs to %2 (%3). Give this patient another number.")
+                              .arg(fileNum, name, h.text(QStringLiteral("HospNum")).trimmed()),
+                          db::DbErrorKind::Constraint);
+    }
     const int changed = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioFileNum SET FileNum = ?, LastName = ?,"
                                               " FirstName = ?, MiddleName = ? WHERE RevenueID = ? AND HospNum = ?"),
                                QVariantList{fileNum} + names + QVariantList{section, hospNum});
@@ -438,10 +455,17 @@ Result fileNumUpdate(Database& d, const ProcArgs& a)
 }
 
 // Section revenue id: its file-number series (FileNoPrefix, FileNumber);
-// with "1" as the second value, the series moves on by one.
+// with "1" as the second value, the series moves on by one; with "2" the
+// next number is drawn: the series moves on and answers the number it gave,
+// in one statement, so two workstations never draw the same number.
 Result fileNoSetup(Database& d, const ProcArgs& a)
 {
     const QString section = a.text(0).trimmed();
+    if (a.text(1).trimmed() == u"2")
+        return d.draw(QStringLiteral("FileNo:") + section,
+                      QStringLiteral("UPDATE RADIOLOGY..tbRadioFileNoSetup SET FileNumber = FileNumber + 1"
+                                     " WHERE RevenueID = ?%1 RETURNING FileNoPrefix, FileNumber"),
+                      {section});
     if (a.text(1).trimmed() == u"1") {
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioFileNoSetup SET FileNumber = FileNumber + 1"
                               " WHERE RevenueID = ?"),

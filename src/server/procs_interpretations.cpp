@@ -49,8 +49,9 @@ QString newInterpretationCode(Database& d, const SectionTables& s)
     }
 }
 
-// Nine values: section revenue id, code ("NEW" for the next free code),
-// description, section id, text, normal flag, exam id, radiologist, gender.
+// Ten values: section revenue id, code ("NEW" for the next free code),
+// description, section id, text, normal flag, exam id, radiologist, gender,
+// equipment.
 // Answers the code stored (column Code). A code the section has already is
 // refused.
 Result insertInterpret(Database& d, const ProcArgs& a)
@@ -65,25 +66,25 @@ Result insertInterpret(Database& d, const ProcArgs& a)
     else if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Code = ?").arg(table(s)), {code}).toLongLong() > 0)
         throw db::DbError(QStringLiteral("spRadio_InsertInterpret: the code \"%1\" exists already").arg(code));
     d.exec(QStringLiteral("INSERT INTO %1 (Code, Description, SectionID, Interpretation, Normal, ExamCode, RadCode,"
-                          " Gender) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                          " Gender, Equipment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                .arg(table(s)),
            {code, a.text(2), a.text(3).trimmed(), a.text(4), a.text(5).trimmed(), a.text(6).trimmed(),
-            a.text(7).trimmed(), a.text(8).trimmed()});
+            a.text(7).trimmed(), a.text(8).trimmed(), a.text(9).trimmed()});
     tx.commit();
     return Result::make({"Code"}, {{code}});
 }
 
-// Ten values: as the insert, with the exam id a second time before the
-// radiologist. Rewrites the row of the code; the count of rows changed tells
+// Eleven values: as the insert, with the exam id a second time before the
+// radiologist (the equipment last). Rewrites the row of the code; the count of rows changed tells
 // whether there was one.
 Result updateInterpret(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOrThrow(d, a.text(0), "spRadio_UpdateInterpret");
     const int n = d.exec(QStringLiteral("UPDATE %1 SET Description = ?, SectionID = ?, Interpretation = ?, Normal = ?,"
-                                        " ExamCode = ?, RadCode = ?, Gender = ? WHERE Code = ?")
+                                        " ExamCode = ?, RadCode = ?, Gender = ?, Equipment = ? WHERE Code = ?")
                              .arg(table(s)),
                          {a.text(2), a.text(3).trimmed(), a.text(4), a.text(5).trimmed(), a.text(6).trimmed(),
-                          a.text(8).trimmed(), a.text(9).trimmed(), a.text(1).trimmed()});
+                          a.text(8).trimmed(), a.text(9).trimmed(), a.text(10).trimmed(), a.text(1).trimmed()});
     return Result(nullptr, {}, n);
 }
 

@@ -100,7 +100,8 @@ QString loadResultRequestSql(const SectionTables& s)
 {
     return QStringLiteral(
                "SELECT q.RequestNum, q.HospNum, q.IdNum, q.RefNum, q.Code, q.Description, q.RequestDate AS TransDate,"
-               " q.DoctorID, %1 AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
+               " q.DoctorID, CASE WHEN TRIM(q.DoctorID) = '0' THEN COALESCE(r.DoctorName, '') ELSE %1 END"
+               " AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
                " q.RadTech, COALESCE(NULLIF(%2, ', '), NULLIF(%3, ', '), '') AS RadTechName, q.ExamDate,"
                " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
                " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID"
@@ -234,6 +235,18 @@ Result saveResult(Database& d, const ProcArgs& a)
     const QString verifier = a.text(24).trimmed();
     const QVariant savedAt = dateOrNull(a.value(25));
     const QVariant verifyDate = verifier.isEmpty() ? QVariant() : savedAt;
+    // A first result without a control number draws the section's next one,
+    // ten digits with leading zeros; the draw is atomic, so two first saves
+    // never share a number.
+    QString controlNum = a.text(18).trimmed();
+    if (controlNum.isEmpty()) {
+        const QString resultTable = table(s.resultTable);
+        const qint64 next = d.nextNumber(QStringLiteral("ResultControl:") + resultTable, [&resultTable](Database& counterDb) {
+            const QVariant last = counterDb.scalar(QStringLiteral("SELECT MAX(ControlNum) FROM %1").arg(resultTable));
+            return last.toString().trimmed().toLongLong();
+        });
+        controlNum = QStringLiteral("%1").arg(next, 10, 10, QLatin1Char('0'));
+    }
     d.exec(QStringLiteral(
                "INSERT INTO %1 (RequestNum, HospNum, IdNum, ExamID, TransDate, ResultDate, DoctorID, RadiologistID,"
                " Interpretation, RoomID, TranscribedByID, FileNum, ControlNum, Examination, CoRadiologistID,"
@@ -253,7 +266,7 @@ Result saveResult(Database& d, const ProcArgs& a)
             orNull(a.text(10)),
             orNull(a.text(11)),
             orNull(a.text(17)),
-            orNull(a.text(18)),
+            controlNum,
             a.text(20),
             orNull(a.text(21)),
             a.text(22),
@@ -281,6 +294,19 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
     const QString verifier = a.text(10).trimmed();
     const QVariant savedAt = dateOrNull(a.value(11));
     const QVariant verifyDate = verifier.isEmpty() ? QVariant() : savedAt;
+    // A released result whose text is amended is released no longer: the
+    // paper handed out shows the earlier text, and the amendment counts as
+    // released only once it is printed.
+    const QVariant storedPlain =
+        d.scalar(QStringLiteral("SELECT PlainText FROM %1 WHERE RequestNum = ?").arg(table(s.resultTable)), {requestNum});
+    if (storedPlain.toString().trimmed() != a.text(18).trimmed()) {
+        d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE RequestNum = ? AND isReleased = '1'")
+                   .arg(table(s.resultTable)),
+               {requestNum});
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = NULL"
+                              " WHERE RequestNum = ? AND isReleased = '1'"),
+               {requestNum});
+    }
     const int changed = d.exec(
         QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = ?,"
                        " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"

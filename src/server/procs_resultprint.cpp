@@ -243,7 +243,8 @@ Result formattedResult(Database& d, const ProcArgs& a)
 {
     const QStringList columns{"RequestNum",  "HospNum",     "IdNum",     "PatientName",  "Sex",      "Age",
                               "CivilStatus", "RoomID",      "FileNum",   "Examination",  "ExamDate", "ResultDate",
-                              "Doctor",      "Radiologist", "CoReaders", "VerifiedLine", "Text"};
+                              "Doctor",      "Radiologist", "CoReaders", "VerifiedLine", "Text",
+                              "ResultTitle", "SignedBy",    "SignedAs",  "SignatureRule"};
     const SectionTables* s = sectionOfRevenue(d, a.text(1));
     if (!s)
         return Result::make(columns, {});
@@ -311,13 +312,21 @@ Result formattedResult(Database& d, const ProcArgs& a)
             (at.isValid() ? QStringLiteral(" on ") + at.toString(QStringLiteral("MM/dd/yyyy hh:mm")) : QString());
     }
     const QString name = (t("LastName") + QStringLiteral(", ") + t("FirstName") + u' ' + t("MiddleName")).trimmed();
+    // A draft says so in its title and carries no signature block.
+    const bool isVerified = !t("VerifyByID").isEmpty();
     return Result::make(columns, {{t("RequestNum"), t("HospNum"), t("IdNum"), name,
                                    t("Sex") == u"M" ? QStringLiteral("MALE") : QStringLiteral("FEMALE"), age, civilWord,
                                    t("RoomID"), t("FileNum"), t("Examination"), row.value(QStringLiteral("ExamDate")),
                                    row.value(QStringLiteral("ResultDate")),
                                    t("Doctor").isEmpty() ? QString() : t("Doctor") + QStringLiteral(", M.D."),
                                    withTitle("Radiologist", "RadTitle"), coReaders.join(QStringLiteral("    ")),
-                                   verified, row.text(QStringLiteral("PlainText"))}});
+                                   verified, row.text(QStringLiteral("PlainText")),
+                                   isVerified ? QStringLiteral("RADIOLOGY RESULT")
+                                              : QStringLiteral("DRAFT - NOT VERIFIED - NOT FOR RELEASE"),
+                                   isVerified ? withTitle("Radiologist", "RadTitle") : QString(),
+                                   isVerified ? QStringLiteral("Radiologist") : QString(),
+                                   isVerified ? QStringLiteral("____________________________________________")
+                                              : QString()}});
 }
 
 } // namespace

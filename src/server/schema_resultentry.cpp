@@ -127,6 +127,14 @@ void radiologyResultEntry(Database& d)
     d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_PatientResults", "HospNum, RevenueID, ResultDate");
 }
 
+// A film folder number belongs to one patient of its series: two saves of
+// the same number for two patients cannot both stand.
+void radiologyUniqueFileNumbers(Database& d)
+{
+    d.createIndex("RADIOLOGY..tbRadioFileNum", "ux_RadioFileNum_FileNum", "RevenueID, FileNum", true);
+    d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_RadioFileNum_FileNum");
+}
+
 void nuclearResultEntry(Database& d)
 {
     resultColumns(d, QStringLiteral("NUCLEAR..tbNucLogBook"));
@@ -139,6 +147,8 @@ void registerResultEntrySchema()
     db::Migrations::add(
         {"RADIOLOGY", 15, "result entry: result rows, versions, result tables, equipment", radiologyResultEntry});
     db::Migrations::add({"NUCLEAR", 5, "result entry: the nuclear result row", nuclearResultEntry});
+    db::Migrations::add(
+        {"RADIOLOGY", 19, "file numbers: one patient per number of a series", radiologyUniqueFileNumbers});
 }
 
 } // namespace talvir::server

@@ -185,6 +185,7 @@ TEST_F(ResultForm, ClosingAsksBeforeUnsavedTextIsDropped)
     ui_->answer(ui::Answer::No);
     f->cmdClose->click();
     EXPECT_EQ(ui_->messages().last(), "Do you want to exit result entry?");
+    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No) << "Enter keeps editing: nothing typed is lost";
     EXPECT_TRUE(f->isVisible());
 
     // Saved, then typed again: still asked.
@@ -374,6 +375,82 @@ TEST_F(ResultForm, TheFileNumberIsStoredForThePatient)
     frmResultEntry* next = open("1002");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->txtFileNo->text(), "XR-1001");
+}
+
+// Two windows drawing a new file number get two numbers, none skipped; a
+// number is held by one patient of the series, and a typed one moves
+// nothing in the series.
+TEST_F(ResultForm, FileNumbersAreDrawnOnceEachAndHeldByOnePatient)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'XR-', 41)");
+    const auto series = [this] {
+        return db().scalar("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'").toInt();
+    };
+    const auto fileNumOf = [this](const char* hosp) {
+        return db()
+            .scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = ?", {hosp})
+            .toString();
+    };
+    frmResultEntry* santos = open("1001");
+    frmResultEntry* reyes = open("1003");
+    ASSERT_TRUE(santos && reyes);
+    for (frmResultEntry* f : {santos, reyes}) {
+        f->CmdNewFileNo->setEnabled(true);
+        f->CmdNewFileNo->click();
+    }
+    EXPECT_EQ(santos->txtFileNo->text(), "XR-42");
+    EXPECT_EQ(reyes->txtFileNo->text(), "XR-43") << "the second window draws the next number";
+    for (frmResultEntry* f : {santos, reyes})
+        f->cmdOk->click();
+    EXPECT_EQ(fileNumOf("H0001"), "XR-42");
+    EXPECT_EQ(fileNumOf("H0002"), "XR-43");
+    EXPECT_EQ(series(), 43) << "each number drawn once, none skipped";
+
+    // Santos's number typed for Reyes: refused, naming the holder.
+    ui_->clear();
+    reyes->txtFileNo->setText("XR-42");
+    reyes->cmdOk->click();
+    EXPECT_EQ(ui_->messages().value(0), "The file number was not saved. File number XR-42 belongs to SANTOS, JUAN "
+                                        "PEREZ (H0001). Give this patient another number.");
+    EXPECT_EQ(fileNumOf("H0002"), "XR-43");
+    // A typed number of the patient's own moves nothing in the series.
+    reyes->txtFileNo->setText("XR-7");
+    reyes->cmdOk->click();
+    EXPECT_EQ(fileNumOf("H0002"), "XR-7");
+    EXPECT_EQ(series(), 43);
+    // The result's own save refuses a number held by another patient as well.
+    write(santos, "Clear lungs.");
+    santos->txtFileNo->setText("XR-7");
+    santos->cmdSave->click();
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 0);
+    EXPECT_EQ(fileNumOf("H0001"), "XR-42");
+}
+
+// The header shows what the request holds.
+TEST_F(ResultForm, TheHeaderShowsWhatTheRequestHolds)
+{
+    // A doctor from outside the list: code "0" and the name written on the request.
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET DoctorName = 'DR. PEDRO OUTSIDE' WHERE RequestNum = '1003'");
+    db().exec("UPDATE RADIOLOGY..tbXRRequest SET DoctorID = '0' WHERE RequestNum = '1003'");
+    db().exec("UPDATE PATIENT_DATA..tbMaster SET CivilStatus = NULL WHERE HospNum = 'H0002'");
+    db().exec("UPDATE PATIENT_DATA..tbMaster SET CivilStatus = '7' WHERE HospNum = 'H0001'");
+    frmResultEntry* outside = open("1003");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->txtRefPhysician->text(), "DR. PEDRO OUTSIDE");
+    EXPECT_TRUE(outside->optCivil[1]->isChecked()) << "no civil status: single";
+    frmResultEntry* unknown = open("1001");
+    ASSERT_TRUE(unknown);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(unknown->optCivil[size_t(i)]->isChecked()) << "a code the list does not know: none, " << i;
+    EXPECT_EQ(unknown->optCivil[3]->text(), "Widow/er");
+
+    // A new result gets the section's next control number, ten digits.
+    write(outside, "Normal chest.");
+    outside->cmdSave->click();
+    write(unknown, "Normal chest.");
+    unknown->cmdSave->click();
+    EXPECT_EQ(resultValue("1003", "ControlNum").toString(), "0000000001");
+    EXPECT_EQ(resultValue("1001", "ControlNum").toString(), "0000000002");
 }
 
 // Pictures of result entry for a person to look at; taken only when

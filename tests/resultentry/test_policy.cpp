@@ -117,6 +117,19 @@ TEST(ResultHeader, NamesAddressAgeAndSex)
     EXPECT_EQ(ageInYears(QDate(), QDate(2026, 3, 14)), 0);
 }
 
+// An infant's age is never "0": months under a year, days under a month.
+TEST(ResultHeader, AnInfantsAgeShowsMonthsOrDays)
+{
+    const QDate today(2026, 3, 14);
+    const std::pair<QDate, const char*> cases[] = {
+        {QDate(1958, 3, 14), "68"},      {QDate(2025, 3, 14), "1"},     {QDate(2025, 3, 15), "11 months"},
+        {QDate(2026, 2, 14), "1 month"}, {QDate(2026, 2, 15), "27 days"}, {QDate(2026, 3, 13), "1 day"},
+        {QDate(2026, 3, 14), "0 days"},  {QDate(), ""},                 {QDate(2026, 3, 15), ""},
+    };
+    for (const auto& [born, shown] : cases)
+        EXPECT_EQ(ageText(born, today), shown) << born.toString(Qt::ISODate).toStdString();
+}
+
 TEST(ResultGridLayout, CellsRunRowByRowLeftToRight)
 {
     EXPECT_EQ(gridCell(1, 1), 0);

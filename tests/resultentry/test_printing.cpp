@@ -185,6 +185,46 @@ TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
+// A released result amended afterwards is no longer shown as released: the
+// paper handed out shows the earlier text. The amendment's own print
+// releases it again; a verification that changes nothing keeps the mark.
+TEST_F(Printing, AnAmendedResultIsReleasedOnlyOnceTheAmendmentIsPrinted)
+{
+    Verification by;
+    by.verifierId = "E4001";
+    by.editLimit = 5;
+    ResultStamp stamp = saved("1001", "Clear lungs.", true);
+    stageResultPrint(db(), "XRAY", "1001", stamp, "E1001", PrintKind::Viewer);
+    ASSERT_EQ(releaseResult(db(), "2", "1001", "H0001", "E1001"), ReleaseOutcome::Released);
+    stamp = saveVerified(db(), valuesFor("1001", "Clear lungs."), stamp, by).stamp;
+    EXPECT_EQ(released("1001"), "1/1") << "verified again unchanged: still the paper's text";
+
+    stamp = saveVerified(db(), valuesFor("1001", "Clear lungs. Old rib fracture."), stamp, by).stamp;
+    EXPECT_EQ(released("1001"), "/") << "amended: the released paper is out of date";
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1001'"), "V");
+    stageResultPrint(db(), "XRAY", "1001", stamp, "E1001", PrintKind::Viewer);
+    EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", "E1001"), ReleaseOutcome::Released);
+    EXPECT_EQ(released("1001"), "1/1");
+}
+
+// A draft's paper says plainly that it is a draft and carries no signature
+// block; the verified result's paper does.
+TEST_F(Printing, ADraftPrintoutSaysItIsADraftAndIsNotSigned)
+{
+    saved("1002", "FINDINGS: Mild spondylosis.", false);
+    const StagedPrint s = stageResultPrint(db(), "XRAY", "1002", std::nullopt, "E1001", PrintKind::Viewer);
+    auto report = reports::openReportFile(resultReportPath(), db());
+    reports::fillParameters(
+        *report, {"X-RAY SECTION", "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", s.user, s.admNum, QDate(1958, 3, 14)},
+        false);
+    const QString text = reports::plainText(report->document());
+    EXPECT_TRUE(text.contains("DRAFT - NOT VERIFIED - NOT FOR RELEASE")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Mild spondylosis."));
+    EXPECT_FALSE(text.contains("JOSE LIM CRUZ")) << "no radiologist signs a draft\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("RADIOLOGY RESULT"));
+    EXPECT_FALSE(text.contains("____")) << "no signature line";
+}
+
 TEST_F(Printing, TheFormattedReportReadsTheStoredResultItself)
 {
     saved("1001", "CHEST PA:\nThe lungs are clear.\nIMPRESSION: Normal chest.", true);
@@ -193,7 +233,8 @@ TEST_F(Printing, TheFormattedReportReadsTheStoredResultItself)
          {std::pair{"1001", QStringList{"SANTOS, JUAN PEREZ", "68 / MALE", "MARRIED", "The lungs are clear.",
                                         "IMPRESSION: Normal chest.", "JOSE LIM CRUZ, MD, FPCR",
                                         "Verified by JOSE LIM CRUZ, MD, FPCR", "JLC"}},
-          std::pair{"1003", QStringList{"REYES, ANA", "FEMALE", "Draft.", "NOT VERIFIED: DRAFT RESULT"}}}) {
+          std::pair{"1003", QStringList{"REYES, ANA", "FEMALE", "Draft.", "NOT VERIFIED: DRAFT RESULT",
+                                        "DRAFT - NOT VERIFIED - NOT FOR RELEASE"}}}) {
         auto report = reports::openReportFile(formattedReportPath(), db());
         reports::fillParameters(
             *report,
@@ -202,6 +243,8 @@ TEST_F(Printing, TheFormattedReportReadsTheStoredResultItself)
         const QString text = reports::plainText(report->document());
         for (const QString& e : expected)
             EXPECT_TRUE(text.contains(e)) << request << ": " << e.toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains("JOSE LIM CRUZ, MD, FPCR"), QString(request) == "1001")
+            << request << ": only the verified result is signed";
     }
     EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult"), 0);
 }

@@ -104,6 +104,21 @@ TEST_F(ResultRepository, VerifyingWritesAVersionWhenTheTextChanged)
     EXPECT_EQ(resultValue("1002", "PlainText").toString(), "Mild spondylosis.");
 }
 
+// A draft verified as it stands, then amended: the text first verified
+// (perhaps already released) stays in the history beside the amendment.
+TEST_F(ResultRepository, EveryVerifiedTextIsKeptWhenADraftIsVerifiedUnchanged)
+{
+    const SaveOutcome draft = saveDraft(db(), valuesFor("1001", "Clear lungs."), stampOf("1001"));
+    const SaveOutcome verified = saveVerified(db(), valuesFor("1001", "Clear lungs."), draft.stamp, by("E4001"));
+    EXPECT_EQ(verified.version, 1) << "the first verification keeps its text";
+    const SaveOutcome amended =
+        saveVerified(db(), valuesFor("1001", "Clear lungs. Old rib fracture."), verified.stamp, by("E4001"));
+    EXPECT_EQ(amended.version, 2);
+    ASSERT_EQ(versions("1001"), 2);
+    EXPECT_EQ(plainOf(*loadVersion(db(), "2", "1001", 1)), "Clear lungs.");
+    EXPECT_EQ(plainOf(*loadVersion(db(), "2", "1001", 2)), "Clear lungs. Old rib fracture.");
+}
+
 TEST_F(ResultRepository, EditLimitHoldsAtSaveUnderTwoWindows)
 {
     const ResultStamp opened = saveVerified(db(), valuesFor("1001", "v1"), stampOf("1001"), by("E4001")).stamp;

@@ -9,6 +9,8 @@ using namespace talvir::test;
 
 namespace {
 
+using ResultEntry = ResultEntryFixture;
+
 VerifyStart facts(VerifyCommand command, const QString& radiologist = "DR001")
 {
     VerifyStart f;
@@ -101,8 +103,7 @@ TEST(VerifyContinuationSteps, TheVerifierIsWhoeverProvedTheirIdentity)
     f.verifyByFingerprint = true;
     f.radiologistId = "DR001";
     ASSERT_EQ(v.start(f).kind, VerifyStep::OpenFingerprintPanel);
-    v.hospitalPasswordAccepted();
-    EXPECT_EQ(v.verifier(), "E1001") << "the hospital's password: the user who typed it";
+    EXPECT_TRUE(v.verifier().isEmpty()) << "nobody verifies before a finger or a password was proven";
 
     f.command = VerifyCommand::DirectPrintVerify;
     f.previousVerifier = "E4001";
@@ -114,6 +115,23 @@ TEST(VerifyContinuationSteps, TheVerifierIsWhoeverProvedTheirIdentity)
     EXPECT_EQ(v.fingerprintDialogClosed(true, "E4002").kind, VerifyStep::Continue);
     EXPECT_TRUE(v.printAtOnce());
     EXPECT_EQ(v.verifier(), "E4002");
+}
+
+// Which radiologists verify by password is the workstation's setting; the
+// codes the department started with are its default.
+TEST_F(ResultEntry, TheRadiologistsVerifiedByPasswordAreASetting)
+{
+    EXPECT_TRUE(verifiedByPassword(" 252 "));
+    EXPECT_FALSE(verifiedByPassword("DR001"));
+    EXPECT_FALSE(verifiedByPassword(""));
+    passwordVerifiers.set("DR001| DR002");
+    EXPECT_TRUE(verifiedByPassword("DR001"));
+    EXPECT_TRUE(verifiedByPassword("DR002"));
+    EXPECT_FALSE(verifiedByPassword("252")) << "the setting replaces the codes";
+    VerifyStart f = facts(VerifyCommand::SaveAndVerify, "DR002");
+    f.verifyByFingerprint = true;
+    VerifyContinuation v;
+    EXPECT_EQ(v.start(f).kind, VerifyStep::OpenPasswordPanel);
 }
 
 class Continuation : public ResultEntryFixture {

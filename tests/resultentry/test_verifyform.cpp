@@ -8,6 +8,7 @@
 #include "resultentry/resultmail.h"
 #include "resultentry/resultprinting.h"
 #include "server/dictionary.h"
+#include "server/users.h"
 #include "support/smtpsink.h"
 #include "users/identity.h"
 #include "verify_fixture.h"
@@ -116,6 +117,43 @@ TEST_F(VerifyForm, SaveVerifyPrintOnTheFingerprintPanelPrintsAndThePrintReleases
     EXPECT_FALSE(f->cmdSave->isEnabled()) << "a verified result is no draft any more";
     EXPECT_FALSE(f->cmdPrint->isEnabled());
     EXPECT_TRUE(f->isVisible()) << "a panel verification leaves the window open";
+}
+
+// The hospital-wide password is known to many: typed into the fingerprint
+// panel's code box it must not verify the result in the logged-in
+// radiologist's name. Only the verifier's own finger does.
+TEST_F(VerifyForm, TheHospitalPasswordOnTheFingerprintPanelVerifiesNobody)
+{
+    givenHospital("TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", "ANY");
+    server::setHospitalPassword(db(), "opd-secret", 1);
+    ASSERT_TRUE(logIn("drcruz", "secret"));
+    session().gUserCode = "E4001";
+    session().gVerifyByFingerPrint = true;
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    write(f, "Normal chest.");
+    ui_->answer(ui::Answer::Yes);
+    click(f->cmdSaveVerify);
+    ASSERT_TRUE(f->pctFingerPrint->isVisible());
+    EXPECT_EQ(f->txtUserID->echoMode(), QLineEdit::Normal) << "the box takes a code, shown as typed";
+
+    ui_->clear();
+    typeInto(f->txtUserID, "opd-secret");
+    pressKey(f->txtUserID, Qt::Key_Return);
+    EXPECT_TRUE(f->pctFingerPrint->isVisible()) << "the panel waits for a finger";
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 0) << "nothing verified by the hospital password";
+    EXPECT_FALSE(ui_->messages().contains("Result has been successfully saved and verified!"));
+    EXPECT_EQ(f->lblEvents->text(),
+              "Scan your finger to verify the result, or press F2 to verify with your own password.");
+    typeInto(f->txtUserID, "");
+    pressKey(f->txtUserID, Qt::Key_Return);
+    EXPECT_EQ(f->lblEvents->text(), "Please input first the Doctor Code then scan fingerprint.");
+
+    // The radiologist's own finger verifies.
+    typeInto(f->txtUserID, "E4001");
+    reader_->placeFinger("E4001", "RI");
+    EXPECT_FALSE(f->pctFingerPrint->isVisible());
+    EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4001");
 }
 
 TEST_F(VerifyForm, ThePasswordPanelAnswersItsKeys)

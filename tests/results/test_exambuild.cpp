@@ -36,8 +36,7 @@ class ExamBuild : public ResultsFixture {
         e.supplies = {
             {"XRS", "100101", "X-RAY FILM 14 X 17", "2.5", "CSR", "XRS01"},
             {"XRS", "100104", "EXAMINATION GLOVES (PAIR)", "3.5", "CSR", "XRS01"},
-            {"XRS", "", "X-RAY SUPPLIES", "1", "CSR", "XRS01"}, // no item: left out
-            {"XRS", "100105", "GAUZE PAD 4 X 4", "1", "", ""},  // department never looked up: left out
+            {"XRS", "", "X-RAY SUPPLIES", "1", "CSR", "XRS01"}, // no item: an empty line, left out
         };
         return e;
     }
@@ -89,6 +88,14 @@ TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
          results::ExamRefusal::MaxQty},
         {"a rate in words", [](auto& x) { x.rates[2] = "free"; }, "Rate C should be of type NUMERIC.",
          results::ExamRefusal::Rate},
+        {"a supply without its location",
+         [](auto& x) {
+             x.supplies = {{"XRS", "100101", "X-RAY FILM 14 X 17", "1", "CSR", "XRS01"},
+                           {"XRS", "100105", "GAUZE PAD 4 X 4", "1", "", ""}};
+         },
+         "The supply GAUZE PAD 4 X 4 (100105) has no stock location. Pick the item again from its location, or "
+         "remove the row.",
+         results::ExamRefusal::Supply},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +139,7 @@ TEST_F(ExamBuild, ANewExamIsStoredUnderItsRealCodeWithItsSuppliesInOneStep)
     EXPECT_EQ(exam.Status(), "A");
     EXPECT_FALSE(exam.FixRate());
 
-    // Halves go to the even number; rows without an item or a location are left out.
+    // Halves go to the even number; a row without an item is left out.
     EXPECT_EQ(storedSupplies("XR", code), (QStringList{"XRS|100101|X-RAY FILM 14 X 17|2|CSR|XRS01",
                                                        "XRS|100104|EXAMINATION GLOVES (PAIR)|4|CSR|XRS01"}));
     EXPECT_TRUE(storedSupplies("XR", "NEW").isEmpty());

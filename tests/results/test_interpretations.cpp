@@ -130,6 +130,7 @@ TEST_F(Interpretations, TheFormEditsAnInterpretationAndRefusesADuplicateCode)
         EXPECT_TRUE(child<QPushButton>(form, "cmdSave")->isEnabled());
 
         text->setPlainText("The right lower lobe's pneumonia.");
+        typeInto(child<QLineEdit>(form, "txtEquipment"), "BUCKY TABLE 2");
         click(child<QRadioButton>(form, "optMale"));
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
@@ -158,6 +159,7 @@ TEST_F(Interpretations, TheFormEditsAnInterpretationAndRefusesADuplicateCode)
     frmInterpretBuild::display();
     EXPECT_EQ(stored("tbXRInterpretation", "2", "Interpretation"), "The right lower lobe`s pneumonia.");
     EXPECT_EQ(stored("tbXRInterpretation", "2", "Gender"), "M");
+    EXPECT_EQ(stored("tbXRInterpretation", "2", "Equipment"), "BUCKY TABLE 2");
     EXPECT_EQ(stored("tbXRInterpretation", "1", "Description"), "NORMAL CHEST");
     EXPECT_EQ(actionLog(), "Click Edit; Click Save 2; Click Add; ");
 }
@@ -177,8 +179,22 @@ TEST_F(Interpretations, ExamLinksAreWrittenOnceAndFilterTheList)
         click(child<QPushButton>(form, "cmdSaveExam"));
         click(child<QPushButton>(form, "cmdSaveExam"));
         EXPECT_EQ(ui_->messages().mid(ui_->messages().size() - 2),
-                  (QStringList{"Data successfully saved.", "Data successfully saved."}));
+                  (QStringList{"Data successfully saved.",
+                               "The exam is linked to this interpretation already: nothing was changed."}))
+            << "saved is said only when something was";
         EXPECT_EQ(linkCount("XR002", "2"), 1);
+        // An interpretation not saved yet has no code to link to.
+        const QString code = child<QLineEdit>(form, "txtCode")->text();
+        child<QLineEdit>(form, "txtCode")->setText("");
+        click(child<QPushButton>(form, "cmdSaveExam"));
+        EXPECT_EQ(ui_->messages().last(), "Please select an interpretation first.");
+        child<QLineEdit>(form, "txtCode")->setText("NEW");
+        click(child<QPushButton>(form, "cmdSaveExam"));
+        EXPECT_EQ(ui_->messages().last(), "Please save the new interpretation first, then link its exams.");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbBuildInterpretExamCode WHERE InterpretCode IN"
+                              " ('', 'NEW')"),
+                  0);
+        child<QLineEdit>(form, "txtCode")->setText(code);
 
         // The exams of the third tab filter the list through their links.
         auto* tabs = child<QTabWidget>(form, "tabBuild");
@@ -203,8 +219,7 @@ TEST_F(Interpretations, ExamLinksAreWrittenOnceAndFilterTheList)
     });
     frmInterpretBuild::display();
     EXPECT_EQ(updateLog(),
-              (QStringList{"E1001|XRAY|SAVE INTERPRETATION EXAM LINK", "E1001|XRAY|SAVE INTERPRETATION EXAM LINK",
-                           "E1001|XRAY|DELETE INTERPRETATION EXAM LINK"}));
+              (QStringList{"E1001|XRAY|SAVE INTERPRETATION EXAM LINK", "E1001|XRAY|DELETE INTERPRETATION EXAM LINK"}));
 }
 
 TEST_F(Interpretations, WithLoginIdOnMasterDataChangesNeedTheApprover)
