@@ -1,6 +1,7 @@
 #pragma once
 #include "common/session.h"
 #include "platform/db/database.h"
+#include "resultentry/frmresultentry.h"
 #include "resultentry/resultrepository.h"
 #include "support/fixture.h"
 
@@ -57,6 +58,16 @@ class ResultEntryFixture : public DbFixture {
         db().exec("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum,"
                   " DoctorID, RequestDate) VALUES (?, ?, ?, ?, ?, ?, 'DR005', ?)",
                   {num, "C" + num, item, exam, hosp, idNum, at});
+    }
+
+    // A result typed into a window with its radiologist and technologist.
+    static void write(frmResultEntry* f, const QString& text, const QString& radiologist = "DR001")
+    {
+        f->txtRadioID->setText(radiologist);
+        f->txtRadiologist->setText("JOSE LIM CRUZ");
+        f->txtRadTechID->setText("RT001");
+        f->txtRadTech->setText("SALAZAR, JOSEPH");
+        f->txtInterpretation->setPlainText(text);
     }
 
     // The values a window saves for a request, as the form fills them.

@@ -46,15 +46,6 @@ class ResultForm : public ResultEntryFixture {
                 return f;
         return nullptr;
     }
-
-    static void write(frmResultEntry* f, const QString& text)
-    {
-        f->txtRadioID->setText("DR001");
-        f->txtRadiologist->setText("JOSE LIM CRUZ");
-        f->txtRadTechID->setText("RT001");
-        f->txtRadTech->setText("SALAZAR, JOSEPH");
-        f->txtInterpretation->setPlainText(text);
-    }
 };
 
 TEST_F(ResultForm, OpensTheRequestHandedOverWithItsPatient)

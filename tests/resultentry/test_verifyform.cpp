@@ -68,25 +68,6 @@ class VerifyForm : public VerifyFixture {
         ADD_FAILURE() << "no window for " << requestNum.toStdString();
         return nullptr;
     }
-    static void write(frmResultEntry* f, const QString& text, const QString& radiologist = "DR001")
-    {
-        f->txtRadioID->setText(radiologist);
-        f->txtRadiologist->setText("JOSE LIM CRUZ");
-        f->txtRadTechID->setText("RT001");
-        f->txtRadTech->setText("SALAZAR, JOSEPH");
-        f->txtInterpretation->setPlainText(text);
-    }
-    // The report window's Print pressed when it shows.
-    void printFromTheViewer()
-    {
-        ui_->onModal("frmReport", [this](QWidget* viewer) {
-            shown = reports::plainText(ModFunc::gReport->document());
-            click(child(viewer, "cmdPrint"));
-            return 1;
-        });
-    }
-
-    QString shown;
 };
 
 TEST_F(VerifyForm, SaveVerifyPrintOnTheFingerprintPanelPrintsAndThePrintReleases)

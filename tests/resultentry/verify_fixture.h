@@ -49,7 +49,18 @@ class VerifyFixture : public ResultEntryFixture {
         ResultEntryFixture::TearDown();
     }
 
+    // The report window's Print pressed when it shows; its text kept in `shown`.
+    void printFromTheViewer()
+    {
+        ui_->onModal("frmReport", [this](QWidget* viewer) {
+            shown = reports::plainText(ModFunc::gReport->document());
+            click(child(viewer, "cmdPrint"));
+            return 1;
+        });
+    }
+
     QTemporaryDir dir;
+    QString shown;
     int prints = 0;
     devices::SimulatedFingerprintReader* reader_ = nullptr;
 };

@@ -108,26 +108,6 @@ class ResultLifecycle : public VerifyFixture {
         return nullptr;
     }
 
-    static void write(frmResultEntry* f, const QString& text)
-    {
-        f->txtRadioID->setText("DR001");
-        f->txtRadiologist->setText("JOSE LIM CRUZ");
-        f->txtRadTechID->setText("RT001");
-        f->txtRadTech->setText("SALAZAR, JOSEPH");
-        f->txtInterpretation->setPlainText(text);
-    }
-
-    // The report window's Print pressed when it shows; its text kept.
-    void printFromTheViewer()
-    {
-        ui_->onModal("frmReport", [this](QWidget* viewer) {
-            shown = reports::plainText(ModFunc::gReport->document());
-            click(child(viewer, "cmdPrint"));
-            return 1;
-        });
-    }
-
-    QString shown;
 };
 
 // Without the right to earlier work the worklist lists yesterday's
