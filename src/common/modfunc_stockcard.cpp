@@ -1,7 +1,6 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/session.h"
-#include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "suite/components.h"
@@ -96,8 +95,9 @@ void AppendDrugStockCardReversal(const QString& stockKind, const QString& hospNu
                                  const QString& requester, const QString& location, const QString& room,
                                  const QString& extraText, double extraNumber)
 {
-    // A return is posted at the workstation's time, under the logged-in user.
-    const QString when = postingTime(Clock::now());
+    // A return is posted at the server's time, the time of record of every
+    // line of the card, under the logged-in user.
+    const QString when = postingTime(serverTime());
     Values v = commonPositions(stockKind, hospNum, idNum, item, when, refNum, quantity, amount, loggedInEmployee(),
                                requester, location, room);
     v.push_back(QStringLiteral("*"));          // 18: a reversal

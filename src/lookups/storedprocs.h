@@ -58,7 +58,11 @@ qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section);
 void ClearIssuedSlipNumbers();
 void EmptyProcedure();
 
-// Opens the second connection from the workstation's registry settings.
+// Opens the second connection from the workstation's registry settings;
+// throws db::DbError naming the connection when it cannot be opened (the
+// session then holds none).
+void openRegistryConnection();
+// The same, answering whether it opened.
 bool OpenRegistryConnection();
 // The current section's default radiologist.
 void LoadDefaultRadiologist();

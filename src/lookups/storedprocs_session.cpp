@@ -20,33 +20,40 @@ const settings::Setting<QString> registryPassword{kConnection, "Password"};
 
 } // namespace
 
-bool OpenRegistryConnection()
+void openRegistryConnection()
 {
     auto& s = session();
+    const QString server = registryServer.get();
+    if (s.gRegistryConnection)
+        s.gRegistryConnection->close();
+    s.gRegistryConnection.reset();
+    // Without a server of its own the registry connection is a second
+    // connection to the workstation's department database.
+    db::ConnectionConfig config = suite::connectionConfig();
+    if (!server.trimmed().isEmpty()) {
+        config.backend = db::Backend::PostgreSQL;
+        const QStringList hostPort = server.split(u',');
+        config.host = hostPort.value(0).trimmed();
+        if (hostPort.size() > 1)
+            config.port = hostPort.value(1).trimmed().toInt();
+        config.database = registryDatabase.get();
+        config.user = registryUser.get();
+        config.password = registryPassword.get();
+    }
     try {
-        const QString server = registryServer.get();
-        const QString database = registryDatabase.get();
-        const QString user = registryUser.get();
-        const QString password = registryPassword.get();
-        if (s.gRegistryConnection)
-            s.gRegistryConnection->close();
-        // Without a server of its own the registry connection is a second
-        // connection to the workstation's department database.
-        db::ConnectionConfig config = suite::connectionConfig();
-        if (!server.trimmed().isEmpty()) {
-            config.backend = db::Backend::PostgreSQL;
-            const QStringList hostPort = server.split(u',');
-            config.host = hostPort.value(0).trimmed();
-            if (hostPort.size() > 1)
-                config.port = hostPort.value(1).trimmed().toInt();
-            config.database = database;
-            config.user = user;
-            config.password = password;
-        }
         s.gRegistryConnection = std::shared_ptr<db::Database>(db::Database::open(config).release());
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("The registry connection (%1) cannot be opened: %2")
+                              .arg(config.describe(), e.message()));
+    }
+}
+
+bool OpenRegistryConnection()
+{
+    try {
+        openRegistryConnection();
         return true;
     } catch (...) {
-        s.gRegistryConnection.reset();
         return false;
     }
 }

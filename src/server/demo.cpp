@@ -72,6 +72,13 @@ const Section kSections[] = {
 void hospitalAndSections(Database& d)
 {
     d.exec("INSERT INTO RADIOLOGY..tbInstallation (Name, Value) VALUES ('Demo', '1')");
+    // The workstation that creates the demo may do everything on it; any
+    // other workstation has no access until the setup gives it some.
+    const QString workstation = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    if (!workstation.isEmpty())
+        d.exec("INSERT INTO RADIOLOGY..tbRadioAccess (WindowsUser, ResultEntry, Charging, PrevResults) VALUES (?, '1', "
+               "'1', '1')",
+               {workstation});
     d.exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, ?, "
            "?, ?)",
            {"TALVIR DEMO GENERAL HOSPITAL", "123 Rizal Avenue, Quezon City", "DEMO", "1"});

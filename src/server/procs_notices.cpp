@@ -121,7 +121,9 @@ Result sayingOfTheDay(Database& d, const ProcArgs&)
 
 // A clerk's current charge-slip number in a section that numbers its slips
 // per clerk (X-ray, CT scan, ultrasound, found by the section's revenue id):
-// written, or moved on, for the clerk. A number that any clerk of the section
+// written, or moved on, for the clerk, with the administrator who confirmed
+// it beside (the fourth argument; empty or absent when nobody was asked). A
+// number that any clerk of the section
 // already holds is refused, and the answer's Saved is 0; nothing is written
 // then. The check and the write are one transaction, so two clerks saving the
 // same number at once never both get it.
@@ -130,6 +132,8 @@ Result insertUpdateChargeSlip(Database& d, const ProcArgs& a)
     const QString revenueId = a.text(0).trimmed();
     const QString number = a.text(1).trimmed();
     const QString employee = a.text(2).trimmed();
+    const QString approverCode = a.text(3).trimmed();
+    const QVariant approver = approverCode.isEmpty() ? QVariant() : QVariant(approverCode);
     if (number.isEmpty() || employee.isEmpty())
         throw db::DbError(QStringLiteral("RADIOLOGY..spRadio_InsertUpdateChargeSlip: a number and a clerk are needed"));
     static const std::pair<const char*, const char*> kTables[] = {
@@ -153,8 +157,10 @@ Result insertUpdateChargeSlip(Database& d, const ProcArgs& a)
     db::Transaction tx(d);
     if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChargeSlipNum = ?").arg(table), {number}).toInt() > 0)
         return d.query(QStringLiteral("SELECT 0 AS Saved"));
-    if (d.exec(QStringLiteral("UPDATE %1 SET ChargeSlipNum = ? WHERE EmpId = ?").arg(table), {number, employee}) == 0)
-        d.exec(QStringLiteral("INSERT INTO %1 (EmpId, ChargeSlipNum) VALUES (?, ?)").arg(table), {employee, number});
+    if (d.exec(QStringLiteral("UPDATE %1 SET ChargeSlipNum = ?, ApprovedBy = ? WHERE EmpId = ?").arg(table),
+               {number, approver, employee}) == 0)
+        d.exec(QStringLiteral("INSERT INTO %1 (EmpId, ChargeSlipNum, ApprovedBy) VALUES (?, ?, ?)").arg(table),
+               {employee, number, approver});
     tx.commit();
     return d.query(QStringLiteral("SELECT 1 AS Saved"));
 }

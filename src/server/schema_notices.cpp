@@ -90,6 +90,14 @@ void buildFileV8(Database& d)
     d.ddl("CREATE TABLE BUILD_FILE..tbSayingOfTheDay (SayingID IDENTITY, Saying TEXT, Verse TEXT)");
 }
 
+// The administrator who confirmed a clerk's charge-slip number, beside the
+// clerk it belongs to (empty where nobody was asked).
+void radiologyChargeSlipApprover(Database& d)
+{
+    for (const char* t : {"tbCTChargeSlip", "tbXRChargeSlip", "tbULChargeSlip"})
+        d.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..%1 ADD COLUMN ApprovedBy CITEXT").arg(QLatin1String(t)));
+}
+
 } // namespace
 
 void registerNoticesSchema()
@@ -97,6 +105,7 @@ void registerNoticesSchema()
     Migrations::add({"STATION", 3, "ward requests, package requests in the log book, discharge notices", stationV3});
     Migrations::add({"RADIOLOGY", 10,
                      "prepaid requests, schedules, appointments, clerks' slips and discharge clearances", radiologyV10});
+    Migrations::add({"RADIOLOGY", 20, "the approver beside a clerk's charge-slip number", radiologyChargeSlipApprover});
     Migrations::add({"PATIENT_DATA", 5, "out-patient communications", patientDataV5});
     Migrations::add({"BUILD_FILE", 8, "sayings of the day", buildFileV8});
 }

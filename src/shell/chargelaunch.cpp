@@ -149,10 +149,11 @@ std::optional<QString> clerkSlipNumber(db::Database& d, const QString& sectionCo
     return QStringLiteral("C") + r.first().text(QStringLiteral("ChargeSlipNum")) + QLatin1String(c->letter);
 }
 
-bool saveClerkSlipNumber(db::Database& d, const QString& revenueId, const QString& number, const QString& employeeCode)
+bool saveClerkSlipNumber(db::Database& d, const QString& revenueId, const QString& number, const QString& employeeCode,
+                         const QString& approverCode)
 {
-    const db::Result r =
-        d.call(QStringLiteral("RADIOLOGY..spRadio_InsertUpdateChargeSlip"), {revenueId, number, employeeCode});
+    const db::Result r = d.call(QStringLiteral("RADIOLOGY..spRadio_InsertUpdateChargeSlip"),
+                                {revenueId, number, employeeCode, approverCode});
     return !r.empty() && r.first().toInt(QStringLiteral("Saved")) == 1;
 }
 

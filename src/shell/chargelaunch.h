@@ -53,10 +53,12 @@ QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool
 bool clerkNumbersSlips(const QString& sectionCode);
 std::optional<QString> clerkSlipNumber(db::Database& d, const QString& sectionCode, const QString& employeeCode);
 
-// Records the clerk's new charge-slip number in the section of the revenue id.
-// False when the number is already held in the section (nothing written);
-// throws when the section does not number its slips per clerk or the database
-// refuses.
-bool saveClerkSlipNumber(db::Database& d, const QString& revenueId, const QString& number, const QString& employeeCode);
+// Records the clerk's new charge-slip number in the section of the revenue id,
+// under the clerk (who looks it up at the next charge), with the administrator
+// who confirmed it beside (empty: nobody was asked). False when the number is
+// already held in the section (nothing written); throws when the section does
+// not number its slips per clerk or the database refuses.
+bool saveClerkSlipNumber(db::Database& d, const QString& revenueId, const QString& number, const QString& employeeCode,
+                         const QString& approverCode = QString());
 
 } // namespace talvir

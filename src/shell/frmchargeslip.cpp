@@ -52,15 +52,17 @@ void frmChargeSlip::cmdSave_Click()
         return;
     }
     try {
-        QString employee;
+        // The number is the clerk's, whoever confirms it: the Charge button
+        // looks it up under the clerk at the keyboard.
+        const QString clerk = s.gLoginEmployeeCode.isEmpty() && s.gCurrentUser ? s.gCurrentUser->employeecode()
+                                                                                : s.gLoginEmployeeCode;
+        QString approver;
         if (s.gLoginID) {
             if (!ModFunc::AskAdministratorPassword())
                 return;
-            employee = s.gApproverCode;
-        } else {
-            employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gLoginEmployeeCode;
+            approver = s.gApproverCode;
         }
-        if (!saveClerkSlipNumber(userDb(), s.gSectionRevenueId, number, employee)) {
+        if (!saveClerkSlipNumber(userDb(), s.gSectionRevenueId, number, clerk, approver)) {
             ui::MsgBox(QStringLiteral("Chargeslip number already used."), ui::Buttons::OK, ui::Icon::Information);
             txtNewCSlip->selectAll();
             txtNewCSlip->setFocus();

@@ -58,8 +58,16 @@ frmIntro::frmIntro(std::function<void()> openMain, std::function<void()> endProg
 void frmIntro::Form_Load()
 {
     auto& s = session();
-    StoredProcs::OpenRegistryConnection();
-    ModFunc::LoadRevenueCodes(s.gRegistryConnection.get());
+    // Without the registry connection the sections keep the revenue ids they
+    // have; the user is told, and nothing switches to the fixed ids.
+    try {
+        StoredProcs::openRegistryConnection();
+        ModFunc::LoadRevenueCodes(s.gRegistryConnection.get());
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The workstation's registry connection cannot be opened; the section "
+                                          "counts are not shown. Check the connection settings."),
+                           e);
+    }
     s.gRadiologyDepartment = radiologyDepartment.get();
     s.gDefaultModalityOnMainMenu = defaultModalityOnMainMenu.get();
     if (s.gRadiologyDepartment.trimmed().isEmpty()) {

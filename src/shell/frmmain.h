@@ -317,6 +317,8 @@ class frmMain : public QMainWindow {
     int holidayStep_ = 0;
     QString lastServerDay_;
     QString lastHolidayDay_;
+    // The workstation without an access row has been told so.
+    bool noAccessRowSaid_ = false;
     bool timersOn_ = false;
     bool locked_ = false;
     bool unloaded_ = false;

@@ -156,10 +156,7 @@ void frmMain::wireCommands()
             open("frmRequestFormPackage");
     });
     on(btnRequestStat, opens("frmRequestStatus", 30));
-    on(cmdPendingReq, [this] {
-        if (holds(25))
-            cmdPendingReq_Click();
-    });
+    on(cmdPendingReq, [this] { cmdPendingReq_Click(); });
     on(lblRequest, opens("frmRequestPrinting", 37));
     on(cmdAppoint, [this] { cmdAppoint_Click(); });
     on(cmdScheduledRequests, opens("frmScheduling", 32));
@@ -175,10 +172,7 @@ void frmMain::wireCommands()
     on(Command3, opens("frmBuildFormFormats", 0));
     on(cmdSchedules, opens("frmScheduling", 32));
 
-    menu(mnuPendingRequest, [this] {
-        if (holds(25))
-            cmdPendingReq_Click();
-    });
+    menu(mnuPendingRequest, [this] { cmdPendingReq_Click(); });
     menu(mnuRequestCancellation, [this] { btnCancellation_Click(); });
     menu(mnuLock, [this] { mnuLock_Click(); });
     menu(mnuRequestForm, opens("frmReprint", 19));
@@ -297,8 +291,9 @@ void frmMain::cmdMain_MouseMove(int index)
         showPanel(pctMaintenance);
     else
         showPanel(nullptr);
-    // A holder of right 4 gets Results on every change of the hovered button.
-    if (session().gCurrentUser && GetPRights(session().gCurrentUser->employeecode(), 4))
+    // A holder of right 4 gets Results on every change of the hovered button,
+    // where the workstation allows result entry.
+    if (ModFunc::HoldsRight(4))
         cmdMain[0]->setEnabled(true);
 }
 
@@ -398,8 +393,9 @@ void frmMain::lblHoliday_DblClick()
     if (ui::MsgBox(QStringLiteral("Do you want to disable Holiday Mark-up?"), ui::Buttons::YesNo, ui::Icon::Question,
                    QStringLiteral("Message"), ui::Answer::No) != ui::Answer::Yes)
         return;
-    // Pricing without the mark-up is a decision to account for.
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    // Pricing without the mark-up is the administrator's decision, whether
+    // or not the section asks for an approver on its saves.
+    if (!ModFunc::AskAdministratorPassword())
         return;
     s.gHolidayToday = false;
     lblHoliday->setVisible(false);
@@ -418,6 +414,10 @@ void frmMain::btnCancellation_Click()
 
 void frmMain::cmdPendingReq_Click()
 {
+    // Every road to the ward queue (the button, the menu, a double-click on
+    // the character that announces the requests) needs the right.
+    if (!holds(25))
+        return;
     if (BonziCharacter)
         BonziCharacter->Stop();
     open(QStringLiteral("frmNursingRequest"));

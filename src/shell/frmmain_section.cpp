@@ -70,8 +70,9 @@ void frmMain::optRevenueID_Click(int index)
     CheckTimers();
     for (auto* b : cmdMain)
         b->setEnabled(true);
-    // Results opens result entry's worklist: a right of its own.
-    if (!GetPRights(s.gCurrentUser ? s.gCurrentUser->employeecode() : QString(), 4))
+    // Results opens result entry's worklist: a right of its own, on a
+    // workstation that allows result entry.
+    if (!ModFunc::HoldsRight(4))
         cmdMain[0]->setEnabled(false);
     if (lblHint)
         lblHint->setText(QStringLiteral("Choose Results, Request, Maintenance or Reports below."));
@@ -82,7 +83,18 @@ void frmMain::LoadSectionSettings()
     auto& s = session();
     bool asked = false;
     for (;;) {
-        if (readSectionSettings(userDb(), s.gSectionRevenueId, s) != SetupRow::None)
+        SetupRow row = SetupRow::None;
+        try {
+            row = readSectionSettings(userDb(), s.gSectionRevenueId, s);
+        } catch (const std::exception& e) {
+            // The section goes on without settings; the workstation's own
+            // options and the idle lock still follow.
+            ui::ui().showError(QStringLiteral("The section's settings could not be read; the section works without "
+                                              "them until its setup is corrected."),
+                               e);
+            break;
+        }
+        if (row != SetupRow::None)
             break;
         // The user may leave the section without settings rather than be asked for ever.
         if (asked && ui::MsgBox(QStringLiteral("The section still has no settings. Open the setup again?"),

@@ -228,15 +228,15 @@ void frmMain::UserSetup()
 void frmMain::LoadWorkstationAccess()
 {
     auto& s = session();
-    const db::Result r =
-        userDb().call(QStringLiteral("Radiology..Sp_RadioAccess"), {QStringLiteral("2"), s.gWindowsUser});
-    if (r.empty()) {
-        s.gAccessResultEntry = s.gAccessCharging = s.gAccessPrevResults = true;
-    } else {
-        const db::Row& row = r.first();
-        s.gAccessResultEntry = row.text(QStringLiteral("ResultEntry")) == QLatin1String("1");
-        s.gAccessCharging = row.text(QStringLiteral("Charging")) == QLatin1String("1");
-        s.gAccessPrevResults = row.text(QStringLiteral("PrevResults")) == QLatin1String("1");
+    // A workstation nobody set up may do nothing that needs access; it is
+    // said once, not at every activation.
+    const WorkstationAccess access = loadWorkstationAccess(userDb(), s.gWindowsUser);
+    s.gAccessResultEntry = access.resultEntry;
+    s.gAccessCharging = access.charging;
+    s.gAccessPrevResults = access.prevResults;
+    if (!access.rowFound && !noAccessRowSaid_) {
+        noAccessRowSaid_ = true;
+        ui::MsgBox(noAccessRowMessage(s.gWindowsUser), ui::Buttons::OK, ui::Icon::Warning);
     }
     s.gAutoShowPacs = autoShowPacs.get();
 }
@@ -259,7 +259,9 @@ void frmMain::LoadHospitalInfo()
 void frmMain::ReadWorkstationSettings()
 {
     auto& s = session();
-    StoredProcs::OpenRegistryConnection();
+    // A registry connection that cannot be opened ends the start-up with its
+    // error, rather than leave the sections on the fixed revenue ids.
+    StoredProcs::openRegistryConnection();
     ModFunc::LoadRevenueCodes(s.gRegistryConnection.get());
     s.gRadiologyDepartment = radiologyDepartment.get();
     s.gDefaultModalityOnMainMenu = defaultModalityOnMainMenu.get();

@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/settings/setting.h"
+#include <memory>
 
 namespace talvir {
 
@@ -12,77 +13,126 @@ namespace {
 
 constexpr QLatin1String kSetup("Radiology..Sp_RadioSetup");
 
+// The row's flags and texts and the session values they go into.
+struct FlagField {
+    const char* field;
+    bool Session::*value;
+};
+struct TextField {
+    const char* field;
+    QString Session::*value;
+};
+const FlagField kFlags[] = {
+    {"Dictation", &Session::gDictation},
+    {"ResultUpdateOnlyByRadiologist", &Session::gResultUpdateOnlyByRadiologist},
+    {"VerifyByFingerPrint", &Session::gVerifyByFingerPrint},
+    {"ResultDLL", &Session::gResultDLL},
+    {"ResultFormatted", &Session::gResultFormatted},
+    {"ImagingReason", &Session::gImagingReason},
+    {"AddNurseRequests", &Session::gAddNurseRequests},
+    {"CompanyRates", &Session::gCompanyRates},
+    {"OPDRequestForm", &Session::gOPDRequestForm},
+    {"CashRequestForm", &Session::gCashRequestForm},
+    {"AdmRequestForm", &Session::gAdmRequestForm},
+    {"AutoPrintForms", &Session::gAutoPrintForms},
+    {"MultipleFormat", &Session::gMultipleFormat},
+    {"SelectFormat", &Session::gSelectFormat},
+    {"Film", &Session::gFilm},
+    {"FilmStockCard", &Session::gFilmStockCard},
+    {"VelmoraIn", &Session::gVelmoraIn},
+    {"VelmoraOut", &Session::gVelmoraOut},
+    {"VelmoraCash", &Session::gVelmoraCash},
+    {"ERIn", &Session::gERIn},
+    {"EROut", &Session::gEROut},
+    {"ERCash", &Session::gERCash},
+    {"OutsideDoctors", &Session::gOutsideDoctors},
+    {"SupplyNoPrice", &Session::gSupplyNoPrice},
+    {"ColorScheme", &Session::gColorScheme},
+    {"WalkIn", &Session::gWalkIn},
+    {"ClientForm", &Session::gClientForm},
+    {"LoginID", &Session::gLoginID},
+    {"isAllowChargePersonal", &Session::gAllowChargePersonal},
+    {"AutoLock", &Session::gAutoLock},
+};
+const TextField kTexts[] = {
+    {"HMOFileNum", &Session::gHMOFileNum},       {"CashFileNum", &Session::gCashFileNum},
+    {"VelmoraFileNum", &Session::gVelmoraFileNum}, {"AutoLockTime", &Session::gAutoLockTime},
+    {"ResultFont", &Session::gResultFont},       {"ResultFontSize", &Session::gResultFontSize},
+};
+
+// Every value this reader keeps, as before any section was chosen.
+void clearSectionSettings(Session& s)
+{
+    for (const auto& f : kFlags)
+        s.*f.value = false;
+    for (const auto& t : kTexts)
+        (s.*t.value).clear();
+    s.gCompanyBasis3 = false;
+    s.gResultEdit = 0;
+}
+
 [[noreturn]] void unreadable(const char* field, const QVariant& value)
 {
     throw Failure(QStringLiteral("The section setting %1 holds \"%2\", which is not a valid value.")
                       .arg(QLatin1String(field), value.isNull() ? QStringLiteral("(nothing)") : value.toString()));
 }
 
+// The row's values, all of them or none: throws at the first that cannot be
+// read.
+void readRow(const db::Row& row, Session& into)
+{
+    for (const auto& f : kFlags) {
+        const QVariant v = row.value(QString::fromLatin1(f.field));
+        const auto truth = setupFlag(v);
+        if (!truth)
+            unreadable(f.field, v);
+        into.*f.value = *truth;
+    }
+    for (const auto& t : kTexts)
+        into.*t.value = row.text(QString::fromLatin1(t.field));
+    into.gCompanyBasis3 = row.text(QStringLiteral("company")) == QLatin1String("3");
+    const QVariant v = row.value(QStringLiteral("ResultEdit"));
+    bool ok = false;
+    const int n = v.isNull() ? 0 : v.toString().trimmed().toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
+        unreadable("ResultEdit", v);
+    into.gResultEdit = n;
+}
+
+// Copies the values this reader keeps from one session to another.
+void copySectionSettings(const Session& from, Session& to)
+{
+    for (const auto& f : kFlags)
+        to.*f.value = from.*f.value;
+    for (const auto& t : kTexts)
+        to.*t.value = from.*t.value;
+    to.gCompanyBasis3 = from.gCompanyBasis3;
+    to.gResultEdit = from.gResultEdit;
+}
+
 } // namespace
 
 SetupRow readSectionSettings(db::Database& d, const QString& revenueId, Session& s)
 {
-    const db::Result r = d.call(kSetup, {QStringLiteral("1"), revenueId});
-    if (r.empty())
-        return SetupRow::None;
-    if (r.size() > 1)
-        return SetupRow::Several;
-    const db::Row& row = r.first();
-    const auto flag = [&row](const char* field, bool& target) {
-        const QVariant v = row.value(QString::fromLatin1(field));
-        const auto f = setupFlag(v);
-        if (!f)
-            unreadable(field, v);
-        target = *f;
-    };
-    const auto text = [&row](const char* field, QString& target) { target = row.text(QString::fromLatin1(field)); };
-
-    flag("Dictation", s.gDictation);
-    flag("ResultUpdateOnlyByRadiologist", s.gResultUpdateOnlyByRadiologist);
-    flag("VerifyByFingerPrint", s.gVerifyByFingerPrint);
-    flag("ResultDLL", s.gResultDLL);
-    flag("ResultFormatted", s.gResultFormatted);
-    flag("ImagingReason", s.gImagingReason);
-    flag("AddNurseRequests", s.gAddNurseRequests);
-    flag("CompanyRates", s.gCompanyRates);
-    flag("OPDRequestForm", s.gOPDRequestForm);
-    flag("CashRequestForm", s.gCashRequestForm);
-    flag("AdmRequestForm", s.gAdmRequestForm);
-    flag("AutoPrintForms", s.gAutoPrintForms);
-    flag("MultipleFormat", s.gMultipleFormat);
-    flag("SelectFormat", s.gSelectFormat);
-    flag("Film", s.gFilm);
-    flag("FilmStockCard", s.gFilmStockCard);
-    flag("VelmoraIn", s.gVelmoraIn);
-    flag("VelmoraOut", s.gVelmoraOut);
-    flag("VelmoraCash", s.gVelmoraCash);
-    flag("ERIn", s.gERIn);
-    flag("EROut", s.gEROut);
-    flag("ERCash", s.gERCash);
-    flag("OutsideDoctors", s.gOutsideDoctors);
-    flag("SupplyNoPrice", s.gSupplyNoPrice);
-    flag("ColorScheme", s.gColorScheme);
-    flag("WalkIn", s.gWalkIn);
-    flag("ClientForm", s.gClientForm);
-    flag("LoginID", s.gLoginID);
-    s.gCompanyBasis3 = row.text(QStringLiteral("company")) == QLatin1String("3");
-    text("HMOFileNum", s.gHMOFileNum);
-    text("CashFileNum", s.gCashFileNum);
-    text("VelmoraFileNum", s.gVelmoraFileNum);
-    {
-        const QVariant v = row.value(QStringLiteral("ResultEdit"));
-        bool ok = false;
-        const int n = v.isNull() ? 0 : v.toString().trimmed().toInt(&ok);
-        if (!ok || n < -32768 || n > 32767)
-            unreadable("ResultEdit", v);
-        s.gResultEdit = n;
+    try {
+        const db::Result r = d.call(kSetup, {QStringLiteral("1"), revenueId});
+        if (r.size() > 1)
+            return SetupRow::Several;
+        // Without its row the section has no settings: nothing of the
+        // section chosen before may stay.
+        if (r.empty()) {
+            clearSectionSettings(s);
+            return SetupRow::None;
+        }
+        // Read aside first: the session gets the whole row or nothing of it.
+        auto read = std::make_unique<Session>();
+        readRow(r.first(), *read);
+        copySectionSettings(*read, s);
+        return SetupRow::One;
+    } catch (...) {
+        clearSectionSettings(s);
+        throw;
     }
-    flag("isAllowChargePersonal", s.gAllowChargePersonal);
-    flag("AutoLock", s.gAutoLock);
-    text("AutoLockTime", s.gAutoLockTime);
-    text("ResultFont", s.gResultFont);
-    text("ResultFontSize", s.gResultFontSize);
-    return SetupRow::One;
 }
 
 namespace {

@@ -16,9 +16,10 @@ class Database;
 enum class SetupRow { One, None, Several };
 
 // Reads the section's setup row. With exactly one row, its 38 values go into
-// the session in the row's order; with none or several, nothing is read.
-// A value that cannot be converted ends the reading there with a
-// talvir::Failure: the values before it hold their new contents.
+// the session; with several, nothing is read. Without a row the section has
+// no settings, and every one of the 38 is cleared. A value that cannot be
+// read, or a database error, clears them too and throws (a talvir::Failure
+// naming the field, or the database's error): never a part of the row.
 SetupRow readSectionSettings(db::Database& d, const QString& revenueId, Session& s);
 
 // The workstation's options: the two assistant characters (shown unless set

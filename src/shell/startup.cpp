@@ -44,6 +44,29 @@ std::optional<HospitalInfo> loadHospitalInfo(db::Database& d)
                         row.text(QStringLiteral("ClientName")), row.text(QStringLiteral("IsAllowWalkInEntry"))};
 }
 
+WorkstationAccess loadWorkstationAccess(db::Database& d, const QString& workstation)
+{
+    WorkstationAccess access;
+    const db::Result r = d.call(QStringLiteral("Radiology..Sp_RadioAccess"), {QStringLiteral("2"), workstation});
+    if (r.empty())
+        return access;
+    // Only the text "1" allows.
+    const db::Row& row = r.first();
+    access.rowFound = true;
+    access.resultEntry = row.text(QStringLiteral("ResultEntry")) == QLatin1String("1");
+    access.charging = row.text(QStringLiteral("Charging")) == QLatin1String("1");
+    access.prevResults = row.text(QStringLiteral("PrevResults")) == QLatin1String("1");
+    return access;
+}
+
+QString noAccessRowMessage(const QString& workstation)
+{
+    return QStringLiteral("The workstation \"%1\" has no access set up: result entry, charging and the previous "
+                          "results are closed on it. Ask the department's administrator to give it access in the "
+                          "setup.")
+        .arg(workstation);
+}
+
 QStringList employeeDepartments(db::Database& d, const QString& employeeId)
 {
     QStringList departments;

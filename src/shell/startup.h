@@ -31,6 +31,18 @@ struct HospitalInfo {
 // errors pass to the caller.
 std::optional<HospitalInfo> loadHospitalInfo(db::Database& d);
 
+// The workstation's access row (keyed by the operating-system user's login
+// name): what may be done on the workstation. A workstation without a row may
+// do none of the three; the session says so once (noAccessRowMessage).
+struct WorkstationAccess {
+    bool rowFound = false;
+    bool resultEntry = false;
+    bool charging = false;
+    bool prevResults = false;
+};
+WorkstationAccess loadWorkstationAccess(db::Database& d, const QString& workstation);
+QString noAccessRowMessage(const QString& workstation);
+
 // The departments an employee may work in, as their ids in text.
 QStringList employeeDepartments(db::Database& d, const QString& employeeId);
 

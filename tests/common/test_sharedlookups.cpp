@@ -5,6 +5,7 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
+#include <cstdlib>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -99,6 +100,20 @@ TEST_F(StockCard, AnIssueAndItsReversalKeepTheirPositions)
                                     "CS",      "CS",     "-",      "-",
                                     "RQ77",    "-",      "-",      "-",
                                     "21"}));
+}
+
+// A return is posted at the server's time, as every other line of the card.
+// Only a server shows it: SQLite's server clock is the workstation's own.
+TEST_F(StockCard, AReversalIsPostedAtTheServersTime)
+{
+    Clock::release();
+    db::Database& connection = *session().gCurrentUser->SqlConnection();
+    if (connection.backend() == db::Backend::PostgreSQL)
+        connection.ddl("SET TIME ZONE 'Pacific/Kiritimati'"); // the server's day is half a day from the workstation's
+    ModFunc::AppendDrugStockCardReversal("PH", "H000001", "260001", "SYR05", "X123", 1, 0, "", "PHR", "301-A", "", 0);
+    const QDateTime posted = QDateTime::fromString(line(1)[3], "MM/dd/yyyy hh:mm");
+    ASSERT_TRUE(posted.isValid()) << line(1)[3].toStdString();
+    EXPECT_LE(std::abs(posted.secsTo(connection.serverNow())), 120) << line(1)[3].toStdString();
 }
 
 TEST_F(StockCard, WithoutTheComponentNothingIsPosted)

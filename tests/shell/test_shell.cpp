@@ -192,43 +192,73 @@ TEST_F(Shell, EachSectionButtonSetsItsContextAndOpensTheMainButtons)
     EXPECT_EQ(session().gResultEdit, 3);
 }
 
-TEST_F(Shell, SetupReaderTakesOneRowOnlyAndStopsAtAnUnreadableValue)
+// The settings the reader keeps, beyond the ones the section loader reloads.
+QStringList readerOnlySettings(const Session& s)
+{
+    return {QString::number(s.gVelmoraIn), QString::number(s.gERCash), QString::number(s.gOutsideDoctors),
+            QString::number(s.gLoginID),   QString::number(s.gCompanyBasis3), s.gHMOFileNum,
+            QString::number(s.gResultEdit), QString::number(s.gAllowChargePersonal)};
+}
+
+TEST_F(Shell, SetupReaderTakesTheWholeRowOrClearsEverySetting)
 {
     ASSERT_TRUE(logIn("admin", "demo"));
     auto& s = session();
-    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Dictation = 1, LoginID = 1, company = '3', AutoLockTime = '5' WHERE "
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Dictation = 1, LoginID = 1, company = '3', AutoLockTime = '5', "
+              "VelmoraIn = 1, ERCash = 1, OutsideDoctors = 1, HMOFileNum = 'H', isAllowChargePersonal = 1 WHERE "
               "RevenueID = 'CT'");
     EXPECT_EQ(readSectionSettings(db(), "CT", s), SetupRow::One);
     EXPECT_TRUE(s.gDictation);
-    EXPECT_TRUE(s.gLoginID);
-    EXPECT_TRUE(s.gCompanyBasis3);
     EXPECT_EQ(s.gAutoLockTime, "5");
+    const QStringList ct{"1", "1", "1", "1", "1", "H", "3", "1"};
+    EXPECT_EQ(readerOnlySettings(s), ct);
 
-    s.gDictation = false;
+    // No row: nothing of the section before stays.
+    const QStringList none{"0", "0", "0", "0", "0", "", "0", "0"};
     EXPECT_EQ(readSectionSettings(db(), "ZZ", s), SetupRow::None);
     EXPECT_FALSE(s.gDictation);
+    EXPECT_EQ(s.gAutoLockTime, "");
+    EXPECT_EQ(readerOnlySettings(s), none);
 
-    // A null where a Boolean belongs ends the reading there: what came before is read.
-    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Dictation = 1, VelmoraIn = NULL, OutsideDoctors = 0 WHERE RevenueID "
+    // A value that cannot be read: no part of the row either, before or after it.
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Dictation = 1, VelmoraIn = NULL, OutsideDoctors = 1 WHERE RevenueID "
               "= 'US'");
-    s.gOutsideDoctors = true;
+    ASSERT_EQ(readSectionSettings(db(), "CT", s), SetupRow::One);
     EXPECT_THROW(readSectionSettings(db(), "US", s), Failure);
-    EXPECT_TRUE(s.gDictation);
-    EXPECT_TRUE(s.gOutsideDoctors); // after the failing field: unchanged
+    EXPECT_FALSE(s.gDictation);
+    EXPECT_EQ(readerOnlySettings(s), none);
 }
 
 TEST_F(Shell, ASectionWithoutSetupAsksForItAndCanBeLeft)
 {
     ASSERT_TRUE(start("admin"));
     db().exec("DELETE FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'MR'");
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1, VelmoraIn = 1, ERCash = 1, OutsideDoctors = 1, company "
+              "= '3', HMOFileNum = 'H', isAllowChargePersonal = 1, AutoLock = 1 WHERE RevenueID = 'CT'");
+    click(child<QRadioButton>(main.get(), "optRevenueID_1"));
+    ASSERT_EQ(readerOnlySettings(session()), (QStringList{"1", "1", "1", "1", "1", "H", "3", "1"}));
     // The setup editor is not built yet: its placeholder closes without a row.
     ui_->answer(ui::Answer::OK); // the message
     ui_->answer(ui::Answer::No); // do not open the setup again
-    main->optRevenueID_Click(3);
+    click(child<QRadioButton>(main.get(), "optRevenueID_3"));
     EXPECT_EQ(ui_->messages().first(), "Settings for Revenue Code has not yet been set.");
     EXPECT_EQ(ui_->messages().count("Settings for Revenue Code has not yet been set."), 1); // said once
     EXPECT_EQ(placeholders(), QStringList{"frmSetup"});
     EXPECT_TRUE(button("cmdMain_1")->isEnabled()); // the pick still completes
+    // Nothing of CT's settings stays with MRI.
+    EXPECT_EQ(readerOnlySettings(session()), (QStringList{"0", "0", "0", "0", "0", "", "0", "0"}));
+    EXPECT_FALSE(child<QTimer>(main.get(), "tmrIdle")->isActive());
+
+    // A setting that cannot be read is said, and nothing of the row is taken.
+    ui_->clear();
+    click(child<QRadioButton>(main.get(), "optRevenueID_1"));
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1, VelmoraIn = 1, ERIn = NULL WHERE RevenueID = 'US'");
+    click(child<QRadioButton>(main.get(), "optRevenueID_2"));
+    ASSERT_EQ(ui_->errors().size(), 1u);
+    EXPECT_TRUE(ui_->errors()[0].text.startsWith("The section's settings could not be read"));
+    EXPECT_TRUE(ui_->errors()[0].details.contains("ERIn"));
+    EXPECT_EQ(readerOnlySettings(session()), (QStringList{"0", "0", "0", "0", "0", "", "0", "0"}));
+    EXPECT_FALSE(child<QTimer>(main.get(), "tmrIdle")->isActive());
 
     // Once the setup saves a row, the pick goes on with it.
     ui_->clear();
@@ -349,6 +379,34 @@ TEST_F(Shell, WardRequestsLightTheNoticeAndTheBadgesOfOpenSections)
     EXPECT_FALSE(main->BonziCharacter->visible());
 }
 
+// The character that announces ward requests opens the ward queue on a
+// double-click: only for a holder of right 25, as the button and the menu.
+TEST_F(Shell, DoubleClickingTheWardRequestCharacterNeedsTheRightOfTheQueue)
+{
+    for (const char* user : {"ctscan", "xray"}) { // without right 25, then with it
+        SCOPED_TRACE(user);
+        main.reset();
+        opened.clear();
+        ui_->clear();
+        ASSERT_TRUE(start(user));
+        fakeScreen("frmNursingRequest");
+        click(child<QRadioButton>(main.get(), QLatin1String(user) == QLatin1String("xray") ? "optRevenueID_0"
+                                                                                            : "optRevenueID_1"));
+        wardRequest(QString("R%1").arg(QLatin1String(user)), QLatin1String(user) == QLatin1String("xray") ? "XR" : "CT");
+        main->tmrTimer_Timer();
+        ASSERT_TRUE(main->BonziCharacter);
+        main->BonziCharacter->flush();
+        ASSERT_TRUE(main->BonziCharacter->window());
+        QTest::mouseDClick(main->BonziCharacter->window(), Qt::LeftButton);
+        if (QLatin1String(user) == QLatin1String("xray")) {
+            EXPECT_EQ(opened, QStringList{"frmNursingRequest"});
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_EQ(ui_->messages().last(), "You have no right to this command.");
+        }
+    }
+}
+
 TEST_F(Shell, SiteMGetsNoBadges)
 {
     db().exec("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = 'M'");
@@ -455,7 +513,16 @@ TEST_F(Shell, HolidayMarkUpOnWithItsNameAndOffOnRequest)
     ui_->answer(ui::Answer::No);
     QCoreApplication::sendEvent(label, &dbl);
     EXPECT_TRUE(session().gHolidayToday);
+    // Pricing without the mark-up is the administrator's to decide, even
+    // where saves ask no approver (no section chosen: LoginID off).
+    ASSERT_FALSE(session().gLoginID);
     ui_->answer(ui::Answer::Yes);
+    ui_->onModal("frmAdminPassword", logInAs("filmroom", "demo")); // no administrator
+    QCoreApplication::sendEvent(label, &dbl);
+    EXPECT_TRUE(session().gHolidayToday);
+    EXPECT_FALSE(label->isHidden());
+    ui_->answer(ui::Answer::Yes);
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
     QCoreApplication::sendEvent(label, &dbl);
     EXPECT_FALSE(session().gHolidayToday);
     EXPECT_TRUE(label->isHidden());
@@ -806,19 +873,41 @@ TEST_F(Shell, TheSlipNumberDialogRefusesABlankOrUsedNumberAndKeepsASavedOne)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(s.gChargeSlipNum, "701");
     EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1002"), "C701X");
+}
 
-    // Where saves need the administrator, the approver holds the number.
-    s.gLoginID = true;
-    ui_->clear();
-    ui_->onModal("frmAdminPassword", logInAs("ctscan", "demo"));
+// Where the section's saves need the administrator, the clerk's new number is
+// still the clerk's: the next charge finds it, and the approver stands beside.
+TEST_F(Shell, WithApproversOnTheClerksSlipNumberIsFoundAtTheNextCharge)
+{
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1 WHERE RevenueID = 'XR'");
+    ASSERT_TRUE(start("xray"));
+    click(child<QRadioButton>(main.get(), "optRevenueID_0"));
+    ASSERT_TRUE(session().gLoginID);
+    QVariantMap chosen;
+    for (const QString& f : OutPatient::fieldNames())
+        chosen[f] = QString();
+    chosen["Valid"] = true;
+    chosen["HospitalNumber"] = "H000002";
+    chosen["Idnumber"] = "O260001";
+    chosen["AccountNum"] = "A1";
+    fakeScreen("RadioSearch.PatientListing", chosen);
+    fakeScreen("frmOutPatient");
     ui_->onModal("frmChargeSlip", [&](QWidget* form) {
-        child<QLineEdit>(form, "txtNewCSlip")->setText("702");
+        typeInto(child<QLineEdit>(form, "txtNewCSlip"), "702");
         click(child<QPushButton>(form, "cmdSave"));
         return static_cast<QDialog*>(form)->result();
     });
-    ui::openScreen(QStringLiteral("frmChargeSlip"));
-    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1003"), "C702X");
-    s.gLoginID = false;
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    click(button("cmdCharge"));
+    EXPECT_EQ(ui_->messages().last(), "New chargeslip number is saved.");
+    const auto row = db().query("SELECT EmpId, ApprovedBy FROM RADIOLOGY..tbXRChargeSlip WHERE ChargeSlipNum = '702'");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].text("EmpId"), "E1002");
+    EXPECT_EQ(row[0].text("ApprovedBy"), "E1001");
+
+    handedOver.clear();
+    click(button("cmdCharge"));
+    EXPECT_EQ(handedOver["frmOutPatient"].value("txtCSlip.text").toString(), "C702X");
 }
 
 TEST_F(Shell, ChargeWithoutASlipNumberAsksForOneAndARefusalOpensNothing)
@@ -856,6 +945,17 @@ TEST_F(Shell, TheSectionChooserOpensABoundWorkstationsSectionAndWalksWithTheArro
         EXPECT_FALSE(session().gUnifiedSections);
         EXPECT_EQ(intro.result(), QDialog::Accepted); // closed at once
     }
+    // A registry connection that cannot be opened is said; the sections keep their ids.
+    settings::SaveSetting("TALVIR Current User", "Connection", "Server", "127.0.0.1,1");
+    session().gRevenueIdMR = "MI";
+    {
+        frmIntro unreachable([] {}, [] {});
+        unreachable.Form_Load();
+        ASSERT_EQ(ui_->errors().size(), 1u);
+        EXPECT_TRUE(ui_->errors()[0].text.startsWith("The workstation's registry connection cannot be opened"));
+        EXPECT_EQ(session().gRevenueIdMR, "MI");
+    }
+    settings::SaveSetting("TALVIR Current User", "Connection", "Server", "");
     settings::SaveSetting("ZEZAZIVOVIVUVOR", "LOGINSETTINGS", "RadiologyDepartment", "");
     frmIntro intro([&] { ++opened; }, [&] { ++ended; });
     intro.Form_Load();

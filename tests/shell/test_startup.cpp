@@ -162,21 +162,65 @@ void PrintTo(const AccessCase& c, std::ostream* os)
 
 class WorkstationAccess : public StartUp, public ::testing::WithParamInterface<AccessCase> {};
 
-TEST_P(WorkstationAccess, OnlyTheTextOneAllows)
+// Only the text "1" allows; a workstation nobody set up may do nothing, and
+// is told so once, by its name.
+TEST_P(WorkstationAccess, OnlyTheTextOneAllowsAndNoRowAllowsNothing)
 {
     loadDemo();
     const auto c = GetParam();
+    db().exec("DELETE FROM RADIOLOGY..tbRadioAccess WHERE WindowsUser = 'ws-clerk'");
     if (c.resultEntry)
         db().call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", c.resultEntry, "0", "1"});
     ASSERT_TRUE(start("xray"));
+    main->Form_Activate();
     EXPECT_EQ(session().gAccessResultEntry, c.allowed);
-    EXPECT_EQ(session().gAccessCharging, c.resultEntry == nullptr);
-    EXPECT_TRUE(session().gAccessPrevResults);
+    EXPECT_FALSE(session().gAccessCharging);
+    EXPECT_EQ(session().gAccessPrevResults, c.resultEntry != nullptr);
+    const QString said = "The workstation \"ws-clerk\" has no access set up: result entry, charging and the previous "
+                         "results are closed on it. Ask the department's administrator to give it access in the setup.";
+    EXPECT_EQ(ui_->messages(), c.resultEntry ? QStringList() : QStringList{said});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkstationAccess,
-                         ::testing::Values(AccessCase{nullptr, true}, AccessCase{"1", true}, AccessCase{"0", false},
+                         ::testing::Values(AccessCase{nullptr, false}, AccessCase{"1", true}, AccessCase{"0", false},
                                            AccessCase{"", false}, AccessCase{"True", false}));
+
+// The rights that need the workstation's access follow its row: the controls
+// they govern, Results, and the commands reached anyhow; a row changed takes
+// effect at the next activation.
+TEST_F(StartUp, RightsThatNeedTheWorkstationsAccessFollowItsRow)
+{
+    loadDemo(); // the clerk holds rights 1 to 4 and 28
+    db().call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", "0", "0", "1"});
+    ASSERT_TRUE(start("xray"));
+    QStringList opened;
+    ui_->onModal("frmInPatient", [&opened](QWidget*) {
+        opened << "frmInPatient";
+        return 0;
+    });
+    click(child<QRadioButton>(main.get(), "optRevenueID_0"));
+    main->Form_Activate();
+    const char* governed[] = {"btnAssessment", "cmdCharge", "btnInRequest", "cmdReceivableEntry", "cmdMain_0"};
+    const char* menus[] = {"mnuAssessment", "mnuOutPatient", "mnuInPatient", "mnuResultEntry"};
+    for (const char* name : governed)
+        EXPECT_FALSE(child<QWidget>(main.get(), name)->isEnabled()) << name;
+    for (const char* name : menus)
+        EXPECT_FALSE(main->findChild<QAction*>(name)->isEnabled()) << name;
+    main->findChild<QAction*>("mnuInPatient")->setEnabled(true); // reached anyhow
+    main->findChild<QAction*>("mnuInPatient")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(ui_->messages().last(), "You have no right to this command.");
+
+    db().call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", "1", "1", "1"});
+    main->Form_Activate();
+    click(child<QRadioButton>(main.get(), "optRevenueID_0"));
+    for (const char* name : governed)
+        EXPECT_TRUE(child<QWidget>(main.get(), name)->isEnabled()) << name;
+    for (const char* name : menus)
+        EXPECT_TRUE(main->findChild<QAction*>(name)->isEnabled()) << name;
+    main->findChild<QAction*>("mnuInPatient")->trigger();
+    EXPECT_EQ(opened, QStringList{"frmInPatient"});
+}
 
 TEST_F(StartUp, RightsLookUpComparesCodesAsNumbers)
 {
@@ -427,6 +471,7 @@ TEST_F(StartUp, GovernedControlsWaitForTheirRightsWhichReadAsNumbers)
     givenRevenueCodes();
     givenEmployee("E1", "nurse", "pw", {11}, "|4");
     givenEmployee("E2", "queue", "pw", {11}, "| 25 |06|40|2|14|38");
+    db().call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", "1", "1", "1"});
     ASSERT_TRUE(start("nurse", "pw"));
     main->Form_Activate();
     for (const char* name : {"cmdCharge", "btnDefault", "cmdLedger", "btnExam", "cmdPendingReq", "btnRequestStat"})
@@ -629,6 +674,23 @@ INSTANTIATE_TEST_SUITE_P(Tables, FailAfterLogIn,
                          ::testing::Values(AfterLogInCase{"RADIOLOGY..tbRadiology_UserLogin", false},
                                            AfterLogInCase{"RADIOLOGY..tbRadioAccess", true},
                                            AfterLogInCase{"PATIENT_DATA..tbHospitalInfo", true}));
+
+// The registry connection that cannot be opened is an error that ends the
+// start-up, never a quiet switch to the fixed revenue ids.
+TEST_F(StartUp, ARegistryConnectionThatCannotBeOpenedEndsTheStartUp)
+{
+    loadDemo();
+    db().exec("UPDATE RADIOLOGY..tbradiorevenuecodes SET MRI = 'MI'");
+    settings::SaveSetting("TALVIR Current User", "Connection", "Server", "127.0.0.1,1");
+    EXPECT_FALSE(start("xray"));
+    EXPECT_TRUE(main->failed());
+    EXPECT_NE(session().gRevenueIdMR, "MR"); // never the fixed id
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.startsWith("TALVIR could not finish logging you in and will close."));
+    EXPECT_TRUE(errors[0].details.contains("The registry connection (")) << errors[0].details.toStdString();
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE LogOutDate IS NULL").toInt(), 0);
+}
 
 // The login sequence is drawn in the transaction that writes the row: a row
 // that could not be written leaves no gap.
