@@ -68,7 +68,7 @@ QPlainTextEdit* memo(QWidget* parent, const char* name)
     auto* m = ui::make<QPlainTextEdit>(parent, name);
     m->setTabChangesFocus(true);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setMaximumHeight(46);
+    m->setMaximumHeight(40);
     return m;
 }
 
@@ -193,7 +193,8 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
     ui::setTabOrder({txtSname,       txtDoctorID, cmdDoctor,   txtDoctor,  txtFileNumber, cmdFileNum,  CmdNewFileNo,
                      cmdSaveFileNum, txtReason,   txtSurgical, txtRemarks, chkStat,       chkPortable, chkERPatient,
                      chkHoliday,     grdTable,    cmdSave,     cmdPrint,   cmdClose,      cmdSupplies});
-    resize(1180, 860);
+    // Whole on a 1366x768 screen, below the desktop's panel and the title bar.
+    resize(1180, 690);
 }
 
 frmInPatient::~frmInPatient() = default;
@@ -255,15 +256,22 @@ void frmInPatient::buildPatient(QBoxLayout* left, QBoxLayout* right)
     txtTown = box(this, "txtTown");
     txtCivil = box(this, "txtCivil");
     txtGender = box(this, "txtGender");
-    ui::addRow(dg, QStringLiteral("Age"), txtAge);
-    ui::addRow(dg, QStringLiteral("Birth Date"), txtBirth);
-    ui::addRow(dg, QStringLiteral("Philhealth Membership"), txtPhilhealth);
-    ui::addRow(dg, QStringLiteral("Account"), txtAccountName);
-    ui::addRow(dg, QStringLiteral("Hs No./ St."), txtHouse);
-    ui::addRow(dg, QStringLiteral("Brgy."), txtBarangay);
-    ui::addRow(dg, QStringLiteral("Province/Town"), txtTown);
-    ui::addRow(dg, QStringLiteral("Civil Status"), txtCivil);
-    ui::addRow(dg, QStringLiteral("Gender"), txtGender);
+    // The short details two to a row, so that the form fits a laptop's screen.
+    const auto pair = [this, dg](int row, int column, const QString& caption, QLineEdit* field, int span = 1) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        dg->addWidget(label, row, column);
+        dg->addWidget(field, row, column + 1, 1, span);
+    };
+    pair(0, 0, QStringLiteral("Age"), txtAge);
+    pair(0, 2, QStringLiteral("Birth Date"), txtBirth);
+    pair(1, 0, QStringLiteral("Civil Status"), txtCivil);
+    pair(1, 2, QStringLiteral("Gender"), txtGender);
+    pair(2, 0, QStringLiteral("Philhealth Membership"), txtPhilhealth, 3);
+    pair(3, 0, QStringLiteral("Account"), txtAccountName, 3);
+    pair(4, 0, QStringLiteral("Hs No./ St."), txtHouse, 3);
+    pair(5, 0, QStringLiteral("Brgy."), txtBarangay);
+    pair(5, 2, QStringLiteral("Province/Town"), txtTown);
     // The option buttons the search ticks; the boxes beside them say the same.
     static const char* const civil[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
     for (int i = 0; i < 6; ++i) {

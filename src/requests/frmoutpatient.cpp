@@ -339,7 +339,8 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     ui::setTabOrder({txtDoctorID, cmdDoctor, txtFileNumber, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, txtORNo,
                      txtReason, txtSurgical, txtDiagnosis, txtRemarks, grdTable, chkStat, chkERPatient, chkHoliday,
                      chkPortable, cmdSave, cmdPrint, cmdClose});
-    resize(1180, 860);
+    // Whole on a 1366x768 screen, below the desktop's panel and the title bar.
+    resize(1180, 690);
 }
 
 frmOutPatient::~frmOutPatient() = default;

@@ -5,6 +5,7 @@
 #include "platform/ui/screens.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/frminpatient.h"
+#include "requests/frmoutpatient.h"
 #include "requests/inpatient.h"
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientscreens.h"
@@ -572,6 +573,32 @@ TEST_F(InPatientForm, ADoctorsFeeAndASupplyAreChargedOnTheExamsSlip)
     EXPECT_EQ(lines[2].text("ItemID"), "100101");
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ? AND DoctorID = 'DR006'", {slip}),
               1);
+}
+
+// Both entry forms open whole on a 1366x768 screen: the desktop's panel and
+// the window's title bar take about 70 pixels of its height, and the form
+// shrinks no further than its controls allow.
+TEST_F(InPatientForm, TheEntryFormsFitALaptopScreen)
+{
+    const QSize room(1366, 768 - 70);
+    std::vector<std::unique_ptr<QWidget>> forms;
+    forms.push_back(std::make_unique<frmInPatient>());
+    forms.push_back(std::make_unique<frmOutPatient>());
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        f->show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(f->minimumSizeHint().height(), room.height());
+        EXPECT_LE(f->minimumSizeHint().width(), room.width());
+        EXPECT_LE(f->height(), room.height());
+        EXPECT_LE(f->width(), room.width());
+        // Its buttons stay inside what is seen.
+        for (const char* name : {"cmdSave", "cmdPrint", "cmdClose"}) {
+            auto* b = child<QPushButton>(f.get(), name);
+            EXPECT_LE(b->mapTo(f.get(), QPoint(0, b->height())).y(), room.height()) << name;
+        }
+        f->hide();
+    }
 }
 
 } // namespace
