@@ -17,6 +17,7 @@
 #include "suite/agent.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "support/administrator.h"
 #include "support/fixture.h"
 #include <QAbstractButton>
 #include <QAction>
@@ -810,14 +811,16 @@ TEST_F(Shell, TheSlipNumberDialogRefusesABlankOrUsedNumberAndKeepsASavedOne)
     // Where saves need the administrator, the approver holds the number.
     s.gLoginID = true;
     ui_->clear();
-    ui_->onModal("frmAdminPassword", logInAs("ctscan", "demo"));
+    givenAdministrator(db(), "E1004");
+    ui_->onModal("frmAdminPassword", logInAs("drreyes", "demo"));
     ui_->onModal("frmChargeSlip", [&](QWidget* form) {
         child<QLineEdit>(form, "txtNewCSlip")->setText("702");
         click(child<QPushButton>(form, "cmdSave"));
         return static_cast<QDialog*>(form)->result();
     });
     ui::openScreen(QStringLiteral("frmChargeSlip"));
-    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1003"), "C702X");
+    EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1004"), "C702X");
+    EXPECT_EQ(ui_->messages(), QStringList{"New chargeslip number is saved."});
     s.gLoginID = false;
 }
 
