@@ -59,6 +59,7 @@ const Shape& shapeOf(BusinessAction action)
         {"PRINT RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
         {"Update Results RESULT; HOSPNUM:", {kRequestIdNum, "Result: "}, 3, ""},
         {"Verified Results RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
+        {"SAVE/EDIT ACCESS SETTING; CODE:", {}, 1, ""},
     };
     const int i = static_cast<int>(action);
     if (i < 0 || i >= kBusinessActionCount)

@@ -54,8 +54,9 @@ enum class BusinessAction {
     PrintResult,              // h a
     UpdateResultsResult,      // h a m (apostrophes in m become backquotes)
     VerifiedResultsResult,    // h a
+    SaveAccessSetting,        // c     (the rights catalogue: the item's code)
 };
-inline constexpr int kBusinessActionCount = 36;
+inline constexpr int kBusinessActionCount = 37;
 
 // Whose code a record carries. Approver: the employee who confirmed the
 // administrator prompt when the section's log-in confirmation is on, the

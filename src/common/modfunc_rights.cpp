@@ -2,8 +2,10 @@
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
+#include "server/users.h"
 #include "suite/currentuser.h"
 #include <QSet>
+#include <algorithm>
 
 namespace talvir::ModFunc {
 
@@ -250,7 +252,9 @@ bool UserHasRight(const QString& employeeCode, const QString& rightCode)
         const QStringList parts = text.split(u'|');
         if (parts.size() == 1)
             return false;
-        return parts.contains(rightCode);
+        // Codes compare as numbers, as every other reader of rights compares them.
+        return std::any_of(parts.begin(), parts.end(),
+                           [&](const QString& part) { return server::sameRightCode(part, rightCode); });
     } catch (...) {
         return false;
     }

@@ -98,6 +98,11 @@ void setPassword(db::Database& d, const QString& employeeId, const QString& pass
     d.exec(QLatin1String(kUpdatePassword), {h.hash, h.salt, h.iterations, employeeId});
 }
 
+bool holdsRightLetter(const QString& rightLetters, QChar letter)
+{
+    return letter.isLetter() && rightLetters.contains(letter, Qt::CaseInsensitive);
+}
+
 std::optional<db::Row> authenticate(db::Database& d, const QString& loginName, const QString& password)
 {
     const db::Result r = d.query(QLatin1String(kSelectAccount), {loginName.trimmed()});

@@ -35,6 +35,13 @@ struct Account {
     bool canChangeSettings = false;
 };
 
+// The suite's administrator right among an account's right letters. It is
+// the account's own: no feature right of RADIOLOGY..tbDuvidAdovRights stands
+// for it.
+inline constexpr char16_t kAdministratorLetter = u'A';
+// True when the account's right letters hold the letter (in either case).
+bool holdsRightLetter(const QString& rightLetters, QChar letter);
+
 void createAccount(db::Database& d, const Account& a, const QString& password, int iterations);
 // The same with a hash computed beforehand (the demo users').
 void createAccount(db::Database& d, const Account& a, const PasswordHash& hash);

@@ -3,8 +3,19 @@
 #include "server/accounts.h"
 #include "server/searchtext.h"
 #include "server/users.h"
+#include <algorithm>
 
 namespace talvir::server {
+
+bool sameRightCode(const QString& a, const QString& b)
+{
+    bool aNumeric = false, bNumeric = false;
+    const qint64 x = a.trimmed().toLongLong(&aNumeric);
+    const qint64 y = b.trimmed().toLongLong(&bNumeric);
+    if (aNumeric || bNumeric)
+        return aNumeric && bNumeric && x == y;
+    return a.trimmed() == b.trimmed();
+}
 
 using db::Database;
 using db::DbError;
@@ -22,20 +33,10 @@ QString fullName(const db::Row& r)
 }
 
 // True when one "|"-separated element of the rights text is the code.
-// Rights are compared as numbers, as the main window reads them: "|06"
-// holds right 6.
 bool holdsRight(const QString& rightsText, const QString& code)
 {
-    bool codeNumeric = false;
-    const int wanted = code.trimmed().toInt(&codeNumeric);
     const QStringList elements = rightsText.split(u'|');
-    for (const QString& e : elements) {
-        bool numeric = false;
-        const int held = e.trimmed().toInt(&numeric);
-        if (codeNumeric ? (numeric && held == wanted) : e.trimmed() == code)
-            return true;
-    }
-    return false;
+    return std::any_of(elements.begin(), elements.end(), [&](const QString& e) { return sameRightCode(e, code); });
 }
 
 // --- Verifier check --------------------------------------------------------
@@ -176,8 +177,11 @@ Result saveUserRights(Database& d, const ProcArgs& a)
 
 const char* kSearchAccess = "SELECT ItemID, Description, Status FROM RADIOLOGY..tbDuvidAdovSettings"
                             " WHERE Description LIKE ? ESCAPE '!' OR CAST(ItemID AS TEXT) = ? ORDER BY ItemID";
-const char* kAddAccess = "INSERT INTO RADIOLOGY..tbDuvidAdovSettings (ItemID, Description, Status) VALUES (?, ?, ?)";
-const char* kEditAccess = "UPDATE RADIOLOGY..tbDuvidAdovSettings SET Description = ?, Status = ? WHERE ItemID = ?";
+const char* kAddAccess =
+    "INSERT INTO RADIOLOGY..tbDuvidAdovSettings (ItemID, Description, Status, UpdatedBy, UpdatedDate)"
+    " VALUES (?, ?, ?, ?, ?)";
+const char* kEditAccess = "UPDATE RADIOLOGY..tbDuvidAdovSettings SET Description = ?, Status = ?, UpdatedBy = ?,"
+                          " UpdatedDate = ? WHERE ItemID = ?";
 const char* kLastAccessCode = "SELECT COALESCE(MAX(ItemID), 0) FROM RADIOLOGY..tbDuvidAdovSettings";
 
 // The items whose description holds the text, or whose code it is.
@@ -188,29 +192,34 @@ Result searchProgramAccess(Database& d, const ProcArgs& a)
     return d.query(QString::fromLatin1(kSearchAccess), {contains, text});
 }
 
-// mode ("A" new, "B" edit), code, description, status ("A" or "I").
+// mode ("A" new, "B" edit), code, description, status ("A" or "I"), user:
+// the item's code (ItemID), the new one for an addition.
 Result saveProgramSettings(Database& d, const ProcArgs& a)
 {
     const QString mode = a.text(0).trimmed();
     const QString status = a.text(3).trimmed();
+    const QString user = a.text(4).trimmed();
     if (status != QLatin1String("A") && status != QLatin1String("I"))
         throw DbError(QStringLiteral("The status of an access setting is A or I."));
+    if (user.isEmpty())
+        throw DbError(QStringLiteral("An access setting is saved by a user: none was given."));
+    const QDateTime now = d.serverNow();
     db::Transaction tx(d);
+    qint64 code = 0;
     if (mode == QLatin1String("A")) {
-        const qint64 code = d.nextNumber(QStringLiteral("RADIOLOGY.tbDuvidAdovSettings.ItemID"), [](Database& db) {
-            return db.scalar(QString::fromLatin1(kLastAccessCode)).toLongLong();
-        });
-        d.exec(QString::fromLatin1(kAddAccess), {code, a.text(2), status});
+        code = d.nextNumber(QStringLiteral("RADIOLOGY.tbDuvidAdovSettings.ItemID"),
+                            [](Database& db) { return db.scalar(QString::fromLatin1(kLastAccessCode)).toLongLong(); });
+        d.exec(QString::fromLatin1(kAddAccess), {code, a.text(2), status, user, now});
     } else if (mode == QLatin1String("B")) {
         bool numeric = false;
-        const qint64 code = a.text(1).trimmed().toLongLong(&numeric);
-        if (!numeric || d.exec(QString::fromLatin1(kEditAccess), {a.text(2), status, code}) == 0)
+        code = a.text(1).trimmed().toLongLong(&numeric);
+        if (!numeric || d.exec(QString::fromLatin1(kEditAccess), {a.text(2), status, user, now, code}) == 0)
             throw DbError(QStringLiteral("There is no access setting with the code %1.").arg(a.text(1).trimmed()));
     } else {
         throw DbError(QStringLiteral("RADIOLOGY..spRadio_SaveProgramSettings: unknown mode '%1'").arg(mode));
     }
     tx.commit();
-    return {};
+    return Result::make({QStringLiteral("ItemID")}, {{code}});
 }
 
 // --- Fingerprints ----------------------------------------------------------

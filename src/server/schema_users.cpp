@@ -27,6 +27,13 @@ void radiologyUsers(Database& d)
     d.createIndex("RADIOLOGY..tbRadiology_UserLogin", "ix_UserLogin_EmployeeDate", "EmployeeID, LoginDate");
 }
 
+void radiologyUsersV2(Database& d)
+{
+    // Who saved each access setting last, and when.
+    d.ddl("ALTER TABLE RADIOLOGY..tbDuvidAdovSettings ADD COLUMN UpdatedBy CITEXT");
+    d.ddl("ALTER TABLE RADIOLOGY..tbDuvidAdovSettings ADD COLUMN UpdatedDate DATETIME");
+}
+
 void patientDataUsers(Database& d)
 {
     // The hospital's shared password, kept only as a salted key-derivation hash.
@@ -46,6 +53,7 @@ void passwordUsers(Database& d)
 void registerUsersSchema()
 {
     Migrations::add({"RADIOLOGY", 8, "rights catalogue, sections, fingerprints, user-log index", radiologyUsers});
+    Migrations::add({"RADIOLOGY", 19, "who saved each access setting", radiologyUsersV2});
     Migrations::add({"PATIENT_DATA", 3, "hospital password hash", patientDataUsers});
     Migrations::add({"PASSWORD", 2, "employees' positions", passwordUsers});
 }

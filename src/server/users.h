@@ -17,6 +17,10 @@ void registerUsersProcedures();
 // password and enrolled fingers.
 void createUsersDemo(db::Database& d, int passwordIterations);
 
+// True when two codes of a rights list name the same right: numbers compare
+// as numbers ("06" and " 6" are right 6), other codes as trimmed text.
+bool sameRightCode(const QString& a, const QString& b);
+
 // Sets the hospital's shared password, kept only as a salted hash. Throws
 // db::DbError when the hospital row is missing.
 void setHospitalPassword(db::Database& d, const QString& password, int iterations);

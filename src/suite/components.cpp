@@ -44,11 +44,18 @@ bool clsPatientSearch::InitConnection(db::Database* c, const QString&)
     return c != nullptr;
 }
 
+bool clsPasswordDialog::asksForAdministrator() const
+{
+    bool numeric = false;
+    const int right = employeerightcode.trimmed().toInt(&numeric);
+    return PasswordDeptCode == QLatin1String("00") && PasswordRightCode == QLatin1String("1") && numeric &&
+           right == kAdministratorConfirmation;
+}
+
 std::optional<QString> clsPasswordDialog::check(db::Database& d, const QString& loginName,
                                                 const QString& password) const
 {
-    const QString right = employeerightcode.trimmed();
-    if (loginName.trimmed().isEmpty() || right.isEmpty())
+    if (loginName.trimmed().isEmpty() || !asksForAdministrator())
         return std::nullopt;
     const auto account = server::authenticate(d, loginName, password);
     if (!account) {
@@ -56,18 +63,11 @@ std::optional<QString> clsPasswordDialog::check(db::Database& d, const QString& 
         return std::nullopt;
     }
     loginThrottle().succeeded();
-    if (PasswordDeptCode != QLatin1String("00") || PasswordRightCode != QLatin1String("1"))
+    // The account's own administrator right decides, never a feature right:
+    // feature right 30 is "Request Status", which clerks hold.
+    if (!server::holdsRightLetter(account->text(QStringLiteral("RightLetters")), server::kAdministratorLetter))
         return std::nullopt;
-    const QString employee = account->text(QStringLiteral("EmployeeID"));
-    const db::Result rights = d.query(
-        QStringLiteral("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employee});
-    if (rights.empty())
-        return std::nullopt;
-    const QStringList elements = rights.first().text(QStringLiteral("EmployeeRights")).split(u'|');
-    for (const QString& element : elements)
-        if (element.trimmed() == right)
-            return employee;
-    return std::nullopt;
+    return account->text(QStringLiteral("EmployeeID"));
 }
 
 void clsPasswordDialog::ShowMain()

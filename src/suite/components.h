@@ -156,9 +156,11 @@ class ICDCodeSearch : public Component {
 //   no other department scope, so any other code refuses.
 // - PasswordRightCode: "1" is the confirmation by the user's own password;
 //   any other level refuses.
-// - employeerightcode: a right code that must be one of the elements of the
-//   user's rights text in RADIOLOGY..tbDuvidAdovRights ("|4|30"), compared
-//   as written ("030" is not "30").
+// - employeerightcode: 30 (read as a number) asks for an administrator: the
+//   account must hold the suite's administrator right, the letter "A" of
+//   its log-in account. The feature rights of RADIOLOGY..tbDuvidAdovRights
+//   are not read: their code 30 is "Request Status", a clerk's right. Any
+//   other code refuses.
 // The dialog itself never says which part failed.
 class clsPasswordDialog : public Component {
   public:
@@ -176,6 +178,12 @@ class clsPasswordDialog : public Component {
     // The check behind ShowMain: the confirming user's employee code when
     // the log-in name, the password and the rights satisfy the codes set.
     std::optional<QString> check(db::Database& d, const QString& loginName, const QString& password) const;
+
+    // The employee right code of the administrator's confirmation.
+    static constexpr int kAdministratorConfirmation = 30;
+
+  private:
+    bool asksForAdministrator() const;
 };
 
 class clsPatientSearch : public Component {

@@ -48,7 +48,7 @@ void clsCurrentUser::CloseConnection()
 
 bool clsCurrentUser::HAVE_RIGHTS(const QString& letter) const
 {
-    return !letter.isEmpty() && rightLetters_.contains(letter, Qt::CaseInsensitive);
+    return letter.size() == 1 && server::holdsRightLetter(rightLetters_, letter.front());
 }
 
 QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& password)

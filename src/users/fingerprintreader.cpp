@@ -7,7 +7,8 @@
 namespace talvir::users {
 
 namespace {
-// "simulated", "none", or empty: simulated for the demo department only.
+// "none" switches the demo department's simulated reader off; nothing
+// switches it on elsewhere.
 const settings::Setting<QString> kReaderKind{{"RIS", "FingerprintReader"}, "Kind"};
 } // namespace
 
@@ -15,16 +16,16 @@ devices::FingerprintReader& workstationFingerprintReader()
 {
     if (devices::fingerprintReaderInstalled())
         return devices::fingerprintReader();
-    const QString kind = kReaderKind.get().trimmed().toLower();
-    bool simulated = kind == QLatin1String("simulated");
-    if (kind.isEmpty()) {
-        try {
-            simulated = server::isDemoDatabase(userDb());
-        } catch (...) {
-            simulated = false;
-        }
+    // The simulated reader takes any employee's finger from the keyboard, so
+    // it proves nobody's identity: only the demo department, as its own
+    // database says, gets it. A workstation setting cannot choose it.
+    bool demo = false;
+    try {
+        demo = server::isDemoDatabase(userDb());
+    } catch (...) {
+        demo = false;
     }
-    if (simulated)
+    if (demo && kReaderKind.get().trimmed().toLower() != QLatin1String("none"))
         devices::setFingerprintReader(std::make_unique<devices::SimulatedFingerprintReader>());
     return devices::fingerprintReader();
 }

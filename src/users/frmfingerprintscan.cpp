@@ -199,10 +199,9 @@ void frmFingerPrintScan::VerifyFingerPrint(const QByteArray& live)
 
 void frmFingerPrintScan::txtUserID_Enter()
 {
-    // Any Enter in the code box withdraws the logged-in user's verify right
-    // until the rights are applied again. The hospital password is not
-    // taken here: Esc is the way out without a verifier.
-    session().gRightVerifyResult = false;
+    // Enter only confirms the code: the finger decides. The hospital password
+    // is not taken here (Esc is the way out without a verifier), and the
+    // logged-in user's verify right is not touched.
     lblEvents->setText(QStringLiteral("Scan your finger to verify the result."));
 }
 

@@ -19,6 +19,10 @@
 
 namespace talvir {
 
+namespace {
+const QString kNewCode = QStringLiteral("(NEW)");
+} // namespace
+
 frmProgSettings::frmProgSettings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProgSettings"));
@@ -179,13 +183,15 @@ void frmProgSettings::cmdAdd_Click()
     cmdEdit->setEnabled(false);
     cmdAdd->setEnabled(false);
     cmdSave->setEnabled(true);
-    txtCode->setText(QStringLiteral("(NEW)"));
+    txtCode->setText(kNewCode);
+    adding_ = true;
     txtDescription->setFocus();
 }
 
 void frmProgSettings::cmdEdit_Click()
 {
     users::logPhrase(QStringLiteral("Click Edit; "));
+    adding_ = false;
     fmeProperties->setEnabled(true);
     cmdSave->setEnabled(true);
     cmdEdit->setEnabled(false);
@@ -197,9 +203,20 @@ void frmProgSettings::cmdSave_Click()
 {
     if (!ui::checkTypedText(this))
         return;
+    const users::CatalogueSave save = users::catalogueSaveOf(txtCode->text());
+    // A new item gets its code from the database: a number typed over
+    // "(NEW)" would quietly turn the addition into an edit of that item.
+    if (adding_ && save.mode == QLatin1String("B")) {
+        ui::MsgBox(QStringLiteral("A new access setting gets its code when it is saved: the code stays (NEW). "
+                                  "To change the setting with the code %1, pick it and use Edit.")
+                       .arg(save.code.trimmed()),
+                   ui::Buttons::OK, ui::Icon::Information);
+        txtCode->setText(kNewCode);
+        txtDescription->setFocus();
+        return;
+    }
     try {
         // An edit must name an item that exists; a typed code that does not is said plainly.
-        const users::CatalogueSave save = users::catalogueSaveOf(txtCode->text());
         if (save.mode == QLatin1String("B") && !users::catalogueItemExists(save.code)) {
             ui::MsgBox(QStringLiteral("There is no access setting with the code %1.").arg(save.code.trimmed()),
                        ui::Buttons::OK, ui::Icon::Information);
@@ -208,13 +225,16 @@ void frmProgSettings::cmdSave_Click()
         }
         if (session().gLoginID && !ModFunc::AskAdministratorPassword())
             return;
-        users::saveCatalogueItem(txtCode->text(), txtDescription->text(), chkStatus->isChecked());
+        users::saveCatalogueItem(save, txtDescription->text(), chkStatus->isChecked());
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The access setting could not be saved."), e);
         return;
     }
-    ui::MsgBox(QStringLiteral("Record Successfully Added"), ui::Buttons::OK, ui::Icon::Information);
+    const bool added = save.mode == QLatin1String("A");
+    ui::MsgBox(added ? QStringLiteral("Record Successfully Added") : QStringLiteral("Record Successfully Updated"),
+               ui::Buttons::OK, ui::Icon::Information);
     users::logPhrase(QStringLiteral("Click Save; "));
+    adding_ = false;
     SearchAccess();
     browsing();
 }

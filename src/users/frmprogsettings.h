@@ -37,6 +37,9 @@ class frmProgSettings : public QDialog {
     void cmdClose_Click();
     void browsing();
 
+    // Between Add and the next save or Edit: the save adds, whatever the code box holds.
+    bool adding_ = false;
+
     QFrame* Shape2;
     QLabel* Label6;
     QTableWidget* grdAccess;

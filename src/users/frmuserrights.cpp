@@ -5,6 +5,7 @@
 #include "platform/ui/formopeners.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "server/users.h"
 #include "users/formparts.h"
 #include "users/frmprogsettings.h"
 #include "users/frmregfingerprint.h"
@@ -50,7 +51,7 @@ void tickCodes(QListWidget* list, const QStringList& codes)
 {
     for (const QString& code : codes) {
         for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->data(kCodeRole).toString() == code) {
+            if (server::sameRightCode(list->item(i)->data(kCodeRole).toString(), code)) {
                 list->item(i)->setCheckState(Qt::Checked);
                 break;
             }

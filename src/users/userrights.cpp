@@ -109,11 +109,17 @@ bool catalogueItemExists(const QString& code)
     return numeric && userDb().scalar(QString::fromLatin1(kCatalogueItem), {id}).toInt() > 0;
 }
 
-void saveCatalogueItem(const QString& codeBox, const QString& description, bool active)
+QString saveCatalogueItem(const CatalogueSave& save, const QString& description, bool active)
 {
-    const CatalogueSave save = catalogueSaveOf(codeBox);
-    userDb().call(QStringLiteral("RADIOLOGY..spRadio_SaveProgramSettings"),
-                  {save.mode, save.code, description, active ? QStringLiteral("A") : QStringLiteral("I")});
+    db::Database& d = userDb();
+    db::Transaction tx(d);
+    const db::Result r = d.call(QStringLiteral("RADIOLOGY..spRadio_SaveProgramSettings"),
+                                {save.mode, save.code, description, active ? QStringLiteral("A") : QStringLiteral("I"),
+                                 businessLogUser(LogUser::Approver)});
+    const QString code = r.empty() ? save.code.trimmed() : r.first().text(QStringLiteral("ItemID"));
+    writeBusinessLog(d, BusinessAction::SaveAccessSetting, LogUser::Approver, {code});
+    tx.commit();
+    return code;
 }
 
 } // namespace talvir::users

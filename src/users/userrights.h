@@ -69,7 +69,11 @@ CatalogueSave catalogueSaveOf(const QString& codeBox);
 // True when an item has the code (trimmed).
 bool catalogueItemExists(const QString& code);
 
-// Adds or edits an item. Editing a code that does not exist throws.
-void saveCatalogueItem(const QString& codeBox, const QString& description, bool active);
+// Adds (mode "A") or edits (mode "B") an item, with the user who saved it
+// (the approver while the section's log-in confirmation is on) and its
+// business action record, in one transaction. Answers the item's code, the
+// new one for an addition. Editing a code that does not exist throws,
+// saving nothing.
+QString saveCatalogueItem(const CatalogueSave& save, const QString& description, bool active);
 
 } // namespace talvir::users

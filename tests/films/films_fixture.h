@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "suite/components.h"
+#include "support/administrator.h"
 #include "support/fixture.h"
 #include <QDialog>
 
@@ -37,8 +38,8 @@ class FilmsFixture : public DbFixture {
             "INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum) VALUES ('XR', 'H0001', 'X-0042')");
         db().exec("INSERT INTO RADIOLOGY..tbRadTech (RadTechID, LastName, FirstName, RevenueID) VALUES ('RT01', "
                   "'LIM', 'ROSA', 'XR')");
-        // The chief confirms saves while the section asks for it.
-        db().exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES ('E2002', '|30')");
+        // The chief, an administrator, confirms saves while the section asks for it.
+        givenAdministrator(db(), "E2002");
         ui_->clear();
     }
 

@@ -7,6 +7,8 @@
 #include "platform/db/database.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "suite/loginthrottle.h"
+#include "support/administrator.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QDialog>
@@ -124,22 +126,51 @@ TEST_F(Admin, TheCodeSearchFindsADoctorByCodeOrThroughThePickList)
     EXPECT_EQ(search.DoctorRecord.ResultCode, "DR006");
 }
 
-TEST_F(Admin, AValidAdministratorBecomesTheApprover)
+TEST_F(Admin, OnlyAnAccountWithTheAdministratorRightApproves)
 {
-    QString title;
-    ui_->onModal("frmAdminPassword", [&](QWidget* form) {
-        title = form->windowTitle();
-        return logInAs("xray", "demo")(form);
-    });
-    EXPECT_TRUE(ModFunc::AskAdministratorPassword());
-    EXPECT_EQ(session().gApproverCode, "E1002");
-    EXPECT_EQ(title, "Administrator Rights Only");
-    EXPECT_TRUE(ui_->messages().isEmpty());
+    // The clerk and the CT technologist hold feature right 30 ("Request
+    // Status"); only the administrator's own right "A" confirms.
+    givenAdministrator(db(), "E1005"); // the sonologist becomes a second administrator
+    db().exec("DELETE FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1005'");
+    struct Case {
+        const char* login;
+        const char* approver; // empty: refused
+    };
+    const Case cases[] = {
+        {"admin", "E1001"}, {"xray", ""}, {"ctscan", ""}, {"drreyes", ""}, {"sono", "E1005"}, {"cashier", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login);
+        suite::loginThrottle().succeeded();
+        session().gApproverCode = "E9999";
+        ui_->clear();
+        QString title;
+        ui_->onModal("frmAdminPassword", [&](QWidget* form) {
+            title = form->windowTitle();
+            return logInAs(c.login, "demo")(form);
+        });
+        const bool approved = ModFunc::AskAdministratorPassword();
+        EXPECT_EQ(title, "Administrator Rights Only");
+        EXPECT_EQ(approved, *c.approver != 0);
+        EXPECT_EQ(session().gApproverCode, *c.approver ? c.approver : "E9999");
+        EXPECT_EQ(ui_->messages(), *c.approver ? QStringList{} : QStringList{"Access denied!"});
+    }
+}
 
-    // A second administrator replaces the first.
-    ui_->onModal("frmAdminPassword", logInAs("ctscan", "demo"));
-    EXPECT_TRUE(ModFunc::AskAdministratorPassword());
-    EXPECT_EQ(session().gApproverCode, "E1003");
+TEST_F(Admin, TheAdministratorsConfirmationIsCodeThirtyReadAsANumber)
+{
+    auto& dialog = *session().gPasswordDialog;
+    const auto d = db::Database::open(suite::connectionConfig());
+    dialog.PasswordDeptCode = "00";
+    dialog.PasswordRightCode = "1";
+    for (const auto& [code, accepted] : {std::pair{"30", true}, std::pair{" 030", true}, std::pair{"3", false},
+                                         std::pair{"4", false}, std::pair{"", false}}) {
+        dialog.employeerightcode = code;
+        EXPECT_EQ(dialog.check(*d, "admin", "demo").has_value(), accepted) << code;
+    }
+    dialog.employeerightcode = "30";
+    dialog.PasswordDeptCode = "11";
+    EXPECT_FALSE(dialog.check(*d, "admin", "demo"));
 }
 
 TEST_F(Admin, ARefusedPromptSaysAccessDeniedOnlyAndKeepsTheApprover)
@@ -150,10 +181,9 @@ TEST_F(Admin, ARefusedPromptSaysAccessDeniedOnlyAndKeepsTheApprover)
         const char* rightLeftBefore; // a code another caller left on the component
     };
     const Case cases[] = {
-        {"wrong password", logInAs("xray", "nope"), ""},
+        {"wrong password", logInAs("admin", "nope"), ""},
         {"unknown user", logInAs("nobody", "demo"), ""},
-        {"no right 30", logInAs("drreyes", "demo"), "4"}, // drreyes holds right 4
-        {"no rights row", logInAs("admin", "demo"), ""},
+        {"a holder of feature right 30", logInAs("xray", "demo"), "4"},
         {"cancelled",
          [](QWidget* form) {
              click(child<QPushButton>(form, "cmdCancel"));
@@ -161,10 +191,10 @@ TEST_F(Admin, ARefusedPromptSaysAccessDeniedOnlyAndKeepsTheApprover)
          },
          ""},
     };
-    db().exec("DELETE FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1001'");
     session().gApproverCode = "E1003";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        suite::loginThrottle().succeeded();
         ui_->clear();
         session().gPasswordDialog->employeerightcode = c.rightLeftBefore;
         ui_->onModal("frmAdminPassword", c.answer);
@@ -329,20 +359,21 @@ TEST_F(Admin, WithLoginIdOnTheApproverIsLoggedAndARefusalWritesNothing)
         return result(form);
     });
 
-    ui_->onModal("frmAdminPassword", logInAs("xray", "wrong"));
+    givenAdministrator(db(), "E1004");
+    ui_->onModal("frmAdminPassword", logInAs("drreyes", "wrong"));
     frmDefaultRadio::display();
     EXPECT_EQ(ui_->messages(), QStringList{"Access denied!"});
     EXPECT_EQ(closedWith, 0); // still open after the refusal
     EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "CRUZ", "JOSE", "LIM"}));
     EXPECT_TRUE(updateLog().empty());
 
-    ui_->onModal("frmAdminPassword", logInAs("xray", "demo"));
+    ui_->onModal("frmAdminPassword", logInAs("drreyes", "demo"));
     frmDefaultRadio::display();
     EXPECT_EQ(closedWith, int(QDialog::Accepted));
     EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "CRUZ", "JOSEPH", "LIM"}));
     const db::Result log = updateLog();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log.first().text("UserID"), "E1002");
+    EXPECT_EQ(log.first().text("UserID"), "E1004");
 }
 
 TEST_F(Admin, TheEditorNeedsASectionAndGivesAnEmptyTableItsRow)

@@ -4,6 +4,7 @@
 #include "lookups/storedprocs.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "support/administrator.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -252,13 +253,14 @@ TEST_F(Tag, WithLoginIdOnAnAdministratorMustApprove)
         child<QCheckBox>(form, "chkRadiologist")->setChecked(true);
         typeInto(child<QLineEdit>(form, "txtEmployeeCode"), "E1006");
         ui_->clear();
-        ui_->onModal("frmAdminPassword", logInAs("xray", "wrong"));
+        givenAdministrator(db(), "E1004");
+        ui_->onModal("frmAdminPassword", logInAs("drreyes", "wrong"));
         click(child<QPushButton>(form, "cmdTagRad"));
         EXPECT_EQ(ui_->messages(), QStringList{"Access denied!"});
         EXPECT_EQ(doctor("DR004"), (QStringList{"", ""}));
 
         ui_->clear();
-        ui_->onModal("frmAdminPassword", logInAs("xray", "demo"));
+        ui_->onModal("frmAdminPassword", logInAs("drreyes", "demo"));
         click(child<QPushButton>(form, "cmdTagRad"));
         EXPECT_EQ(ui_->messages(), QStringList{kSaved});
         return result(form);
@@ -266,7 +268,7 @@ TEST_F(Tag, WithLoginIdOnAnAdministratorMustApprove)
     frmRadiologist::display();
     EXPECT_EQ(doctor("DR004"), (QStringList{"E1006", "Y"}));
     // The log names the approver, not the logged-in user.
-    EXPECT_EQ(db().scalar("SELECT UserID FROM BUILD_FILE..tbLogUserUpdate").toString(), "E1002");
+    EXPECT_EQ(db().scalar("SELECT UserID FROM BUILD_FILE..tbLogUserUpdate").toString(), "E1004");
 }
 
 TEST_F(Tag, TheTagIsReadAndStoredByTheCodeWithoutTrailingBlanks)

@@ -4,6 +4,7 @@
 #include "results/frminterpretbuild.h"
 #include "results/interpretationrules.h"
 #include "results_fixture.h"
+#include "support/administrator.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,11 +230,12 @@ TEST_F(Interpretations, WithLoginIdOnMasterDataChangesNeedTheApprover)
         click(child<QPushButton>(form, "cmdEdit"));
         child<QLineEdit>(form, "txtExamID")->setText("XR003");
         child<QLineEdit>(form, "txtExamName")->setText("SKULL APL");
-        ui_->onModal("frmAdminPassword", logInAs("xray", "wrong"));
+        givenAdministrator(db(), "E1004");
+        ui_->onModal("frmAdminPassword", logInAs("drreyes", "wrong"));
         click(child<QPushButton>(form, "cmdSaveExam"));
         EXPECT_EQ(ui_->messages().last(), "Access denied!");
         EXPECT_EQ(linkCount("XR003", "1"), 0);
-        ui_->onModal("frmAdminPassword", logInAs("xray", "demo"));
+        ui_->onModal("frmAdminPassword", logInAs("drreyes", "demo"));
         click(child<QPushButton>(form, "cmdSaveExam"));
         EXPECT_EQ(linkCount("XR003", "1"), 1);
         click(child<QPushButton>(form, "cmdSave"));
@@ -241,7 +243,7 @@ TEST_F(Interpretations, WithLoginIdOnMasterDataChangesNeedTheApprover)
     });
     frmInterpretBuild::display();
     EXPECT_EQ(updateLog(),
-              (QStringList{"E1002|XRAY|SAVE INTERPRETATION EXAM LINK", "E1002|XRAY|SAVE EDITED INTERPRETATION"}));
+              (QStringList{"E1004|XRAY|SAVE INTERPRETATION EXAM LINK", "E1004|XRAY|SAVE EDITED INTERPRETATION"}));
 }
 
 TEST_F(Interpretations, TheTemplateMapSwitchesAFormTypeForADoctor)

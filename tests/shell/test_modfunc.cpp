@@ -84,7 +84,7 @@ TEST_F(Session_, DefaultModalityTicksOnlyTheCurrentSection)
     EXPECT_EQ(value("MI"), "0");
 }
 
-TEST_F(Session_, UserHasRightNeedsABarAndExactElements)
+TEST_F(Session_, UserHasRightNeedsABarAndComparesCodesAsNumbers)
 {
     givenEmployee("E1", "u", "pw", {11});
     logIn("u");
@@ -92,7 +92,8 @@ TEST_F(Session_, UserHasRightNeedsABarAndExactElements)
         const char* text;
         bool has6;
     };
-    for (const C c : {C{"6", false}, C{"|6", true}, C{"6|", true}, C{"| 6", false}, C{"", false}}) {
+    for (const C c : {C{"6", false}, C{"|6", true}, C{"6|", true}, C{"| 6", true}, C{"|06", true}, C{"|16|60", false},
+                      C{"", false}}) {
         db().exec("DELETE FROM RADIOLOGY..tbradiouserrights");
         db().exec("INSERT INTO RADIOLOGY..tbradiouserrights (EmployeeID, EmployeeRights) VALUES ('E1', ?)", {c.text});
         EXPECT_EQ(ModFunc::UserHasRight("E1", "6"), c.has6) << c.text;

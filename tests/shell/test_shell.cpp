@@ -17,6 +17,7 @@
 #include "suite/agent.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include "support/administrator.h"
 #include "support/fixture.h"
 #include <QAbstractButton>
 #include <QAction>

@@ -1,5 +1,7 @@
 #include "platform/devices/simulatedfingerprint.h"
+#include "platform/settings/settings.h"
 #include "suite/loginthrottle.h"
+#include "users/fingerprintreader.h"
 #include "users/frmdeletepassword.h"
 #include "users/frmfingerprintscan.h"
 #include "users/frmpassentry.h"
@@ -221,7 +223,7 @@ TEST_F(FingerprintScan, WithoutAReaderTheDialogSaysSo)
     EXPECT_TRUE(o.status.contains("No fingerprint reader is installed on this workstation.")) << o.status.toStdString();
 }
 
-TEST_F(FingerprintScan, EnterInTheCodeBoxWithdrawsTheVerifyRightAndTakesNoPassword)
+TEST_F(FingerprintScan, EnterInTheCodeBoxKeepsTheVerifyRightAndTakesNoPassword)
 {
     session().gRightVerifyResult = true;
     bool closed = true;
@@ -233,10 +235,67 @@ TEST_F(FingerprintScan, EnterInTheCodeBoxWithdrawsTheVerifyRightAndTakesNoPasswo
         return 0;
     });
     frmFingerPrintScan::instance().showDialog();
-    EXPECT_FALSE(session().gRightVerifyResult);
+    EXPECT_TRUE(session().gRightVerifyResult) << "the logged-in user's own right is not the typed code's business";
     EXPECT_FALSE(closed);
     EXPECT_FALSE(frmFingerPrintScan::instance().OkFingerPrint);
     EXPECT_TRUE(ui_->messages().isEmpty());
+}
+
+// --- The workstation's reader ---------------------------------------------
+
+// Which reader the fingerprint screens get: the database decides, never the
+// workstation's setting.
+class WorkstationReader : public DbFixture {
+  protected:
+    void TearDown() override
+    {
+        devices::setFingerprintReader(nullptr);
+        DbFixture::TearDown();
+    }
+    // The verification dialog as the user meets it: its simulation panel, if
+    // any, and its status line.
+    std::pair<QWidget*, QString> openScan()
+    {
+        devices::setFingerprintReader(nullptr); // chosen anew, as at start-up
+        std::pair<QWidget*, QString> seen{nullptr, QString()};
+        ui_->onModal("frmFingerPrintScan", [&](QWidget* form) {
+            if (auto* panel = form->findChild<QWidget*>("fraSimulatedReader"))
+                seen.first = panel;
+            seen.second = child<QLabel>(form, "lblEvents")->text();
+            if (seen.first) {
+                auto* caption = seen.first->findChild<QLabel*>("lblSimulatedReader");
+                seen.second = caption ? caption->text() : QString();
+            }
+            return 0;
+        });
+        frmFingerPrintScan::instance().showDialog();
+        return seen;
+    }
+    static void setKind(const QString& kind) { settings::SaveSetting("RIS", "FingerprintReader", "Kind", kind); }
+};
+
+TEST_F(WorkstationReader, ADepartmentOtherThanTheDemoGetsNoSimulatedReaderWhateverTheSetting)
+{
+    givenEmployee("E1", "doctor", "secret", {11}, "|6");
+    ASSERT_TRUE(logIn("doctor", "secret"));
+    for (const char* kind : {"", "simulated", "SIMULATED", "none"}) {
+        setKind(kind);
+        const auto [panel, status] = openScan();
+        EXPECT_EQ(panel, nullptr) << kind;
+        EXPECT_TRUE(status.startsWith("Device disconnected.")) << kind << ": " << status.toStdString();
+        EXPECT_EQ(users::workstationFingerprintReader().deviceCount(), 0) << kind;
+    }
+}
+
+TEST_F(WorkstationReader, TheDemoDepartmentGetsTheSimulatedReaderAndItsPanelSaysSo)
+{
+    loadDemo();
+    ASSERT_TRUE(logIn("drreyes", "demo"));
+    const auto [panel, caption] = openScan();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(caption.contains("demo department only")) << caption.toStdString();
+    setKind("none");
+    EXPECT_EQ(openScan().first, nullptr);
 }
 
 // --- Fingerprint enrolment -------------------------------------------------

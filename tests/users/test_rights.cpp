@@ -2,6 +2,7 @@
 #include "platform/ui/formopeners.h"
 #include "shell/frmmain.h"
 #include "suite/currentuser.h"
+#include "support/administrator.h"
 #include "users/frmprogsettings.h"
 #include "users/frmuserrights.h"
 #include "users/userrights.h"
@@ -179,17 +180,18 @@ TEST_F(RightsEditor, RightCodesOfAnyLengthAreStoredWhole)
 TEST_F(RightsEditor, WithLogInConfirmationTheApproverIsRecordedOrNothingIsSaved)
 {
     session().gLoginID = true;
-    ui_->onModal("frmAdminPassword", logInAs("xray", "wrong"));
+    givenAdministrator(db(), "E1004");
+    ui_->onModal("frmAdminPassword", logInAs("drreyes", "wrong"));
     withEditor([&](QWidget* form) {
         searchFor(form, "E1007");
         tick(form, "lstRights", "24", true);
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(static_cast<QDialog*>(form)->result(), 0);
-        ui_->onModal("frmAdminPassword", logInAs("xray", "demo"));
+        ui_->onModal("frmAdminPassword", logInAs("drreyes", "demo"));
         click(child<QPushButton>(form, "cmdSave"));
     });
     EXPECT_TRUE(storedRights("E1007").contains("24")) << ui_->messages().join(" | ").toStdString();
-    EXPECT_EQ(updateLog(), QStringList{"E1002 XRAY SAVE/EDIT USER RIGHTS; EMPLOYEEID:E1007"});
+    EXPECT_EQ(updateLog(), QStringList{"E1004 XRAY SAVE/EDIT USER RIGHTS; EMPLOYEEID:E1007"});
 }
 
 TEST_F(RightsEditor, FunctionKeysOpenTheOtherScreensInsteadOfTheEditor)
@@ -225,13 +227,23 @@ TEST_F(RightsEditor, FunctionKeysOpenTheOtherScreensInsteadOfTheEditor)
 
 TEST_F(RightsEditor, OnlyAnAdministratorWhoMayChangeSettingsGetsIn)
 {
-    users::showUserRights(nullptr);
-    EXPECT_EQ(ui_->modalCount("frmUserRights"), 1);
-    ui_->clear();
-    ASSERT_TRUE(logIn("drreyes", "demo"));
-    users::showUserRights(nullptr);
-    EXPECT_EQ(ui_->modalCount("frmUserRights"), 0);
-    EXPECT_EQ(ui_->messages(), QStringList{"Access Denied!"});
+    struct Case {
+        bool mayChangeSettings;
+        const char* rightLetters;
+        bool opens;
+    };
+    // The clerk's account, given each pair of the two conditions.
+    for (const Case c : {Case{true, "A", true}, Case{true, "sa", true}, Case{true, "S", false}, Case{true, "", false},
+                         Case{false, "A", false}}) {
+        SCOPED_TRACE(c.rightLetters);
+        db().exec("UPDATE PASSWORD..tbEmployeeLogin SET CanChangeSettings = ?, RightLetters = ? WHERE EmployeeID = ?",
+                  {c.mayChangeSettings ? 1 : 0, c.rightLetters, "E1002"});
+        ASSERT_TRUE(logIn("xray", "demo"));
+        ui_->clear();
+        users::showUserRights(nullptr);
+        EXPECT_EQ(ui_->modalCount("frmUserRights"), c.opens ? 1 : 0);
+        EXPECT_EQ(ui_->messages(), c.opens ? QStringList{} : QStringList{"Access Denied!"});
+    }
 }
 
 // --- The rights catalogue ---------------------------------------------------
@@ -290,6 +302,49 @@ TEST_F(Catalogue, AddEditAndDeactivate)
     EXPECT_TRUE(active.contains("40"));
     EXPECT_FALSE(active.contains("6"));
     EXPECT_TRUE(actionLog().startsWith("Open Access Settings Form; Click Save; Click Edit; Click Save; Click Edit; "));
+}
+
+TEST_F(Catalogue, ANumberOverNewIsRefusedAndEverySaveCarriesItsUser)
+{
+    const auto item = [&](int code) {
+        const db::Result r = db().query(
+            "SELECT Description, Status, UpdatedBy FROM RADIOLOGY..tbDuvidAdovSettings WHERE ItemID = ?", {code});
+        return r.empty() ? QStringList{} : QStringList{r.first().text("Description"), r.first().text("UpdatedBy")};
+    };
+    const QStringList sixBefore = item(6);
+    ui_->onModal("frmProgSettings", [&](QWidget* form) {
+        auto* code = child<QLineEdit>(form, "txtCode");
+        click(child<QPushButton>(form, "cmdAdd"));
+        typeInto(code, "6");
+        typeInto(child<QLineEdit>(form, "txtDescription"), "Print Worklist");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().size(), 1);
+        EXPECT_TRUE(ui_->messages().value(0).startsWith("A new access setting gets its code when it is saved"));
+        EXPECT_EQ(code->text(), "(NEW)");
+        EXPECT_EQ(item(6), sixBefore) << "the item with that code is untouched";
+
+        ui_->clear();
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages(), QStringList{"Record Successfully Added"});
+
+        // An edit says so, and is confirmed by the approver while the section asks for one.
+        givenAdministrator(db(), "E1004");
+        session().gLoginID = true;
+        ui_->onModal("frmAdminPassword", logInAs("drreyes", "demo"));
+        ui_->clear();
+        child<QTableWidget>(form, "grdAccess")->setCurrentCell(5, 1);
+        click(child<QPushButton>(form, "cmdEdit"));
+        typeInto(child<QLineEdit>(form, "txtDescription"), "Verify Results (old)");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages(), QStringList{"Record Successfully Updated"});
+        session().gLoginID = false;
+        return 0;
+    });
+    frmProgSettings::display();
+    EXPECT_EQ(item(40), (QStringList{"Print Worklist", "E1001"}));
+    EXPECT_EQ(item(6), (QStringList{"Verify Results (old)", "E1004"}));
+    EXPECT_EQ(updateLog(), (QStringList{"E1001 XRAY SAVE/EDIT ACCESS SETTING; CODE:40",
+                                        "E1004 XRAY SAVE/EDIT ACCESS SETTING; CODE:6"}));
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST(Scramble, EdgeCases)
 
 // --- The business action log ----------------------------------------------
 
-TEST(BusinessLog, TheThirtySixTextsAreExactlyAsTheLogKeepsThem)
+TEST(BusinessLog, EveryTextIsExactlyAsTheLogKeepsIt)
 {
     using A = BusinessAction;
     struct Case {
@@ -130,6 +130,7 @@ TEST(BusinessLog, TheThirtySixTextsAreExactlyAsTheLogKeepsThem)
          {"H1", "O1", "patient's left ovary"},
          "Update Results RESULT; HOSPNUM:H1; IDNUM:O1Result: patient`s left ovary"},
         {A::VerifiedResultsResult, {"H1", "O1"}, "Verified Results RESULT; HOSPNUM:H1; IDNUM:O1"},
+        {A::SaveAccessSetting, {"40"}, "SAVE/EDIT ACCESS SETTING; CODE:40"},
     };
     ASSERT_EQ(std::size(cases), size_t(kBusinessActionCount));
     std::set<QString> phrases;
@@ -193,6 +194,23 @@ TEST_F(Throttle, AThrottledVerifierIsNotCheckedEvenWithTheRightPassword)
     Clock::fix(Clock::now().addSecs(throttled.waitSeconds));
     EXPECT_EQ(users::checkVerifierPassword("E1004", "demo").outcome, users::VerifierCheck::Accepted);
     EXPECT_EQ(suite::loginThrottle().failures(), 0);
+}
+
+TEST_F(Throttle, TheWaitOutlivesARestartOfTheProgram)
+{
+    const QDateTime start = Clock::now();
+    for (int i = 0; i < 4; ++i)
+        suite::loginThrottle().failed(start);
+    // A new run of the program starts with a throttle of its own.
+    const suite::LoginThrottle afterRestart;
+    EXPECT_EQ(afterRestart.failures(), 4);
+    EXPECT_EQ(afterRestart.waitSeconds(start), suite::LoginThrottle::delayAfter(4));
+    EXPECT_EQ(afterRestart.waitSeconds(start.addSecs(suite::LoginThrottle::delayAfter(4))), 0);
+    // A stored end far ahead (the clock set back) waits no longer than the longest wait.
+    EXPECT_EQ(afterRestart.waitSeconds(start.addSecs(-3600)), suite::LoginThrottle::delayAfter(99));
+    suite::loginThrottle().succeeded();
+    EXPECT_EQ(suite::LoginThrottle().failures(), 0);
+    EXPECT_EQ(suite::LoginThrottle().waitSeconds(start), 0);
 }
 
 TEST_F(Throttle, TheHospitalPasswordIsThrottled)

@@ -59,7 +59,8 @@ class SimulationPanel final : public QFrame {
     {
         setObjectName(QStringLiteral("fraSimulatedReader"));
         setFrameShape(QFrame::StyledPanel);
-        auto* caption = new QLabel(QStringLiteral("Simulated reader: finger of"), this);
+        auto* caption = new QLabel(QStringLiteral("Simulated reader, demo department only: finger of"), this);
+        caption->setObjectName(QStringLiteral("lblSimulatedReader"));
         auto* person = new QLineEdit(this);
         person->setObjectName(QStringLiteral("txtSimPerson"));
         person->setMinimumWidth(80);
@@ -94,7 +95,8 @@ class SimulationPanel final : public QFrame {
 
 QString SimulatedFingerprintReader::description() const
 {
-    return QStringLiteral("Simulated fingerprint reader: no device is attached; fingers are placed on screen.");
+    return QStringLiteral("Simulated fingerprint reader of the demo department: no device is attached; fingers are "
+                          "placed on screen, so a scan proves nobody's identity.");
 }
 
 QByteArray SimulatedFingerprintReader::templateOf(const QString& person, const QString& finger)
