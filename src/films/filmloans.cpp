@@ -153,12 +153,6 @@ std::vector<bool> marksAfterClick(std::vector<bool> marks, int row)
     return marks;
 }
 
-QString loanText(const QString& typed)
-{
-    QString text = typed;
-    return text.replace(u'\'', u'`');
-}
-
 QString loanTimeText(const QDateTime& at)
 {
     return at.isValid() ? QLocale::c().toString(at, QStringLiteral("MM/dd/yyyy hh:mm AP")) : QString();

@@ -88,9 +88,4 @@ QString fileNumCaption(const QString& sectionCode);
 // unmarked; an unmarked one becomes the only marked row.
 std::vector<bool> marksAfterClick(std::vector<bool> marks, int row);
 
-// A name or location as the loan stores it: an apostrophe becomes a
-// backquote, as every loan written before this system has it, so that
-// searches and reports find old and new loans alike.
-QString loanText(const QString& typed);
-
 } // namespace talvir::films

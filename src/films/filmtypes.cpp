@@ -94,6 +94,7 @@ QString addFilmType(db::Database& d, const QString& sectionCode, const QString& 
     } while (!d.query(QString(kExists).arg(table), {code}).empty());
     d.exec(QString(kInsert).arg(table),
            {code, description.trimmed(), active ? QStringLiteral("1") : QStringLiteral("0")});
+    writeBusinessLog(d, BusinessAction::SaveFilm, LogUser::Approver);
     t.commit();
     return code;
 }

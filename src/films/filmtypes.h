@@ -32,7 +32,8 @@ QString proposeFilmTypeCode(db::Database& d, const QString& sectionCode);
 bool filmTypeExists(db::Database& d, const QString& sectionCode, const QString& code);
 
 // Stores a new film type under the next code of the section's counter (past
-// any code already taken) and answers that code. The description is stored
+// any code already taken) and answers that code, with the update log ("SAVE
+// FILM", the acting user), in one transaction. The description is stored
 // trimmed.
 QString addFilmType(db::Database& d, const QString& sectionCode, const QString& description, bool active);
 

@@ -354,8 +354,8 @@ void frmBorrow::cmdSave_Click()
         films::LoanEntry loan;
         loan.returning = returning_;
         loan.requestNum = keys.requestNum;
-        loan.name = films::loanText(returning_ ? txtReturnedBy->text() : txtBorrowedBy->text());
-        loan.location = returning_ ? QString() : films::loanText(txtLocation->text());
+        loan.name = returning_ ? txtReturnedBy->text() : txtBorrowedBy->text();
+        loan.location = returning_ ? QString() : txtLocation->text();
         loan.code = (returning_ ? txtReturnedByCode : txtBorrowerCode)->text().trimmed();
         loan.byFolder = byFolder;
         loan.folder = keys.folder;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvir {
 
@@ -116,8 +117,8 @@ void frmFilms::cmdSave_Click()
 
 void frmFilms::cmdClose_Click()
 {
-    // Cancel closes as the window's close box does: the closing keeps what
-    // was typed, and at the site QUOLT insists on a film size first.
+    // Cancel closes as the window's close box does: what was typed is
+    // dropped, and at the site QUOLT a film size is insisted on first.
     done(Rejected);
 }
 
@@ -138,11 +139,17 @@ void frmFilms::closeEvent(QCloseEvent* event)
 void frmFilms::done(int result)
 {
     refused_ = true;
-    if (session().gSiteCode == QLatin1String("QUOLT") && positiveCounts() == 0) {
+    // At the site QUOLT no closing hands back counts without a film size:
+    // OK hands back the grid, any other closing the counts it was given.
+    const bool positive = result == Accepted ? positiveCounts() > 0
+                                             : std::any_of(films_.begin(), films_.end(), [](qint16 n) { return n > 0; });
+    if (session().gSiteCode == QLatin1String("QUOLT") && !positive) {
         ui::MsgBox(kEnterFilmSizes, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
-    if (!copyCounts())
+    // Only OK hands the grid back; any other closing leaves the counts as
+    // the dialog was given them.
+    if (result == Accepted && !copyCounts())
         return;
     refused_ = false;
     QDialog::done(result);

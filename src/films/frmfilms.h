@@ -54,7 +54,8 @@ class frmFilms : public QDialog {
     void setFilm8(int v) { setFilm(8, clamp(v)); }
 
     // Lays the grid out with the counts as they stand and shows the dialog
-    // modally; the counts are handed back however it closes.
+    // modally; OK hands the grid's counts back, Cancel and the close box
+    // leave the counts as they were.
     int showDialog(QWidget* owner = nullptr);
 
   protected:

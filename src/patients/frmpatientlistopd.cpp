@@ -25,9 +25,7 @@ using patients::twips;
 
 QString cleanedSearchText(const QString& text)
 {
-    QString t = text;
-    t.replace(u'\'', u'`');
-    return t.trimmed();
+    return text.trimmed();
 }
 
 frmPatientListOPD& frmPatientListOPD::instance()

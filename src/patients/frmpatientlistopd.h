@@ -56,8 +56,8 @@ class frmPatientListOPD : public QDialog {
     QPushButton* cmdRegister;
 };
 
-// Cleans a typed search text for the list: apostrophes become backquotes,
-// as names were stored, and the outer blanks go.
+// Cleans a typed search text for the list: the outer blanks go; an
+// apostrophe stays one, as names are stored.
 QString cleanedSearchText(const QString& text);
 
 } // namespace talvir

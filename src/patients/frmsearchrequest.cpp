@@ -54,8 +54,8 @@ frmSearchRequest::frmSearchRequest(QWidget* parent) : QDialog(parent)
     cmbSearch->addItems({QStringLiteral("Last Name"), QStringLiteral("Slip #")});
     txtSearch = ui::make<QLineEdit>(this, "txtSearch");
     txtSearch->installEventFilter(this);
-    // Capitals, and a backquote for an apostrophe, as the names were stored.
-    ModFunc::InstallKeyFilter(txtSearch, [](int key) { return key == '\'' ? int('`') : ModFunc::UpperKeyAscii(key); });
+    // Capitals; an apostrophe stays one, as names are stored.
+    ModFunc::InstallKeyFilter(txtSearch, [](int key) { return ModFunc::UpperKeyAscii(key); });
     cmdSearch = ui::make<QPushButton>(this, "cmdSearch", "&Find");
     cmdSearch->setAutoDefault(false);
 

@@ -19,6 +19,8 @@ const char* kCashBasis = "Radiology..Radio_CheckAllowCashBasis";
 bool clsPatientInfo::Search(const QString& hospNum)
 {
     const db::Result r = userDb().call(QLatin1String(kPatientInfo), {hospNum});
+    // Nothing of a patient found before may stand for the one not found.
+    *this = clsPatientInfo();
     if (r.empty())
         return false;
     const db::Row& row = r.first();
@@ -65,6 +67,8 @@ db::Result clsAssessInfo::PatientList(int patientType, int searchMode, const QSt
 bool clsAssessInfo::PatientInformationFound(int patientType, int searchMode, const QString& searchText)
 {
     const db::Result r = PatientList(patientType, searchMode, searchText);
+    // Nothing of a patient found before may stand for the one not found.
+    *this = clsAssessInfo();
     if (r.size() != 1)
         return false;
     const db::Row& row = r.first();
@@ -177,6 +181,8 @@ bool findPatient(db::Database& d, int kind, const QString& revenueId, const QStr
     Q_UNUSED(revenueId);
     const bool admission = kind == suite::clsRadioSearch::kInpatient;
     const QString number = text.trimmed();
+    // Nothing of a patient found before may stand for the one not found.
+    record = {};
     if (number.isEmpty())
         return false;
     const QLatin1String query(admission ? kInpatientRecord : kOutpatientRecord);
@@ -240,6 +246,7 @@ bool findFileNum(db::Database& d, const QString& revenueId, const QString& fileN
                        " LEFT JOIN RADIOLOGY..tbRadioFileNoSetup s ON s.RevenueID = fn.RevenueID"
                        " WHERE fn.RevenueID = ? AND fn.FileNum = ?"),
         {revenueId.trimmed(), fileNum.trimmed()});
+    record = {};
     if (r.empty())
         return false;
     const db::Row& row = r.first();

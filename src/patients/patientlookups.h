@@ -15,8 +15,8 @@ struct RadioFileNumRecord;
 namespace talvir {
 
 // One patient's record and the patient's film-folder (file) numbers in every
-// section, by hospital number. A search that finds nobody keeps what the
-// instance held before; Town and Province read in capitals.
+// section, by hospital number. A search that finds nobody leaves every value
+// empty; Town and Province read in capitals.
 class clsPatientInfo {
   public:
     bool Search(const QString& hospNum);
@@ -59,7 +59,7 @@ class clsAssessInfo {
     // The list's rows (a page at most); empty when nothing matches.
     db::Result PatientList(int patientType, int searchMode, const QString& searchText);
     // True when exactly one patient matches; the members then describe it
-    // and keep their values otherwise.
+    // and are empty otherwise.
     bool PatientInformationFound(int patientType, int searchMode, const QString& searchText);
     QString Idnumber, Hospnumber, FirstName, LastName, MiddleName, ZipCode, Barangay, Sex, BirthDate, CivilStatus, Age,
         ReqDocID, ReqDocName;
@@ -88,14 +88,14 @@ QString displayName(const QString& last, const QString& first, const QString& mi
 // The patient searches of the patient-search component: a kind (204
 // out-patient visits, 205 admissions, 206 the section's file numbers), the
 // section's revenue id, and a text tried as a number. The record is filled
-// when exactly one visit or file number matches.
+// when a visit or file number matches, and emptied when none does.
 bool findPatient(db::Database& d, int kind, const QString& revenueId, const QString& text,
                  suite::RadioPatientRecord& record);
 bool findFileNum(db::Database& d, const QString& revenueId, const QString& fileNum, suite::RadioFileNumRecord& record);
 
 // The registered-patient list of a kind: its captions and its statement
 // for the list's choices (current registrations only, search by last name
-// (0) or number (1), the text cleaned of apostrophes and outer blanks).
+// (0) or number (1), the text without its outer blanks).
 struct RegisteredList {
     QString caption, currentCaption;
 };

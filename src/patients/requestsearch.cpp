@@ -69,8 +69,11 @@ bool clsRequestSearch::run(const Variant& v, const QString& criteria)
         picker.setCriteria(criteria);
         picker.setQuery({cancelMode_ ? QLatin1String(kSearchCancel) : QLatin1String(v.pickerProcedure), revenueId_});
         picker.showPicker();
-        if (!picker.Valid())
+        if (!picker.Valid()) {
+            // Nothing of the requests found before may stand for these.
+            take({});
             return false;
+        }
         rows = userDb().call(procedure, {QLatin1String(v.secondMode), revenueId_, picker.ResultCode()});
     }
     take(rows);
@@ -84,6 +87,14 @@ void clsRequestSearch::take(const db::Result& rows)
     s.gCurrentRequestNum = joined.requestNums;
     s.gCurrentExamId = joined.examIds;
     s.gCurrentExamName = joined.exams;
+    refNum_.clear();
+    hospNum_.clear();
+    idNum_.clear();
+    sectionId_.clear();
+    doctorId_.clear();
+    status_.clear();
+    transDate_.clear();
+    transTime_.clear();
     // The first row that carries a request number gives the single values.
     for (const db::Row& r : rows) {
         if (r.text(QStringLiteral("RequestNum")).isEmpty())

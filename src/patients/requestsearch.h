@@ -19,8 +19,8 @@ class clsRequestSearch {
     void setCancelMode(bool cancelMode) { cancelMode_ = cancelMode; }
 
     // True when requests were found or picked. A search that finds nothing
-    // and whose picker is closed answers false and leaves every value as it
-    // was, the program-wide ones included.
+    // and whose picker is closed answers false and empties every value, the
+    // program-wide ones included.
     bool Validate(const QString& criteria);
     bool ValidateORNum(const QString& criteria);
     bool ValidateFileNum(const QString& criteria);

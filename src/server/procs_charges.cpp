@@ -103,6 +103,9 @@ QVariant filmOf(const QString& text)
         return QVariant();
     bool ok = false;
     const int n = t.toInt(&ok);
+    // Films are counted from 0 up.
+    if (ok && n < 0)
+        throw db::DbError(QStringLiteral("A film count must be a whole number from 0 up; %1 was given.").arg(t));
     return ok ? QVariant(n) : QVariant();
 }
 

@@ -72,6 +72,15 @@ constexpr int kReturnedDaysListed = 30;
 // A search lists at most this many loans, newest first.
 constexpr int kSearchRows = 1000;
 
+// Loans written before names were stored as typed hold a backquote in place
+// of each apostrophe: they are shown, and found, as typed.
+QVariant asTyped(const QVariant& stored)
+{
+    if (stored.isNull())
+        return stored;
+    return stored.toString().replace(u'`', u'\'');
+}
+
 QString patientName(Database& d, const QString& hospNum)
 {
     db::Result r = d.query(kSelectPatient, {hospNum});
@@ -145,7 +154,8 @@ Result examsPerFolder(Database& d, const ProcArgs& a)
         const QString number = exam.text(QStringLiteral("RequestNum"));
         const db::Result out = d.query(kSelectOut, {revenueId, number});
         const QString films =
-            out.empty() ? QString() : QStringLiteral("Lent to ") + out.first().text(QStringLiteral("BorrowedBy"));
+            out.empty() ? QString()
+                        : QStringLiteral("Lent to ") + asTyped(out.first().value(QStringLiteral("BorrowedBy"))).toString();
         rows.push_back({number, exam.value(QStringLiteral("ItemID")), exam.value(QStringLiteral("Exam")),
                         exam.value(QStringLiteral("RequestDate")), films,
                         marked.contains(number.toUpper()) ? QStringLiteral("Y") : QString()});
@@ -162,7 +172,7 @@ Result loadBorrowedFilm(Database& d, const ProcArgs& a)
         return Result::make(columns, {});
     return Result::make(
         columns, {{loan->value(QStringLiteral("LoanID")), loan->value(QStringLiteral("RequestNum")),
-                   loan->value(QStringLiteral("BorrowedBy")), loan->value(QStringLiteral("Location")),
+                   asTyped(loan->value(QStringLiteral("BorrowedBy"))), asTyped(loan->value(QStringLiteral("Location"))),
                    loan->value(QStringLiteral("BorrowedDate")), loan->flag(QStringLiteral("ByFolder")) ? 1 : 0}});
 }
 
@@ -194,7 +204,7 @@ void borrow(Database& d, const ProcArgs& a)
         const db::Result out = d.query(kSelectOut, {revenueId, item});
         if (!out.empty())
             throw LoanRefusal(QStringLiteral("The films of request %1 are already lent to %2.")
-                                  .arg(item, out.first().text(QStringLiteral("BorrowedBy"))));
+                                  .arg(item, asTyped(out.first().value(QStringLiteral("BorrowedBy"))).toString()));
     }
 
     const qint64 loanId = d.nextNumber(QStringLiteral("RADIOLOGY.tbRadioBorrowedFilms.LoanID"), [](Database& db) {
@@ -262,9 +272,9 @@ Result statusResult(Database& d, const std::vector<db::Result>& parts)
                                            l.text(QStringLiteral("UserFirstName"));
             rows.push_back({l.value(QStringLiteral("RequestNum")), l.value(QStringLiteral("HospNum")),
                             l.value(QStringLiteral("PatientName")), l.value(QStringLiteral("Code")),
-                            l.value(QStringLiteral("Exam")), l.value(QStringLiteral("BorrowedBy")),
-                            l.value(QStringLiteral("BorrowedDate")), l.value(QStringLiteral("Location")),
-                            l.value(QStringLiteral("ReturnedBy")), l.value(QStringLiteral("ReturnedDate")),
+                            l.value(QStringLiteral("Exam")), asTyped(l.value(QStringLiteral("BorrowedBy"))),
+                            l.value(QStringLiteral("BorrowedDate")), asTyped(l.value(QStringLiteral("Location"))),
+                            asTyped(l.value(QStringLiteral("ReturnedBy"))), l.value(QStringLiteral("ReturnedDate")),
                             user.isEmpty() ? l.value(QStringLiteral("BorrowUser")) : QVariant(user), due,
                             l.value(QStringLiteral("FileNum"))});
         }
@@ -284,10 +294,16 @@ Result borrowedFilmStatus(Database& d, const ProcArgs& a)
     const QString criteria = a.text(2).trimmed();
     const QString limit = QStringLiteral(" LIMIT %1").arg(kSearchRows);
     auto byName = [&](const char* column) {
-        const db::StartsWith starts(criteria);
+        const QString condition = db::StartsWith::condition(QLatin1String(column));
+        QVariantList args = QVariantList{revenueId} + db::StartsWith(criteria).args();
+        if (!criteria.contains(u'\''))
+            return d.query(QString(kStatusColumns) + QString(kStatusBorrower).arg(condition) + limit, args);
+        // A name typed with an apostrophe finds the loans written before as
+        // well, which hold a backquote in its place.
+        args += db::StartsWith(QString(criteria).replace(u'\'', u'`')).args();
         return d.query(QString(kStatusColumns) +
-                           QString(kStatusBorrower).arg(db::StartsWith::condition(QLatin1String(column))) + limit,
-                       QVariantList{revenueId} + starts.args());
+                           QString(kStatusBorrower).arg(QStringLiteral("(%1 OR %1)").arg(condition)) + limit,
+                       args);
     };
     auto ofRequest = [&] { return d.query(QString(kStatusColumns) + kStatusOfRequest + limit, {revenueId, criteria}); };
 

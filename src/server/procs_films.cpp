@@ -50,7 +50,9 @@ QString numbered(const char* name, int i)
     return QLatin1String(name) + QString::number(i);
 }
 
-// A count as the film procedures receive it (" 2", "-1", empty for 0).
+// A count as the film procedures receive it (" 2", empty for 0). Films are
+// counted from 0 up: a negative count would take films off the request and
+// the stock card that were never used, and is refused.
 int countOf(const ProcArgs& a, int index)
 {
     const QString text = a.text(index).trimmed();
@@ -58,9 +60,9 @@ int countOf(const ProcArgs& a, int index)
         return 0;
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (!ok || n < -32768 || n > 32767)
-        throw Failure(
-            QStringLiteral("A film count must be a whole number that fits a count; %1 was given.").arg(a.text(index)));
+    if (!ok || n < 0 || n > 32767)
+        throw Failure(QStringLiteral("A film count must be a whole number from 0 to 32767; %1 was given.")
+                          .arg(a.text(index)));
     return n;
 }
 

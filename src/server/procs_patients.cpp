@@ -391,14 +391,19 @@ Result patientList(Database& d, const ProcArgs& a)
     return Result::make(rows.columns(), out);
 }
 
-// Admission number: the cash-basis flags of every section. An admission
-// without flags of its own answers empty flags; an unknown number no row.
+// Admission or visit number: the cash-basis flags of every section. An
+// admission without flags of its own answers empty flags; an out-patient
+// visit has no account to keep closed and answers every flag true; an
+// unknown number no row.
 Result allowCashBasis(Database& d, const ProcArgs& a)
 {
+    const QString id = a.text(0).trimmed();
     return d.query(QStringLiteral("SELECT p.IdNum, x.OkeyXRay, x.OkeyCT, x.OkeyUltra, x.OkeyMRI, x.OkeyMammo, x.OkeyOB,"
                                   " x.OkeyNu FROM PATIENT_DATA..tbPatient p"
-                                  " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum WHERE p.IdNum = ?"),
-                   {a.text(0).trimmed()});
+                                  " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum WHERE p.IdNum = ?"
+                                  " UNION ALL SELECT o.IdNum, 1, 1, 1, 1, 1, 1, 1 FROM PATIENT_DATA..tbOutPatient o"
+                                  " WHERE o.IdNum = ?"),
+                   {id, id});
 }
 
 // Section revenue id, patient type ("I" in-patients, any other out-patients

@@ -185,6 +185,7 @@ void frmUserLogs::display(QWidget* parent)
 void frmUserLogs::Form_Load()
 {
     auto& s = session();
+    openedIn_.emplace();
     ModFunc::ApplyColorScheme(this, {Shape2}, {lblLogout});
     if (s.gUnifiedSections) {
         try {
@@ -362,6 +363,12 @@ void frmUserLogs::cmdClose_Click()
 {
     users::logPhrase(QStringLiteral(" Cancel;"));
     reject();
+}
+
+void frmUserLogs::done(int result)
+{
+    openedIn_.reset();
+    QDialog::done(result);
 }
 
 void frmUserLogs::keyPressEvent(QKeyEvent* e)

@@ -1,6 +1,8 @@
 #pragma once
+#include "lookups/sectionsetup.h"
 #include <QDialog>
 #include <array>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -25,6 +27,7 @@ class frmUserLogs : public QDialog {
     static void display(QWidget* parent = nullptr);
 
   protected:
+    void done(int result) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -61,6 +64,9 @@ class frmUserLogs : public QDialog {
     QPushButton* cmdClear;
     QPushButton* cmdPrint;
     QPushButton* cmdClose;
+    // The section the viewer was opened in: a section option switches the
+    // session for its searches, and the closing puts it back.
+    std::optional<SectionScope> openedIn_;
 };
 
 } // namespace talvir

@@ -21,6 +21,11 @@ TEST(StartsWith, BoundsHoldEveryTextThatStartsWithTheLetters)
         {"A@", "a@", "a[", "A@%"},                 // @ raised to A would fold down to a: skipped past the capitals
         {"50%_!", "50%_!", "50%_\"", "50!%!_!!%"}, // LIKE's own characters match themselves
         {"", "", "\xef\xbf\xbf", "%"},             // nothing typed: every text
+        // The highest character cannot be raised: the one before it is.
+        {"Ab\xf4\x8f\xbf\xbf", "ab\xf4\x8f\xbf\xbf", "ac", "Ab\xf4\x8f\xbf\xbf%"},
+        // A character past the first plane is raised whole, never half of it.
+        {"A\xf0\x9f\x98\x80", "a\xf0\x9f\x98\x80", "a\xf0\x9f\x98\x81", "A\xf0\x9f\x98\x80%"},
+        {"A\xef\xbf\xbf", "a\xef\xbf\xbf", "a\xf0\x90\x80\x80", "A\xef\xbf\xbf%"},
     };
     for (const auto& c : cases) {
         const db::StartsWith s(QString::fromUtf8(c.typed));
@@ -72,6 +77,15 @@ TEST_F(PrefixSearch, FindsTheNamesThatStartWithTheTypedLettersInAnyCase)
         EXPECT_EQ(got, want) << c.typed;
     }
     EXPECT_EQ(db().call("radiology..spRadio_SearchRadiologists", {"9", "rey"}).first().toInt("RecCount"), 5);
+}
+
+// A text ending in the last character of the first plane is still a prefix.
+TEST_F(PrefixSearch, ATextEndingInTheHighestCharactersIsStillAPrefix)
+{
+    const QString last(QChar(0xFFFF));
+    givenDoctors({"REY" + last + "ES", "REY", "REZ"});
+    EXPECT_EQ(found("rey" + last), QStringList{"REY" + last + "ES"});
+    EXPECT_EQ(found("REY" + last + "E"), QStringList{"REY" + last + "ES"});
 }
 
 } // namespace

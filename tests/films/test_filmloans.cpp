@@ -232,6 +232,44 @@ TEST_F(FilmLoans, TheStatusFormListsSearchesAndShowsALoansFolder)
     EXPECT_EQ(actionLog(), "Open Borrowed Films Status; Click View Folder; Close Folder; Exit Borrowed Films Status; ");
 }
 
+// Loans written before names were kept as typed hold backquotes for
+// apostrophes; new ones keep the apostrophes. Both read, and are found, as typed.
+TEST_F(FilmLoans, ApostrophesOfOldAndNewLoansReadAndAreFoundAsTyped)
+{
+    givenHospital("TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", "ANY");
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName) VALUES ('XR', 'X-RAY')");
+    Clock::fix(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    db().call("RADIOLOGY..spRadio_SaveBorrowedFilm1",
+              {"XR", "0", "1004", "DR. O`NEIL", "O`DONNELL WING", "E1001", "", "0", ""});
+    Clock::fix(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    films::LoanEntry lend{false, "1001", "DR. O'NEAL", "O'DONNELL WING", "", false, {}, "E1001"};
+    films::saveLoan(db(), "XR", lend, "A100");
+    EXPECT_EQ(db().scalar("SELECT BorrowedBy FROM RADIOLOGY..tbRadioBorrowedFilms WHERE RequestNum = '1001'"),
+              "DR. O'NEAL");
+
+    Clock::fix(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
+    EXPECT_EQ(status("2", "dr. o'ne"), QStringList({"1001 DR. O'NEAL 1", "1004 DR. O'NEIL 2"}));
+    EXPECT_EQ(status("1", "DR. O'NEI"), QStringList({"1004 DR. O'NEIL 2"}));
+    EXPECT_EQ(status("2", "DR. O`NEA"), QStringList()) << "a backquote typed is a backquote";
+    const auto old = films::loadOpenLoan(db(), "XR", "1004");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->borrowedBy, "DR. O'NEIL");
+    EXPECT_EQ(old->location, "O'DONNELL WING");
+
+    // The lending report shows the old loan as typed, under one heading with the new.
+    QString printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed = reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    frmBorrowReport borrow;
+    click(child<QRadioButton>(&borrow, "optSort_5")); // Location
+    EXPECT_EQ(borrow.sortCode(), "F");
+    click(child<QPushButton>(&borrow, "cmdView"));
+    EXPECT_TRUE(printed.contains("DR. O'NEIL")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u'`'));
+}
+
 TEST_F(FilmLoans, TheLendingReportsArrangeTheLoansByTheChosenKey)
 {
     givenHospital("TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", "ANY");

@@ -84,11 +84,24 @@ TEST_F(FilmRoom, FilmsUsedAreStoredPerRequestOfTheSectionOnly)
     EXPECT_THROW(films::saveFilmsUsed(db(), "2", "1003", counts({1}), std::nullopt), std::exception);
     EXPECT_THROW(films::saveFilmsUsed(db(), "2", "9999", counts({1}), std::nullopt), std::exception);
     EXPECT_TRUE(usedFilm("CT", "1003", 1).isNull());
-    // The procedure takes only counts that fit.
+    // The procedures take only counts that fit, and no count below 0.
     EXPECT_THROW(db().call("RADIOLOGY..spRadio_UpdateFilmsUsed",
                            {"2", "1001", " 40000", " 0", " 0", " 0", " 0", " 0", " 0", " 0"}),
                  std::exception);
+    EXPECT_THROW(db().call("RADIOLOGY..spRadio_UpdateFilmsUsed",
+                           {"2", "1001", " 0", "-1", " 0", " 0", " 0", " 0", " 0", " 0"}),
+                 std::exception);
+    EXPECT_THROW(db().call("RADIOLOGY..spRadio_UpdateFilmsWasted",
+                           {"2", "1001", "-2", " 0", " 0", " 0", " 0", " 0", " 0", " 0", "E1001"}),
+                 std::exception);
+    EXPECT_THROW(db().call("RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", {"2", "1001", "XR001", " 0", " 0", " 0", " 0",
+                                                                         " 0", " 0", " 0", "", "E1001", "", "", "",
+                                                                         "-1"}),
+                 std::exception);
     EXPECT_EQ(usedFilm("XR", "1001", 1).toInt(), 2);
+    EXPECT_EQ(usedFilm("XR", "1001", 2).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioRequestFilms WHERE RequestNum = '1001'").toInt(), 0)
+        << "no spoiled films written";
 }
 
 TEST_F(FilmRoom, StockPostingsKeepARunningTotalPerRequestAndFilm)

@@ -94,11 +94,14 @@ TEST_F(FilmTypes, TheMasterAddsAndUpdatesUnderTheApprover)
         return result(form);
     });
     frmBuildFilms::display();
-    const auto log = db().query("SELECT UserID, Section, Remarks FROM BUILD_FILE..tbLogUserUpdate");
-    ASSERT_EQ(log.size(), 1); // the update only
-    EXPECT_EQ(log.first().text("UserID"), "E2002");
-    EXPECT_EQ(log.first().text("Section"), "XRAY");
-    EXPECT_EQ(log.first().text("Remarks"), "SAVE FILM");
+    // The add and the update are each logged, under the approver.
+    const auto log = db().query("SELECT UserID, Section, Remarks FROM BUILD_FILE..tbLogUserUpdate ORDER BY LogID");
+    ASSERT_EQ(log.size(), 2);
+    for (const auto& line : log) {
+        EXPECT_EQ(line.text("UserID"), "E2002");
+        EXPECT_EQ(line.text("Section"), "XRAY");
+        EXPECT_EQ(line.text("Remarks"), "SAVE FILM");
+    }
     EXPECT_EQ(actionLog(), "Open Build Films; Open Build Films; Click Save; Exit Build Films; Exit Build Films; ");
 }
 

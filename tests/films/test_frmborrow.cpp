@@ -111,7 +111,7 @@ TEST_F(LendingForm, LendsToADoctorFoundByCodeAndTakesTheFolderBack)
         return result(form);
     });
     EXPECT_EQ(loan("BorrowedBy").toString(), "DR. REYES, JOSE");
-    EXPECT_EQ(loan("Location").toString(), "DR. O`NEIL`S CLINIC");
+    EXPECT_EQ(loan("Location").toString(), "DR. O'NEIL'S CLINIC"); // as typed
     EXPECT_EQ(loan("BorrowerCode").toString(), "DR001");
     EXPECT_EQ(loan("BorrowUser").toString(), "E1001");
     EXPECT_EQ(loan("ByFolder").toInt(), 0);
@@ -123,7 +123,7 @@ TEST_F(LendingForm, LendsToADoctorFoundByCodeAndTakesTheFolderBack)
         EXPECT_FALSE(child<QGroupBox>(form, "fraBorrow")->isEnabled());
         EXPECT_TRUE(child<QGroupBox>(form, "fraReturn")->isEnabled());
         EXPECT_EQ(text(form, "txtBorrowedBy"), "DR. REYES, JOSE");
-        EXPECT_EQ(text(form, "txtLocation"), "DR. O`NEIL`S CLINIC");
+        EXPECT_EQ(text(form, "txtLocation"), "DR. O'NEIL'S CLINIC");
         EXPECT_EQ(text(form, "txtBorrowedDate"), "03/10/2026");
         EXPECT_EQ(text(form, "txtReturnDate"), "03/12/2026");
         EXPECT_EQ(text(form, "txtReturnTime"), "08:30 AM");
@@ -231,7 +231,7 @@ TEST_F(LendingForm, TheUsersListGivesThePickedUsersName)
     EXPECT_FALSE(films::pickEmployeeName());
 }
 
-TEST(LoanRules, TheFormsCaptionsMarksAndStoredTexts)
+TEST(LoanRules, TheFormsCaptionsAndMarks)
 {
     const std::pair<const char*, const char*> captions[] = {
         {"XRAY", "XRay Num."},   {"CTSCAN", "CT Num."},  {"ULTRA", "Ultra Num."},     {"MRI", "MRI Num."},
@@ -245,8 +245,6 @@ TEST(LoanRules, TheFormsCaptionsMarksAndStoredTexts)
     EXPECT_EQ(films::marksAfterClick({false, false}, 0), (Marks{true, false}));
     EXPECT_EQ(films::marksAfterClick({true, false}, 5), (Marks{true, false}));
 
-    EXPECT_EQ(films::loanText("DR. O'NEIL"), "DR. O`NEIL");
-    EXPECT_EQ(films::loanText(" WARD 3 "), " WARD 3 ");
 }
 
 } // namespace

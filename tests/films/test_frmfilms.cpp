@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -70,32 +71,42 @@ TEST_F(RequestFilms, OkInsistsOnAPositiveCountAndHandsTheCountsBack)
     EXPECT_EQ(form_->property("Film5").toInt(), 3);
 }
 
-TEST_F(RequestFilms, CancelKeepsWhatWasTypedAndTheEighthSizeStaysBetweenShowings)
+TEST_F(RequestFilms, CancelDropsWhatWasTypedAndTheEighthSizeStaysBetweenShowings)
 {
+    // Cancel and the close box hand back the counts the dialog was given.
+    for (const auto& close : std::vector<std::function<void(QWidget*)>>{
+             [](QWidget* form) { click(child<QPushButton>(form, "cmdClose")); }, closeBox,
+             [](QWidget* form) { pressKey(child<QLineEdit>(form, "txtEntry"), Qt::Key_Escape); }}) {
+        ui_->onModal("frmFilms", [&](QWidget* form) {
+            EXPECT_EQ(cell(form, 2), "4");
+            typeCount(form, 5, "3"); // the 14x17 row
+            typeCount(form, 2, "1");
+            typeCount(form, 8, "6");
+            close(form);
+            return static_cast<QDialog*>(form)->result();
+        });
+        films::FilmCounts row{};
+        row[1] = 4;
+        EXPECT_EQ(films::askRequestFilms(row), row);
+        EXPECT_TRUE(ui_->messages().isEmpty());
+    }
+
+    // OK hands back the eighth count too, and the next showing shows it as
+    // it was left; the others are the new exam row's.
     ui_->onModal("frmFilms", [&](QWidget* form) {
-        EXPECT_EQ(cell(form, 2), "4");
-        typeCount(form, 5, "3"); // the 14x17 row
-        typeCount(form, 8, "6"); // SCF, which no request form keeps
-        click(child<QPushButton>(form, "cmdClose"));
+        typeCount(form, 5, "3");
+        typeCount(form, 8, "6"); // SCF, which no request form sets
+        click(child<QPushButton>(form, "cmdSave"));
         return static_cast<QDialog*>(form)->result();
     });
-    films::FilmCounts row{};
-    row[1] = 4;
-    films::FilmCounts back = films::askRequestFilms(row);
-    EXPECT_EQ(back[4], 3);
-    EXPECT_EQ(back[7], 6);
-    EXPECT_TRUE(ui_->messages().isEmpty());
-
-    // The next showing shows the eighth count as it was left; the others are
-    // the new exam row's.
+    EXPECT_EQ(films::askRequestFilms(films::FilmCounts{}), (films::FilmCounts{0, 0, 0, 0, 3, 0, 0, 6}));
     ui_->onModal("frmFilms", [&](QWidget* form) {
         EXPECT_EQ(cell(form, 8), "6");
         EXPECT_EQ(cell(form, 5), "0");
         closeBox(form);
         return static_cast<QDialog*>(form)->result();
     });
-    back = films::askRequestFilms(films::FilmCounts{});
-    EXPECT_EQ(back, (films::FilmCounts{0, 0, 0, 0, 0, 0, 0, 6}));
+    EXPECT_EQ(films::askRequestFilms(films::FilmCounts{}), (films::FilmCounts{0, 0, 0, 0, 0, 0, 0, 6}));
 }
 
 TEST_F(RequestFilms, AtQuoltNoWayOfClosingPassesWithoutAPositiveCount)
@@ -111,13 +122,25 @@ TEST_F(RequestFilms, AtQuoltNoWayOfClosingPassesWithoutAPositiveCount)
         pressKey(child<QLineEdit>(form, "txtEntry"), Qt::Key_Escape);
         EXPECT_EQ(dialog->result(), -1); // still open
         EXPECT_EQ(ui_->messages(), QStringList(3, "You have to enter the film sizes."));
+        // Cancel drops what was typed, so a typed size does not let it close.
         typeCount(form, 3, "1");
         click(child<QPushButton>(form, "cmdClose"));
+        EXPECT_EQ(dialog->result(), -1);
+        click(child<QPushButton>(form, "cmdSave"));
         return dialog->result();
     });
     const films::FilmCounts back = films::askRequestFilms(films::FilmCounts{});
     EXPECT_EQ(back[2], 1);
-    EXPECT_EQ(ui_->messages().size(), 3);
+    EXPECT_EQ(ui_->messages().size(), 4);
+
+    // Given a size, Cancel closes and hands it back.
+    ui_->onModal("frmFilms", [&](QWidget* form) {
+        typeCount(form, 3, "0");
+        click(child<QPushButton>(form, "cmdClose"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    EXPECT_EQ(films::askRequestFilms(back), back);
+    EXPECT_EQ(ui_->messages().size(), 4);
 }
 
 TEST_F(RequestFilms, TheEntryBoxMovesWithTheArrowsAndTakesWholeCountsOnly)

@@ -79,9 +79,11 @@ TEST_F(PatientLookups, PatientInformationByHospitalNumber)
     EXPECT_EQ(info.BirthDate(), "05/17/1980");
     EXPECT_FALSE(info.Age().isEmpty());
 
-    // A patient not found leaves the one found before.
+    // A patient not found leaves nothing of the one found before.
     EXPECT_FALSE(info.Search("H9999"));
-    EXPECT_EQ(info.HospNum(), "H0001");
+    EXPECT_EQ(info.HospNum(), "");
+    EXPECT_EQ(info.LastName(), "");
+    EXPECT_EQ(info.XRayNum(), "");
 
     EXPECT_EQ(info.getHospNum("A200"), "H0002");
     EXPECT_EQ(info.getHospNum("O300"), "H0003");
@@ -115,7 +117,9 @@ TEST_F(PatientLookups, NamesAreFoundAsAClerkTypesThem)
     EXPECT_EQ(gAssessInfo().Hospnumber, "H0001");
     EXPECT_EQ(gAssessInfo().BirthDate, "05/17/1980");
     EXPECT_FALSE(gAssessInfo().PatientInformationFound(6, 2, "A1"));
-    EXPECT_EQ(gAssessInfo().Idnumber, "A100"); // unchanged by a failed look-up
+    EXPECT_EQ(gAssessInfo().Idnumber, ""); // nothing of the patient found before
+    EXPECT_EQ(gAssessInfo().Hospnumber, "");
+    EXPECT_EQ(gAssessInfo().LastName, "");
 }
 
 TEST_F(PatientLookups, ThePickerChecksEachSectionsCashBasisFlag)
@@ -152,6 +156,37 @@ TEST_F(PatientLookups, ThePickerChecksEachSectionsCashBasisFlag)
     pick("CASH", 1, "O'B");
     EXPECT_EQ(frmPatientList::instance().Idnumber, "H0004");
     EXPECT_EQ(frmPatientList::instance().Hospnumber, "H0004");
+}
+
+// An out-patient visit has no admission account to keep closed: the lists of
+// out-patients (kinds 4 and 5) take it in every section, while an admission
+// is still held to its section's flag, also when its patient has a visit too.
+TEST_F(PatientLookups, OutPatientsArePickedForCashWorkAndAdmissionsChecked)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum) VALUES"
+              " ('O301', 'H0001', '2026-03-05 09:00:00', 'ACC301')");
+    const QString notCash = "Patient is not Under Cash Basis. Use Post Charges Option.";
+    struct Case {
+        int kind;
+        QString search, picked, section;
+        bool taken;
+    };
+    const Case cases[] = {
+        {4, "REY", "O300", "XRAY", true},    {5, "REY", "O300", "XRAY", true},
+        {4, "SAN", "O301", "XRAY", true},    {5, "SAN", "O301", "NUCLEAR", true},
+        {3, "SAN", "A100", "XRAY", false},   {6, "SAN", "A100", "XRAY", false},
+        {6, "SAN", "A100", "CTSCAN", true},
+    };
+    for (const Case& c : cases) {
+        chooseSection(c.section);
+        frmPatientList::instance().Idnumber.clear();
+        pick(c.picked, c.kind, c.search);
+        const frmPatientList& picker = frmPatientList::instance();
+        const std::string what = std::to_string(c.kind) + " " + c.picked.toStdString() + " " + c.section.toStdString();
+        EXPECT_EQ(picker.Idnumber, c.taken ? c.picked : QString()) << what;
+        EXPECT_EQ(ui_->messages().join("; "), c.taken ? QString() : notCash) << what;
+    }
+    EXPECT_EQ(patients::cashBasisOf("O300", "MAMMO"), patients::CashBasis::Allowed);
 }
 
 TEST_F(PatientLookups, AnExitAfterAnEarlierChoiceHandsBackNobody)
@@ -266,6 +301,13 @@ TEST_F(PatientLookups, ThePatientSearchComponentFindsVisitsAdmissionsAndFileNumb
     EXPECT_TRUE(search->FileNumFound("X-0042"));
     EXPECT_EQ(search->FileNum.HospNum, "H0001");
     EXPECT_FALSE(search->FileNumFound("C-0007")); // the CT section's
+    EXPECT_EQ(search->FileNum.HospNum, "") << "nothing of the number found before";
+
+    // A number that finds nobody leaves nothing of the patient found before.
+    EXPECT_FALSE(search->PatientListing("A999", suite::clsRadioSearch::kInpatient, false));
+    EXPECT_EQ(search->Inpatient.LastName, "");
+    EXPECT_EQ(search->Inpatient.AccountNum, "");
+    EXPECT_EQ(search->Inpatient.OkeyXRay, "");
 
     // A closed list finds nobody; the Charge button's screen hands back nothing.
     ui_->onModal("frmPatientListOPD", [](QWidget* form) {
@@ -295,7 +337,11 @@ TEST_F(PatientLookups, TheRegisteredListFollowsItsChoices)
     EXPECT_EQ(codes(205, false, 1, "A1"), QStringList{"A100"});
     EXPECT_EQ(codes(206, false, 0, "SAN"), QStringList{"X-0042"});
     EXPECT_EQ(codes(206, false, 1, "X-"), QStringList{"X-0042"});
-    EXPECT_EQ(cleanedSearchText("  O'BRIEN "), "O`BRIEN");
+    // An apostrophe typed is searched as one.
+    db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate) VALUES ('O400', 'H0004',"
+              " '2026-03-06 09:00:00')");
+    EXPECT_EQ(cleanedSearchText("  O'BRIEN "), "O'BRIEN");
+    EXPECT_EQ(codes(204, false, 0, cleanedSearchText(" O'BR ")), QStringList{"O400"});
 }
 
 // A department where a name, a slip, a patient and a file each match more

@@ -85,14 +85,44 @@ TEST_F(RequestSearch, NothingFoundOpensThePickerWhoseChoiceIsSearchedAgain)
     EXPECT_EQ(search.RequestNum(), "1004");
     EXPECT_EQ(session().gSectionRevenueId, "CT"); // the chosen request's section
 
-    // Closed without a choice: false, and nothing of the earlier search changes.
+    // Closed without a choice: false, and nothing of the earlier search stands.
     ui_->onModal("frmSearchRequest", [](QWidget* form) {
         click(child<QPushButton>(form, "cmdClose"));
         return result(form);
     });
     EXPECT_FALSE(search.Validate("NOBODY"));
-    EXPECT_EQ(session().gCurrentRequestNum, "1004");
-    EXPECT_EQ(search.HospNum(), "H0001");
+    EXPECT_EQ(session().gCurrentRequestNum, "");
+    EXPECT_EQ(session().gCurrentExamId, "");
+    EXPECT_EQ(session().gCurrentExamName, "");
+    EXPECT_EQ(search.HospNum(), "");
+    EXPECT_EQ(search.IdNum(), "");
+    EXPECT_EQ(search.RefNum(), "");
+    EXPECT_EQ(search.TransDate(), "");
+}
+
+TEST_F(RequestSearch, AnApostropheIsTypedAndFoundAsOne)
+{
+    givenRequest("1006", "XR", "H0004", "W400", "C104X", "XR001", "CHEST PA", "2026-03-05 08:00:00");
+    QString typed;
+    ui_->onModal("frmSearchRequest", [&](QWidget* form) {
+        child<QComboBox>(form, "cmbSearch")->setCurrentIndex(0);
+        auto* box = child<QLineEdit>(form, "txtSearch");
+        box->clear();
+        typeInto(box, "o'br");
+        typed = box->text();
+        pressKey(box, Qt::Key_Return);
+        auto* grid = child<QTableWidget>(form, "grdTable");
+        EXPECT_EQ(grid->rowCount(), 1);
+        if (grid->rowCount() == 1)
+            static_cast<frmSearchRequest*>(form)->grdTable_Click(0);
+        return result(form);
+    });
+    clsRequestSearch search;
+    search.setRevenueID("XR");
+    ASSERT_TRUE(search.Validate("NOBODY"));
+    EXPECT_EQ(typed, "O'BR");
+    EXPECT_EQ(search.RequestNum(), "1006");
+    EXPECT_EQ(search.HospNum(), "H0004");
 }
 
 TEST_F(RequestSearch, ASlipNumberIsRecognisedFromItsDigits)

@@ -129,7 +129,7 @@ TEST_F(UserLogs, EveryKeySearchesThenIsFilteredAndSelectsAhead)
     EXPECT_EQ(actionLog(), "Open User Logs;");
 }
 
-TEST_F(UserLogs, InUnifiedModeEachSectionIsAnOptionThatSwitchesTheSession)
+TEST_F(UserLogs, InUnifiedModeEachSectionIsAnOptionThatSwitchesTheSessionUntilTheViewerCloses)
 {
     // The sonologist's own department (13) holds five sections; she works at ultrasound.
     ASSERT_TRUE(logIn("sono", "demo"));
@@ -158,8 +158,25 @@ TEST_F(UserLogs, InUnifiedModeEachSectionIsAnOptionThatSwitchesTheSession)
         // The search is then the MRI department's (13): the X-ray clerk is not in it.
         click(child<QPushButton>(form, "cmdSearch"));
         EXPECT_EQ(column(child<QTableWidget>(form, "gridLog"), 1), (QStringList{"E1001", "E1004", "E1005", "E1004"}));
+        // Closing puts the section the viewer was opened in back.
+        click(child<QPushButton>(form, "cmdClose"));
+        EXPECT_EQ(session().gSectionCode, "ULTRA");
     });
-    EXPECT_EQ(session().gSectionCode, "MRI") << "the switch stays after the viewer closes";
+    EXPECT_EQ(session().gSectionCode, "ULTRA");
+    EXPECT_EQ(session().gSectionRevenueId, "US");
+    EXPECT_EQ(session().gSectionNumber, "3");
+    EXPECT_EQ(session().gSectionDeptId, "13");
+
+    // However it closes.
+    withViewer([&](QWidget* form) {
+        for (int i = 1; i <= 10; ++i) {
+            auto* option = child<QRadioButton>(form, QString("optDepartment_%1").arg(i));
+            if (option->text() == "NU")
+                click(option);
+        }
+        EXPECT_EQ(session().gSectionRevenueId, "NU");
+    });
+    EXPECT_EQ(session().gSectionRevenueId, "US");
 }
 
 TEST_F(UserLogs, PrintShowsTheReportAndCancelIsLogged)

@@ -19,6 +19,7 @@ QString foldAscii(const QString& text)
 
 StartsWith::StartsWith(const QString& text) : low_(foldAscii(text))
 {
+    constexpr uint kLastCodePoint = 0x10FFFF;
     // The LIKE pattern: the typed text matches itself only, its own % and _ included.
     pattern_.reserve(text.size() + 1);
     for (const QChar c : text) {
@@ -28,18 +29,26 @@ StartsWith::StartsWith(const QString& text) : low_(foldAscii(text))
     }
     pattern_ += u'%';
     // The smallest text above every text that starts with the letters: the
-    // last letter raised to the next character that folding leaves as it is
-    // (a raised letter that folds down would fall below the range).
-    if (low_.isEmpty()) {
-        high_ = QString(QChar(0xFFFF));
-        return;
+    // last character raised to the next one that folding leaves as it is (a
+    // raised letter that folds down would fall below the range). A last
+    // character that cannot be raised (the highest there is) is dropped and
+    // the one before it raised instead. Characters are whole code points, so
+    // that a pair of surrogates is never split.
+    QList<uint> points = low_.toUcs4();
+    while (!points.isEmpty()) {
+        uint c = points.back();
+        do {
+            ++c;
+        } while (c <= kLastCodePoint && (QChar::isSurrogate(c) || QChar::toLower(c) != c));
+        if (c <= kLastCodePoint) {
+            points.back() = c;
+            high_ = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+            return;
+        }
+        points.removeLast();
     }
-    high_ = low_;
-    char16_t c = high_.back().unicode();
-    do {
-        ++c;
-    } while (c < 0xFFFF && (QChar::isSurrogate(c) || QChar(c).toLower().unicode() != c));
-    high_.back() = QChar(c);
+    // Nothing typed, or nothing that can be raised: every text.
+    high_ = QString(QChar(0xFFFF));
 }
 
 QString StartsWith::condition(const QString& column)
