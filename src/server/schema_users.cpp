@@ -53,7 +53,7 @@ void passwordUsers(Database& d)
 void registerUsersSchema()
 {
     Migrations::add({"RADIOLOGY", 8, "rights catalogue, sections, fingerprints, user-log index", radiologyUsers});
-    Migrations::add({"RADIOLOGY", 19, "who saved each access setting", radiologyUsersV2});
+    Migrations::add({"RADIOLOGY", 21, "who saved each access setting", radiologyUsersV2});
     Migrations::add({"PATIENT_DATA", 3, "hospital password hash", patientDataUsers});
     Migrations::add({"PASSWORD", 2, "employees' positions", passwordUsers});
 }
