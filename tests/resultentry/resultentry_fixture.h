@@ -4,6 +4,8 @@
 #include "resultentry/frmresultentry.h"
 #include "resultentry/resultrepository.h"
 #include "support/fixture.h"
+#include <QLineEdit>
+#include <QTextEdit>
 
 namespace talvir::test {
 
