@@ -1068,8 +1068,10 @@ void frmInPatient::commitCell()
         if (amount == u"0.00")
             amount = pricing::amountText(pricing::valueOfText(cell(line, ColQuantity)) *
                                          pricing::valueOfText(cell(line, ColPrice)));
-        grid_->setCell(line, ColAmount, amount);
-        ComputeTotal();
+        // Only a doctor's fee takes a typed amount: it gives the fee's price,
+        // so that every mark-up run starts from the fee itself.
+        grid_->setCell(line, ColPrice, pricing::priceOfAmount(amount, cell(line, ColQuantity)).toString());
+        ComputeRowAmount();
     }
     if (rules_.isCode[size_t(col_)]) {
         try {
@@ -1294,21 +1296,24 @@ void frmInPatient::InitMarkUps()
     conditions.beyondHours = beyondRegHrs_;
     bool unrecognised = false;
     try {
+        std::vector<int> coded;
+        std::vector<pricing::MarkupRunLine> run;
         for (int line = 1; line <= lines(); ++line) {
             if (cell(line, ColCode).trimmed().isEmpty())
                 continue;
-            if (const auto settings = markupSettingsOf(cell(line, ColDept).trimmed()))
-                markupSettings_ = *settings;
+            keepAmountAsPrice(line);
             // A line is STAT by its ward request's mark or by the clerk's
             // Stat choice, which stays with the line.
             const bool statLine = cell(line, ColMarkUpFlag) == u"Y" || grid_->statChosen(line);
-            pricing::MarkupLine l{pricing::valueOfText(cell(line, ColPrice)),
-                                  pricing::valueOfText(cell(line, ColQuantity)), statLine};
-            // A doctor's fee typed as an amount, without a price, keeps it.
-            if (cell(line, ColPrice).trimmed().isEmpty() && !cell(line, ColAmount).trimmed().isEmpty())
-                l = {pricing::valueOfText(cell(line, ColAmount)), pricing::Decimal::fromInt(1), statLine};
-            const pricing::MarkupResult r =
-                pricing::applyMarkups(l, markupSettings_, conditions, pricing::inPatientMarkupPolicy());
+            coded.push_back(line);
+            run.push_back({cell(line, ColDept).trimmed(),
+                           {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)),
+                            statLine}});
+        }
+        const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, pricing::inPatientMarkupPolicy());
+        for (size_t i = 0; i < results.size(); ++i) {
+            const int line = coded[i];
+            const pricing::MarkupResult& r = results[i];
             grid_->setCell(line, ColAmount, r.amount.toString());
             grid_->setCell(line, ColPortablePrice, QStringLiteral("0.00"));
             for (int c = ColHighestMarkUp; c <= ColHolidayMarkUp; ++c)
@@ -1322,6 +1327,14 @@ void frmInPatient::InitMarkUps()
     if (unrecognised)
         ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
     ComputeTotal();
+}
+
+// A fee entered as an amount, without a price, keeps that amount as its
+// price: the run marks up the price, never an amount already marked up.
+void frmInPatient::keepAmountAsPrice(int line)
+{
+    if (cell(line, ColPrice).trimmed().isEmpty() && !pricing::valueOfText(cell(line, ColAmount)).isZero())
+        grid_->setCell(line, ColPrice, pricing::priceOfAmount(cell(line, ColAmount), cell(line, ColQuantity)).toString());
 }
 
 void frmInPatient::ComputeTotal()

@@ -108,6 +108,7 @@ class frmInPatient : public QDialog {
     bool ValidateDoctorFee(const QString& code);
     bool ValidateSupply(const QString& code, const QString& location);
     void ComputeRowAmount();
+    void keepAmountAsPrice(int line);
     void cmbType_Commit();
     void cmdFilm_Click();
     void placeOver(QWidget* editor);

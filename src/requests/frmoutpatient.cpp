@@ -971,8 +971,10 @@ void frmOutPatient::commitCell()
         if (amount == u"0.00")
             amount = pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
                                          pricing::valueOfText(cell(line, ColQuantity)));
-        setCell(line, ColAmount, amount);
-        ComputeTotal();
+        // Only a doctor's fee takes a typed amount: it gives the fee's price,
+        // so that every mark-up run starts from the fee itself.
+        setCell(line, ColPrice, pricing::priceOfAmount(amount, cell(line, ColQuantity)).toString());
+        ComputeRowAmount();
     }
     if (col_ == ColPrice || col_ == ColQuantity)
         ComputeRowAmount();
@@ -1246,22 +1248,31 @@ void frmOutPatient::InitMarkUps()
     conditions.beyondHours = beyondRegHrs_;
     QStringList unrecognised;
     try {
+        std::vector<int> coded;
+        std::vector<pricing::MarkupRunLine> run;
         for (int line = 1; line <= lines(); ++line) {
             if (cell(line, ColCode).trimmed().isEmpty())
                 continue;
-            if (const auto settings = markupSettingsOf(cell(line, ColDept).trimmed()))
-                markupSettings_ = *settings;
+            // A fee entered as an amount, without a price, keeps that amount
+            // as its price: the run marks up the price, never an amount
+            // already marked up.
+            if (cell(line, ColPrice).trimmed().isEmpty() && !pricing::valueOfText(cell(line, ColAmount)).isZero())
+                setCell(line, ColPrice, pricing::priceOfAmount(cell(line, ColAmount), cell(line, ColQuantity)).toString());
             // A line is STAT by its ward request's mark or by its Stat choice.
             const bool stat = cell(line, ColMarkUpFlag) == u"Y" || cell(line, ColStat) == u"Stat";
-            const pricing::MarkupLine l{pricing::valueOfText(cell(line, ColPrice)),
-                                        pricing::valueOfText(cell(line, ColQuantity)), stat};
-            const pricing::MarkupResult r =
-                pricing::applyMarkups(l, markupSettings_, conditions, pricing::outPatientMarkupPolicy());
-            setCell(line, ColAmount, r.amount.toString());
+            coded.push_back(line);
+            run.push_back({cell(line, ColDept).trimmed(),
+                           {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)),
+                            stat}});
+        }
+        const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, pricing::outPatientMarkupPolicy());
+        for (size_t i = 0; i < results.size(); ++i) {
+            const int line = coded[i];
+            setCell(line, ColAmount, results[i].amount.toString());
             for (int c = ColLimit; c <= ColLimit + 5; ++c)
                 setCell(line, c, QStringLiteral("0.00"));
             setCell(line, ColPortable, QStringLiteral("0.00"));
-            if (!r.unrecognised.isEmpty())
+            if (!results[i].unrecognised.isEmpty())
                 unrecognised << cell(line, ColCode);
         }
     } catch (const std::exception& e) {

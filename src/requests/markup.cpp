@@ -1,6 +1,7 @@
 #include "requests/markup.h"
 #include "lookups/sectionsetup.h"
 #include "platform/db/row.h"
+#include <map>
 
 namespace talvir::pricing {
 
@@ -128,7 +129,6 @@ MarkupPolicy outPatientMarkupPolicy()
 {
     MarkupPolicy p;
     p.scale = MarkupPolicy::Scale::PerUnit;
-    p.wholeNumberLimit = true;
     p.exemptions = true;
     p.exemptStatOnTopNeedsBox = true;
     return p;
@@ -150,7 +150,6 @@ MarkupPolicy receivableMarkupPolicy()
 {
     MarkupPolicy p;
     p.scale = MarkupPolicy::Scale::PerUnit;
-    p.wholeNumberLimit = true;
     p.wholeNumberBeyondRate = true;
     p.exemptions = true;
     p.exemptStatOnTopNeedsBox = true;
@@ -193,9 +192,7 @@ MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings
 
     // The highest mark-up limit replaces the kinds when two or more of them
     // apply; rates play no part in the count.
-    MarkupRate limit = settings.limit;
-    if (policy.wholeNumberLimit)
-        limit.value = limit.value.roundedHalfEven();
+    const MarkupRate& limit = settings.limit;
     if (counted >= 2 && !limit.value.isZero()) {
         out.limit = markupOf(limit, line, out.base, settings, conditions, policy);
         if (!out.limit)
@@ -245,17 +242,20 @@ MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings
     return out;
 }
 
-std::vector<MarkupResult> runMarkups(const std::vector<MarkupRunLine>& lines, MarkupSettings& current,
+std::vector<MarkupResult> runMarkups(const std::vector<MarkupRunLine>& lines,
                                      const std::function<std::optional<MarkupSettings>(const QString&)>& settingsOf,
                                      const MarkupConditions& conditions, const MarkupPolicy& policy)
 {
+    std::map<QString, std::optional<MarkupSettings>> read;
+    const MarkupSettings none;
     std::vector<MarkupResult> out;
     out.reserve(lines.size());
     for (const auto& l : lines) {
-        if (settingsOf)
-            if (auto s = settingsOf(l.department))
-                current = *s;
-        out.push_back(applyMarkups(l.line, current, conditions, policy));
+        const QString dept = l.department.trimmed();
+        auto at = read.find(dept);
+        if (at == read.end())
+            at = read.emplace(dept, settingsOf ? settingsOf(dept) : std::nullopt).first;
+        out.push_back(applyMarkups(l.line, at->second ? *at->second : none, conditions, policy));
     }
     return out;
 }

@@ -96,10 +96,9 @@ struct MarkupPolicy {
     // (out-patient, assessment, receivable): every operator works per unit
     // and is multiplied by the quantity (Q x rate, Q x P x rate, Q x P / rate).
     enum class Scale { PerLine, PerUnit } scale = Scale::PerLine;
-    // The limit (and, for receivable entry, the beyond-hours rate) held as a
-    // whole number, a half going to the even neighbour: out-patient and
-    // receivable entry.
-    bool wholeNumberLimit = false;
+    // The beyond-hours rate held as a whole number, a half going to the even
+    // neighbour (receivable entry). The highest mark-up limit is never
+    // rounded: one setup row gives every form the same limit.
     bool wholeNumberBeyondRate = false;
     // Kinds exempted in the setup neither count towards the limit nor are
     // replaced by it (out-patient, assessment, receivable). Without this every
@@ -157,15 +156,18 @@ MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings
 QString statText(const MarkupRate& rate);
 
 // One run over a request's lines, as every form runs it after a change: each
-// line is marked up with the settings of its own department. `settingsOf`
-// gives a department's settings, nothing when it has no setup row; such a
-// line takes the settings read last (at first those given as `current`, which
-// the run leaves at the last ones read).
+// line is marked up with the settings of its own department, read once per
+// run. `settingsOf` gives a department's settings, nothing when it has no
+// setup row: such a line (a doctor's fee or a supply of a department without
+// mark-ups) is charged its base amount, never another line's mark-ups, so
+// that the amounts do not depend on the order of the lines. A line's base is
+// its price times its quantity; a fee typed as an amount is entered as its
+// price, so that a second run gives the same amounts as the first.
 struct MarkupRunLine {
     QString department;
     MarkupLine line;
 };
-std::vector<MarkupResult> runMarkups(const std::vector<MarkupRunLine>& lines, MarkupSettings& current,
+std::vector<MarkupResult> runMarkups(const std::vector<MarkupRunLine>& lines,
                                      const std::function<std::optional<MarkupSettings>(const QString&)>& settingsOf,
                                      const MarkupConditions& conditions, const MarkupPolicy& policy);
 

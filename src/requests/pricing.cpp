@@ -199,4 +199,12 @@ Money pricedAmount(Money price, const QString& quantityText)
     return (Decimal::fromMoney(price) * q).toMoney();
 }
 
+Money priceOfAmount(const QString& amountText, const QString& quantityText)
+{
+    Decimal q = valueOfText(quantityText);
+    if (q.isZero())
+        q = Decimal::fromInt(1);
+    return (valueOfText(amountText) / q).toMoney();
+}
+
 } // namespace talvir::pricing

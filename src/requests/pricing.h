@@ -88,5 +88,8 @@ QString decidingRule(const ExamRates& rates, const PricingFacts& facts, const Pr
 // A line's amount when it is priced: the price times the quantity read as a
 // number, a quantity that reads 0 counting as 1.
 Money pricedAmount(Money price, const QString& quantityText);
+// The unit price of a line entered as an amount (a doctor's fee): the amount
+// over the quantity, a quantity that reads 0 counting as 1, to the cent.
+Money priceOfAmount(const QString& amountText, const QString& quantityText);
 
 } // namespace talvir::pricing

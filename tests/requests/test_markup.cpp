@@ -253,18 +253,24 @@ TEST(MarkupPolicies, WhereTheOtherFormsDiffer)
     }
 }
 
-TEST(MarkupPolicies, WholeNumberLimitsAndThePortablePriceOfAssessment)
+TEST(MarkupPolicies, OneSetupRowGivesEveryFormTheSameLimitAndThePortablePriceOfAssessment)
 {
     MarkupSettings s;
     s.rate(MarkupKind::Stat) = rate("100", "+");
     s.rate(MarkupKind::Holiday) = rate("100", "+");
-    s.limit = rate("0.5", "*");
     const MarkupConditions both = only({MarkupKind::Stat, MarkupKind::Holiday});
-    // A limit of 0.5 is 0 to the out-patient form and never applies.
-    EXPECT_EQ(applyMarkups(line("1000", "1"), s, both, outPatientMarkupPolicy()).amount, money("1200.00"));
-    EXPECT_EQ(applyMarkups(line("1000", "1"), s, both, inPatientMarkupPolicy()).amount, money("1500.00"));
-    s.limit = rate("1.5", "+");
-    EXPECT_EQ(applyMarkups(line("1000", "1"), s, both, outPatientMarkupPolicy()).amount, money("1002.00"));
+    // The limit as the setup holds it, never rounded to a whole number: "*"
+    // 0.5 and 1.5 of a base of 1000, "+" 2.5 on one piece.
+    const struct {
+        const char* limit;
+        const char* op;
+        const char* amount;
+    } limits[] = {{"0.5", "*", "1500.00"}, {"1.5", "*", "2500.00"}, {"2.5", "+", "1002.50"}};
+    for (const auto& l : limits) {
+        s.limit = rate(l.limit, l.op);
+        for (const MarkupPolicy& policy : {inPatientMarkupPolicy(), outPatientMarkupPolicy(), receivableMarkupPolicy()})
+            EXPECT_EQ(applyMarkups(line("1000", "1"), s, both, policy).amount, money(l.amount)) << l.limit;
+    }
 
     // Receivable entry holds the beyond-hours rate as a whole number too.
     MarkupSettings b;
@@ -287,7 +293,7 @@ TEST(MarkupPolicies, WholeNumberLimitsAndThePortablePriceOfAssessment)
     EXPECT_EQ(*r.kinds[size_t(MarkupKind::Stat)], d("100"));
 }
 
-TEST(MarkupRun, EachLineTakesItsDepartmentsSettingsOrTheLastOnesRead)
+TEST(MarkupRun, EachLineTakesItsOwnDepartmentsSettingsWhateverTheOrder)
 {
     MarkupSettings xr;
     xr.rate(MarkupKind::Stat) = rate("100", "+");
@@ -302,17 +308,27 @@ TEST(MarkupRun, EachLineTakesItsDepartmentsSettingsOrTheLastOnesRead)
             return ct;
         return std::nullopt; // a fee or supply line: no setup row
     };
-    MarkupSettings current;
-    const std::vector<MarkupRunLine> lines = {
-        {"XR", line("100", "1")}, {"CT", line("100", "1")}, {"MD", line("100", "1")}, {"XR", line("100", "1")}};
-    const auto results = runMarkups(lines, current, settingsOf, only({MarkupKind::Stat}), inPatientMarkupPolicy());
-    ASSERT_EQ(results.size(), 4u);
+    // A fee line of a department without mark-ups is charged its base, after
+    // an exam of either section; each department is read once per run.
+    const std::vector<MarkupRunLine> lines = {{"XR", line("100", "1")},
+                                              {"CT", line("100", "1")},
+                                              {"MD", line("500", "1")},
+                                              {"XR", line("100", "1")},
+                                              {"MD", line("500", "1")}};
+    const auto results = runMarkups(lines, settingsOf, only({MarkupKind::Stat}), inPatientMarkupPolicy());
+    ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(results[0].amount, money("200.00"));
     EXPECT_EQ(results[1].amount, money("150.00"));
-    EXPECT_EQ(results[2].amount, money("150.00")); // the CT settings read last
+    EXPECT_EQ(results[2].amount, money("500.00"));
     EXPECT_EQ(results[3].amount, money("200.00"));
-    EXPECT_EQ(current, xr);
-    EXPECT_EQ(reads, 4);
+    EXPECT_EQ(results[4].amount, money("500.00"));
+    EXPECT_EQ(reads, 3);
+    // The same lines in another order give each line the same amount.
+    const std::vector<MarkupRunLine> reordered = {lines[2], lines[1], lines[0]};
+    const auto again = runMarkups(reordered, settingsOf, only({MarkupKind::Stat}), inPatientMarkupPolicy());
+    EXPECT_EQ(again[0].amount, money("500.00"));
+    EXPECT_EQ(again[1].amount, money("150.00"));
+    EXPECT_EQ(again[2].amount, money("200.00"));
 }
 
 TEST(MarkupSettings, ReadFromTheSetupRow)

@@ -74,10 +74,10 @@ TEST(OutPatientMarkups, AgainstTheInPatientPolicyOnTheSameRows)
          "1450.00"},
         {"an exempt STAT of the line alone is not added on top", "1000", "1", true,
          conditionsOf({MarkupKind::Holiday, MarkupKind::Portable}), statExempt, "250", "1250.00", "1250.00"},
-        {"a limit of 0.5 is 0 to the out-patient form", "1000", "1", false,
-         conditionsOf({MarkupKind::Stat, MarkupKind::Holiday}), none, "0.5", "1000.50", "1400.00"},
-        {"a limit of 2.5 is 2", "1000", "1", false, conditionsOf({MarkupKind::Stat, MarkupKind::Holiday}), none, "2.5",
-         "1002.50", "1002.00"},
+        {"a limit of 0.5 is 0.5 to both forms", "1000", "1", false,
+         conditionsOf({MarkupKind::Stat, MarkupKind::Holiday}), none, "0.5", "1000.50", "1000.50"},
+        {"a limit of 2.5 is 2.5", "1000", "1", false, conditionsOf({MarkupKind::Stat, MarkupKind::Holiday}), none,
+         "2.5", "1002.50", "1002.50"},
     };
     for (const Case& c : cases) {
         MarkupSettings s;
