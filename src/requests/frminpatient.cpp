@@ -386,10 +386,6 @@ void frmInPatient::buildExaminations()
     cmbType->hide();
     cmbType->installEventFilter(this);
     connect(cmdFilm, &QPushButton::clicked, this, &frmInPatient::cmdFilm_Click);
-    connect(cmbType, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (cmbType->isVisible())
-            grid_->setCell(row_ + 1, ColStat, t);
-    });
     connect(txtEntry, &QLineEdit::textEdited, this, [this](const QString& t) {
         grid_->setCell(row_ + 1, col_, t);
         ComputeTotal();
@@ -844,13 +840,24 @@ void frmInPatient::grdTable_EnterCell()
     if (!grdTable->isEnabled())
         return;
     if (col_ == ColStat) {
+        // The list shows what the line is charged; the line changes only when
+        // a choice is confirmed with Enter, which marks it up again, so that
+        // the Stat cell, the priority saved and the amount always agree.
         placeOver(cmbType);
-        cmbType->setCurrentText(QStringLiteral("Routine"));
-        grid_->setCell(line, ColStat, QStringLiteral("Routine"));
+        const QString stat = cell(line, ColStat).trimmed();
+        cmbType->setCurrentText(stat.isEmpty() || stat == u"Routine" ? QStringLiteral("Routine")
+                                                                     : QStringLiteral("Stat"));
         cmbType->setFocus();
         return;
     }
-    if (rules_.locked[size_t(col_)])
+    if (col_ == ColPrice && isPriceFixed(line)) {
+        NextCell();
+        grdTable_EnterCell();
+        return;
+    }
+    // A doctor's fee always takes its price, whatever the exam lines lock.
+    const bool feePrice = col_ == ColPrice && isDoctorFeeCode(cell(line, ColDept));
+    if (rules_.locked[size_t(col_)] && !feePrice)
         return;
     txtEntry->setText(cell(line, col_));
     if (col_ == ColQuantity && s.gSectionCode != u"MRI")
@@ -1016,6 +1023,8 @@ bool frmInPatient::txtEntry_KeyPress(QKeyEvent* key)
 void frmInPatient::enterText(int line, int column, const QString& text)
 {
     grdTable_LeaveCell();
+    if (column == ColPrice && isPriceFixed(line))
+        return;
     while (line > lines())
         grid_->addLine();
     row_ = line - 1;
@@ -1033,9 +1042,20 @@ void frmInPatient::enterText(int line, int column, const QString& text)
     commitCell();
 }
 
+// A fixed-rate exam keeps its price on its own line, whatever the lines
+// around it allow.
+bool frmInPatient::isPriceFixed(int line) const
+{
+    return cell(line, ColCanEdit) == u"Y";
+}
+
 void frmInPatient::commitCell()
 {
     const int line = row_ + 1;
+    if (col_ == ColPrice && isPriceFixed(line)) {
+        grdTable_LeaveCell();
+        return;
+    }
     grid_->setCell(line, col_, txtEntry->text());
     const QString text = txtEntry->text();
     const auto backTo = [this] {

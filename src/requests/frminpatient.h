@@ -109,6 +109,7 @@ class frmInPatient : public QDialog {
     bool ValidateSupply(const QString& code, const QString& location);
     void ComputeRowAmount();
     void keepAmountAsPrice(int line);
+    bool isPriceFixed(int line) const;
     void cmbType_Commit();
     void cmdFilm_Click();
     void placeOver(QWidget* editor);

@@ -424,10 +424,6 @@ void frmOutPatient::buildExaminations()
     cmbType->hide();
     cmbType->installEventFilter(this);
     connect(cmdFilm, &QPushButton::clicked, this, &frmOutPatient::cmdFilm_Click);
-    connect(cmbType, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (cmbType->isVisible())
-            setCell(row_ + 1, ColStat, t);
-    });
     connect(txtEntry, &QLineEdit::textEdited, this, [this](const QString& t) {
         setCell(row_ + 1, col_, t);
         ComputeTotal();
@@ -731,9 +727,11 @@ void frmOutPatient::grdTable_EnterCell()
     if (!grdTable->isEnabled() || locked_[size_t(col_)])
         return;
     if (col_ == ColStat) {
+        // The list shows the line's choice; the line changes only when a
+        // choice is confirmed with Enter, which marks it up again, so that the
+        // Stat cell, the priority saved and the amount always agree.
         placeOver(cmbType);
-        cmbType->setCurrentText(cell(line, ColStat).isEmpty() ? QStringLiteral("Routine") : cell(line, ColStat));
-        setCell(line, ColStat, cmbType->currentText());
+        cmbType->setCurrentText(cell(line, ColStat) == u"Stat" ? QStringLiteral("Stat") : QStringLiteral("Routine"));
         cmbType->setFocus();
         return;
     }
@@ -931,6 +929,8 @@ bool frmOutPatient::txtEntry_KeyPress(QKeyEvent* key)
 void frmOutPatient::enterText(int line, int column, const QString& text)
 {
     grdTable_LeaveCell();
+    if (column == ColPrice && cell(line, ColCanEdit) == u"Y")
+        return; // a fixed-rate exam keeps its price
     row_ = line - 1;
     col_ = column;
     while (line > lines())
@@ -1257,13 +1257,12 @@ void frmOutPatient::InitMarkUps()
             // as its price: the run marks up the price, never an amount
             // already marked up.
             if (cell(line, ColPrice).trimmed().isEmpty() && !pricing::valueOfText(cell(line, ColAmount)).isZero())
-                setCell(line, ColPrice, pricing::priceOfAmount(cell(line, ColAmount), cell(line, ColQuantity)).toString());
-            // A line is STAT by its ward request's mark or by its Stat choice.
-            const bool stat = cell(line, ColMarkUpFlag) == u"Y" || cell(line, ColStat) == u"Stat";
+                setCell(line, ColPrice,
+                        pricing::priceOfAmount(cell(line, ColAmount), cell(line, ColQuantity)).toString());
             coded.push_back(line);
             run.push_back({cell(line, ColDept).trimmed(),
                            {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)),
-                            stat}});
+                            isStatLine(line)}});
         }
         const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, pricing::outPatientMarkupPolicy());
         for (size_t i = 0; i < results.size(); ++i) {
@@ -1281,6 +1280,12 @@ void frmOutPatient::InitMarkUps()
     if (!unrecognised.isEmpty())
         ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
     ComputeTotal();
+}
+
+// A line is STAT by its ward request's mark or by its Stat choice.
+bool frmOutPatient::isStatLine(int line) const
+{
+    return cell(line, ColMarkUpFlag) == u"Y" || cell(line, ColStat) == u"Stat";
 }
 
 void frmOutPatient::ComputeTotal()
@@ -1585,7 +1590,8 @@ OutPatientEntry frmOutPatient::entry() const
         l.location = cell(line, ColLocation);
         l.inventoryCode = cell(line, ColInventory);
         l.wardRef = cell(line, ColWardRef);
-        l.stat = cell(line, ColStat).isEmpty() ? QStringLiteral("Routine") : cell(line, ColStat);
+        // Saved with the priority it is charged: the STAT box marks every line.
+        l.stat = chkStat->isChecked() || isStatLine(line) ? QStringLiteral("Stat") : QStringLiteral("Routine");
         l.readerCode = cell(line, ColReader);
         l.readerFee = cell(line, ColReaderFee);
         l.pfCode = cell(line, ColPF);

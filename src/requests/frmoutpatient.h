@@ -116,6 +116,7 @@ class frmOutPatient : public QDialog {
     void writeDiscount(int line, Money unitDiscount, Money unitNet);
     void ComputeRowAmount();
     void cmbType_Commit();
+    bool isStatLine(int line) const;
     void cmdFilm_Click();
     void placeOver(QWidget* editor);
 

@@ -111,4 +111,114 @@ TEST_F(MarkupForms, AFeeTypedAsAnAmountIsMarkedUpOnceByItsOwnDepartment)
     }
 }
 
+// The Stat cell shows what the line is charged and changes only with a
+// choice confirmed by Enter: leaving it with Escape keeps the line as it was,
+// and the line is saved with the priority it is charged.
+TEST_F(MarkupForms, AStatChargedLineIsSavedAsStat)
+{
+    auto in = santosForm();
+    in->show();
+    in->enterText(1, ColCode, "XR001");
+    const auto statCell = [&] {
+        emit in->grdTable->clicked(in->model().index(0, ColStat));
+        EXPECT_FALSE(in->cmbType->isHidden());
+    };
+    statCell();
+    EXPECT_EQ(in->cmbType->currentText(), "Routine");
+    QTest::keyClick(in->cmbType, Qt::Key_Up);
+    QTest::keyClick(in->cmbType, Qt::Key_Return);
+    EXPECT_EQ(in->cell(1, ColAmount), "450.00");
+    EXPECT_EQ(in->cell(1, ColStat), "+  100");
+    // Entering the cell again and leaving it, with or without a new choice.
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Down}) {
+        statCell();
+        EXPECT_EQ(in->cmbType->currentText(), "Stat");
+        QTest::keyClick(in->cmbType, key);
+        if (key == Qt::Key_Down)
+            QTest::keyClick(in->cmbType, Qt::Key_Escape);
+        EXPECT_EQ(in->cell(1, ColStat), "+  100");
+        EXPECT_EQ(in->cell(1, ColAmount), "450.00");
+    }
+    const qint64 xray = slipCounter("XRAY");
+    in->cmdSave_Click();
+    ASSERT_EQ(in->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+    const db::Result saved = db().query("SELECT Priority, PriorityText, Amount FROM RADIOLOGY..tbRadiologyRequests"
+                                        " WHERE ChargeSlipNum = ?",
+                                        {QStringLiteral("C%1X").arg(xray)});
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().text("Priority"), "1");
+    EXPECT_EQ(saved.first().text("PriorityText"), "+  100");
+    EXPECT_DOUBLE_EQ(saved.first().toDouble("Amount"), 450);
+    in->hide();
+
+    // Out-patient: the line's choice, and the STAT box, which charges every line.
+    for (const bool box : {false, true}) {
+        SCOPED_TRACE(box ? "the STAT box" : "the line's choice");
+        auto out = delaCruzForm();
+        out->show();
+        out->enterText(1, OutCode, "XR001");
+        out->chkStat->setChecked(box);
+        const auto cell = [&] {
+            emit out->grdTable->cellClicked(0, OutStat);
+            EXPECT_FALSE(out->cmbType->isHidden());
+        };
+        cell();
+        EXPECT_EQ(out->cmbType->currentText(), "Routine");
+        if (!box) {
+            QTest::keyClick(out->cmbType, Qt::Key_Up);
+            QTest::keyClick(out->cmbType, Qt::Key_Return);
+            EXPECT_EQ(out->cell(1, OutStat), "Stat");
+            cell();
+            EXPECT_EQ(out->cmbType->currentText(), "Stat");
+        }
+        EXPECT_EQ(out->cell(1, OutAmount), "450.00");
+        // A choice not confirmed changes nothing.
+        QTest::keyClick(out->cmbType, box ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(out->cmbType, Qt::Key_Escape);
+        EXPECT_EQ(out->cell(1, OutStat), box ? "Routine" : "Stat");
+        EXPECT_EQ(out->cell(1, OutAmount), "450.00");
+        const qint64 before = slipCounter("XRAY");
+        out->cmdSave_Click();
+        ASSERT_EQ(out->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+        const db::Result row = db().query("SELECT Priority, PriorityText, Amount FROM RADIOLOGY..tbRadiologyRequests"
+                                          " WHERE ChargeSlipNum = ?",
+                                          {QStringLiteral("C%1X").arg(before)});
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_EQ(row.first().text("Priority"), "1");
+        EXPECT_EQ(row.first().text("PriorityText"), "Stat");
+        EXPECT_DOUBLE_EQ(row.first().toDouble("Amount"), 450);
+        out->hide();
+    }
+}
+
+// A fixed-rate exam's price stays locked on its line, also after a doctor's
+// fee whose price is open.
+TEST_F(MarkupForms, AFixedRateExamKeepsItsPrice)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET FixRate = 'Y' WHERE XrayExamID = 'XR001'");
+    auto in = santosForm();
+    in->show();
+    in->model().setCell(1, ColDept, "RD");
+    in->enterText(1, ColCode, "CRUZ");
+    in->enterText(1, ColPrice, "500");
+    EXPECT_EQ(in->cell(1, ColAmount), "500.00");
+    in->enterText(2, ColCode, "XR001");
+    EXPECT_EQ(in->cell(2, ColCanEdit), "Y");
+    // The cursor passes over the price; a typed one is not taken.
+    emit in->grdTable->clicked(in->model().index(1, ColPrice));
+    EXPECT_NE(in->grdTable->currentIndex(), in->model().index(1, ColPrice));
+    in->enterText(2, ColPrice, "1");
+    EXPECT_EQ(in->cell(2, ColPrice), "350.00");
+    EXPECT_EQ(in->cell(2, ColAmount), "350.00");
+    // The fee's price stays open.
+    emit in->grdTable->clicked(in->model().index(0, ColPrice));
+    EXPECT_FALSE(in->txtEntry->isHidden());
+    in->hide();
+
+    auto out = delaCruzForm();
+    out->enterText(1, OutCode, "XR001");
+    out->enterText(1, OutPrice, "1");
+    EXPECT_EQ(out->cell(1, OutPrice), "350.00");
+}
+
 } // namespace
