@@ -221,4 +221,50 @@ TEST_F(MarkupForms, AFixedRateExamKeepsItsPrice)
     EXPECT_EQ(out->cell(1, OutPrice), "350.00");
 }
 
+// What each form decides when it opens, from the server's clock, the
+// section's regular hours and the holiday master: the Holiday/Sunday box and
+// the beyond-regular-hours mark-up ("+ 50" here, the holiday "+ 200").
+TEST_F(MarkupForms, TheTriggersAtLoadFollowTheClockTheHoursAndTheHolidays)
+{
+    db().exec(
+        "UPDATE RADIOLOGY..tbRadioSetup SET Markup = 0, BeyondRegHrsMarkUp = 50, BeyondRegHrsMarkUpOperator = '+',"
+        " HolidayMarkUp = 200, HolidayOperator = '+' WHERE RevenueID = 'XR'");
+    db().exec("DELETE FROM BUILD_FILE..tbCoHolidays");
+    db().exec("INSERT INTO BUILD_FILE..tbCoHolidays (HolidayDate, Description, isFixed) VALUES (?, 'Christmas', '1')",
+              {QDateTime(QDate(2020, 12, 25), QTime(0, 0))});
+    const QDate saturday(2026, 12, 12), sunday(2026, 12, 13), christmas(2026, 12, 25); // a Friday
+    const struct {
+        const char* what;
+        QDate day;
+        QTime time;
+        const char *from, *to;
+        bool holiday, beyond;
+    } cases[] = {
+        {"a weekday inside the hours", saturday, QTime(10, 0), "08:00:00", "17:00:00", false, false},
+        {"a weekday before the hours", saturday, QTime(7, 30), "08:00:00", "17:00:00", false, true},
+        {"a weekday after the hours", saturday, QTime(18, 0), "08:00:00", "17:00:00", false, true},
+        {"a Sunday inside the hours", sunday, QTime(10, 0), "08:00:00", "17:00:00", true, false},
+        {"a Sunday after the hours", sunday, QTime(20, 0), "08:00:00", "17:00:00", true, true},
+        {"hours past midnight, inside", saturday, QTime(23, 0), "20:00:00", "06:00:00", false, false},
+        {"hours past midnight, outside", saturday, QTime(12, 0), "20:00:00", "06:00:00", false, true},
+        {"a fixed holiday of another year", christmas, QTime(10, 0), "08:00:00", "17:00:00", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = ?, BeyondRegHrsTo = ? WHERE RevenueID = 'XR'",
+                  {c.from, c.to});
+        const FixedClock clock(QDateTime(c.day, c.time));
+        const QString amount =
+            pricing::amountText(pricing::Decimal::fromInt(350 + (c.holiday ? 200 : 0) + (c.beyond ? 50 : 0)));
+        auto in = santosForm();
+        EXPECT_EQ(in->chkHoliday->isChecked(), c.holiday);
+        in->enterText(1, ColCode, "XR001");
+        EXPECT_EQ(in->cell(1, ColAmount), amount);
+        auto out = delaCruzForm();
+        EXPECT_EQ(out->chkHoliday->isChecked(), c.holiday);
+        out->enterText(1, OutCode, "XR001");
+        EXPECT_EQ(out->cell(1, OutAmount), amount);
+    }
+}
+
 } // namespace
