@@ -56,6 +56,13 @@ QString GetNextChargeSlip(const QString& revenueCode = QString());
 qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section);
 // Forgets the slip numbers issued during the current entry.
 void ClearIssuedSlipNumbers();
+// The number a section's file-number series gives next ("prefix" + number),
+// only read: the series does not move. Empty when the section keeps no series.
+QString ProposedFileNumber(db::Database& d, const QString& revenueId);
+// Draws the section's next file number ("prefix" + number): the series moves
+// on in the same statement, so two workstations never get the same number.
+// Empty when the section keeps no series.
+QString DrawFileNumber(db::Database& d, const QString& revenueId);
 void EmptyProcedure();
 
 // Opens the second connection from the workstation's registry settings;

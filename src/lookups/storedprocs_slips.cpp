@@ -8,7 +8,26 @@ namespace talvir::StoredProcs {
 
 namespace {
 constexpr QLatin1String kDrawCounter("UPDATE %1 SET %2 = %2 + 1 WHERE CounterKey = 1%3 RETURNING %2 - 1 AS Issued");
+constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
+
+QString fileNumberOf(const db::Result& r, qint64 step)
+{
+    if (r.empty())
+        return {};
+    return r.first().text(QStringLiteral("FileNoPrefix")).trimmed() +
+           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + step);
+}
 } // namespace
+
+QString ProposedFileNumber(db::Database& d, const QString& revenueId)
+{
+    return fileNumberOf(d.call(kFileNoSetup, {revenueId}), 1);
+}
+
+QString DrawFileNumber(db::Database& d, const QString& revenueId)
+{
+    return fileNumberOf(d.call(kFileNoSetup, {revenueId, QStringLiteral("2")}), 0);
+}
 
 qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section)
 {

@@ -168,6 +168,8 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
     connect(cmdFileNum, &QPushButton::clicked, this, &frmInPatient::cmdFileNum_Click);
     connect(CmdNewFileNo, &QPushButton::clicked, this, &frmInPatient::CmdNewFileNo_Click);
     connect(cmdSaveFileNum, &QPushButton::clicked, this, &frmInPatient::cmdSaveFileNum_Click);
+    // A number typed over the series' proposal is the clerk's own.
+    connect(txtFileNumber, &QLineEdit::textEdited, this, [this] { fileNumberIsNew_ = false; });
     connect(cmdSupplies, &QPushButton::clicked, this, [this] {
         fraSupplies->setVisible(!fraSupplies->isVisible());
         fraSupplies->raise();
@@ -473,8 +475,15 @@ void frmInPatient::loadWaitingRequest(bool ward)
     auto& s = session();
     const QString id = IdNum_.isEmpty() ? txtAdmNo->text() : IdNum_;
     const db::Result r = waitingRequestLines(ward, id, s);
-    if (r.empty())
-        throw db::DbError(QStringLiteral("The patient has no waiting request in the section."));
+    if (r.empty()) {
+        // Someone took the request meanwhile: the form opens as an empty
+        // entry of the patient, usable as one opened from the main window.
+        ui::MsgBox(QStringLiteral("The patient has no waiting request in the section."), ui::Buttons::OK,
+                   ui::Icon::Warning);
+        NursingRequest_ = SchedRequest_ = false;
+        SetGridLayout();
+        return;
+    }
     if (ward && !(s.gUnifiedSections && !s.gReceiveRequestsByModality))
         if (const SectionInfo* sec = sectionByCode(s.gSectionCode))
             s.gRowRevenueId = s.*sec->revenueId;
@@ -638,6 +647,7 @@ void frmInPatient::txtSname_Validate()
             accountText_ = p.AccountNum + u' ' + p.company;
             txtAccountName->setText(accountText_);
             txtFileNumber->setText(ModFunc::GetFileNumber(txtHospNo->text().trimmed()));
+            fileNumberIsNew_ = false;
             const QString package = ModFunc::GetExecutivePackage(p.IdNum);
             lblExecPackage->setVisible(!package.isEmpty());
             if (!package.isEmpty())
@@ -723,7 +733,7 @@ void frmInPatient::txtDoctorID_Enter()
 void frmInPatient::txtFileNumber_Validate()
 {
     const QString typed = txtFileNumber->text().trimmed();
-    if (typed.isEmpty())
+    if (typed.isEmpty() || fileNumberIsNew_)
         return;
     try {
         suite::RadioFileNumRecord owner;
@@ -748,18 +758,27 @@ void frmInPatient::cmdFileNum_Click()
     const QString number = ModFunc::GetFileNumber(txtHospNo->text().trimmed());
     if (!number.isEmpty()) {
         txtFileNumber->setText(number);
+        fileNumberIsNew_ = false;
         txtFileNumber->setFocus();
     }
 }
 
 void frmInPatient::CmdNewFileNo_Click()
 {
+    // The series' next number is only proposed here: it is drawn when it is
+    // stored, so that two workstations proposing the same number never both
+    // keep it.
     for (;;) {
-        const db::Result r =
-            userDb().call(QStringLiteral("Radiology..Sp_RadioFileNoSetup"), {session().gSectionRevenueId});
-        if (!r.empty()) {
-            txtFileNumber->setText(r.first().text(QStringLiteral("FileNoPrefix")) +
-                                   QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1));
+        QString proposed;
+        try {
+            proposed = StoredProcs::ProposedFileNumber(userDb(), session().gSectionRevenueId);
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("A new file number could not be proposed."), e);
+            return;
+        }
+        if (!proposed.isEmpty()) {
+            txtFileNumber->setText(proposed);
+            fileNumberIsNew_ = true;
             CmdNewFileNo->setEnabled(true);
             return;
         }
@@ -775,25 +794,14 @@ void frmInPatient::CmdNewFileNo_Click()
 
 void frmInPatient::cmdSaveFileNum_Click()
 {
-    if (txtFileNumber->text().isEmpty()) {
-        ui::MsgBox(QStringLiteral("No file number found!"));
-        return;
-    }
     const auto& s = session();
     const QString section = ModFunc::CheckSectionID(s.gCurrentExamId) ? QStringLiteral("XM") : s.gSectionRevenueId;
-    try {
-        db::Database& d = userDb();
-        db::Transaction tx(d);
-        d.call(QStringLiteral("RADIOLOGY..spRadio_FileNumUpdate"),
-               {section, txtFileNumber->text().trimmed(), txtHospNo->text().trimmed(), txtSname->text().trimmed(),
-                txtFname->text().trimmed(), txtMname->text().trimmed()});
-        d.call(QStringLiteral("Radiology..Sp_RadioFileNoSetup"), {s.gSectionRevenueId, QStringLiteral("1")});
-        tx.commit();
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The file number was not saved."), e);
-        return;
+    if (const auto stored = saveFileNumberBox(section, txtFileNumber->text(), fileNumberIsNew_,
+                                              {txtHospNo->text(), txtSname->text(), txtFname->text(),
+                                               txtMname->text()})) {
+        txtFileNumber->setText(*stored);
+        fileNumberIsNew_ = false;
     }
-    ui::MsgBox(QStringLiteral("File Number Saved!"));
 }
 
 // --- The grid -----------------------------------------------------------------
@@ -1409,26 +1417,11 @@ void frmInPatient::grdTable_DblClick(int line)
 {
     if (line < 1 || line > lines())
         return;
-    auto& s = session();
     if (NursingRequest_) {
-        // Revoking the ward's request takes the cancellation right, or an
-        // administrator who confirms it.
-        if (!ModFunc::HoldsRight(15) && !ModFunc::AskAdministratorPassword())
-            return;
-        if (ui::MsgBox(QStringLiteral("Do you want to cancel request?"), ui::Buttons::YesNo, ui::Icon::Question,
-                       QStringLiteral("Warning"), ui::Answer::No) != ui::Answer::Yes)
-            return;
-        const QString code = cell(line, ColCode).trimmed();
-        try {
-            revokeWardRequest(s.gSectionRevenueId, code, txtAdmNo->text(),
-                              s.gLoginID && !s.gApproverCode.isEmpty() ? s.gApproverCode : s.gUserCode);
-        } catch (const std::exception& e) {
-            ui::ui().showError(QStringLiteral("The ward request could not be cancelled."), e);
-            return;
+        if (revokeWardRequestLine(cell(line, ColCode), txtAdmNo->text())) {
+            closing_ = true;
+            reject();
         }
-        logPhrase(QStringLiteral("Revoke Ward Request %1 IDNUM:%2; ").arg(code, txtAdmNo->text().trimmed()));
-        closing_ = true;
-        reject();
         return;
     }
     grdTable_LeaveCell();
@@ -1443,6 +1436,9 @@ void frmInPatient::grdTable_DblClick(int line)
 void frmInPatient::showMessagePanel(const QString& text)
 {
     lblWarningMsg->setText(text);
+    // OK gives the panels back as they were (a ward's lines may be locked).
+    if (!fraMsg->isVisible())
+        panelsEnabled_ = {Frame5->isEnabled(), Frame2->isEnabled()};
     Frame5->setEnabled(false);
     Frame2->setEnabled(false);
     fraMsg->show();
@@ -1453,8 +1449,8 @@ void frmInPatient::showMessagePanel(const QString& text)
 void frmInPatient::cmdOk_Click()
 {
     fraMsg->hide();
-    Frame5->setEnabled(true);
-    Frame2->setEnabled(true);
+    Frame5->setEnabled(panelsEnabled_.first);
+    Frame2->setEnabled(panelsEnabled_.second);
     if (session().gImagingReason) {
         if (lblWarningMsg->text() == QLatin1String(kSurgicalMessage))
             txtSurgical->setFocus();
@@ -1511,6 +1507,7 @@ InPatientEntry frmInPatient::entry() const
     e.doctorName = txtDoctor->text();
     e.roomNo = txtRoomNo->text();
     e.fileNumber = txtFileNumber->text();
+    e.fileNumberIsNew = fileNumberIsNew_;
     e.lastName = txtSname->text();
     e.firstName = txtFname->text();
     e.middleName = txtMname->text();
@@ -1550,14 +1547,18 @@ bool frmInPatient::SaveInPatientCharges(QString& slipNo, BusinessAction action)
         return false;
     const InPatientEntry e = entry();
     if (const auto refusal = checkInPatientEntry(e, s)) {
+        const bool noEntries = refusal->kind == SaveRefusal::Kind::NoEntries;
         ui::MsgBox(refusal->message, ui::Buttons::OK,
-                   refusal->kind == SaveRefusal::Kind::NoDoctor ? ui::Icon::Warning : ui::Icon::Information,
+                   refusal->kind == SaveRefusal::Kind::NoDoctor || noEntries ? ui::Icon::Warning
+                                                                             : ui::Icon::Information,
                    refusal->title);
         if (refusal->row > 0) {
             grdTable_LeaveCell();
             row_ = refusal->row - 1;
             col_ = ColQuantity;
             grdTable_EnterCell();
+        } else if (noEntries) {
+            grdTable->setFocus();
         } else {
             txtDoctorID->setFocus();
         }
@@ -1584,11 +1585,9 @@ void frmInPatient::cmdSave_Click()
     auto& s = session();
     if (s.gImagingReason) {
         GetDiagnosis();
+        // The panel holds the form until its OK; nothing else is locked.
         if (wardReason_.trimmed().isEmpty() && txtReason->toPlainText().trimmed().isEmpty()) {
-            grdTable->setEnabled(false);
             showMessagePanel(QLatin1String(kReasonMessage));
-            cmdSave->setEnabled(false);
-            cmdPrint->setEnabled(false);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "requests/markup.h"
 #include <QDialog>
 #include <array>
+#include <utility>
 
 class QBoxLayout;
 class QCheckBox;
@@ -138,6 +139,8 @@ class frmInPatient : public QDialog {
     QString RoomClassID_, RequestingNurse_, NursingRemarks_, IdNum_, ItemID_;
     bool NursingRequest_ = false, SchedRequest_ = false;
     bool openQuantity_ = false; // the exam priced last lets its quantity be changed
+    bool fileNumberIsNew_ = false; // the file number box holds the series' proposal
+    std::pair<bool, bool> panelsEnabled_{true, true}; // the clinical and exam panels before the message panel
     bool loaded_ = false, activated_ = false, beyondRegHrs_ = false, busy_ = false, closing_ = false;
     QString wardRequestNum_;
     QString accountText_;

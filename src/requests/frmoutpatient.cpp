@@ -1333,16 +1333,8 @@ void frmOutPatient::grdTable_DblClick()
     if (line < 1)
         return;
     if (NursingRequest_) {
-        if (ui::MsgBox(QStringLiteral("Do you want to cancel request?"), ui::Buttons::YesNo, ui::Icon::Question,
-                       QStringLiteral("Warning")) != ui::Answer::Yes)
-            return;
-        try {
-            revokeWardRequest(session().gSectionRevenueId, cell(line, ColCode), txtOPDNo->text(), session().gUserCode);
-        } catch (const std::exception& e) {
-            ui::ui().showError(QStringLiteral("The ward request could not be cancelled."), e);
-            return;
-        }
-        reject();
+        if (revokeWardRequestLine(cell(line, ColCode), txtOPDNo->text()))
+            reject();
         return;
     }
     // The grid keeps its entry line: the last line is emptied, never removed.
@@ -1512,26 +1504,33 @@ void frmOutPatient::txtFileNumber_Validate()
 
 void frmOutPatient::CmdNewFileNo_Click()
 {
-    const auto& s = session();
-    const db::Result r = userDb().call(QStringLiteral("Radiology..Sp_RadioFileNoSetup"), {s.gSectionRevenueId});
-    if (r.empty()) {
+    // The series' next number is only proposed here: it is drawn when it is
+    // stored, so that two workstations proposing the same number never both
+    // keep it.
+    QString proposed;
+    try {
+        proposed = StoredProcs::ProposedFileNumber(userDb(), session().gSectionRevenueId);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("A new file number could not be proposed."), e);
+        return;
+    }
+    if (proposed.isEmpty()) {
         txtFileNumber->clear();
         ui::MsgBox(QStringLiteral("The section has no file-number series; type the number instead."));
         return;
     }
-    txtFileNumber->setText(r.first().text(QStringLiteral("FileNoPrefix")) +
-                           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1));
+    txtFileNumber->setText(proposed);
     fileNumberIsNew_ = true;
 }
 
 void frmOutPatient::cmdSaveFileNum_Click()
 {
-    // The file number is stored with the request's save, in the same
-    // transaction; a new number is taken from the series there.
-    if (txtFileNumber->text().isEmpty())
-        ui::MsgBox(QStringLiteral("No file number found!"));
-    else
-        ui::MsgBox(QStringLiteral("The file number is stored when the request is saved."));
+    if (const auto stored = saveFileNumberBox(fileNumberKey(), txtFileNumber->text(), fileNumberIsNew_,
+                                              {txtHospNo->text(), txtSname->text(), txtFname->text(),
+                                               txtMname->text()})) {
+        txtFileNumber->setText(*stored);
+        fileNumberIsNew_ = false;
+    }
 }
 
 void frmOutPatient::cmdClose_Click()

@@ -1,10 +1,14 @@
 #include "requests/inpatient.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "lookups/clsloadexam.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "platform/ui/ui.h"
+#include "requests/inpatientsave.h"
 #include "requests/outpatient.h"
 #include "suite/picklist.h"
 #include <QCoreApplication>
@@ -223,6 +227,48 @@ void showCostCenterSlip(const QString& slip, const QVariantMap& values)
             report.setParameterValue(i, *v);
     }
     ModFunc::ShowReport(false, QStringLiteral("Charge Slip ") + slip, false, QString(), QString(), QString());
+}
+
+std::optional<QString> saveFileNumberBox(const QString& fileSection, const QString& number, bool proposed,
+                                         const FilePatient& patient)
+{
+    if (number.isEmpty()) {
+        ui::MsgBox(QStringLiteral("No file number found!"));
+        return std::nullopt;
+    }
+    QString stored;
+    try {
+        db::Database& d = userDb();
+        db::Transaction tx(d);
+        stored = storeFileNumber(d, fileSection, session().gSectionRevenueId, number, proposed, patient);
+        tx.commit();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number was not saved."), e);
+        return std::nullopt;
+    }
+    ui::MsgBox(QStringLiteral("File Number Saved!"));
+    return stored;
+}
+
+bool revokeWardRequestLine(const QString& itemCode, const QString& idNum)
+{
+    const auto& s = session();
+    if (!ModFunc::HoldsRight(15) && !ModFunc::AskAdministratorPassword())
+        return false;
+    if (ui::MsgBox(QStringLiteral("Do you want to cancel request?"), ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Warning"), ui::Answer::No) != ui::Answer::Yes)
+        return false;
+    const QString code = itemCode.trimmed();
+    try {
+        revokeWardRequest(s.gSectionRevenueId, code, idNum,
+                          s.gLoginID && !s.gApproverCode.isEmpty() ? s.gApproverCode : s.gUserCode);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The ward request could not be cancelled."), e);
+        return false;
+    }
+    gFunction().Update_LogFile(s.gUserCode,
+                               QStringLiteral("Revoke Ward Request %1 IDNUM:%2; ").arg(code, idNum.trimmed()));
+    return true;
 }
 
 QString requestingNurseName(const QString& employeeId)

@@ -82,6 +82,24 @@ QString hospitalTaxLine();
 // Slip " and the slip number.
 void showCostCenterSlip(const QString& slip, const QVariantMap& values);
 
+// The file-number Save button of both entry forms: stores the number of the
+// box under `fileSection` in one transaction of its own (a proposal of the
+// current section's series is drawn from it, a typed or picked number moves
+// no series, see storeFileNumber) and says "File Number Saved!", or shows
+// why not (another patient's number names its holder). The number stored;
+// nothing when nothing was.
+struct FilePatient;
+std::optional<QString> saveFileNumberBox(const QString& fileSection, const QString& number, bool proposed,
+                                         const FilePatient& patient);
+
+// Revokes the line of a pending ward request that the clerk double-clicked
+// in either entry form: it takes the cancellation right, or an
+// administrator who confirms it, then a Yes to "Do you want to cancel
+// request?" (No is the default). The request is revoked under the approver
+// where the section asks for one, and the user log says so. True when it
+// was revoked; a failure is shown.
+bool revokeWardRequestLine(const QString& itemCode, const QString& idNum);
+
 // The name of the employee who filed the ward request ("LAST, FIRST MIDDLE");
 // the id itself when no employee has it, empty for an empty id.
 QString requestingNurseName(const QString& employeeId);

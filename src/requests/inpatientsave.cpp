@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "requests/decimal.h"
+#include <algorithm>
 
 namespace talvir::requests {
 
@@ -16,7 +17,11 @@ constexpr QLatin1String kDoctorCharge("RADIOLOGY..spRadio_DoctorCharge");
 constexpr QLatin1String kSaveRequestOnly("RADIOLOGY..spRadio_SaveRequestOnly");
 constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
 constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
-constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
+constexpr QLatin1String kFileNumHolder(
+    "SELECT fn.HospNum, COALESCE(m.LastName, fn.LastName) AS LastName, COALESCE(m.FirstName, fn.FirstName) AS"
+    " FirstName, COALESCE(m.MiddleName, fn.MiddleName) AS MiddleName FROM RADIOLOGY..tbRadioFileNum fn"
+    " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = fn.HospNum"
+    " WHERE fn.RevenueID = ? AND fn.FileNum = ? AND fn.HospNum <> ?");
 constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ?");
 constexpr QLatin1String
     kScheduleDoneInSection("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ? AND RevenueID = ?");
@@ -47,20 +52,6 @@ std::optional<int> wholeQuantity(const QString& text)
     return q;
 }
 
-// When the number stored is the one the section's series proposes next,
-// the series moves on with the save, so that the next patient is not
-// proposed the same number.
-void stepFileNumberSeries(db::Database& d, const QString& revenueId, const QString& fileNumber)
-{
-    const db::Result r = d.call(kFileNoSetup, {revenueId});
-    if (r.empty())
-        return;
-    const QString proposed = r.first().text(QStringLiteral("FileNoPrefix")) +
-                             QString::number(r.first().toLongLong(QStringLiteral("FileNumber")) + 1);
-    if (proposed == fileNumber)
-        d.call(kFileNoSetup, {revenueId, QStringLiteral("1")});
-}
-
 // Exams and doctors' fees of one section: rows under the save's own numbers
 // (its slip, then each request's number, drawn in that order by every such
 // save) and ward requests marked in one update each, so the save runs
@@ -79,6 +70,55 @@ db::Writers writersOf(const InPatientEntry& e, const Session& s, const SectionIn
 }
 
 } // namespace
+
+QString noAmountMessage(const QString& exam, const QString& code, int row)
+{
+    return QStringLiteral("%1 (line %2) has no amount: enter its code again to price it, or remove the line.")
+        .arg(exam.trimmed().isEmpty() ? code.trimmed() : exam.trimmed())
+        .arg(row);
+}
+
+FileNumberHeld::FileNumberHeld(const QString& fileNumber, const FilePatient& h)
+    : db::DbError(QStringLiteral("File number %1 is held by another patient.").arg(fileNumber),
+                  db::DbErrorKind::Constraint),
+      advice_(QStringLiteral("File number %1 belongs to %2 (%3): give this patient another number.")
+                  .arg(fileNumber,
+                       (h.lastName.trimmed() + QStringLiteral(", ") + h.firstName.trimmed() + u' ' +
+                        h.middleName.trimmed())
+                           .trimmed(),
+                       h.hospNum.trimmed()))
+{
+}
+
+QString storeFileNumber(db::Database& d, const QString& fileSection, const QString& seriesSection,
+                        const QString& number, bool drawn, const FilePatient& p)
+{
+    const QString hosp = p.hospNum.trimmed();
+    auto holderOf = [&](const QString& n) -> std::optional<FilePatient> {
+        const db::Result r = d.query(kFileNumHolder, {fileSection, n, hosp});
+        if (r.empty())
+            return std::nullopt;
+        const db::Row& h = r.first();
+        return FilePatient{h.text(QStringLiteral("HospNum")), h.text(QStringLiteral("LastName")),
+                           h.text(QStringLiteral("FirstName")), h.text(QStringLiteral("MiddleName"))};
+    };
+    QString fileNumber = number.trimmed();
+    if (drawn) {
+        // A number typed by hand for another patient may lie ahead in the
+        // series: it is passed over, as many times as it takes.
+        do {
+            fileNumber = StoredProcs::DrawFileNumber(d, seriesSection);
+            if (fileNumber.isEmpty())
+                throw db::DbError(QStringLiteral("The section %1 has no file-number series to draw a new number from.")
+                                      .arg(seriesSection));
+        } while (holderOf(fileNumber));
+    } else if (const auto holder = holderOf(fileNumber)) {
+        throw FileNumberHeld(fileNumber, *holder);
+    }
+    d.call(kFileNumUpdate, {fileSection, fileNumber, hosp, p.lastName.trimmed(), p.firstName.trimmed(),
+                            p.middleName.trimmed()});
+    return fileNumber;
+}
 
 bool isDoctorFeeCode(const QString& dept)
 {
@@ -102,6 +142,10 @@ std::pair<QString, QString> priorityPair(const QString& stat)
 
 std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s)
 {
+    if (std::none_of(entry.lines.begin(), entry.lines.end(),
+                     [](const EntryLine& l) { return !l.code.trimmed().isEmpty(); }))
+        return SaveRefusal{SaveRefusal::Kind::NoEntries, 0, QStringLiteral("There are no entries to be saved."),
+                           QString()};
     if (entry.doctorId.trimmed().isEmpty())
         return SaveRefusal{SaveRefusal::Kind::NoDoctor, 0, QStringLiteral("Please enter patient's requesting doctor"),
                            QStringLiteral("Assessment")};
@@ -111,6 +155,8 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
         if (text::Val(tested) == 0 || !wholeQuantity(l.quantity))
             return SaveRefusal{SaveRefusal::Kind::ZeroQuantity, l.row,
                                QStringLiteral("Enter the quantity for %1.").arg(l.exam), QString()};
+        if (byQuantity && text::Val(amountOf(l.amount)) == 0)
+            return SaveRefusal{SaveRefusal::Kind::NoAmount, l.row, noAmountMessage(l.exam, l.code, l.row), QString()};
     }
     // A supply line is charged through its stock location; one without it
     // (its department was typed but not confirmed) would be lost silently.
@@ -248,12 +294,11 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     }
     writeExams();
 
-    const QString fileNumber = e.fileNumber.trimmed();
-    if (!fileNumber.isEmpty()) {
-        const QString finalSection = s.*current->revenueId;
-        d.call(kFileNumUpdate, {finalSection, fileNumber, hosp, e.lastName, e.firstName, e.middleName});
-        stepFileNumberSeries(d, finalSection, fileNumber);
-    }
+    // The file number belongs to the section the entry was opened in, whose
+    // series proposed it, whatever section the last line was charged to.
+    if (!e.fileNumber.trimmed().isEmpty())
+        out.fileNumber = storeFileNumber(d, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
+                                         {hosp, e.lastName, e.firstName, e.middleName});
     tx.commit();
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/businesslog.h"
+#include "platform/db/dberror.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -47,28 +48,61 @@ struct InPatientEntry {
     EntryMode mode = EntryMode::Normal;
     QString admNo, hospNo, doctorId, doctorName, roomNo;
     QString fileNumber, lastName, firstName, middleName;
+    // The file number was proposed by the section's series ("*New"): the
+    // save draws the series' next number for it, so that two workstations
+    // proposing the same number never both store it.
+    bool fileNumberIsNew = false;
     QString remarks;
     ClinicalFields clinical;
     bool portable = false;
     std::vector<EntryLine> lines;
 };
 
+// The patient's file number of a section's film folders, as one of the
+// entry forms stores it. A number proposed by the series (`drawn`) is drawn
+// from the series of `seriesSection` here, the series moving on in the same
+// statement (a number another patient took by hand meanwhile is passed
+// over); a typed or picked number is stored as it is and moves no series.
+// Refused (db::DbError naming the holder) when another patient holds the
+// number under `fileSection`, and when the series has no row to draw from.
+// The number stored. Runs in the caller's transaction.
+struct FilePatient {
+    QString hospNum, lastName, firstName, middleName;
+};
+// The refusal of a number another patient holds: its advice names the
+// holder, so the clerk reads it with the failure's sentence.
+class FileNumberHeld : public db::DbError {
+  public:
+    FileNumberHeld(const QString& fileNumber, const FilePatient& holder);
+    QString advice() const override { return advice_; }
+
+  private:
+    QString advice_;
+};
+QString storeFileNumber(db::Database& d, const QString& fileSection, const QString& seriesSection,
+                        const QString& number, bool drawn, const FilePatient& patient);
+
 // Why an entry cannot be saved: the message to show and the line it names
 // (0: the requesting doctor).
 struct SaveRefusal {
-    enum class Kind { NoDoctor, ZeroQuantity, SupplyWithoutLocation };
+    enum class Kind { NoEntries, NoDoctor, ZeroQuantity, NoAmount, SupplyWithoutLocation };
     Kind kind;
     int row = 0;
     QString message;
     QString title; // empty: the application's
 };
 
-// The checks a save makes before it writes anything: a requesting doctor
+// The checks a save makes before it writes anything: a line that carries a
+// code (an entry of nothing, or of a department alone, is no save), a
+// requesting doctor
 // (an empty code is refused, "0" with no name is none), a quantity (ward and
 // scheduled requests) or an amount (other entries) that is not 0 on every
-// line, a whole quantity up to 32767, and a stock location on every supply
-// line.
+// line, a whole quantity up to 32767, an amount on every line of a ward or
+// scheduled request too (a line the ward sent unpriced is not charged at
+// nothing), and a stock location on every supply line.
 std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s);
+// The refusal of a ward or scheduled line without an amount, in both entries.
+QString noAmountMessage(const QString& exam, const QString& code, int row);
 
 // The slip numbers of a save, one per section in the order they were drawn.
 struct SavedSlip {
@@ -79,6 +113,7 @@ struct SaveOutcome {
     std::vector<SavedSlip> slips;
     QString lastSlip;           // the slip of the section of the last line saved
     QString lastSectionRevenue; // and that section's revenue id
+    QString fileNumber;         // the file number stored (the series' own for a new one)
 };
 
 // Writes the entry in one transaction on the connection: in all-sections mode

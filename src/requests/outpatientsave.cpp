@@ -22,8 +22,6 @@ constexpr QLatin1String kDoctorCharge1("RADIOLOGY..spRadio_DoctorCharge1");
 constexpr QLatin1String kSaveRequestOnly("RADIOLOGY..spRadio_SaveRequestOnly");
 constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
 constexpr QLatin1String kUpdateCashCommunication("RADIOLOGY..Radio_UpdateCashCommunicationFile");
-constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
-constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
 constexpr QLatin1String kSaveDiscount("RADIOLOGY..spRadio_SaveDiscount");
 constexpr QLatin1String kFundAllocations("BILLING..sp_PDAF_GetAllocation");
 constexpr QLatin1String kFundRegisteredAllocation("BILLING..sp_PDAF_GetAllocation_RegAccount");
@@ -43,20 +41,6 @@ bool isWholeQuantity(const QString& text)
     bool ok = false;
     const int q = text.trimmed().toInt(&ok);
     return ok && q >= 0 && q <= 32767;
-}
-
-// The next number of the section's file-number series, taken for this save:
-// the series moves on first, so that a second workstation waits and then
-// takes the number after it.
-QString takeFileNumber(db::Database& d, const QString& revenueId)
-{
-    d.call(kFileNoSetup, {revenueId, QStringLiteral("1")});
-    const db::Result r = d.call(kFileNoSetup, {revenueId});
-    if (r.empty())
-        throw db::DbError(
-            QStringLiteral("The section %1 has no file-number series to take a new number from.").arg(revenueId));
-    return r.first().text(QStringLiteral("FileNoPrefix")) +
-           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")));
 }
 
 // Pays one charge from the patient's allocations of the assistance fund, as
@@ -111,8 +95,10 @@ db::Writers writersOf(const OutPatientEntry& e, const Session& s, const SectionI
 
 std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, const Session& s)
 {
-    const bool anything =
-        std::any_of(e.lines.begin(), e.lines.end(), [](const OutPatientLine& l) { return !l.exam.isEmpty(); });
+    // A line of a department alone carries its name but no code: it is no entry.
+    const bool anything = std::any_of(e.lines.begin(), e.lines.end(), [](const OutPatientLine& l) {
+        return !l.exam.isEmpty() && !l.code.trimmed().isEmpty();
+    });
     if (!anything)
         return OutPatientRefusal{OutPatientRefusal::Kind::NoEntries, 0,
                                  QStringLiteral("There are no entries to be saved."), QString()};
@@ -127,7 +113,34 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
                 OutPatientRefusal::Kind::ZeroQuantity, l.row,
                 QStringLiteral("Please indicate the quantity for the exam '%1'.").arg(l.exam.trimmed()),
                 QStringLiteral("Outpatient Charges")};
+        if (!cash && byQuantity && text::Val(amountOf(l.amount)) == 0)
+            return OutPatientRefusal{OutPatientRefusal::Kind::NoAmount, l.row, noAmountMessage(l.exam, l.code, l.row),
+                                     QStringLiteral("Outpatient Charges")};
     }
+    // A cash receipt pays exams and supplies; a doctor's fee is charged to the
+    // visit, never on the receipt, so it is refused by name rather than
+    // dropped.
+    if (cash)
+        for (const OutPatientLine& l : e.lines) {
+            if (l.code.trimmed().isEmpty())
+                continue;
+            QString fee;
+            if (isDoctorFeeCode(l.dept))
+                fee = l.exam.trimmed().isEmpty() ? l.code.trimmed() : l.exam.trimmed();
+            else if (!l.readerCode.trimmed().isEmpty() && text::Val(l.readerFee) > 0)
+                fee = l.readerCode.trimmed();
+            else if (!l.pfCode.trimmed().isEmpty() && text::Val(l.pfFee) > 0)
+                fee = l.pfCode.trimmed();
+            if (!fee.isEmpty())
+                return OutPatientRefusal{
+                    OutPatientRefusal::Kind::FeeOnCashReceipt, l.row,
+                    QStringLiteral("The doctor's fee of %1 (line %2) cannot be saved on the cash receipt %3: remove "
+                                   "the line, or save the fee as a charge without the receipt number.")
+                        .arg(fee)
+                        .arg(l.row)
+                        .arg(e.orNumber.trimmed()),
+                    QStringLiteral("Outpatient Charges")};
+        }
     // A supply line is issued from its stock location; one without it (its
     // department typed but not confirmed, or another section's exam in a
     // one-section workstation) would be dropped without a word.
@@ -320,14 +333,9 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     writeExams();
 
     // The file number belongs to the section the entry was opened in.
-    const QString fileSection = s.*home->revenueId;
-    QString fileNumber = e.fileNumber.trimmed();
-    if (!fileNumber.isEmpty()) {
-        if (e.fileNumberIsNew)
-            fileNumber = takeFileNumber(d, fileSection);
-        d.call(kFileNumUpdate, {fileSection, fileNumber, e.hospNo.trimmed(), e.lastName, e.firstName, e.middleName});
-        out.fileNumber = fileNumber;
-    }
+    if (!e.fileNumber.trimmed().isEmpty())
+        out.fileNumber = storeFileNumber(d, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
+                                         {e.hospNo, e.lastName, e.firstName, e.middleName});
     // Each section's slip keeps the discount given on its own lines.
     for (const SavedSlip& saved : out.slips) {
         const pricing::Decimal total = discounts[saved.section];

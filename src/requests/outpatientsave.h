@@ -38,23 +38,24 @@ struct OutPatientEntry {
 };
 
 struct OutPatientRefusal {
-    enum class Kind { NoEntries, ZeroQuantity, SupplyWithoutLocation };
+    enum class Kind { NoEntries, ZeroQuantity, NoAmount, SupplyWithoutLocation, FeeOnCashReceipt };
     Kind kind;
     int row = 0;
     QString message;
     QString title; // empty: the application's
 };
 
-// The checks before anything is written: at least one line with an exam or
-// item, and on every coded line an amount (a quantity for ward and scheduled
-// requests) that is not 0 unless the entry is a cash request, a whole
-// quantity up to 32767, and a stock location on every supply line.
+// The checks before anything is written: at least one line with a coded exam
+// or item, no doctor's fee on a cash request (a fee line, or an exam's reader
+// or professional fee), and on every coded line an amount (for ward and
+// scheduled requests a quantity as well) that is not 0 unless the entry is a
+// cash request, a whole quantity up to 32767, and a stock location on every
+// supply line.
 std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& entry, const Session& s);
 
 struct OutPatientSaveOutcome : SaveOutcome {
     bool cash = false;
     Money fundPaid, fundUnpaid; // what the assistance fund paid, and what it could not
-    QString fileNumber;         // the number stored (the series' own for a new one)
 };
 
 // Writes the entry in one transaction (see above). The session is read, not

@@ -456,7 +456,7 @@ void frmResultEntry::CmdNewFileNo_Click()
     // time gets the next one. A number drawn and then not used stays unused.
     QString next;
     try {
-        next = drawFileNumber(userDb(), mSectionRevenueId);
+        next = StoredProcs::DrawFileNumber(userDb(), mSectionRevenueId);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("A new file number could not be drawn."), e);
         return;

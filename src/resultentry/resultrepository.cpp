@@ -19,7 +19,6 @@ constexpr QLatin1String kResultVersions("RADIOLOGY..spRadio_ResultVersions");
 constexpr QLatin1String kResultVersion("RADIOLOGY..spRadio_ResultVersion");
 constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
 constexpr QLatin1String kUpdateFileNumber("Radiology..spRadio_UpdateFileNumber");
-constexpr QLatin1String kFileNoSetup("Radiology..Sp_RadioFileNoSetup");
 constexpr QLatin1String kSaveEquipmentUsed("Radiology..spRadio_SaveEquipmentUsed");
 constexpr QLatin1String kGetEquipments("Radiology..spRadio_GetEquipments");
 constexpr QLatin1String kSaveAutoPrint("RADIOLOGY..spRadio_SaveComm_AutoPrint");
@@ -408,15 +407,6 @@ void saveRequestExamDate(db::Database& d, const QString& sectionNumber, const QS
                          const QDateTime& examDate)
 {
     d.call(kUpdateRequestExamDate, {sectionNumber, requestNum.trimmed(), examDate});
-}
-
-QString drawFileNumber(db::Database& d, const QString& revenueId)
-{
-    const db::Result r = d.call(kFileNoSetup, {revenueId, QStringLiteral("2")});
-    if (r.empty())
-        return {};
-    return r.first().text(QStringLiteral("FileNoPrefix")).trimmed() +
-           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")));
 }
 
 void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString& fileNum, const QString& hospNum,

@@ -174,10 +174,6 @@ void saveRequestRadTech(db::Database& d, const QString& sectionNumber, const QSt
 void saveRequestExamDate(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                          const QDateTime& examDate);
 
-// Draws the section's next file number ("prefix" + the number): the series
-// moves on in the same statement, so two windows never get the same number;
-// empty when the section keeps no series.
-QString drawFileNumber(db::Database& d, const QString& revenueId);
 // Stores the patient's file number of the series (a number drawn or typed;
 // the series itself is not moved). Refused (db::DbError naming the holder)
 // when another patient holds the number in the series.

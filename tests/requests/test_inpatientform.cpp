@@ -10,6 +10,7 @@
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientscreens.h"
 #include "requests_fixture.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -228,6 +229,17 @@ TEST_F(InPatientForm, TheReasonIsMandatoryWhenTheSectionAsksForIt)
     EXPECT_NE(f->result(), QDialog::Accepted);
     f->cmdOk->click();
     EXPECT_TRUE(f->fraMsg->isHidden());
+    // Save asks the same; its OK gives back the grid and both save buttons,
+    // with the line typed.
+    click(f->cmdSave);
+    EXPECT_FALSE(f->fraMsg->isHidden());
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    click(f->cmdOk);
+    EXPECT_TRUE(f->fraMsg->isHidden());
+    EXPECT_TRUE(f->grdTable->isEnabled());
+    EXPECT_TRUE(f->cmdSave->isEnabled());
+    EXPECT_TRUE(f->cmdPrint->isEnabled());
+    EXPECT_EQ(f->cell(1, ColCode), "XR001");
     // A reason typed is kept with the admission's history and the save goes on.
     f->txtReason->setPlainText("Fever and the patient's cough"); // an apostrophe is kept as typed
     f->txtSurgical->setPlainText("NONE");
@@ -599,6 +611,89 @@ TEST_F(InPatientForm, TheEntryFormsFitALaptopScreen)
         }
         f->hide();
     }
+}
+
+TEST_F(InPatientForm, TheFileNumberButtonDrawsOnlyAProposalAndRefusesAnotherPatientsNumber)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    const auto series = [&] {
+        return count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    };
+    const auto santosNumber = [&] {
+        return db()
+            .scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = 'H000001'")
+            .toString();
+    };
+    auto f = santosForm();
+    // *New proposes X-42; another workstation draws it before this one saves.
+    click(f->CmdNewFileNo);
+    EXPECT_EQ(f->txtFileNumber->text(), "X-42");
+    EXPECT_EQ(series(), 41);
+    EXPECT_EQ(StoredProcs::DrawFileNumber(user(), "XR"), "X-42");
+    click(f->cmdSaveFileNum);
+    EXPECT_EQ(ui_->lastMessage()->text, "File Number Saved!");
+    EXPECT_EQ(f->txtFileNumber->text(), "X-43");
+    EXPECT_EQ(santosNumber(), "X-43");
+    EXPECT_EQ(series(), 43);
+
+    // A number typed by hand is stored as it is and moves no series.
+    typeInto(f->txtFileNumber, "X-7");
+    click(f->cmdSaveFileNum);
+    EXPECT_EQ(santosNumber(), "X-7");
+    EXPECT_EQ(series(), 43);
+
+    // Another patient's number is refused, naming its holder.
+    const QString navarro =
+        db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = 'H000005'")
+            .toString();
+    ASSERT_FALSE(navarro.isEmpty());
+    f->txtFileNumber->setText(navarro);
+    click(f->cmdSaveFileNum);
+    ASSERT_FALSE(ui_->errors().empty());
+    EXPECT_TRUE(ui_->errors().back().text.contains("belongs to NAVARRO, PEDRO CASTRO (H000005)"))
+        << ui_->errors().back().text.toStdString();
+    EXPECT_EQ(santosNumber(), "X-7");
+    EXPECT_EQ(series(), 43);
+}
+
+TEST_F(InPatientForm, AWardRequestTakenMeanwhileOpensAnEmptyUsableForm)
+{
+    db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE IDNum = '260001'");
+    session().gNurseRequestRevenueId = "XR";
+    auto f = std::make_unique<frmInPatient>();
+    ui::applyHandOver(f.get(), {{"NursingRequest", true},
+                                {"IdNum", "260001"},
+                                {"txtAdmNo.text", "260001"},
+                                {"txtHospNo.text", "H000001"},
+                                {"txtSname.text", "SANTOS"},
+                                {"RoomClassID", "A"}});
+    f->ensureLoaded();
+    EXPECT_EQ(ui_->lastMessage()->text, "The patient has no waiting request in the section.");
+    EXPECT_TRUE(ui_->errors().empty());
+    // The grid is laid out with its entry line, open for exams.
+    session().gAddNurseRequests = false;
+    f->show();
+    QApplication::processEvents();
+    ASSERT_EQ(f->lines(), 1);
+    EXPECT_TRUE(f->grdTable->isEnabled());
+    EXPECT_TRUE(f->grdTable->isVisibleTo(f.get()));
+    f->enterText(1, ColCode, "XR001");
+    EXPECT_EQ(f->cell(1, ColExam), "CHEST PA");
+    f->hide();
+}
+
+TEST_F(InPatientForm, AnEmptyEntryIsNoSave)
+{
+    const qint64 logs = count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate");
+    const qint64 slips = slipCounter("XRAY");
+    auto f = santosForm();
+    click(f->cmdSave);
+    EXPECT_EQ(ui_->lastMessage()->text, "There are no entries to be saved.");
+    EXPECT_FALSE(ui_->messages().join("|").contains("Saving completed"));
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"), logs);
+    EXPECT_EQ(slipCounter("XRAY"), slips);
 }
 
 } // namespace

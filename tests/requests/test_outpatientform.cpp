@@ -392,20 +392,54 @@ TEST_F(OutPatientForm, APendingWardRequestIsPricedForTheOutPatientAndMarkedDone)
                     " AND ProcessDate IS NOT NULL"),
               2);
 
-    // Double-clicking a line of a ward request cancels that request.
+    // Double-clicking a line of a ward request cancels that request: the
+    // clerk holds no cancellation right, so an administrator confirms it,
+    // and No is the default of the question that follows.
     db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
               " VALUES ('XR9003', 'O260001', 'H000002', 'XR', 'XR005')");
     session().gAddNurseRequests = true; // the grid of a ward request takes clicks
+    session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+    const auto revoked = [&] {
+        return db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9003'")
+                   .toString() == u"R";
+    };
+    db().call("Radiology..SP_Radiology_UserLogin", {"", "E1002", "LogIn:", "", ""}); // the clerk's session row
     auto g = ward();
     g->show();
     g->grdTable->setCurrentCell(0, 2);
+    ui_->onModal("frmAdminPassword", logInAs("xray", "demo")); // the clerk is no administrator
+    emit g->grdTable->cellDoubleClicked(0, 2);
+    EXPECT_FALSE(revoked());
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    emit g->grdTable->cellDoubleClicked(0, 2); // the question's default
+    EXPECT_FALSE(revoked());
+    EXPECT_EQ(ui_->modalCount("frmAdminPassword"), 2);
     ui_->answer(ui::Answer::Yes);
     emit g->grdTable->cellDoubleClicked(0, 2);
-    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR9003'")
-                  .toString(),
-              "R");
+    EXPECT_TRUE(revoked());
     EXPECT_EQ(g->result(), QDialog::Rejected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE Remarks LIKE ?",
+                    {"%Revoke Ward Request XR005 IDNUM:O260001; %"}),
+              1);
     g->hide();
+}
+
+TEST_F(OutPatientForm, ADepartmentAloneIsNoSave)
+{
+    const qint64 logs = count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate");
+    const qint64 slips = slipCounter("XRAY");
+    auto f = charge();
+    const QString department = f->Label4[0]->text().section(u'-', 0, 0); // the first the section takes
+    ASSERT_FALSE(department.isEmpty());
+    f->enterText(1, 1, department);
+    ASSERT_FALSE(f->cell(1, 3).isEmpty()) << department.toStdString(); // the department's name, and no code
+    ASSERT_TRUE(f->cell(1, 2).isEmpty());
+    click(f->cmdSave);
+    EXPECT_EQ(ui_->lastMessage()->text, "There are no entries to be saved.");
+    EXPECT_FALSE(ui_->messages().join("|").contains("Saving completed"));
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"), logs);
+    EXPECT_EQ(slipCounter("XRAY"), slips);
 }
 
 } // namespace

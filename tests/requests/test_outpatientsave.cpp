@@ -77,6 +77,30 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
         {"a supply without its stock location",
          [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "CS", "100104", "GLOVES", "1", "12.00")); },
          OutPatientRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
+        {"a department alone",
+         [](OutPatientEntry& e) { e.lines = {opLine(1, "CS", "", "CENTRAL SUPPLY", "", "")}; },
+         OutPatientRefusal::Kind::NoEntries, 0, "There are no entries to be saved."},
+        {"a ward line without its amount",
+         [](OutPatientEntry& e) {
+             e.mode = EntryMode::Ward;
+             e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "1", ""));
+         },
+         OutPatientRefusal::Kind::NoAmount, 2, nullptr},
+        {"a doctor's fee on a cash receipt",
+         [](OutPatientEntry& e) {
+             e.orNumber = "OR100231";
+             e.lines.push_back(opLine(2, "MD", "DR006", "DR. MENDOZA", "1", "500.00"));
+         },
+         OutPatientRefusal::Kind::FeeOnCashReceipt, 2,
+         "The doctor's fee of DR. MENDOZA (line 2) cannot be saved on the cash receipt OR100231: remove the line, or "
+         "save the fee as a charge without the receipt number."},
+        {"a reader's fee on a cash receipt's exam",
+         [](OutPatientEntry& e) {
+             e.orNumber = "OR100231";
+             e.lines[0].readerCode = "DR001";
+             e.lines[0].readerFee = "300.00";
+         },
+         OutPatientRefusal::Kind::FeeOnCashReceipt, 1, nullptr},
         {"another section's exam on a one-section workstation",
          [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "US", "US001", "WHOLE ABDOMEN", "1", "1850.00")); },
          OutPatientRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
@@ -169,8 +193,7 @@ TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
               " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'US', 'US001', 1, 1850)");
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
                opLine(2, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "1", "12.00"),
-               opLine(3, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1850.00"),
-               opLine(4, "MD", "DR006", "PROF. FEE: DR. CRUZ, JOSE", "1", "500.00")};
+               opLine(3, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1850.00")};
     e.lines[1].location = "CSR";
     ASSERT_FALSE(checkOutPatientEntry(e, session()));
     const qint64 xr = slipCounter("XRAY"), us = slipCounter("ULTRA");
@@ -183,7 +206,6 @@ TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
     const db::Result refs = db().query("SELECT DISTINCT RefNum FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'");
     ASSERT_EQ(refs.size(), 1);
     EXPECT_EQ(refs.first().text("RefNum"), "OR100231");
-    // The fee was paid at the cashier: nothing of it here.
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
                     " AND ChargedDate IS NOT NULL AND ProcessDate IS NOT NULL"),
@@ -310,6 +332,33 @@ TEST_F(OutPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
     const OutPatientSaveOutcome out = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
     EXPECT_EQ(out.lastSlip, QStringLiteral("C%1X").arg(before));
     EXPECT_EQ(out.fileNumber, "X-42");
+}
+
+TEST_F(OutPatientSave, AFileNumberIsHeldByOnePatient)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    InPatientEntry santosEntry = santos();
+    santosEntry.fileNumber = "X-42"; // typed by hand
+    saveInPatientCharges(user(), santosEntry, session(), BusinessAction::SaveInPatientRequest);
+
+    OutPatientEntry e = delaCruz();
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    e.fileNumber = "X-42";
+    const qint64 slips = slipCounter("XRAY");
+    try {
+        saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+        ADD_FAILURE() << "another patient's number was stored";
+    } catch (const FileNumberHeld& held) {
+        EXPECT_EQ(held.advice(), "File number X-42 belongs to SANTOS, JUAN PEREZ (H000001): give this patient "
+                                 "another number.");
+    }
+    EXPECT_EQ(slipCounter("XRAY"), slips);
+    // Proposed by the series, X-42 is passed over for the next free number.
+    e.fileNumberIsNew = true;
+    EXPECT_EQ(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest).fileNumber, "X-43");
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 43);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND FileNum = 'X-42'"), 1);
 }
 
 TEST_F(OutPatientSave, TwoWorkstationsNeverTakeTheSameNewFileNumber)

@@ -37,6 +37,17 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
         {"a supply without its stock location",
          [](InPatientEntry& e) { e.lines.push_back(line(2, "CS", "SUP01", "SYRINGE 10CC", "1", "25.00")); },
          SaveRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
+        {"no line at all", [](InPatientEntry& e) { e.lines.clear(); }, SaveRefusal::Kind::NoEntries, 0,
+         "There are no entries to be saved."},
+        {"a department alone", [](InPatientEntry& e) { e.lines = {line(1, "CS", "", "CENTRAL SUPPLY", "", "")}; },
+         SaveRefusal::Kind::NoEntries, 0, "There are no entries to be saved."},
+        {"a ward line without its amount",
+         [](InPatientEntry& e) {
+             e.mode = EntryMode::Ward;
+             e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "0.00"));
+         },
+         SaveRefusal::Kind::NoAmount, 2,
+         "LUMBOSACRAL APL (line 2) has no amount: enter its code again to price it, or remove the line."},
     };
     for (const Case& c : cases) {
         InPatientEntry e = santos();
@@ -53,6 +64,7 @@ TEST_F(InPatientSave, RefusalsComeBeforeAnythingIsWritten)
     }
     // A doctor code of "0" (no requesting doctor) with no name passes.
     InPatientEntry e = santos();
+    e.lines.push_back(line(1, "XR", "XR001", "CHEST PA", "1", "350.00"));
     e.doctorId = "0";
     e.doctorName = "";
     EXPECT_FALSE(checkInPatientEntry(e, session()));
@@ -333,19 +345,41 @@ TEST_F(InPatientSave, WardAndScheduledRequestsAreMarkedDone)
     EXPECT_TRUE(db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE RevenueID = 'CT'").isNull());
 }
 
-TEST_F(InPatientSave, AProposedFileNumberMovesItsSeriesOn)
+TEST_F(InPatientSave, AFileNumberIsDrawnOnlyWhenProposedAndKeptUnderTheSectionItWasDrawnFor)
 {
     db().exec(
         "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    const auto series = [&] {
+        return count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    };
+    const auto stored = [&](const char* section) {
+        return db()
+            .scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = 'H000001' AND RevenueID = ?",
+                    {section})
+            .toString();
+    };
     InPatientEntry e = santos();
-    e.fileNumber = "X-7";
-    saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
-    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 41);
+    // Typed by hand, even the number the series would give next: no series moves.
+    for (const char* typed : {"X-7", "X-42"}) {
+        e.fileNumber = typed;
+        EXPECT_EQ(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest).fileNumber, typed);
+        EXPECT_EQ(series(), 41) << typed;
+    }
+    // Proposed by the series: the save draws it, passing over the X-42 typed.
     e.fileNumber = "X-42";
+    e.fileNumberIsNew = true;
+    EXPECT_EQ(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest).fileNumber, "X-42");
+    EXPECT_EQ(series(), 42);
+
+    // All sections, the last line a CT exam: the number stays the X-ray section's.
+    session().gUnifiedSections = true;
+    e.fileNumber = "X-9";
+    e.fileNumberIsNew = false;
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+               line(2, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00")};
     saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
-    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 42);
-    EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE HospNum = 'H000001'").toString(),
-              "X-42");
+    EXPECT_EQ(stored("XR"), "X-9");
+    EXPECT_TRUE(stored("CT").isEmpty());
 }
 
 TEST_F(InPatientSave, TwoWorkstationsSavingAtOnceNeverShareASlipNumber)
