@@ -37,6 +37,11 @@ bool UserHasRight(const QString& employeeCode, const QString& rightCode);
 bool HoldsRight(int code);
 // The employee's stored rights text ("|4|12|30"); empty without a row or on failure.
 QString EmployeeRightsText(const QString& employeeCode);
+// What a control switched off for want of a right says: the right's name in
+// the rights catalogue and its code ("Not available: your rights do not
+// include \"Verify Results\" (right 6)."). The code alone when the catalogue
+// cannot be read.
+QString MissingRightNote(int code);
 
 // Asks a user with administrator rights to confirm with a password. True when
 // one did; gApproverCode then holds that user's employee code. A refusal is

@@ -4,6 +4,7 @@
 #include "platform/ui/forms.h"
 #include "server/users.h"
 #include "suite/currentuser.h"
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -155,6 +156,35 @@ bool conditionHolds(Needs needs)
              (needs == Needs::ResultEntry && !s.gAccessResultEntry));
 }
 
+// The rights catalogue's names by code; empty when it cannot be read.
+QHash<int, QString> rightNames()
+{
+    QHash<int, QString> names;
+    try {
+        for (const db::Row& r : userDb().query(
+                 QStringLiteral("SELECT ItemID, Description FROM RADIOLOGY..tbDuvidAdovSettings")))
+            names.insert(r.toInt(QStringLiteral("ItemID")), r.text(QStringLiteral("Description")).trimmed());
+    } catch (...) {
+    }
+    return names;
+}
+
+QString missingRightNote(const QHash<int, QString>& names, int code)
+{
+    const QString name = names.value(code);
+    if (name.isEmpty())
+        return QStringLiteral("Not available: your rights do not include right %1.").arg(code);
+    return QStringLiteral("Not available: your rights do not include \"%1\" (right %2).").arg(name).arg(code);
+}
+
+// Why a right's controls are off although the user holds it.
+QString workstationNote(Needs needs)
+{
+    return needs == Needs::Charging
+               ? QStringLiteral("Not available: this workstation may not charge (its access row).")
+               : QStringLiteral("Not available: this workstation may not enter results (its access row).");
+}
+
 const Grant* grantOf(int code)
 {
     for (const auto& g : kGrants)
@@ -182,12 +212,16 @@ void ApplyUserRights()
     auto& s = session();
     const QString employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
     const QSet<int> codes = codesOf(EmployeeRightsText(employee));
+    const QHash<int, QString> names = rightNames();
     // Every governed control follows the rights as they stand now: a right
-    // granted switches its controls on, a right withdrawn switches them off.
+    // granted switches its controls on, a right withdrawn switches them off,
+    // and a control that is off says what it lacks.
     for (const auto& g : kGrants) {
-        const bool on = codes.contains(g.code) && conditionHolds(g.needs);
+        const bool held = codes.contains(g.code);
+        const bool on = held && conditionHolds(g.needs);
+        const QString whyOff = !held ? missingRightNote(names, g.code) : on ? QString() : workstationNote(g.needs);
         for (const auto& t : g.controls)
-            ui::setControlEnabled(QString::fromLatin1(t.form), QString::fromLatin1(t.control), on);
+            ui::setControlEnabled(QString::fromLatin1(t.form), QString::fromLatin1(t.control), on, whyOff);
         if (g.code == 4)
             ui::setControlVisible(QString::fromLatin1(kMain), QStringLiteral("Image1"), on);
     }
@@ -198,6 +232,11 @@ void ApplyUserRights()
         ui::setControlEnabled(QString::fromLatin1(kMain), QStringLiteral("btnAdjust"), false);
         ui::setControlEnabled(QString::fromLatin1(kMain), QStringLiteral("btnWaste"), false);
     }
+}
+
+QString MissingRightNote(int code)
+{
+    return missingRightNote(rightNames(), code);
 }
 
 bool HoldsRight(int code)

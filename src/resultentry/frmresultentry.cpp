@@ -1073,9 +1073,14 @@ void frmResultEntry::applyAccess()
         cmdOpenLuncher->setEnabled(images);
     }
     const QString rights = ModFunc::EmployeeRightsText(employee);
-    const ResultButtons b = resultButtons(holdsRight(rights, kRightResultCommands), s.gRightVerifyResult,
-                                          mRequestStatus, !mVerifyById.isEmpty());
-    EnableResultButtons(b.save, b.print, b.saveVerify, b.printVerify, b.printOnly);
+    const bool commands = holdsRight(rights, kRightResultCommands);
+    const ResultButtons b = resultButtons(commands, s.gRightVerifyResult, mRequestStatus, !mVerifyById.isEmpty());
+    // A command off for want of a right says which right the user lacks.
+    const QString noCommands = commands ? QString() : ModFunc::MissingRightNote(kRightResultCommands);
+    const QString noDraft = !commands                ? noCommands
+                            : !s.gRightVerifyResult ? ModFunc::MissingRightNote(kRightVerifyResult)
+                                                    : QString();
+    EnableResultButtons(b.save, b.print, b.saveVerify, b.printVerify, b.printOnly, noDraft, noCommands);
     // A verified result edited as often as the section allows stays locked.
     if (!mVerifyById.isEmpty() && !mayEditVerified(mEditCount, s.gResultEdit)) {
         cmdSaveVerify->setEnabled(false);
@@ -1083,13 +1088,14 @@ void frmResultEntry::applyAccess()
     }
 }
 
-void frmResultEntry::EnableResultButtons(bool save, bool print, bool saveVerify, bool printVerify, bool printOnly)
+void frmResultEntry::EnableResultButtons(bool save, bool print, bool saveVerify, bool printVerify, bool printOnly,
+                                         const QString& whyDraftOff, const QString& whyOthersOff)
 {
-    cmdSave->setEnabled(save);
-    cmdPrint->setEnabled(print);
-    cmdSaveVerify->setEnabled(saveVerify);
-    cmdPrintVerify->setEnabled(printVerify);
-    cmdPrint1->setEnabled(printOnly);
+    ui::setEnabledWithReason(cmdSave, save, whyDraftOff);
+    ui::setEnabledWithReason(cmdPrint, print, whyDraftOff);
+    ui::setEnabledWithReason(cmdSaveVerify, saveVerify, whyOthersOff);
+    ui::setEnabledWithReason(cmdPrintVerify, printVerify, whyOthersOff);
+    ui::setEnabledWithReason(cmdPrint1, printOnly, whyOthersOff);
 }
 
 QString frmResultEntry::actingUser()

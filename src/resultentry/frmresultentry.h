@@ -89,7 +89,10 @@ class frmResultEntry : public QWidget {
     bool reload();
     // The enabled states of the five result commands, in the order cmdSave,
     // cmdPrint, cmdSaveVerify, cmdPrintVerify, cmdPrint1.
-    void EnableResultButtons(bool save, bool print, bool saveVerify, bool printVerify, bool printOnly);
+    // whyDraftOff and whyOthersOff: what a command switched off for want of a
+    // right says (empty when it is off for another reason).
+    void EnableResultButtons(bool save, bool print, bool saveVerify, bool printVerify, bool printOnly,
+                             const QString& whyDraftOff = QString(), const QString& whyOthersOff = QString());
     // The acting user: the approver while the section confirms saves with a
     // login, else the logged-in user.
     static QString actingUser();

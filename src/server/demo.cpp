@@ -265,8 +265,8 @@ void users(Database& d, int iterations)
         {{"E1004", "drreyes", "REYES", "MARIA", "SANTOS", "MSR", "|IMG|", "", false},
          {11, 13, 23},
          "11",
-         "|4|6|9|10|14|34|35|36|39"},
-        {{"E1005", "sono", "TAN", "LIZA", "GO", "LGT", "|IMG|", "", false}, {13}, "13", "|2|3|4|6|36"},
+         "|4|6|9|10|14|34|35|36|37|39"},
+        {{"E1005", "sono", "TAN", "LIZA", "GO", "LGT", "|IMG|", "", false}, {13}, "13", "|2|3|4|6|36|37"},
         {{"E1006", "cashier", "DIZON", "CARMEN", "LUNA", "CLD", "|IMG|", "", false}, {13}, "13", "|1|2|19|20|21|29|31"},
         {{"E1007", "filmroom", "OCAMPO", "FELIX", "RIVERA", "FRO", "|IMG|", "", false}, {11}, "11", "|7|11|16|17"},
     };

@@ -8,6 +8,7 @@
 #include "platform/ui/screens.h"
 #include "server/schema.h"
 #include "shell/chargelaunch.h"
+#include "resultentry/frmresultentry.h"
 #include "shell/frmintro.h"
 #include "shell/frmmain.h"
 #include "shell/polls.h"
@@ -283,6 +284,63 @@ TEST_F(Shell, AGovernedCommandChecksTheRightAgainWhenReachedDirectly)
     action("mnuPatientLedger")->trigger();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(ui_->messages().last(), "You have no right to this command.");
+}
+
+// The demo's radiologists do a radiologist's work; a user without a right
+// sees its commands off, each saying which right it lacks.
+TEST_F(Shell, DemoRadiologistsSaveResultsAndACommandOffNamesTheRightItLacks)
+{
+    const QString request =
+        db().scalar("SELECT MIN(RequestNum) FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR'"
+                    " AND COALESCE(Status, 'X') = 'X'")
+            .toString();
+    ASSERT_FALSE(request.isEmpty());
+    const auto openResult = [&]() -> frmResultEntry* {
+        ui::ScreenCall call;
+        call.handOver = {{"RequestNum", request}, {"RequestStatus", "X"}};
+        ui::openScreen("frmResultEntry", call);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmResultEntry*>(w))
+                return f;
+        return nullptr;
+    };
+    struct Windows {
+        ~Windows()
+        {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<frmResultEntry*>(w))
+                    delete w;
+        }
+    } windows;
+
+    ASSERT_TRUE(start("drreyes"));
+    main->optRevenueID_Click(0);
+    frmResultEntry* f = openResult();
+    ASSERT_TRUE(f);
+    for (QPushButton* b : {f->cmdSave, f->cmdPrint, f->cmdSaveVerify, f->cmdPrintVerify, f->cmdPrint1}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolTip(), "") << b->objectName().toStdString();
+    }
+    delete f;
+    main.reset();
+
+    // The X-ray clerk may open results but not write drafts (no right 6).
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    f = openResult();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_EQ(f->cmdSave->toolTip(), "Not available: your rights do not include \"Verify Results\" (right 6).");
+    EXPECT_EQ(f->cmdPrint->toolTip(), f->cmdSave->toolTip());
+    EXPECT_TRUE(f->cmdPrint1->isEnabled());
+    EXPECT_EQ(f->cmdPrint1->toolTip(), "");
+    // The main window's commands say the same of theirs.
+    EXPECT_FALSE(button("btnCancellation")->isEnabled());
+    EXPECT_EQ(button("btnCancellation")->toolTip(),
+              "Not available: your rights do not include \"Request Cancellation\" (right 15).");
+    EXPECT_EQ(action("mnuRequestCancellation")->statusTip(), button("btnCancellation")->toolTip());
+    EXPECT_TRUE(button("btnInRequest")->isEnabled());
+    EXPECT_EQ(button("btnInRequest")->toolTip(), "");
 }
 
 TEST_F(Shell, ScreensWithoutARightOfTheirOwnAskForTheAdministrator)

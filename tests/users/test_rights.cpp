@@ -73,14 +73,14 @@ TEST_F(RightsEditor, AnAdministratorGrantsAndWithdrawsAndTheNextLogInObeys)
         EXPECT_TRUE(child<QLineEdit>(form, "txtEmployeeID")->isReadOnly());
         QStringList held = ticked(form, "lstRights");
         held.sort();
-        EXPECT_EQ(held, (QStringList{"10", "14", "34", "35", "36", "39", "4", "6", "9"}));
+        EXPECT_EQ(held, (QStringList{"10", "14", "34", "35", "36", "37", "39", "4", "6", "9"}));
         tick(form, "lstRights", "6", false);
         tick(form, "lstRights", "25", true);
         tick(form, "lstSection", "2", true);
         click(child<QPushButton>(form, "cmdSave"));
     });
     // In the list's order, which is the catalogue's order by description.
-    EXPECT_EQ(storedRights("E1004"), (QStringList{"36", "35", "9", "14", "39", "25", "10", "4", "34"}));
+    EXPECT_EQ(storedRights("E1004"), (QStringList{"36", "35", "9", "14", "39", "25", "37", "10", "4", "34"}));
     EXPECT_EQ(
         db().scalar("SELECT RadioSectionID FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1004'").toString(),
         "|2");
@@ -138,7 +138,7 @@ TEST_F(RightsEditor, AnotherPickStartsFromThatEmployeesOwnTicks)
     EXPECT_EQ(
         db().scalar("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1002'").toString(),
         "");
-    EXPECT_EQ(storedRights("E1004").size(), 9) << "the first pick was never saved";
+    EXPECT_EQ(storedRights("E1004").size(), 10) << "the first pick was never saved";
 }
 
 TEST_F(RightsEditor, AControlCharacterInTheSearchIsRefusedByTheBoxsCaption)

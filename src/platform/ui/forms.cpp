@@ -95,6 +95,38 @@ bool setControlEnabled(const QString& form, const QString& name, bool enabled)
     return c && c->setProperty("enabled", enabled);
 }
 
+void setEnabledWithReason(QObject* control, bool enabled, const QString& whyOff)
+{
+    if (!control)
+        return;
+    // The control's own tips are kept aside the first time a reason replaces them.
+    static const char* const kOwnToolTip = "talvirOwnToolTip";
+    static const char* const kOwnStatusTip = "talvirOwnStatusTip";
+    const bool noted = control->property(kOwnToolTip).isValid();
+    const QString reason = enabled ? QString() : whyOff;
+    if (!reason.isEmpty() && !noted) {
+        control->setProperty(kOwnToolTip, control->property("toolTip").toString());
+        control->setProperty(kOwnStatusTip, control->property("statusTip").toString());
+    }
+    if (!reason.isEmpty()) {
+        control->setProperty("toolTip", reason);
+        control->setProperty("statusTip", reason);
+    } else if (noted) {
+        control->setProperty("toolTip", control->property(kOwnToolTip));
+        control->setProperty("statusTip", control->property(kOwnStatusTip));
+        control->setProperty(kOwnToolTip, QVariant());
+        control->setProperty(kOwnStatusTip, QVariant());
+    }
+    control->setProperty("enabled", enabled);
+}
+
+bool setControlEnabled(const QString& form, const QString& name, bool enabled, const QString& whyOff)
+{
+    QObject* c = findControl(form, name);
+    setEnabledWithReason(c, enabled, whyOff);
+    return c != nullptr;
+}
+
 bool setControlVisible(const QString& form, const QString& name, bool visible)
 {
     QObject* c = findControl(form, name);

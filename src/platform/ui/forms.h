@@ -27,6 +27,13 @@ QObject* findControl(const QString& form, const QString& name);
 // object name; answers false when the form or the control does not exist.
 bool setControlEnabled(const QString& form, const QString& control, bool enabled);
 bool setControlVisible(const QString& form, const QString& control, bool visible);
+// Switches a control (a widget or a menu command) on or off and says why it is
+// off: whyOff becomes its tooltip and status tip while it is off (a control
+// the user cannot use tells them what would open it, such as a right they do
+// not hold); switched on, or off with an empty reason, it gets back the tips
+// it had of its own.
+void setEnabledWithReason(QObject* control, bool enabled, const QString& whyOff);
+bool setControlEnabled(const QString& form, const QString& control, bool enabled, const QString& whyOff);
 // A form's title band: a centred, bold label a little larger than the text,
 // which the colour scheme paints with the band colours.
 QLabel* makeTitleBand(QWidget* form, const QString& objectName, const QString& text);
