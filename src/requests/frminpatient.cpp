@@ -1396,18 +1396,12 @@ void frmInPatient::chooseRateType(int line, const QString& type)
 void frmInPatient::cmdFilm_Click()
 {
     const int line = row_ + 1;
-    ui::ScreenCall call;
-    call.owner = this;
-    for (int i = 0; i < 7; ++i) {
-        call.handOver.insert(QStringLiteral("Film%1").arg(i + 1),
-                             pricing::valueOfText(cell(line, ColFilm1 + i)).toDouble());
-        call.readBack << QStringLiteral("Film%1").arg(i + 1);
-    }
-    ui::openScreen(QStringLiteral("frmFilms"), call);
-    for (int i = 0; i < 7; ++i)
-        if (call.reply.contains(QStringLiteral("Film%1").arg(i + 1)))
-            grid_->setCell(line, ColFilm1 + i,
-                           QString::number(call.reply.value(QStringLiteral("Film%1").arg(i + 1)).toInt()));
+    std::array<QString, kFilmSizes> counts;
+    for (int size = 1; size <= kFilmSizes; ++size)
+        counts[size_t(size - 1)] = cell(line, filmColumn(size));
+    if (const auto films = askLineFilms(counts, this))
+        for (int size = 1; size <= kFilmSizes; ++size)
+            grid_->setCell(line, filmColumn(size), (*films)[size_t(size - 1)]);
     grdTable_LeaveCell();
     NextCell();
     grdTable_EnterCell();
@@ -1529,8 +1523,8 @@ InPatientEntry frmInPatient::entry() const
         l.amount = cell(line, ColAmount);
         l.classification = cell(line, ColClassification);
         if (normal && s.gSectionCode == u"XRAY" && l.classification == u"A")
-            for (int i = 0; i < 7; ++i)
-                l.films[size_t(i)] = cell(line, ColFilm1 + i);
+            for (int size = 1; size <= kFilmSizes; ++size)
+                l.films[size_t(size - 1)] = cell(line, filmColumn(size));
         l.location = cell(line, ColLocation);
         l.inventoryCode = cell(line, ColInventoryCode);
         l.wardRef = cell(line, ColNurseRequestRef).trimmed();

@@ -58,6 +58,7 @@ enum Col : int {
     ColInventory = 21,
     ColLimit = 22,
     ColMarkUpFlag = 28,
+    ColFilm8 = 29, // the film of size 8 (see filmColumn)
     ColWardRef = 30,
     ColReader = 34,
     ColReaderFee = 36,
@@ -1311,17 +1312,12 @@ void frmOutPatient::cmbType_Commit()
 void frmOutPatient::cmdFilm_Click()
 {
     const int line = row_ + 1;
-    ui::ScreenCall call;
-    call.owner = this;
-    for (int i = 0; i < 7; ++i)
-        call.handOver.insert(QStringLiteral("Film%1").arg(i + 1),
-                             pricing::valueOfText(cell(line, ColFilm1 + i)).toDouble());
-    for (int i = 0; i < 7; ++i)
-        call.readBack << QStringLiteral("Film%1").arg(i + 1);
-    ui::openScreen(QStringLiteral("frmFilms"), call);
-    for (int i = 0; i < 7; ++i)
-        if (call.reply.contains(QStringLiteral("Film%1").arg(i + 1)))
-            setCell(line, ColFilm1 + i, QString::number(call.reply.value(QStringLiteral("Film%1").arg(i + 1)).toInt()));
+    std::array<QString, kFilmSizes> counts;
+    for (int size = 1; size <= kFilmSizes; ++size)
+        counts[size_t(size - 1)] = cell(line, filmColumn(size));
+    if (const auto films = askLineFilms(counts, this))
+        for (int size = 1; size <= kFilmSizes; ++size)
+            setCell(line, filmColumn(size), (*films)[size_t(size - 1)]);
     grdTable_LeaveCell();
     MoveToNextCell();
     grdTable_EnterCell();
@@ -1584,8 +1580,8 @@ OutPatientEntry frmOutPatient::entry() const
         l.quantity = cell(line, ColQuantity);
         l.amount = cell(line, ColAmount);
         l.classification = cell(line, ColClass);
-        for (int i = 0; i < 7; ++i)
-            l.films[size_t(i)] = cell(line, ColFilm1 + i);
+        for (int size = 1; size <= kFilmSizes; ++size)
+            l.films[size_t(size - 1)] = cell(line, filmColumn(size));
         l.location = cell(line, ColLocation);
         l.inventoryCode = cell(line, ColInventory);
         l.wardRef = cell(line, ColWardRef);

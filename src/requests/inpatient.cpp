@@ -11,7 +11,10 @@
 #include "requests/inpatientsave.h"
 #include "requests/outpatient.h"
 #include "suite/picklist.h"
+#include "platform/ui/screens.h"
+#include "requests/decimal.h"
 #include <QCoreApplication>
+#include <QDialog>
 
 namespace talvir::requests {
 
@@ -269,6 +272,24 @@ bool revokeWardRequestLine(const QString& itemCode, const QString& idNum)
     gFunction().Update_LogFile(s.gUserCode,
                                QStringLiteral("Revoke Ward Request %1 IDNUM:%2; ").arg(code, idNum.trimmed()));
     return true;
+}
+
+std::optional<std::array<QString, 8>> askLineFilms(const std::array<QString, 8>& counts, QWidget* owner)
+{
+    ui::ScreenCall call;
+    call.owner = owner;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const QString name = QStringLiteral("Film%1").arg(i + 1);
+        call.handOver.insert(name, pricing::valueOfText(counts[i]).toDouble());
+        call.readBack << name;
+    }
+    ui::openScreen(QStringLiteral("frmFilms"), call);
+    if (call.result != QDialog::Accepted) // Cancel drops what was typed
+        return std::nullopt;
+    std::array<QString, 8> films;
+    for (size_t i = 0; i < films.size(); ++i)
+        films[i] = QString::number(call.reply.value(QStringLiteral("Film%1").arg(i + 1)).toInt());
+    return films;
 }
 
 QString requestingNurseName(const QString& employeeId)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <array>
 #include <optional>
 
 namespace talvir {
@@ -13,6 +14,8 @@ struct Session;
 // patient found by the last-name box and the refusals that end the search,
 // the exam's in-patient price, the clinical history exchanged with the
 // admission, and what the cost-centre slip prints.
+class QWidget;
+
 namespace talvir::requests {
 
 // An admitted patient as the search hands the form: the boxes it fills, the
@@ -99,6 +102,10 @@ std::optional<QString> saveFileNumberBox(const QString& fileSection, const QStri
 // where the section asks for one, and the user log says so. True when it
 // was revoked; a failure is shown.
 bool revokeWardRequestLine(const QString& itemCode, const QString& idNum);
+
+// The films of an exam line, sizes 1 to 8, through the films dialog: it
+// shows the line's counts and hands back what OK took; nothing on Cancel.
+std::optional<std::array<QString, 8>> askLineFilms(const std::array<QString, 8>& counts, QWidget* owner);
 
 // The name of the employee who filed the ward request ("LAST, FIRST MIDDLE");
 // the id itself when no employee has it, empty for an empty id.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include "requests/inpatientsave.h"
 #include <QStringList>
 #include <array>
 #include <vector>
@@ -35,6 +36,7 @@ enum InPatientColumn : int {
     ColERMarkUp = 26,
     ColHolidayMarkUp = 27,
     ColMarkUpFlag = 28,
+    ColFilm8 = 29, // the film of size 8
     ColNurseRequestRef = 30,
     ColReaderCode = 34,
     ColReaderName = 35,
@@ -45,6 +47,8 @@ enum InPatientColumn : int {
     ColStat = 40,
     kInPatientColumns = 41,
 };
+
+static_assert(filmColumn(1) == ColFilm1 && filmColumn(7) == ColFilm1 + 6 && filmColumn(kFilmSizes) == ColFilm8);
 
 // What a column allows the cell editor: never opened on a locked column; Enter
 // in a code column runs a look-up; the key filter (0 none, 1 upper case, 2

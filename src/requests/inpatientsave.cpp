@@ -257,13 +257,13 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
                 normal && QLatin1String(current->code) == QLatin1String("XRAY") && l.classification == u"A";
             QVariantList v = {QLatin1String(current->number), adm,  l.code, l.exam, l.quantity, amount, hosp,
                               e.doctorId.trimmed(),           room, user,   slip};
-            for (const QString& film : l.films)
-                v << (films ? film : QString());
+            for (size_t i = 0; i < 7; ++i)
+                v << (films ? l.films[i] : QString());
             v << (normal ? QString() : l.classification) << e.doctorName.trimmed() << dept
               << (e.portable ? QStringLiteral("1") : QStringLiteral("0")) << dept << l.wardRef.trimmed();
             for (const QString& c : clinical)
                 v << c;
-            v << priority << priorityText << e.remarks;
+            v << priority << priorityText << e.remarks << (films ? l.films[7] : QString());
             exams << QVariant(v);
             break;
         }

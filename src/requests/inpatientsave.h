@@ -35,11 +35,19 @@ struct ClinicalFields {
     }
 };
 
+// The films of sizes 1 to 8 sit in the same columns of both entry grids:
+// sizes 1 to 7 from column 12, size 8 in column 29.
+constexpr int kFilmSizes = 8;
+constexpr int filmColumn(int size)
+{
+    return size < kFilmSizes ? 11 + size : 29;
+}
+
 // One line of the exam grid that carries a code, as the grid holds it.
 struct EntryLine {
     int row = 0; // the grid row, for messages and the cursor
     QString dept, code, exam, quantity, amount, classification;
-    std::array<QString, 7> films;
+    std::array<QString, kFilmSizes> films;
     QString location, inventoryCode, wardRef;
     QString stat = QStringLiteral("Routine"); // the Stat column
 };

@@ -280,13 +280,13 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                               user,
                               slip,
                               e.roomNo};
-            for (const QString& film : l.films)
-                v << (films ? film : QString());
+            for (size_t i = 0; i < 7; ++i)
+                v << (films ? l.films[i] : QString());
             v << (normal ? QString() : l.classification) << e.doctorName.trimmed()
               << (e.portable ? QStringLiteral("1") : QStringLiteral("0")) << dept << l.wardRef.trimmed();
             for (const QString& c : clinical)
                 v << c;
-            v << priority << priorityText << e.remarks << examNames[&l];
+            v << priority << priorityText << e.remarks << examNames[&l] << (films ? l.films[7] : QString());
             exams << QVariant(v);
             // The exam's fund payment and fees follow its own charge line.
             const auto fees = {std::pair{l.readerCode, l.readerFee}, std::pair{l.pfCode, l.pfFee}};

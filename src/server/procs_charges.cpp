@@ -166,8 +166,8 @@ constexpr QLatin1String kRequestRow("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X'
                                     "?, ?, ?, ?, ?, ?, ?, ?)");
 constexpr QLatin1String kInsertSectionRequest(
     "INSERT INTO %1 (RequestNum, RefNum, Code, Description, HospNum, IdNum, Quantity, Amount, DoctorID, RoomID,"
-    " RequestDate, Classification, swfin, %2, Film1, Film2, Film3, Film4, Film5, Film6, Film7) VALUES ");
-constexpr QLatin1String kSectionRequestRow("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?)");
+    " RequestDate, Classification, swfin, %2, Film1, Film2, Film3, Film4, Film5, Film6, Film7, Film8) VALUES ");
+constexpr QLatin1String kSectionRequestRow("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 // An exam's charge as spRadio_SaveInCharge takes it (see there), read and
 // checked before anything is written.
@@ -246,7 +246,8 @@ QVariantList sectionRequestRow(const ExamCharge& c, const QString& requestNum, c
                      c.amount,   c.doctorId, c.room, now,    c.classification, c.user};
     for (int i = 11; i <= 17; ++i)
         row << filmOf(c.args.text(i));
-    return row;
+    // The eighth size comes last, after the remarks (absent from older callers).
+    return row << (c.args.size() > 36 ? filmOf(c.args.text(36)) : QVariant());
 }
 
 // The exam's line on the slip.
@@ -310,9 +311,9 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges)
 // classification, doctor's name, department, portable (0/1), department,
 // ward-request reference, the nine clinical fields (contrast media,
 // creatinine, EKG, oximeter, particular attention, relevant data,
-// precaution, reason, surgical history), the priority pair, remarks.
-// Writes the request of every section, the section's own request and the
-// charge line; answers the request number.
+// precaution, reason, surgical history), the priority pair, remarks, and
+// the film of size 8 (optional). Writes the request of every section, the
+// section's own request and the charge line; answers the request number.
 Result saveInCharge(Database& d, const ProcArgs& a)
 {
     return writeExamCharges(d, {examChargeOf(a)});
@@ -550,7 +551,7 @@ const QStringList& gridColumns()
           << "ERMarkUp"
           << "HolidayMarkUp"
           << "MarkUpFlag"
-          << "Hidden29"
+          << "Film8"
           << "NurseRequestRef"
           << "Hidden31"
           << "Hidden32"

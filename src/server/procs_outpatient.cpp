@@ -167,7 +167,8 @@ QVariantList inChargeValues(Database& d, const ProcArgs& a)
         throw db::DbError(
             QStringLiteral("RADIOLOGY..spRadio_SaveOutCharge takes 34 values, %1 were given.").arg(a.size()));
     const QString dept = a.text(20);
-    const QString name = a.size() > 34 ? a.text(34) : examName(d, dept.trimmed(), a.text(2).trimmed());
+    const QString name =
+        a.size() > 34 && !a.text(34).isEmpty() ? a.text(34) : examName(d, dept.trimmed(), a.text(2).trimmed());
     QVariantList v = {a.text(0), a.text(1), a.text(2), name,      a.text(3), a.text(4),
                       a.text(5), a.text(6), a.text(9), a.text(7), a.text(8)};
     for (int i = 10; i <= 16; ++i)
@@ -175,7 +176,7 @@ QVariantList inChargeValues(Database& d, const ProcArgs& a)
     v << a.text(17) << a.text(18) << dept << a.text(19) << dept << a.text(21);
     for (int i = 22; i <= 30; ++i)
         v << a.text(i);
-    v << a.text(31) << a.text(32) << a.text(33);
+    v << a.text(31) << a.text(32) << a.text(33) << (a.size() > 35 ? a.text(35) : QString());
     return v;
 }
 
@@ -184,7 +185,7 @@ QVariantList inChargeValues(Database& d, const ProcArgs& a)
 // to 7, classification, doctor's name, portable (0/1), department, ward
 // request reference, the nine clinical fields, the priority pair, remarks,
 // and optionally the exam's name (spRadio_OutChargeExamName) when the caller
-// read it before. The out-patient's exam request and its charge line: the
+// read it before (empty: read here), then the film of size 8. The out-patient's exam request and its charge line: the
 // in-patient charge's procedure, which takes the same values in its own
 // order and the exam's name read from the section's master.
 Result saveOutCharge(Database& d, const ProcArgs& a)

@@ -129,8 +129,12 @@ class RequestsFixture : public DbFixture {
             kept.push_back(*db::Procedures::find(QLatin1String(batch)));
             const QString one = QLatin1String(single);
             db::Procedures::addRowLocked(QLatin1String(batch), [one](db::Database& d, const db::ProcArgs& a) {
-                for (const QVariant& exam : a.values())
-                    d.call(one, exam.toList().mid(0, one.endsWith(u"OutCharge") ? 34 : 36));
+                for (const QVariant& exam : a.values()) {
+                    QVariantList values = exam.toList();
+                    if (one.endsWith(u"OutCharge"))
+                        values[34] = QString(); // the exam's name, read by the procedure itself
+                    d.call(one, values);
+                }
                 return db::Result();
             });
         }

@@ -459,7 +459,9 @@ TEST_F(InPatientForm, FilmsOfAnXrayLineAreEnteredOverItsCellAndSaved)
     QVariantMap handedIn;
     ui::registerScreen("frmFilms", [&](ui::ScreenCall& call) {
         handedIn = call.handOver;
-        call.reply = {{"Film1", 2}, {"Film2", 0}, {"Film3", 1}, {"Film4", 0}, {"Film5", 0}, {"Film6", 0}, {"Film7", 0}};
+        call.reply = {{"Film1", 2}, {"Film2", 0}, {"Film3", 1}, {"Film4", 0},
+                      {"Film5", 0}, {"Film6", 0}, {"Film7", 0}, {"Film8", 3}};
+        call.result = QDialog::Accepted;
     });
     auto f = santosForm();
     f->enterText(1, ColCode, "XR001");
@@ -468,17 +470,20 @@ TEST_F(InPatientForm, FilmsOfAnXrayLineAreEnteredOverItsCellAndSaved)
     f->cmdFilm->click();
     ui::unregisterScreen("frmFilms");
     EXPECT_EQ(handedIn.value("Film1").toInt(), 0);
+    EXPECT_TRUE(handedIn.contains("Film8"));
     EXPECT_EQ(f->cell(1, ColFilm1), "2");
     EXPECT_EQ(f->cell(1, ColFilm1 + 2), "1");
+    EXPECT_EQ(f->cell(1, ColFilm8), "3");
 
     const qint64 before = slipCounter("XRAY");
     f->cmdSave_Click();
     ASSERT_EQ(f->result(), QDialog::Accepted);
-    const db::Result films = db().query("SELECT Film1, Film3 FROM RADIOLOGY..tbXRRequest WHERE RefNum = ?",
+    const db::Result films = db().query("SELECT Film1, Film3, Film8 FROM RADIOLOGY..tbXRRequest WHERE RefNum = ?",
                                         {QStringLiteral("C%1X").arg(before)});
     ASSERT_EQ(films.size(), 1);
     EXPECT_EQ(films.first().toLongLong("Film1"), 2);
     EXPECT_EQ(films.first().toLongLong("Film3"), 1);
+    EXPECT_EQ(films.first().toLongLong("Film8"), 3);
 }
 
 } // namespace

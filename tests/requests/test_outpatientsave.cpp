@@ -128,7 +128,7 @@ TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
                opLine(3, "MD", "DR006", "PROF. FEE: DR. CRUZ, JOSE", "1", "500.00"),
                opLine(4, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "2", "24.00", "4.80"),
                opLine(5, "", "", "", "", "")};
-    e.lines[0].films = {"1", "", "", "", "", "", ""};
+    e.lines[0].films = {"1", "", "", "", "", "", "", "2"};
     e.lines[1].stat = "Stat";
     e.lines[1].readerCode = "DR005";
     e.lines[1].readerFee = "150";
@@ -147,7 +147,7 @@ TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
               "Saving completed...ChargeSlip No. : " + slip + " Total Amount : 1914.00");
 
     const db::Result req = db().query("SELECT r.ItemID, r.Exam, r.PatientType, r.Priority, r.PriorityText,"
-                                      " x.Film1, r.ImagingReason FROM RADIOLOGY..tbRadiologyRequests r"
+                                      " x.Film1, x.Film8, r.ImagingReason FROM RADIOLOGY..tbRadiologyRequests r"
                                       " JOIN RADIOLOGY..tbXRRequest x ON x.RequestNum = r.RequestNum"
                                       " WHERE r.ChargeSlipNum = ? ORDER BY r.ItemID",
                                       {slip});
@@ -155,6 +155,7 @@ TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
     EXPECT_EQ(req[0].text("Exam"), "CHEST PA"); // the name comes from the exam's master
     EXPECT_EQ(req[0].text("PatientType"), "O");
     EXPECT_EQ(req[0].toInt("Film1"), 1);
+    EXPECT_EQ(req[0].toInt("Film8"), 2);
     EXPECT_EQ(req[0].text("Priority"), "0");
     EXPECT_EQ(req[1].text("Priority"), "1");
     EXPECT_EQ(req[1].text("PriorityText"), "Stat");
@@ -253,7 +254,7 @@ TEST_F(OutPatientSave, ExamsWrittenTogetherAreTheRowsOfEachExamWrittenInTurn)
         const char* charged; // the slips' lines, in the order entered
     };
     OutPatientLine filmed = opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00", "70.00");
-    filmed.films = {"1", "", "", "", "", "", ""};
+    filmed.films = {"1", "", "", "", "", "", "", "2"};
     OutPatientLine read = opLine(2, "XR", "XR002", "CHEST PA/LATERAL", "2", "1040.00", "208.00");
     read.stat = "Stat";
     read.readerCode = "DR005";

@@ -234,7 +234,7 @@ TEST_F(InPatientSave, ExamsWrittenTogetherAreTheRowsOfEachExamWrittenInTurn)
         const char* charged; // the slips' lines, in the order entered
     };
     EntryLine filmed = line(1, "XR", "XR001", "CHEST PA", "1", "350.00", "A");
-    filmed.films = {"1", "2", "", "", "", "", ""};
+    filmed.films = {"1", "2", "", "", "", "", "", "1"};
     EntryLine stat = line(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "1220.00", "B");
     stat.stat = "*  .5";
     stat.wardRef = "XR0002";
