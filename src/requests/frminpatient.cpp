@@ -457,6 +457,8 @@ void frmInPatient::Form_Load()
         chkPortable->setEnabled(false);
     s.gEntryModule = QStringLiteral("INPATIENT");
     grdSupplies->setRowCount(0);
+    // The codes the Dept. column takes, in every mode, as out-patient entry shows them.
+    ShowDepartmentCodes();
     if (NursingRequest_)
         loadWaitingRequest(true);
     else if (SchedRequest_)
@@ -557,11 +559,7 @@ void frmInPatient::SetGridLayout()
 
 void frmInPatient::ShowDepartmentCodes()
 {
-    const QStringList codes = departmentCodes(session().gSectionRevenueId);
-    for (int i = 0; i < int(Label4.size()); ++i) {
-        Label4[size_t(i)]->setVisible(i < codes.size());
-        Label4[size_t(i)]->setText(i < codes.size() ? codes[i] : QString());
-    }
+    showDepartmentCodes(Label4, session().gSectionRevenueId);
 }
 
 void frmInPatient::ValidateStat()
@@ -943,6 +941,11 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == txtSname) {
             if (key->key() == Qt::Key_Escape) {
+                // Lines typed are not dropped without a word.
+                const bool typed = !entry().lines.empty();
+                if (typed && ui::MsgBox(QStringLiteral("Request not saved. Exit anyway?"), ui::Buttons::YesNo,
+                                        ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+                    return true;
                 closing_ = true;
                 reject();
                 return true;
@@ -1540,6 +1543,13 @@ bool frmInPatient::SaveInPatientCharges(QString& slipNo, BusinessAction action)
     if (!ui::checkTypedText(this))
         return false;
     const InPatientEntry e = entry();
+    // Both buttons save only for a doctor the hospital knows ("0": none).
+    if (!e.doctorId.trimmed().isEmpty() && e.doctorId != u"0" && !ModFunc::IsValidDoctor(e.doctorId)) {
+        ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
+                   QStringLiteral("Message"));
+        txtDoctorID->setFocus();
+        return false;
+    }
     if (const auto refusal = checkInPatientEntry(e, s)) {
         const bool noEntries = refusal->kind == SaveRefusal::Kind::NoEntries;
         ui::MsgBox(refusal->message, ui::Buttons::OK,
@@ -1608,12 +1618,6 @@ void frmInPatient::cmdPrint_Click()
             txtReason->setFocus();
             return;
         }
-    }
-    if (txtDoctorID->text() != u"0" && !ModFunc::IsValidDoctor(txtDoctorID->text())) {
-        ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
-                   QStringLiteral("Message"));
-        txtDoctorID->setFocus();
-        return;
     }
     if (s.gLoginID && !ModFunc::AskAdministratorPassword())
         return;

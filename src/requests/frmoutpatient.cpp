@@ -599,11 +599,7 @@ void frmOutPatient::loadPatientClass()
 
 void frmOutPatient::LoadDeptCodes()
 {
-    const QStringList codes = departmentCodes(session().gSectionRevenueId);
-    for (int i = 0; i < int(Label4.size()); ++i) {
-        Label4[size_t(i)]->setVisible(i < codes.size());
-        Label4[size_t(i)]->setText(i < codes.size() ? codes[i] : QString());
-    }
+    showDepartmentCodes(Label4, session().gSectionRevenueId);
 }
 
 void frmOutPatient::EvaluateMarkUps()
@@ -1359,9 +1355,6 @@ void frmOutPatient::cmdAccount_Click()
             grdTable->setFocus();
             grdTable_EnterCell();
         }
-    } else if (s.gCodeSearch->Cancelled) {
-        ui::MsgBox(QStringLiteral("You must fill in the Requesting Doctor First!"), ui::Buttons::OK, ui::Icon::Critical,
-                   QStringLiteral("DoctorId"));
     }
 }
 
@@ -1370,7 +1363,9 @@ void frmOutPatient::cmdDoctor_Click()
     auto& s = session();
     if (!s.gCodeSearch)
         return;
-    if (!s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor))
+    // "0" (no doctor yet) opens the whole list rather than looking for a doctor "0".
+    const QString typed = txtDoctorID->text().trimmed();
+    if (!s.gCodeSearch->SearchListing(typed == u"0" ? QStringLiteral("") : typed, suite::clsCodeSearch::kDoctor))
         return;
     const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
     txtDoctorID->setText(d.ResultCode);
@@ -1609,14 +1604,14 @@ bool frmOutPatient::preSaveChecks()
             return false;
         }
     }
+    // A doctor the hospital knows, or "0" with an outside doctor's name typed.
     const QString id = txtDoctorID->text();
-    if ((txtDoctor->text().trimmed().isEmpty() && id == u"0") || id.isEmpty()) {
-        if (!ModFunc::IsValidDoctor(id)) {
-            ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
-                       QStringLiteral("Message"));
-            txtDoctorID->setFocus();
-            return false;
-        }
+    const bool outsideDoctor = id == u"0" && !txtDoctor->text().trimmed().isEmpty();
+    if (!outsideDoctor && !ModFunc::IsValidDoctor(id)) {
+        ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
+                   QStringLiteral("Message"));
+        txtDoctorID->setFocus();
+        return false;
     }
     if (s.gLoginID && !ModFunc::AskAdministratorPassword())
         return false;

@@ -15,6 +15,7 @@
 #include "requests/decimal.h"
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 
 namespace talvir::requests {
 
@@ -272,6 +273,15 @@ bool revokeWardRequestLine(const QString& itemCode, const QString& idNum)
     gFunction().Update_LogFile(s.gUserCode,
                                QStringLiteral("Revoke Ward Request %1 IDNUM:%2; ").arg(code, idNum.trimmed()));
     return true;
+}
+
+void showDepartmentCodes(const std::array<QLabel*, 10>& labels, const QString& sectionRevenueId)
+{
+    const QStringList codes = departmentCodes(sectionRevenueId);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->setVisible(qsizetype(i) < codes.size());
+        labels[i]->setText(qsizetype(i) < codes.size() ? codes[qsizetype(i)] : QString());
+    }
 }
 
 std::optional<std::array<QString, 8>> askLineFilms(const std::array<QString, 8>& counts, QWidget* owner)

@@ -14,6 +14,7 @@ struct Session;
 // patient found by the last-name box and the refusals that end the search,
 // the exam's in-patient price, the clinical history exchanged with the
 // admission, and what the cost-centre slip prints.
+class QLabel;
 class QWidget;
 
 namespace talvir::requests {
@@ -102,6 +103,11 @@ std::optional<QString> saveFileNumberBox(const QString& fileSection, const QStri
 // where the section asks for one, and the user log says so. True when it
 // was revoked; a failure is shown.
 bool revokeWardRequestLine(const QString& itemCode, const QString& idNum);
+
+// The department codes the Dept. column takes in the section, shown in the
+// "Dept. Codes :" line of either entry form (one label a code, the rest
+// hidden).
+void showDepartmentCodes(const std::array<QLabel*, 10>& labels, const QString& sectionRevenueId);
 
 // The films of an exam line, sizes 1 to 8, through the films dialog: it
 // shows the line's counts and hands back what OK took; nothing on Cancel.

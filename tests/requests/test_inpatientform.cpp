@@ -701,4 +701,36 @@ TEST_F(InPatientForm, AnEmptyEntryIsNoSave)
     EXPECT_EQ(slipCounter("XRAY"), slips);
 }
 
+TEST_F(InPatientForm, TheDoctorIsCheckedOnSaveAndEscapeInTheLastNameBoxAsksForTypedLines)
+{
+    auto f = santosForm();
+    // The department codes the Dept. column takes are listed, as out-patient entry lists them.
+    ASSERT_FALSE(f->Label4[0]->isHidden());
+    EXPECT_TRUE(f->Label4[0]->text().contains(u'-')) << f->Label4[0]->text().toStdString();
+
+    f->enterText(1, ColCode, "XR001");
+    f->txtDoctorID->setText("DR999");
+    click(f->cmdSave);
+    EXPECT_EQ(ui_->lastMessage()->text, "Pls verify the doctor code.");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+
+    int closed = 0;
+    QObject::connect(f.get(), &QDialog::finished, [&] { ++closed; });
+    pressKey(f->txtSname, Qt::Key_Escape); // No is the default
+    EXPECT_EQ(ui_->lastMessage()->text, "Request not saved. Exit anyway?");
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(f->cell(1, ColCode), "XR001");
+    ui_->answer(ui::Answer::Yes);
+    pressKey(f->txtSname, Qt::Key_Escape);
+    EXPECT_EQ(closed, 1);
+
+    // Nothing typed: Escape closes at once.
+    auto g = santosForm();
+    const int messages = ui_->messages().size();
+    QObject::connect(g.get(), &QDialog::finished, [&] { ++closed; });
+    pressKey(g->txtSname, Qt::Key_Escape);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(ui_->messages().size(), messages);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/modfunc_reports.h"
+#include "lookups/doctorlookups.h"
 #include "lookups/lookupprotocol.h"
 #include "patients/screens.h"
 #include "platform/reports/render.h"
@@ -191,15 +192,16 @@ TEST_F(OutPatientForm, TheAccountButtonFindsTheCompanyByNumberOrName)
     EXPECT_EQ(f->txtAccountNum->text(), "A260002");
     EXPECT_EQ(f->txtAccount->text(), "MEDICARD PHILIPPINES");
 
-    // Closing the list keeps the boxes and says so; a number that finds
-    // nothing says nothing.
+    // Closing the list keeps the boxes and says nothing (least of all about
+    // the requesting doctor); a number that finds nothing says nothing.
     ui_->onModal("frmSearch", [](QWidget* form) {
         click(child<QPushButton>(form, "cmdCancel"));
         return static_cast<QDialog*>(form)->result();
     });
+    const int before = ui_->messages().size();
     f->txtAccountNum->setText("M");
     f->cmdAccount->click();
-    EXPECT_EQ(ui_->lastMessage()->text, "You must fill in the Requesting Doctor First!");
+    EXPECT_EQ(ui_->messages().size(), before);
     EXPECT_EQ(f->txtAccountNum->text(), "M");
     EXPECT_EQ(f->txtAccount->text(), "MEDICARD PHILIPPINES");
     const int messages = ui_->messages().size();
@@ -440,6 +442,32 @@ TEST_F(OutPatientForm, ADepartmentAloneIsNoSave)
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"), logs);
     EXPECT_EQ(slipCounter("XRAY"), slips);
+}
+
+TEST_F(OutPatientForm, TheRequestingDoctorIsPickedFromTheListAndCheckedOnSave)
+{
+    lookup::installSuitePickList();
+    session().gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+    auto f = charge();
+    f->enterText(1, 2, "XR001");
+    // A code nobody has is refused by Save.
+    f->txtDoctorID->setText("DR999");
+    click(f->cmdSave);
+    EXPECT_EQ(ui_->lastMessage()->text, "Pls verify the doctor code.");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    // "..." with "0" in the box opens the whole list; the doctor chosen is taken.
+    ui_->onModal("frmSearch", [&](QWidget* form) {
+        pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
+        return static_cast<QDialog*>(form)->result();
+    });
+    f->txtDoctorID->setText("0");
+    f->txtDoctor->clear();
+    click(f->cmdDoctor);
+    EXPECT_EQ(ui_->modalCount("frmSearch"), 1);
+    EXPECT_NE(f->txtDoctorID->text(), "0");
+    EXPECT_FALSE(f->txtDoctor->text().trimmed().isEmpty());
+    click(f->cmdSave);
+    EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
 }
 
 } // namespace
