@@ -340,6 +340,10 @@ void frmBorrow::cmdSave_Click()
 {
     if (!ui::checkTypedText(this))
         return;
+    // A loan names who took the films and where they went; the return screen
+    // shows them.
+    if (!returning_ && !ui::checkFilled({txtBorrowedBy, txtLocation}))
+        return;
     const Session& s = session();
     const bool byFolder = chkAll->isChecked();
     try {

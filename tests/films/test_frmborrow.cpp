@@ -170,6 +170,7 @@ TEST_F(LendingForm, AWholeFolderLoanTakesTheMarkedExamsUnderTheApprover)
         typeInto(child<QLineEdit>(form, "txtBorrowerCode"), "0");
         pressKey(child<QLineEdit>(form, "txtBorrowerCode"), Qt::Key_Return);
         typeInto(child<QLineEdit>(form, "txtBorrowedBy"), "NURSE ABAD");
+        typeInto(child<QLineEdit>(form, "txtLocation"), "WARD 3");
 
         // Refused by the prompt: nothing is written and the form stays.
         click(child<QPushButton>(form, "cmdSave"));
@@ -198,6 +199,34 @@ TEST_F(LendingForm, AWholeFolderLoanTakesTheMarkedExamsUnderTheApprover)
     });
     EXPECT_TRUE(loan("ReturnedDate").isNull());
     EXPECT_TRUE(actionLog().endsWith("Open Borrowed Films; Exit Borrowed Films; Exit Borrowed Films; "));
+}
+
+// A loan is refused until it names who takes the films and where they go;
+// the refusal names the empty box and puts the cursor there.
+TEST_F(LendingForm, ALoanNamesItsBorrowerAndWhereTheFilmsGo)
+{
+    open("1001", [&](QWidget* form) -> int {
+        auto* name = child<QLineEdit>(form, "txtBorrowedBy");
+        auto* location = child<QLineEdit>(form, "txtLocation");
+        const std::pair<QString, QString> steps[] = {{"", ""}, {"   ", "WARD 3"}, {"NURSE ABAD", " "}};
+        for (const auto& [typedName, typedLocation] : steps) {
+            typeInto(name, typedName);
+            typeInto(location, typedLocation);
+            click(child<QPushButton>(form, "cmdSave"));
+            const QWidget* empty = typedName.trimmed().isEmpty() ? name : location;
+            EXPECT_EQ(ui_->messages().last(), empty == name ? "Please fill in \"Borrowed by\"."
+                                                            : "Please fill in \"Ward/ OPD\".");
+            EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
+            EXPECT_EQ(form->focusWidget(), empty);
+            EXPECT_TRUE(loan("LoanID").isNull());
+        }
+        typeInto(location, "WARD 3");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "SAVING BORROWED FILM COMPLETED.");
+        return result(form);
+    });
+    EXPECT_EQ(loan("BorrowedBy").toString(), "NURSE ABAD");
+    EXPECT_EQ(loan("Location").toString(), "WARD 3");
 }
 
 // F3 in a name box lists the program's users; the one picked is written as

@@ -59,6 +59,27 @@ bool checkTypedText(QWidget* form)
     return true;
 }
 
+bool checkFilled(std::initializer_list<QWidget*> boxes)
+{
+    for (QWidget* box : boxes) {
+        QString typed;
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            typed = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(box))
+            typed = combo->currentText();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+            typed = plain->toPlainText();
+        else if (auto* rich = qobject_cast<QTextEdit*>(box))
+            typed = rich->toPlainText();
+        if (!typed.trimmed().isEmpty())
+            continue;
+        MsgBox(QStringLiteral("Please fill in \"%1\".").arg(fieldCaption(box)), Buttons::OK, Icon::Warning);
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 QMap<QString, QPointer<QWidget>>& live()
 {

@@ -85,6 +85,11 @@ QString fieldCaption(QWidget* field);
 // false. Password boxes are not checked (a password is never stored).
 bool checkTypedText(QWidget* form);
 
+// Checks that each box holds more than blanks before a save: the first empty
+// one is named in a message (its caption) and gets the cursor, and the answer
+// is false.
+bool checkFilled(std::initializer_list<QWidget*> boxes);
+
 // Starts or stops a form's timer by object name.
 bool setTimerEnabled(const QString& form, const QString& timer, bool enabled);
 // Sets a form's caption.
