@@ -35,6 +35,9 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
 {
     if (e.examCode.isEmpty())
         return ExamRefusal{QStringLiteral("Please select an exam first."), ExamRefusal::None, -1};
+    if (e.examName.size() > kExamNameLength)
+        return ExamRefusal{QStringLiteral("The exam name is longer than %1 characters.").arg(kExamNameLength),
+                           ExamRefusal::Name, -1};
     if (!text::IsNumeric(e.maxQty))
         return ExamRefusal{QStringLiteral("Maximum Quantity should be of type NUMERIC."), ExamRefusal::MaxQty, -1};
     for (int i = 0; i < 5; ++i)
@@ -50,6 +53,34 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
                                ExamRefusal::Supply, r};
     }
     return std::nullopt;
+}
+
+QString ratePattern()
+{
+    return QStringLiteral("[0-9][0-9,]{0,14}(\\.[0-9]{0,4})?|\\.[0-9]{0,4}");
+}
+
+QString sectionNameOf(db::Database& d, const QString& sectionId)
+{
+    const QString code = sectionId.trimmed();
+    if (code.isEmpty())
+        return {};
+    const db::Result r =
+        d.call(QStringLiteral("RADIOLOGY..spRadio_SearchSection"), {QString(), QStringLiteral("1"), code});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("SectionName"));
+}
+
+QString unknownSectionMessage(const QString& sectionId)
+{
+    return QStringLiteral("The section \"%1\" does not exist. Pick a section with the \"...\" button.")
+        .arg(sectionId.trimmed());
+}
+
+std::optional<ExamRefusal> checkExamSection(db::Database& d, const ExamEntry& e)
+{
+    if (e.sectionId.trimmed().isEmpty() || !sectionNameOf(d, e.sectionId).isEmpty())
+        return std::nullopt;
+    return ExamRefusal{unknownSectionMessage(e.sectionId), ExamRefusal::Section, -1};
 }
 
 QString storedSupplyQuantity(const QString& typed)

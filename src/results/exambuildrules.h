@@ -40,19 +40,37 @@ struct ExamEntry {
     QList<SupplyRow> supplies;
 };
 
+// The longest exam name the masters take: the name box holds no more, and a
+// save refuses a longer one.
+constexpr int kExamNameLength = 100;
+
+// What a rate box takes as it is typed: digits with thousands commas and at
+// most one decimal point (no letters, no sign).
+QString ratePattern();
+
 // Why a save is refused, and which box takes the focus.
 struct ExamRefusal {
-    enum Field { None, MaxQty, Rate, Supply };
+    enum Field { None, MaxQty, Rate, Supply, Name, Section };
     QString message;
     Field field = None;
     int rate = -1; // 0..4 for a rate; the row for a supply
 };
 
 // The checks a save makes before anything is written. Nothing selected
-// comes first; then the maximum quantity and the rates must be numbers (an
+// comes first; then the name must fit its column; then the maximum quantity
+// and the rates must be numbers (an
 // empty rate counts as 0); then every supply row with an item needs its
 // stock location (a row without an item is an empty line and is skipped).
 std::optional<ExamRefusal> checkExam(const ExamEntry& entry);
+
+// The name of a section by its exact code (the section list's revenue id);
+// empty when no section has it. Errors pass to the caller.
+QString sectionNameOf(db::Database& d, const QString& sectionId);
+// A section code typed that names no section refuses the save; an empty one
+// is allowed (the exam then has none).
+std::optional<ExamRefusal> checkExamSection(db::Database& d, const ExamEntry& entry);
+// The message of a section code that names no section.
+QString unknownSectionMessage(const QString& sectionId);
 
 // Where a save runs: the section and the user it is recorded under.
 struct ExamSaveContext {

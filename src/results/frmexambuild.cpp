@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -143,8 +144,13 @@ void frmExamBuild::buildEntryTab(QWidget* tab)
     cmdSection = results::newButton(tab, "cmdSection", QStringLiteral("..."));
     txtSection = results::newLineEdit(tab, "txtSection", true);
     const char* rateNames[] = {"txtRateA", "txtRateB", "txtRateC", "txtRateD", "txtRateE"};
-    for (int i = 0; i < 5; ++i)
+    txtExam->setMaxLength(results::kExamNameLength);
+    // A rate box takes only what a rate can be: letters never reach it.
+    const QRegularExpression rate(results::ratePattern());
+    for (int i = 0; i < 5; ++i) {
         txtRate[size_t(i)] = results::newLineEdit(tab, rateNames[i]);
+        txtRate[size_t(i)]->setValidator(new QRegularExpressionValidator(rate, txtRate[size_t(i)]));
+    }
     chkQuantity = new QCheckBox(QStringLiteral("Open Quantity"), tab);
     chkQuantity->setObjectName(QStringLiteral("chkQuantity"));
     fraMaxQty = new QGroupBox(QStringLiteral("Max Qty"), tab);
@@ -214,6 +220,8 @@ void frmExamBuild::buildEntryTab(QWidget* tab)
     layout->addStretch(1);
 
     connect(chkQuantity, &QCheckBox::toggled, this, [this] { chkQuantity_Click(); });
+    // A typed section code is a section only once it is looked up.
+    connect(txtSectionID, &QLineEdit::textEdited, txtSection, &QLineEdit::clear);
     connect(cmdSection, &QPushButton::clicked, this,
             [this] { results::pickSection(txtSectionID, txtSection, QString()); });
     connect(cmdFormat, &QPushButton::clicked, this,
@@ -492,7 +500,15 @@ void frmExamBuild::cmdSave_Click()
         return;
     const auto& s = session();
     const results::ExamEntry e = entry();
-    if (const auto refusal = results::checkExam(e)) {
+    std::optional<results::ExamRefusal> refused = results::checkExam(e);
+    try {
+        if (!refused)
+            refused = results::checkExamSection(userDb(), e);
+    } catch (const std::exception& ex) {
+        results::showFailure(QStringLiteral("The section cannot be looked up."), ex);
+        return;
+    }
+    if (const auto& refusal = refused) {
         const bool field = refusal->field != results::ExamRefusal::None;
         ui::MsgBox(refusal->message, ui::Buttons::OK, field ? ui::Icon::Warning : ui::Icon::Information);
         if (refusal->field == results::ExamRefusal::MaxQty) {
@@ -501,6 +517,12 @@ void frmExamBuild::cmdSave_Click()
         } else if (refusal->field == results::ExamRefusal::Rate) {
             tabBuild->setCurrentIndex(kEntry);
             txtRate[size_t(refusal->rate)]->setFocus();
+        } else if (refusal->field == results::ExamRefusal::Name) {
+            tabBuild->setCurrentIndex(kEntry);
+            txtExam->setFocus();
+        } else if (refusal->field == results::ExamRefusal::Section) {
+            tabBuild->setCurrentIndex(kEntry);
+            txtSectionID->setFocus();
         } else if (refusal->field == results::ExamRefusal::Supply) {
             tabBuild->setCurrentIndex(kSupplies);
             grdSupplies->setCurrentCell(refusal->rate, results::kLocation - 1); // the grid's selector column is its row header
@@ -521,6 +543,23 @@ void frmExamBuild::cmdSave_Click()
     ClearEntry();
     tabBuild->setCurrentIndex(kListings);
     LoadExamList();
+}
+
+void frmExamBuild::txtSectionID_Enter()
+{
+    results::pickSection(txtSectionID, txtSection, txtSectionID->text());
+    if (txtSectionID->text().trimmed().isEmpty() || !txtSection->text().isEmpty())
+        return;
+    try {
+        if (!results::sectionNameOf(userDb(), txtSectionID->text()).isEmpty())
+            return;
+    } catch (const std::exception& e) {
+        results::showFailure(QStringLiteral("The section cannot be looked up."), e);
+        return;
+    }
+    ui::MsgBox(results::unknownSectionMessage(txtSectionID->text()), ui::Buttons::OK, ui::Icon::Warning);
+    txtSectionID->selectAll();
+    txtSectionID->setFocus();
 }
 
 void frmExamBuild::pickFilm()
@@ -641,7 +680,7 @@ bool frmExamBuild::eventFilter(QObject* watched, QEvent* event)
     if (!isEnter(key))
         return QDialog::eventFilter(watched, event);
     if (watched == txtSectionID) {
-        results::pickSection(txtSectionID, txtSection, txtSectionID->text());
+        txtSectionID_Enter();
         return true;
     }
     if (watched == txtFormatID) {

@@ -53,6 +53,8 @@ class frmExamBuild : public QDialog {
     void cmdSave_Click();
     void chkQuantity_Click();
     void pickFilm();
+    // Enter in the section box: looks the code up, and says so when no section has it.
+    void txtSectionID_Enter();
     void tabBuild_Click(int index);
     void txtSearch_Change();
     results::ExamEntry entry() const;

@@ -88,6 +88,8 @@ TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
          results::ExamRefusal::MaxQty},
         {"a rate in words", [](auto& x) { x.rates[2] = "free"; }, "Rate C should be of type NUMERIC.",
          results::ExamRefusal::Rate},
+        {"a name longer than its column", [](auto& x) { x.examName = QString(101, u'A'); },
+         "The exam name is longer than 100 characters.", results::ExamRefusal::Name},
         {"a supply without its location",
          [](auto& x) {
              x.supplies = {{"XRS", "100101", "X-RAY FILM 14 X 17", "1", "CSR", "XRS01"},
@@ -305,6 +307,57 @@ TEST_F(ExamBuild, ANewExamRightAfterOpeningNeedsAMaximumQuantityAndWritesNothing
     frmExamBuild::display();
     EXPECT_EQ(db().scalar("SELECT Exam FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR006'").toString(),
               "SKULL SERIES");
+}
+
+// Bad data is refused at the box: a name longer than its column does not fit,
+// letters never reach a rate, and a section code that names no section is
+// said so on Enter and refuses the save.
+TEST_F(ExamBuild, TheBoxesRefuseALongNameLettersInARateAndAnUnknownSection)
+{
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdNew"));
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "1");
+        auto* name = child<QLineEdit>(form, "txtExam");
+        typeInto(name, QString(120, u'S'));
+        EXPECT_EQ(name->text(), QString(100, u'S'));
+        const std::pair<const char*, const char*> rates[] = {
+            {"12a.5b", "12.5"}, {"1,500.75", "1,500.75"}, {"-40", "40"}, {"FREE", ""}, {"3.2.1", "3.21"}};
+        for (const auto& [typed, held] : rates) {
+            typeInto(child<QLineEdit>(form, "txtRateA"), typed);
+            EXPECT_EQ(child<QLineEdit>(form, "txtRateA")->text(), held) << typed;
+        }
+        typeInto(child<QLineEdit>(form, "txtRateA"), "450");
+
+        auto* section = child<QLineEdit>(form, "txtSectionID");
+        typeInto(section, "ZZ");
+        pressKey(section, Qt::Key_Return);
+        EXPECT_EQ(ui_->messages().last(), "The section \"ZZ\" does not exist. Pick a section with the \"...\" button.");
+        EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The section \"ZZ\" does not exist. Pick a section with the \"...\" button.");
+        EXPECT_EQ(form->focusWidget(), section);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoXrayExam").toInt(), 5);
+
+        // A section picked, then its code edited by hand, is no longer that section.
+        typeInto(section, "XR");
+        pressKey(section, Qt::Key_Return);
+        EXPECT_EQ(child<QLineEdit>(form, "txtSection")->text(), "X-RAY");
+        typeInto(section, "XQ");
+        EXPECT_EQ(child<QLineEdit>(form, "txtSection")->text(), "");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The section \"XQ\" does not exist. Pick a section with the \"...\" button.");
+
+        typeInto(section, "XR");
+        pressKey(section, Qt::Key_Return);
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+        return result(form);
+    });
+    frmExamBuild::display();
+    EXPECT_EQ(db().scalar("SELECT Exam FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR006'").toString(),
+              QString(100, u'S'));
+    EXPECT_EQ(db().scalar("SELECT SectionID FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR006'").toString(),
+              "XR");
 }
 
 TEST_F(ExamBuild, TheSuppliesGridWorksFromTheKeyboard)
