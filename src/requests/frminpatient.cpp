@@ -1719,7 +1719,7 @@ void frmInPatient::PrintCostCenterSlip(const QString& slip)
         {QStringLiteral("ISSUER"), user},
         {QStringLiteral("REMARKS"), QString()},
         {QStringLiteral("USERID"), userId},
-        {QStringLiteral("CHARGEDATE"), QDateTime::currentDateTime()},
+        {QStringLiteral("CHARGEDATE"), StoredProcs::GetServerDate()},
         {QStringLiteral("HOSPITAL"), s.gHospitalName},
         {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
         {QStringLiteral("ADDRESS"), s.gHospitalAddress},

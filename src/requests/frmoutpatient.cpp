@@ -1758,7 +1758,7 @@ void frmOutPatient::PrintCostCenterSlip(const QString& slip)
                            {QStringLiteral("ISSUER"), user},
                            {QStringLiteral("REMARKS"), QString()},
                            {QStringLiteral("USERID"), userId},
-                           {QStringLiteral("CHARGEDATE"), QDateTime::currentDateTime()},
+                           {QStringLiteral("CHARGEDATE"), StoredProcs::GetServerDate()},
                            {QStringLiteral("HOSPITAL"), s.gHospitalName},
                            {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
                            {QStringLiteral("ADDRESS"), s.gHospitalAddress},

@@ -470,4 +470,40 @@ TEST_F(OutPatientForm, TheRequestingDoctorIsPickedFromTheListAndCheckedOnSave)
     EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
 }
 
+TEST_F(OutPatientForm, PrintedPapersKeepTheEntryOrderTheServersTimeAndTheDiscount)
+{
+    auto& s = session();
+    s.gAutoPrintForms = false;
+    s.gOPDRequestForm = true;
+    const FixedClock clock(QDateTime(QDate(2026, 5, 4), QTime(14, 30)));
+    // The save's request numbers cross into a longer number: 9998, 9999, 10000.
+    db().exec("UPDATE RADIOLOGY..tbCounters SET Value = 9997"
+              " WHERE CounterName = 'RADIOLOGY.tbRadiologyRequests.RequestNum'");
+    auto f = charge();
+    f->enterText(1, 2, "XR001");
+    f->enterText(2, 2, "XR003");
+    f->enterText(3, 2, "XR004");
+    const QStringList papers = printed(*ui_, [&] { f->cmdPrint_Click(); }).split("\n=====\n");
+    ASSERT_EQ(papers.size(), 2);
+    SCOPED_TRACE(papers.join("\n=====\n").toStdString());
+    // The senior citizen's slip: the discount and what is left to pay.
+    EXPECT_TRUE(QRegularExpression(R"(LESS DISCOUNT\s+[\d,]+\.\d\d)").match(papers[0]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(R"(NET AMOUNT\s+[\d,]+\.\d\d)").match(papers[0]).hasMatch());
+    // The request form: the exams as entered, the time of the save in full.
+    const QString& form = papers[1];
+    EXPECT_LT(form.indexOf("XR001"), form.indexOf("XR003"));
+    EXPECT_LT(form.indexOf("XR003"), form.indexOf("XR004"));
+    EXPECT_TRUE(form.contains("05/04/2026 02:30 PM"));
+
+    // The client's cost-centre slip carries the server's time too.
+    s.gOPDRequestForm = false;
+    s.gClientForm = true;
+    s.gSiteCode = "ZELKAN";
+    auto g = charge();
+    g->enterText(1, 2, "XR001");
+    const QString client = printed(*ui_, [&] { g->cmdPrint_Click(); });
+    EXPECT_TRUE(client.contains("05/04/2026 02:30 PM")) << client.toStdString();
+    EXPECT_TRUE(client.contains("NET AMOUNT"));
+}
+
 } // namespace
