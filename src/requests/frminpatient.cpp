@@ -763,19 +763,12 @@ void frmInPatient::cmdFileNum_Click()
 
 void frmInPatient::CmdNewFileNo_Click()
 {
-    // The series' next number is only proposed here: it is drawn when it is
-    // stored, so that two workstations proposing the same number never both
-    // keep it.
     for (;;) {
-        QString proposed;
-        try {
-            proposed = StoredProcs::ProposedFileNumber(userDb(), session().gSectionRevenueId);
-        } catch (const std::exception& e) {
-            ui::ui().showError(QStringLiteral("A new file number could not be proposed."), e);
+        const auto proposed = proposeFileNumber();
+        if (!proposed)
             return;
-        }
-        if (!proposed.isEmpty()) {
-            txtFileNumber->setText(proposed);
+        if (!proposed->isEmpty()) {
+            txtFileNumber->setText(*proposed);
             fileNumberIsNew_ = true;
             CmdNewFileNo->setEnabled(true);
             return;

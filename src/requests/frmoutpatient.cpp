@@ -1495,22 +1495,15 @@ void frmOutPatient::txtFileNumber_Validate()
 
 void frmOutPatient::CmdNewFileNo_Click()
 {
-    // The series' next number is only proposed here: it is drawn when it is
-    // stored, so that two workstations proposing the same number never both
-    // keep it.
-    QString proposed;
-    try {
-        proposed = StoredProcs::ProposedFileNumber(userDb(), session().gSectionRevenueId);
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("A new file number could not be proposed."), e);
+    const auto proposed = proposeFileNumber();
+    if (!proposed)
         return;
-    }
-    if (proposed.isEmpty()) {
+    if (proposed->isEmpty()) {
         txtFileNumber->clear();
         ui::MsgBox(QStringLiteral("The section has no file-number series; type the number instead."));
         return;
     }
-    txtFileNumber->setText(proposed);
+    txtFileNumber->setText(*proposed);
     fileNumberIsNew_ = true;
 }
 

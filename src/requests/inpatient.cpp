@@ -233,6 +233,16 @@ void showCostCenterSlip(const QString& slip, const QVariantMap& values)
     ModFunc::ShowReport(false, QStringLiteral("Charge Slip ") + slip, false, QString(), QString(), QString());
 }
 
+std::optional<QString> proposeFileNumber()
+{
+    try {
+        return StoredProcs::ProposedFileNumber(userDb(), session().gSectionRevenueId);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("A new file number could not be proposed."), e);
+        return std::nullopt;
+    }
+}
+
 std::optional<QString> saveFileNumberBox(const QString& fileSection, const QString& number, bool proposed,
                                          const FilePatient& patient)
 {

@@ -86,6 +86,13 @@ QString hospitalTaxLine();
 // Slip " and the slip number.
 void showCostCenterSlip(const QString& slip, const QVariantMap& values);
 
+// The number the current section's file-number series gives next, for the
+// "*New" button of both entry forms: only proposed (the series is drawn
+// when the number is stored, so two workstations proposing the same number
+// never both keep it). Empty when the section keeps no series; nothing when
+// it could not be read (the failure was shown).
+std::optional<QString> proposeFileNumber();
+
 // The file-number Save button of both entry forms: stores the number of the
 // box under `fileSection` in one transaction of its own (a proposal of the
 // current section's series is drawn from it, a typed or picked number moves
