@@ -3,13 +3,15 @@
 #include <QRegularExpression>
 #include <QtNumeric>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace talvir::pricing {
 
 namespace {
 
-// n / d rounded to a whole number, halves away from zero.
+// n / d rounded to a whole number, halves away from zero; beyond a qint64
+// it is an overflow, never a wrapped value.
 qint64 divideRounded(__int128 n, __int128 d)
 {
     const bool negative = (n < 0) != (d < 0);
@@ -18,6 +20,8 @@ qint64 divideRounded(__int128 n, __int128 d)
     __int128 q = an / ad;
     if ((an % ad) * 2 >= ad)
         ++q;
+    if (q > std::numeric_limits<qint64>::max())
+        throw std::overflow_error("The amount lies beyond what pricing can compute.");
     return qint64(negative ? -q : q);
 }
 
@@ -35,15 +39,24 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     const QString places = m.captured(3);
     if (whole.isEmpty() && places.isEmpty())
         return std::nullopt;
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
     if (whole.size() > 11)
-        return std::nullopt; // beyond what pricing ever holds
-    qint64 units = whole.toLongLong() * kScale;
+        return std::nullopt; // beyond what a Decimal holds
+    __int128 units = __int128(whole.toLongLong()) * kScale;
     // The first eight places, then the ninth decides the rounding.
     const QString kept = (places + QStringLiteral("00000000")).left(8);
     units += kept.toLongLong();
     if (places.size() > 8 && places.at(8) >= u'5')
         ++units;
-    return Decimal(m.captured(1) == u"-" ? -units : units);
+    if (units > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return Decimal(qint64(m.captured(1) == u"-" ? -units : units));
+}
+
+void Decimal::overflow()
+{
+    throw std::overflow_error("The amount lies beyond what pricing can compute.");
 }
 
 Decimal Decimal::fromDouble(double value)
@@ -135,6 +148,26 @@ Decimal Decimal::operator/(Decimal o) const
     if (o.units_ == 0)
         throw std::domain_error("division by zero");
     return Decimal(divideRounded(__int128(units_) * kScale, o.units_));
+}
+
+std::optional<Decimal> amountOfText(const QString& text)
+{
+    const auto value = Decimal::parse(text);
+    if (!value || *value < Decimal() || *value > kLargestAmount)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Decimal> lineAmount(Decimal price, Decimal quantity)
+{
+    try {
+        const Decimal amount = price * quantity;
+        if (amount > kLargestAmount || amount < -kLargestAmount)
+            return std::nullopt;
+        return amount;
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
 }
 
 Decimal valueOfText(const QString& text)

@@ -13,17 +13,21 @@ namespace talvir::pricing {
 // rounded to the cent, so that two mark-ups of half a cent each still add
 // up to a cent. Products and quotients are rounded to the eighth place,
 // halves away from zero; conversions to Money round to the cent the same way.
+// A value holds up to about 92 billion either way: arithmetic or a
+// conversion whose result lies beyond that throws std::overflow_error, never
+// a wrapped value.
 class Decimal {
   public:
     static constexpr qint64 kScale = 100000000; // units per 1
 
     constexpr Decimal() = default;
     static constexpr Decimal fromUnits(qint64 units) { return Decimal(units); }
-    static constexpr Decimal fromInt(qint64 value) { return Decimal(value * kScale); }
-    static constexpr Decimal fromMoney(Money m) { return Decimal(m.cents() * (kScale / 100)); }
+    static constexpr Decimal fromInt(qint64 value) { return Decimal(checkedMul(value, kScale)); }
+    static constexpr Decimal fromMoney(Money m) { return Decimal(checkedMul(m.cents(), kScale / 100)); }
     // A plain decimal text: optional sign, digits, one point ("12", "-0.5",
     // ".75", "1,000.50"); blanks around it are ignored. Places past the eighth
-    // are rounded. Nothing for the empty text or anything else.
+    // are rounded. Nothing for the empty text, a value beyond what a Decimal
+    // holds, or anything else.
     static std::optional<Decimal> parse(const QString& text);
     // The value as its shortest decimal text of up to 15 significant digits
     // (0.1 is 0.1, not its binary neighbour).
@@ -45,15 +49,15 @@ class Decimal {
     // The shortest text: "150", "-50", "12.5", "0".
     QString toString() const;
 
-    constexpr Decimal operator-() const { return Decimal(-units_); }
-    constexpr Decimal operator+(Decimal o) const { return Decimal(units_ + o.units_); }
-    constexpr Decimal operator-(Decimal o) const { return Decimal(units_ - o.units_); }
+    constexpr Decimal operator-() const { return Decimal(checkedSub(0, units_)); }
+    constexpr Decimal operator+(Decimal o) const { return Decimal(checkedAdd(units_, o.units_)); }
+    constexpr Decimal operator-(Decimal o) const { return Decimal(checkedSub(units_, o.units_)); }
     Decimal operator*(Decimal o) const;
     // Throws std::domain_error for a zero divisor.
     Decimal operator/(Decimal o) const;
     Decimal& operator+=(Decimal o)
     {
-        units_ += o.units_;
+        units_ = checkedAdd(units_, o.units_);
         return *this;
     }
 
@@ -62,8 +66,46 @@ class Decimal {
 
   private:
     constexpr explicit Decimal(qint64 units) : units_(units) {}
+    [[noreturn]] static void overflow();
+    static constexpr qint64 checkedAdd(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_add_overflow(a, b, &r))
+            overflow();
+        return r;
+    }
+    static constexpr qint64 checkedSub(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_sub_overflow(a, b, &r))
+            overflow();
+        return r;
+    }
+    static constexpr qint64 checkedMul(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            overflow();
+        return r;
+    }
     qint64 units_ = 0;
 };
+
+// The largest amount a price, a line's amount, a discount or a fee may carry:
+// 9,999,999,999.99. The money columns hold more, but a line's amount is a
+// price times a quantity plus its mark-ups, all computed as Decimals; ten
+// whole digits leave that arithmetic room.
+inline constexpr Decimal kLargestAmount = Decimal::fromUnits(999999999999 * (Decimal::kScale / 100));
+
+// A price, amount, discount or fee as a cell or a save holds it: a plain
+// decimal text (Decimal::parse) from 0 to kLargestAmount. Nothing for the
+// empty text, a negative value, a value beyond the largest amount or
+// anything that is not a number ("+5+").
+std::optional<Decimal> amountOfText(const QString& text);
+
+// A line's amount, the price times the quantity, when it is within
+// kLargestAmount; nothing when it lies beyond.
+std::optional<Decimal> lineAmount(Decimal price, Decimal quantity);
 
 // The number a grid cell holds, by the value-of-text rule: the number at the
 // start of the text, 0 when the text does not start with one ("12abc" is 12).

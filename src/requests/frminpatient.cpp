@@ -858,6 +858,7 @@ void frmInPatient::grdTable_EnterCell()
     const bool feePrice = col_ == ColPrice && isDoctorFeeCode(cell(line, ColDept));
     if (rules_.locked[size_t(col_)] && !feePrice)
         return;
+    cellBefore_ = cell(line, col_);
     txtEntry->setText(cell(line, col_));
     if (col_ == ColQuantity && s.gSectionCode != u"MRI")
         txtEntry->setText(QStringLiteral("1"));
@@ -1041,6 +1042,7 @@ void frmInPatient::enterText(int line, int column, const QString& text)
     }
     if (cell(line, ColDept).trimmed().isEmpty())
         grid_->setCell(line, ColDept, session().gSectionRevenueId);
+    cellBefore_ = cell(line, column);
     grid_->setCell(line, column, typed);
     txtEntry->setText(typed);
     commitCell();
@@ -1062,32 +1064,28 @@ void frmInPatient::commitCell()
     }
     grid_->setCell(line, col_, txtEntry->text());
     const QString text = txtEntry->text();
-    const auto backTo = [this] {
+    // A refused text goes back to the editor to be corrected; the line keeps
+    // what it held before, so nothing refused is priced or saved.
+    const auto refuse = [&](const QString& message) {
+        grid_->setCell(line, col_, cellBefore_);
+        ComputeTotal();
+        ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning);
         txtEntry->setFocus();
         txtEntry->selectAll();
     };
     if (col_ == ColPrice) {
-        if (!ModFunc::IsDecimalText(text)) {
-            ui::MsgBox(QStringLiteral("Invalid Price!"), ui::Buttons::OK, ui::Icon::Warning);
-            backTo();
-            return;
-        }
+        if (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, cell(line, ColQuantity)))
+            return refuse(QStringLiteral("Invalid Price!"));
         ComputeRowAmount();
     } else if (col_ == ColQuantity) {
-        if (!ModFunc::IsIntegerText(text)) {
-            ui::MsgBox(QStringLiteral("Invalid Quantity!"), ui::Buttons::OK, ui::Icon::Warning);
-            backTo();
-            return;
-        }
+        if (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, cell(line, ColPrice)))
+            return refuse(QStringLiteral("Invalid Quantity!"));
         if (pricing::valueOfText(text).isZero())
             grid_->setCell(line, ColQuantity, QStringLiteral("1"));
         ComputeRowAmount();
     } else if (col_ == ColAmount) {
-        if (!ModFunc::IsDecimalText(text)) {
-            ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
-            backTo();
-            return;
-        }
+        if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text))
+            return refuse(QStringLiteral("Invalid Amount!"));
         QString amount = pricing::amountText(pricing::valueOfText(text));
         if (amount == u"0.00")
             amount = pricing::amountText(pricing::valueOfText(cell(line, ColQuantity)) *

@@ -146,6 +146,7 @@ class frmInPatient : public QDialog {
     QString accountText_;
     QString wardReason_;
     pricing::MarkupSettings markupSettings_;
+    QString cellBefore_; // what the cell in the editor held when it opened
     requests::InPatientColumnRules rules_;
     requests::InPatientGridModel* grid_ = nullptr;
     int row_ = 0, col_ = requests::ColDept; // the current cell: grid row (line - 1) and column

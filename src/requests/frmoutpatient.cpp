@@ -732,6 +732,7 @@ void frmOutPatient::grdTable_EnterCell()
         cmbType->setFocus();
         return;
     }
+    cellBefore_ = cell(line, col_);
     txtEntry->setText(cell(line, col_));
     placeOver(txtEntry);
     if (col_ == ColQuantity && txtEntry->text().isEmpty())
@@ -942,6 +943,7 @@ void frmOutPatient::enterText(int line, int column, const QString& text)
     }
     if (cell(line, ColDept).trimmed().isEmpty())
         setCell(line, ColDept, session().gSectionRevenueId);
+    cellBefore_ = cell(line, column);
     setCell(line, column, typed);
     txtEntry->setText(typed);
     commitCell();
@@ -951,19 +953,23 @@ void frmOutPatient::commitCell()
 {
     const int line = row_ + 1;
     setCell(line, col_, txtEntry->text());
-    if (col_ == ColPrice && !ModFunc::IsDecimalText(txtEntry->text())) {
-        ui::MsgBox(QStringLiteral("Invalid Price!"), ui::Buttons::OK, ui::Icon::Warning);
-        return;
-    }
-    if (col_ == ColQuantity && !ModFunc::IsIntegerText(txtEntry->text())) {
-        ui::MsgBox(QStringLiteral("Invalid Quantity!"), ui::Buttons::OK, ui::Icon::Warning);
-        return;
-    }
+    const QString text = txtEntry->text();
+    // A refused text stays in the editor to be corrected; the line keeps what
+    // it held before, so nothing refused is priced or saved.
+    const auto refuse = [&](const QString& message) {
+        setCell(line, col_, cellBefore_);
+        ComputeTotal();
+        ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning);
+    };
+    if (col_ == ColPrice &&
+        (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, cell(line, ColQuantity))))
+        return refuse(QStringLiteral("Invalid Price!"));
+    if (col_ == ColQuantity &&
+        (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, cell(line, ColPrice))))
+        return refuse(QStringLiteral("Invalid Quantity!"));
     if (col_ == ColAmount) {
-        if (!ModFunc::IsDecimalText(txtEntry->text())) {
-            ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
-            return;
-        }
+        if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text))
+            return refuse(QStringLiteral("Invalid Amount!"));
         QString amount = amountText(cell(line, ColAmount));
         if (amount == u"0.00")
             amount = pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *

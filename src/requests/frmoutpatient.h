@@ -153,6 +153,7 @@ class frmOutPatient : public QDialog {
     QString wardRequestNum_;
     QString discountType_;
     pricing::MarkupSettings markupSettings_;
+    QString cellBefore_; // what the cell in the entry box held when it opened
     std::unique_ptr<requests::clsComputeDiscount> discount_;
     std::array<bool, 43> locked_{};
     std::array<bool, 43> isCode_{};

@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "requests/decimal.h"
+#include <QLocale>
 #include <algorithm>
 
 namespace talvir::requests {
@@ -149,6 +150,12 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
     if (entry.doctorId.trimmed().isEmpty())
         return SaveRefusal{SaveRefusal::Kind::NoDoctor, 0, QStringLiteral("Please enter patient's requesting doctor"),
                            QStringLiteral("Assessment")};
+    // The grid refuses such amounts as they are typed; a line loaded or left
+    // while being typed is checked again, so that a negative amount or one
+    // beyond what a charge carries is never saved.
+    for (const EntryLine& l : entry.lines)
+        if (auto refusal = outOfRangeAmount(l.amount, QStringLiteral("amount"), l))
+            return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, l.row, *refusal, QString()};
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
         const QString tested = byQuantity ? l.quantity : amountOf(l.amount);
@@ -176,6 +183,17 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
                                QString()};
     }
     return std::nullopt;
+}
+
+std::optional<QString> outOfRangeAmount(const QString& amount, const QString& what, const EntryLine& line)
+{
+    const QString a = amount.trimmed();
+    if (a.isEmpty() || pricing::amountOfText(a))
+        return std::nullopt;
+    return QStringLiteral("The %1 of %2 (line %3) cannot be charged: it must be a number from 0.00 to %4.")
+        .arg(what, line.exam.trimmed().isEmpty() ? line.code.trimmed() : line.exam.trimmed())
+        .arg(line.row)
+        .arg(QLocale(QLocale::English).toString(pricing::kLargestAmount.toDouble(), 'f', 2));
 }
 
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const Session& s, BusinessAction action)

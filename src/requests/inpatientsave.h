@@ -93,7 +93,7 @@ QString storeFileNumber(db::Database& d, const QString& fileSection, const QStri
 // Why an entry cannot be saved: the message to show and the line it names
 // (0: the requesting doctor).
 struct SaveRefusal {
-    enum class Kind { NoEntries, NoDoctor, ZeroQuantity, NoAmount, SupplyWithoutLocation };
+    enum class Kind { NoEntries, NoDoctor, ZeroQuantity, NoAmount, SupplyWithoutLocation, AmountOutOfRange };
     Kind kind;
     int row = 0;
     QString message;
@@ -107,10 +107,16 @@ struct SaveRefusal {
 // scheduled requests) or an amount (other entries) that is not 0 on every
 // line, a whole quantity up to 32767, an amount on every line of a ward or
 // scheduled request too (a line the ward sent unpriced is not charged at
-// nothing), and a stock location on every supply line.
+// nothing), a stock location on every supply line, and every amount a number from
+// 0 to pricing::kLargestAmount.
 std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s);
 // The refusal of a ward or scheduled line without an amount, in both entries.
 QString noAmountMessage(const QString& exam, const QString& code, int row);
+
+// Why a line's amount, discount or fee (`what`) cannot be saved: a text that
+// is no number, a negative value or one beyond pricing::kLargestAmount. Nothing
+// for an empty text or an amount that can.
+std::optional<QString> outOfRangeAmount(const QString& amount, const QString& what, const EntryLine& line);
 
 // The slip numbers of a save, one per section in the order they were drawn.
 struct SavedSlip {

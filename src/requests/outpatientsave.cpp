@@ -102,6 +102,20 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
     if (!anything)
         return OutPatientRefusal{OutPatientRefusal::Kind::NoEntries, 0,
                                  QStringLiteral("There are no entries to be saved."), QString()};
+    // The grid refuses such amounts as they are typed; a line loaded or left
+    // while being typed is checked again, so that a negative amount, discount
+    // or fee, or one beyond what a charge carries, is never saved.
+    for (const OutPatientLine& l : e.lines) {
+        if (l.code.trimmed().isEmpty())
+            continue;
+        for (const auto& [value, what] : {std::pair{l.amount, QStringLiteral("amount")},
+                                          std::pair{l.discount, QStringLiteral("discount")},
+                                          std::pair{l.readerFee, QStringLiteral("reader's fee")},
+                                          std::pair{l.pfFee, QStringLiteral("professional fee")}})
+            if (auto refusal = outOfRangeAmount(value, what, l))
+                return OutPatientRefusal{OutPatientRefusal::Kind::AmountOutOfRange, l.row, *refusal,
+                                         QStringLiteral("Outpatient Charges")};
+    }
     const bool cash = isCashRequest(e.orNumber);
     const bool byQuantity = e.mode != EntryMode::Normal;
     for (const OutPatientLine& l : e.lines) {

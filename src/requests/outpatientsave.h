@@ -38,7 +38,7 @@ struct OutPatientEntry {
 };
 
 struct OutPatientRefusal {
-    enum class Kind { NoEntries, ZeroQuantity, NoAmount, SupplyWithoutLocation, FeeOnCashReceipt };
+    enum class Kind { NoEntries, ZeroQuantity, NoAmount, SupplyWithoutLocation, FeeOnCashReceipt, AmountOutOfRange };
     Kind kind;
     int row = 0;
     QString message;
@@ -49,8 +49,9 @@ struct OutPatientRefusal {
 // or item, no doctor's fee on a cash request (a fee line, or an exam's reader
 // or professional fee), and on every coded line an amount (for ward and
 // scheduled requests a quantity as well) that is not 0 unless the entry is a
-// cash request, a whole quantity up to 32767, and a stock location on every
-// supply line.
+// cash request, a whole quantity up to 32767, a stock location on every supply
+// line, and every amount, discount and fee a number from 0 to
+// pricing::kLargestAmount.
 std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& entry, const Session& s);
 
 struct OutPatientSaveOutcome : SaveOutcome {

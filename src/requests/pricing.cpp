@@ -199,6 +199,41 @@ Money pricedAmount(Money price, const QString& quantityText)
     return (Decimal::fromMoney(price) * q).toMoney();
 }
 
+namespace {
+
+Decimal quantityOf(const QString& text)
+{
+    const Decimal q = valueOfText(text);
+    return q.isZero() ? Decimal::fromInt(1) : q;
+}
+
+std::optional<Decimal> wholeQuantity(const QString& text)
+{
+    const auto q = Decimal::parse(text);
+    if (!q || *q < Decimal() || *q > Decimal::fromInt(32767) || q->rounded(0) != *q || text.contains(u'.'))
+        return std::nullopt;
+    return q;
+}
+
+} // namespace
+
+bool isValidPrice(const QString& price, const QString& quantity)
+{
+    const auto p = amountOfText(price);
+    return p && lineAmount(*p, quantityOf(quantity));
+}
+
+bool isValidQuantity(const QString& quantity, const QString& price)
+{
+    const auto q = wholeQuantity(quantity);
+    return q && lineAmount(valueOfText(price), q->isZero() ? Decimal::fromInt(1) : *q);
+}
+
+bool isValidAmount(const QString& amount)
+{
+    return amountOfText(amount).has_value();
+}
+
 Money priceOfAmount(const QString& amountText, const QString& quantityText)
 {
     Decimal q = valueOfText(quantityText);

@@ -88,6 +88,15 @@ QString decidingRule(const ExamRates& rates, const PricingFacts& facts, const Pr
 // A line's amount when it is priced: the price times the quantity read as a
 // number, a quantity that reads 0 counting as 1.
 Money pricedAmount(Money price, const QString& quantityText);
+// What a clerk may type into a line's cells: a price or an amount from 0 to
+// the largest amount (kLargestAmount), a quantity a whole number from 0 to
+// 32767, and never a pair whose line amount (price times quantity, a
+// quantity of 0 counting as 1) lies beyond the largest amount. The other
+// cell is read as the line holds it.
+bool isValidPrice(const QString& price, const QString& quantity);
+bool isValidQuantity(const QString& quantity, const QString& price);
+bool isValidAmount(const QString& amount);
+
 // The unit price of a line entered as an amount (a doctor's fee): the amount
 // over the quantity, a quantity that reads 0 counting as 1, to the cent.
 Money priceOfAmount(const QString& amountText, const QString& quantityText);

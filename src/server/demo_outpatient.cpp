@@ -17,6 +17,14 @@ void createDemoOutPatient(Database& d)
     // tell the beyond-hours mark-up.
     d.exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = '07:00:00', BeyondRegHrsTo = '19:00:00'"
            " WHERE BeyondRegHrsFrom IS NULL OR BeyondRegHrsFrom = ''");
+    // Every section's mark-ups, so that a newcomer sees a line marked up:
+    // STAT half the price again, a quarter beyond regular hours, 300.00 for an
+    // ER patient, 30% on a holiday or Sunday, 500.00 for a portable exam, and
+    // in place of two or more of them the highest limit of 60%.
+    d.exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 0.5, MarkUpOperator = '*', BeyondRegHrsMarkUp = 0.25,"
+           " BeyondRegHrsMarkUpOperator = '*', ERPatientMarkUp = 300, ERPatientOperator = '+', HolidayMarkUp = 0.3,"
+           " HolidayOperator = '*', PMarkUp = 500, operator = '+', HighestMarkUpLimit = 0.6,"
+           " HMarkUpLimitOperator = '*'");
     d.exec("UPDATE PATIENT_DATA..tbOutPatient SET PatientClass = 'P' WHERE IdNum = 'O260001'");
     d.exec("UPDATE PATIENT_DATA..tbOutPatient SET PatientClass = 'S' WHERE IdNum = 'O260002'");
     d.exec("UPDATE PATIENT_DATA..tbOutPatient SET PatientClass = 'S', Velmora = 1 WHERE IdNum = 'O260003'");

@@ -5,6 +5,8 @@
 #include "requests/frminpatient.h"
 #include "requests/frmoutpatient.h"
 #include "requests/inpatientgrid.h"
+#include "requests/markup.h"
+#include "requests/outpatient.h"
 #include "requests_fixture.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +51,11 @@ class MarkupForms : public RequestsFixture {
         f->txtSname->setText("santos");
         f->txtSname_Validate();
         return f;
+    }
+
+    qint64 charges(const char* admission)
+    {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {admission});
     }
 
     std::unique_ptr<frmOutPatient> delaCruzForm()
@@ -265,6 +272,144 @@ TEST_F(MarkupForms, TheTriggersAtLoadFollowTheClockTheHoursAndTheHolidays)
         out->enterText(1, OutCode, "XR001");
         EXPECT_EQ(out->cell(1, OutAmount), amount);
     }
+}
+
+// The demo department's sections carry every mark-up and a limit, so that a
+// newcomer sees a line marked up.
+TEST_F(RequestsFixture, TheDemoSectionsCarryMarkUps)
+{
+    for (const char* revenueId : {"XR", "CT", "US", "MR", "WC", "NU", "MM"}) {
+        SCOPED_TRACE(revenueId);
+        const auto settings = markupSettingsOf(QLatin1String(revenueId));
+        ASSERT_TRUE(settings);
+        for (pricing::MarkupKind k : pricing::kAllMarkupKinds) {
+            const pricing::MarkupResult r = pricing::applyMarkups(
+                {pricing::Decimal::fromInt(1000), pricing::Decimal::fromInt(1)}, *settings,
+                [k] {
+                    pricing::MarkupConditions c;
+                    c.stat = k == pricing::MarkupKind::Stat;
+                    c.beyondHours = k == pricing::MarkupKind::BeyondHours;
+                    c.erPatient = k == pricing::MarkupKind::ERPatient;
+                    c.holiday = k == pricing::MarkupKind::Holiday;
+                    c.portable = k == pricing::MarkupKind::Portable;
+                    return c;
+                }(),
+                pricing::inPatientMarkupPolicy());
+            EXPECT_GT(r.amount, Money::fromText("1000.00")) << int(k);
+            EXPECT_TRUE(r.unrecognised.isEmpty()) << int(k);
+        }
+        pricing::MarkupConditions two;
+        two.stat = two.holiday = true;
+        const pricing::MarkupResult limited =
+            pricing::applyMarkups({pricing::Decimal::fromInt(1000), pricing::Decimal::fromInt(1)}, *settings, two,
+                                  pricing::inPatientMarkupPolicy());
+        EXPECT_TRUE(limited.limit);
+        EXPECT_EQ(limited.amount, Money::fromText("1600.00"));
+    }
+}
+
+// Amounts never wrap: arithmetic beyond what a Decimal holds is an error, and
+// a text beyond it is no number.
+TEST(DecimalRange, OverflowIsAnErrorNeverAWrappedValue)
+{
+    using pricing::Decimal;
+    EXPECT_FALSE(Decimal::parse("99999999999"));
+    EXPECT_FALSE(Decimal::parse("123456789012"));
+    EXPECT_FALSE(Decimal::parse("-99,999,999,999.00"));
+    EXPECT_EQ(Decimal::parse("00000000000000092233720368")->toString(), "92233720368");
+    const Decimal big = *Decimal::parse("90000000000");
+    EXPECT_THROW(big * Decimal::fromInt(2), std::overflow_error);
+    EXPECT_THROW(big + big, std::overflow_error);
+    EXPECT_THROW(-big - big, std::overflow_error);
+    EXPECT_THROW(big / *Decimal::parse("0.5"), std::overflow_error);
+    EXPECT_THROW(Decimal::fromInt(100000000000), std::overflow_error);
+    EXPECT_THROW(Decimal::fromMoney(Money::fromCents(9300000000000)), std::overflow_error);
+    Decimal sum = big;
+    EXPECT_THROW(sum += big, std::overflow_error);
+
+    // What a cell or a save takes: 0 to 9,999,999,999.99, and no line amount beyond it.
+    EXPECT_TRUE(pricing::isValidAmount("9999999999.99"));
+    EXPECT_FALSE(pricing::isValidAmount("10000000000"));
+    EXPECT_FALSE(pricing::isValidAmount("-0.01"));
+    EXPECT_FALSE(pricing::isValidAmount("+5+"));
+    EXPECT_TRUE(pricing::isValidPrice("5000000000", "1"));
+    EXPECT_FALSE(pricing::isValidPrice("5000000000", "2"));
+    EXPECT_TRUE(pricing::isValidQuantity("32767", "350.00"));
+    EXPECT_FALSE(pricing::isValidQuantity("32768", "350.00"));
+    EXPECT_FALSE(pricing::isValidQuantity("3", "5000000000"));
+    EXPECT_FALSE(pricing::isValidQuantity("1.5", "350.00"));
+}
+
+// A price, quantity or amount beyond what a charge holds is refused at the
+// cell, the line keeping what it held; and a save refuses a negative or
+// out-of-range amount, discount or fee that reached the grid another way.
+TEST_F(MarkupForms, AmountsBeyondWhatAChargeHoldsAreRefused)
+{
+    auto in = santosForm();
+    in->enterText(1, ColCode, "XR001");
+    const struct {
+        int column;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {ColPrice, "99999999999", "Invalid Price!"},   {ColPrice, "123456789012", "Invalid Price!"},
+        {ColPrice, "+5+", "Invalid Price!"},           {ColQuantity, "40000", "Invalid Quantity!"},
+        {ColAmount, "99999999999", "Invalid Amount!"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        ui_->clear();
+        in->enterText(1, r.column, r.typed);
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_EQ(ui_->lastMessage()->text, r.message);
+        EXPECT_EQ(in->cell(1, ColPrice), "350.00");
+        EXPECT_EQ(in->cell(1, ColQuantity), "1");
+        EXPECT_EQ(in->cell(1, ColAmount), "350.00");
+        EXPECT_EQ(in->txtTotal->text(), "350.00");
+    }
+    // The largest price that fits, then a quantity that would take it beyond.
+    in->enterText(1, ColPrice, "9000000000");
+    EXPECT_EQ(in->cell(1, ColAmount), "9000000000.00");
+    in->enterText(1, ColQuantity, "2");
+    EXPECT_EQ(ui_->lastMessage()->text, "Invalid Quantity!");
+    EXPECT_EQ(in->cell(1, ColAmount), "9000000000.00");
+    in->enterText(1, ColPrice, "350");
+
+    // An amount that reached the grid without the cell's check is refused by
+    // the save, which writes nothing.
+    const qint64 before = charges("260001");
+    for (const char* amount : {"-5.00", "99999999999.00", "1e20"}) {
+        SCOPED_TRACE(amount);
+        in->model().setCell(1, ColAmount, amount);
+        in->cmdSave_Click();
+        EXPECT_NE(in->result(), QDialog::Accepted);
+        EXPECT_TRUE(ui_->lastMessage()->text.startsWith("The amount of CHEST PA (line 1) cannot be charged"))
+            << ui_->lastMessage()->text.toStdString();
+        EXPECT_EQ(charges("260001"), before);
+    }
+
+    auto out = delaCruzForm();
+    out->enterText(1, OutCode, "XR001");
+    out->enterText(1, OutPrice, "99999999999");
+    EXPECT_EQ(ui_->lastMessage()->text, "Invalid Price!");
+    out->enterText(1, OutPrice, "+5+");
+    EXPECT_EQ(ui_->lastMessage()->text, "Invalid Price!");
+    EXPECT_EQ(out->cell(1, OutPrice), "350.00");
+    EXPECT_EQ(out->cell(1, OutAmount), "350.00");
+    out->setCell(1, 41, "-70.00"); // the discount
+    out->cmdSave_Click();
+    EXPECT_NE(out->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("The discount of CHEST PA (line 1) cannot be charged"))
+        << ui_->lastMessage()->text.toStdString();
+    // Corrected, the line saves at its own price.
+    out->setCell(1, 41, "70.00");
+    const qint64 slip = slipCounter("XRAY");
+    out->cmdSave_Click();
+    ASSERT_EQ(out->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {QStringLiteral("C%1X").arg(slip)})
+            .toDouble(),
+        350);
 }
 
 } // namespace
