@@ -76,7 +76,7 @@ TEST_F(ChargeSlip, ReadsAsPrintedOnTheSlipAndInThePdf)
         EXPECT_FALSE(text.contains("ANOTHER"));
         EXPECT_FALSE(text.contains("999") || text.contains("888"));
     }
-    // The printed date is the workstation's today (the fixture's clock).
+    // The printed date is the server's today (the fixture's clock).
     EXPECT_TRUE(plainText(doc).contains("Printed 12/12/2026"));
 }
 

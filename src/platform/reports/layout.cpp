@@ -1,5 +1,4 @@
 #include "platform/reports/layout.h"
-#include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/reports/report.h"
@@ -111,6 +110,9 @@ class Layouter {
     Document run()
     {
         mainData_ = fetch(report_);
+        // The date a paper says it was printed is the server's, as every
+        // time it prints is, not the workstation's own clock.
+        printDate_ = report_.database().serverNow().date();
         for (const auto& sub : def_.subreports)
             if (const ReportSection* s = report_.findSubreport(sub.name))
                 subData_[sub.name.toLower()] = fetch(*s);
@@ -246,7 +248,7 @@ class Layouter {
             case SpecialValue::TotalPages:
                 return kTotalPagesToken;
             case SpecialValue::PrintDate:
-                return Clock::now().date();
+                return printDate_;
             case SpecialValue::RecordNumber:
                 return c.record;
             }
@@ -659,6 +661,7 @@ class Layouter {
     int groupHeaderPage_ = 0;
     const db::Row* lastRow_ = nullptr; // the last detail row printed
     bool pageHasBody_ = false;
+    QDate printDate_;
 };
 
 } // namespace
