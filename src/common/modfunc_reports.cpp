@@ -63,29 +63,36 @@ bool open(const QString& path, const QString& database, const QVariantList& valu
     return ok;
 }
 
-void print(reports::Report& report, bool withDialog)
-{
-    guarded([&] {
-        const reports::Document& doc = report.document();
-        if (reports::printReport(doc, withDialog) == reports::PrintOutcome::Failed)
-            ui::MsgBox(reports::printFailedMessage(), ui::Buttons::OK, ui::Icon::Critical);
-    });
-}
-
 void view(const QString& caption, bool viewerOption, const QString& requestNum, const QString& resultTable,
           const QString& hospNum)
 {
     auto frm = std::make_unique<reports::frmReport>();
-    frm->setWindowTitle(caption);
     frm->crvReport()->setDisplayGroupTree(viewerOption);
     frm->crvReport()->setReportSource(gReport);
     frm->crvReport()->setPrintDialog(session().gPrintOptions);
     if (!frm->crvReport()->viewReport())
         return; // the reason has been shown
+    frm->setWindowTitle(reports::reportWindowTitle(caption, gReport->document().title));
     frm->setRequestNum(requestNum);
     frm->setREsultTable(resultTable);
     frm->setHospNum(hospNum);
     ui::ui().showModal(frm.get());
+}
+
+// Prints the report at once. Without a printer it says so and shows the
+// report in its window instead, where it can be saved as a PDF file. A print
+// at once releases nothing, and neither does that window: it gets no request.
+void print(const QString& caption, bool withDialog)
+{
+    reports::PrintOutcome outcome = reports::PrintOutcome::Cancelled;
+    if (!guarded([&] { outcome = reports::printReport(gReport->document(), withDialog); }))
+        return;
+    if (outcome == reports::PrintOutcome::Failed)
+        ui::MsgBox(reports::printFailedMessage(), ui::Buttons::OK, ui::Icon::Critical);
+    if (outcome != reports::PrintOutcome::NoPrinter)
+        return;
+    ui::MsgBox(reports::noPrinterMessage(), ui::Buttons::OK, ui::Icon::Warning);
+    view(caption, false, QString(), QString(), QString());
 }
 
 } // namespace
@@ -99,7 +106,7 @@ bool OpenReportWithCompanyAddress(const QString& reportPath, const QString& data
 {
     if (!open(reportPath, database, values, true))
         return false;
-    print(*gReport, false);
+    print(QString(), false);
     return true;
 }
 
@@ -134,7 +141,7 @@ void ShowReport(bool viewerOption, const QString& caption, bool directPrint, con
     if (!gReport)
         return;
     if (directPrint)
-        print(*gReport, session().gPrintOptions);
+        print(caption, session().gPrintOptions);
     else
         view(caption, viewerOption, requestNum, resultTable, hospNum);
     gReport.reset();

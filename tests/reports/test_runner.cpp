@@ -230,7 +230,7 @@ TEST_F(Runner, ShowReportHandsTheRequestDataToTheWindowForTheRelease)
     std::vector<ReleaseRequest> released;
     frmReport::setReleaseHook([&](const ReleaseRequest& r) { released.push_back(r); });
     ui_->onModal("frmReport", [&](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), "RADIOLOGY RESULT");
+        EXPECT_EQ(w->windowTitle(), "RADIOLOGY RESULT - Request Form"); // the caller's caption and the document
         test::click(test::child(w, "cmdPrint"));
         return 1;
     });
@@ -242,4 +242,40 @@ TEST_F(Runner, ShowReportHandsTheRequestDataToTheWindowForTheRelease)
     EXPECT_EQ(released[0].hospNum, "H1");
     EXPECT_EQ(prints, 1);
     EXPECT_FALSE(ModFunc::gReport);
+}
+
+// A print at once on a workstation without a printer says so and shows the
+// report in its window, where it can be saved as a PDF file; that window
+// releases nothing, as the print at once would not have.
+TEST_F(Runner, APrintAtOnceWithoutAPrinterSaysSoAndShowsTheReportToSaveAsPdf)
+{
+    // What a workstation without any printer gives: a PDF printer with no file.
+    setPrinterSetup([](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString());
+    });
+    std::vector<ReleaseRequest> released;
+    frmReport::setReleaseHook([&](const ReleaseRequest& r) { released.push_back(r); });
+    const QString pdf = dir.path() + "/slip.pdf";
+    QStringList shown;
+    ui_->onModal("frmReport", [&](QWidget* w) {
+        shown << w->windowTitle();
+        EXPECT_EQ(ui_->messages().last(), noPrinterMessage());
+        ui_->answerFile(pdf);
+        test::click(test::child(w, "imgPDF"));
+        test::click(test::child(w, "cmdPrint")); // still no printer: said again, the window stays
+        EXPECT_EQ(ui_->messages().last(), noPrinterMessage());
+        return 0;
+    });
+    ASSERT_TRUE(ModFunc::OpenReport(form, "PATIENT_DATA", {"C100X"}));
+    ModFunc::ShowReport(false, "Radiology Request Form", true, "R77", "tbXRResult", "H1");
+    EXPECT_EQ(shown, QStringList{"Radiology Request Form"});
+    EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
+    EXPECT_TRUE(pdfText(pdf).contains("Slip [C100X]"));
+    EXPECT_TRUE(released.empty());
+    EXPECT_FALSE(ModFunc::gReport);
+
+    // The print at opening does the same.
+    ASSERT_TRUE(ModFunc::OpenReportWithCompanyAddress(form, "PATIENT_DATA", {"C5", "12/01/2026"}));
+    EXPECT_EQ(shown, (QStringList{"Radiology Request Form", "Request Form"}));
 }

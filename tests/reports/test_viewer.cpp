@@ -189,6 +189,49 @@ TEST_F(Viewer, PrintReleasesAResultOnlyOnceItIsPrintedThenCloses)
     EXPECT_EQ(logged, QStringList{"Exit Verification of Result; "});
 }
 
+// Without a printer every print button says so and the window stays, with
+// its PDF copy at hand; nothing is released.
+TEST_F(Viewer, WithoutAPrinterPrintSaysSoKeepsTheWindowAndSavesAPdf)
+{
+    // What a workstation without any printer gives: a PDF printer with no file.
+    setPrinterSetup([](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString());
+    });
+    for (const char* print : {"cmdPrint", "imgPrint", "btnPrintReport"}) {
+        ui_->clear();
+        QTest::mouseClick(control(print), Qt::LeftButton);
+        EXPECT_EQ(ui_->messages(), QStringList{noPrinterMessage()}) << print;
+        EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
+        EXPECT_TRUE(frm->isVisible()) << print;
+        EXPECT_EQ(frm->result(), 0);
+    }
+    EXPECT_TRUE(released.empty());
+    EXPECT_TRUE(control("pctMore")->isVisible());
+    EXPECT_EQ(control<QLabel>("lblPDF")->text(), "Save as PDF");
+    const QString pdf = dir.path() + "/slip"; // the extension is added
+    ui_->answerFile(pdf);
+    QTest::mouseClick(control("imgPDF"), Qt::LeftButton);
+    EXPECT_EQ(ui_->calls().back().text, "PDF Document (*.pdf)");
+    const QString text = pdfText(pdf + ".pdf");
+    EXPECT_TRUE(text.contains("LUMBOSACRAL APL")) << text.toStdString();
+}
+
+TEST(ReportWindow, TheTitleNamesTheDocument)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"", "Cost Center Slip", "Cost Center Slip"},
+        {"", "", "Report Window"},
+        {"RADIOLOGY RESULT", "Radiology Result", "RADIOLOGY RESULT"},
+        {"Request Form Preview", "Request Form", "Request Form Preview"},
+        {"Result", "Radiology Result", "Radiology Result"},
+        {"Charge Slip ", "Cost Center Slip", "Charge Slip - Cost Center Slip"},
+        {"Print Result", "", "Print Result"},
+    };
+    for (const auto& [caption, title, shown] : cases)
+        EXPECT_EQ(reportWindowTitle(caption, title), shown) << caption << " / " << title;
+}
+
 TEST_F(Viewer, PrintWithoutClosingAndTheViewersOwnPrintButtonReleaseNothing)
 {
     frm->setRequestNum("R1");

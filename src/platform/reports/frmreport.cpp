@@ -56,6 +56,19 @@ QIcon badge(const QString& letters, const QColor& colour)
 
 } // namespace
 
+QString reportWindowTitle(const QString& caption, const QString& documentTitle)
+{
+    const QString c = caption.trimmed();
+    const QString t = documentTitle.trimmed();
+    if (c.isEmpty())
+        return t.isEmpty() ? QStringLiteral("Report Window") : t;
+    if (t.isEmpty() || c.contains(t, Qt::CaseInsensitive))
+        return c;
+    if (t.contains(c, Qt::CaseInsensitive))
+        return t;
+    return c + QStringLiteral(" - ") + t;
+}
+
 QString CommonDialog::showSave()
 {
     // "Rich Text Format (*.rtf)|*.rtf" -> "Rich Text Format (*.rtf)"
@@ -115,6 +128,9 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent)
                        QStringLiteral("Export Report to Microsoft Excel Document"));
     imgRTF_ = addRow(2, "imgRTF", badge(QStringLiteral("RTF"), QColor(43, 87, 154)), "lblRTF",
                      QStringLiteral("Export Report to Rich Text Format"));
+    // A copy to keep or to mail, also where no printer is set up.
+    imgPDF_ = addRow(3, "imgPDF", badge(QStringLiteral("PDF"), QColor(178, 34, 34)), "lblPDF",
+                     QStringLiteral("Save as PDF"));
     pctMore_->adjustSize();
     pctMore_->move(92, 32);
     pctMore_->hide();
@@ -129,6 +145,7 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent)
     connect(imgPrint_, &QToolButton::clicked, this, &frmReport::imgPrint_Click);
     connect(imgExcel_, &QToolButton::clicked, this, &frmReport::imgExcel_Click);
     connect(imgRTF_, &QToolButton::clicked, this, &frmReport::imgRTF_Click);
+    connect(imgPDF_, &QToolButton::clicked, this, &frmReport::imgPDF_Click);
     connect(crvReport_, &ReportViewer::printButtonClicked, this, &frmReport::crvReport_PrintButtonClicked);
 }
 
@@ -150,6 +167,11 @@ bool frmReport::printShown()
     const PrintOutcome outcome = crvReport_->printReport();
     if (outcome == PrintOutcome::Failed)
         ui::MsgBox(printFailedMessage(), ui::Buttons::OK, ui::Icon::Critical);
+    if (outcome == PrintOutcome::NoPrinter) {
+        // The window stays, with the PDF copy at hand.
+        ui::MsgBox(noPrinterMessage(), ui::Buttons::OK, ui::Icon::Warning);
+        pctMore_->show();
+    }
     return outcome == PrintOutcome::Printed;
 }
 
@@ -194,6 +216,11 @@ void frmReport::imgExcel_Click()
 void frmReport::imgRTF_Click()
 {
     exportTo(QStringLiteral("Rich Text Format (*.rtf)|*.rtf"), QStringLiteral("rtf"), ExportFormat::RichText);
+}
+
+void frmReport::imgPDF_Click()
+{
+    exportTo(QStringLiteral("PDF Document (*.pdf)|*.pdf"), QStringLiteral("pdf"), ExportFormat::Pdf);
 }
 
 void frmReport::exportTo(const QString& filter, const QString& suffix, ExportFormat format)

@@ -36,9 +36,14 @@ struct ReleaseRequest {
     QString resultTable;
 };
 
+// The title of the report window: the caller's caption and the document's
+// own title, once when one holds the other ("Charge Slip - Cost Center
+// Slip", "Radiology Result").
+QString reportWindowTitle(const QString& caption, const QString& documentTitle);
+
 // The common report window: the viewer control filling the window, Print
 // (prints, releases a result printout, closes), More (the panel with print
-// without closing and the exports).
+// without closing, the exports and the PDF copy).
 class frmReport : public QDialog {
     Q_OBJECT
   public:
@@ -74,6 +79,7 @@ class frmReport : public QDialog {
     void imgPrint_Click();
     void imgExcel_Click();
     void imgRTF_Click();
+    void imgPDF_Click();
     void crvReport_PrintButtonClicked(bool* useDefault);
 
     void done(int result) override;
@@ -89,7 +95,7 @@ class frmReport : public QDialog {
     QPushButton* cmdPrint_;
     QPushButton* cmdMore_;
     QFrame* pctMore_;
-    QToolButton *imgPrint_, *imgExcel_, *imgRTF_;
+    QToolButton *imgPrint_, *imgExcel_, *imgRTF_, *imgPDF_;
     CommonDialog* dlgOpen_;
     QString requestNum_, hospNum_, resultTable_, typeReport_, idNum_, userId_, form_;
     bool unloaded_ = false;

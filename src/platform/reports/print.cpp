@@ -24,6 +24,24 @@ QString printFailedMessage()
     return QStringLiteral("The report could not be printed: no printer is available or the printer refused it.");
 }
 
+QString noPrinterMessage()
+{
+    return QStringLiteral("No printer is set up on this workstation, so nothing was printed. The report window "
+                          "can save the report as a PDF file (More, \"Save as PDF\").");
+}
+
+namespace {
+// A printer with nowhere to send the pages: no printer named (a workstation
+// without printers, or a print system that has none), or a PDF printer
+// without a file.
+bool hasOutput(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return !printer.printerName().isEmpty();
+}
+} // namespace
+
 PrintOutcome printReport(const Document& doc, bool showDialog, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -35,6 +53,8 @@ PrintOutcome printReport(const Document& doc, bool showDialog, QWidget* parent)
         if (!ui::ui().printDialog(printer, parent))
             return PrintOutcome::Cancelled;
     }
+    if (!hasOutput(printer))
+        return PrintOutcome::NoPrinter;
     return printDocument(doc, printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
