@@ -1,4 +1,5 @@
 #include "common/modfunc_reports.h"
+#include "entryforms_fixture.h"
 #include "lookups/storedprocs.h"
 #include "platform/reports/render.h"
 #include "platform/reports/report.h"
@@ -9,7 +10,6 @@
 #include "requests/inpatient.h"
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientscreens.h"
-#include "requests_fixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,35 +29,7 @@ using namespace talvir::test;
 
 namespace {
 
-class InPatientForm : public RequestsFixture {
-  protected:
-    void SetUp() override
-    {
-        RequestsFixture::SetUp();
-        auto& s = session();
-        s.gCodeSearch = std::make_shared<suite::clsCodeSearch>();
-        s.gCodeSearch->Connection = &userDb();
-        s.gImagingReason = false;
-        s.gUnifiedSections = false;
-        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 100, MarkUpOperator = '+',"
-                  " BeyondRegHrsFrom = '00:00:00', BeyondRegHrsTo = '23:59:59' WHERE RevenueID IN ('XR', 'US')");
-    }
-
-    // The form from the main window, with SANTOS found by the last name as typed.
-    std::unique_ptr<frmInPatient> santosForm()
-    {
-        auto f = std::make_unique<frmInPatient>();
-        f->ensureLoaded();
-        f->txtSname->setText("santos");
-        f->txtSname_Validate();
-        return f;
-    }
-
-    qint64 charges(const char* admission)
-    {
-        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {admission});
-    }
-};
+using InPatientForm = EntryFormsFixture;
 
 TEST(InPatientGrid, ColumnsFollowTheContractOfTheWaitingRequests)
 {

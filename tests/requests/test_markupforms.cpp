@@ -1,13 +1,12 @@
 // The mark-up run, the price cells and the triggers at load, driven through
 // both entry forms.
-#include "platform/ui/screens.h"
+#include "entryforms_fixture.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/frminpatient.h"
 #include "requests/frmoutpatient.h"
 #include "requests/inpatientgrid.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
-#include "requests_fixture.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,53 +24,18 @@ namespace {
 // The out-patient grid's columns the tests read.
 enum OutCol : int { OutDept = 1, OutCode = 2, OutPrice = 4, OutQuantity = 5, OutAmount = 6, OutStat = 40 };
 
-class MarkupForms : public RequestsFixture {
+// Only the STAT mark-up of X-ray and ultrasound ("+ 100"), regular hours all
+// day; the doctor look-up finds Dr. Cruz.
+class MarkupForms : public EntryFormsFixture {
   protected:
     void SetUp() override
     {
-        RequestsFixture::SetUp();
-        auto& s = session();
-        s.gCodeSearch = std::make_shared<suite::clsCodeSearch>();
-        s.gCodeSearch->Connection = &userDb();
-        s.gCodeSearch->setDoctorSearch([](const QString&) {
+        EntryFormsFixture::SetUp();
+        session().gCodeSearch->setDoctorSearch([](const QString&) {
             return std::optional<suite::CodeSearchDoctor>(suite::CodeSearchDoctor{"DR006", "CRUZ", "JOSE", "M"});
         });
-        s.gImagingReason = false;
-        s.gUnifiedSections = false;
-        // X-ray's only mark-up is STAT "+ 100"; regular hours all day.
-        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 100, MarkUpOperator = '+', BeyondRegHrsMarkUp = 0,"
-                  " ERPatientMarkUp = 0, HolidayMarkUp = 0, PMarkUp = 0, HighestMarkUpLimit = 0,"
-                  " BeyondRegHrsFrom = '00:00:00', BeyondRegHrsTo = '23:59:59'");
-    }
-
-    std::unique_ptr<frmInPatient> santosForm()
-    {
-        auto f = std::make_unique<frmInPatient>();
-        f->ensureLoaded();
-        f->txtSname->setText("santos");
-        f->txtSname_Validate();
-        return f;
-    }
-
-    qint64 charges(const char* admission)
-    {
-        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {admission});
-    }
-
-    std::unique_ptr<frmOutPatient> delaCruzForm()
-    {
-        auto f = std::make_unique<frmOutPatient>();
-        ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260001"},
-                                    {"txtHospNo.text", "H000002"},
-                                    {"txtSname.text", "DELA CRUZ"},
-                                    {"txtFname.text", "ROSARIO"},
-                                    {"txtAccountNum.text", "P260001"},
-                                    {"txtRoomNo.text", "OPD"},
-                                    {"txtDoctorID.text", "DR005"},
-                                    {"txtDoctor.text", "REYES, MARIA"},
-                                    {"HospNum", "H000002"}});
-        f->ensureLoaded();
-        return f;
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsMarkUp = 0, ERPatientMarkUp = 0, HolidayMarkUp = 0,"
+                  " PMarkUp = 0, HighestMarkUpLimit = 0");
     }
 };
 
@@ -102,7 +66,7 @@ TEST_F(MarkupForms, AFeeTypedAsAnAmountIsMarkedUpOnceByItsOwnDepartment)
         EXPECT_EQ(in->cell(2, ColAmount), "500.00");
         EXPECT_EQ(in->txtTotal->text(), "850.00");
 
-        auto out = delaCruzForm();
+        auto out = charge();
         out->enterText(1, OutCode, "XR001");
         out->enterText(2, OutDept, c.dept);
         out->enterText(2, OutCode, "CRUZ");
@@ -161,7 +125,7 @@ TEST_F(MarkupForms, AStatChargedLineIsSavedAsStat)
     // Out-patient: the line's choice, and the STAT box, which charges every line.
     for (const bool box : {false, true}) {
         SCOPED_TRACE(box ? "the STAT box" : "the line's choice");
-        auto out = delaCruzForm();
+        auto out = charge();
         out->show();
         out->enterText(1, OutCode, "XR001");
         out->chkStat->setChecked(box);
@@ -222,7 +186,7 @@ TEST_F(MarkupForms, AFixedRateExamKeepsItsPrice)
     EXPECT_FALSE(in->txtEntry->isHidden());
     in->hide();
 
-    auto out = delaCruzForm();
+    auto out = charge();
     out->enterText(1, OutCode, "XR001");
     out->enterText(1, OutPrice, "1");
     EXPECT_EQ(out->cell(1, OutPrice), "350.00");
@@ -267,7 +231,7 @@ TEST_F(MarkupForms, TheTriggersAtLoadFollowTheClockTheHoursAndTheHolidays)
         EXPECT_EQ(in->chkHoliday->isChecked(), c.holiday);
         in->enterText(1, ColCode, "XR001");
         EXPECT_EQ(in->cell(1, ColAmount), amount);
-        auto out = delaCruzForm();
+        auto out = charge();
         EXPECT_EQ(out->chkHoliday->isChecked(), c.holiday);
         out->enterText(1, OutCode, "XR001");
         EXPECT_EQ(out->cell(1, OutAmount), amount);
@@ -388,7 +352,7 @@ TEST_F(MarkupForms, AmountsBeyondWhatAChargeHoldsAreRefused)
         EXPECT_EQ(charges("260001"), before);
     }
 
-    auto out = delaCruzForm();
+    auto out = charge();
     out->enterText(1, OutCode, "XR001");
     out->enterText(1, OutPrice, "99999999999");
     EXPECT_EQ(ui_->lastMessage()->text, "Invalid Price!");

@@ -1,4 +1,5 @@
 #include "common/modfunc_reports.h"
+#include "entryforms_fixture.h"
 #include "lookups/doctorlookups.h"
 #include "lookups/lookupprotocol.h"
 #include "patients/screens.h"
@@ -8,7 +9,6 @@
 #include "requests/frmoutpatient.h"
 #include "requests/frmpdaf.h"
 #include "requests/outpatientscreens.h"
-#include "requests_fixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -25,39 +25,7 @@ using namespace talvir::test;
 
 namespace {
 
-class OutPatientForm : public RequestsFixture {
-  protected:
-    void SetUp() override
-    {
-        RequestsFixture::SetUp();
-        auto& s = session();
-        s.gCodeSearch = std::make_shared<suite::clsCodeSearch>();
-        s.gCodeSearch->Connection = &userDb();
-        s.gImagingReason = false;
-        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 100, MarkUpOperator = '+',"
-                  " BeyondRegHrsFrom = '00:00:00', BeyondRegHrsTo = '23:59:59' WHERE RevenueID = 'XR'");
-    }
-
-    // The form as the main window's Charge button fills it for Rosario Dela Cruz, a senior citizen.
-    std::unique_ptr<frmOutPatient> charge()
-    {
-        auto f = std::make_unique<frmOutPatient>();
-        ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260001"},
-                                    {"txtHospNo.text", "H000002"},
-                                    {"txtSname.text", "DELA CRUZ"},
-                                    {"txtFname.text", "ROSARIO"},
-                                    {"txtMname.text", "AQUINO"},
-                                    {"txtAccountNum.text", "P260001"},
-                                    {"txtAccount.text", "MAXICARE HEALTHCARE"},
-                                    {"txtRoomNo.text", "OPD"},
-                                    {"txtDoctorID.text", "DR005"},
-                                    {"txtDoctor.text", "REYES, MARIA"},
-                                    {"HospNum", "H000002"},
-                                    {"Account", "MAXICARE HEALTHCARE"}});
-        f->ensureLoaded();
-        return f;
-    }
-};
+using OutPatientForm = EntryFormsFixture;
 
 TEST_F(OutPatientForm, AnExamPricedDiscountedMarkedUpAndSaved)
 {
