@@ -791,8 +791,14 @@ void frmOutPatient::loadWaitingRequest(bool ward)
 {
     auto& s = session();
     const db::Result r = waitingRequestLines(ward, IdNum_.isEmpty() ? txtOPDNo->text() : IdNum_, s);
-    if (r.empty())
+    if (r.empty()) {
+        // Someone took the request meanwhile: the form opens as an empty
+        // entry of the patient, as in-patient entry does.
+        ui::MsgBox(QStringLiteral("The patient has no waiting request in the section."), ui::Buttons::OK,
+                   ui::Icon::Warning);
+        NursingRequest_ = SchedRequest_ = false;
         return;
+    }
     const db::Row& first = r.first();
     wardRequestNum_ = first.text(QStringLiteral("RequestNum"));
     if (!first.text(QStringLiteral("DoctorID")).isEmpty()) {

@@ -646,6 +646,7 @@ TEST_F(InPatientForm, AWardRequestTakenMeanwhileOpensAnEmptyUsableForm)
                                 {"txtSname.text", "SANTOS"},
                                 {"RoomClassID", "A"}});
     f->ensureLoaded();
+    ASSERT_TRUE(ui_->lastMessage());
     EXPECT_EQ(ui_->lastMessage()->text, "The patient has no waiting request in the section.");
     EXPECT_TRUE(ui_->errors().empty());
     // The grid is laid out with its entry line, open for exams.

@@ -474,4 +474,24 @@ TEST_F(OutPatientForm, PrintedPapersKeepTheEntryOrderTheServersTimeAndTheDiscoun
     EXPECT_TRUE(client.contains("NET AMOUNT"));
 }
 
+TEST_F(OutPatientForm, AWardRequestTakenMeanwhileOpensAnEmptyUsableForm)
+{
+    session().gNurseRequestRevenueId = "XR";
+    session().gAddNurseRequests = false;
+    auto f = std::make_unique<frmOutPatient>();
+    ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260001"},
+                                {"txtHospNo.text", "H000002"},
+                                {"txtDoctorID.text", "DR005"},
+                                {"IdNum", "O260001"},
+                                {"NursingRequest", true}});
+    f->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "The patient has no waiting request in the section.");
+    EXPECT_TRUE(f->grdTable->isEnabled());
+    f->enterText(1, 2, "XR001");
+    EXPECT_EQ(f->cell(1, 3), "CHEST PA");
+    f->hide();
+}
+
 } // namespace
