@@ -403,22 +403,48 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
     return {};
 }
 
+// A ward request that is no longer waiting when a save comes to mark it:
+// the sentence tells the clerk why the save was refused.
+class WardRequestGone : public db::DbError {
+  public:
+    explicit WardRequestGone(const QString& sentence) : DbError(sentence) {}
+    QString advice() const override { return message(); }
+};
+
 // Hospital number, visit number, item, section revenue id, ward request
 // number (any waiting request of the item when not given). Marks the ward
-// request processed, so that it leaves the pending queue.
+// request processed, so that it leaves the pending queue. A named request
+// that is no longer waiting fails the save: another workstation charged it
+// (or the ward revoked it) since this one loaded it, and charging it again
+// would bill the patient twice. The update waits for the other save's row
+// and sees its outcome, so of two workstations saving it only one marks it.
 Result inNurseUpdate(Database& d, const ProcArgs& a)
 {
     const QDateTime now = d.serverNow();
     const QString request = a.text(4).trimmed();
     QString where = QStringLiteral("IDNum = ? AND ItemID = ? AND RevenueID = ? AND ProcessDate IS NULL"
                                    " AND COALESCE(RECORDSTATUS, '') <> 'R'");
-    QVariantList args{now, a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed()};
+    const QVariantList key{a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed()};
+    QVariantList args = QVariantList{now} + key;
     if (!request.isEmpty()) {
         where += QStringLiteral(" AND RequestNum = ?");
         args << request;
     }
-    d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = ? WHERE ") + where, args);
-    return {};
+    const int changed =
+        d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = ? WHERE ") + where, args);
+    if (changed > 0 || request.isEmpty())
+        return {};
+    const Result found = d.query(QStringLiteral("SELECT ProcessDate, RECORDSTATUS FROM STATION..tbNurseCommunicationFile"
+                                                " WHERE IDNum = ? AND ItemID = ? AND RevenueID = ? AND RequestNum = ?"),
+                                 key + QVariantList{request});
+    const QString item = a.text(2).trimmed();
+    if (found.empty())
+        throw WardRequestGone(QStringLiteral("Ward request %1 (%2) is not on the pending list any more.")
+                                  .arg(request, item));
+    if (!found.first().isNull(QStringLiteral("ProcessDate")))
+        throw WardRequestGone(
+            QStringLiteral("Ward request %1 (%2) has already been processed at another workstation.").arg(request, item));
+    throw WardRequestGone(QStringLiteral("Ward request %1 (%2) has been revoked by the ward.").arg(request, item));
 }
 
 // Section revenue id, file number, hospital number, last, first and middle

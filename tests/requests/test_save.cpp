@@ -1,5 +1,7 @@
 #include "platform/db/procedures.h"
 #include "requests_fixture.h"
+#include <atomic>
+#include <mutex>
 #include <set>
 
 using namespace talvir;
@@ -343,6 +345,55 @@ TEST_F(InPatientSave, WardAndScheduledRequestsAreMarkedDone)
     // One section: only its own scheduled exams are done.
     EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE RevenueID = 'XR'").toString(), "X");
     EXPECT_TRUE(db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE RevenueID = 'CT'").isNull());
+}
+
+TEST_F(InPatientSave, AWardRequestSavedAtTwoWorkstationsIsChargedOnce)
+{
+    session().gFromPendingRequest = "1";
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, RECORDSTATUS)"
+              " VALUES ('XR0001', '260001', 'H000001', 'XR', 'XR001', NULL),"
+              " ('XR0002', '260001', 'H000001', 'XR', 'XR004', 'R')");
+    InPatientEntry e = santos();
+    e.mode = EntryMode::Ward;
+    EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+    l.wardRef = "XR0001";
+    e.lines = {l};
+    const Session s = session();
+    const qint64 slips = slipCounter("XRAY");
+    const QString xrRows = "SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest WHERE IdNum = '260001'";
+    const qint64 rows = count(xrRows);
+    std::atomic<int> saved{0};
+    std::mutex m;
+    QStringList refusals;
+    atOnce(2, 1, [&](db::Database& d, int) {
+        try {
+            saveInPatientCharges(d, e, s, BusinessAction::SaveInPatientRequest);
+            ++saved;
+        } catch (const db::BusyError&) {
+            throw;
+        } catch (const db::DbError& ex) {
+            std::lock_guard lock(m);
+            refusals << ex.advice();
+        }
+    });
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(refusals, QStringList{"Ward request XR0001 (XR001) has already been processed at another workstation."});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE NurseRequestRef = 'XR0001'"), 1);
+    EXPECT_EQ(count(xrRows), rows + 1);
+    EXPECT_EQ(slipCounter("XRAY"), slips + 1);
+
+    // A request the ward revoked meanwhile is refused too, and nothing of
+    // the save is written.
+    e.lines[0] = line(1, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00");
+    e.lines[0].wardRef = "XR0002";
+    try {
+        saveInPatientCharges(user(), e, s, BusinessAction::SaveInPatientRequest);
+        ADD_FAILURE() << "a revoked ward request was charged";
+    } catch (const db::DbError& ex) {
+        EXPECT_EQ(ex.advice(), "Ward request XR0002 (XR004) has been revoked by the ward.");
+    }
+    EXPECT_EQ(count(xrRows), rows + 1);
+    EXPECT_EQ(slipCounter("XRAY"), slips + 1);
 }
 
 TEST_F(InPatientSave, AFileNumberIsDrawnOnlyWhenProposedAndKeptUnderTheSectionItWasDrawnFor)
