@@ -1,6 +1,7 @@
 #include "common/modfunc_reports.h"
 #include "common/clsfunction.h"
 #include "common/session.h"
+#include "platform/base/paths.h"
 #include "platform/db/dberror.h"
 #include "platform/devices/mail.h"
 #include "platform/reports/export.h"
@@ -217,9 +218,38 @@ void setResultEmailedAction(ResultEmailedAction action)
 
 QString ResultPdfPath(const QString& hospNum, const QString& requestNum)
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Results_PDF/") + safeNamePart(hospNum) + u'_' +
+    return paths::dataFolder() + QStringLiteral("/Results_PDF/") + safeNamePart(hospNum) + u'_' +
            safeNamePart(session().gSectionRevenueId) + safeNamePart(requestNum) + QStringLiteral(".pdf");
 }
+
+namespace {
+
+// The mailed PDF holds a patient's result: it is made empty and readable by
+// its owner only before the report is written into it, in a folder only its
+// owner may enter (one left from an earlier mail is replaced). False when
+// the folder or the file cannot be made so.
+bool makePrivatePdf(const QString& path)
+{
+    const QString folder = QFileInfo(path).path();
+    if (!paths::makePrivateFolder(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    QFile::remove(path);
+    return paths::makePrivateFile(path) && QFileInfo(path).size() == 0;
+}
+
+// Removes the mailed PDF however the mail ends: sent, refused, or an error
+// thrown on the way.
+struct RemovedAtEnd {
+    QString path;
+    ~RemovedAtEnd()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+} // namespace
 
 QString ResultEmailTag(const QString& requestNum, const QString& idNum, const QString& hospNum)
 {
@@ -268,8 +298,6 @@ bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, cons
                 QStringLiteral("Please contact IT System Administrator for Sender/Subject/Body Message Defaults."),
                 ui::Buttons::OK, ui::Icon::Information, kMailTitle);
         path = ResultPdfPath(hospNum, requestNum);
-        if (!QDir().mkpath(QFileInfo(path).path()))
-            throw reports::ReportError(path, 0, QStringLiteral("the folder cannot be made"));
     } catch (const std::exception& e) {
         const QString what = dynamic_cast<const reports::ReportError*>(&e)
                                  ? static_cast<const reports::ReportError&>(e).text()
@@ -282,12 +310,14 @@ bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, cons
     }
 
     mail::clsTALVIR mailer;
+    RemovedAtEnd removed{path};
     try {
+        if (!makePrivatePdf(path))
+            throw reports::ReportError(path, 0, QStringLiteral("the file cannot be made private to this user"));
         reports::exportDocument(gReport->document(), reports::ExportFormat::Pdf, path);
     } catch (const reports::ReportError& e) {
         ui::MsgBox(QStringLiteral("EXPORT ERROR : \nReport Export Error. ") + e.text() + u'.', ui::Buttons::OK,
                    ui::Icon::Critical, kMailTitle);
-        QFile::remove(path);
         gReport.reset();
         return false;
     }
@@ -310,8 +340,7 @@ bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, cons
                        ui::Icon::Critical, kMailTitle);
     }
     // The PDF was only the vehicle of the mail; it holds a patient's result
-    // and does not stay behind.
-    QFile::remove(path);
+    // and does not stay behind (RemovedAtEnd).
     gReport.reset();
     return sent;
 }

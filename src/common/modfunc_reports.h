@@ -72,8 +72,10 @@ void setResultEmailedAction(ResultEmailedAction action);
 // mail is removed afterwards.
 bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, const QString& requestNum,
                       const QString& idNum, bool releaseFlag);
-// <program folder>/Results_PDF/<hospital number>_<revenue id><request number>.pdf;
-// characters that could leave the folder are replaced by "_".
+// <the user's data folder>/Results_PDF/<hospital number>_<revenue id><request number>.pdf;
+// characters that could leave the folder are replaced by "_". The folder is
+// its owner's only and the file, readable by its owner only, lives while the
+// mail is sent.
 QString ResultPdfPath(const QString& hospNum, const QString& requestNum);
 // "|REQ,ID,HN,DE,UID|<request>|<id>|<hospital number>|<revenue id>"
 QString ResultEmailTag(const QString& requestNum, const QString& idNum, const QString& hospNum);

@@ -87,6 +87,8 @@ ReleaseOutcome outcomeOf(const db::Result& r)
         return ReleaseOutcome::NotVerified;
     if (o == QLatin1String("ChangedSincePrint"))
         return ReleaseOutcome::ChangedSincePrint;
+    if (o == QLatin1String("NoRight"))
+        return ReleaseOutcome::NoRight;
     return ReleaseOutcome::NoResult;
 }
 
@@ -353,8 +355,10 @@ ReleaseOutcome releaseResult(db::Database& d, const QString& sectionNumber, cons
 ReleaseOutcome markResultMailed(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                                 const QString& hospNum, bool releaseFlag)
 {
+    // The mail's print row (staged under "AdminEmail" as the mail was made)
+    // must show the stored result, as a paper's must.
     return mark(d, sectionNumber, requestNum, hospNum, releaseFlag ? QStringLiteral("1") : QStringLiteral("2"),
-                QString());
+                QStringLiteral("AdminEmail"));
 }
 
 QString releaseMessage(ReleaseOutcome outcome)
@@ -370,6 +374,8 @@ QString releaseMessage(ReleaseOutcome outcome)
                               "was made. Print it again to release it.");
     case ReleaseOutcome::NoResult:
         return QStringLiteral("The result was printed but not released: the request has no saved result.");
+    case ReleaseOutcome::NoRight:
+        return QStringLiteral("The result was printed but not released: you have no right to the result commands.");
     }
     return {};
 }

@@ -112,14 +112,15 @@ bool showFormattedResult(const QString& requestNum, const QString& revenueId, co
 
 // --- Release -----------------------------------------------------------------
 
-enum class ReleaseOutcome { Released, AlreadyReleased, NotVerified, ChangedSincePrint, NoResult };
-// Marks the request's verified result released ("1"), in one transaction.
-// With printedBy, only while the newest print row of that user shows the
-// stored result (its save count); the first release's time stays.
+enum class ReleaseOutcome { Released, AlreadyReleased, NotVerified, ChangedSincePrint, NoResult, NoRight };
+// Marks the request's verified result released ("1"), in one transaction,
+// only when printedBy holds the result right (NoRight otherwise) and its
+// newest print row shows the stored result (its save count); the first
+// release's time stays.
 ReleaseOutcome releaseResult(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                              const QString& hospNum, const QString& printedBy);
 // Marks a mailed result: "1" when the mail counts as the release, "2" when
-// it does not.
+// it does not; only while the mail's print row shows the stored result.
 ReleaseOutcome markResultMailed(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                                 const QString& hospNum, bool releaseFlag);
 // The sentence a refused release shows; empty for Released and AlreadyReleased.

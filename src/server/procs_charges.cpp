@@ -403,14 +403,6 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
     return {};
 }
 
-// A ward request that is no longer waiting when a save comes to mark it:
-// the sentence tells the clerk why the save was refused.
-class WardRequestGone : public db::DbError {
-  public:
-    explicit WardRequestGone(const QString& sentence) : DbError(sentence) {}
-    QString advice() const override { return message(); }
-};
-
 // Hospital number, visit number, item, section revenue id, ward request
 // number (any waiting request of the item when not given). Marks the ward
 // request processed, so that it leaves the pending queue. A named request
@@ -439,12 +431,12 @@ Result inNurseUpdate(Database& d, const ProcArgs& a)
                                  key + QVariantList{request});
     const QString item = a.text(2).trimmed();
     if (found.empty())
-        throw WardRequestGone(QStringLiteral("Ward request %1 (%2) is not on the pending list any more.")
+        throw db::RefusalError(QStringLiteral("Ward request %1 (%2) is not on the pending list any more.")
                                   .arg(request, item));
     if (!found.first().isNull(QStringLiteral("ProcessDate")))
-        throw WardRequestGone(
+        throw db::RefusalError(
             QStringLiteral("Ward request %1 (%2) has already been processed at another workstation.").arg(request, item));
-    throw WardRequestGone(QStringLiteral("Ward request %1 (%2) has been revoked by the ward.").arg(request, item));
+    throw db::RefusalError(QStringLiteral("Ward request %1 (%2) has been revoked by the ward.").arg(request, item));
 }
 
 // Section revenue id, file number, hospital number, last, first and middle

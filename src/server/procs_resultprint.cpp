@@ -3,6 +3,7 @@
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include "server/users.h"
 
 // The procedures of printing, releasing and mailing a result, and of the
 // coded texts result entry fetches by code. Table names come only from the
@@ -26,6 +27,13 @@ const SectionTables& sectionOf(const ProcArgs& a, int index, const char* procedu
             QStringLiteral("%1: section number '%2' is not a section").arg(QLatin1String(procedure), a.text(index)));
     return *s;
 }
+
+// The right that opens the result commands (printing among them): a print
+// row is staged, and a printed result released, only by a user holding it.
+const QString kResultRight = QStringLiteral("37");
+// The print user of the mailed result's print log: no employee, so no right
+// to judge; its release is judged by that print row alone.
+const QString kMailPrintUser = QStringLiteral("AdminEmail");
 
 // The 29 values of a print row in their order, then the save count of the
 // printed result and the verifier's name, then the findings and the
@@ -81,8 +89,11 @@ Result resultPrint(Database& d, const ProcArgs& a)
         else
             values << a.text(i);
     }
-    if (a.text(17).trimmed().isEmpty())
+    const QString user = a.text(17).trimmed();
+    if (user.isEmpty())
         throw db::DbError(QStringLiteral("spRadio_ResultPrint: a print row needs the user who prints"));
+    if (user != kMailPrintUser && !server::employeeHoldsRight(d, user, kResultRight))
+        throw db::RefusalError(QStringLiteral("%1 has no right to print results.").arg(user));
     values << d.serverNow();
     d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioResult (%1PrintedAt) VALUES (%2?)").arg(columns, marks),
            values);
@@ -118,11 +129,12 @@ Result patientEmailAddresses(Database& d, const ProcArgs& a)
 }
 
 // Section number, request number, hospital number, mark ("1" released on
-// paper, "2" sent by mail), user whose print is released (empty: no print
-// is checked). Answers Outcome: "Released", "AlreadyReleased",
-// "NotVerified", "ChangedSincePrint" or "NoResult". Only a verified result
-// is released, and a print releases only while the stored result is the
-// one the paper shows; the first release's time stays.
+// paper, "2" sent by mail), user whose print is released (the mail's print
+// user for a mailed result). Answers Outcome: "Released", "AlreadyReleased",
+// "NotVerified", "ChangedSincePrint", "NoResult" or "NoRight". Only a
+// verified result is released, only by a user holding the result right (or
+// by the mail), and always by its print: only while the stored result is the
+// one the paper or the mail shows; the first release's time stays.
 Result releaseResult(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_ReleaseResult");
@@ -141,15 +153,15 @@ Result releaseResult(Database& d, const ProcArgs& a)
     const db::Row& r = stored.first();
     if (r.text(QStringLiteral("VerifyByID")).trimmed().isEmpty())
         return outcome("NotVerified");
-    if (!printUser.isEmpty()) {
-        const Result printed =
-            d.query(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbRadioResult WHERE RequestNum = ? AND UserID = ?"
-                                   " ORDER BY PrintID DESC LIMIT 1"),
-                    {requestNum, printUser});
-        if (printed.empty() || printed.first().isNull(QStringLiteral("SaveCount")) ||
-            printed.first().toInt(QStringLiteral("SaveCount")) != r.toInt(QStringLiteral("SaveCount")))
-            return outcome("ChangedSincePrint");
-    }
+    if (printUser.isEmpty() || (printUser != kMailPrintUser && !server::employeeHoldsRight(d, printUser, kResultRight)))
+        return outcome("NoRight");
+    const Result printed =
+        d.query(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbRadioResult WHERE RequestNum = ? AND UserID = ?"
+                               " ORDER BY PrintID DESC LIMIT 1"),
+                {requestNum, printUser});
+    if (printed.empty() || printed.first().isNull(QStringLiteral("SaveCount")) ||
+        printed.first().toInt(QStringLiteral("SaveCount")) != r.toInt(QStringLiteral("SaveCount")))
+        return outcome("ChangedSincePrint");
     if (mark == QLatin1String("1") && r.text(QStringLiteral("isReleased")).trimmed() == QLatin1String("1"))
         return outcome("AlreadyReleased");
     const QDateTime now = d.serverNow();

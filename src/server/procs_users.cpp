@@ -19,6 +19,7 @@ bool sameRightCode(const QString& a, const QString& b)
 
 using db::Database;
 using db::DbError;
+using db::RefusalError;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -39,11 +40,33 @@ bool holdsRight(const QString& rightsText, const QString& code)
     return std::any_of(elements.begin(), elements.end(), [&](const QString& e) { return sameRightCode(e, code); });
 }
 
+const char* kEmployeeRights = "SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?";
+const char* kAccountLetters = "SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1";
+
+} // namespace
+
+bool employeeHoldsRight(Database& d, const QString& employeeId, const QString& code)
+{
+    if (employeeId.trimmed().isEmpty())
+        return false;
+    const Result r = d.query(QString::fromLatin1(kEmployeeRights), {employeeId.trimmed()});
+    return !r.empty() && holdsRight(r.first().text(QStringLiteral("EmployeeRights")), code);
+}
+
+bool isAdministrator(Database& d, const QString& employeeId)
+{
+    if (employeeId.trimmed().isEmpty())
+        return false;
+    const Result r = d.query(QString::fromLatin1(kAccountLetters), {employeeId.trimmed()});
+    return !r.empty() && holdsRightLetter(r.first().text(QStringLiteral("RightLetters")), kAdministratorLetter);
+}
+
+namespace {
+
 // --- Verifier check --------------------------------------------------------
 
 const char* kVerifierLogin = "SELECT LoginName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1";
 const char* kVerifierTitle = "SELECT Title FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?";
-const char* kVerifierRights = "SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?";
 const char* kVerifierDepartment =
     "SELECT COUNT(*) FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ? AND DepartmentID = ?";
 // The right that lets an employee verify results.
@@ -66,9 +89,7 @@ Result checkIfCanVerify(Database& d, const ProcArgs& a)
     const int department = a.text(0).trimmed().toInt(&numeric);
     if (!numeric || d.scalar(QString::fromLatin1(kVerifierDepartment), {employee, department}).toInt() == 0)
         return none;
-    const db::Result rights = d.query(QString::fromLatin1(kVerifierRights), {employee});
-    if (rights.empty() ||
-        !holdsRight(rights.first().text(QStringLiteral("EmployeeRights")), QString::fromLatin1(kVerifyRight)))
+    if (!employeeHoldsRight(d, employee, QString::fromLatin1(kVerifyRight)))
         return none;
     const db::Row& r = *account;
     const QString middle = r.text(QStringLiteral("MiddleName")).trimmed();
@@ -158,10 +179,16 @@ const char* kSaveRights =
 const char* kSaveSingleRights = "INSERT INTO RADIOLOGY..tbradiouserrights (EmployeeID, EmployeeRights) VALUES (?, ?)"
                                 " ON CONFLICT (EmployeeID) DO UPDATE SET EmployeeRights = excluded.EmployeeRights";
 
-// employee code, rights text, sections text, user: one rights row per employee.
+// employee code, rights text, sections text, user: one rights row per
+// employee. The user who saves must be an administrator, as the rights
+// editor's gate asks: judged here, whatever the caller checked.
 Result saveUserRights(Database& d, const ProcArgs& a)
 {
     const QString employee = a.text(0).trimmed();
+    const QString actor = a.text(3).trimmed();
+    if (!isAdministrator(d, actor))
+        throw RefusalError(QStringLiteral("Only an administrator may change user rights; %1 is none.")
+                               .arg(actor.isEmpty() ? QStringLiteral("the user who saves") : actor));
     if (employee.isEmpty())
         throw DbError(QStringLiteral("The employee code is empty."));
     if (d.scalar(QString::fromLatin1(kEmployeeExists), {employee}).toInt() == 0)

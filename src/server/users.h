@@ -21,6 +21,13 @@ void createUsersDemo(db::Database& d, int passwordIterations);
 // as numbers ("06" and " 6" are right 6), other codes as trimmed text.
 bool sameRightCode(const QString& a, const QString& b);
 
+// Whether the employee's row of feature rights holds the right (its code as
+// sameRightCode compares). Procedures that change what a right guards ask it
+// of the acting user themselves.
+bool employeeHoldsRight(db::Database& d, const QString& employeeId, const QString& code);
+// Whether the employee is an active account holding the administrator letter.
+bool isAdministrator(db::Database& d, const QString& employeeId);
+
 // Sets the hospital's shared password, kept only as a salted hash. Throws
 // db::DbError when the hospital row is missing.
 void setHospitalPassword(db::Database& d, const QString& password, int iterations);

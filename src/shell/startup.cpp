@@ -20,6 +20,16 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
     if (dynamic_cast<const db::SettingsError*>(&error))
         return error.message();
     const bool local = config.backend == db::Backend::SQLite;
+    if (dynamic_cast<const db::PasswordRefusedError*>(&error))
+        return QStringLiteral("The department's database server refused the password. Check the database user in "
+                              "the settings and the password this workstation gives it, or ask the department's "
+                              "administrator.\n\n%1")
+            .arg(config.describe());
+    if (const auto* denied = dynamic_cast<const db::NoWriteAccessError*>(&error))
+        return QStringLiteral("This workstation's user has no permission to write in the data folder or its database "
+                              "files. The database is not damaged: give the user read and write permission on the "
+                              "folder and its files, or ask the department's administrator.\n\n%1")
+            .arg(QDir::toNativeSeparators(denied->where()));
     if (const auto* damaged = dynamic_cast<const db::DamagedDatabaseError*>(&error)) {
         if (local)
             return QStringLiteral("A database file of this workstation is damaged or empty. Restore it from the "

@@ -607,4 +607,34 @@ TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)
     }
 }
 
+// A server that refuses the log-in says so: the password was refused, not
+// the connection lost (whose advice is to start the program again).
+TEST(DbBackendOpen, ARefusedPasswordIsSaidToBeRefused)
+{
+    // The driver's errors as a refused, a password-less and a dropped
+    // connection give them (taken from a server asking for scram-sha-256).
+    const QSqlError refused("QPSQL: Unable to connect",
+                            "connection to server on socket \"/tmp/pg/.s.PGSQL.5499\" failed: FATAL:  password "
+                            "authentication failed for user \"clerk\"\n",
+                            QSqlError::ConnectionError);
+    const QSqlError none("QPSQL: Unable to connect",
+                         "connection to server on socket \"/tmp/pg/.s.PGSQL.5499\" failed: fe_sendauth: no password "
+                         "supplied\n",
+                         QSqlError::ConnectionError);
+    const QSqlError dropped("QPSQL: Unable to execute query", "server closed the connection unexpectedly",
+                            QSqlError::ConnectionError);
+    for (const QSqlError* e : {&refused, &none}) {
+        EXPECT_EQ(classify(Backend::PostgreSQL, *e), DbErrorKind::PasswordRefused) << driverText(*e).toStdString();
+        try {
+            throwError(Backend::PostgreSQL, *e, driverText(*e));
+            ADD_FAILURE() << "no error thrown";
+        } catch (const PasswordRefusedError& p) {
+            EXPECT_TRUE(p.advice().startsWith("The database server refused the password.")) << p.advice().toStdString();
+        } catch (const DbError& other) {
+            ADD_FAILURE() << "thrown as another kind, advising: " << other.advice().toStdString();
+        }
+    }
+    EXPECT_EQ(classify(Backend::PostgreSQL, dropped), DbErrorKind::ConnectionLost);
+}
+
 } // namespace

@@ -1,8 +1,12 @@
 #include "common/modfunc_reports.h"
+#include "platform/base/paths.h"
+#include "platform/db/dberror.h"
 #include "platform/devices/mail.h"
 #include "platform/settings/settings.h"
 #include "report_fixture.h"
 #include "support/smtpsink.h"
+#include <QDir>
+#include <sys/stat.h>
 
 using namespace talvir;
 using talvir::reports::testing::ReportTest;
@@ -131,6 +135,44 @@ TEST_F(ResultEmail, SendsTheResultAsAPdfAndLeavesNoFileBehind)
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(emailed, QStringList{"678/H12345/0"});
     EXPECT_FALSE(ModFunc::gReport);
+}
+
+// The PDF holds a patient's result: it lives in the user's own data folder,
+// readable by its owner only, while the mail is sent, and is gone however
+// the mail ends (here the release mark after the send fails).
+TEST_F(ResultEmail, ThePdfIsTheUsersOnlyWhileItIsSentAndGoneHoweverTheMailEnds)
+{
+    const QString pdf = ModFunc::ResultPdfPath("H12345", "680");
+    EXPECT_TRUE(pdf.startsWith(paths::dataFolder() + "/")) << pdf.toStdString();
+    // One left behind by a program that died while sending, readable by all.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pdf).path()));
+    ::chmod(QFile::encodeName(QFileInfo(pdf).path()).constData(), 0755);
+    {
+        QFile stale(pdf);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("%PDF-1.4 an older result\n");
+    }
+    ::chmod(QFile::encodeName(pdf).constData(), 0644);
+
+    SmtpSink sink;
+    configureMail(sink.port());
+    auto modeOf = [](const QString& path) {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    int fileMode = -1, folderMode = -1;
+    ModFunc::setResultEmailedAction([&](const QString&, const QString&, bool) {
+        fileMode = modeOf(pdf);
+        folderMode = modeOf(QFileInfo(pdf).path());
+        throw db::DbError("the release mark could not be written");
+    });
+    EXPECT_THROW(ModFunc::EmailResultAsPdf("3", "H12345", "680", "O260002", false), db::DbError);
+    EXPECT_EQ(fileMode, 0600);
+    EXPECT_EQ(folderMode, 0700);
+    EXPECT_FALSE(QFile::exists(pdf));
+    const QByteArray sent = part(sink.data(), "Content-Disposition: attachment");
+    EXPECT_TRUE(sent.startsWith("%PDF"));
+    EXPECT_FALSE(sent.contains("an older result"));
 }
 
 TEST_F(ResultEmail, WithoutAMailServerOrAnAddressNothingIsSentAndTheUserIsTold)

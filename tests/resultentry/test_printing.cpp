@@ -164,9 +164,35 @@ TEST_F(Printing, OnlyAVerifiedResultStillAsPrintedIsReleased)
     EXPECT_EQ(releaseResult(db(), "2", "1003", "H0002", "E1001"), ReleaseOutcome::ChangedSincePrint);
     EXPECT_EQ(released("1003"), "/");
     EXPECT_FALSE(releaseMessage(ReleaseOutcome::ChangedSincePrint).isEmpty());
+    // A mail releases by its own print row, as a paper does.
+    EXPECT_EQ(markResultMailed(db(), "2", "1003", "H0002", false), ReleaseOutcome::ChangedSincePrint);
+    stageResultPrint(db(), "XRAY", "1003", std::nullopt, "AdminEmail", PrintKind::Mail);
     EXPECT_EQ(markResultMailed(db(), "2", "1003", "H0002", false), ReleaseOutcome::Released);
     EXPECT_EQ(released("1003"), "2/2");
     EXPECT_EQ(releaseResult(db(), "2", "9999", "H0002", ""), ReleaseOutcome::NoResult);
+}
+
+// Printing and releasing belong to the result commands: the procedures
+// judge the right of the user named themselves, whoever calls them.
+TEST_F(Printing, OnlyAUserHoldingTheResultRightStagesAPrintOrReleasesIt)
+{
+    givenEmployee("E5001", "typist", "secret", {11}, "|2|6");
+    saved("1001", "Verified text.", true);
+    EXPECT_THROW(stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E5001", PrintKind::Viewer), db::RefusalError);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult"), 0);
+
+    // A print row of the result as stored, under the user without the right
+    // (as though staged before the right was withdrawn), releases nothing;
+    // nor does a release that names no printing user.
+    stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+    db().exec("UPDATE RADIOLOGY..tbRadioResult SET UserID = 'E5001'");
+    for (const char* user : {"E5001", ""})
+        EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", user), ReleaseOutcome::NoRight) << user;
+    EXPECT_EQ(released("1001"), "/");
+    EXPECT_FALSE(releaseMessage(ReleaseOutcome::NoRight).isEmpty());
+
+    stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+    EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", "E1001"), ReleaseOutcome::Released);
 }
 
 TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)

@@ -5,6 +5,7 @@
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
+#include "server/bootstrap.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
 #include "suite/components.h"
@@ -23,6 +24,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -310,12 +314,111 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
          "The settings file /x/registry.ini cannot be read."},
         {db::BusyError("database is locked [BEGIN IMMEDIATE]"), local,
          "The department's database cannot be opened or brought up to date.\n\n" + folder},
+        {db::PasswordRefusedError("FATAL:  password authentication failed for user \"clerk\""), server,
+         "The department's database server refused the password. Check the database user in the settings and the "
+         "password this workstation gives it, or ask the department's administrator.\n\ndatabase talvir on "
+         "db.hospital.lan:5432"},
         {db::DbError("could not connect"), server,
          "The department's database cannot be opened or brought up to date.\n\ndatabase talvir on "
          "db.hospital.lan:5432"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(departmentOpenProblem(c.error, c.config).toStdString(), c.says.toStdString());
+}
+
+// A data folder this user may not write in (files intact) is a permission
+// to mend, never a damaged database whose folder should be removed. The
+// open runs in a child process as an unprivileged user, since root may
+// write anywhere.
+TEST(StartUpRules, AReadOnlyDataFolderIsAPermissionProblemNotADamagedDatabase)
+{
+    QTemporaryDir dir;
+    db::ConnectionConfig local;
+    local.dataDir = dir.filePath("data");
+    db::Database::open(local)->ddl("CREATE TABLE RADIOLOGY..tbKept (Code VARCHAR(5))");
+    const QString file = QDir(local.dataDir).filePath("radiology.db");
+    ASSERT_TRUE(QFile::exists(file));
+    const auto everyone = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(dir.path(), everyone | enter | QFile::WriteOwner);
+    QFile::setPermissions(file, everyone);
+    QFile::setPermissions(local.dataDir, everyone | enter); // nobody may write in it
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        QByteArray said = "opened";
+        try {
+            db::Database::open(local);
+        } catch (const db::DbError& e) {
+            said = departmentOpenProblem(e, local).toUtf8();
+        }
+        (void)!::write(out[1], said.constData(), size_t(said.size()));
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QFile::setPermissions(local.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not drop its rights";
+
+    const QString text = QString::fromUtf8(said);
+    EXPECT_TRUE(text.startsWith("This workstation's user has no permission to write in the data folder")) << said.data();
+    EXPECT_TRUE(text.endsWith("\n\n" + QDir::toNativeSeparators(local.dataDir))) << said.data();
+    EXPECT_FALSE(text.contains("damaged or empty")) << said.data();
+    EXPECT_FALSE(text.contains("remove")) << said.data();
+    // The files are as they were, and the department opens once the folder is writable again.
+    EXPECT_TRUE(db::Database::open(local)->tableExists("RADIOLOGY..tbKept"));
+}
+
+// A page that is damaged is found when the program starts, not when a save
+// or a list first reads it.
+TEST(StartUpRules, DamagedPagesAreFoundWhenTheDepartmentOpens)
+{
+    QTemporaryDir dir;
+    db::ConnectionConfig local;
+    local.dataDir = dir.filePath("data");
+    std::vector<qint64> roots;
+    qint64 pageSize = 0;
+    {
+        auto d = server::openDepartment(local, false);
+        pageSize = d->scalar("PRAGMA page_size").toLongLong();
+        for (const char* table : {"RADIOLOGY..tbXRRequest", "RADIOLOGY..tbCTRequest", "RADIOLOGY..tbULRequest",
+                                  "RADIOLOGY..tbMRIRequest"}) {
+            const QString mapped = d->mapSql(QLatin1String(table));
+            roots.push_back(d->scalar("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                      {mapped.mid(mapped.indexOf(u'.') + 1)})
+                                .toLongLong());
+            ASSERT_GT(roots.back(), 1) << table;
+        }
+    }
+    const QString file = QDir(local.dataDir).filePath("radiology.db");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    for (qint64 root : roots) {
+        f.seek((root - 1) * pageSize);
+        f.write(QByteArray(int(pageSize), '\xA5'));
+    }
+    f.close();
+
+    try {
+        server::openDepartment(local, false);
+        ADD_FAILURE() << "a file with four damaged pages was opened";
+    } catch (const db::DamagedDatabaseError& e) {
+        EXPECT_EQ(e.where(), QDir::toNativeSeparators(file));
+        EXPECT_TRUE(departmentOpenProblem(e, local).startsWith("A database file of this workstation is damaged"));
+    }
 }
 
 // Wrong passwords in a row make the next try wait, longer each time; the try

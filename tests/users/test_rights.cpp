@@ -194,6 +194,29 @@ TEST_F(RightsEditor, WithLogInConfirmationTheApproverIsRecordedOrNothingIsSaved)
     EXPECT_EQ(updateLog(), QStringList{"E1004 XRAY SAVE/EDIT USER RIGHTS; EMPLOYEEID:E1007"});
 }
 
+// The database judges who saves rights, whatever door opened the editor
+// (the hidden User Settings command opens it without the gate's checks).
+TEST_F(RightsEditor, OnlyAnAdministratorsSaveIsTakenByTheDatabase)
+{
+    ASSERT_TRUE(logIn("xray", "demo")); // E1002, no administrator
+    const QStringList before = storedRights("E1007");
+    withEditor([&](QWidget* form) {
+        searchFor(form, "E1007");
+        tick(form, "lstRights", "24", true);
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(static_cast<QDialog*>(form)->result(), 0);
+    });
+    EXPECT_EQ(storedRights("E1007"), before);
+    EXPECT_EQ(ui_->messages(), QStringList{"The user rights could not be saved. Only an administrator may change "
+                                           "user rights; E1002 is none."});
+    EXPECT_TRUE(updateLog().isEmpty());
+
+    // The same call under an administrator's code is taken.
+    db().call("RADIOLOGY..spRadio_SaveUserRights", {"E1007", "|7|24", "|1", "E1001"});
+    EXPECT_EQ(storedRights("E1007"), (QStringList{"7", "24"}));
+    EXPECT_THROW(db().call("RADIOLOGY..spRadio_SaveUserRights", {"E1007", "|7", "|1", ""}), db::RefusalError);
+}
+
 TEST_F(RightsEditor, FunctionKeysOpenTheOtherScreensInsteadOfTheEditor)
 {
     struct Case {

@@ -268,6 +268,10 @@ class Dialect {
     // How long one statement may run before the server cancels it; empty
     // where the backend has no such limit.
     virtual QString commandTimeoutSql(int seconds) const { return {}; }
+    // Reads every page of the department's storage where the backend can
+    // (at start-up: a damaged page is found before a save meets it); throws
+    // DamagedDatabaseError naming the file.
+    virtual void checkPages(Database& db) const {}
     // Whether the storage of a hospital database (its file, its schema)
     // holds any table, and where that storage is, for messages.
     virtual bool holdsTables(Database& db, const DatabaseMapping& database) const = 0;

@@ -20,6 +20,12 @@ QString ConnectionLostError::advice() const
                           "fails, call the department's administrator.");
 }
 
+QString PasswordRefusedError::advice() const
+{
+    return QStringLiteral("The database server refused the password. Check the database user in the settings and the "
+                          "password this workstation gives it, or ask the department's administrator.");
+}
+
 QString driverText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
@@ -49,6 +55,14 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
         return DbErrorKind::Busy;
     if (code.startsWith(QLatin1String("23")))
         return DbErrorKind::Constraint;
+    // A refused log-in comes without a SQLSTATE when the connection is
+    // opened: libpq gives the server's message ("password authentication
+    // failed") or its own when no password was at hand.
+    const QString text = driverText(e);
+    if (code == QLatin1String("28P01") ||
+        (code.isEmpty() && (text.contains(QLatin1String("password authentication failed")) ||
+                            text.contains(QLatin1String("no password supplied")))))
+        return DbErrorKind::PasswordRefused;
     if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")))
         return DbErrorKind::ConnectionLost;
     if (code.isEmpty()) {
@@ -72,6 +86,8 @@ void throwError(Backend backend, const QSqlError& error, const QString& technica
         throw ConstraintError(technical);
     case DbErrorKind::ConnectionLost:
         throw ConnectionLostError(technical);
+    case DbErrorKind::PasswordRefused:
+        throw PasswordRefusedError(technical);
     case DbErrorKind::Other:
         break;
     }

@@ -13,6 +13,7 @@ enum class DbErrorKind {
     Busy,           // another workstation held the database longer than a statement may wait
     Constraint,     // a key, uniqueness or not-null rule of the schema refused the change
     ConnectionLost, // the connection is closed or the server went away
+    PasswordRefused, // the server refused the user's password (or asked for one and got none)
 };
 
 // A failed database operation. The message names the statement's purpose or
@@ -46,6 +47,24 @@ class ConnectionLostError : public DbError {
     QString advice() const override;
 };
 
+// The database server refused the log-in of the connection's user: a wrong
+// password, or none where the server asks for one. Nothing was lost; the
+// connection never began.
+class PasswordRefusedError : public DbError {
+  public:
+    explicit PasswordRefusedError(const QString& message) : DbError(message, DbErrorKind::PasswordRefused) {}
+    QString advice() const override;
+};
+
+// A change a rule of the database refuses (a right the acting user lacks, a
+// row another workstation changed first): the message is the sentence the
+// user reads, so it is the advice too.
+class RefusalError : public DbError {
+  public:
+    explicit RefusalError(const QString& sentence) : DbError(sentence) {}
+    QString advice() const override { return message(); }
+};
+
 // A value that no database may be given: text holding a NUL character, which
 // PostgreSQL refuses and SQLite's tools cut text at. Forms refuse such text
 // where it is typed (ui::checkTypedText); this is the last guard.
@@ -61,6 +80,19 @@ class DamagedDatabaseError : public DbError {
   public:
     DamagedDatabaseError(const QString& message, QString where) : DbError(message), where_(std::move(where)) {}
     // The file (or the server's database) at fault.
+    const QString& where() const { return where_; }
+
+  private:
+    QString where_;
+};
+
+// A database file or its folder that this user may not read or write (a
+// folder made read-only, files of another user, a read-only disk): nothing
+// is damaged, and the permission is what to mend.
+class NoWriteAccessError : public DbError {
+  public:
+    NoWriteAccessError(const QString& message, QString where) : DbError(message), where_(std::move(where)) {}
+    // The folder (or file) without the permission.
     const QString& where() const { return where_; }
 
   private:

@@ -8,9 +8,12 @@
 #include <QSqlError>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace talvir::db {
 
@@ -53,6 +56,7 @@ class SqliteDialect final : public Dialect {
         if (!paths::makePrivateFolder(config.dataDir))
             throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(config.dataDir));
         const QString file = QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile));
+        requireAccess(config.dataDir, file);
         const QFileInfo info(file);
         // A department file is never empty: it is made whole before it gets
         // its name (below), so an empty one has lost its contents.
@@ -162,14 +166,68 @@ class SqliteDialect final : public Dialect {
         return QDir::toNativeSeparators(QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile)));
     }
 
+    void checkPages(Database& db) const override
+    {
+        const QString file = location(db.config(), DatabaseMapping{});
+        QStringList problems;
+        try {
+            for (const Row& r : db.query(QStringLiteral("PRAGMA main.quick_check")))
+                problems << r.at(0).toString();
+        } catch (const DbError& e) {
+            // A page bad enough stops the check itself.
+            throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2").arg(file, e.message()),
+                                       file);
+        }
+        if (problems != QStringList{QStringLiteral("ok")})
+            throw DamagedDatabaseError(
+                QStringLiteral("The database file %1 is damaged: %2").arg(file, problems.mid(0, 10).join(QStringLiteral("; "))), file);
+    }
+
   private:
+    // SQLite writes its log and shared-memory files beside the database: the
+    // folder must be open to this user for writing, and the files that are
+    // there for reading and writing. Without that, opening fails in ways
+    // that would read as a damaged file.
+    static void requireAccess(const QString& folder, const QString& file)
+    {
+        const auto refused = [](const QString& path, int mode) {
+            return ::access(QFile::encodeName(path).constData(), mode) != 0;
+        };
+        if (refused(folder, R_OK | W_OK | X_OK))
+            throw NoWriteAccessError(QStringLiteral("The data folder %1 may not be written by this user: %2")
+                                         .arg(folder, QString::fromLocal8Bit(std::strerror(errno))),
+                                     folder);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const QString path = file + QLatin1String(suffix);
+            if (QFileInfo::exists(path) && refused(path, R_OK | W_OK))
+                throw NoWriteAccessError(QStringLiteral("The database file %1 may not be read and written by this "
+                                                        "user: %2")
+                                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))),
+                                         folder);
+        }
+    }
+
     // A file that is not a database fails here, before anything writes to it.
+    // Only SQLite's own verdict on the contents (not a database, corrupt)
+    // makes it damaged; any other failure (a file it may not open, a full
+    // disk) leaves the file as it is and says what went wrong.
     static void check(QSqlDatabase& db, const QString& file)
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA main.schema_version")))
+        if (q.exec(QStringLiteral("PRAGMA main.schema_version")))
+            return;
+        const QSqlError error = q.lastError();
+        bool ok = false;
+        const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+        if (ok && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT))
             throw DamagedDatabaseError(
-                QStringLiteral("The database file %1 cannot be read: %2").arg(file, driverText(q.lastError())), file);
+                QStringLiteral("The database file %1 cannot be read: %2").arg(file, driverText(error)), file);
+        if (ok && (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN))
+            throw NoWriteAccessError(
+                QStringLiteral("The database file %1 cannot be opened for writing: %2").arg(file, driverText(error)),
+                QFileInfo(file).path());
+        throwError(Backend::SQLite, error,
+                   QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(error)));
     }
 
     // A new department file is made whole under another name, in its
