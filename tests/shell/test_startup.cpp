@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,13 @@ TEST_F(StartUp, RightsThatNeedTheWorkstationsAccessFollowItsRow)
         EXPECT_FALSE(child<QWidget>(main.get(), name)->isEnabled()) << name;
     for (const char* name : menus)
         EXPECT_FALSE(main->findChild<QAction*>(name)->isEnabled()) << name;
+    // Hovering the main buttons, which hands Results to a holder of its
+    // right, does not open it on this workstation either.
+    for (const char* hovered : {"cmdMain_1", "cmdMain_2"}) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(child<QWidget>(main.get(), hovered), &enter);
+    }
+    EXPECT_FALSE(child<QWidget>(main.get(), "cmdMain_0")->isEnabled()) << "after hovering";
     main->findChild<QAction*>("mnuInPatient")->setEnabled(true); // reached anyhow
     main->findChild<QAction*>("mnuInPatient")->trigger();
     EXPECT_TRUE(opened.isEmpty());
