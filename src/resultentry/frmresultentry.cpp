@@ -190,7 +190,8 @@ frmResultEntry::frmResultEntry(QWidget* parent) : QWidget(parent, Qt::Window)
     // Key preview: the form answers its function keys wherever the focus is.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
-    resize(1180, 820);
+    // Opens within a 1366x768 laptop screen; the editor takes what more there is.
+    resize(1180, 690);
 }
 
 frmResultEntry::~frmResultEntry() = default;

@@ -445,6 +445,22 @@ TEST_F(ResultForm, TheHeaderShowsWhatTheRequestHolds)
     EXPECT_EQ(resultValue("1001", "ControlNum").toString(), "0000000002");
 }
 
+// A radiologist's laptop (1366x768 less a task bar) shows the whole window
+// with its buttons.
+TEST_F(ResultForm, TheWindowFitsALaptopScreen)
+{
+    const QSize room(1366, 768 - 70);
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    QCoreApplication::processEvents();
+    EXPECT_LE(f->minimumSizeHint().height(), room.height());
+    EXPECT_LE(f->minimumSizeHint().width(), room.width());
+    EXPECT_LE(f->height(), room.height());
+    EXPECT_LE(f->width(), room.width());
+    for (QPushButton* b : {f->cmdSave, f->cmdSaveVerify, f->cmdClose})
+        EXPECT_LE(b->mapTo(f, QPoint(0, b->height())).y(), room.height()) << b->objectName().toStdString();
+}
+
 // Pictures of result entry for a person to look at; taken only when
 // TALVIR_SCREENSHOT_DIR names a folder (run under a real display).
 TEST_F(ResultForm, Screenshots)
@@ -470,7 +486,7 @@ TEST_F(ResultForm, Screenshots)
 
     frmResultEntry* f = open("1002");
     ASSERT_TRUE(f);
-    f->resize(1180, 820);
+    f->resize(1180, 690);
     write(f, "The lumbar vertebrae are of normal height and alignment.\nThe disc spaces are preserved.\n\n"
              "IMPRESSION:\nNormal lumbosacral spine.");
     shoot(f, "result-01-entry");
