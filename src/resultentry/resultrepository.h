@@ -1,5 +1,6 @@
 #pragma once
 #include "common/businesslog.h"
+#include "platform/base/age.h"
 #include "platform/base/failure.h"
 #include "resultentry/resultpolicy.h"
 #include "resultentry/resulttext.h"
@@ -211,12 +212,9 @@ QString employeeName(db::Database& d, const QString& code, bool fullName);
 QString patientName(const QString& last, const QString& first, const QString& middle);
 QString patientAddress(const RequestHeader& r);
 QString ageSex(const QString& age, const QString& sex);
-// Whole years from the birth date to the day (0 when no birth date).
-int ageInYears(const QDate& birthDate, const QDate& today);
-// The age as the header and the printout show it: whole years ("34") from
-// the first birthday, before it whole months ("7 months", "1 month"), and
-// before the first month days ("12 days", "1 day"); empty without a birth
-// date or with one after the day.
-QString ageText(const QDate& birthDate, const QDate& today);
+// The age as the header and the printout show it, months or days for an
+// infant.
+using talvir::ageInYears;
+using talvir::ageText;
 
 } // namespace talvir::resultentry

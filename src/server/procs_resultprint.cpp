@@ -1,3 +1,4 @@
+#include "platform/base/age.h"
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
@@ -250,7 +251,7 @@ Result resultPrintPeople(Database& d, const ProcArgs& a)
 
 // Request number, section revenue id: the stored result as the formatted
 // result report prints it, with the patient, the people's names and titles
-// and the patient's age in whole years on the server's date.
+// and the patient's age on the server's date (months or days for an infant).
 Result formattedResult(Database& d, const ProcArgs& a)
 {
     const QStringList columns{"RequestNum",  "HospNum",     "IdNum",     "PatientName",  "Sex",      "Age",
@@ -298,13 +299,7 @@ Result formattedResult(Database& d, const ProcArgs& a)
     };
     const QDate today = d.serverNow().date();
     const QDate born = row.value(QStringLiteral("BirthDate")).toDate();
-    QString age;
-    if (born.isValid() && born <= today) {
-        int years = today.year() - born.year();
-        if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day()))
-            --years;
-        age = QString::number(years);
-    }
+    const QString age = ageText(born, today);
     static const char* civil[] = {"CHILD", "SINGLE", "MARRIED", "WIDOW/ER", "SEPARATED", "DIVORCED"};
     const QString c = t("CivilStatus");
     const QString civilWord =

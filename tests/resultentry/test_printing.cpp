@@ -133,6 +133,21 @@ TEST_F(Printing, APrintRowHoldsTheStoredResultUnderTheUserAndAdmission)
     }
 }
 
+// The formatted printout gives an infant's age as the window's header does.
+TEST_F(Printing, TheFormattedPrintoutGivesAnInfantsAgeInMonthsOrDays)
+{
+    saved("1001", "Normal chest.", true);
+    const QDate today = db().serverNow().date();
+    const std::pair<QDate, QString> cases[] = {
+        {today.addYears(-68), "68"}, {today.addMonths(-3), "3 months"}, {today.addDays(-12), "12 days"}};
+    for (const auto& [born, shown] : cases) {
+        db().exec("UPDATE PATIENT_DATA..tbMaster SET BirthDate = ? WHERE HospNum = 'H0001'", {born});
+        const db::Result r = db().call("RADIOLOGY..spRadio_FormattedResult", {"1001", "XR"});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r.first().text("Age"), shown) << born.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(Printing, OnlyAVerifiedResultStillAsPrintedIsReleased)
 {
     saved("1001", "Verified text.", true);
