@@ -1,5 +1,4 @@
 #include "requests/frminpatient.h"
-#include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "common/sections.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "requests/decimal.h"
+#include "requests/entrysave.h"
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
 #include "requests/outpatient.h"
@@ -445,7 +445,7 @@ void frmInPatient::ensureLoaded()
 
 void frmInPatient::logPhrase(const QString& phrase)
 {
-    gFunction().Update_LogFile(session().gUserCode, phrase);
+    logEntryPhrase(phrase);
 }
 
 void frmInPatient::Form_Load()
@@ -1528,18 +1528,18 @@ InPatientEntry frmInPatient::entry() const
     return e;
 }
 
-bool frmInPatient::SaveInPatientCharges(QString& slipNo, BusinessAction action)
+std::optional<QString> frmInPatient::SaveInPatientCharges(BusinessAction action)
 {
     auto& s = session();
     if (!ui::checkTypedText(this))
-        return false;
+        return std::nullopt;
     const InPatientEntry e = entry();
     // Both buttons save only for a doctor the hospital knows ("0": none).
     if (!e.doctorId.trimmed().isEmpty() && e.doctorId != u"0" && !ModFunc::IsValidDoctor(e.doctorId)) {
         ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
                    QStringLiteral("Message"));
         txtDoctorID->setFocus();
-        return false;
+        return std::nullopt;
     }
     if (const auto refusal = checkInPatientEntry(e, s)) {
         const bool noEntries = refusal->kind == SaveRefusal::Kind::NoEntries;
@@ -1557,43 +1557,48 @@ bool frmInPatient::SaveInPatientCharges(QString& slipNo, BusinessAction action)
         } else {
             txtDoctorID->setFocus();
         }
-        return false;
+        return std::nullopt;
     }
     SaveOutcome outcome;
-    ui::ui().setBusy(true);
-    try {
-        outcome = saveInPatientCharges(userDb(), e, s, action);
-    } catch (const std::exception& ex) {
-        ui::ui().setBusy(false);
-        ui::ui().showError(QStringLiteral("The request was not saved; nothing of it was written."), ex);
-        return false;
-    }
-    ui::ui().setBusy(false);
+    if (!writeEntry([&] { outcome = saveInPatientCharges(userDb(), e, s, action); }))
+        return std::nullopt;
     recordIssuedSlips(s, outcome);
-    slipNo = outcome.lastSlip;
     ui::MsgBox(completionMessage(outcome, s.gUnifiedSections), ui::Buttons::OK, ui::Icon::Information);
-    return true;
+    return outcome.lastSlip;
+}
+
+// Save asks for the reason unless the ward gave one; Save/Print asks for it
+// in the box itself.
+bool frmInPatient::saveAllowed(bool printing)
+{
+    const auto& s = session();
+    if (s.gImagingReason) {
+        GetDiagnosis();
+        // The panel holds the form until its OK; nothing else is locked.
+        if (txtReason->toPlainText().trimmed().isEmpty() && (printing || wardReason_.trimmed().isEmpty())) {
+            showMessagePanel(QLatin1String(kReasonMessage));
+            if (printing)
+                txtReason->setFocus();
+            return false;
+        }
+    }
+    return !s.gLoginID || ModFunc::AskAdministratorPassword();
+}
+
+EntrySaveRoad frmInPatient::saveRoad()
+{
+    EntrySaveRoad road;
+    road.check = [this](bool printing) { return saveAllowed(printing); };
+    road.save = [this](BusinessAction action) { return SaveInPatientCharges(action); };
+    road.printForm = [this](const QString& slip) { PrintRequestForm(slip); };
+    road.printFormVersion2 = [this](const QString& slip) { PrintRequestFormVersion2(slip); };
+    road.logUnsavedClick = true;
+    return road;
 }
 
 void frmInPatient::cmdSave_Click()
 {
-    auto& s = session();
-    if (s.gImagingReason) {
-        GetDiagnosis();
-        // The panel holds the form until its OK; nothing else is locked.
-        if (wardReason_.trimmed().isEmpty() && txtReason->toPlainText().trimmed().isEmpty()) {
-            showMessagePanel(QLatin1String(kReasonMessage));
-            return;
-        }
-    }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
-        return;
-    QString slip;
-    const bool saved = SaveInPatientCharges(slip, BusinessAction::SaveInPatientRequest);
-    logPhrase(QStringLiteral("Click Save; "));
-    if (s.gUnifiedSections)
-        StoredProcs::ClearIssuedSlipNumbers();
-    if (saved) {
+    if (saveEntry(saveRoad(), BusinessAction::SaveInPatientRequest)) {
         closing_ = true;
         accept();
     }
@@ -1601,52 +1606,10 @@ void frmInPatient::cmdSave_Click()
 
 void frmInPatient::cmdPrint_Click()
 {
-    auto& s = session();
-    if (s.gImagingReason) {
-        GetDiagnosis();
-        if (txtReason->toPlainText().trimmed().isEmpty()) {
-            showMessagePanel(QLatin1String(kReasonMessage));
-            txtReason->setFocus();
-            return;
-        }
+    if (saveAndPrintEntry(saveRoad(), BusinessAction::SavePrintIpdRequest)) {
+        closing_ = true;
+        accept();
     }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
-        return;
-    QString slip;
-    // A refused or failed save keeps the form open with everything typed.
-    if (!SaveInPatientCharges(slip, BusinessAction::SavePrintIpdRequest)) {
-        if (s.gUnifiedSections)
-            StoredProcs::ClearIssuedSlipNumbers();
-        return;
-    }
-    logPhrase(QStringLiteral("Click Save and Print; "));
-    ui::ui().setBusy(true);
-    try {
-        if (s.gUnifiedSections) {
-            for (const SectionInfo& sec : sections()) {
-                const QString issued = s.*sec.issuedSlip;
-                if (issued.isEmpty())
-                    continue;
-                StoredProcs::SwitchSection(s.*sec.revenueId);
-                StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
-                if (s.gClientForm)
-                    PrintRequestFormVersion2(issued);
-                else
-                    PrintRequestForm(issued);
-            }
-        } else if (s.gClientForm) {
-            PrintRequestFormVersion2(slip);
-        } else {
-            PrintRequestForm(slip);
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The request was saved, but its papers could not be printed."), e);
-    }
-    ui::ui().setBusy(false);
-    if (s.gUnifiedSections)
-        StoredProcs::ClearIssuedSlipNumbers();
-    closing_ = true;
-    accept();
 }
 
 // --- Printing -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/businesslog.h"
+#include "requests/entrysave.h"
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientsave.h"
 #include "requests/markup.h"
@@ -131,7 +132,9 @@ class frmInPatient : public QDialog {
     void txtSurgical_LostFocus();
     void GetDiagnosis();
 
-    bool SaveInPatientCharges(QString& slipNo, BusinessAction action);
+    bool saveAllowed(bool printing);
+    std::optional<QString> SaveInPatientCharges(BusinessAction action);
+    requests::EntrySaveRoad saveRoad();
     void PrintRequestForm(const QString& slip);
     void PrintRequestFormVersion2(const QString& slip);
     void PrintCostCenterSlip(const QString& slip);

@@ -1,5 +1,4 @@
 #include "requests/frmoutpatient.h"
-#include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "common/sections.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "requests/decimal.h"
 #include "requests/discount.h"
+#include "requests/entrysave.h"
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
 #include "requests/outpatient.h"
@@ -497,7 +497,7 @@ void frmOutPatient::ensureLoaded()
 
 void frmOutPatient::logPhrase(const QString& phrase)
 {
-    gFunction().Update_LogFile(session().gUserCode, phrase);
+    logEntryPhrase(phrase);
 }
 
 void frmOutPatient::Form_Load()
@@ -1623,7 +1623,7 @@ bool frmOutPatient::preSaveChecks()
     return true;
 }
 
-bool frmOutPatient::SaveOutPatientCharges(QString& slipNo, BusinessAction action, OutPatientSaveOutcome& outcome)
+std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction action)
 {
     auto& s = session();
     const OutPatientEntry e = entry();
@@ -1637,79 +1637,41 @@ bool frmOutPatient::SaveOutPatientCharges(QString& slipNo, BusinessAction action
             col_ = ColQuantity;
             grdTable_EnterCell();
         }
-        return false;
+        return std::nullopt;
     }
-    try {
-        outcome = saveOutPatientCharges(userDb(), e, s, action);
-    } catch (const std::exception& ex) {
-        ui::ui().showError(QStringLiteral("The request was not saved; nothing of it was written."), ex);
-        return false;
-    }
+    OutPatientSaveOutcome outcome;
+    if (!writeEntry([&] { outcome = saveOutPatientCharges(userDb(), e, s, action); }))
+        return std::nullopt;
     if (!outcome.cash)
         recordIssuedSlips(s, outcome);
-    slipNo = outcome.lastSlip;
     QString message = outPatientCompletionMessage(outcome, s.gUnifiedSections, txtTotal->text());
     if (!outcome.fundUnpaid.isZero())
         message += QStringLiteral("\r\nThe assistance fund paid %1; %2 of the charges is left to the patient.")
                        .arg(outcome.fundPaid.toString(), outcome.fundUnpaid.toString());
     ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Information);
-    return true;
+    return outcome.lastSlip;
+}
+
+EntrySaveRoad frmOutPatient::saveRoad()
+{
+    EntrySaveRoad road;
+    road.check = [this](bool) { return preSaveChecks(); };
+    road.save = [this](BusinessAction action) { return SaveOutPatientCharges(action); };
+    road.printForm = [this](const QString& slip) { PrintRequestForm(slip); };
+    road.printFormVersion2 = [this](const QString& slip) { PrintRequestFormVersion2(slip); };
+    return road;
 }
 
 void frmOutPatient::cmdSave_Click()
 {
-    if (!preSaveChecks())
-        return;
-    QString slip;
-    OutPatientSaveOutcome outcome;
-    const bool saved = SaveOutPatientCharges(slip, BusinessAction::SaveOpdRequest, outcome);
-    if (saved)
-        logPhrase(QStringLiteral("Click Save; "));
-    if (session().gUnifiedSections)
-        StoredProcs::ClearIssuedSlipNumbers();
-    if (saved)
+    if (saveEntry(saveRoad(), BusinessAction::SaveOpdRequest))
         accept();
 }
 
 void frmOutPatient::cmdPrint_Click()
 {
-    if (!preSaveChecks())
-        return;
-    auto& s = session();
-    QString slip;
-    OutPatientSaveOutcome outcome;
-    if (!SaveOutPatientCharges(slip, BusinessAction::SavePrintOpdRequest, outcome)) {
-        if (s.gUnifiedSections)
-            StoredProcs::ClearIssuedSlipNumbers();
-        return;
-    }
-    logPhrase(QStringLiteral("Click Save and Print; "));
-    ui::ui().setBusy(true);
-    try {
-        if (s.gUnifiedSections) {
-            for (const SectionInfo& sec : sections()) {
-                const QString issued = s.*sec.issuedSlip;
-                if (issued.isEmpty())
-                    continue;
-                StoredProcs::SwitchSection(s.*sec.revenueId);
-                StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
-                if (s.gClientForm)
-                    PrintRequestFormVersion2(issued);
-                else
-                    PrintRequestForm(issued);
-            }
-        } else if (s.gClientForm) {
-            PrintRequestFormVersion2(slip);
-        } else {
-            PrintRequestForm(slip);
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The request was saved, but its papers could not be printed."), e);
-    }
-    ui::ui().setBusy(false);
-    if (s.gUnifiedSections)
-        StoredProcs::ClearIssuedSlipNumbers();
-    accept();
+    if (saveAndPrintEntry(saveRoad(), BusinessAction::SavePrintOpdRequest))
+        accept();
 }
 
 void frmOutPatient::PrintRequestForm(const QString& slip)

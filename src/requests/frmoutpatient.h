@@ -1,4 +1,5 @@
 #pragma once
+#include "requests/entrysave.h"
 #include "requests/markup.h"
 #include "requests/outpatientsave.h"
 #include <QDialog>
@@ -137,7 +138,8 @@ class frmOutPatient : public QDialog {
     void cmdSaveFileNum_Click();
 
     bool preSaveChecks();
-    bool SaveOutPatientCharges(QString& slipNo, BusinessAction action, requests::OutPatientSaveOutcome& outcome);
+    std::optional<QString> SaveOutPatientCharges(BusinessAction action);
+    requests::EntrySaveRoad saveRoad();
     void PrintRequestForm(const QString& slip);
     void PrintRequestFormVersion2(const QString& slip);
     void PrintCostCenterSlip(const QString& slip);

@@ -1,0 +1,94 @@
+#include "requests/entrysave.h"
+#include "common/clsfunction.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/ui/ui.h"
+
+namespace talvir::requests {
+
+namespace {
+
+// With unified sections a save issues a slip per section; the numbers are
+// forgotten once the road is done with them, saved or not.
+void forgetIssuedSlips()
+{
+    if (session().gUnifiedSections)
+        StoredProcs::ClearIssuedSlipNumbers();
+}
+
+void printSlip(const EntrySaveRoad& road, const QString& slip)
+{
+    if (session().gClientForm)
+        road.printFormVersion2(slip);
+    else
+        road.printForm(slip);
+}
+
+} // namespace
+
+void logEntryPhrase(const QString& phrase)
+{
+    gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+bool writeEntry(const std::function<void()>& write)
+{
+    ui::ui().setBusy(true);
+    try {
+        write();
+    } catch (const std::exception& e) {
+        ui::ui().setBusy(false);
+        ui::ui().showError(QStringLiteral("The request was not saved; nothing of it was written."), e);
+        return false;
+    }
+    ui::ui().setBusy(false);
+    return true;
+}
+
+bool saveEntry(const EntrySaveRoad& road, BusinessAction action)
+{
+    if (!road.check(false))
+        return false;
+    const std::optional<QString> slip = road.save(action);
+    if (slip || road.logUnsavedClick)
+        logEntryPhrase(QStringLiteral("Click Save; "));
+    forgetIssuedSlips();
+    return slip.has_value();
+}
+
+bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action)
+{
+    if (!road.check(true))
+        return false;
+    const std::optional<QString> slip = road.save(action);
+    if (!slip) {
+        forgetIssuedSlips();
+        return false;
+    }
+    logEntryPhrase(QStringLiteral("Click Save and Print; "));
+    auto& s = session();
+    ui::ui().setBusy(true);
+    try {
+        if (s.gUnifiedSections) {
+            // Each section's slip prints under that section's own setup.
+            for (const SectionInfo& sec : sections()) {
+                const QString issued = s.*sec.issuedSlip;
+                if (issued.isEmpty())
+                    continue;
+                StoredProcs::SwitchSection(s.*sec.revenueId);
+                StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
+                printSlip(road, issued);
+            }
+        } else {
+            printSlip(road, *slip);
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The request was saved, but its papers could not be printed."), e);
+    }
+    ui::ui().setBusy(false);
+    forgetIssuedSlips();
+    return true;
+}
+
+} // namespace talvir::requests

@@ -1,0 +1,44 @@
+#pragma once
+#include "common/businesslog.h"
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The save-and-print road of the request-entry kit, the one every form that
+// prices a request takes from its Save and Save/Print buttons: the form's own
+// checks, the save in one transaction, the papers of each saved section, the
+// click logged and the issued slips forgotten. The form closes only when the
+// road says the save committed; a refused or failed save keeps it open with
+// everything typed.
+namespace talvir::requests {
+
+struct EntrySaveRoad {
+    // The form's checks before anything is written, each showing its own
+    // message; `printing` tells Save/Print from Save. False stops the road.
+    std::function<bool(bool printing)> check;
+    // Writes the entry in one transaction and gives the last slip it issued,
+    // or shows why not and gives nothing: then nothing of it was written.
+    std::function<std::optional<QString>(BusinessAction action)> save;
+    // The papers of one saved slip: the section's request form, or at a site
+    // with client forms their second version.
+    std::function<void(const QString& slip)> printForm;
+    std::function<void(const QString& slip)> printFormVersion2;
+    // Whether Save logs its click when nothing was saved too.
+    bool logUnsavedClick = false;
+};
+
+// Save: true when the entry was saved and the form may close.
+bool saveEntry(const EntrySaveRoad& road, BusinessAction action);
+// Save/Print: the save, then each saved section's papers under that
+// section's setup; true when saved (papers that fail to print are said so and
+// leave the save as it is).
+bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action);
+
+// Runs a form's write under the busy cursor; a failure is shown and the
+// write gives false: nothing of the entry was written.
+bool writeEntry(const std::function<void()>& write);
+
+// One phrase of the clerk's action log.
+void logEntryPhrase(const QString& phrase);
+
+} // namespace talvir::requests

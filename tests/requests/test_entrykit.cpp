@@ -1,0 +1,119 @@
+#include "entryforms_fixture.h"
+#include "platform/ui/scriptedui.h"
+#include "requests/entrysave.h"
+#include <stdexcept>
+
+using namespace talvir;
+using namespace talvir::requests;
+using namespace talvir::test;
+
+namespace {
+
+class EntryKit : public EntryFormsFixture {
+  protected:
+    void SetUp() override
+    {
+        EntryFormsFixture::SetUp();
+        db().call("Radiology..SP_Radiology_UserLogin", {"", "E1002", "LogIn:", "", ""}); // the clerk's session row
+    }
+
+    // A road whose save gives `slip` (nothing: refused) after issuing the
+    // section slips a save of all sections issues; what it printed, under
+    // which section, is kept.
+    EntrySaveRoad road(std::optional<QString> slip)
+    {
+        EntrySaveRoad r;
+        r.check = [this](bool printing) {
+            checks << (printing ? "print" : "save");
+            return checkPasses;
+        };
+        r.save = [this, slip](BusinessAction) {
+            ++saves;
+            session().gSlipNumXR = issuedXR;
+            session().gSlipNumUS = issuedUS;
+            return slip;
+        };
+        r.printForm = [this](const QString& s) {
+            if (printFails)
+                throw std::runtime_error("no paper");
+            printedSlips << s + "@" + session().gSectionRevenueId;
+        };
+        r.printFormVersion2 = [this](const QString& s) { printedSlips << "v2:" + s; };
+        return r;
+    }
+
+    QString actionLog()
+    {
+        QString log;
+        for (const auto& r : db().query("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin"))
+            log += r.text("Remarks");
+        return log;
+    }
+
+    QStringList checks, printedSlips;
+    int saves = 0;
+    bool checkPasses = true, printFails = false;
+    QString issuedXR, issuedUS;
+};
+
+TEST_F(EntryKit, TheSaveRoadClosesTheFormOnlyAfterACommittedSave)
+{
+    // A failed check writes nothing and logs nothing.
+    checkPasses = false;
+    EXPECT_FALSE(saveEntry(road(QStringLiteral("C1X")), BusinessAction::SaveOpdRequest));
+    EXPECT_FALSE(saveAndPrintEntry(road(QStringLiteral("C1X")), BusinessAction::SavePrintOpdRequest));
+    EXPECT_EQ(checks, QStringList({"save", "print"}));
+    EXPECT_EQ(saves, 0);
+    checkPasses = true;
+
+    // A refused save keeps the form; the slips it issued are forgotten, and
+    // its click is logged only where the form asks so.
+    session().gUnifiedSections = true;
+    issuedXR = "C7X";
+    EXPECT_FALSE(saveEntry(road(std::nullopt), BusinessAction::SaveOpdRequest));
+    EXPECT_TRUE(session().gSlipNumXR.isEmpty());
+    EXPECT_FALSE(actionLog().contains("Click Save; "));
+    EntrySaveRoad logged = road(std::nullopt);
+    logged.logUnsavedClick = true;
+    EXPECT_FALSE(saveEntry(logged, BusinessAction::SaveInPatientRequest));
+    EXPECT_TRUE(actionLog().contains("Click Save; "));
+    EXPECT_FALSE(saveAndPrintEntry(road(std::nullopt), BusinessAction::SavePrintOpdRequest));
+    EXPECT_TRUE(printedSlips.isEmpty());
+    EXPECT_TRUE(session().gSlipNumXR.isEmpty());
+}
+
+TEST_F(EntryKit, SavePrintPrintsEachSavedSectionUnderItsOwnSetupAndSaysWhatFailed)
+{
+    // All sections: each issued slip under its section, in the sections' order.
+    session().gUnifiedSections = true;
+    issuedXR = "C1X";
+    issuedUS = "C2U";
+    EXPECT_TRUE(saveAndPrintEntry(road(QStringLiteral("C2U")), BusinessAction::SavePrintOpdRequest));
+    EXPECT_EQ(printedSlips, QStringList({"C1X@XR", "C2U@US"}));
+    EXPECT_TRUE(session().gSlipNumXR.isEmpty() && session().gSlipNumUS.isEmpty());
+    EXPECT_TRUE(actionLog().contains("Click Save and Print; "));
+
+    // One section: the last slip, the client's version where the site uses it.
+    session().gUnifiedSections = false;
+    printedSlips.clear();
+    session().gClientForm = true;
+    EXPECT_TRUE(saveAndPrintEntry(road(QStringLiteral("C3X")), BusinessAction::SavePrintOpdRequest));
+    EXPECT_EQ(printedSlips, QStringList({"v2:C3X"}));
+    session().gClientForm = false;
+
+    // Papers that fail to print are said so; the save stands and the form closes.
+    printFails = true;
+    EXPECT_TRUE(saveAndPrintEntry(road(QStringLiteral("C4X")), BusinessAction::SavePrintOpdRequest));
+    ASSERT_FALSE(ui_->errors().empty());
+    EXPECT_TRUE(ui_->errors().back().text.contains("The request was saved, but its papers could not be printed."));
+}
+
+TEST_F(EntryKit, AFailedWriteIsShownAndCountsAsNothingWritten)
+{
+    EXPECT_TRUE(writeEntry([] {}));
+    EXPECT_FALSE(writeEntry([] { throw std::runtime_error("deadlock"); }));
+    ASSERT_EQ(ui_->errors().size(), 1u);
+    EXPECT_TRUE(ui_->errors().front().text.contains("The request was not saved; nothing of it was written."));
+}
+
+} // namespace
