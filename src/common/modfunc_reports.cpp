@@ -325,7 +325,7 @@ bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, cons
     mailer.Remarks = ResultEmailTag(requestNum, idNum, hospNum);
     mailer.AfterEmailSent = [&] {
         if (emailedAction())
-            emailedAction()(requestNum, hospNum, releaseFlag);
+            emailedAction()(sectionNumber, requestNum, hospNum, releaseFlag);
     };
     mailer.AddAttachement(path);
     QString recipients;

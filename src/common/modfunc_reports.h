@@ -63,8 +63,11 @@ using ResultEmailLookup = std::function<std::optional<ResultEmail>(const QString
                                                                    const QString& requestNum, const QString& idNum)>;
 void setResultEmailLookup(ResultEmailLookup lookup);
 // Run once the mail has been sent: the release mark of the result, "1" when
-// the release flag is on, "2" otherwise, written by the owner of the result tables.
-using ResultEmailedAction = std::function<void(const QString& requestNum, const QString& hospNum, bool releaseFlag)>;
+// the release flag is on, "2" otherwise, written by the owner of the result
+// tables in the section the mail was sent from (whatever section the program
+// has switched to meanwhile).
+using ResultEmailedAction = std::function<void(const QString& sectionNumber, const QString& requestNum,
+                                               const QString& hospNum, bool releaseFlag)>;
 void setResultEmailedAction(ResultEmailedAction action);
 
 // Sends a patient's verified result as a PDF to the patient's addresses.

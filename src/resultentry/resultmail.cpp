@@ -78,9 +78,10 @@ void installResultEmail()
         [](const QString& sectionNumber, const QString& hospNum, const QString& requestNum, const QString& idNum) {
             return lookUpResultEmail(userDb(), sectionNumber, hospNum, requestNum, idNum);
         });
-    ModFunc::setResultEmailedAction([](const QString& requestNum, const QString& hospNum, bool releaseFlag) {
-        markResultMailed(userDb(), session().gSectionNumber, requestNum, hospNum, releaseFlag);
-    });
+    ModFunc::setResultEmailedAction(
+        [](const QString& sectionNumber, const QString& requestNum, const QString& hospNum, bool releaseFlag) {
+            markResultMailed(userDb(), sectionNumber, requestNum, hospNum, releaseFlag);
+        });
 }
 
 } // namespace talvir::resultentry

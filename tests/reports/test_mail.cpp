@@ -89,7 +89,7 @@ class ResultEmail : public ReportTest {
             r.recipients = recipients;
             return std::optional<ModFunc::ResultEmail>(r);
         });
-        ModFunc::setResultEmailedAction([this](const QString& req, const QString& hosp, bool flag) {
+        ModFunc::setResultEmailedAction([this](const QString&, const QString& req, const QString& hosp, bool flag) {
             emailed << QString("%1/%2/%3").arg(req, hosp).arg(flag);
         });
     }
@@ -161,7 +161,7 @@ TEST_F(ResultEmail, ThePdfIsTheUsersOnlyWhileItIsSentAndGoneHoweverTheMailEnds)
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     };
     int fileMode = -1, folderMode = -1;
-    ModFunc::setResultEmailedAction([&](const QString&, const QString&, bool) {
+    ModFunc::setResultEmailedAction([&](const QString&, const QString&, const QString&, bool) {
         fileMode = modeOf(pdf);
         folderMode = modeOf(QFileInfo(pdf).path());
         throw db::DbError("the release mark could not be written");

@@ -325,6 +325,10 @@ TEST_F(VerifyForm, TheVerifiedResultIsEMailedFromTheWindow)
     ASSERT_TRUE(f);
     auto* email = child<QPushButton>(f, "cmdEmailResult");
     ASSERT_TRUE(email->isEnabled());
+    // The worklist has meanwhile opened a CT row: the mail still marks the
+    // window's own X-ray result.
+    session().gSectionNumber = "1";
+    session().gSectionCode = "CTSCAN";
     click(email);
     EXPECT_EQ(ui_->lastMessage()->text, resultEmailedMessage()) << ui_->messages().join("\n").toStdString();
     EXPECT_TRUE(sink.commands().contains("RCPT TO:<juan@mail.test>"));
