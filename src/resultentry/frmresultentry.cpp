@@ -828,6 +828,10 @@ bool frmResultEntry::Form_Load()
         mSectionNumber = s.gSectionNumber;
         mSectionRevenueId = s.gSectionRevenueId;
     }
+    if (!mRulesTaken) {
+        mRules = currentSectionRules();
+        mRulesTaken = true;
+    }
     try {
         const auto opened = openRequest(userDb(), mSectionNumber, requestNum);
         if (!opened) {
@@ -1014,7 +1018,7 @@ bool frmResultEntry::CanUpdate_Results(const QString& verifier)
 {
     if (verifier.trimmed().isEmpty())
         return true;
-    const int limit = session().gResultEdit;
+    const int limit = mRules.editLimit;
     if (mayEditVerified(mEditCount, limit))
         return true;
     txtInterpretation->setReadOnly(true);
@@ -1033,7 +1037,7 @@ void frmResultEntry::applyAccess()
     mOriginalText = txtInterpretation->toPlainText();
     const QString employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode;
     const QString employeeName = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    if (s.gResultUpdateOnlyByRadiologist) {
+    if (mRules.radiologistOnly) {
         StoredProcs::ClearUserDoctorContext();
         QString code = employee;
         StoredProcs::LoadUserDoctorContext(code);
@@ -1083,7 +1087,7 @@ void frmResultEntry::applyAccess()
                                                     : QString();
     EnableResultButtons(b.save, b.print, b.saveVerify, b.printVerify, b.printOnly, noDraft, noCommands);
     // A verified result edited as often as the section allows stays locked.
-    if (!mVerifyById.isEmpty() && !mayEditVerified(mEditCount, s.gResultEdit)) {
+    if (!mVerifyById.isEmpty() && !mayEditVerified(mEditCount, mRules.editLimit)) {
         cmdSaveVerify->setEnabled(false);
         cmdPrintVerify->setEnabled(false);
     }
@@ -1116,7 +1120,6 @@ void frmResultEntry::RefreshWorklist()
 
 ResultValues frmResultEntry::resultValues() const
 {
-    const auto& s = session();
     ResultValues v;
     v.sectionCode = mSectionCode;
     v.sectionNumber = mSectionNumber;
@@ -1206,7 +1209,7 @@ bool frmResultEntry::draftSave(bool print)
     }
     if (!ui::checkTypedText(this))
         return false;
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (mRules.loginConfirms && !ModFunc::AskAdministratorPassword())
         return false;
     mVerifySave = false;
     LogLine log;

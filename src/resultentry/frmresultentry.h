@@ -204,6 +204,8 @@ class frmResultEntry : public QWidget {
     // section when it opens another section's row; this window's saves,
     // prints, versions and look-ups stay with the section it opened.
     QString mSectionCode, mSectionNumber, mSectionRevenueId;
+    resultentry::SectionResultRules mRules; // the section's settings, taken with the section
+    bool mRulesTaken = false;
 
     // --- Request state: everything here is reset before a request loads ----
     QString mRequestNum;

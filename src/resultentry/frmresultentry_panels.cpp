@@ -347,11 +347,10 @@ void frmResultEntry::openDoctorsPanel(bool technologists)
     lblDoctors->setText(technologists ? kRadTechs : kDoctors);
     grdDoctors->setRowCount(0);
     QList<PickedPerson> list;
-    const auto& s = session();
     if (technologists) {
         list = searchRadTechs(userDb(), txtRadTech->text(), mSectionRevenueId);
         grdDoctors->setHorizontalHeaderLabels({QString(), QStringLiteral("Code"), QStringLiteral("Name")});
-        if (s.gResultUpdateOnlyByRadiologist)
+        if (mRules.radiologistOnly)
             chkDefaultRadTech->setVisible(mRequestStatus == u"X");
     } else {
         list = searchRadiologists(userDb(), txtRadiologist->text());

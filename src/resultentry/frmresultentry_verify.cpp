@@ -69,8 +69,8 @@ VerifyFlow& frmResultEntry::verifyFlow()
             f.plainText = txtInterpretation->toPlainText();
             f.previousVerifier = mVerifyById;
             f.siteCode = s.gSiteCode;
-            f.verifyByFingerprint = s.gVerifyByFingerPrint;
-            f.loginConfirms = s.gLoginID;
+            f.verifyByFingerprint = mRules.verifyByFingerprint;
+            f.loginConfirms = mRules.loginConfirms;
             return f;
         };
         w.values = [this] { return resultValues(); };
@@ -82,6 +82,7 @@ VerifyFlow& frmResultEntry::verifyFlow()
             txtRadTech->setFocus();
         };
         w.openPanel = [this](const VerifyStep& step) { openIdentityPanel(step); };
+        w.rules = [this] { return mRules; };
         mVerifyFlow = std::make_unique<VerifyFlow>(std::move(w));
     }
     return *mVerifyFlow;
@@ -258,8 +259,7 @@ bool frmResultEntry::identityPanelKey(QObject* watched, int key)
 
 bool frmResultEntry::printStoredResult()
 {
-    const auto& s = session();
-    if (s.gResultFormatted) {
+    if (mRules.formatted) {
         QString initials;
         try {
             initials = employeeName(userDb(), mTranscribedById, false);
@@ -282,7 +282,7 @@ bool frmResultEntry::printStoredResult()
         return false;
     }
     // The report window's Print releases a verified result.
-    showResultReport(staged, mSectionCode, s.gDirectPrint);
+    showResultReport(staged, mSectionCode, mRules.directPrint);
     return true;
 }
 

@@ -181,16 +181,30 @@ VerifyFlow::Scan VerifyFlow::fingerprintScanned(const QString& employeeCode, con
     return scan;
 }
 
+SectionResultRules currentSectionRules()
+{
+    const Session& s = session();
+    SectionResultRules r;
+    r.editLimit = s.gResultEdit;
+    r.radiologistOnly = s.gResultUpdateOnlyByRadiologist;
+    r.formatted = s.gResultFormatted;
+    r.directPrint = s.gDirectPrint;
+    r.verifyByFingerprint = s.gVerifyByFingerPrint;
+    r.loginConfirms = s.gLoginID;
+    return r;
+}
+
 VerifyResult VerifyFlow::verifyAndPrint()
 {
     const Session& s = session();
+    const SectionResultRules section = this->rules();
     const VerifyCommand command = continuation_.command();
     const ResultValues values = window_.values();
 
     Verification rules;
     rules.radiologistName = window_.radiologistName ? window_.radiologistName() : QString();
-    rules.radiologistOnly = s.gResultUpdateOnlyByRadiologist;
-    rules.editLimit = s.gResultEdit;
+    rules.radiologistOnly = section.radiologistOnly;
+    rules.editLimit = section.editLimit;
 
     // The command's own line of the business log: a verification without an
     // identity panel names its command; Direct Print/Verify its edited print.
@@ -198,7 +212,7 @@ VerifyResult VerifyFlow::verifyAndPrint()
     if (continuation_.closesForm())
         commandLog.action = command == VerifyCommand::SaveVerifyPrint ? BusinessAction::VerifiedPrintedResult
                                                                       : BusinessAction::VerifiedResult;
-    else if (command == VerifyCommand::DirectPrintVerify && !s.gResultFormatted)
+    else if (command == VerifyCommand::DirectPrintVerify && !section.formatted)
         commandLog.action = BusinessAction::SavePrintEditedResult;
     commandLog.values = {values.hospNum, values.idNum};
 
@@ -231,7 +245,7 @@ VerifyResult VerifyFlow::verifyAndPrint()
         ui::ui().showError(QStringLiteral("The result was verified, but its printout could not be prepared."),
                            out.printFailure);
     if (continuation_.print()) {
-        if (s.gResultFormatted) {
+        if (section.formatted) {
             const QString initials = s.gCurrentUser ? s.gCurrentUser->Initial() : QString();
             showFormattedResult(values.requestNum, values.revenueId, initials, values.idNum,
                                 out.staged ? out.staged->birthDate : QDate(), continuation_.printAtOnce());
@@ -252,7 +266,7 @@ void VerifyFlow::print(const StagedPrint& staged, const QString& sectionCode)
     if (continuation_.printAtOnce())
         printResultReportNow(staged, sectionCode);
     else
-        showResultReport(staged, sectionCode, session().gDirectPrint);
+        showResultReport(staged, sectionCode, rules().directPrint);
 }
 
 } // namespace talvir::resultentry

@@ -13,6 +13,20 @@
 // draft buttons). The verifier recorded is always the identity proven.
 namespace talvir::resultentry {
 
+// The section's result settings a window opened with. A result window keeps
+// them to its end: the program may switch to another section (the worklist
+// opening another section's row) while the window is open.
+struct SectionResultRules {
+    int editLimit = 0;                // gResultEdit
+    bool radiologistOnly = false;     // gResultUpdateOnlyByRadiologist
+    bool formatted = false;           // gResultFormatted
+    bool directPrint = false;         // gDirectPrint
+    bool verifyByFingerprint = false; // gVerifyByFingerPrint
+    bool loginConfirms = false;       // gLoginID: saves need the administrator's confirmation
+};
+// The settings of the section the program is in now.
+SectionResultRules currentSectionRules();
+
 // What a verify command needs of the window that runs it.
 struct VerifyWindow {
     std::function<VerifyStart()> facts;       // the window's facts (the command is set by the flow)
@@ -26,6 +40,9 @@ struct VerifyWindow {
     // panel then answers through the flow. Without it the users' password
     // and fingerprint dialogs prove the identity.
     std::function<void(const VerifyStep&)> openPanel;
+    // The section's settings the window opened with; without it, those of
+    // the section the program is in.
+    std::function<SectionResultRules()> rules;
 };
 
 enum class VerifyEnd {
@@ -70,6 +87,8 @@ class VerifyFlow {
     VerifyResult verifyAndPrint();
     // The window's section names the report's title.
     void print(const StagedPrint& staged, const QString& sectionCode);
+
+    SectionResultRules rules() const { return window_.rules ? window_.rules() : currentSectionRules(); }
 
     VerifyWindow window_;
     VerifyContinuation continuation_;

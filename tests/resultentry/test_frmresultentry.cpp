@@ -1,6 +1,7 @@
 #include "platform/ui/screens.h"
 #include "resultentry/frmresultentry.h"
 #include "resultentry_fixture.h"
+#include "suite/components.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -443,6 +444,33 @@ TEST_F(ResultForm, TheHeaderShowsWhatTheRequestHolds)
     unknown->cmdSave->click();
     EXPECT_EQ(resultValue("1003", "ControlNum").toString(), "0000000001");
     EXPECT_EQ(resultValue("1001", "ControlNum").toString(), "0000000002");
+}
+
+// A window keeps its section's settings while the program switches to
+// another section: a save the section has the administrator confirm is
+// confirmed even after the worklist opened a row of a section that does not.
+TEST_F(ResultForm, TheWindowKeepsItsSectionsSettings)
+{
+    session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+    for (const bool openedWithConfirmation : {true, false}) {
+        SCOPED_TRACE(openedWithConfirmation ? "opened confirming saves" : "opened without confirmation");
+        db().exec("DELETE FROM RADIOLOGY..tbXRResult");
+        session().gLoginID = openedWithConfirmation;
+        frmResultEntry* f = open("1001");
+        ASSERT_TRUE(f);
+        session().gLoginID = !openedWithConfirmation; // the other section's setting
+        bool asked = false;
+        ui_->onModal("frmAdminPassword", [&asked](QWidget*) {
+            asked = true;
+            return 0; // cancelled
+        });
+        write(f, "Normal chest.");
+        f->cmdSave->click();
+        EXPECT_EQ(asked, openedWithConfirmation) << ui_->messages().join("\n").toStdString();
+        EXPECT_EQ(resultValue("1001", "PlainText").isNull(), openedWithConfirmation);
+        delete f;
+    }
+    session().gLoginID = false;
 }
 
 // A radiologist's laptop (1366x768 less a task bar) shows the whole window
