@@ -32,7 +32,7 @@ void logPhrase(const QString& phrase)
 frmDefaultRadio::frmDefaultRadio(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDefaultRadio"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Default Radiologist"));
     setModal(true);
     ui::registerForm(this);
 
@@ -88,6 +88,7 @@ bool frmDefaultRadio::Form_Load()
     }
     ModFunc::ApplyColorScheme(this, {Label6}, {Label6});
     Label6->setText(QStringLiteral("Default Radiologist ( ") + s.gSectionTitle + QStringLiteral(" )"));
+    setWindowTitle(Label6->text());
     logPhrase(QStringLiteral("Open Default Radiologist form; "));
     try {
         if (const auto row = loadDefaultRadiologist(userDb(), *section_)) {

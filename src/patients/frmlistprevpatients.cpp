@@ -37,7 +37,7 @@ frmListPrevPatients::frmListPrevPatients(QWidget* parent) : QDialog(parent)
     setModal(true);
     ui::registerForm(this);
     Shape2 = ui::makeTitleBand(this, "Shape2", QStringLiteral("Previous Patients"));
-    Label6 = ui::make<QLabel>(this, "Label6", QStringLiteral("&Search List : "));
+    Label6 = ui::make<QLabel>(this, "Label6", QStringLiteral("Sea&rch List : "));
     txtTextSearch = ui::make<QLineEdit>(this, "txtTextSearch");
     txtTextSearch->setPlaceholderText(QStringLiteral("SURNAME, FIRST NAME"));
     txtTextSearch->installEventFilter(this);

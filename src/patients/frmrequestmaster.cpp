@@ -62,7 +62,7 @@ frmRequestMaster::frmRequestMaster(QWidget* parent) : QDialog(parent)
     setModal(true);
     ui::registerForm(this);
     Label6 = ui::makeTitleBand(this, "Label6", QStringLiteral("Request Master File "));
-    auto* lblLabel = ui::make<QLabel>(this, "lblLabel", QStringLiteral("&Search"));
+    auto* lblLabel = ui::make<QLabel>(this, "lblLabel", QStringLiteral("Sea&rch"));
     txtSearch = ui::make<QLineEdit>(this, "txtSearch");
     txtSearch->setPlaceholderText(QStringLiteral("SURNAME, FIRST NAME"));
     txtSearch->installEventFilter(this);

@@ -45,7 +45,7 @@ frmSearchRequest::frmSearchRequest(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSearchRequest"));
     setModal(true);
-    setWindowTitle(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("Search Request"));
     ui::registerForm(this);
 
     lblTitle = ui::makeTitleBand(this, "lblTitle", QString());
@@ -107,6 +107,7 @@ void frmSearchRequest::Form_Load()
     valid_ = false;
     cmbSearch->setCurrentIndex(0);
     lblTitle->setText(QStringLiteral("     ") + formTitle_);
+    setWindowTitle(formTitle_.trimmed().isEmpty() ? QStringLiteral("Search Request") : formTitle_.trimmed());
     txtSearch->setText(criteria_);
     if (patients::looksLikeSlipNumber(txtSearch->text()))
         cmbSearch->setCurrentIndex(1);

@@ -43,7 +43,7 @@ frmSelectExam::frmSelectExam(QWidget* parent) : QDialog(parent)
     txtTransdate->setReadOnly(true);
     grdExams = ui::make<QTableWidget>(this, "grdExams");
     patients::setUpListGrid(grdExams);
-    chkAll = ui::make<QCheckBox>(this, "chkAll", "&Select All");
+    chkAll = ui::make<QCheckBox>(this, "chkAll", "Select &All");
     cmdSelect = ui::make<QPushButton>(this, "cmdSelect", "&Select");
     cmdSelect->setAutoDefault(false);
     auto* dateRow = new QHBoxLayout;

@@ -151,7 +151,7 @@ std::optional<QString> toggleRow(std::vector<PickRow>& rows, int row)
     PickRow& clicked = rows[size_t(row)];
     for (const PickRow& r : rows)
         if (r.ticked && r.slipNum.trimmed() != clicked.slipNum.trimmed())
-            return QStringLiteral("Cannot Process Exams with different Chargeslip Number.");
+            return QStringLiteral("Cannot process exams with different charge slip numbers.");
     clicked.ticked = !clicked.ticked;
     return std::nullopt;
 }

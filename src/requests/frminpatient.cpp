@@ -94,7 +94,7 @@ bool isEnter(const QKeyEvent* k)
 frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInPatient"));
-    setWindowTitle(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("In-Patient Request Entry"));
     grid_ = new InPatientGridModel(this);
     auto* layout = new QVBoxLayout(this);
     Label6 = ui::makeTitleBand(this, "Label6", QStringLiteral("In-Patient Request Entry"));
@@ -315,7 +315,7 @@ void frmInPatient::buildClinical()
     txtRemarks = memo(this, "txtRemarks");
     ui::addRow(g, QStringLiteral("Admission Diagnosis : "), txtDiagnosis);
     ui::addRow(g, QStringLiteral("Reason for the &Imaging Request :  "), txtReason);
-    ui::addRow(g, QStringLiteral("Surgical &History of the Patient :  "), txtSurgical);
+    ui::addRow(g, QStringLiteral("Surgical Hist&ory of the Patient :  "), txtSurgical);
     ui::addRow(g, QStringLiteral("Remarks : "), txtRemarks);
     lblOpenAddInfo =
         ui::make<QLabel>(this, "lblOpenAddInfo", QStringLiteral("<a href=\"open\">Additional Diagnosis</a>"));

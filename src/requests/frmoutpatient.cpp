@@ -355,7 +355,7 @@ void frmOutPatient::buildClinical()
     txtDiagnosis = box(this, "txtDiagnosis");
     txtRemarks = box(this, "txtRemarks");
     ui::addRow(g, QStringLiteral("Reason for the &Imaging Request :  "), txtReason);
-    ui::addRow(g, QStringLiteral("Surgical &History of the Patient :  "), txtSurgical);
+    ui::addRow(g, QStringLiteral("Surgical Hist&ory of the Patient :  "), txtSurgical);
     ui::addRow(g, QStringLiteral("Admission Diagnosis : "), txtDiagnosis);
     ui::addRow(g, QStringLiteral("Remarks : "), txtRemarks);
     lblOpenAddInfo =

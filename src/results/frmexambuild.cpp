@@ -57,7 +57,7 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy)
 frmExamBuild::frmExamBuild(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExamBuild"));
-    setWindowTitle(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("Exam Maintenance"));
     setModal(true);
     ui::registerForm(this);
 
@@ -78,7 +78,7 @@ frmExamBuild::frmExamBuild(QWidget* parent) : QDialog(parent)
     fraSave->setObjectName(QStringLiteral("fraSave"));
     fraSave->setFrameShape(QFrame::StyledPanel);
     cmdSave = results::newButton(fraSave, "cmdSave", QStringLiteral("&Save"));
-    cmdCancel = results::newButton(fraSave, "cmdCancel", QStringLiteral("Ca&ncel"));
+    cmdCancel = results::newButton(fraSave, "cmdCancel", QStringLiteral("Cance&l"));
     auto* save = new QVBoxLayout(fraSave);
     save->addWidget(cmdSave);
     save->addWidget(cmdCancel);
@@ -160,7 +160,7 @@ void frmExamBuild::buildEntryTab(QWidget* tab)
     chkActive = new QCheckBox(QStringLiteral("&Active"), tab);
     chkActive->setObjectName(QStringLiteral("chkActive"));
     classGroup_ = new QButtonGroup(this);
-    const char* classCaptions[] = {"&Exam", "&Prof. Fee", "&Other Charges"};
+    const char* classCaptions[] = {"E&xam", "&Prof. Fee", "&Other Charges"};
     for (int i = 0; i < 3; ++i) {
         optClass[size_t(i)] = new QRadioButton(QLatin1String(classCaptions[i]), tab);
         optClass[size_t(i)]->setObjectName(QStringLiteral("optClass_%1").arg(i));
@@ -322,6 +322,7 @@ bool frmExamBuild::Form_Load()
     txtInventoryCode->clear();
     chkActive->setChecked(true);
     Label6->setText(QStringLiteral("Exam Maintenance ( ") + s.gSectionTitle + QStringLiteral(" )"));
+    setWindowTitle(Label6->text());
     results::logAction(QStringLiteral("Enter Exam Build Form; "));
     txtSearch->setFocus();
     return true;

@@ -63,7 +63,7 @@ QPixmap typingPicture(int frame)
 frmInterpretBuild::frmInterpretBuild(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInterpretBuild"));
-    setWindowTitle(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("Interpretation Maintenance"));
     setModal(true);
     ui::registerForm(this);
 
@@ -189,7 +189,7 @@ void frmInterpretBuild::buildEntryTab(QWidget* tab)
     cmdPrint = results::newButton(tab, "cmdPrint", QStringLiteral("&Print"));
     cmdSave = results::newButton(tab, "cmdSave", QStringLiteral("&Save"));
     cmdSave->setEnabled(false);
-    cmdCancel = results::newButton(tab, "cmdCancel", QStringLiteral("Ca&ncel"));
+    cmdCancel = results::newButton(tab, "cmdCancel", QStringLiteral("Cance&l"));
 
     auto* grid = new QGridLayout;
     ui::addRow(grid, QStringLiteral(" Code : "), txtCode);
@@ -308,6 +308,7 @@ bool frmInterpretBuild::Form_Load()
         panel->setVisible(false);
     }
     Label6->setText(QStringLiteral("Interpretation Maintenance ( ") + s.gSectionTitle + QStringLiteral(" )"));
+    setWindowTitle(Label6->text());
     txtSearch->setFocus();
     return true;
 }

@@ -275,7 +275,7 @@ void frmInterpretBuild::cmdPrint_Click()
     ui::ui().setBusy(true);
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/CodedInterpretation.rpt");
     if (OpenMainReport1(path, {s.gHospitalName, s.gHospitalAddress, s.gSectionRevenueId, txtCode->text().trimmed()}))
-        ModFunc::ShowReport(true, QStringLiteral("List of Coded Interpratation"), false, QString(), QString(),
+        ModFunc::ShowReport(true, QStringLiteral("List of Coded Interpretations"), false, QString(), QString(),
                             QString());
     ui::ui().setBusy(false);
 }

@@ -63,17 +63,17 @@ void frmChargeSlip::cmdSave_Click()
             approver = s.gApproverCode;
         }
         if (!saveClerkSlipNumber(userDb(), s.gSectionRevenueId, number, clerk, approver)) {
-            ui::MsgBox(QStringLiteral("Chargeslip number already used."), ui::Buttons::OK, ui::Icon::Information);
+            ui::MsgBox(QStringLiteral("Charge slip number already used."), ui::Buttons::OK, ui::Icon::Information);
             txtNewCSlip->selectAll();
             txtNewCSlip->setFocus();
             return;
         }
     } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The charge-slip number could not be saved; try again."), e);
+        ui::ui().showError(QStringLiteral("The charge slip number could not be saved; try again."), e);
         return;
     }
     s.gChargeSlipNum = number;
-    ui::MsgBox(QStringLiteral("New chargeslip number is saved."), ui::Buttons::OK, ui::Icon::Information);
+    ui::MsgBox(QStringLiteral("New charge slip number is saved."), ui::Buttons::OK, ui::Icon::Information);
     accept();
 }
 

@@ -50,7 +50,7 @@ void frmMain::buildMenus()
     mnuRequestCancellation = entry(file, "mnuRequestCancellation", "Request Cancellation", Qt::Key_F8);
     mnuLock = entry(file, "mnuLock", "Lock Window", QKeySequence(Qt::CTRL | Qt::Key_L));
     mnuLock->setCheckable(true);
-    mnuRequestForm = entry(file, "mnuRequestForm", "Reprint Chargeslip", QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuRequestForm = entry(file, "mnuRequestForm", "Reprint Charge Slip", QKeySequence(Qt::CTRL | Qt::Key_R));
     mnuPatientLedger = entry(file, "mnuPatientLedger", "Patient Ledger");
     mnuTat = entry(file, "mnuTat", "Build Radiology Turn Around Time");
     mnuTagRad = entry(file, "mnuTagRad", "Tag Radiologist");
@@ -70,7 +70,7 @@ void frmMain::buildMenus()
     mnuInquiryFree->setEnabled(false);
     mnuInquiryFormatted->setEnabled(false);
 
-    QMenu* charging = ui::addMenu(menuBar(), "mnuCharging", "&Request");
+    QMenu* charging = ui::addMenu(menuBar(), "mnuCharging", "Req&uest");
     mnuAssessment = entry(charging, "mnuAssessment", "Assessment Entry", Qt::Key_F6);
     mnuOutPatient = entry(charging, "mnuOutPatient", "Out Patient Entry", Qt::Key_F5);
     mnuInPatient = entry(charging, "mnuInPatient", "In Patient Entry", Qt::Key_F4);

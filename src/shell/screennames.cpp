@@ -79,7 +79,7 @@ void describeScreens()
         {"frmFileNumbers", "The file numbers inquiry"},
         {"frmLedger", "The patient's ledger"},
         {"frmVerifySlip", "Slip verification"},
-        {"frmReprint", "The charge-slip reprint"},
+        {"frmReprint", "The charge slip reprint"},
         {"frmWalkInUpdate", "The walk-in master file"},
         {"frmCancellation", "Request cancellation"},
         {"frmAssessStatus", "The assessment status"},

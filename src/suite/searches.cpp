@@ -19,7 +19,7 @@ db::Database& connected(db::Database* connection, const char* component)
 
 void itemDoesNotExist()
 {
-    ui::MsgBox(QStringLiteral("Item does not exists."), ui::Buttons::OK, ui::Icon::Warning);
+    ui::MsgBox(QStringLiteral("Item does not exist."), ui::Buttons::OK, ui::Icon::Warning);
 }
 
 RecordSearch examSearch(int kind, const QString& section, const char* caption)

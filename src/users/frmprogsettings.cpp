@@ -56,7 +56,7 @@ frmProgSettings::frmProgSettings(QWidget* parent) : QDialog(parent)
     txtDescription->setFont(fixed);
     descriptionLabel->setBuddy(txtDescription);
     auto* statusLabel = ui::make<QLabel>(fmeProperties, "lblStatus", QStringLiteral(" Status : "));
-    chkStatus = new QCheckBox(QStringLiteral("&Active"), fmeProperties);
+    chkStatus = new QCheckBox(QStringLiteral("Acti&ve"), fmeProperties);
     chkStatus->setObjectName(QStringLiteral("chkStatus"));
     auto* properties = new QGridLayout(fmeProperties);
     properties->addWidget(codeLabel, 0, 0);

@@ -15,7 +15,7 @@ QPointer<frm_QPLV_sel> theChooser;
 frm_QPLV_sel::frm_QPLV_sel(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_QPLV_sel"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Ultrasound Form"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     const char* captions[] = {"GYNE/GYNE PELVIC", "OB TRANSV(1ST TRIMESTER)", "PELVIC(2ND, 3RD TRIMESTER)"};

@@ -151,7 +151,7 @@ void frmStatusPatientList_New::buildLayout()
     txtSearchRadID2 = ui::make<QLineEdit>(this, "txtSearchRadID2");
     cmdSearchDoctor3 = lookupButton("cmdSearchDoctor3");
     txtSearchRadiologistName2 = nameBox("txtSearchRadiologistName2");
-    label(9, QStringLiteral("&Co-Radiologist:"))->setBuddy(txtSearchRadID2);
+    label(9, QStringLiteral("C&o-Radiologist:"))->setBuddy(txtSearchRadID2);
     fields->addWidget(Label4[9], 2, 0);
     fields->addWidget(txtSearchRadID2, 2, 1);
     fields->addWidget(cmdSearchDoctor3, 2, 2);
@@ -218,7 +218,7 @@ void frmStatusPatientList_New::buildLayout()
 
     Frame1 = ui::make<QGroupBox>(this, "Frame1");
     auto* statuses = new QGridLayout(Frame1);
-    chkAllExams = ui::make<QCheckBox>(Frame1, "chkAllExams", QStringLiteral("All &Exam Status"));
+    chkAllExams = ui::make<QCheckBox>(Frame1, "chkAllExams", QStringLiteral("All E&xam Status"));
     chkAllExams->setChecked(true);
     statuses->addWidget(chkAllExams, 0, 0, 1, 4);
     const struct {

@@ -114,7 +114,7 @@ TEST_F(Admin, TheCodeSearchFindsADoctorByCodeOrThroughThePickList)
     });
     ui_->clear();
     EXPECT_FALSE(search.SearchListing("ZZZ", 1));
-    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
     EXPECT_FALSE(search.SearchListing("G", 1));
     EXPECT_EQ(search.DoctorRecord.ResultCode, "DR006");
 
@@ -214,7 +214,7 @@ TEST_F(Admin, TheEditorLoadsAndSavesTheNuclearSectionsRow)
         return result(form);
     });
     ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
-        EXPECT_EQ(form->windowTitle(), "");
+        EXPECT_EQ(form->windowTitle(), "Default Radiologist ( NUCLEAR SECTION )");
         EXPECT_EQ(child<QLabel>(form, "Label6")->text(), "Default Radiologist ( NUCLEAR SECTION )");
         EXPECT_EQ(child<QPushButton>(form, "cmdOk")->text(), "&Save");
         EXPECT_EQ(boxes(form), (QStringList{"DR002", "CRUZ", "JOSE", "LIM"}));
@@ -305,7 +305,7 @@ TEST_F(Admin, ADoctorSearchThatFindsNothingLeavesTheBoxesAsTheyStand)
         auto* lastName = child<QLineEdit>(form, "txtSname");
         typeInto(lastName, "zzz");
         leave(lastName);
-        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
         EXPECT_EQ(boxes(form), (QStringList{"DR002", "ZZZ", "JOSE", "LIM"}));
         // An empty box searches nothing.
         lastName->clear();

@@ -163,7 +163,7 @@ TEST_F(Lookups, TheProtocolOfEveryLookUp)
         });
         EXPECT_FALSE(c.lookUp(c.several));
         EXPECT_FALSE(c.lookUp("ZZZ"));
-        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
         EXPECT_EQ(c.code(), c.firstListed);
     }
 }
@@ -176,7 +176,7 @@ TEST_F(Lookups, NoMatchWarnsAndKeepsTheLastDoctor)
     for (const QString& text : {QStringLiteral("DR003"), QStringLiteral("ZZZ")}) {
         ui_->clear();
         EXPECT_FALSE(radiologist.Validate(text));
-        ASSERT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+        ASSERT_EQ(ui_->messages(), QStringList{"Item does not exist."});
         EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
         EXPECT_EQ(pickerShowings(), 0);
         EXPECT_EQ(radiologist.DoctorID(), "DR001");
@@ -297,7 +297,7 @@ TEST_F(Lookups, AnApostropheIsSearchedAsTyped)
     // Text that would end a quoted SQL string is only ever a value.
     spy.calls.clear();
     EXPECT_FALSE(radiologist.Validate("X'; DELETE FROM BUILD_FILE..tbCoDoctor; --"));
-    EXPECT_EQ(ui_->messages().last(), "Item does not exists.");
+    EXPECT_EQ(ui_->messages().last(), "Item does not exist.");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor").toInt(), 8);
     EXPECT_EQ(radiologist.DoctorID(), "DR011");
 }
@@ -480,7 +480,7 @@ TEST_F(Lookups, RevenueCodesOfTheSectionOrOfAllSections)
 
     // A code of another section is not one of this section's.
     EXPECT_FALSE(code.Validate("CTC"));
-    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exists."});
+    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
     EXPECT_EQ(code.RevenueID(), "XRS");
 
     // Unified sections: every statement, the list and the re-query included.

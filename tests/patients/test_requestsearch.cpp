@@ -148,7 +148,7 @@ TEST_F(RequestSearch, TickRulesAndRefusals)
     EXPECT_FALSE(patients::toggleRow(rows, 0));
     EXPECT_FALSE(patients::toggleRow(rows, 1));
     // Another slip while this one's rows are ticked.
-    EXPECT_EQ(patients::toggleRow(rows, 2).value_or(""), "Cannot Process Exams with different Chargeslip Number.");
+    EXPECT_EQ(patients::toggleRow(rows, 2).value_or(""), "Cannot process exams with different charge slip numbers.");
     EXPECT_FALSE(rows[2].ticked);
     EXPECT_EQ(patients::selectRows(rows, 1, true).resultCode, "1001|1002");
     EXPECT_EQ(patients::selectRows(rows, 1, true).refusal, "");
@@ -198,7 +198,7 @@ TEST_F(RequestSearch, CancellationModeListsOpenRequestsAndRefusesCashSlips)
     // Verified requests are not offered for cancellation.
     EXPECT_FALSE(listed.join(",").contains("1002"));
     EXPECT_EQ(messages, (QStringList{"You are not allowed to cancel cash transactions.",
-                                     "Cannot Process Exams with different Chargeslip Number.",
+                                     "Cannot process exams with different charge slip numbers.",
                                      "You are not allowed to cancel cash transactions."}));
 
     // Through the main window's screen: nothing chosen hands nothing back.

@@ -99,7 +99,7 @@ TEST_F(Runner, AMissingFileIsReportedWithTheMessageCallersShow)
     EXPECT_FALSE(ModFunc::gReport);
     const auto m = ui_->lastMessage();
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->text, "The file " + path + " does not exists. Please inform Technical Support.");
+    EXPECT_EQ(m->text, "The file " + path + " does not exist. Please inform Technical Support.");
     EXPECT_EQ(m->icon, ui::Icon::Critical);
     EXPECT_EQ(m->title, QString("%1 %2.%3").arg(ui::appTitle()).arg(TALVIR_VERSION_MAJOR).arg(TALVIR_VERSION_MINOR));
 

@@ -125,7 +125,7 @@ TEST_F(Viewer, TheMorePanelsExportButtonsWriteASpreadsheetAndRichText)
     ui_->answerFile(xlsx);
     QTest::mouseClick(control("imgExcel"), Qt::LeftButton);
     EXPECT_EQ(ui_->calls().back().kind, "saveFile");
-    EXPECT_EQ(ui_->calls().back().text, "Microsof Excel (*.xlsx)");
+    EXPECT_EQ(ui_->calls().back().text, "Microsoft Excel (*.xlsx)");
     const QByteArray strings = zipEntry(xlsx + ".xlsx", "xl/sharedStrings.xml");
     const QByteArray sheet = zipEntry(xlsx + ".xlsx", "xl/worksheets/sheet1.xml");
     for (const char* s : {"TALVIR GENERAL HOSPITAL", "CHARGE SLIP", "SANTOS, JUAN PEREZ", "LUMBOSACRAL APL", "TOTAL"})

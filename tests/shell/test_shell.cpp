@@ -4,6 +4,7 @@
 #include "common/sections.h"
 #include "platform/base/clock.h"
 #include "platform/db/procedures.h"
+#include "platform/reports/frmreport.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/screens.h"
 #include "server/schema.h"
@@ -24,6 +25,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -927,8 +934,8 @@ TEST_F(Shell, TheSlipNumberDialogRefusesABlankOrUsedNumberAndKeepsASavedOne)
         return result = static_cast<QDialog*>(form)->result();
     });
     ui::openScreen(QStringLiteral("frmChargeSlip"));
-    EXPECT_EQ(ui_->messages(), (QStringList{"Cannot save a blank chargelip number.", "Chargeslip number already used.",
-                                            "New chargeslip number is saved."}));
+    EXPECT_EQ(ui_->messages(), (QStringList{"Cannot save a blank chargelip number.", "Charge slip number already used.",
+                                            "New charge slip number is saved."}));
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(s.gChargeSlipNum, "701");
     EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1002"), "C701X");
@@ -958,7 +965,7 @@ TEST_F(Shell, WithApproversOnTheClerksSlipNumberIsFoundAtTheNextCharge)
     });
     ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
     click(button("cmdCharge"));
-    EXPECT_EQ(ui_->messages().last(), "New chargeslip number is saved.");
+    EXPECT_EQ(ui_->messages().last(), "New charge slip number is saved.");
     const auto row = db().query("SELECT EmpId, ApprovedBy FROM RADIOLOGY..tbXRChargeSlip WHERE ChargeSlipNum = '702'");
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0].text("EmpId"), "E1002");
@@ -1186,6 +1193,111 @@ TEST_F(Shell, Screenshots)
         return 0;
     });
     ui::openScreen(QStringLiteral("frmChargeSlip"));
+}
+
+} // namespace
+
+namespace {
+
+// The access keys that two controls shown together in one window share,
+// with the controls ("&Save" and "&Search" both give Alt+S).
+QStringList accessKeyClashesNow(QWidget* window)
+{
+    QMap<QString, QStringList> byKey;
+    const auto add = [&](const QString& text, QObject* who) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            byKey[key.toString()] << (who->objectName().isEmpty() ? QString(text).remove(u'&') : who->objectName());
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisibleTo(window))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text(), b);
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            add(l->text(), l);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(g->title(), g);
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                add(t->tabText(i), t);
+        else if (auto* m = qobject_cast<QMenuBar*>(w))
+            for (QAction* a : m->actions())
+                if (a->isVisible())
+                    add(a->text(), a->menu() ? static_cast<QObject*>(a->menu()) : a);
+    }
+    QStringList clashes;
+    for (auto it = byKey.begin(); it != byKey.end(); ++it)
+        if (it.value().size() > 1)
+            clashes << it.key() + ": " + it.value().join(", ");
+    return clashes;
+}
+
+// What is wrong with a window: no title, or an access key held twice among
+// the controls shown together (each page of its tab controls in turn).
+QStringList windowFaults(QWidget* window)
+{
+    QStringList faults;
+    if (window->windowTitle().trimmed().isEmpty())
+        faults << "no title";
+    QSet<QString> clashes;
+    for (const QString& c : accessKeyClashesNow(window))
+        clashes.insert(c);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (tabs->window() != window)
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            for (const QString& c : accessKeyClashesNow(window))
+                clashes.insert(c);
+        }
+        tabs->setCurrentIndex(was);
+    }
+    for (const QString& c : clashes)
+        faults << "access key " + c;
+    return faults;
+}
+
+// Every window the program opens has a title and gives each access key to one
+// control: the main window, the report window and every screen opened by
+// name, with whatever they open modally on the way.
+TEST_F(Shell, EveryWindowHasATitleAndNoAccessKeyTwice)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    const QString request =
+        db().scalar("SELECT MIN(RequestNum) FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR'").toString();
+    QMap<QString, QStringList> faults;
+    const auto inspect = [&](QWidget* w) {
+        const QStringList found = windowFaults(w);
+        if (!found.isEmpty())
+            faults[w->objectName()] = found;
+    };
+    inspect(main.get());
+    reports::frmReport report;
+    inspect(&report);
+    ui_->watchModals(inspect);
+    QStringList screens = ui::registeredScreens();
+    screens << "frmAssess"; // a screen not built yet opens its placeholder
+    for (const QString& name : screens) {
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            before.insert(w);
+        ui::ScreenCall call;
+        call.owner = main.get();
+        if (name == "frmResultEntry" || name == "frmBorrow" || name == "frmFilms" || name == "frmFilmsReleased")
+            call.handOver = {{"RequestNum", request}};
+        ui::openScreen(name, call);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible() && w->objectName().startsWith("frm")) {
+                inspect(w);
+                w->close();
+            }
+    }
+    ui_->watchModals({});
+    for (auto it = faults.begin(); it != faults.end(); ++it)
+        ADD_FAILURE() << it.key().toStdString() << ": " << it.value().join("; ").toStdString();
 }
 
 } // namespace

@@ -210,7 +210,7 @@ void frmReport::imgPrint_Click()
 void frmReport::imgExcel_Click()
 {
     // The workbook written is an .xlsx one; the filter offers that extension.
-    exportTo(QStringLiteral("Microsof Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"), ExportFormat::Excel);
+    exportTo(QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"), ExportFormat::Excel);
 }
 
 void frmReport::imgRTF_Click()

@@ -57,7 +57,7 @@ bool fileExists(const QString& path)
 
 QString missingFileMessage(const QString& path)
 {
-    return QStringLiteral("The file ") + path + QStringLiteral(" does not exists. Please inform Technical Support.");
+    return QStringLiteral("The file ") + path + QStringLiteral(" does not exist. Please inform Technical Support.");
 }
 
 QString missingFileTitle()

@@ -18,7 +18,7 @@ bool fileExists(const QString& path);
 // Returns an empty text when no such file exists.
 QString resolveReportPath(const QString& path);
 
-// "The file <path> does not exists. Please inform Technical Support."
+// "The file <path> does not exist. Please inform Technical Support."
 QString missingFileMessage(const QString& path);
 // The application's title, a blank and the version "major.minor".
 QString missingFileTitle();

@@ -129,6 +129,8 @@ int ScriptedUi::showModal(QWidget* form)
 {
     calls_.push_back(
         {QStringLiteral("modal"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt, {}});
+    if (watcher_)
+        watcher_(form);
     auto it = handlers_.find(form->objectName());
     if (it == handlers_.end())
         return 0;

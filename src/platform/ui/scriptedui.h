@@ -34,6 +34,9 @@ class ScriptedUi final : public UiService {
     // What happens when a form of this object name is shown modally: the
     // handler may fill and click its controls, and returns the dialog result.
     void onModal(const QString& objectName, FormHandler handler) { handlers_[objectName] = std::move(handler); }
+    // Sees every form shown modally, before its own handler (a check that
+    // walks the program's windows).
+    void watchModals(std::function<void(QWidget*)> watcher) { watcher_ = std::move(watcher); }
 
     const std::vector<Call>& calls() const { return calls_; }
     QStringList messages() const; // texts of the message boxes and errors, in order
@@ -63,6 +66,7 @@ class ScriptedUi final : public UiService {
     std::deque<QString> files_;
     std::deque<bool> prints_;
     QMap<QString, FormHandler> handlers_;
+    std::function<void(QWidget*)> watcher_;
 };
 
 } // namespace talvir::ui
