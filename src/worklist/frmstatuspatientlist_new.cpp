@@ -867,7 +867,9 @@ void frmStatusPatientList_New::cmdCancel_Click()
 void frmStatusPatientList_New::closeEvent(QCloseEvent* event)
 {
     ModFunc::SaveWindowPlacementRis(this, QStringLiteral("frmMonitoringSettings"));
-    QDialog::closeEvent(event);
+    // QDialog's own close would call reject(), which closes again and, the
+    // window being still shown, refuses the close: Escape and Close did nothing.
+    QWidget::closeEvent(event);
 }
 
 void frmStatusPatientList_New::resizeEvent(QResizeEvent* event)

@@ -134,6 +134,21 @@ TEST_F(FrmWorklist, OpensFromResultsSearchesYesterdayAndTodayAndComesForwardOnce
     EXPECT_EQ(listed(w), QStringList({"1"}));
 }
 
+// Escape closes the worklist from the list and from a search box, as its
+// "Close [esc]" button says.
+TEST_F(FrmWorklist, EscapeClosesTheWorklist)
+{
+    for (const char* from : {"grdRequest", "txtSearch"}) {
+        frmStatusPatientList_New* w = open();
+        ASSERT_TRUE(w);
+        w->show();
+        QApplication::setActiveWindow(w);
+        child<QWidget>(w, from)->setFocus();
+        pressKey(child<QWidget>(w, from), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << from;
+    }
+}
+
 TEST_F(FrmWorklist, AllSectionsModeSearchesTheTickedSections)
 {
     db().exec(
