@@ -18,6 +18,7 @@
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
 #include "requests/outpatient.h"
+#include "requests/reasonpanel.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QCheckBox>
@@ -47,12 +48,6 @@ int px(int twips)
 {
     return twips / 15;
 }
-
-constexpr const char* kReasonMessage = "No chief complaint or purpose of request is indicated.  Interpretations can be "
-                                       "entered only after this information is provided in the request.";
-constexpr const char* kSurgicalMessage =
-    "No surgical history of the patient is indicated.  Interpretations can be entered only after this information "
-    "is provided in the request. If no surgical history, type-in NONE.";
 
 QLineEdit* box(QWidget* parent, const char* name, bool readOnly = true, int maxLength = 0)
 {
@@ -163,7 +158,6 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmInPatient::cmdSave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmInPatient::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmInPatient::cmdClose_Click);
-    connect(cmdOk, &QPushButton::clicked, this, &frmInPatient::cmdOk_Click);
     connect(cmdDoctor, &QPushButton::clicked, this, &frmInPatient::cmdDoctor_Click);
     connect(cmdFileNum, &QPushButton::clicked, this, &frmInPatient::cmdFileNum_Click);
     connect(CmdNewFileNo, &QPushButton::clicked, this, &frmInPatient::CmdNewFileNo_Click);
@@ -195,6 +189,8 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
     ui::setTabOrder({txtSname,       txtDoctorID, cmdDoctor,   txtDoctor,  txtFileNumber, cmdFileNum,  CmdNewFileNo,
                      cmdSaveFileNum, txtReason,   txtSurgical, txtRemarks, chkStat,       chkPortable, chkERPatient,
                      chkHoliday,     grdTable,    cmdSave,     cmdPrint,   cmdClose,      cmdSupplies});
+    reasonPanel_.attach({this, fraMsg, lblWarningMsg, cmdOk, Frame5, Frame2, txtReason, txtSurgical},
+                        ReasonPanel::BothMissing::AskReason);
     // Whole on a 1366x768 screen, below the desktop's panel and the title bar.
     resize(1180, 690);
 }
@@ -956,7 +952,7 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == txtReason && isEnter(key)) {
             if (txtReason->toPlainText().isEmpty())
-                txtReason_LostFocus();
+                reasonPanel_.reasonLeft();
             else
                 txtSurgical->setFocus();
             return true;
@@ -973,9 +969,9 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusOut && !closing_) {
         if (watched == txtReason)
-            txtReason_LostFocus();
+            reasonPanel_.reasonLeft();
         else if (watched == txtSurgical)
-            txtSurgical_LostFocus();
+            reasonPanel_.surgicalLeft();
         else if (watched == txtSname && txtFname->text().isEmpty() && !txtSname->text().trimmed().isEmpty())
             txtSname_Validate();
         else if (watched == txtFileNumber)
@@ -1421,49 +1417,6 @@ void frmInPatient::grdTable_DblClick(int line)
 
 // --- Closing ------------------------------------------------------------------
 
-void frmInPatient::showMessagePanel(const QString& text)
-{
-    lblWarningMsg->setText(text);
-    // OK gives the panels back as they were (a ward's lines may be locked).
-    if (!fraMsg->isVisible())
-        panelsEnabled_ = {Frame5->isEnabled(), Frame2->isEnabled()};
-    Frame5->setEnabled(false);
-    Frame2->setEnabled(false);
-    fraMsg->show();
-    fraMsg->raise();
-    cmdOk->setFocus();
-}
-
-void frmInPatient::cmdOk_Click()
-{
-    fraMsg->hide();
-    Frame5->setEnabled(panelsEnabled_.first);
-    Frame2->setEnabled(panelsEnabled_.second);
-    if (session().gImagingReason) {
-        if (lblWarningMsg->text() == QLatin1String(kSurgicalMessage))
-            txtSurgical->setFocus();
-        else
-            txtReason->setFocus();
-    }
-}
-
-void frmInPatient::txtReason_LostFocus()
-{
-    if (session().gImagingReason && txtReason->toPlainText().isEmpty() && !fraMsg->isVisible() && isVisible())
-        showMessagePanel(QLatin1String(kReasonMessage));
-}
-
-void frmInPatient::txtSurgical_LostFocus()
-{
-    if (!session().gImagingReason || fraMsg->isVisible() || !isVisible())
-        return;
-    // When both are missing the reason is asked for first.
-    if (txtReason->toPlainText().isEmpty())
-        showMessagePanel(QLatin1String(kReasonMessage));
-    else if (txtSurgical->toPlainText().isEmpty())
-        showMessagePanel(QLatin1String(kSurgicalMessage));
-}
-
 void frmInPatient::cmdClose_Click()
 {
     if (!txtSname->text().isEmpty() && ui::MsgBox(QStringLiteral("Request not saved. Exit anyway?"), ui::Buttons::YesNo,
@@ -1576,7 +1529,7 @@ bool frmInPatient::saveAllowed(bool printing)
         GetDiagnosis();
         // The panel holds the form until its OK; nothing else is locked.
         if (txtReason->toPlainText().trimmed().isEmpty() && (printing || wardReason_.trimmed().isEmpty())) {
-            showMessagePanel(QLatin1String(kReasonMessage));
+            reasonPanel_.show(QLatin1String(kReasonMessage));
             if (printing)
                 txtReason->setFocus();
             return false;

@@ -4,6 +4,7 @@
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientsave.h"
 #include "requests/markup.h"
+#include "requests/reasonpanel.h"
 #include <QDialog>
 #include <array>
 #include <utility>
@@ -126,10 +127,6 @@ class frmInPatient : public QDialog {
     void CmdNewFileNo_Click();
     void cmdSaveFileNum_Click();
     void cmdClose_Click();
-    void cmdOk_Click();
-    void showMessagePanel(const QString& text);
-    void txtReason_LostFocus();
-    void txtSurgical_LostFocus();
     void GetDiagnosis();
 
     bool saveAllowed(bool printing);
@@ -143,12 +140,12 @@ class frmInPatient : public QDialog {
     bool NursingRequest_ = false, SchedRequest_ = false;
     bool openQuantity_ = false; // the exam priced last lets its quantity be changed
     bool fileNumberIsNew_ = false; // the file number box holds the series' proposal
-    std::pair<bool, bool> panelsEnabled_{true, true}; // the clinical and exam panels before the message panel
     bool loaded_ = false, activated_ = false, beyondRegHrs_ = false, busy_ = false, closing_ = false;
     QString wardRequestNum_;
     QString accountText_;
     QString wardReason_;
     pricing::MarkupSettings markupSettings_;
+    requests::ReasonPanel reasonPanel_;
     QString cellBefore_; // what the cell in the editor held when it opened
     requests::InPatientColumnRules rules_;
     requests::InPatientGridModel* grid_ = nullptr;

@@ -18,6 +18,7 @@
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
 #include "requests/outpatient.h"
+#include "requests/reasonpanel.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QCheckBox>
@@ -124,12 +125,6 @@ QString amountText(const QString& text)
 {
     return pricing::amountText(pricing::valueOfText(text));
 }
-
-constexpr const char* kReasonMessage = "No chief complaint or purpose of request is indicated.  Interpretations can be "
-                                       "entered only after this information is provided in the request.";
-constexpr const char* kSurgicalMessage =
-    "No surgical history of the patient is indicated.  Interpretations can be entered only after this information "
-    "is provided in the request. If no surgical history, type-in NONE.";
 
 // Each word capitalised, the rest in lower case.
 QString properCase(const QString& text)
@@ -312,7 +307,6 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     connect(cmdPrint, &QPushButton::clicked, this, &frmOutPatient::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmOutPatient::cmdClose_Click);
     connect(cmdCDF, &QPushButton::clicked, this, &frmOutPatient::cmdCDF_Click);
-    connect(cmdOk, &QPushButton::clicked, this, &frmOutPatient::cmdOk_Click);
     connect(cmdAccount, &QPushButton::clicked, this, &frmOutPatient::cmdAccount_Click);
     connect(cmdDoctor, &QPushButton::clicked, this, &frmOutPatient::cmdDoctor_Click);
     connect(cmdFileNum, &QPushButton::clicked, this, &frmOutPatient::cmdFileNum_Click);
@@ -340,6 +334,8 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     ui::setTabOrder({txtDoctorID, cmdDoctor, txtFileNumber, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, txtORNo,
                      txtReason, txtSurgical, txtDiagnosis, txtRemarks, grdTable, chkStat, chkERPatient, chkHoliday,
                      chkPortable, cmdSave, cmdPrint, cmdClose});
+    reasonPanel_.attach({this, fraMsg, lblWarningMsg, cmdOk, Frame5, Frame2, txtReason, txtSurgical},
+                        ReasonPanel::BothMissing::AskSurgical);
     // Whole on a 1366x768 screen, below the desktop's panel and the title bar.
     resize(1180, 690);
 }
@@ -885,9 +881,9 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
         if (watched == txtFileNumber)
             txtFileNumber_Validate();
         else if (watched == txtReason)
-            txtReason_LostFocus();
+            reasonPanel_.reasonLeft();
         else if (watched == txtSurgical)
-            txtSurgical_LostFocus();
+            reasonPanel_.surgicalLeft();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -1414,45 +1410,6 @@ void frmOutPatient::cmdCDF_Click()
     ui::openScreen(QStringLiteral("frmPDAF"), call);
 }
 
-void frmOutPatient::showMessagePanel(const QString& text)
-{
-    lblWarningMsg->setText(text);
-    Frame5->setEnabled(false);
-    Frame2->setEnabled(false);
-    fraMsg->show();
-    fraMsg->raise();
-    cmdOk->setFocus();
-}
-
-void frmOutPatient::cmdOk_Click()
-{
-    fraMsg->hide();
-    Frame5->setEnabled(true);
-    Frame2->setEnabled(true);
-    if (session().gImagingReason) {
-        if (lblWarningMsg->text() == QLatin1String(kSurgicalMessage))
-            txtSurgical->setFocus();
-        else
-            txtReason->setFocus();
-    }
-}
-
-void frmOutPatient::txtReason_LostFocus()
-{
-    if (session().gImagingReason && txtReason->text().isEmpty() && !fraMsg->isVisible() && isVisible())
-        showMessagePanel(QLatin1String(kReasonMessage));
-}
-
-void frmOutPatient::txtSurgical_LostFocus()
-{
-    if (!session().gImagingReason || fraMsg->isVisible() || !isVisible())
-        return;
-    if (txtSurgical->text().isEmpty())
-        showMessagePanel(QLatin1String(kSurgicalMessage));
-    else if (txtReason->text().isEmpty())
-        showMessagePanel(QLatin1String(kReasonMessage));
-}
-
 QString frmOutPatient::fileNumberKey() const
 {
     // A mammography exam's folder is numbered under the mammography key.
@@ -1605,7 +1562,7 @@ bool frmOutPatient::preSaveChecks()
     if (s.gImagingReason && txtOPDNo->text() != u"CASH") {
         keepBriefHistory(txtOPDNo->text(), txtReason->text(), txtSurgical->text());
         if (txtReason->text().trimmed().isEmpty()) {
-            showMessagePanel(QLatin1String(kReasonMessage));
+            reasonPanel_.show(QLatin1String(kReasonMessage));
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "requests/entrysave.h"
 #include "requests/markup.h"
+#include "requests/reasonpanel.h"
 #include "requests/outpatientsave.h"
 #include <QDialog>
 #include <array>
@@ -126,10 +127,6 @@ class frmOutPatient : public QDialog {
     void txtDoctorID_Enter();
     void cmdClose_Click();
     void cmdCDF_Click();
-    void cmdOk_Click();
-    void showMessagePanel(const QString& text);
-    void txtReason_LostFocus();
-    void txtSurgical_LostFocus();
 
     void cmdFileNum_Click();
     void txtFileNumber_Validate();
@@ -155,6 +152,7 @@ class frmOutPatient : public QDialog {
     QString wardRequestNum_;
     QString discountType_;
     pricing::MarkupSettings markupSettings_;
+    requests::ReasonPanel reasonPanel_;
     QString cellBefore_; // what the cell in the entry box held when it opened
     std::unique_ptr<requests::clsComputeDiscount> discount_;
     std::array<bool, 43> locked_{};

@@ -1,6 +1,12 @@
 #include "entryforms_fixture.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/entrysave.h"
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <stdexcept>
 
 using namespace talvir;
@@ -114,6 +120,61 @@ TEST_F(EntryKit, AFailedWriteIsShownAndCountsAsNothingWritten)
     EXPECT_FALSE(writeEntry([] { throw std::runtime_error("deadlock"); }));
     ASSERT_EQ(ui_->errors().size(), 1u);
     EXPECT_TRUE(ui_->errors().front().text.contains("The request was not saved; nothing of it was written."));
+}
+
+// Leaving a box as the focus moves on.
+void leave(QWidget* box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+}
+
+TEST_F(EntryKit, TheReasonPanelAsksForWhatIsMissingAsEachFormDoes)
+{
+    const QString reason = QLatin1String(kReasonMessage), surgical = QLatin1String(kSurgicalMessage);
+    auto in = santosForm();
+    in->show();
+    auto out = charge();
+    out->show();
+    session().gImagingReason = true;
+
+    // In-patient entry asks for the reason first; OK gives back the panels as
+    // they were (a ward's locked lines stay locked) and the reason box the focus.
+    in->txtReason->clear();
+    in->txtSurgical->clear();
+    in->Frame2->setEnabled(false);
+    leave(in->txtSurgical);
+    ASSERT_TRUE(in->fraMsg->isVisible());
+    EXPECT_EQ(in->lblWarningMsg->text(), reason);
+    EXPECT_FALSE(in->Frame5->isEnabled());
+    click(in->cmdOk);
+    EXPECT_FALSE(in->fraMsg->isVisible());
+    EXPECT_TRUE(in->Frame5->isEnabled());
+    EXPECT_FALSE(in->Frame2->isEnabled());
+    EXPECT_EQ(in->focusWidget(), in->txtReason);
+
+    // Out-patient entry leaves the surgical history's message showing.
+    out->txtReason->clear();
+    out->txtSurgical->clear();
+    leave(out->txtSurgical);
+    ASSERT_TRUE(out->fraMsg->isVisible());
+    EXPECT_EQ(out->lblWarningMsg->text(), surgical);
+    EXPECT_FALSE(out->Frame2->isEnabled());
+    click(out->cmdOk);
+    EXPECT_TRUE(out->Frame2->isEnabled());
+    EXPECT_EQ(out->focusWidget(), out->txtSurgical);
+    // With the history given, the reason is asked for.
+    out->txtSurgical->setText("NONE");
+    leave(out->txtSurgical);
+    EXPECT_EQ(out->lblWarningMsg->text(), reason);
+    click(out->cmdOk);
+    EXPECT_EQ(out->focusWidget(), out->txtReason);
+    // Nothing is asked while the section does not ask for the reason.
+    session().gImagingReason = false;
+    leave(out->txtReason);
+    EXPECT_FALSE(out->fraMsg->isVisible());
+    in->hide();
+    out->hide();
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#include "requests/reasonpanel.h"
+#include "common/session.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace talvir::requests {
+
+const char* const kReasonMessage = "No chief complaint or purpose of request is indicated.  Interpretations can be "
+                                   "entered only after this information is provided in the request.";
+const char* const kSurgicalMessage =
+    "No surgical history of the patient is indicated.  Interpretations can be entered only after this information "
+    "is provided in the request. If no surgical history, type-in NONE.";
+
+QString boxText(const QWidget* box)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(box))
+        return text->toPlainText();
+    return QString();
+}
+
+void ReasonPanel::attach(const Controls& controls, BothMissing bothMissing)
+{
+    c_ = controls;
+    bothMissing_ = bothMissing;
+    QObject::connect(c_.ok, &QPushButton::clicked, c_.form, [this] { ok(); });
+}
+
+void ReasonPanel::show(const QString& text)
+{
+    c_.message->setText(text);
+    // OK gives the panels back as they were (a ward's lines may be locked).
+    if (!c_.panel->isVisible())
+        enabled_ = {c_.clinical->isEnabled(), c_.exams->isEnabled()};
+    c_.clinical->setEnabled(false);
+    c_.exams->setEnabled(false);
+    c_.panel->show();
+    c_.panel->raise();
+    c_.ok->setFocus();
+}
+
+void ReasonPanel::ok()
+{
+    c_.panel->hide();
+    c_.clinical->setEnabled(enabled_.first);
+    c_.exams->setEnabled(enabled_.second);
+    if (session().gImagingReason) {
+        if (c_.message->text() == QLatin1String(kSurgicalMessage))
+            c_.surgical->setFocus();
+        else
+            c_.reason->setFocus();
+    }
+}
+
+bool ReasonPanel::asks() const
+{
+    return session().gImagingReason && !c_.panel->isVisible() && c_.form->isVisible();
+}
+
+void ReasonPanel::reasonLeft()
+{
+    if (asks() && boxText(c_.reason).isEmpty())
+        show(QLatin1String(kReasonMessage));
+}
+
+void ReasonPanel::surgicalLeft()
+{
+    if (!asks())
+        return;
+    const bool noReason = boxText(c_.reason).isEmpty(), noSurgical = boxText(c_.surgical).isEmpty();
+    if (noReason && (!noSurgical || bothMissing_ == BothMissing::AskReason))
+        show(QLatin1String(kReasonMessage));
+    else if (noSurgical)
+        show(QLatin1String(kSurgicalMessage));
+}
+
+} // namespace talvir::requests

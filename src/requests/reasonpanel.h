@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <utility>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The clinical-reason panel of the request-entry kit: where the section asks
+// for the imaging reason, leaving the reason or the surgical-history box
+// empty shows the panel over the form with what is missing; the clinical and
+// exam panels wait until its OK, which gives them back as they were and puts
+// the focus into the box the message names. It refuses nothing; the save
+// checks the reason again.
+namespace talvir::requests {
+
+extern const char* const kReasonMessage;
+extern const char* const kSurgicalMessage;
+
+class ReasonPanel {
+  public:
+    // Which message leaving the surgical-history box shows when both boxes
+    // are empty: in-patient entry asks for the reason first, out-patient
+    // entry leaves the surgical history's message showing.
+    enum class BothMissing { AskReason, AskSurgical };
+
+    struct Controls {
+        QWidget* form = nullptr;
+        QWidget* panel = nullptr; // fraMsg
+        QLabel* message = nullptr;
+        QPushButton* ok = nullptr;
+        QWidget* clinical = nullptr; // held while the panel shows
+        QWidget* exams = nullptr;
+        QWidget* reason = nullptr; // a line or a text box
+        QWidget* surgical = nullptr;
+    };
+
+    void attach(const Controls& controls, BothMissing bothMissing);
+
+    void show(const QString& text);
+    void ok();
+    void reasonLeft();
+    void surgicalLeft();
+
+  private:
+    bool asks() const;
+
+    Controls c_;
+    BothMissing bothMissing_ = BothMissing::AskReason;
+    std::pair<bool, bool> enabled_{true, true}; // the clinical and exam panels before the panel showed
+};
+
+// The text of a line or text box.
+QString boxText(const QWidget* box);
+
+} // namespace talvir::requests
