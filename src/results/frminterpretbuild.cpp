@@ -573,10 +573,9 @@ bool frmInterpretBuild::eventFilter(QObject* watched, QEvent* event)
     if (results::searchListKey(
             watched, key, txtSearch, grdTable, [this] { cmdEdit_Click(); }, true))
         return true;
-    if (watched == grdExams && isEnter(key)) {
-        grdExams_DblClick();
+    // The exams' list answers its search box's Down as the interpretations' does.
+    if (results::searchListKey(watched, key, txtExamCriteria, grdExams, [this] { grdExams_DblClick(); }))
         return true;
-    }
     if (!isEnter(key))
         return QDialog::eventFilter(watched, event);
     if (watched == txtSectionID) {

@@ -202,6 +202,14 @@ TEST_F(Interpretations, ExamLinksAreWrittenOnceAndFilterTheList)
         tabs->setCurrentIndex(2);
         auto* exams = child<QTableWidget>(form, "grdExams");
         EXPECT_EQ(column(exams, 0), (QStringList{"XR005", "XR001", "XR002", "XR004", "XR003"}));
+        // Down from the search box goes into the list, Up from its first row back.
+        auto* criteria = child<QLineEdit>(form, "txtExamCriteria");
+        criteria->setFocus();
+        pressKey(criteria, Qt::Key_Down);
+        EXPECT_EQ(exams->currentRow(), 0);
+        EXPECT_EQ(form->focusWidget(), exams);
+        pressKey(exams, Qt::Key_Up);
+        EXPECT_EQ(form->focusWidget(), criteria);
         exams->setCurrentCell(2, 0);
         pressKey(exams, Qt::Key_Return);
         EXPECT_EQ(tabs->currentIndex(), 0);
