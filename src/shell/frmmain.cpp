@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // The window and its controls. Every control carries its original name; the
 // layout is our own: the section buttons on the left, the Request and
@@ -260,8 +261,12 @@ QWidget* frmMain::buildLowerBar()
         mainRow->addWidget(b);
     }
 
-    // Notice buttons: shown by the polls while something waits.
-    auto* notices = new QHBoxLayout;
+    // Notice buttons: shown by the polls while something waits. Their row
+    // keeps its room while none shows, so a notice appearing never moves the
+    // buttons above it from under the pointer.
+    auto* noticeRow = new QWidget(Frame1);
+    auto* notices = new QHBoxLayout(noticeRow);
+    notices->setContentsMargins(0, 0, 0, 0);
     cmdPendingReq = ui::make<QPushButton>(Frame1, "cmdPendingReq", "Nurse Requests");
     cmdPrepaid = ui::make<QPushButton>(Frame1, "cmdPrepaid", "Prepaid Requests");
     cmdPackage = ui::make<QPushButton>(Frame1, "cmdPackage", "Package Requests");
@@ -289,9 +294,13 @@ QWidget* frmMain::buildLowerBar()
     cmdPendingReq->setEnabled(false);
     lblRequest->setEnabled(false);
     notices->addStretch();
+    int noticeHeight = 0;
+    for (QPushButton* b : {cmdPendingReq, cmdPrepaid, cmdPackage, cmdScheduledRequests, cmdAppoint, lblRequest})
+        noticeHeight = std::max({noticeHeight, b->minimumHeight(), b->sizeHint().height()});
+    noticeRow->setMinimumHeight(noticeHeight);
 
     outer->addLayout(mainRow);
-    outer->addLayout(notices);
+    outer->addWidget(noticeRow);
     return Frame1;
 }
 

@@ -413,6 +413,29 @@ TEST_F(Shell, TheLogInTimeIsTheServers)
 
 // --- Polls and notices ----------------------------------------------------
 
+// A notice showing up or going never moves the buttons under the clerk's
+// pointer: the notice row keeps its room while empty.
+TEST_F(Shell, TheMainButtonsKeepTheirPlaceWhenANoticeAppears)
+{
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    main->resize(1024, 700);
+    main->show();
+    QApplication::processEvents();
+    const auto places = [this] {
+        QApplication::processEvents();
+        QList<QPoint> at;
+        for (const char* name : {"cmdMain_0", "cmdMain_3", "cmdExit"})
+            at << button(name)->mapTo(main.get(), QPoint());
+        return at;
+    };
+    const QList<QPoint> before = places();
+    wardRequest("XR0001", "XR");
+    main->tmrTimer_Timer();
+    ASSERT_FALSE(button("cmdPendingReq")->isHidden());
+    EXPECT_EQ(places(), before);
+}
+
 TEST_F(Shell, WardRequestsLightTheNoticeAndTheBadgesOfOpenSections)
 {
     ASSERT_TRUE(start("xray")); // X-ray only
