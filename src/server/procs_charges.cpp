@@ -414,16 +414,12 @@ Result inNurseUpdate(Database& d, const ProcArgs& a)
 {
     const QDateTime now = d.serverNow();
     const QString request = a.text(4).trimmed();
-    QString where = QStringLiteral("IDNum = ? AND ItemID = ? AND RevenueID = ? AND ProcessDate IS NULL"
-                                   " AND COALESCE(RECORDSTATUS, '') <> 'R'");
     const QVariantList key{a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed()};
-    QVariantList args = QVariantList{now} + key;
-    if (!request.isEmpty()) {
-        where += QStringLiteral(" AND RequestNum = ?");
-        args << request;
-    }
-    const int changed =
-        d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = ? WHERE ") + where, args);
+    // One statement: an empty request number marks any waiting request of the item.
+    const int changed = d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ProcessDate = ?"
+                                              " WHERE IDNum = ? AND ItemID = ? AND RevenueID = ? AND ProcessDate IS NULL"
+                                              " AND COALESCE(RECORDSTATUS, '') <> 'R' AND (? = '' OR RequestNum = ?)"),
+                               QVariantList{now} + key + QVariantList{request, request});
     if (changed > 0 || request.isEmpty())
         return {};
     const Result found = d.query(QStringLiteral("SELECT ProcessDate, RECORDSTATUS FROM STATION..tbNurseCommunicationFile"
