@@ -141,6 +141,7 @@ MarkupPolicy assessmentMarkupPolicy()
     p.exemptions = true;
     p.lineStatFlag = false;
     p.starOnPortablePrice = true;
+    p.zeroRateKindsCount = false;
     p.order = {MarkupKind::Portable, MarkupKind::BeyondHours, MarkupKind::ERPatient, MarkupKind::Holiday,
                MarkupKind::Stat};
     return p;
@@ -186,12 +187,14 @@ MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings
     for (MarkupKind k : kAllMarkupKinds) {
         const bool a = conditions.applies(k) || (k == MarkupKind::Stat && policy.lineStatFlag && line.statFlag);
         applies[size_t(k)] = a;
-        if (a && !(policy.exemptions && settings.isExempt(k)))
+        if (a && !(policy.exemptions && settings.isExempt(k)) &&
+            (policy.zeroRateKindsCount || !settings.rate(k).value.isZero()))
             ++counted;
     }
 
     // The highest mark-up limit replaces the kinds when two or more of them
-    // apply; rates play no part in the count.
+    // apply; rates play no part in the count, except in the forms where a
+    // rate of 0 switches its kind off.
     const MarkupRate& limit = settings.limit;
     if (counted >= 2 && !limit.value.isZero()) {
         out.limit = markupOf(limit, line, out.base, settings, conditions, policy);

@@ -104,6 +104,10 @@ struct MarkupPolicy {
     // replaced by it (out-patient, assessment, receivable). Without this every
     // kind that applies counts, and the limit replaces them all (in-patient).
     bool exemptions = false;
+    // A kind that applies counts towards the limit even when its rate is 0
+    // (every form but assessment). In cash assessment a kind whose rate is 0
+    // is switched off: it never counts, so it cannot bring the limit in.
+    bool zeroRateKindsCount = true;
     // With a limit, an exempt STAT is added on top only when the STAT box is
     // ticked, not for a line that is STAT by its own flag (out-patient,
     // receivable).
@@ -112,7 +116,9 @@ struct MarkupPolicy {
     // assessment, whose lines carry no flag).
     bool lineStatFlag = true;
     // "*" works on the unit price raised by the portable rate while the
-    // Portable box is ticked, for every kind and the limit (assessment).
+    // Portable box is ticked, for every kind and the limit (assessment). The
+    // assessment's line price is never the portable price itself: the portable
+    // kind is its one portable charge, whenever the box is ticked.
     bool starOnPortablePrice = false;
     // The line's Stat column shows the STAT operator and rate, or "Routine"
     // (in-patient).

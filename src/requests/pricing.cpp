@@ -137,6 +137,50 @@ PriceRule specialHmoRate()
             }};
 }
 
+// The cash assessment's rules.
+PriceRule outPatientRegularRate()
+{
+    return {QStringLiteral("out-patient rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!f.outPatient)
+                    return std::nullopt;
+                return m(r.letters[0]);
+            }};
+}
+
+std::optional<Decimal> cashBasisNumber(const PricingFacts& f)
+{
+    return Decimal::parse(f.cashBasis.trimmed());
+}
+
+PriceRule cashBasisRate()
+{
+    return {QStringLiteral("cash basis rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                const auto basis = cashBasisNumber(f);
+                if (basis == Decimal::fromInt(1))
+                    return m(r.letters[6]) * f.internationalFactor;
+                if (basis == Decimal::fromInt(2))
+                    return m(r.letters[0]) * f.internationalFactor;
+                return std::nullopt;
+            }};
+}
+
+// Any letter A to H, the HMO letter included; nothing for another.
+PriceRule roomLetterRate()
+{
+    return {QStringLiteral("room class rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                const auto rate = r.rate(f.roomClass);
+                if (!rate)
+                    return std::nullopt;
+                return m(*rate) * f.internationalFactor;
+            }};
+}
+
+PriceRule regularRateWithoutFactor()
+{
+    return {QStringLiteral("regular rate"),
+            [](const ExamRates& r, const PricingFacts&) -> std::optional<Decimal> { return m(r.letters[0]); }};
+}
+
 } // namespace
 
 std::optional<Money> ExamRates::rate(const QString& letter) const
@@ -157,6 +201,30 @@ PricePolicy outPatientPricePolicy()
 {
     return {{erRate(), hmoRateForBasisThree(), hmoRateOfBillingList(), regularRate()},
             {specialHmoRate(), emergencyRate(&PricingFacts::erOut), foundationRate(&PricingFacts::velmoraOut)}};
+}
+
+PricePolicy assessmentPricePolicy()
+{
+    return {{outPatientRegularRate(), cashBasisRate(), roomLetterRate(), regularRateWithoutFactor()},
+            {foundationRate(&PricingFacts::velmoraCash), emergencyRate(&PricingFacts::erCash)}};
+}
+
+std::optional<QString> cashBasisProblem(const PricingFacts& facts)
+{
+    if (facts.outPatient || cashBasisNumber(facts))
+        return std::nullopt;
+    return facts.cashBasis.trimmed().isEmpty()
+               ? QStringLiteral("The cash basis setting (CashBasis) of %1 is empty. Set it in the section's setup.")
+                     .arg(facts.sectionCode)
+               : QStringLiteral("The cash basis setting (CashBasis) of %1 is not a number. Set it in the section's "
+                                "setup.")
+                     .arg(facts.sectionCode);
+}
+
+Money portablePrice(Money price)
+{
+    const Decimal p = Decimal::fromMoney(price);
+    return (p + p * *Decimal::parse(QStringLiteral("0.5"))).toMoney();
 }
 
 namespace {

@@ -49,6 +49,11 @@ struct PricingFacts {
     bool companyRates = false;  // CompanyRates
     bool erOut = false;         // EROut
     bool velmoraOut = false;    // VelmoraOut
+    // ... and by the cash assessment's rules.
+    bool outPatient = false;  // the patient is an out-patient (not a walk-in or admitted patient)
+    QString cashBasis;        // the section's CashBasis setting: "1" Rate G, "2" Rate A, another the room class
+    bool velmoraCash = false; // VelmoraCash
+    bool erCash = false;      // ERCash
 };
 
 // One rule: a price when it applies, nothing when it does not. A rule that
@@ -77,6 +82,23 @@ PricePolicy inPatientPricePolicy();
 // other than 0 (CompanyRates), RateB for an ER patient (EROut) and the
 // foundation rate (VelmoraOut), which wins over every other.
 PricePolicy outPatientPricePolicy();
+// Cash assessment pricing: RateA for an out-patient whatever else holds;
+// for a walk-in or admitted patient the section's cash basis, 1 giving
+// Rate G and 2 Rate A, each times the international factor, else the rate
+// letter A to H of the room class times the factor, else RateA without it;
+// then the foundation rate (VelmoraCash) and the emergency rate RateB
+// (ERCash), which wins over the foundation rate, both without the factor
+// and for every kind of patient. The Portable box changes no price: the
+// portable charge is the section's portable mark-up alone, so that a line
+// costs the same whether the box was ticked before or after its exam was
+// picked (see portablePrice).
+PricePolicy assessmentPricePolicy();
+// Why the assessment cannot price for a walk-in or admitted patient: the
+// section's cash-basis setting holds no number. Nothing when it can.
+std::optional<QString> cashBasisProblem(const PricingFacts& facts);
+// The "Portable Price" an assessment line shows beside its price: one and a
+// half times the price. It is shown, never charged.
+Money portablePrice(Money price);
 
 // The exam's price: the policy's rules applied to the rates and facts,
 // rounded to the cent (halves away from zero). 0 when no base rule applies.
