@@ -79,6 +79,10 @@ QString properCase(const QString& text)
     return out;
 }
 
+// The clerk chose Stat for the line in its rate-type list: the line is
+// charged the STAT mark-up whatever the request's STAT box says.
+const QString kStatChosen = QStringLiteral("statChosen");
+
 bool isEnter(const QKeyEvent* k)
 {
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -90,7 +94,7 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInPatient"));
     setWindowTitle(QStringLiteral("In-Patient Request Entry"));
-    grid_ = new InPatientGridModel(this);
+    grid_ = new EntryGridModel(inPatientColumns(false), this);
     auto* layout = new QVBoxLayout(this);
     Label6 = ui::makeTitleBand(this, "Label6", QStringLiteral("In-Patient Request Entry"));
     layout->addWidget(Label6);
@@ -521,9 +525,10 @@ void frmInPatient::Form_Activate()
     const auto& s = session();
     if (NursingRequest_) {
         if (s.gAddNurseRequests) {
-            rules_.locked[ColDept] = rules_.locked[ColCode] = false;
+            grid_->setLocked(ColDept, false);
+            grid_->setLocked(ColCode, false);
             for (int c : {ColExam, ColPrice, ColQuantity, ColAmount})
-                rules_.locked[size_t(c)] = true;
+                grid_->setLocked(c, true);
             Frame2->setEnabled(true);
             grdTable->setEnabled(true);
         } else {
@@ -531,7 +536,7 @@ void frmInPatient::Form_Activate()
             grdTable->setEnabled(false);
         }
     } else {
-        rules_.locked[ColDept] = false;
+        grid_->setLocked(ColDept, false);
     }
     if (txtAdmNo->text().isEmpty())
         txtSname->setFocus();
@@ -541,10 +546,10 @@ void frmInPatient::SetGridLayout()
 {
     const auto& s = session();
     const bool filmTracking = s.gFilm && !s.gFilmStockCard;
-    rules_ = InPatientColumnRules::layout(filmTracking);
+    grid_->setColumnTable(inPatientColumns(filmTracking));
     grid_->addLine();
     for (int c = 0; c < kInPatientColumns; ++c) {
-        const int w = inPatientColumnWidth(c, filmTracking);
+        const int w = grid_->column(c).width;
         grdTable->setColumnHidden(c, w == 0);
         if (w > 0)
             grdTable->setColumnWidth(c, px(w));
@@ -817,8 +822,7 @@ void frmInPatient::grdTable_EnterCell()
         return;
     const auto& s = session();
     const int line = row_ + 1;
-    rules_.locked[ColDept] = false;
-    rules_.isCode[ColDept] = true;
+    grid_->setLocked(ColDept, false);
     grdTable->setCurrentIndex(grid_->index(row_, col_));
     const bool filmTracking = s.gFilm && !s.gFilmStockCard;
     if (filmTracking && col_ == ColEnterFilm) {
@@ -852,7 +856,7 @@ void frmInPatient::grdTable_EnterCell()
     }
     // A doctor's fee always takes its price, whatever the exam lines lock.
     const bool feePrice = col_ == ColPrice && isDoctorFeeCode(cell(line, ColDept));
-    if (rules_.locked[size_t(col_)] && !feePrice)
+    if (grid_->locked(col_) && !feePrice)
         return;
     cellBefore_ = cell(line, col_);
     txtEntry->setText(cell(line, col_));
@@ -867,9 +871,9 @@ void frmInPatient::NextCell()
 {
     const int line = row_ + 1;
     if (isDoctorFeeCode(cell(line, ColDept)))
-        rules_.locked[ColPrice] = false;
+        grid_->setLocked(ColPrice, false);
     for (int c = col_ + 1; c < kInPatientColumns; ++c)
-        if (!rules_.locked[size_t(c)] && c != ColFixed) {
+        if (!grid_->locked(c) && c != ColFixed) {
             col_ = c;
             grdTable->setCurrentIndex(grid_->index(row_, col_));
             return;
@@ -878,7 +882,7 @@ void frmInPatient::NextCell()
         grid_->addLine();
     ++row_;
     for (int c = 1; c < kInPatientColumns; ++c)
-        if (!rules_.locked[size_t(c)]) {
+        if (!grid_->locked(c)) {
             col_ = c;
             break;
         }
@@ -1009,7 +1013,7 @@ bool frmInPatient::txtEntry_KeyPress(QKeyEvent* key)
     const QString t = key->text();
     if (t.size() != 1 || t.at(0).unicode() < 32)
         return false;
-    const QChar c = rules_.filter(col_, t.at(0));
+    const QChar c = grid_->filter(col_, t.at(0));
     if (c.isNull())
         return true;
     if (c != t.at(0)) {
@@ -1032,7 +1036,7 @@ void frmInPatient::enterText(int line, int column, const QString& text)
     col_ = column;
     QString typed;
     for (QChar c : text) {
-        const QChar f = rules_.filter(column, c);
+        const QChar f = grid_->filter(column, c);
         if (!f.isNull())
             typed += f;
     }
@@ -1091,7 +1095,7 @@ void frmInPatient::commitCell()
         grid_->setCell(line, ColPrice, pricing::priceOfAmount(amount, cell(line, ColQuantity)).toString());
         ComputeRowAmount();
     }
-    if (rules_.isCode[size_t(col_)]) {
+    if (grid_->isLookUp(col_)) {
         try {
             ValidateCode(cell(line, col_), cell(line, ColDept));
         } catch (const std::exception& e) {
@@ -1123,9 +1127,9 @@ void frmInPatient::ValidateCode(const QString& code, const QString& dept)
     if (!dept.trimmed().isEmpty() && dept.trimmed() == s.gSectionRevenueId) {
         if (ValidateExams(code)) {
             const QString examCode = cell(line, ColCode);
-            rules_.locked[ColPrice] = gLoadExam().ISExamFixRate(s.gSectionRevenueId, examCode);
-            rules_.locked[ColAmount] = true;
-            rules_.locked[ColQuantity] = !openQuantity_;
+            grid_->setLocked(ColPrice, gLoadExam().ISExamFixRate(s.gSectionRevenueId, examCode));
+            grid_->setLocked(ColAmount, true);
+            grid_->setLocked(ColQuantity, !openQuantity_);
             grid_->setCell(line, ColQuantity, QStringLiteral("1"));
             ComputeRowAmount();
             grdTable_LeaveCell();
@@ -1138,15 +1142,15 @@ void frmInPatient::ValidateCode(const QString& code, const QString& dept)
             ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
             return;
         }
-        rules_.locked[ColPrice] = false;
-        rules_.locked[ColQuantity] = true;
-        rules_.locked[ColAmount] = false;
+        grid_->setLocked(ColPrice, false);
+        grid_->setLocked(ColQuantity, true);
+        grid_->setLocked(ColAmount, false);
         grdTable_LeaveCell();
         NextCell();
         grdTable_EnterCell();
     } else if (!cell(line, ColLocation).isEmpty()) {
         if (ValidateSupply(code, cell(line, ColLocation))) {
-            rules_.locked[ColQuantity] = false;
+            grid_->setLocked(ColQuantity, false);
             grdTable_LeaveCell();
             NextCell();
             grdTable_EnterCell();
@@ -1242,7 +1246,7 @@ bool frmInPatient::ValidateExams(const QString& typed)
     if (cell(line, ColStat).isEmpty())
         grid_->setCell(line, ColStat, QStringLiteral("Routine"));
     grid_->setCell(line, ColAmount, pricing::pricedAmount(price, cell(line, ColQuantity)).toString());
-    rules_.locked[ColAmount] = true;
+    grid_->setLocked(ColAmount, true);
     return true;
 }
 
@@ -1322,7 +1326,7 @@ void frmInPatient::InitMarkUps()
             keepAmountAsPrice(line);
             // A line is STAT by its ward request's mark or by the clerk's
             // Stat choice, which stays with the line.
-            const bool statLine = cell(line, ColMarkUpFlag) == u"Y" || grid_->statChosen(line);
+            const bool statLine = cell(line, ColMarkUpFlag) == u"Y" || grid_->lineValue(line, kStatChosen).toBool();
             coded.push_back(line);
             run.push_back({cell(line, ColDept).trimmed(),
                            {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)),
@@ -1366,7 +1370,7 @@ void frmInPatient::ComputeTotal()
 void frmInPatient::cmbType_Commit()
 {
     grid_->setCell(row_ + 1, ColStat, cmbType->currentText());
-    grid_->setStatChosen(row_ + 1, cmbType->currentText() == u"Stat");
+    grid_->setLineValue(row_ + 1, kStatChosen, cmbType->currentText() == u"Stat");
     InitMarkUps();
     grdTable_LeaveCell();
     NextCell();

@@ -61,7 +61,7 @@ class frmInPatient : public QDialog {
     void ensureLoaded();
 
     // The lines of the grid (1 = the first line) and their cells.
-    requests::InPatientGridModel& model() { return *grid_; }
+    requests::EntryGridModel& model() { return *grid_; }
     int lines() const { return grid_->lines(); }
     QString cell(int line, int column) const { return grid_->cell(line, column); }
     // Commits a typed text into a cell as Enter does in the cell editor.
@@ -147,8 +147,7 @@ class frmInPatient : public QDialog {
     pricing::MarkupSettings markupSettings_;
     requests::ReasonPanel reasonPanel_;
     QString cellBefore_; // what the cell in the editor held when it opened
-    requests::InPatientColumnRules rules_;
-    requests::InPatientGridModel* grid_ = nullptr;
+    requests::EntryGridModel* grid_ = nullptr;
     int row_ = 0, col_ = requests::ColDept; // the current cell: grid row (line - 1) and column
 
   public:

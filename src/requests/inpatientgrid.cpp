@@ -46,47 +46,7 @@ const char* const kHeaders[kInPatientColumns] = {"",
                                                  "",
                                                  "Stat"};
 
-bool isMoneyColumn(int c)
-{
-    return c == ColPrice || c == ColQuantity || c == ColAmount;
-}
-
-} // namespace
-
-InPatientColumnRules InPatientColumnRules::layout(bool filmTracking)
-{
-    InPatientColumnRules r;
-    for (int c = 0; c < kInPatientColumns; ++c)
-        r.locked[size_t(c)] = true;
-    for (int c : {ColFixed, ColDept, ColCode, ColPrice, ColQuantity, ColStat})
-        r.locked[size_t(c)] = false;
-    r.locked[ColEnterFilm] = !filmTracking;
-    r.isCode[ColDept] = r.isCode[ColCode] = true;
-    r.keyFilter[ColDept] = r.keyFilter[ColCode] = 1;
-    r.keyFilter[ColPrice] = r.keyFilter[ColQuantity] = 3;
-    return r;
-}
-
-QChar InPatientColumnRules::filter(int column, QChar typed) const
-{
-    switch (column >= 0 && column < kInPatientColumns ? keyFilter[size_t(column)] : 0) {
-    case 1:
-        return typed.toUpper();
-    case 2:
-        return QStringLiteral("1234567890.+-").contains(typed) ? typed : QChar();
-    case 3:
-        return QStringLiteral("1234567890.+").contains(typed) ? typed : QChar();
-    default:
-        return typed;
-    }
-}
-
-QString inPatientHeader(int column)
-{
-    return column >= 0 && column < kInPatientColumns ? QLatin1String(kHeaders[column]) : QString();
-}
-
-int inPatientColumnWidth(int column, bool filmTracking)
+int width(int column, bool filmTracking)
 {
     switch (column) {
     case ColFixed:
@@ -110,112 +70,26 @@ int inPatientColumnWidth(int column, bool filmTracking)
     }
 }
 
-InPatientGridModel::InPatientGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+} // namespace
 
-int InPatientGridModel::rowCount(const QModelIndex& parent) const
+EntryColumns inPatientColumns(bool filmTracking)
 {
-    return parent.isValid() ? 0 : lines();
-}
-
-int InPatientGridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kInPatientColumns;
-}
-
-QVariant InPatientGridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= lines())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return lines_[size_t(index.row())][size_t(index.column())];
-    if (role == Qt::TextAlignmentRole && isMoneyColumn(index.column()))
-        return (Qt::AlignRight | Qt::AlignVCenter).toInt();
-    return {};
-}
-
-QVariant InPatientGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Horizontal)
-        return inPatientHeader(section);
-    return QString();
-}
-
-QString InPatientGridModel::cell(int line, int column) const
-{
-    if (line < 1 || line > lines() || column < 0 || column >= kInPatientColumns)
-        return {};
-    return lines_[size_t(line - 1)][size_t(column)];
-}
-
-void InPatientGridModel::setCell(int line, int column, const QString& text)
-{
-    if (line < 1 || column < 0 || column >= kInPatientColumns)
-        return;
-    while (line > lines())
-        addLine();
-    QString& c = lines_[size_t(line - 1)][size_t(column)];
-    if (c == text)
-        return;
-    c = text;
-    const QModelIndex i = index(line - 1, column);
-    emit dataChanged(i, i);
-}
-
-void InPatientGridModel::addLine()
-{
-    beginInsertRows({}, lines(), lines());
-    lines_.emplace_back();
-    statChosen_.push_back(false);
-    endInsertRows();
-}
-
-void InPatientGridModel::removeLine(int line)
-{
-    if (line < 1 || line > lines())
-        return;
-    beginRemoveRows({}, line - 1, line - 1);
-    lines_.erase(lines_.begin() + (line - 1));
-    statChosen_.erase(statChosen_.begin() + (line - 1));
-    endRemoveRows();
-    if (lines_.empty())
-        addLine();
-}
-
-void InPatientGridModel::clear()
-{
-    beginResetModel();
-    lines_.clear();
-    statChosen_.clear();
-    endResetModel();
-}
-
-void InPatientGridModel::appendLoaded(const QStringList& values)
-{
-    addLine();
-    for (int c = 1; c < kInPatientColumns && c - 1 < values.size(); ++c)
-        lines_.back()[size_t(c)] = values[c - 1];
-    emit dataChanged(index(lines() - 1, 0), index(lines() - 1, kInPatientColumns - 1));
-}
-
-bool InPatientGridModel::hasCodedLine() const
-{
-    for (const auto& l : lines_)
-        if (!l[ColCode].trimmed().isEmpty())
-            return true;
-    return false;
-}
-
-bool InPatientGridModel::statChosen(int line) const
-{
-    return line >= 1 && line <= lines() && statChosen_[size_t(line - 1)];
-}
-
-void InPatientGridModel::setStatChosen(int line, bool chosen)
-{
-    if (line >= 1 && line <= lines())
-        statChosen_[size_t(line - 1)] = chosen;
+    EntryColumns columns(kInPatientColumns);
+    for (int c = 0; c < kInPatientColumns; ++c) {
+        EntryColumn& col = columns[size_t(c)];
+        col.caption = QLatin1String(kHeaders[c]);
+        col.width = width(c, filmTracking);
+        col.rightAligned = c == ColPrice || c == ColQuantity || c == ColAmount;
+    }
+    for (int c : {ColDept, ColCode, ColPrice, ColQuantity, ColStat})
+        columns[size_t(c)].locked = false;
+    columns[ColEnterFilm].locked = !filmTracking;
+    for (int c : {ColDept, ColCode}) {
+        columns[size_t(c)].lookUp = true;
+        columns[size_t(c)].keys = KeyFilter::UpperCase;
+    }
+    columns[ColPrice].keys = columns[ColQuantity].keys = KeyFilter::Unsigned;
+    return columns;
 }
 
 } // namespace talvir::requests

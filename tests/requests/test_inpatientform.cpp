@@ -33,34 +33,39 @@ using InPatientForm = EntryFormsFixture;
 
 TEST(InPatientGrid, ColumnsFollowTheContractOfTheWaitingRequests)
 {
-    InPatientGridModel m;
+    EntryGridModel m(inPatientColumns(false));
     EXPECT_EQ(m.columnCount(), 41);
-    EXPECT_EQ(inPatientHeader(ColDept), "Dept.");
-    EXPECT_EQ(inPatientHeader(ColStat), "Stat");
-    EXPECT_EQ(inPatientHeader(ColHighestMarkUp), "Highest Mark-up Limit");
+    EXPECT_EQ(m.headerData(ColDept, Qt::Horizontal), "Dept.");
+    EXPECT_EQ(m.headerData(ColStat, Qt::Horizontal), "Stat");
+    EXPECT_EQ(m.headerData(ColHighestMarkUp, Qt::Horizontal), "Highest Mark-up Limit");
+    EXPECT_EQ(m.headerData(0, Qt::Vertical), ""); // a blank fixed column, no line numbers
     // A loaded line fills the columns from column 1 on.
     QStringList values;
     for (int c = 1; c <= 40; ++c)
         values << QString::number(c);
     m.appendLoaded(values);
+    m.setLineValue(1, "statChosen", true);
     EXPECT_EQ(m.cell(1, ColDept), "1");
     EXPECT_EQ(m.cell(1, ColNurseRequestRef), "30");
     EXPECT_EQ(m.cell(1, ColStat), "40");
-    // The grid keeps a line to type into.
+    // The grid keeps a line to type into, and a removed line's values go with it.
     m.removeLine(1);
     EXPECT_EQ(m.lines(), 1);
     EXPECT_TRUE(m.cell(1, ColCode).isEmpty());
+    EXPECT_FALSE(m.lineValue(1, "statChosen").isValid());
 
     // Only Dept., Code, Price, Quantity and Stat take the editor; the film
     // column only while films are entered per line.
-    const auto rules = InPatientColumnRules::layout(false);
     for (int c = 1; c < 41; ++c)
-        EXPECT_EQ(rules.locked[size_t(c)], !(c == 1 || c == 2 || c == 4 || c == 5 || c == 40)) << c;
-    EXPECT_FALSE(InPatientColumnRules::layout(true).locked[ColEnterFilm]);
-    EXPECT_EQ(inPatientColumnWidth(ColEnterFilm, false), 0);
-    EXPECT_EQ(rules.filter(ColCode, u'x'), QChar(u'X'));
-    EXPECT_TRUE(rules.filter(ColQuantity, u'a').isNull());
-    EXPECT_EQ(rules.filter(ColPrice, u'.'), QChar(u'.'));
+        EXPECT_EQ(m.locked(c), !(c == 1 || c == 2 || c == 4 || c == 5 || c == 40)) << c;
+    EXPECT_FALSE(inPatientColumns(true)[ColEnterFilm].locked);
+    EXPECT_EQ(inPatientColumns(false)[ColEnterFilm].width, 0);
+    EXPECT_EQ(inPatientColumns(true)[ColEnterFilm].width, 500);
+    EXPECT_EQ(m.filter(ColCode, u'x'), QChar(u'X'));
+    EXPECT_TRUE(m.filter(ColQuantity, u'a').isNull());
+    EXPECT_EQ(m.filter(ColPrice, u'.'), QChar(u'.'));
+    EXPECT_TRUE(m.filter(ColPrice, u'-').isNull());
+    EXPECT_EQ(filterKey(KeyFilter::Signed, u'-'), QChar(u'-'));
 }
 
 TEST_F(InPatientForm, AnAdmittedPatientsExamsArePricedMarkedUpSavedAndLogged)
