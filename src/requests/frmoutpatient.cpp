@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -114,6 +115,37 @@ const char* const kHeaders[kCols] = {"",
                                      "Stat",
                                      "",
                                      ""};
+
+// The out-patient column table: Dept., Code, Quantity and Stat take the
+// editor, and the film column while films are entered per line; Enter in
+// Dept. or Code runs a look-up; codes are upper-cased, prices and quantities
+// take digits only. The lines are numbered in a row header.
+EntryColumns outPatientColumns(bool film)
+{
+    EntryColumns columns(kCols);
+    for (int c = 0; c < kCols; ++c) {
+        EntryColumn& col = columns[size_t(c)];
+        col.caption = QLatin1String(kHeaders[c]);
+        col.locked = !(c == ColDept || c == ColCode || c == ColQuantity || c == ColStat || (c == ColFilm && film));
+        col.lookUp = c == ColDept || c == ColCode;
+        col.keys = col.lookUp ? KeyFilter::UpperCase
+                   : c == ColPrice || c == ColQuantity ? KeyFilter::Unsigned
+                                                        : KeyFilter::Any;
+        col.rightAligned = c == ColPrice || c == ColAmount || c == ColQuantity;
+    }
+    const std::pair<int, int> widths[] = {{ColDept, 800},      {ColCode, 1000},   {ColExam, 3600}, {ColPrice, 1300},
+                                          {ColQuantity, 1000}, {ColAmount, 1400}, {ColStat, 1100}};
+    for (auto [c, w] : widths)
+        columns[size_t(c)].width = w;
+    if (film)
+        columns[ColFilm].width = 600;
+    return columns;
+}
+
+// The unit values of a line's discount, kept with the line; the cells show
+// them times the quantity.
+const QString kUnitDiscount = QStringLiteral("unitDiscount");
+const QString kUnitNet = QStringLiteral("unitNet");
 
 // A twips width of the original layout in pixels.
 int px(int twips)
@@ -405,7 +437,10 @@ void frmOutPatient::buildExaminations()
     legend->addWidget(lblVelmora);
     v->addLayout(legend);
 
-    grdTable = ui::make<QTableWidget>(this, "grdTable");
+    grid_ = new EntryGridModel(outPatientColumns(false), this);
+    grid_->setLineNumbers(true);
+    grdTable = ui::make<QTableView>(this, "grdTable");
+    grdTable->setModel(grid_);
     grdTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTable->setSelectionMode(QAbstractItemView::SingleSelection);
     grdTable->verticalHeader()->setDefaultSectionSize(22);
@@ -425,13 +460,13 @@ void frmOutPatient::buildExaminations()
         setCell(row_ + 1, col_, t);
         ComputeTotal();
     });
-    connect(grdTable, &QTableWidget::cellClicked, this, [this](int r, int c) {
+    connect(grdTable, &QTableView::clicked, this, [this](const QModelIndex& i) {
         grdTable_LeaveCell();
-        row_ = r;
-        col_ = c;
+        row_ = i.row();
+        col_ = i.column();
         grdTable_EnterCell();
     });
-    connect(grdTable, &QTableWidget::cellDoubleClicked, this, [this] { grdTable_DblClick(); });
+    connect(grdTable, &QTableView::doubleClicked, this, [this] { grdTable_DblClick(); });
 
     auto* marks = new QHBoxLayout;
     chkStat = ui::make<QCheckBox>(this, "chkStat", QStringLiteral("STAT"));
@@ -521,7 +556,7 @@ void frmOutPatient::Form_Load()
         int line = 1;
         for (const CashItem& i : cashReceiptItems(txtORNo->text(), s.gSectionRevenueId)) {
             if (line > lines())
-                addLine();
+                grid_->addLine();
             setCell(line, ColDept, i.revenueId);
             setCell(line, ColCode, i.itemId);
             setCell(line, ColExam, i.name);
@@ -535,7 +570,7 @@ void frmOutPatient::Form_Load()
             ++line;
         }
         if (line > 1)
-            addLine();
+            grid_->addLine();
     }
     if (s.gSiteCode == u"QRM")
         chkHoliday->setText(chkHoliday->text() + QStringLiteral("/E.R. Rate"));
@@ -563,9 +598,9 @@ void frmOutPatient::Form_Activate()
     const auto& s = session();
     if ((CashRequest_ || NursingRequest_ || SchedRequest_) && s.gAddNurseRequests) {
         for (int c : {ColDept, ColCode, ColQuantity})
-            locked_[size_t(c)] = false;
+            grid_->setLocked(c, false);
         for (int c : {ColExam, ColPrice, ColAmount})
-            locked_[size_t(c)] = true;
+            grid_->setLocked(c, true);
         grdTable->setEnabled(true);
     }
     if (!txtORNo->text().isEmpty()) {
@@ -620,70 +655,31 @@ void frmOutPatient::EvaluateMarkUps()
 
 // --- The grid -----------------------------------------------------------------
 
-int frmOutPatient::lines() const
-{
-    return grdTable->rowCount();
-}
-
-QString frmOutPatient::cell(int line, int column) const
-{
-    const QTableWidgetItem* i = grdTable->item(line - 1, column);
-    return i ? i->text() : QString();
-}
-
 void frmOutPatient::setCell(int line, int column, const QString& text)
 {
-    QTableWidgetItem* i = grdTable->item(line - 1, column);
-    if (!i) {
-        i = new QTableWidgetItem;
-        grdTable->setItem(line - 1, column, i);
-    }
-    i->setText(text);
-    if (column == ColPrice || column == ColAmount || column == ColQuantity)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-void frmOutPatient::addLine()
-{
-    grdTable->insertRow(grdTable->rowCount());
+    grid_->setCell(line, column, text);
 }
 
 void frmOutPatient::SetUpGrid()
 {
     const auto& s = session();
     const bool film = s.gFilm && !s.gFilmStockCard;
-    grdTable->setColumnCount(kCols);
-    QStringList headers;
-    for (const char* h : kHeaders)
-        headers << QLatin1String(h);
-    grdTable->setHorizontalHeaderLabels(headers);
-    const std::pair<int, int> widths[] = {{ColDept, 800},      {ColCode, 1000},   {ColExam, 3600}, {ColPrice, 1300},
-                                          {ColQuantity, 1000}, {ColAmount, 1400}, {ColStat, 1100}};
-    for (int c = 0; c < kCols; ++c)
-        grdTable->setColumnHidden(c, true);
-    for (auto [c, w] : widths) {
-        grdTable->setColumnHidden(c, false);
-        grdTable->setColumnWidth(c, px(w));
-    }
-    if (film) {
-        grdTable->setColumnHidden(ColFilm, false);
-        grdTable->setColumnWidth(ColFilm, px(600));
+    grid_->setColumnTable(outPatientColumns(film));
+    for (int c = 0; c < kCols; ++c) {
+        const int w = grid_->column(c).width;
+        grdTable->setColumnHidden(c, w == 0);
+        if (w > 0)
+            grdTable->setColumnWidth(c, px(w));
     }
     grdTable->horizontalHeader()->setStretchLastSection(false);
-    for (int c = 0; c < kCols; ++c) {
-        locked_[size_t(c)] =
-            !(c == ColDept || c == ColCode || c == ColQuantity || c == ColStat || (c == ColFilm && film));
-        isCode_[size_t(c)] = c == ColDept || c == ColCode;
-        entryKind_[size_t(c)] = (c == ColDept || c == ColCode) ? 1 : (c == ColPrice || c == ColQuantity) ? 3 : 0;
-    }
-    addLine();
+    grid_->addLine();
     row_ = 0;
     col_ = ColDept;
 }
 
 void frmOutPatient::placeOver(QWidget* editor)
 {
-    const QRect r = grdTable->visualRect(grdTable->model()->index(row_, col_));
+    const QRect r = grdTable->visualRect(grid_->index(row_, col_));
     editor->setGeometry(r.adjusted(0, 0, 0, 0));
     editor->show();
     editor->raise();
@@ -701,8 +697,8 @@ void frmOutPatient::grdTable_EnterCell()
     if (row_ < 0 || row_ >= lines() || busy_)
         return;
     const int line = row_ + 1;
-    grdTable->setCurrentCell(row_, col_);
-    if (col_ == ColFilm && !locked_[ColFilm]) {
+    grdTable->setCurrentIndex(grid_->index(row_, col_));
+    if (col_ == ColFilm && !grid_->locked(ColFilm)) {
         if (cell(line, ColClass) == u"A") {
             placeOver(cmdFilm);
             cmdFilm->setFocus();
@@ -717,7 +713,7 @@ void frmOutPatient::grdTable_EnterCell()
     }
     if (col_ == ColDept && cell(line, ColDept).trimmed().isEmpty())
         setCell(line, ColDept, session().gSectionRevenueId);
-    if (!grdTable->isEnabled() || locked_[size_t(col_)])
+    if (!grdTable->isEnabled() || grid_->locked(col_))
         return;
     if (col_ == ColStat) {
         // The list shows the line's choice; the line changes only when a
@@ -743,20 +739,20 @@ void frmOutPatient::grdTable_EnterCell()
 void frmOutPatient::MoveToNextCell()
 {
     for (int c = col_ + 1; c < kCols; ++c)
-        if (!locked_[size_t(c)]) {
+        if (!grid_->locked(c)) {
             col_ = c;
-            grdTable->setCurrentCell(row_, col_);
+            grdTable->setCurrentIndex(grid_->index(row_, col_));
             return;
         }
     if (row_ + 1 >= lines())
-        addLine();
+        grid_->addLine();
     ++row_;
     for (int c = 1; c < kCols; ++c)
-        if (!locked_[size_t(c)]) {
+        if (!grid_->locked(c)) {
             col_ = c;
             break;
         }
-    grdTable->setCurrentCell(row_, col_);
+    grdTable->setCurrentIndex(grid_->index(row_, col_));
     // With films posted to the stock card, the exam just entered lists its
     // default supplies.
     const auto& s = session();
@@ -801,14 +797,15 @@ void frmOutPatient::loadWaitingRequest(bool ward)
         txtDoctorID->setText(first.text(QStringLiteral("DoctorID")));
         txtDoctor->setText(first.text(QStringLiteral("DoctorName")));
     }
-    int line = 0;
+    grid_->clear();
     for (const db::Row& row : r) {
-        if (++line > lines())
-            addLine();
+        QStringList values;
         for (int c = 1; c <= ColStat; ++c)
-            setCell(line, c, row.at(c - 1).toString());
+            values << row.at(c - 1).toString();
+        grid_->appendLoaded(values);
     }
-    addLine(); // the entry line
+    const int line = lines();
+    grid_->addLine(); // the entry line
     // The grid's own columns of a loaded line.
     for (int l = 1; l <= lines(); ++l) {
         for (int c : {int(ColFilm), int(ColCanEdit), int(ColLocation), int(ColInventory)})
@@ -852,8 +849,8 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == grdTable && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            row_ = std::max(0, grdTable->currentRow());
-            col_ = std::max(1, grdTable->currentColumn());
+            row_ = std::max(0, grdTable->currentIndex().row());
+            col_ = std::max(1, grdTable->currentIndex().column());
             grdTable_EnterCell();
             return true;
         }
@@ -914,15 +911,15 @@ bool frmOutPatient::txtEntry_KeyPress(QKeyEvent* key)
     const QString t = key->text();
     if (t.size() != 1 || t.at(0).unicode() <= 32)
         return false;
-    const int kind = entryKind_[size_t(col_)];
-    if (kind == 1 && t.at(0).isLower()) {
-        txtEntry->insert(t.toUpper());
+    const QChar c = grid_->filter(col_, t.at(0));
+    if (c.isNull())
+        return true;
+    if (c != t.at(0)) {
+        txtEntry->insert(QString(c));
         setCell(row_ + 1, col_, txtEntry->text());
         ComputeTotal();
         return true;
     }
-    if (kind == 3 && !QStringLiteral("1234567890.+").contains(t.at(0)))
-        return true;
     return false;
 }
 
@@ -934,14 +931,13 @@ void frmOutPatient::enterText(int line, int column, const QString& text)
     row_ = line - 1;
     col_ = column;
     while (line > lines())
-        addLine();
+        grid_->addLine();
     // What the entry box lets through, as typed keys would.
     QString typed;
     for (QChar c : text) {
-        if (entryKind_[size_t(column)] == 1)
-            typed += c.toUpper();
-        else if (entryKind_[size_t(column)] != 3 || QStringLiteral("1234567890.+").contains(c))
-            typed += c;
+        const QChar f = grid_->filter(column, c);
+        if (!f.isNull())
+            typed += f;
     }
     if (cell(line, ColDept).trimmed().isEmpty())
         setCell(line, ColDept, session().gSectionRevenueId);
@@ -983,7 +979,7 @@ void frmOutPatient::commitCell()
     }
     if (col_ == ColPrice || col_ == ColQuantity)
         ComputeRowAmount();
-    if (isCode_[size_t(col_)]) {
+    if (grid_->isLookUp(col_)) {
         try {
             ValidateEntryCode(cell(line, col_), cell(line, ColDept));
         } catch (const std::exception& e) {
@@ -1016,17 +1012,17 @@ void frmOutPatient::ValidateEntryCode(const QString& code, const QString& dept)
     if (!dept.trimmed().isEmpty() && dept.trimmed() == s.gSectionRevenueId) {
         s.gRowRevenueId = dept.trimmed();
         if (ValidateExams(code)) {
-            locked_[ColPrice] = gLoadExam().ISExamFixRate(s.gSectionRevenueId, cell(line, ColCode));
-            locked_[ColAmount] = true;
+            grid_->setLocked(ColPrice, gLoadExam().ISExamFixRate(s.gSectionRevenueId, cell(line, ColCode)));
+            grid_->setLocked(ColAmount, true);
             grdTable_LeaveCell();
             MoveToNextCell();
             grdTable_EnterCell();
         }
     } else if (isDoctorFeeCode(dept)) {
         if (ValidateDoctorFee(code)) {
-            locked_[ColPrice] = false;
-            locked_[ColQuantity] = true;
-            locked_[ColAmount] = false;
+            grid_->setLocked(ColPrice, false);
+            grid_->setLocked(ColQuantity, true);
+            grid_->setLocked(ColAmount, false);
             grdTable_LeaveCell();
             MoveToNextCell();
             grdTable_EnterCell();
@@ -1035,7 +1031,7 @@ void frmOutPatient::ValidateEntryCode(const QString& code, const QString& dept)
         }
     } else if (!cell(line, ColLocation).isEmpty()) {
         if (ValidateSupply(code, cell(line, ColLocation))) {
-            locked_[ColQuantity] = false;
+            grid_->setLocked(ColQuantity, false);
             grdTable_LeaveCell();
             MoveToNextCell();
             grdTable_EnterCell();
@@ -1112,7 +1108,7 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
     const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
     if (!exam)
         return false;
-    locked_[ColQuantity] = !exam->openQuantity;
+    grid_->setLocked(ColQuantity, !exam->openQuantity);
     const auto facts = outPatientFacts(txtOPDNo->text(), s);
     if (!facts)
         return false;
@@ -1140,7 +1136,7 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
     setCell(line, ColPrice, price.toString());
     setCell(line, ColClass, exam->classification);
     const bool fixed = gLoadExam().ISExamFixRate(s.gSectionRevenueId, code);
-    locked_[ColAmount] = fixed;
+    grid_->setLocked(ColAmount, fixed);
     setCell(line, ColFixRate, fixed ? QStringLiteral("True") : QStringLiteral("False"));
     setCell(line, ColCanEdit, fixed ? QStringLiteral("Y") : QStringLiteral("N"));
     if (cell(line, ColQuantity).isEmpty())
@@ -1215,8 +1211,8 @@ void frmOutPatient::writeDiscount(int line, Money unitDiscount, Money unitNet)
 {
     setCell(line, ColDiscount, QString());
     setCell(line, ColNet, QString());
-    grdTable->item(line - 1, ColDiscount)->setData(Qt::UserRole, unitDiscount.toString());
-    grdTable->item(line - 1, ColNet)->setData(Qt::UserRole, unitNet.toString());
+    grid_->setLineValue(line, kUnitDiscount, unitDiscount.toString());
+    grid_->setLineValue(line, kUnitNet, unitNet.toString());
     const QString quantity = cell(line, ColQuantity).isEmpty() ? QStringLiteral("1") : cell(line, ColQuantity);
     const RowDiscount r = rowDiscount(unitDiscount, unitNet, quantity);
     setCell(line, ColDiscount, r.discount.toString());
@@ -1231,10 +1227,10 @@ void frmOutPatient::ComputeRowAmount()
     setCell(line, ColAmount,
             pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
                                 pricing::valueOfText(cell(line, ColQuantity))));
-    if (const QTableWidgetItem* i = grdTable->item(line - 1, ColDiscount); i && i->data(Qt::UserRole).isValid()) {
-        const RowDiscount r = rowDiscount(
-            Money::fromText(i->data(Qt::UserRole).toString()),
-            Money::fromText(grdTable->item(line - 1, ColNet)->data(Qt::UserRole).toString()), cell(line, ColQuantity));
+    if (const QVariant unit = grid_->lineValue(line, kUnitDiscount); unit.isValid()) {
+        const RowDiscount r = rowDiscount(Money::fromText(unit.toString()),
+                                          Money::fromText(grid_->lineValue(line, kUnitNet).toString()),
+                                          cell(line, ColQuantity));
         setCell(line, ColDiscount, r.discount.toString());
         setCell(line, ColNet, r.net.toString());
     }
@@ -1243,7 +1239,7 @@ void frmOutPatient::ComputeRowAmount()
 
 void frmOutPatient::InitMarkUps()
 {
-    if (!grdTable || grdTable->columnCount() < kCols)
+    if (!grid_ || lines() == 0) // before the grid is laid out
         return;
     pricing::MarkupConditions conditions;
     conditions.stat = chkStat->isChecked();
@@ -1329,7 +1325,7 @@ void frmOutPatient::cmdFilm_Click()
 
 void frmOutPatient::grdTable_DblClick()
 {
-    const int line = grdTable->currentRow() + 1;
+    const int line = grdTable->currentIndex().row() + 1;
     if (line < 1)
         return;
     if (NursingRequest_) {
@@ -1338,14 +1334,9 @@ void frmOutPatient::grdTable_DblClick()
         return;
     }
     // The grid keeps its entry line: the last line is emptied, never removed.
-    if (lines() <= 1) {
-        for (int c = 1; c < kCols; ++c)
-            setCell(line, c, QString());
-    } else {
-        grdTable_LeaveCell();
-        grdTable->removeRow(line - 1);
-        row_ = std::min(row_, lines() - 1);
-    }
+    grdTable_LeaveCell();
+    grid_->removeLine(line);
+    row_ = std::min(row_, lines() - 1);
     ComputeTotal();
 }
 

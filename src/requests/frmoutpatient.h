@@ -1,4 +1,5 @@
 #pragma once
+#include "requests/entrygridmodel.h"
 #include "requests/entrysave.h"
 #include "requests/markup.h"
 #include "requests/reasonpanel.h"
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QTableWidget;
 
 namespace talvir {
@@ -66,8 +68,9 @@ class frmOutPatient : public QDialog {
     void ensureLoaded();
 
     // Grid cells by line (1 = the first line) and column.
-    int lines() const;
-    QString cell(int line, int column) const;
+    requests::EntryGridModel& model() { return *grid_; }
+    int lines() const { return grid_->lines(); }
+    QString cell(int line, int column) const { return grid_->cell(line, column); }
     void setCell(int line, int column, const QString& text);
     // Commits a typed text into a cell as Enter does in the entry box.
     void enterText(int line, int column, const QString& text);
@@ -102,7 +105,6 @@ class frmOutPatient : public QDialog {
     void logPhrase(const QString& phrase);
 
     void SetUpGrid();
-    void addLine();
     void grdTable_EnterCell();
     void grdTable_LeaveCell();
     void grdTable_DblClick();
@@ -155,9 +157,7 @@ class frmOutPatient : public QDialog {
     requests::ReasonPanel reasonPanel_;
     QString cellBefore_; // what the cell in the entry box held when it opened
     std::unique_ptr<requests::clsComputeDiscount> discount_;
-    std::array<bool, 43> locked_{};
-    std::array<bool, 43> isCode_{};
-    std::array<int, 43> entryKind_{};
+    requests::EntryGridModel* grid_ = nullptr;
     int row_ = 0, col_ = 1; // the current cell: grid row (line - 1) and column
 
   public:
@@ -183,7 +183,8 @@ class frmOutPatient : public QDialog {
                 *cmdPrint = nullptr, *cmdClose = nullptr, *cmdCDF = nullptr, *cmdSupplies = nullptr;
     QCheckBox *chkStat = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr, *chkPortable = nullptr;
     QComboBox* cmbType = nullptr;
-    QTableWidget *grdTable = nullptr, *grdSupplies = nullptr;
+    QTableView* grdTable = nullptr;
+    QTableWidget* grdSupplies = nullptr;
     QGroupBox *Frame5 = nullptr, *Frame2 = nullptr, *fraMsg = nullptr, *fraSupplies = nullptr, *frmAddInfo = nullptr;
 };
 

@@ -130,7 +130,7 @@ TEST_F(MarkupForms, AStatChargedLineIsSavedAsStat)
         out->enterText(1, OutCode, "XR001");
         out->chkStat->setChecked(box);
         const auto cell = [&] {
-            emit out->grdTable->cellClicked(0, OutStat);
+            emit out->grdTable->clicked(out->model().index(0, OutStat));
             EXPECT_FALSE(out->cmbType->isHidden());
         };
         cell();

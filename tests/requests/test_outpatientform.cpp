@@ -376,16 +376,16 @@ TEST_F(OutPatientForm, APendingWardRequestIsPricedForTheOutPatientAndMarkedDone)
     db().call("Radiology..SP_Radiology_UserLogin", {"", "E1002", "LogIn:", "", ""}); // the clerk's session row
     auto g = ward();
     g->show();
-    g->grdTable->setCurrentCell(0, 2);
+    g->grdTable->setCurrentIndex(g->model().index(0, 2));
     ui_->onModal("frmAdminPassword", logInAs("xray", "demo")); // the clerk is no administrator
-    emit g->grdTable->cellDoubleClicked(0, 2);
+    emit g->grdTable->doubleClicked(g->model().index(0, 2));
     EXPECT_FALSE(revoked());
     ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
-    emit g->grdTable->cellDoubleClicked(0, 2); // the question's default
+    emit g->grdTable->doubleClicked(g->model().index(0, 2)); // the question's default
     EXPECT_FALSE(revoked());
     EXPECT_EQ(ui_->modalCount("frmAdminPassword"), 2);
     ui_->answer(ui::Answer::Yes);
-    emit g->grdTable->cellDoubleClicked(0, 2);
+    emit g->grdTable->doubleClicked(g->model().index(0, 2));
     EXPECT_TRUE(revoked());
     EXPECT_EQ(g->result(), QDialog::Rejected);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE Remarks LIKE ?",
