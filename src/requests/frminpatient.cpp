@@ -124,8 +124,7 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
-    for (QPushButton* b :
-         {cmdDoctor, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, cmdSave, cmdPrint, cmdClose, cmdCDF, cmdSupplies})
+    for (QPushButton* b : {cmdSave, cmdPrint, cmdClose, cmdCDF, cmdSupplies})
         b->setAutoDefault(false);
 
     fraMsg = ui::make<QGroupBox>(this, "fraMsg", QString());
@@ -162,27 +161,24 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmInPatient::cmdSave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmInPatient::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmInPatient::cmdClose_Click);
-    connect(cmdDoctor, &QPushButton::clicked, this, &frmInPatient::cmdDoctor_Click);
-    connect(cmdFileNum, &QPushButton::clicked, this, &frmInPatient::cmdFileNum_Click);
-    connect(CmdNewFileNo, &QPushButton::clicked, this, &frmInPatient::CmdNewFileNo_Click);
-    connect(cmdSaveFileNum, &QPushButton::clicked, this, &frmInPatient::cmdSaveFileNum_Click);
-    // A number typed over the series' proposal is the clerk's own.
-    connect(txtFileNumber, &QLineEdit::textEdited, this, [this] { fileNumberIsNew_ = false; });
     connect(cmdSupplies, &QPushButton::clicked, this, [this] {
         fraSupplies->setVisible(!fraSupplies->isVisible());
         fraSupplies->raise();
     });
-    connect(Label12, &QLabel::linkActivated, this, [this] {
-        if (!txtHospNo->text().isEmpty())
-            ui::openScreen(QStringLiteral("frmSOP"));
-    });
-    connect(txtDoctorID, &QLineEdit::returnPressed, this, &frmInPatient::txtDoctorID_Enter);
-    connect(txtDoctor, &QLineEdit::returnPressed, this, [this] {
-        if (grdTable->isEnabled()) {
-            grdTable->setFocus();
-            grdTable_EnterCell();
-        }
-    });
+    Hooks hooks;
+    hooks.grid = grdTable;
+    hooks.reason = txtReason;
+    hooks.enterGrid = [this] {
+        grdTable->setFocus();
+        grdTable_EnterCell();
+    };
+    hooks.save = cmdSave;
+    hooks.print = cmdPrint;
+    hooks.close = [this] {
+        closing_ = true;
+        reject();
+    };
+    attachHeader(this, {DoctorPicked::GridWhenOpen, true, FileNumberButton::PatientsNumber}, hooks);
     connect(chkHoliday, &QCheckBox::toggled, this, [this] {
         InitMarkUps();
         ComputeTotal();
@@ -203,40 +199,24 @@ frmInPatient::~frmInPatient() = default;
 
 void frmInPatient::buildPatient(QBoxLayout* left, QBoxLayout* right)
 {
-    auto* name = ui::make<QGroupBox>(this, "Frame1", QStringLiteral("Patient's Name"));
-    auto* ng = new QGridLayout(name);
-    txtSname = box(this, "txtSname", false, 30);
-    txtFname = box(this, "txtFname", true, 30);
-    txtMname = box(this, "txtMname", true, 30);
-    ui::addRow(ng, QStringLiteral("Last Name"), txtSname);
-    ui::addRow(ng, QStringLiteral("First Name"), txtFname);
-    ui::addRow(ng, QStringLiteral("Middle Name"), txtMname);
+    auto* name = rowsFrame(this, "Frame1", QStringLiteral("Patient's Name"),
+                           {{"txtSname", QStringLiteral("Last Name"), 30, true},
+                            {"txtFname", QStringLiteral("First Name"), 30},
+                            {"txtMname", QStringLiteral("Middle Name"), 30}});
     txtSname->installEventFilter(this);
     left->addWidget(name);
 
-    auto* hosp = ui::make<QGroupBox>(this, "Frame3", QStringLiteral("Hospital Information"));
-    auto* hg = new QGridLayout(hosp);
-    txtHospNo = box(this, "txtHospNo", true, 15);
-    txtAdmNo = box(this, "txtAdmNo", true, 20);
-    txtAdmDate = box(this, "txtAdmDate", true, 10);
-    txtRoomNo = box(this, "txtRoomNo");
-    txtDoctorID = box(this, "txtDoctorID", false);
-    txtDoctorID->setMaximumWidth(px(1200));
-    cmdDoctor = ui::make<QPushButton>(this, "cmdDoctor", QStringLiteral("..."));
-    cmdDoctor->setMaximumWidth(30);
-    txtDoctor = box(this, "txtDoctor");
-    ui::addRow(hg, QStringLiteral("Hospital No."), txtHospNo);
-    ui::addRow(hg, QStringLiteral("Admission No."), txtAdmNo);
-    ui::addRow(hg, QStringLiteral("Admission Date"), txtAdmDate);
-    ui::addRow(hg, QStringLiteral("Room No."), txtRoomNo);
-    auto* doctor = new QHBoxLayout;
-    doctor->addWidget(txtDoctorID);
-    doctor->addWidget(cmdDoctor);
-    doctor->addWidget(txtDoctor, 1);
+    auto* hosp = rowsFrame(this, "Frame3", QStringLiteral("Hospital Information"),
+                           {{"txtHospNo", QStringLiteral("Hospital No."), 15},
+                            {"txtAdmNo", QStringLiteral("Admission No."), 20},
+                            {"txtAdmDate", QStringLiteral("Admission Date"), 10},
+                            {"txtRoomNo", QStringLiteral("Room No.")}});
+    auto* hg = static_cast<QGridLayout*>(hosp->layout());
+    auto* doctor = doctorLine(this, DoctorButton::BesideCode);
     const int r = hg->rowCount();
     hg->addWidget(new QLabel(QStringLiteral("Requesting DR."), this), r, 0);
     hg->addLayout(doctor, r, 1);
-    Label12 = ui::make<QLabel>(this, "Label12", QStringLiteral("<a href=\"sop\">View/Print SOP</a>"));
+    makeSopLink(this);
     lblExecPackage = ui::make<QLabel>(this, "lblExecPackage", QStringLiteral("Executive Package"));
     lblExecPackage->setStyleSheet(QStringLiteral("color: #a00; font-weight: bold"));
     lblExecPackage->hide();
@@ -249,15 +229,9 @@ void frmInPatient::buildPatient(QBoxLayout* left, QBoxLayout* right)
 
     auto* details = ui::make<QGroupBox>(this, "Frame4", QStringLiteral("Patient Details"));
     auto* dg = new QGridLayout(details);
-    txtAge = box(this, "txtAge");
-    txtBirth = box(this, "txtBirth");
-    txtPhilhealth = box(this, "txtPhilhealth");
-    txtAccountName = box(this, "txtAccountName");
-    txtHouse = box(this, "txtHouse");
-    txtBarangay = box(this, "txtBarangay");
-    txtTown = box(this, "txtTown");
-    txtCivil = box(this, "txtCivil");
-    txtGender = box(this, "txtGender");
+    for (const char* box : {"txtAge", "txtBirth", "txtPhilhealth", "txtAccountName", "txtHouse", "txtBarangay",
+                            "txtTown", "txtCivil", "txtGender"})
+        makeBox(this, {box});
     // The short details two to a row, so that the form fits a laptop's screen.
     const auto pair = [this, dg](int row, int column, const QString& caption, QLineEdit* field, int span = 1) {
         auto* label = new QLabel(caption, this);
@@ -274,32 +248,10 @@ void frmInPatient::buildPatient(QBoxLayout* left, QBoxLayout* right)
     pair(4, 0, QStringLiteral("Hs No./ St."), txtHouse, 3);
     pair(5, 0, QStringLiteral("Brgy."), txtBarangay);
     pair(5, 2, QStringLiteral("Province/Town"), txtTown);
-    // The option buttons the search ticks; the boxes beside them say the same.
-    static const char* const civil[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
-    for (int i = 0; i < 6; ++i) {
-        optCivil[size_t(i)] =
-            ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optCivil"), i), QLatin1String(civil[i]));
-        optCivil[size_t(i)]->hide();
-    }
-    for (int i = 0; i < 2; ++i) {
-        optSex[size_t(i)] = ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optSex"), i),
-                                                   i == 0 ? QStringLiteral("Male") : QStringLiteral("Female"));
-        optSex[size_t(i)]->hide();
-    }
+    makeOptionButtons(this);
     right->addWidget(details);
 
-    auto* file = ui::make<QGroupBox>(this, "Frame7", QStringLiteral("File Number :"));
-    auto* fg = new QHBoxLayout(file);
-    txtFileNumber = box(this, "txtFileNumber", false);
-    cmdFileNum = ui::make<QPushButton>(this, "cmdFileNum", QStringLiteral("..."));
-    CmdNewFileNo = ui::make<QPushButton>(this, "CmdNewFileNo", QStringLiteral("*New"));
-    cmdSaveFileNum = ui::make<QPushButton>(this, "cmdSaveFileNum", QStringLiteral("Save"));
-    fg->addWidget(txtFileNumber, 1);
-    fg->addWidget(cmdFileNum);
-    fg->addWidget(CmdNewFileNo);
-    fg->addWidget(cmdSaveFileNum);
-    txtFileNumber->installEventFilter(this);
-    left->addWidget(file);
+    left->addWidget(fileNumberFrame(this, QStringLiteral("File Number :")));
     left->addStretch(1);
 }
 
@@ -601,7 +553,6 @@ void frmInPatient::EvaluateMarkUps()
 
 void frmInPatient::txtSname_Validate()
 {
-    auto& s = session();
     if (txtFname->text().isEmpty() && !txtSname->text().trimmed().isEmpty()) {
         std::optional<AdmittedPatient> found;
         try {
@@ -613,62 +564,13 @@ void frmInPatient::txtSname_Validate()
         if (found) {
             const AdmittedPatient& p = *found;
             grdTable->setEnabled(true);
-            txtSname->setText(p.LastName);
-            txtFname->setText(p.FirstName);
-            txtMname->setText(p.MiddleName);
-            txtHospNo->setText(p.HospNum);
-            txtAdmNo->setText(p.IdNum);
-            txtRoomNo->setText(p.RoomID);
-            txtAdmDate->setText(p.AdmDate);
-            txtBirth->setText(p.BirthDate);
-            txtAge->setText(p.Age);
-            txtHouse->setText(p.HouseStreet);
-            txtBarangay->setText(p.Barangay);
-            txtTown->setText(p.Town + QStringLiteral(", ") + p.Province);
-            txtPhilhealth->setText(StoredProcs::GetPhilHealthMembership(txtAdmNo->text()));
-            const QString civil = civilStatusText(p.CivilStatus);
-            if (!civil.isEmpty()) {
-                optCivil[size_t(p.CivilStatus.trimmed().toInt())]->setChecked(true);
-                txtCivil->setText(civil);
-            }
-            const bool male = p.Sex == u"M";
-            optSex[male ? 0 : 1]->setChecked(true);
-            txtGender->setText(male ? QStringLiteral("Male") : QStringLiteral("Female"));
-            RoomClassID_ = p.RoomClassID;
-            if (txtDoctor->text().trimmed().isEmpty() && txtDoctorID->text().trimmed().isEmpty()) {
-                txtDoctorID->setText(p.AttendingDrID);
-                txtDoctor->setText(p.AttendingDr);
-            }
-            if (txtDoctorID->text().trimmed().isEmpty()) {
-                txtDoctorID->setText(QStringLiteral("0"));
-                txtDoctor->clear();
-            }
-            accountText_ = p.AccountNum + u' ' + p.company;
-            txtAccountName->setText(accountText_);
-            txtFileNumber->setText(ModFunc::GetFileNumber(txtHospNo->text().trimmed()));
-            fileNumberIsNew_ = false;
+            showAdmittedPatient(p);
             const QString package = ModFunc::GetExecutivePackage(p.IdNum);
             lblExecPackage->setVisible(!package.isEmpty());
             if (!package.isEmpty())
                 lblExecPackage->setText(package);
-            // An account billed today or earlier takes no more charges.
-            if (isClosedAccount(p.BillingDate, StoredProcs::GetServerDate().date())) {
-                ui::MsgBox(QStringLiteral("Cannot post charges. The patient's account has been already closed. Please "
-                                          "contact billing for further instructions."),
-                           ui::Buttons::OK, ui::Icon::Warning);
-                closing_ = true;
-                reject();
+            if (!acceptsAdmission(p))
                 return;
-            }
-            txtDoctorID->setFocus();
-            if (!sectionMayCharge(s.gSectionCode, p)) {
-                ui::MsgBox(QStringLiteral("Cannot post charges because the patient has been placed under cash basis. "
-                                          "If you want to post charges, please contact the credit and collections "
-                                          "officer."),
-                           ui::Buttons::OK, ui::Icon::Warning);
-                cmdSave->setEnabled(false);
-                cmdPrint->setEnabled(false);
-            }
         }
     }
     if (!txtAdmNo->text().isEmpty()) {
@@ -692,107 +594,6 @@ void frmInPatient::GetDiagnosis()
         wardReason_ = h.reason;
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The patient's clinical history could not be read."), e);
-    }
-}
-
-void frmInPatient::cmdDoctor_Click()
-{
-    auto& s = session();
-    if (s.gCodeSearch && s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor)) {
-        const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
-        txtDoctorID->setText(d.ResultCode);
-        txtDoctor->setText(d.LastName + QStringLiteral(", ") + d.FirstName + u' ' + d.MiddleName);
-    }
-    if (grdTable->isEnabled() && grdTable->isVisible()) {
-        grdTable->setFocus();
-        grdTable_EnterCell();
-    }
-}
-
-void frmInPatient::txtDoctorID_Enter()
-{
-    if (txtDoctorID->text().trimmed() != u"0") {
-        cmdDoctor_Click();
-        if (session().gImagingReason)
-            txtReason->setFocus();
-        return;
-    }
-    if (session().gOutsideDoctors) {
-        txtDoctor->setReadOnly(false);
-        txtDoctor->clear();
-        txtDoctor->setFocus();
-    } else {
-        txtDoctor->setReadOnly(true);
-        ui::MsgBox(QStringLiteral("Invalid doctor!"), ui::Buttons::OK, ui::Icon::Warning);
-    }
-}
-
-// --- File numbers -------------------------------------------------------------
-
-void frmInPatient::txtFileNumber_Validate()
-{
-    const QString typed = txtFileNumber->text().trimmed();
-    if (typed.isEmpty() || fileNumberIsNew_)
-        return;
-    try {
-        suite::RadioFileNumRecord owner;
-        if (!patients::findFileNum(userDb(), session().gSectionRevenueId, typed, owner) ||
-            owner.HospNum.trimmed() == txtHospNo->text().trimmed())
-            return;
-        const QString question = QStringLiteral("The File Num. %1 is assigned to %2, %3 %4. Do you want to use a "
-                                                "computer generated number?")
-                                     .arg(typed, owner.LastName, owner.FirstName, owner.MiddleName);
-        if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
-            CmdNewFileNo_Click();
-        else
-            txtFileNumber->clear();
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The file number could not be checked."), e);
-    }
-}
-
-void frmInPatient::cmdFileNum_Click()
-{
-    // The patient's own number of the section, when the section filed one.
-    const QString number = ModFunc::GetFileNumber(txtHospNo->text().trimmed());
-    if (!number.isEmpty()) {
-        txtFileNumber->setText(number);
-        fileNumberIsNew_ = false;
-        txtFileNumber->setFocus();
-    }
-}
-
-void frmInPatient::CmdNewFileNo_Click()
-{
-    for (;;) {
-        const auto proposed = proposeFileNumber();
-        if (!proposed)
-            return;
-        if (!proposed->isEmpty()) {
-            txtFileNumber->setText(*proposed);
-            fileNumberIsNew_ = true;
-            CmdNewFileNo->setEnabled(true);
-            return;
-        }
-        txtFileNumber->clear();
-        if (ui::MsgBox(QStringLiteral("Do you want to generate a new File Number?"), ui::Buttons::YesNo,
-                       ui::Icon::Question, QStringLiteral("Confirmation"), ui::Answer::No) != ui::Answer::Yes) {
-            ui::MsgBox(QStringLiteral("User cancelled the transaction!"));
-            CmdNewFileNo->setEnabled(true);
-            return;
-        }
-    }
-}
-
-void frmInPatient::cmdSaveFileNum_Click()
-{
-    const auto& s = session();
-    const QString section = ModFunc::CheckSectionID(s.gCurrentExamId) ? QStringLiteral("XM") : s.gSectionRevenueId;
-    if (const auto stored = saveFileNumberBox(section, txtFileNumber->text(), fileNumberIsNew_,
-                                              {txtHospNo->text(), txtSname->text(), txtFname->text(),
-                                               txtMname->text()})) {
-        txtFileNumber->setText(*stored);
-        fileNumberIsNew_ = false;
     }
 }
 

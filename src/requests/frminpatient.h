@@ -4,6 +4,7 @@
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientsave.h"
 #include "requests/markup.h"
+#include "requests/patientheader.h"
 #include "requests/reasonpanel.h"
 #include <QDialog>
 #include <array>
@@ -28,15 +29,16 @@ namespace talvir {
 // main window (the clerk finds the patient by last name), or for a pending
 // ward or scheduled request whose opener fills the patient's boxes and the
 // properties by name before the form shows. Each opening is a new form.
-class frmInPatient : public QDialog {
+class frmInPatient : public QDialog, public requests::PatientHeader {
     Q_OBJECT
-    Q_PROPERTY(QString RoomClassID WRITE setRoomClassID READ roomClassID)
-    Q_PROPERTY(QString RequestingNurse WRITE setRequestingNurse READ requestingNurse)
-    Q_PROPERTY(bool NursingRequest WRITE setNursingRequest READ nursingRequest)
-    Q_PROPERTY(bool SchedRequest WRITE setSchedRequest READ schedRequest)
-    Q_PROPERTY(QString NursingRemarks WRITE setNursingRemarks READ nursingRemarks)
-    Q_PROPERTY(QString IdNum WRITE setIdNum READ idNum)
-    Q_PROPERTY(QString ItemID WRITE setItemID READ itemID)
+    // What an opener sets by name.
+    Q_PROPERTY(QString RoomClassID MEMBER RoomClassID_)
+    Q_PROPERTY(QString RequestingNurse MEMBER RequestingNurse_)
+    Q_PROPERTY(bool NursingRequest MEMBER NursingRequest_)
+    Q_PROPERTY(bool SchedRequest MEMBER SchedRequest_)
+    Q_PROPERTY(QString NursingRemarks MEMBER NursingRemarks_)
+    Q_PROPERTY(QString IdNum MEMBER IdNum_)
+    Q_PROPERTY(QString ItemID MEMBER ItemID_)
 
   public:
     explicit frmInPatient(QWidget* parent = nullptr);
@@ -44,18 +46,6 @@ class frmInPatient : public QDialog {
 
     void setRoomClassID(const QString& v) { RoomClassID_ = v; }
     QString roomClassID() const { return RoomClassID_; }
-    void setRequestingNurse(const QString& v) { RequestingNurse_ = v; }
-    QString requestingNurse() const { return RequestingNurse_; }
-    void setNursingRequest(bool v) { NursingRequest_ = v; }
-    bool nursingRequest() const { return NursingRequest_; }
-    void setSchedRequest(bool v) { SchedRequest_ = v; }
-    bool schedRequest() const { return SchedRequest_; }
-    void setNursingRemarks(const QString& v) { NursingRemarks_ = v; }
-    QString nursingRemarks() const { return NursingRemarks_; }
-    void setIdNum(const QString& v) { IdNum_ = v; }
-    QString idNum() const { return IdNum_; }
-    void setItemID(const QString& v) { ItemID_ = v; }
-    QString itemID() const { return ItemID_; }
 
     // The load as the first showing runs it (tests call it directly).
     void ensureLoaded();
@@ -120,12 +110,6 @@ class frmInPatient : public QDialog {
     void ClearExamSupplies(int line);
     void LoadAllExamSupplies();
 
-    void cmdDoctor_Click();
-    void txtDoctorID_Enter();
-    void txtFileNumber_Validate();
-    void cmdFileNum_Click();
-    void CmdNewFileNo_Click();
-    void cmdSaveFileNum_Click();
     void cmdClose_Click();
     void GetDiagnosis();
 
@@ -136,13 +120,9 @@ class frmInPatient : public QDialog {
     void PrintRequestFormVersion2(const QString& slip);
     void PrintCostCenterSlip(const QString& slip);
 
-    QString RoomClassID_, RequestingNurse_, NursingRemarks_, IdNum_, ItemID_;
-    bool NursingRequest_ = false, SchedRequest_ = false;
     bool openQuantity_ = false; // the exam priced last lets its quantity be changed
-    bool fileNumberIsNew_ = false; // the file number box holds the series' proposal
     bool loaded_ = false, activated_ = false, beyondRegHrs_ = false, busy_ = false, closing_ = false;
     QString wardRequestNum_;
-    QString accountText_;
     QString wardReason_;
     pricing::MarkupSettings markupSettings_;
     requests::ReasonPanel reasonPanel_;
@@ -152,23 +132,16 @@ class frmInPatient : public QDialog {
 
   public:
     // Controls, under their original names.
-    QLabel *Label6 = nullptr, *Label9 = nullptr, *Label12 = nullptr, *lblExecPackage = nullptr,
-           *lblOpenAddInfo = nullptr, *lblCloseAddInfo = nullptr, *lblWarningMsg = nullptr, *lblItemID = nullptr,
-           *Label21 = nullptr;
+    QLabel *Label6 = nullptr, *Label9 = nullptr, *lblExecPackage = nullptr, *lblOpenAddInfo = nullptr,
+           *lblCloseAddInfo = nullptr, *lblWarningMsg = nullptr, *lblItemID = nullptr, *Label21 = nullptr;
     std::array<QLabel*, 10> Label4{};
-    QLineEdit *txtSname = nullptr, *txtFname = nullptr, *txtMname = nullptr, *txtHospNo = nullptr, *txtAdmNo = nullptr,
-              *txtAdmDate = nullptr, *txtRoomNo = nullptr, *txtDoctorID = nullptr, *txtDoctor = nullptr,
-              *txtAge = nullptr, *txtBirth = nullptr, *txtPhilhealth = nullptr, *txtAccountName = nullptr,
-              *txtHouse = nullptr, *txtBarangay = nullptr, *txtTown = nullptr, *txtCivil = nullptr,
-              *txtGender = nullptr, *txtFileNumber = nullptr, *txtCSlip = nullptr, *txtTotal = nullptr,
-              *txtEntry = nullptr, *txtMedia = nullptr, *txtCreatinine = nullptr, *txtEKG = nullptr,
-              *txtOximeter = nullptr, *txtParticular = nullptr, *txtPrecaution = nullptr, *txtRelevant = nullptr;
+    // (The patient's boxes and their buttons are the header's.)
+    QLineEdit *txtCSlip = nullptr, *txtTotal = nullptr, *txtEntry = nullptr, *txtMedia = nullptr,
+              *txtCreatinine = nullptr, *txtEKG = nullptr, *txtOximeter = nullptr, *txtParticular = nullptr,
+              *txtPrecaution = nullptr, *txtRelevant = nullptr;
     QPlainTextEdit *txtDiagnosis = nullptr, *txtReason = nullptr, *txtSurgical = nullptr, *txtRemarks = nullptr;
-    std::array<QRadioButton*, 6> optCivil{};
-    std::array<QRadioButton*, 2> optSex{};
     QCheckBox *chkStat = nullptr, *chkPortable = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr;
-    QPushButton *cmdDoctor = nullptr, *cmdFileNum = nullptr, *CmdNewFileNo = nullptr, *cmdSaveFileNum = nullptr,
-                *cmdSave = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr, *cmdSupplies = nullptr, *cmdCDF = nullptr,
+    QPushButton *cmdSave = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr, *cmdSupplies = nullptr, *cmdCDF = nullptr,
                 *cmdOk = nullptr, *cmdFilm = nullptr;
     QComboBox* cmbType = nullptr;
     QTableView* grdTable = nullptr;

@@ -195,90 +195,44 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     layout->addLayout(top);
 
     // The patient.
-    auto* name = ui::make<QGroupBox>(this, "Frame1", QStringLiteral("Patient's Name"));
-    auto* ng = new QGridLayout(name);
-    txtSname = box(this, "txtSname", true);
-    txtFname = box(this, "txtFname", true);
-    txtMname = box(this, "txtMname", true);
-    ui::addRow(ng, QStringLiteral("Last Name"), txtSname);
-    ui::addRow(ng, QStringLiteral("First Name"), txtFname);
-    ui::addRow(ng, QStringLiteral("Middle Name"), txtMname);
-    left->addWidget(name);
+    left->addWidget(rowsFrame(this, "Frame1", QStringLiteral("Patient's Name"),
+                              {{"txtSname", QStringLiteral("Last Name")},
+                               {"txtFname", QStringLiteral("First Name")},
+                               {"txtMname", QStringLiteral("Middle Name")}}));
     auto* hosp = ui::make<QGroupBox>(this, "Frame3", QStringLiteral("Hospital Information"));
-    auto* hg = new QGridLayout(hosp);
-    txtHospNo = box(this, "txtHospNo", true);
-    txtRoomNo = box(this, "txtRoomNo", true);
-    txtOPDNo = box(this, "txtOPDNo", true);
-    txtAgeSex = box(this, "txtAgeSex", true);
-    txtCivil = box(this, "txtCivil", true);
-    txtBirth = box(this, "txtBirth", true);
-    txtAddress = box(this, "txtAddress", true);
-    ui::addRow(hg, QStringLiteral("Hospital No."), txtHospNo);
-    ui::addRow(hg, QStringLiteral("OPD No."), txtOPDNo);
-    ui::addRow(hg, QStringLiteral("Room No."), txtRoomNo);
-    ui::addRow(hg, QStringLiteral("Age/Sex"), txtAgeSex);
-    ui::addRow(hg, QStringLiteral("Civil Status"), txtCivil);
-    ui::addRow(hg, QStringLiteral("Birth Date"), txtBirth);
-    ui::addRow(hg, QStringLiteral("Address"), txtAddress);
+    for (const char* box : {"txtHospNo", "txtRoomNo", "txtOPDNo", "txtAgeSex", "txtCivil", "txtBirth", "txtAddress"})
+        makeBox(this, {box});
+    addRows(this, new QGridLayout(hosp),
+            {{"txtHospNo", QStringLiteral("Hospital No.")},
+             {"txtOPDNo", QStringLiteral("OPD No.")},
+             {"txtRoomNo", QStringLiteral("Room No.")},
+             {"txtAgeSex", QStringLiteral("Age/Sex")},
+             {"txtCivil", QStringLiteral("Civil Status")},
+             {"txtBirth", QStringLiteral("Birth Date")},
+             {"txtAddress", QStringLiteral("Address")}});
     left->addWidget(hosp);
-    // The opener's boxes that this layout does not show.
-    for (auto [field, boxName] :
-         {std::pair{&txtAge, "txtAge"}, std::pair{&txtGender, "txtGender"}, std::pair{&txtHouse, "txtHouse"},
-          std::pair{&txtBarangay, "txtBarangay"}, std::pair{&txtTown, "txtTown"}}) {
-        *field = box(this, boxName, true);
-        (*field)->hide();
-    }
-    for (int i = 0; i < 2; ++i) {
-        optSex[size_t(i)] = ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optSex"), i));
-        optSex[size_t(i)]->hide();
-    }
-    for (int i = 0; i < 6; ++i) {
-        optCivil[size_t(i)] = ui::make<QRadioButton>(this, ui::indexed(QStringLiteral("optCivil"), i));
-        optCivil[size_t(i)]->hide();
-    }
+    hiddenBoxes(this, {"txtAge", "txtGender", "txtHouse", "txtBarangay", "txtTown"});
+    makeOptionButtons(this);
 
     auto* acct = ui::make<QGroupBox>(this, "Frame4", QStringLiteral("Account Name"));
     auto* ag = new QGridLayout(acct);
-    txtAccountNum = box(this, "txtAccountNum", true);
-    txtAccount = box(this, "txtAccount", true);
+    ag->addWidget(makeBox(this, {"txtAccountNum"}), 0, 0);
+    ag->addWidget(makeBox(this, {"txtAccount"}), 0, 1);
     cmdAccount = ui::make<QPushButton>(this, "cmdAccount", QStringLiteral("..."));
-    ag->addWidget(txtAccountNum, 0, 0);
-    ag->addWidget(txtAccount, 0, 1);
     ag->addWidget(cmdAccount, 0, 2);
-    txtAccountName = box(this, "txtAccountName", true);
-    txtPhilhealth = box(this, "txtPhilhealth", true);
+    makeBox(this, {"txtAccountName"})->hide();
     ag->addWidget(new QLabel(QStringLiteral("PhilHealth"), this), 1, 0);
-    ag->addWidget(txtPhilhealth, 1, 1, 1, 2);
-    txtAccountName->hide();
+    ag->addWidget(makeBox(this, {"txtPhilhealth"}), 1, 1, 1, 2);
     right->addWidget(acct);
 
     auto* doc = ui::make<QGroupBox>(this, "Frame6", QStringLiteral("Requesting Doctor"));
-    auto* dg = new QHBoxLayout(doc);
-    txtDoctorID = box(this, "txtDoctorID");
-    txtDoctorID->setMaximumWidth(px(1200));
-    txtDoctor = box(this, "txtDoctor", true);
-    cmdDoctor = ui::make<QPushButton>(this, "cmdDoctor", QStringLiteral("..."));
-    dg->addWidget(txtDoctorID);
-    dg->addWidget(txtDoctor, 1);
-    dg->addWidget(cmdDoctor);
+    doc->setLayout(doctorLine(this, DoctorButton::AfterName));
     right->addWidget(doc);
 
     auto* numbers = new QHBoxLayout;
-    auto* file = ui::make<QGroupBox>(this, "Frame7", QStringLiteral("File Number"));
-    auto* fg = new QHBoxLayout(file);
-    txtFileNumber = box(this, "txtFileNumber");
-    cmdFileNum = ui::make<QPushButton>(this, "cmdFileNum", QStringLiteral("..."));
-    CmdNewFileNo = ui::make<QPushButton>(this, "CmdNewFileNo", QStringLiteral("*New"));
-    cmdSaveFileNum = ui::make<QPushButton>(this, "cmdSaveFileNum", QStringLiteral("Save"));
-    fg->addWidget(txtFileNumber, 1);
-    fg->addWidget(cmdFileNum);
-    fg->addWidget(CmdNewFileNo);
-    fg->addWidget(cmdSaveFileNum);
     auto* orBox = ui::make<QGroupBox>(this, "Frame8", QStringLiteral("O. R. Number"));
-    auto* og = new QHBoxLayout(orBox);
-    txtORNo = box(this, "txtORNo");
-    og->addWidget(txtORNo);
-    numbers->addWidget(file, 2);
+    numbers->addWidget(fileNumberFrame(this, QStringLiteral("File Number")), 2);
+    (new QHBoxLayout(orBox))->addWidget(makeBox(this, {"txtORNo", {}, 0, true}));
     numbers->addWidget(orBox, 1);
     right->addLayout(numbers);
 
@@ -291,7 +245,7 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     cmdSupplies = ui::make<QPushButton>(this, "cmdSupplies", QStringLiteral("Supplies"));
     cmdCDF = ui::make<QPushButton>(this, "cmdCDF", QStringLiteral("&CDF Viewing"));
     cmdCDF->hide();
-    Label12 = ui::make<QLabel>(this, "Label12", QStringLiteral("<a href=\"sop\">View/Print SOP</a>"));
+    makeSopLink(this);
     cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Save"));
     cmdPrint = ui::make<QPushButton>(this, "cmdPrint", QStringLiteral("Save/&Print"));
     cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Exit"));
@@ -303,8 +257,7 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
-    for (QPushButton* b : {cmdAccount, cmdDoctor, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, cmdSave, cmdPrint, cmdClose,
-                           cmdCDF, cmdSupplies})
+    for (QPushButton* b : {cmdAccount, cmdSave, cmdPrint, cmdClose, cmdCDF, cmdSupplies})
         b->setAutoDefault(false);
 
     // The message panel over the form.
@@ -340,26 +293,21 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     connect(cmdClose, &QPushButton::clicked, this, &frmOutPatient::cmdClose_Click);
     connect(cmdCDF, &QPushButton::clicked, this, &frmOutPatient::cmdCDF_Click);
     connect(cmdAccount, &QPushButton::clicked, this, &frmOutPatient::cmdAccount_Click);
-    connect(cmdDoctor, &QPushButton::clicked, this, &frmOutPatient::cmdDoctor_Click);
-    connect(cmdFileNum, &QPushButton::clicked, this, &frmOutPatient::cmdFileNum_Click);
-    connect(CmdNewFileNo, &QPushButton::clicked, this, &frmOutPatient::CmdNewFileNo_Click);
-    // A number typed over a proposed one is the number to store.
-    connect(txtFileNumber, &QLineEdit::textEdited, this, [this] { fileNumberIsNew_ = false; });
-    txtFileNumber->installEventFilter(this);
-    connect(cmdSaveFileNum, &QPushButton::clicked, this, &frmOutPatient::cmdSaveFileNum_Click);
     connect(cmdSupplies, &QPushButton::clicked, this, [this] {
         fraSupplies->setVisible(!fraSupplies->isVisible());
         fraSupplies->raise();
     });
-    connect(Label12, &QLabel::linkActivated, this, [this] {
-        if (!txtHospNo->text().isEmpty())
-            ui::openScreen(QStringLiteral("frmSOP"));
-    });
-    connect(txtDoctorID, &QLineEdit::returnPressed, this, &frmOutPatient::txtDoctorID_Enter);
-    connect(txtDoctor, &QLineEdit::returnPressed, this, [this] {
+    Hooks hooks;
+    hooks.grid = grdTable;
+    hooks.reason = txtReason;
+    hooks.enterGrid = [this] {
         grdTable->setFocus();
         grdTable_EnterCell();
-    });
+    };
+    hooks.save = cmdSave;
+    hooks.print = cmdPrint;
+    hooks.close = [this] { reject(); };
+    attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList}, hooks);
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
         connect(c, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
 
@@ -1357,39 +1305,6 @@ void frmOutPatient::cmdAccount_Click()
     }
 }
 
-void frmOutPatient::cmdDoctor_Click()
-{
-    auto& s = session();
-    if (!s.gCodeSearch)
-        return;
-    // "0" (no doctor yet) opens the whole list rather than looking for a doctor "0".
-    const QString typed = txtDoctorID->text().trimmed();
-    if (!s.gCodeSearch->SearchListing(typed == u"0" ? QStringLiteral("") : typed, suite::clsCodeSearch::kDoctor))
-        return;
-    const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
-    txtDoctorID->setText(d.ResultCode);
-    txtDoctor->setText(d.LastName + QStringLiteral(", ") + d.FirstName + u' ' + d.MiddleName);
-    grdTable->setEnabled(true);
-    grdTable->setFocus();
-    grdTable_EnterCell();
-}
-
-void frmOutPatient::txtDoctorID_Enter()
-{
-    if (txtDoctorID->text().trimmed() != u"0") {
-        cmdDoctor_Click();
-        return;
-    }
-    if (session().gOutsideDoctors) {
-        txtDoctor->setReadOnly(false);
-        txtDoctor->clear();
-        txtDoctor->setFocus();
-    } else {
-        txtDoctor->setReadOnly(true);
-        ui::MsgBox(QStringLiteral("Invalid doctor!"), ui::Buttons::OK, ui::Icon::Warning);
-    }
-}
-
 void frmOutPatient::cmdCDF_Click()
 {
     if (!modCDF::IsCdfCompany(txtOPDNo->text().trimmed()))
@@ -1399,82 +1314,6 @@ void frmOutPatient::cmdCDF_Click()
     call.handOver = {{QStringLiteral("HospNum"), txtHospNo->text().trimmed()},
                      {QStringLiteral("IdNum"), txtOPDNo->text().trimmed()}};
     ui::openScreen(QStringLiteral("frmPDAF"), call);
-}
-
-QString frmOutPatient::fileNumberKey() const
-{
-    // A mammography exam's folder is numbered under the mammography key.
-    const auto& s = session();
-    return ModFunc::CheckSectionID(s.gCurrentExamId) ? QStringLiteral("XM") : s.gSectionRevenueId;
-}
-
-void frmOutPatient::cmdFileNum_Click()
-{
-    auto& s = session();
-    if (!s.gPatientSearch)
-        return;
-    suite::clsRadioSearch& search = *s.gPatientSearch;
-    search.RevenueID = fileNumberKey();
-    try {
-        if (search.PatientListing(txtSname->text(), suite::clsRadioSearch::kFileNum, true)) {
-            txtFileNumber->setText(search.FileNum.FileNum);
-            fileNumberIsNew_ = false;
-            txtFileNumber->setFocus();
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The file numbers could not be searched."), e);
-    }
-    search.RevenueID = s.gSectionRevenueId;
-}
-
-void frmOutPatient::txtFileNumber_Validate()
-{
-    auto& s = session();
-    if (txtFileNumber->text().isEmpty() || fileNumberIsNew_ || !s.gPatientSearch)
-        return;
-    suite::clsRadioSearch& search = *s.gPatientSearch;
-    search.RevenueID = fileNumberKey();
-    bool found = false;
-    try {
-        found = search.FileNumFound(txtFileNumber->text());
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The file number could not be checked."), e);
-    }
-    search.RevenueID = s.gSectionRevenueId;
-    if (!found || txtHospNo->text().trimmed() == search.FileNum.HospNum)
-        return;
-    const suite::RadioFileNumRecord& f = search.FileNum;
-    const QString question = QStringLiteral("The File Num. ") + f.FileNum + QStringLiteral(" is assigned to ") +
-                             f.LastName + QStringLiteral(", ") + f.FirstName + u' ' + f.MiddleName +
-                             QStringLiteral(". Do you want to use a computer generated number?");
-    if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
-        CmdNewFileNo_Click(); // the series' next number, taken when the request is saved
-    else
-        txtFileNumber->clear();
-}
-
-void frmOutPatient::CmdNewFileNo_Click()
-{
-    const auto proposed = proposeFileNumber();
-    if (!proposed)
-        return;
-    if (proposed->isEmpty()) {
-        txtFileNumber->clear();
-        ui::MsgBox(QStringLiteral("The section has no file-number series; type the number instead."));
-        return;
-    }
-    txtFileNumber->setText(*proposed);
-    fileNumberIsNew_ = true;
-}
-
-void frmOutPatient::cmdSaveFileNum_Click()
-{
-    if (const auto stored = saveFileNumberBox(fileNumberKey(), txtFileNumber->text(), fileNumberIsNew_,
-                                              {txtHospNo->text(), txtSname->text(), txtFname->text(),
-                                               txtMname->text()})) {
-        txtFileNumber->setText(*stored);
-        fileNumberIsNew_ = false;
-    }
 }
 
 void frmOutPatient::cmdClose_Click()

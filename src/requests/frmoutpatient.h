@@ -2,8 +2,9 @@
 #include "requests/entrygridmodel.h"
 #include "requests/entrysave.h"
 #include "requests/markup.h"
-#include "requests/reasonpanel.h"
 #include "requests/outpatientsave.h"
+#include "requests/patientheader.h"
+#include "requests/reasonpanel.h"
 #include <QDialog>
 #include <array>
 #include <memory>
@@ -29,40 +30,22 @@ class clsComputeDiscount;
 // The opener fills the patient's boxes and properties by name before the
 // form shows; the form loads the rest itself when it first shows. Each
 // opening is a new form, so that nothing of an earlier patient stays.
-class frmOutPatient : public QDialog {
+class frmOutPatient : public QDialog, public requests::PatientHeader {
     Q_OBJECT
-    Q_PROPERTY(QString Account WRITE setAccount READ account)
-    Q_PROPERTY(QString CompanyClassID WRITE setCompanyClassID READ companyClassID)
-    Q_PROPERTY(bool CashRequest WRITE setCashRequest READ cashRequest)
-    Q_PROPERTY(bool NursingRequest WRITE setNursingRequest READ nursingRequest)
-    Q_PROPERTY(bool SchedRequest WRITE setSchedRequest READ schedRequest)
-    Q_PROPERTY(QString RequestingNurse WRITE setRequestingNurse READ requestingNurse)
-    Q_PROPERTY(QString NursingRemarks WRITE setNursingRemarks READ nursingRemarks)
-    Q_PROPERTY(QString IdNum WRITE setIdNum READ idNum)
-    Q_PROPERTY(QString HospNum WRITE setHospNum READ hospNum)
+    // What an opener sets by name.
+    Q_PROPERTY(QString Account MEMBER Account_)
+    Q_PROPERTY(QString CompanyClassID MEMBER CompanyClassID_)
+    Q_PROPERTY(bool CashRequest MEMBER CashRequest_)
+    Q_PROPERTY(bool NursingRequest MEMBER NursingRequest_)
+    Q_PROPERTY(bool SchedRequest MEMBER SchedRequest_)
+    Q_PROPERTY(QString RequestingNurse MEMBER RequestingNurse_)
+    Q_PROPERTY(QString NursingRemarks MEMBER NursingRemarks_)
+    Q_PROPERTY(QString IdNum MEMBER IdNum_)
+    Q_PROPERTY(QString HospNum MEMBER HospNum_)
 
   public:
     explicit frmOutPatient(QWidget* parent = nullptr);
     ~frmOutPatient() override;
-
-    void setAccount(const QString& v) { Account_ = v; }
-    QString account() const { return Account_; }
-    void setCompanyClassID(const QString& v) { CompanyClassID_ = v; }
-    QString companyClassID() const { return CompanyClassID_; }
-    void setCashRequest(bool v) { CashRequest_ = v; }
-    bool cashRequest() const { return CashRequest_; }
-    void setNursingRequest(bool v) { NursingRequest_ = v; }
-    bool nursingRequest() const { return NursingRequest_; }
-    void setSchedRequest(bool v) { SchedRequest_ = v; }
-    bool schedRequest() const { return SchedRequest_; }
-    void setRequestingNurse(const QString& v) { RequestingNurse_ = v; }
-    QString requestingNurse() const { return RequestingNurse_; }
-    void setNursingRemarks(const QString& v) { NursingRemarks_ = v; }
-    QString nursingRemarks() const { return NursingRemarks_; }
-    void setIdNum(const QString& v) { IdNum_ = v; }
-    QString idNum() const { return IdNum_; }
-    void setHospNum(const QString& v) { HospNum_ = v; }
-    QString hospNum() const { return HospNum_; }
 
     // The load as the first showing runs it (tests call it directly).
     void ensureLoaded();
@@ -125,16 +108,8 @@ class frmOutPatient : public QDialog {
     void placeOver(QWidget* editor);
 
     void cmdAccount_Click();
-    void cmdDoctor_Click();
-    void txtDoctorID_Enter();
     void cmdClose_Click();
     void cmdCDF_Click();
-
-    void cmdFileNum_Click();
-    void txtFileNumber_Validate();
-    QString fileNumberKey() const;
-    void CmdNewFileNo_Click();
-    void cmdSaveFileNum_Click();
 
     bool preSaveChecks();
     std::optional<QString> SaveOutPatientCharges(BusinessAction action);
@@ -143,12 +118,9 @@ class frmOutPatient : public QDialog {
     void PrintRequestFormVersion2(const QString& slip);
     void PrintCostCenterSlip(const QString& slip);
 
-    QString Account_, CompanyClassID_, RequestingNurse_, NursingRemarks_, IdNum_, HospNum_;
-    bool CashRequest_ = false, NursingRequest_ = false, SchedRequest_ = false;
     bool loaded_ = false;
     bool activated_ = false;
     bool beyondRegHrs_ = false;
-    bool fileNumberIsNew_ = false;
     bool assistanceFund_ = false; // the section pays this patient's charges from the fund
     bool busy_ = false;
     QString wardRequestNum_;
@@ -163,24 +135,16 @@ class frmOutPatient : public QDialog {
   public:
     // Controls, under their original names.
     QLabel *lblRequestCaption = nullptr, *lblVelmora = nullptr, *lblPatientClass = nullptr, *lblDiscount = nullptr,
-           *lblAccountName = nullptr, *lblWarningMsg = nullptr, *Label6 = nullptr, *Label12 = nullptr,
-           *lblOpenAddInfo = nullptr, *lblCloseAddInfo = nullptr;
+           *lblAccountName = nullptr, *lblWarningMsg = nullptr, *Label6 = nullptr, *lblOpenAddInfo = nullptr,
+           *lblCloseAddInfo = nullptr;
     std::array<QLabel*, 10> Label4{};
-    QLineEdit *txtSname = nullptr, *txtFname = nullptr, *txtMname = nullptr, *txtHospNo = nullptr, *txtRoomNo = nullptr,
-              *txtOPDNo = nullptr, *txtAgeSex = nullptr, *txtCivil = nullptr, *txtBirth = nullptr,
-              *txtAddress = nullptr, *txtAccountNum = nullptr, *txtAccount = nullptr, *txtAccountName = nullptr,
-              *txtPhilhealth = nullptr, *txtDoctorID = nullptr, *txtDoctor = nullptr, *txtFileNumber = nullptr,
-              *txtORNo = nullptr, *txtRemarks = nullptr, *txtDiagnosis = nullptr, *txtReason = nullptr,
-              *txtSurgical = nullptr, *txtEntry = nullptr, *txtTotal = nullptr, *txtDiscount = nullptr,
-              *txtNetAmount = nullptr, *txtCSlip = nullptr, *txtAge = nullptr, *txtGender = nullptr,
-              *txtHouse = nullptr, *txtBarangay = nullptr, *txtTown = nullptr, *txtMedia = nullptr,
-              *txtCreatinine = nullptr, *txtEKG = nullptr, *txtOximeter = nullptr, *txtParticular = nullptr,
-              *txtRelevant = nullptr, *txtPrecaution = nullptr;
-    std::array<QRadioButton*, 2> optSex{};
-    std::array<QRadioButton*, 6> optCivil{};
-    QPushButton *cmdAccount = nullptr, *cmdDoctor = nullptr, *cmdFileNum = nullptr, *CmdNewFileNo = nullptr,
-                *cmdSaveFileNum = nullptr, *cmdFilm = nullptr, *cmdOk = nullptr, *cmdSave = nullptr,
-                *cmdPrint = nullptr, *cmdClose = nullptr, *cmdCDF = nullptr, *cmdSupplies = nullptr;
+    // (The patient's boxes and their buttons are the header's.)
+    QLineEdit *txtRemarks = nullptr, *txtDiagnosis = nullptr, *txtReason = nullptr, *txtSurgical = nullptr,
+              *txtEntry = nullptr, *txtTotal = nullptr, *txtDiscount = nullptr, *txtNetAmount = nullptr,
+              *txtCSlip = nullptr, *txtMedia = nullptr, *txtCreatinine = nullptr, *txtEKG = nullptr,
+              *txtOximeter = nullptr, *txtParticular = nullptr, *txtRelevant = nullptr, *txtPrecaution = nullptr;
+    QPushButton *cmdAccount = nullptr, *cmdFilm = nullptr, *cmdOk = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr,
+                *cmdClose = nullptr, *cmdCDF = nullptr, *cmdSupplies = nullptr;
     QCheckBox *chkStat = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr, *chkPortable = nullptr;
     QComboBox* cmbType = nullptr;
     QTableView* grdTable = nullptr;

@@ -1,6 +1,9 @@
 #include "entryforms_fixture.h"
+#include "lookups/doctorlookups.h"
+#include "lookups/lookupprotocol.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/entrysave.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -175,6 +178,111 @@ TEST_F(EntryKit, TheReasonPanelAsksForWhatIsMissingAsEachFormDoes)
     EXPECT_FALSE(out->fraMsg->isVisible());
     in->hide();
     out->hide();
+}
+
+} // namespace
+
+namespace {
+
+// The controls Tab visits, in order, from the form itself.
+QStringList tabOrder(QWidget* form)
+{
+    QStringList names;
+    for (QWidget* w = form->nextInFocusChain(); w != form; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) && w->isEnabled())
+            names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    return names;
+}
+
+// The captions a clerk reads on the form: frame titles and labels.
+QStringList captions(QWidget* form)
+{
+    QStringList texts;
+    for (auto* frame : form->findChildren<QGroupBox*>())
+        if (frame->isVisibleTo(form) && !frame->title().isEmpty())
+            texts << frame->title();
+    for (auto* label : form->findChildren<QLabel*>())
+        if (label->isVisibleTo(form) && !label->text().isEmpty())
+            texts << label->text();
+    texts.sort();
+    return texts;
+}
+
+TEST_F(EntryKit, EachFormsHeaderKeepsItsCaptionsAndTabOrder)
+{
+    // The boxes the clerk fills come first, then the read-only ones.
+    auto in = santosForm();
+    EXPECT_EQ(tabOrder(in.get()).join(' '),
+              "txtSname txtDoctorID cmdDoctor txtDoctor txtFileNumber cmdFileNum CmdNewFileNo cmdSaveFileNum "
+              "txtReason txtSurgical txtRemarks chkStat chkPortable chkERPatient chkHoliday grdTable cmdSave "
+              "cmdPrint cmdClose cmdSupplies txtFname txtMname txtHospNo txtAdmNo txtAdmDate txtRoomNo txtAge "
+              "txtBirth txtPhilhealth txtAccountName txtHouse txtBarangay txtTown txtCivil txtGender txtTotal");
+    EXPECT_EQ(captions(in.get()).join('|'),
+              "<a href=\"sop\">View/Print SOP</a>|Account|Admission Date|Admission Diagnosis : |Admission No.|Age|"
+              "Birth Date|Brgy.|Civil Status|Clinical Information|Dept. Codes : |Examinations|File Number :|"
+              "First Name|Gender|Hospital Information|Hospital No.|Hs No./ St.|In-Patient Request Entry|Last Name|"
+              "Middle Name|Patient Details|Patient's Name|Philhealth Membership|Province/Town|"
+              "Reason for the &Imaging Request :  |Remarks : |Requesting DR.|Room No.|"
+              "Surgical Hist&ory of the Patient :  |Total|XR-X-RAY|XRS-X-RAY SUPPLIES");
+    auto out = charge();
+    EXPECT_EQ(tabOrder(out.get()).join(' '),
+              "txtSname txtFname txtMname txtHospNo txtRoomNo txtOPDNo txtAgeSex txtCivil txtBirth txtAddress "
+              "txtAccountNum txtAccount cmdAccount txtPhilhealth txtDoctorID cmdDoctor txtFileNumber cmdFileNum "
+              "CmdNewFileNo cmdSaveFileNum txtORNo txtReason txtSurgical txtDiagnosis txtRemarks grdTable chkStat "
+              "chkERPatient chkHoliday chkPortable cmdSave cmdPrint cmdClose txtDoctor txtCSlip txtTotal "
+              "txtDiscount txtNetAmount cmdSupplies");
+    EXPECT_EQ(captions(out.get()).join('|'),
+              " Company|<a href=\"open\">Additional Diagnosis</a>|<a href=\"sop\">View/Print SOP</a>|Account Name|"
+              "Address|Admission Diagnosis : |Age/Sex|Birth Date|Charge Slip:|Civil Status|Dept. Codes : |Discount:|"
+              "Examinations|File Number|First Name|Hospital Information|Hospital No.|Last Name|Middle Name|"
+              "Net Amount:|O. R. Number|OPD No.|Out-Patient Request Entry|Patient's Name|Pay Patient|PhilHealth|"
+              "REGULAR PATIENT|Reason for the &Imaging Request :  |Remarks : |Requesting Doctor|Room No.|"
+              "Senior Citizen|Surgical Hist&ory of the Patient :  |Total:|XR-X-RAY|XRS-X-RAY SUPPLIES");
+}
+
+// The header's look-ups are one in both forms: what one form mended, the
+// other does too.
+TEST_F(EntryKit, BothFormsLookUpTheDoctorAndTheFileNumberAlike)
+{
+    lookup::installSuitePickList();
+    session().gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+    ui_->onModal("frmSearch", [&](QWidget* form) {
+        pressKey(child<QLineEdit>(form, "txtSearchStr"), Qt::Key_Return);
+        return static_cast<QDialog*>(form)->result();
+    });
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName, MiddleName)"
+              " VALUES ('XM', 'H000005', 'XM-9', 'NAVARRO', 'PEDRO', 'CASTRO')");
+    auto in = santosForm();
+    auto out = charge();
+    for (auto [header, form] : {std::pair<PatientHeader*, QWidget*>{in.get(), in.get()}, {out.get(), out.get()}}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        // "..." with "0" (no doctor) opens the whole list, not a search for a doctor "0".
+        const int lists = ui_->modalCount("frmSearch");
+        header->txtDoctorID->setText("0");
+        header->txtDoctor->clear();
+        click(header->cmdDoctor);
+        EXPECT_EQ(ui_->modalCount("frmSearch"), lists + 1);
+        EXPECT_NE(header->txtDoctorID->text(), "0");
+        EXPECT_FALSE(header->txtDoctor->text().trimmed().isEmpty());
+
+        // A section without a file-number series says so once.
+        header->txtFileNumber->setText("X-1");
+        click(header->CmdNewFileNo);
+        EXPECT_EQ(ui_->lastMessage()->text, "The section has no file-number series; type the number instead.");
+        EXPECT_TRUE(header->txtFileNumber->text().isEmpty());
+
+        // A mammography exam's number is checked in the mammography series,
+        // where it is stored.
+        session().gCurrentExamId = "MM001";
+        header->txtFileNumber->setText("XM-9");
+        ui_->answer(ui::Answer::No);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(header->txtFileNumber, &out);
+        EXPECT_TRUE(ui_->lastMessage()->text.startsWith("The File Num. XM-9 is assigned to NAVARRO, PEDRO"))
+            << ui_->lastMessage()->text.toStdString();
+        EXPECT_TRUE(header->txtFileNumber->text().isEmpty());
+        session().gCurrentExamId.clear();
+    }
 }
 
 } // namespace
