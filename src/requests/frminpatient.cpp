@@ -14,6 +14,7 @@
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "requests/decimal.h"
+#include "requests/entrygrid.h"
 #include "requests/entrysave.h"
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
@@ -94,7 +95,6 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInPatient"));
     setWindowTitle(QStringLiteral("In-Patient Request Entry"));
-    grid_ = new EntryGridModel(inPatientColumns(false), this);
     auto* layout = new QVBoxLayout(this);
     Label6 = ui::makeTitleBand(this, "Label6", QStringLiteral("In-Patient Request Entry"));
     layout->addWidget(Label6);
@@ -153,6 +153,7 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
         grdSupplies->setColumnHidden(c, true);
     grdSupplies->setColumnWidth(2, px(3000));
     grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    entry_->setSupplies(grdSupplies);
     sg->addWidget(grdSupplies);
     fraSupplies->setAutoFillBackground(true);
     fraSupplies->setGeometry(px(60), px(1800), 560, 220);
@@ -170,7 +171,7 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
     hooks.reason = txtReason;
     hooks.enterGrid = [this] {
         grdTable->setFocus();
-        grdTable_EnterCell();
+        entry_->enterCell();
     };
     hooks.save = cmdSave;
     hooks.print = cmdPrint;
@@ -321,37 +322,33 @@ void frmInPatient::buildExaminations()
     legend->addWidget(lblItemID);
     v->addLayout(legend);
 
-    grdTable = ui::make<QTableView>(this, "grdTable");
-    grdTable->setModel(grid_);
-    grdTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdTable->verticalHeader()->hide();
-    grdTable->verticalHeader()->setDefaultSectionSize(22);
-    grdTable->horizontalHeader()->setStretchLastSection(false);
-    grdTable->installEventFilter(this);
+    EntryGrid::Hooks hooks;
+    hooks.open = [this](int line, int column) { return openCell(line, column); };
+    hooks.commit = [this] { commitCell(); };
+    hooks.chooseStat = [this](int line, const QString& choice) {
+        grid_->setCell(line, ColStat, choice);
+        grid_->setLineValue(line, kStatChosen, choice == u"Stat");
+        InitMarkUps();
+    };
+    hooks.doubleClick = [this](int line) { return revokeLine(line); };
+    hooks.changed = [this] { ComputeTotal(); };
+    // A doctor's fee always takes its price, whatever the exam lines lock.
+    hooks.moving = [this](int line) {
+        if (isDoctorFeeCode(cell(line, ColDept)))
+            grid_->setLocked(ColPrice, false);
+    };
+    hooks.keepsCell = [this](int line, int column) { return column == ColPrice && isPriceFixed(line); };
+    EntryGrid::Options options;
+    options.removalAddsLine = true;
+    options.filmColumn = ColEnterFilm;
+    options.classColumn = ColClassification;
+    entry_ = new EntryGrid(this, inPatientColumns(false), options, std::move(hooks));
+    grid_ = &entry_->model();
+    grdTable = entry_->view();
+    txtEntry = entry_->editor();
+    cmdFilm = entry_->filmButton();
+    cmbType = entry_->statList();
     v->addWidget(grdTable, 1);
-    txtEntry = ui::make<QLineEdit>(grdTable->viewport(), "txtEntry");
-    txtEntry->hide();
-    txtEntry->installEventFilter(this);
-    cmdFilm = ui::make<QPushButton>(grdTable->viewport(), "cmdFilm", QStringLiteral("..."));
-    cmdFilm->hide();
-    cmbType = ui::make<QComboBox>(grdTable->viewport(), "cmbType");
-    cmbType->addItems({QStringLiteral("Stat"), QStringLiteral("Routine")});
-    cmbType->hide();
-    cmbType->installEventFilter(this);
-    connect(cmdFilm, &QPushButton::clicked, this, &frmInPatient::cmdFilm_Click);
-    connect(txtEntry, &QLineEdit::textEdited, this, [this](const QString& t) {
-        grid_->setCell(row_ + 1, col_, t);
-        ComputeTotal();
-    });
-    connect(grdTable, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        grdTable_LeaveCell();
-        row_ = i.row();
-        col_ = std::max(1, i.column());
-        grdTable_EnterCell();
-    });
-    connect(grdTable, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& i) { grdTable_DblClick(i.row() + 1); });
 
     auto* marks = new QHBoxLayout;
     chkStat = ui::make<QCheckBox>(this, "chkStat", QStringLiteral("STAT"));
@@ -418,7 +415,7 @@ void frmInPatient::Form_Load()
     else
         SetGridLayout();
     if (NursingRequest_ || SchedRequest_)
-        LoadAllExamSupplies();
+        entry_->loadAllSupplies(ColCode);
     lblOpenAddInfo->hide();
     logPhrase(QStringLiteral("Open In-Patient Request Entry Form; "));
     EvaluateMarkUps();
@@ -497,17 +494,7 @@ void frmInPatient::Form_Activate()
 void frmInPatient::SetGridLayout()
 {
     const auto& s = session();
-    const bool filmTracking = s.gFilm && !s.gFilmStockCard;
-    grid_->setColumnTable(inPatientColumns(filmTracking));
-    grid_->addLine();
-    for (int c = 0; c < kInPatientColumns; ++c) {
-        const int w = grid_->column(c).width;
-        grdTable->setColumnHidden(c, w == 0);
-        if (w > 0)
-            grdTable->setColumnWidth(c, px(w));
-    }
-    row_ = 0;
-    col_ = ColDept;
+    entry_->layOut(inPatientColumns(s.gFilm && !s.gFilmStockCard));
 }
 
 void frmInPatient::ShowDepartmentCodes()
@@ -599,141 +586,29 @@ void frmInPatient::GetDiagnosis()
 
 // --- The grid -----------------------------------------------------------------
 
-void frmInPatient::placeOver(QWidget* editor)
+EntryGrid::Opening frmInPatient::openCell(int line, int column)
 {
-    const QRect r = grdTable->visualRect(grid_->index(row_, col_));
-    if (editor == cmdFilm)
-        editor->setGeometry(r.left(), r.top(), r.height(), r.height());
-    else
-        editor->setGeometry(r);
-    editor->show();
-    editor->raise();
-}
-
-void frmInPatient::grdTable_LeaveCell()
-{
-    txtEntry->hide();
-    cmdFilm->hide();
-    cmbType->hide();
-}
-
-void frmInPatient::grdTable_EnterCell()
-{
-    if (row_ < 0 || row_ >= lines() || busy_)
-        return;
-    const auto& s = session();
-    const int line = row_ + 1;
     grid_->setLocked(ColDept, false);
-    grdTable->setCurrentIndex(grid_->index(row_, col_));
-    const bool filmTracking = s.gFilm && !s.gFilmStockCard;
-    if (filmTracking && col_ == ColEnterFilm) {
-        if (cell(line, ColClassification) == u"A") {
-            placeOver(cmdFilm);
-            cmdFilm->setFocus();
-            return;
-        }
-        // No films for this line: the cursor goes on, never back to the film cell.
-        NextCell();
-    }
-    if (col_ == ColDept && cell(line, ColDept).trimmed().isEmpty())
-        grid_->setCell(line, ColDept, s.gSectionRevenueId);
-    if (!grdTable->isEnabled())
-        return;
-    if (col_ == ColStat) {
-        // The list shows what the line is charged; the line changes only when
-        // a choice is confirmed with Enter, which marks it up again, so that
-        // the Stat cell, the priority saved and the amount always agree.
-        placeOver(cmbType);
+    if (column == ColStat) {
         const QString stat = cell(line, ColStat).trimmed();
-        cmbType->setCurrentText(stat.isEmpty() || stat == u"Routine" ? QStringLiteral("Routine")
-                                                                     : QStringLiteral("Stat"));
-        cmbType->setFocus();
-        return;
+        return {EntryGrid::Opening::StatList,
+                stat.isEmpty() || stat == u"Routine" ? QStringLiteral("Routine") : QStringLiteral("Stat")};
     }
-    if (col_ == ColPrice && isPriceFixed(line)) {
-        NextCell();
-        grdTable_EnterCell();
-        return;
-    }
+    if (column == ColPrice && isPriceFixed(line))
+        return {EntryGrid::Opening::Skip, {}};
     // A doctor's fee always takes its price, whatever the exam lines lock.
-    const bool feePrice = col_ == ColPrice && isDoctorFeeCode(cell(line, ColDept));
-    if (grid_->locked(col_) && !feePrice)
-        return;
-    cellBefore_ = cell(line, col_);
-    txtEntry->setText(cell(line, col_));
-    if (col_ == ColQuantity && s.gSectionCode != u"MRI")
-        txtEntry->setText(QStringLiteral("1"));
-    placeOver(txtEntry);
-    txtEntry->setFocus();
-    txtEntry->selectAll();
-}
-
-void frmInPatient::NextCell()
-{
-    const int line = row_ + 1;
-    if (isDoctorFeeCode(cell(line, ColDept)))
-        grid_->setLocked(ColPrice, false);
-    for (int c = col_ + 1; c < kInPatientColumns; ++c)
-        if (!grid_->locked(c) && c != ColFixed) {
-            col_ = c;
-            grdTable->setCurrentIndex(grid_->index(row_, col_));
-            return;
-        }
-    if (row_ + 1 >= lines())
-        grid_->addLine();
-    ++row_;
-    for (int c = 1; c < kInPatientColumns; ++c)
-        if (!grid_->locked(c)) {
-            col_ = c;
-            break;
-        }
-    grdTable->setCurrentIndex(grid_->index(row_, col_));
-    // With films posted to the stock card, the exam just entered lists its
-    // default supplies.
-    const auto& s = session();
-    if (s.gFilmStockCard && col_ == ColDept && row_ >= 1 && cell(row_, ColDept) == s.gSectionRevenueId) {
-        ClearExamSupplies(row_);
-        LoadExamSupplies(cell(row_, ColCode), s.gSectionRevenueId, row_);
-    }
-}
-
-void frmInPatient::LoadExamSupplies(const QString& examCode, const QString& revenueId, int line)
-{
-    loadExamSupplies(grdSupplies, examCode, revenueId, line);
-}
-
-void frmInPatient::ClearExamSupplies(int line)
-{
-    clearExamSupplies(grdSupplies, line);
-}
-
-void frmInPatient::LoadAllExamSupplies()
-{
-    for (int line = 1; line <= lines(); ++line)
-        if (!cell(line, ColCode).trimmed().isEmpty())
-            LoadExamSupplies(cell(line, ColCode), cell(line, ColDept), line);
+    const bool feePrice = column == ColPrice && isDoctorFeeCode(cell(line, ColDept));
+    if (grid_->locked(column) && !feePrice)
+        return {};
+    if (column == ColQuantity && session().gSectionCode != u"MRI")
+        return {EntryGrid::Opening::Editor, QStringLiteral("1")};
+    return {EntryGrid::Opening::Editor, cell(line, column)};
 }
 
 bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == txtEntry)
-            return txtEntry_KeyPress(key);
-        if (watched == cmbType && isEnter(key)) {
-            cmbType_Commit();
-            return true;
-        }
-        if (watched == cmbType && key->key() == Qt::Key_Escape) {
-            grdTable_LeaveCell();
-            return true;
-        }
-        if (watched == grdTable && isEnter(key)) {
-            row_ = std::max(0, grdTable->currentIndex().row());
-            col_ = std::max(1, grdTable->currentIndex().column());
-            grdTable_EnterCell();
-            return true;
-        }
         if (watched == txtSname) {
             if (key->key() == Qt::Key_Escape) {
                 // Lines typed are not dropped without a word.
@@ -764,13 +639,9 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == txtSurgical && isEnter(key)) {
             grdTable->setFocus();
-            grdTable_EnterCell();
+            entry_->enterCell();
             return true;
         }
-    }
-    if (event->type() == QEvent::MouseButtonDblClick && watched == txtEntry) {
-        grdTable_DblClick(row_ + 1);
-        return true;
     }
     if (event->type() == QEvent::FocusOut && !closing_) {
         if (watched == txtReason)
@@ -800,53 +671,9 @@ void frmInPatient::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmInPatient::txtEntry_KeyPress(QKeyEvent* key)
-{
-    if (isEnter(key)) {
-        commitCell();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape) {
-        grdTable_LeaveCell();
-        grdTable->setFocus();
-        return true;
-    }
-    const QString t = key->text();
-    if (t.size() != 1 || t.at(0).unicode() < 32)
-        return false;
-    const QChar c = grid_->filter(col_, t.at(0));
-    if (c.isNull())
-        return true;
-    if (c != t.at(0)) {
-        txtEntry->insert(QString(c));
-        grid_->setCell(row_ + 1, col_, txtEntry->text());
-        ComputeTotal();
-        return true;
-    }
-    return false;
-}
-
 void frmInPatient::enterText(int line, int column, const QString& text)
 {
-    grdTable_LeaveCell();
-    if (column == ColPrice && isPriceFixed(line))
-        return;
-    while (line > lines())
-        grid_->addLine();
-    row_ = line - 1;
-    col_ = column;
-    QString typed;
-    for (QChar c : text) {
-        const QChar f = grid_->filter(column, c);
-        if (!f.isNull())
-            typed += f;
-    }
-    if (cell(line, ColDept).trimmed().isEmpty())
-        grid_->setCell(line, ColDept, session().gSectionRevenueId);
-    cellBefore_ = cell(line, column);
-    grid_->setCell(line, column, typed);
-    txtEntry->setText(typed);
-    commitCell();
+    entry_->enterText(line, column, text);
 }
 
 // A fixed-rate exam keeps its price on its own line, whatever the lines
@@ -858,35 +685,29 @@ bool frmInPatient::isPriceFixed(int line) const
 
 void frmInPatient::commitCell()
 {
-    const int line = row_ + 1;
-    if (col_ == ColPrice && isPriceFixed(line)) {
-        grdTable_LeaveCell();
+    const int line = entry_->line();
+    const int column = entry_->column();
+    if (column == ColPrice && isPriceFixed(line)) {
+        entry_->leaveCell();
         return;
     }
-    grid_->setCell(line, col_, txtEntry->text());
+    grid_->setCell(line, column, txtEntry->text());
     const QString text = txtEntry->text();
     // A refused text goes back to the editor to be corrected; the line keeps
     // what it held before, so nothing refused is priced or saved.
-    const auto refuse = [&](const QString& message) {
-        grid_->setCell(line, col_, cellBefore_);
-        ComputeTotal();
-        ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning);
-        txtEntry->setFocus();
-        txtEntry->selectAll();
-    };
-    if (col_ == ColPrice) {
+    if (column == ColPrice) {
         if (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, cell(line, ColQuantity)))
-            return refuse(QStringLiteral("Invalid Price!"));
+            return entry_->refuse(QStringLiteral("Invalid Price!"));
         ComputeRowAmount();
-    } else if (col_ == ColQuantity) {
+    } else if (column == ColQuantity) {
         if (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, cell(line, ColPrice)))
-            return refuse(QStringLiteral("Invalid Quantity!"));
+            return entry_->refuse(QStringLiteral("Invalid Quantity!"));
         if (pricing::valueOfText(text).isZero())
             grid_->setCell(line, ColQuantity, QStringLiteral("1"));
         ComputeRowAmount();
-    } else if (col_ == ColAmount) {
+    } else if (column == ColAmount) {
         if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text))
-            return refuse(QStringLiteral("Invalid Amount!"));
+            return entry_->refuse(QStringLiteral("Invalid Amount!"));
         QString amount = pricing::amountText(pricing::valueOfText(text));
         if (amount == u"0.00")
             amount = pricing::amountText(pricing::valueOfText(cell(line, ColQuantity)) *
@@ -896,32 +717,28 @@ void frmInPatient::commitCell()
         grid_->setCell(line, ColPrice, pricing::priceOfAmount(amount, cell(line, ColQuantity)).toString());
         ComputeRowAmount();
     }
-    if (grid_->isLookUp(col_)) {
+    if (grid_->isLookUp(column)) {
         try {
-            ValidateCode(cell(line, col_), cell(line, ColDept));
+            ValidateCode(cell(line, column), cell(line, ColDept));
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
         }
         return;
     }
-    grdTable_LeaveCell();
-    NextCell();
-    grdTable_EnterCell();
+    entry_->advance();
 }
 
 void frmInPatient::ValidateCode(const QString& code, const QString& dept)
 {
     auto& s = session();
-    const int line = row_ + 1;
-    if (col_ == ColDept) {
+    const int line = entry_->line();
+    if (entry_->column() == ColDept) {
         if (ValidateDept(code)) {
-            grdTable_LeaveCell();
-            NextCell();
-            grdTable_EnterCell();
+            entry_->advance();
         }
         return;
     }
-    if (col_ != ColCode)
+    if (entry_->column() != ColCode)
         return;
     s.gRowRevenueId = dept.trimmed();
     StoredProcs::SwitchSection(dept.trimmed());
@@ -933,9 +750,7 @@ void frmInPatient::ValidateCode(const QString& code, const QString& dept)
             grid_->setLocked(ColQuantity, !openQuantity_);
             grid_->setCell(line, ColQuantity, QStringLiteral("1"));
             ComputeRowAmount();
-            grdTable_LeaveCell();
-            NextCell();
-            grdTable_EnterCell();
+            entry_->advance();
         }
     } else if (isDoctorFeeCode(dept)) {
         if (!ValidateDoctorFee(code)) {
@@ -946,15 +761,11 @@ void frmInPatient::ValidateCode(const QString& code, const QString& dept)
         grid_->setLocked(ColPrice, false);
         grid_->setLocked(ColQuantity, true);
         grid_->setLocked(ColAmount, false);
-        grdTable_LeaveCell();
-        NextCell();
-        grdTable_EnterCell();
+        entry_->advance();
     } else if (!cell(line, ColLocation).isEmpty()) {
         if (ValidateSupply(code, cell(line, ColLocation))) {
             grid_->setLocked(ColQuantity, false);
-            grdTable_LeaveCell();
-            NextCell();
-            grdTable_EnterCell();
+            entry_->advance();
         }
     }
 }
@@ -967,7 +778,7 @@ bool frmInPatient::ValidateDept(const QString& code)
     clsRadioRevenueCode& r = *s.gRadioRevenueCode;
     if (!r.Validate(code))
         return false;
-    const int line = row_ + 1;
+    const int line = entry_->line();
     grid_->setCell(line, ColDept, r.RevenueID());
     grid_->setCell(line, ColExam, r.Revenue());
     grid_->setCell(line, ColLocation, r.LocationID());
@@ -978,7 +789,7 @@ bool frmInPatient::ValidateDept(const QString& code)
 bool frmInPatient::ValidateExams(const QString& typed)
 {
     auto& s = session();
-    const int line = row_ + 1;
+    const int line = entry_->line();
     if (!s.gCodeSearch)
         throw std::runtime_error("The code search component was not created at start-up.");
     suite::clsCodeSearch& search = *s.gCodeSearch;
@@ -1011,9 +822,9 @@ bool frmInPatient::ValidateExams(const QString& typed)
         if (other != line && cell(other, ColCode).trimmed() == code) {
             ui::MsgBox(QStringLiteral("Exam already selected."), ui::Buttons::OK, ui::Icon::Warning,
                        QStringLiteral("Assessment"));
-            grdTable_LeaveCell();
-            grid_->setCell(line, col_, QString());
-            grdTable_EnterCell();
+            entry_->leaveCell();
+            grid_->setCell(line, entry_->column(), QString());
+            entry_->enterCell();
             return false;
         }
     if (!exam) {
@@ -1056,7 +867,7 @@ bool frmInPatient::ValidateDoctorFee(const QString& typed)
     auto& s = session();
     if (!s.gCodeSearch || !s.gCodeSearch->SearchListing(typed, suite::clsCodeSearch::kDoctor))
         return false;
-    const int line = row_ + 1;
+    const int line = entry_->line();
     const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
     grid_->setCell(line, ColCode, d.ResultCode);
     grid_->setCell(line, ColExam, QStringLiteral("DR. ") + d.LastName + QStringLiteral(", ") + d.FirstName);
@@ -1072,7 +883,7 @@ bool frmInPatient::ValidateSupply(const QString& typed, const QString& location)
     auto& s = session();
     if (!s.gDrugStockCard || !s.gSupplyList)
         return false;
-    const int line = row_ + 1;
+    const int line = entry_->line();
     s.gSupplyList->ListTitle = properCase(cell(line, ColExam));
     s.gSupplyList->DrugsORCSR = false;
     QString code = typed.trimmed();
@@ -1097,7 +908,7 @@ bool frmInPatient::ValidateSupply(const QString& typed, const QString& location)
 
 void frmInPatient::ComputeRowAmount()
 {
-    const int line = row_ + 1;
+    const int line = entry_->line();
     if (line < 1 || line > lines())
         return;
     grid_->setCell(line, ColAmount,
@@ -1168,56 +979,28 @@ void frmInPatient::ComputeTotal()
     txtTotal->setText(pricing::runningTotal(amounts).toString());
 }
 
-void frmInPatient::cmbType_Commit()
-{
-    grid_->setCell(row_ + 1, ColStat, cmbType->currentText());
-    grid_->setLineValue(row_ + 1, kStatChosen, cmbType->currentText() == u"Stat");
-    InitMarkUps();
-    grdTable_LeaveCell();
-    NextCell();
-    grdTable_EnterCell();
-}
-
 void frmInPatient::chooseRateType(int line, const QString& type)
 {
-    grdTable_LeaveCell();
-    row_ = line - 1;
-    col_ = ColStat;
-    grdTable_EnterCell();
+    entry_->jumpTo(line, ColStat);
     cmbType->setCurrentText(type);
-    cmbType_Commit();
-}
-
-void frmInPatient::cmdFilm_Click()
-{
-    const int line = row_ + 1;
-    std::array<QString, kFilmSizes> counts;
-    for (int size = 1; size <= kFilmSizes; ++size)
-        counts[size_t(size - 1)] = cell(line, filmColumn(size));
-    if (const auto films = askLineFilms(counts, this))
-        for (int size = 1; size <= kFilmSizes; ++size)
-            grid_->setCell(line, filmColumn(size), (*films)[size_t(size - 1)]);
-    grdTable_LeaveCell();
-    NextCell();
-    grdTable_EnterCell();
+    entry_->commitStat();
 }
 
 void frmInPatient::grdTable_DblClick(int line)
 {
-    if (line < 1 || line > lines())
-        return;
-    if (NursingRequest_) {
-        if (revokeWardRequestLine(cell(line, ColCode), txtAdmNo->text())) {
-            closing_ = true;
-            reject();
-        }
-        return;
+    entry_->doubleClick(line);
+}
+
+// On a form of a ward request, a double-click asks to revoke the line's request.
+bool frmInPatient::revokeLine(int line)
+{
+    if (!NursingRequest_)
+        return false;
+    if (revokeWardRequestLine(cell(line, ColCode), txtAdmNo->text())) {
+        closing_ = true;
+        reject();
     }
-    grdTable_LeaveCell();
-    grid_->removeLine(line);
-    grid_->addLine();
-    row_ = std::min(row_, lines() - 1);
-    ComputeTotal();
+    return true;
 }
 
 // --- Closing ------------------------------------------------------------------
@@ -1306,10 +1089,7 @@ std::optional<QString> frmInPatient::SaveInPatientCharges(BusinessAction action)
                                                                              : ui::Icon::Information,
                    refusal->title);
         if (refusal->row > 0) {
-            grdTable_LeaveCell();
-            row_ = refusal->row - 1;
-            col_ = ColQuantity;
-            grdTable_EnterCell();
+            entry_->jumpTo(refusal->row, ColQuantity);
         } else if (noEntries) {
             grdTable->setFocus();
         } else {

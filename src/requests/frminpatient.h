@@ -1,5 +1,6 @@
 #pragma once
 #include "common/businesslog.h"
+#include "requests/entrygrid.h"
 #include "requests/entrysave.h"
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientsave.h"
@@ -90,10 +91,8 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     void ValidateStat();
     void logPhrase(const QString& phrase);
 
-    void grdTable_EnterCell();
-    void grdTable_LeaveCell();
-    void NextCell();
-    bool txtEntry_KeyPress(class QKeyEvent* key);
+    requests::EntryGrid::Opening openCell(int line, int column);
+    bool revokeLine(int line);
     void commitCell();
     void ValidateCode(const QString& code, const QString& dept);
     bool ValidateDept(const QString& code);
@@ -103,12 +102,6 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     void ComputeRowAmount();
     void keepAmountAsPrice(int line);
     bool isPriceFixed(int line) const;
-    void cmbType_Commit();
-    void cmdFilm_Click();
-    void placeOver(QWidget* editor);
-    void LoadExamSupplies(const QString& examCode, const QString& revenueId, int line);
-    void ClearExamSupplies(int line);
-    void LoadAllExamSupplies();
 
     void cmdClose_Click();
     void GetDiagnosis();
@@ -126,9 +119,8 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     QString wardReason_;
     pricing::MarkupSettings markupSettings_;
     requests::ReasonPanel reasonPanel_;
-    QString cellBefore_; // what the cell in the editor held when it opened
-    requests::EntryGridModel* grid_ = nullptr;
-    int row_ = 0, col_ = requests::ColDept; // the current cell: grid row (line - 1) and column
+    requests::EntryGrid* entry_ = nullptr;     // the grid's cursor and editors
+    requests::EntryGridModel* grid_ = nullptr; // its lines
 
   public:
     // Controls, under their original names.

@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "requests/decimal.h"
 #include "requests/discount.h"
+#include "requests/entrygrid.h"
 #include "requests/entrysave.h"
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
@@ -283,6 +284,7 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     for (int c : {4, 5, 6})
         grdSupplies->setColumnHidden(c, true);
     grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    entry_->setSupplies(grdSupplies);
     sg->addWidget(grdSupplies);
     fraSupplies->setAutoFillBackground(true);
     fraSupplies->setGeometry(4, 74, 560, 220);
@@ -302,7 +304,7 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     hooks.reason = txtReason;
     hooks.enterGrid = [this] {
         grdTable->setFocus();
-        grdTable_EnterCell();
+        entry_->enterCell();
     };
     hooks.save = cmdSave;
     hooks.print = cmdPrint;
@@ -385,36 +387,31 @@ void frmOutPatient::buildExaminations()
     legend->addWidget(lblVelmora);
     v->addLayout(legend);
 
-    grid_ = new EntryGridModel(outPatientColumns(false), this);
-    grid_->setLineNumbers(true);
-    grdTable = ui::make<QTableView>(this, "grdTable");
-    grdTable->setModel(grid_);
-    grdTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdTable->verticalHeader()->setDefaultSectionSize(22);
-    grdTable->installEventFilter(this);
+    EntryGrid::Hooks hooks;
+    hooks.open = [this](int line, int column) { return openCell(line, column); };
+    hooks.commit = [this] { commitCell(); };
+    hooks.chooseStat = [this](int line, const QString& choice) {
+        setCell(line, ColStat, choice);
+        InitMarkUps();
+    };
+    hooks.doubleClick = [this](int line) { return revokeLine(line); };
+    hooks.changed = [this] { ComputeTotal(); };
+    hooks.keepsCell = [this](int line, int column) { return column == ColPrice && cell(line, ColCanEdit) == u"Y"; };
+    // While the section asks for the imaging reason, the reason box is filled first.
+    hooks.focusFirst = [this]() -> QWidget* {
+        return session().gImagingReason && txtReason->text().isEmpty() ? txtReason : nullptr;
+    };
+    EntryGrid::Options options;
+    options.lineNumbers = true;
+    options.filmColumn = ColFilm;
+    options.classColumn = ColClass;
+    entry_ = new EntryGrid(this, outPatientColumns(false), options, std::move(hooks));
+    grid_ = &entry_->model();
+    grdTable = entry_->view();
+    txtEntry = entry_->editor();
+    cmdFilm = entry_->filmButton();
+    cmbType = entry_->statList();
     v->addWidget(grdTable, 1);
-    txtEntry = ui::make<QLineEdit>(grdTable->viewport(), "txtEntry");
-    txtEntry->hide();
-    txtEntry->installEventFilter(this);
-    cmdFilm = ui::make<QPushButton>(grdTable->viewport(), "cmdFilm", QStringLiteral("..."));
-    cmdFilm->hide();
-    cmbType = ui::make<QComboBox>(grdTable->viewport(), "cmbType");
-    cmbType->addItems({QStringLiteral("Stat"), QStringLiteral("Routine")});
-    cmbType->hide();
-    cmbType->installEventFilter(this);
-    connect(cmdFilm, &QPushButton::clicked, this, &frmOutPatient::cmdFilm_Click);
-    connect(txtEntry, &QLineEdit::textEdited, this, [this](const QString& t) {
-        setCell(row_ + 1, col_, t);
-        ComputeTotal();
-    });
-    connect(grdTable, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        grdTable_LeaveCell();
-        row_ = i.row();
-        col_ = i.column();
-        grdTable_EnterCell();
-    });
-    connect(grdTable, &QTableView::doubleClicked, this, [this] { grdTable_DblClick(); });
 
     auto* marks = new QHBoxLayout;
     chkStat = ui::make<QCheckBox>(this, "chkStat", QStringLiteral("STAT"));
@@ -497,7 +494,7 @@ void frmOutPatient::Form_Load()
     SetUpGrid();
     if (NursingRequest_ || SchedRequest_) {
         loadWaitingRequest(NursingRequest_);
-        LoadAllExamSupplies();
+        entry_->loadAllSupplies(ColCode);
     }
     if (CashRequest_ && isCashRequest(txtORNo->text())) {
         // The cashier's paid items of this section, ready to be entered.
@@ -556,7 +553,7 @@ void frmOutPatient::Form_Activate()
         cmdPrint->setEnabled(false); // a cash request is saved with Save only
     }
     grdTable->setFocus();
-    grdTable_EnterCell();
+    entry_->enterCell();
 }
 
 void frmOutPatient::loadPatientClass()
@@ -611,120 +608,21 @@ void frmOutPatient::setCell(int line, int column, const QString& text)
 void frmOutPatient::SetUpGrid()
 {
     const auto& s = session();
-    const bool film = s.gFilm && !s.gFilmStockCard;
-    grid_->setColumnTable(outPatientColumns(film));
-    for (int c = 0; c < kCols; ++c) {
-        const int w = grid_->column(c).width;
-        grdTable->setColumnHidden(c, w == 0);
-        if (w > 0)
-            grdTable->setColumnWidth(c, px(w));
-    }
-    grdTable->horizontalHeader()->setStretchLastSection(false);
-    grid_->addLine();
-    row_ = 0;
-    col_ = ColDept;
+    entry_->layOut(outPatientColumns(s.gFilm && !s.gFilmStockCard));
 }
 
-void frmOutPatient::placeOver(QWidget* editor)
+EntryGrid::Opening frmOutPatient::openCell(int line, int column)
 {
-    const QRect r = grdTable->visualRect(grid_->index(row_, col_));
-    editor->setGeometry(r.adjusted(0, 0, 0, 0));
-    editor->show();
-    editor->raise();
-}
-
-void frmOutPatient::grdTable_LeaveCell()
-{
-    txtEntry->hide();
-    cmdFilm->hide();
-    cmbType->hide();
-}
-
-void frmOutPatient::grdTable_EnterCell()
-{
-    if (row_ < 0 || row_ >= lines() || busy_)
-        return;
-    const int line = row_ + 1;
-    grdTable->setCurrentIndex(grid_->index(row_, col_));
-    if (col_ == ColFilm && !grid_->locked(ColFilm)) {
-        if (cell(line, ColClass) == u"A") {
-            placeOver(cmdFilm);
-            cmdFilm->setFocus();
-            return;
-        }
-        MoveToNextCell();
-        return;
-    }
-    if (col_ == ColPrice && cell(line, ColCanEdit) == u"Y") {
-        MoveToNextCell();
-        return;
-    }
-    if (col_ == ColDept && cell(line, ColDept).trimmed().isEmpty())
-        setCell(line, ColDept, session().gSectionRevenueId);
-    if (!grdTable->isEnabled() || grid_->locked(col_))
-        return;
-    if (col_ == ColStat) {
-        // The list shows the line's choice; the line changes only when a
-        // choice is confirmed with Enter, which marks it up again, so that the
-        // Stat cell, the priority saved and the amount always agree.
-        placeOver(cmbType);
-        cmbType->setCurrentText(cell(line, ColStat) == u"Stat" ? QStringLiteral("Stat") : QStringLiteral("Routine"));
-        cmbType->setFocus();
-        return;
-    }
-    cellBefore_ = cell(line, col_);
-    txtEntry->setText(cell(line, col_));
-    placeOver(txtEntry);
-    if (col_ == ColQuantity && txtEntry->text().isEmpty())
-        txtEntry->setText(QStringLiteral("1"));
-    if (session().gImagingReason && txtReason->text().isEmpty())
-        txtReason->setFocus();
-    else
-        txtEntry->setFocus();
-    txtEntry->selectAll();
-}
-
-void frmOutPatient::MoveToNextCell()
-{
-    for (int c = col_ + 1; c < kCols; ++c)
-        if (!grid_->locked(c)) {
-            col_ = c;
-            grdTable->setCurrentIndex(grid_->index(row_, col_));
-            return;
-        }
-    if (row_ + 1 >= lines())
-        grid_->addLine();
-    ++row_;
-    for (int c = 1; c < kCols; ++c)
-        if (!grid_->locked(c)) {
-            col_ = c;
-            break;
-        }
-    grdTable->setCurrentIndex(grid_->index(row_, col_));
-    // With films posted to the stock card, the exam just entered lists its
-    // default supplies.
-    const auto& s = session();
-    if (s.gFilmStockCard && col_ == ColDept && row_ >= 1 && cell(row_, ColDept) == s.gSectionRevenueId) {
-        ClearExamSupplies(row_);
-        LoadExamSupplies(cell(row_, ColCode), s.gSectionRevenueId, row_);
-    }
-}
-
-void frmOutPatient::LoadExamSupplies(const QString& examCode, const QString& revenueId, int line)
-{
-    loadExamSupplies(grdSupplies, examCode, revenueId, line);
-}
-
-void frmOutPatient::ClearExamSupplies(int line)
-{
-    clearExamSupplies(grdSupplies, line);
-}
-
-void frmOutPatient::LoadAllExamSupplies()
-{
-    for (int line = 1; line <= lines(); ++line)
-        if (!cell(line, ColCode).trimmed().isEmpty())
-            LoadExamSupplies(cell(line, ColCode), cell(line, ColDept), line);
+    if (column == ColPrice && cell(line, ColCanEdit) == u"Y")
+        return {EntryGrid::Opening::Skip, {}};
+    if (grid_->locked(column))
+        return {};
+    if (column == ColStat)
+        return {EntryGrid::Opening::StatList,
+                cell(line, ColStat) == u"Stat" ? QStringLiteral("Stat") : QStringLiteral("Routine")};
+    if (column == ColQuantity && cell(line, column).isEmpty())
+        return {EntryGrid::Opening::Editor, QStringLiteral("1")};
+    return {EntryGrid::Opening::Editor, cell(line, column)};
 }
 
 void frmOutPatient::loadWaitingRequest(bool ward)
@@ -786,22 +684,6 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == txtEntry)
-            return txtEntry_KeyPress(key);
-        if (watched == cmbType && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            cmbType_Commit();
-            return true;
-        }
-        if (watched == cmbType && key->key() == Qt::Key_Escape) {
-            grdTable_LeaveCell();
-            return true;
-        }
-        if (watched == grdTable && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            row_ = std::max(0, grdTable->currentIndex().row());
-            col_ = std::max(1, grdTable->currentIndex().column());
-            grdTable_EnterCell();
-            return true;
-        }
         if (watched == txtReason && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (session().gImagingReason)
                 txtSurgical->setFocus();
@@ -812,15 +694,10 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
                 txtDoctorID->setFocus();
             else {
                 grdTable->setFocus();
-                grdTable_EnterCell();
+                entry_->enterCell();
             }
             return true;
         }
-    }
-    // The editor lies over the cell: a double-click on it is one on the line.
-    if (event->type() == QEvent::MouseButtonDblClick && watched == txtEntry) {
-        grdTable_DblClick();
-        return true;
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == txtFileNumber)
@@ -845,77 +722,28 @@ void frmOutPatient::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmOutPatient::txtEntry_KeyPress(QKeyEvent* key)
-{
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        commitCell();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape) {
-        grdTable_LeaveCell();
-        grdTable->setFocus();
-        return true;
-    }
-    const QString t = key->text();
-    if (t.size() != 1 || t.at(0).unicode() <= 32)
-        return false;
-    const QChar c = grid_->filter(col_, t.at(0));
-    if (c.isNull())
-        return true;
-    if (c != t.at(0)) {
-        txtEntry->insert(QString(c));
-        setCell(row_ + 1, col_, txtEntry->text());
-        ComputeTotal();
-        return true;
-    }
-    return false;
-}
-
 void frmOutPatient::enterText(int line, int column, const QString& text)
 {
-    grdTable_LeaveCell();
-    if (column == ColPrice && cell(line, ColCanEdit) == u"Y")
-        return; // a fixed-rate exam keeps its price
-    row_ = line - 1;
-    col_ = column;
-    while (line > lines())
-        grid_->addLine();
-    // What the entry box lets through, as typed keys would.
-    QString typed;
-    for (QChar c : text) {
-        const QChar f = grid_->filter(column, c);
-        if (!f.isNull())
-            typed += f;
-    }
-    if (cell(line, ColDept).trimmed().isEmpty())
-        setCell(line, ColDept, session().gSectionRevenueId);
-    cellBefore_ = cell(line, column);
-    setCell(line, column, typed);
-    txtEntry->setText(typed);
-    commitCell();
+    entry_->enterText(line, column, text);
 }
 
 void frmOutPatient::commitCell()
 {
-    const int line = row_ + 1;
-    setCell(line, col_, txtEntry->text());
+    const int line = entry_->line();
+    const int column = entry_->column();
+    setCell(line, column, txtEntry->text());
     const QString text = txtEntry->text();
     // A refused text stays in the editor to be corrected; the line keeps what
     // it held before, so nothing refused is priced or saved.
-    const auto refuse = [&](const QString& message) {
-        setCell(line, col_, cellBefore_);
-        ComputeTotal();
-        ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning);
-    };
-    if (col_ == ColPrice &&
+    if (column == ColPrice &&
         (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, cell(line, ColQuantity))))
-        return refuse(QStringLiteral("Invalid Price!"));
-    if (col_ == ColQuantity &&
+        return entry_->refuse(QStringLiteral("Invalid Price!"));
+    if (column == ColQuantity &&
         (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, cell(line, ColPrice))))
-        return refuse(QStringLiteral("Invalid Quantity!"));
-    if (col_ == ColAmount) {
+        return entry_->refuse(QStringLiteral("Invalid Quantity!"));
+    if (column == ColAmount) {
         if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text))
-            return refuse(QStringLiteral("Invalid Amount!"));
+            return entry_->refuse(QStringLiteral("Invalid Amount!"));
         QString amount = amountText(cell(line, ColAmount));
         if (amount == u"0.00")
             amount = pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
@@ -925,64 +753,54 @@ void frmOutPatient::commitCell()
         setCell(line, ColPrice, pricing::priceOfAmount(amount, cell(line, ColQuantity)).toString());
         ComputeRowAmount();
     }
-    if (col_ == ColPrice || col_ == ColQuantity)
+    if (column == ColPrice || column == ColQuantity)
         ComputeRowAmount();
-    if (grid_->isLookUp(col_)) {
+    if (grid_->isLookUp(column)) {
         try {
-            ValidateEntryCode(cell(line, col_), cell(line, ColDept));
+            ValidateEntryCode(cell(line, column), cell(line, ColDept));
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
         }
         ComputeRowAmount();
         return;
     }
-    grdTable_LeaveCell();
-    MoveToNextCell();
-    grdTable_EnterCell();
+    entry_->advance();
     ComputeTotal();
 }
 
 void frmOutPatient::ValidateEntryCode(const QString& code, const QString& dept)
 {
     auto& s = session();
-    if (col_ == ColDept) {
+    if (entry_->column() == ColDept) {
         if (ValidateRevenueCode(code)) {
-            grdTable_LeaveCell();
-            MoveToNextCell();
-            grdTable_EnterCell();
+            entry_->advance();
         }
         return;
     }
-    if (col_ != ColCode)
+    if (entry_->column() != ColCode)
         return;
     StoredProcs::SwitchSection(dept.trimmed());
-    const int line = row_ + 1;
+    const int line = entry_->line();
     if (!dept.trimmed().isEmpty() && dept.trimmed() == s.gSectionRevenueId) {
         s.gRowRevenueId = dept.trimmed();
         if (ValidateExams(code)) {
             grid_->setLocked(ColPrice, gLoadExam().ISExamFixRate(s.gSectionRevenueId, cell(line, ColCode)));
             grid_->setLocked(ColAmount, true);
-            grdTable_LeaveCell();
-            MoveToNextCell();
-            grdTable_EnterCell();
+            entry_->advance();
         }
     } else if (isDoctorFeeCode(dept)) {
         if (ValidateDoctorFee(code)) {
             grid_->setLocked(ColPrice, false);
             grid_->setLocked(ColQuantity, true);
             grid_->setLocked(ColAmount, false);
-            grdTable_LeaveCell();
-            MoveToNextCell();
-            grdTable_EnterCell();
+            entry_->advance();
         } else {
             ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
         }
     } else if (!cell(line, ColLocation).isEmpty()) {
         if (ValidateSupply(code, cell(line, ColLocation))) {
             grid_->setLocked(ColQuantity, false);
-            grdTable_LeaveCell();
-            MoveToNextCell();
-            grdTable_EnterCell();
+            entry_->advance();
         }
     }
 }
@@ -995,7 +813,7 @@ bool frmOutPatient::ValidateRevenueCode(const QString& code)
     clsRadioRevenueCode& r = *s.gRadioRevenueCode;
     if (!r.Validate(code))
         return false;
-    const int line = row_ + 1;
+    const int line = entry_->line();
     setCell(line, ColDept, r.RevenueID());
     setCell(line, ColExam, r.Revenue());
     setCell(line, ColLocation, r.LocationID());
@@ -1006,7 +824,7 @@ bool frmOutPatient::ValidateRevenueCode(const QString& code)
 bool frmOutPatient::ValidateExams(const QString& typed)
 {
     auto& s = session();
-    const int line = row_ + 1;
+    const int line = entry_->line();
     if (s.gUnifiedSections) {
         StoredProcs::GetCashBasisSetting(s.gRowRevenueId);
         StoredProcs::SwitchSection(s.gRowRevenueId);
@@ -1066,9 +884,9 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
         if (other != line && cell(other, ColCode).trimmed() == code) {
             ui::MsgBox(QStringLiteral("Exam already selected."), ui::Buttons::OK, ui::Icon::Warning,
                        QStringLiteral("Assessment"));
-            grdTable_LeaveCell();
-            setCell(line, col_, QString());
-            grdTable_EnterCell();
+            entry_->leaveCell();
+            setCell(line, entry_->column(), QString());
+            entry_->enterCell();
             return false;
         }
     if (price.isZero()) {
@@ -1109,7 +927,7 @@ bool frmOutPatient::ValidateDoctorFee(const QString& typed)
     s.gCodeSearch->SearchMode = true;
     if (!s.gCodeSearch->SearchListing(typed, suite::clsCodeSearch::kDoctor))
         return false;
-    const int line = row_ + 1;
+    const int line = entry_->line();
     const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
     setCell(line, ColCode, d.ResultCode);
     setCell(line, ColExam, QStringLiteral("PROF. FEE: DR. ") + d.LastName + QStringLiteral(", ") + d.FirstName);
@@ -1125,7 +943,7 @@ bool frmOutPatient::ValidateSupply(const QString& typed, const QString& location
     auto& s = session();
     if (!s.gDrugStockCard || !s.gSupplyList)
         return false;
-    const int line = row_ + 1;
+    const int line = entry_->line();
     s.gSupplyList->ListTitle = properCase(cell(line, ColExam));
     s.gSupplyList->DrugsORCSR = false;
     QString code = typed.trimmed();
@@ -1169,7 +987,7 @@ void frmOutPatient::writeDiscount(int line, Money unitDiscount, Money unitNet)
 
 void frmOutPatient::ComputeRowAmount()
 {
-    const int line = row_ + 1;
+    const int line = entry_->line();
     if (line < 1 || line > lines())
         return;
     setCell(line, ColAmount,
@@ -1248,44 +1066,14 @@ void frmOutPatient::ComputeTotal()
     txtNetAmount->setText(t.net.toString());
 }
 
-void frmOutPatient::cmbType_Commit()
+// On a form of a ward request, a double-click asks to revoke the line's request.
+bool frmOutPatient::revokeLine(int line)
 {
-    setCell(row_ + 1, ColStat, cmbType->currentText());
-    InitMarkUps();
-    grdTable_LeaveCell();
-    MoveToNextCell();
-    grdTable_EnterCell();
-}
-
-void frmOutPatient::cmdFilm_Click()
-{
-    const int line = row_ + 1;
-    std::array<QString, kFilmSizes> counts;
-    for (int size = 1; size <= kFilmSizes; ++size)
-        counts[size_t(size - 1)] = cell(line, filmColumn(size));
-    if (const auto films = askLineFilms(counts, this))
-        for (int size = 1; size <= kFilmSizes; ++size)
-            setCell(line, filmColumn(size), (*films)[size_t(size - 1)]);
-    grdTable_LeaveCell();
-    MoveToNextCell();
-    grdTable_EnterCell();
-}
-
-void frmOutPatient::grdTable_DblClick()
-{
-    const int line = grdTable->currentIndex().row() + 1;
-    if (line < 1)
-        return;
-    if (NursingRequest_) {
-        if (revokeWardRequestLine(cell(line, ColCode), txtOPDNo->text()))
-            reject();
-        return;
-    }
-    // The grid keeps its entry line: the last line is emptied, never removed.
-    grdTable_LeaveCell();
-    grid_->removeLine(line);
-    row_ = std::min(row_, lines() - 1);
-    ComputeTotal();
+    if (!NursingRequest_)
+        return false;
+    if (revokeWardRequestLine(cell(line, ColCode), txtOPDNo->text()))
+        reject();
+    return true;
 }
 
 // --- Header buttons -----------------------------------------------------------
@@ -1300,7 +1088,7 @@ void frmOutPatient::cmdAccount_Click()
         txtAccountNum->setText(s.gCodeSearch->CompanyRecord.ResultCode);
         if (grdTable->isVisible()) {
             grdTable->setFocus();
-            grdTable_EnterCell();
+            entry_->enterCell();
         }
     }
 }
@@ -1419,10 +1207,7 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
                    refusal->kind == OutPatientRefusal::Kind::NoEntries ? ui::Icon::Warning : ui::Icon::Information,
                    refusal->title);
         if (refusal->row > 0) {
-            grdTable_LeaveCell();
-            row_ = refusal->row - 1;
-            col_ = ColQuantity;
-            grdTable_EnterCell();
+            entry_->jumpTo(refusal->row, ColQuantity);
         }
         return std::nullopt;
     }

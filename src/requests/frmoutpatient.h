@@ -1,5 +1,5 @@
 #pragma once
-#include "requests/entrygridmodel.h"
+#include "requests/entrygrid.h"
 #include "requests/entrysave.h"
 #include "requests/markup.h"
 #include "requests/outpatientsave.h"
@@ -82,17 +82,11 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     void EvaluateMarkUps();
     void LoadDeptCodes();
     void loadWaitingRequest(bool ward);
-    void LoadExamSupplies(const QString& examCode, const QString& revenueId, int line);
-    void ClearExamSupplies(int line);
-    void LoadAllExamSupplies();
     void logPhrase(const QString& phrase);
 
     void SetUpGrid();
-    void grdTable_EnterCell();
-    void grdTable_LeaveCell();
-    void grdTable_DblClick();
-    void MoveToNextCell();
-    bool txtEntry_KeyPress(QKeyEvent* key);
+    requests::EntryGrid::Opening openCell(int line, int column);
+    bool revokeLine(int line);
     void commitCell();
     void ValidateEntryCode(const QString& code, const QString& dept);
     bool ValidateRevenueCode(const QString& code);
@@ -102,10 +96,7 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     bool ValidateSupply(const QString& code, const QString& location);
     void writeDiscount(int line, Money unitDiscount, Money unitNet);
     void ComputeRowAmount();
-    void cmbType_Commit();
     bool isStatLine(int line) const;
-    void cmdFilm_Click();
-    void placeOver(QWidget* editor);
 
     void cmdAccount_Click();
     void cmdClose_Click();
@@ -122,15 +113,13 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     bool activated_ = false;
     bool beyondRegHrs_ = false;
     bool assistanceFund_ = false; // the section pays this patient's charges from the fund
-    bool busy_ = false;
     QString wardRequestNum_;
     QString discountType_;
     pricing::MarkupSettings markupSettings_;
     requests::ReasonPanel reasonPanel_;
-    QString cellBefore_; // what the cell in the entry box held when it opened
     std::unique_ptr<requests::clsComputeDiscount> discount_;
-    requests::EntryGridModel* grid_ = nullptr;
-    int row_ = 0, col_ = 1; // the current cell: grid row (line - 1) and column
+    requests::EntryGrid* entry_ = nullptr;     // the grid's cursor and editors
+    requests::EntryGridModel* grid_ = nullptr; // its lines
 
   public:
     // Controls, under their original names.

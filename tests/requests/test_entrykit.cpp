@@ -2,14 +2,18 @@
 #include "lookups/doctorlookups.h"
 #include "lookups/lookupprotocol.h"
 #include "platform/ui/scriptedui.h"
+#include "requests/entrygrid.h"
 #include "requests/entrysave.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <stdexcept>
 
 using namespace talvir;
@@ -178,6 +182,140 @@ TEST_F(EntryKit, TheReasonPanelAsksForWhatIsMissingAsEachFormDoes)
     EXPECT_FALSE(out->fraMsg->isVisible());
     in->hide();
     out->hide();
+}
+
+// The entry grid as both forms use it: what a test drives, by the controls' names.
+struct Grid {
+    QDialog* form;
+    EntryGridModel* lines;
+    QTableView* view;
+    QLineEdit* box;
+    QComboBox* stat;
+    QPushButton* film;
+    std::function<void(int, int, const QString&)> enterText;
+
+    template <class Form> static Grid of(Form& f)
+    {
+        return {&f,           &f.model(), f.grdTable, f.txtEntry, f.cmbType, f.cmdFilm,
+                [&f](int line, int column, const QString& text) { f.enterText(line, column, text); }};
+    }
+    void clickCell(int line, int column) { emit view->clicked(lines->index(line - 1, column)); }
+};
+
+// The column numbers both forms share.
+enum : int { Dept = 1, Code = 2, Price = 4, Film = 8, Stat = 40 };
+
+// Each form's grid, shown: in-patient entry for SANTOS, out-patient entry for Dela Cruz.
+class EntryGridKit : public EntryKit {
+  protected:
+    template <class Check> void onBothForms(const Check& check)
+    {
+        {
+            SCOPED_TRACE("in-patient entry");
+            auto f = santosForm();
+            f->show();
+            check(Grid::of(*f));
+            f->hide();
+        }
+        {
+            SCOPED_TRACE("out-patient entry");
+            auto f = charge();
+            f->show();
+            check(Grid::of(*f));
+            f->hide();
+        }
+    }
+};
+
+TEST_F(EntryGridKit, TheEditorsOpenOverTheCellAndKeysGoThroughTheColumnsFilters)
+{
+    onBothForms([&](Grid g) {
+        g.enterText(1, Code, "xr001");
+        ASSERT_EQ(g.lines->cell(1, Code), "XR001");
+        // A non-fixed price opens the box; letters and spaces never reach it.
+        g.clickCell(1, Price);
+        ASSERT_TRUE(g.box->isVisible());
+        EXPECT_EQ(g.box->text(), "350.00");
+        g.box->setCursorPosition(6);
+        QTest::keyClicks(g.box, " a-");
+        EXPECT_EQ(g.box->text(), "350.00");
+        // A refused price: the line keeps its price, the box its text, selected to be corrected.
+        g.box->selectAll();
+        QTest::keyClicks(g.box, "3..5");
+        EXPECT_EQ(g.lines->cell(1, Price), "3..5"); // the cell shows what is typed
+        QTest::keyClick(g.box, Qt::Key_Return);
+        EXPECT_EQ(ui_->lastMessage()->text, "Invalid Price!");
+        EXPECT_EQ(g.lines->cell(1, Price), "350.00");
+        EXPECT_TRUE(g.box->isVisible());
+        EXPECT_EQ(g.box->selectedText(), "3..5");
+        // The Stat list over the Stat cell, and never two editors at once.
+        g.clickCell(1, Stat);
+        EXPECT_TRUE(g.stat->isVisible());
+        EXPECT_FALSE(g.box->isVisible());
+        EXPECT_EQ(g.stat->currentText(), "Routine");
+    });
+}
+
+TEST_F(EntryGridKit, ACellThatTakesNothingSendsTheCursorOnToTheNextOpenCell)
+{
+    auto& s = session();
+    s.gFilm = true;
+    s.gFilmStockCard = false;
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET FixRate = 'Y' WHERE XrayExamID = 'XR002'");
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET Classification = 'B' WHERE XrayExamID = 'XR003'");
+    onBothForms([&](Grid g) {
+        g.enterText(1, Code, "XR002"); // a fixed rate
+        g.enterText(2, Code, "XR001"); // opens the price column again
+        g.enterText(3, Code, "XR003"); // takes no films
+        ASSERT_EQ(g.lines->cell(3, Code), "XR003");
+        // The fixed rate's price is skipped: the line's next open cell opens,
+        // here its film cell.
+        g.clickCell(1, Price);
+        EXPECT_FALSE(g.box->isVisible());
+        EXPECT_TRUE(g.film->isVisible());
+        EXPECT_EQ(g.view->currentIndex(), g.lines->index(0, Film));
+        // A line without films skips its film cell the same way.
+        g.clickCell(3, Film);
+        EXPECT_FALSE(g.film->isVisible());
+        EXPECT_TRUE(g.stat->isVisible());
+        EXPECT_EQ(g.view->currentIndex(), g.lines->index(2, Stat));
+        // A line that takes films gets the square film button over its cell.
+        g.clickCell(2, Film);
+        ASSERT_TRUE(g.film->isVisible());
+        EXPECT_FALSE(g.stat->isVisible());
+        EXPECT_EQ(g.film->width(), g.film->height());
+        EXPECT_EQ(g.film->geometry().topLeft(), g.view->visualRect(g.lines->index(1, Film)).topLeft());
+    });
+}
+
+TEST_F(EntryGridKit, ADoubleClickRemovesTheLineAndItsValuesAndKeepsALineToTypeInto)
+{
+    // In-patient entry puts an empty line at the bottom for the removed one.
+    auto in = santosForm();
+    in->enterText(1, Code, "XR001");
+    in->enterText(2, Code, "XR004");
+    const int inLines = in->lines();
+    emit in->grdTable->doubleClicked(in->model().index(0, Code));
+    EXPECT_EQ(in->lines(), inLines);
+    EXPECT_EQ(in->cell(1, Code), "XR004");
+    EXPECT_EQ(in->txtTotal->text(), "610.00");
+
+    // Out-patient entry only removes it; its last line is emptied, with the
+    // discount it carried, so a quantity typed on it is no one's discount.
+    auto out = charge();
+    out->enterText(1, Code, "XR001");
+    ASSERT_EQ(out->txtDiscount->text(), "70.00");
+    out->grdTable->setCurrentIndex(out->model().index(1, Code));
+    emit out->grdTable->doubleClicked(out->model().index(1, Code)); // the empty line after it
+    ASSERT_EQ(out->lines(), 1);
+    out->grdTable->setCurrentIndex(out->model().index(0, Code));
+    emit out->grdTable->doubleClicked(out->model().index(0, Code));
+    EXPECT_EQ(out->lines(), 1);
+    EXPECT_TRUE(out->cell(1, Code).isEmpty());
+    out->enterText(1, 5, "2");
+    EXPECT_TRUE(out->cell(1, 41).isEmpty());
+    EXPECT_EQ(out->txtDiscount->text(), "0.00");
+    EXPECT_EQ(out->txtTotal->text(), "0.00");
 }
 
 } // namespace

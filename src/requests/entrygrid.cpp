@@ -1,0 +1,325 @@
+#include "requests/entrygrid.h"
+#include "common/session.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "requests/examsuppliesgrid.h"
+#include "requests/inpatient.h"
+#include "requests/inpatientsave.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace talvir::requests {
+
+namespace {
+
+constexpr int kCodeColumn = 2;
+
+int px(int twips)
+{
+    return twips / 15;
+}
+
+bool isEnter(const QKeyEvent* k)
+{
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+EntryGrid::EntryGrid(QWidget* form, EntryColumns columns, Options options, Hooks hooks)
+    : QObject(form), model_(new EntryGridModel(std::move(columns), this)), options_(options),
+      hooks_(std::move(hooks)), form_(form)
+{
+    model_->setLineNumbers(options_.lineNumbers);
+    view_ = ui::make<QTableView>(form, "grdTable");
+    view_->setModel(model_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (!options_.lineNumbers)
+        view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(22);
+    view_->horizontalHeader()->setStretchLastSection(false);
+    view_->installEventFilter(this);
+    txtEntry_ = ui::make<QLineEdit>(view_->viewport(), "txtEntry");
+    txtEntry_->hide();
+    txtEntry_->installEventFilter(this);
+    cmdFilm_ = ui::make<QPushButton>(view_->viewport(), "cmdFilm", QStringLiteral("..."));
+    cmdFilm_->hide();
+    cmbType_ = ui::make<QComboBox>(view_->viewport(), "cmbType");
+    cmbType_->addItems({QStringLiteral("Stat"), QStringLiteral("Routine")});
+    cmbType_->hide();
+    cmbType_->installEventFilter(this);
+    connect(cmdFilm_, &QPushButton::clicked, this, &EntryGrid::filmClicked);
+    connect(txtEntry_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        model_->setCell(line(), col_, t);
+        if (hooks_.changed)
+            hooks_.changed();
+    });
+    connect(view_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        leaveCell();
+        row_ = i.row();
+        col_ = std::max(1, i.column());
+        enterCell();
+    });
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { doubleClick(i.row() + 1); });
+}
+
+void EntryGrid::layOut(EntryColumns columns)
+{
+    model_->setColumnTable(std::move(columns));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int w = model_->column(c).width;
+        view_->setColumnHidden(c, w == 0);
+        if (w > 0)
+            view_->setColumnWidth(c, px(w));
+    }
+    model_->addLine();
+    row_ = 0;
+    col_ = kDeptColumn;
+}
+
+void EntryGrid::placeOver(QWidget* editor)
+{
+    const QRect r = view_->visualRect(model_->index(row_, col_));
+    // The film button is a square at the cell's left.
+    if (editor == cmdFilm_)
+        editor->setGeometry(r.left(), r.top(), r.height(), r.height());
+    else
+        editor->setGeometry(r);
+    editor->show();
+    editor->raise();
+}
+
+void EntryGrid::leaveCell()
+{
+    txtEntry_->hide();
+    cmdFilm_->hide();
+    cmbType_->hide();
+}
+
+void EntryGrid::enterCell()
+{
+    if (row_ < 0 || row_ >= model_->lines())
+        return;
+    const int l = line();
+    view_->setCurrentIndex(model_->index(row_, col_));
+    if (col_ == options_.filmColumn && !model_->locked(col_)) {
+        if (model_->cell(l, options_.classColumn) == u"A") {
+            placeOver(cmdFilm_);
+            cmdFilm_->setFocus();
+            return;
+        }
+        // No films for this line: the cursor goes on, never back to the film cell.
+        moveToNextCell();
+        enterCell();
+        return;
+    }
+    if (col_ == kDeptColumn && model_->cell(l, kDeptColumn).trimmed().isEmpty())
+        model_->setCell(l, kDeptColumn, session().gSectionRevenueId);
+    const Opening opening = hooks_.open(l, col_);
+    if (opening.kind == Opening::Skip) {
+        moveToNextCell();
+        enterCell();
+        return;
+    }
+    if (!view_->isEnabled() || opening.kind == Opening::Nothing)
+        return;
+    if (opening.kind == Opening::StatList) {
+        // The list shows what the line is charged; the line changes only when
+        // a choice is confirmed with Enter, so that the Stat cell, the
+        // priority saved and the amount always agree.
+        placeOver(cmbType_);
+        cmbType_->setCurrentText(opening.text);
+        cmbType_->setFocus();
+        return;
+    }
+    cellBefore_ = model_->cell(l, col_);
+    txtEntry_->setText(opening.text);
+    placeOver(txtEntry_);
+    QWidget* first = hooks_.focusFirst ? hooks_.focusFirst() : nullptr;
+    (first ? first : txtEntry_)->setFocus();
+    txtEntry_->selectAll();
+}
+
+void EntryGrid::moveToNextCell()
+{
+    if (hooks_.moving)
+        hooks_.moving(line());
+    for (int c = col_ + 1; c < model_->columnCount(); ++c)
+        if (!model_->locked(c) && c != 0) {
+            col_ = c;
+            view_->setCurrentIndex(model_->index(row_, col_));
+            return;
+        }
+    if (row_ + 1 >= model_->lines())
+        model_->addLine();
+    ++row_;
+    for (int c = 1; c < model_->columnCount(); ++c)
+        if (!model_->locked(c)) {
+            col_ = c;
+            break;
+        }
+    view_->setCurrentIndex(model_->index(row_, col_));
+    // With films posted to the stock card, the exam just entered lists its
+    // default supplies.
+    const auto& s = session();
+    const int finished = row_; // the line above, numbered from 1
+    if (supplies_ && s.gFilmStockCard && col_ == kDeptColumn && finished >= 1 &&
+        model_->cell(finished, kDeptColumn) == s.gSectionRevenueId) {
+        clearExamSupplies(supplies_, finished);
+        loadExamSupplies(supplies_, model_->cell(finished, kCodeColumn), s.gSectionRevenueId, finished);
+    }
+}
+
+void EntryGrid::advance()
+{
+    leaveCell();
+    moveToNextCell();
+    enterCell();
+}
+
+void EntryGrid::jumpTo(int line, int column)
+{
+    leaveCell();
+    row_ = line - 1;
+    col_ = column;
+    enterCell();
+}
+
+void EntryGrid::enterText(int line, int column, const QString& text)
+{
+    leaveCell();
+    if (hooks_.keepsCell && hooks_.keepsCell(line, column))
+        return;
+    while (line > model_->lines())
+        model_->addLine();
+    row_ = line - 1;
+    col_ = column;
+    // What the entry box lets through, as typed keys would.
+    QString typed;
+    for (QChar c : text) {
+        const QChar f = model_->filter(column, c);
+        if (!f.isNull())
+            typed += f;
+    }
+    if (model_->cell(line, kDeptColumn).trimmed().isEmpty())
+        model_->setCell(line, kDeptColumn, session().gSectionRevenueId);
+    cellBefore_ = model_->cell(line, column);
+    model_->setCell(line, column, typed);
+    txtEntry_->setText(typed);
+    hooks_.commit();
+}
+
+void EntryGrid::refuse(const QString& message)
+{
+    model_->setCell(line(), col_, cellBefore_);
+    if (hooks_.changed)
+        hooks_.changed();
+    ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning);
+    txtEntry_->setFocus();
+    txtEntry_->selectAll();
+}
+
+void EntryGrid::doubleClick(int line)
+{
+    if (line < 1 || line > model_->lines())
+        return;
+    if (hooks_.doubleClick && hooks_.doubleClick(line))
+        return;
+    leaveCell();
+    model_->removeLine(line);
+    if (options_.removalAddsLine)
+        model_->addLine();
+    row_ = std::min(row_, model_->lines() - 1);
+    if (hooks_.changed)
+        hooks_.changed();
+}
+
+void EntryGrid::commitStat()
+{
+    hooks_.chooseStat(line(), cmbType_->currentText());
+    advance();
+}
+
+void EntryGrid::filmClicked()
+{
+    const int l = line();
+    std::array<QString, kFilmSizes> counts;
+    for (int size = 1; size <= kFilmSizes; ++size)
+        counts[size_t(size - 1)] = model_->cell(l, filmColumn(size));
+    if (const auto films = askLineFilms(counts, form_))
+        for (int size = 1; size <= kFilmSizes; ++size)
+            model_->setCell(l, filmColumn(size), (*films)[size_t(size - 1)]);
+    advance();
+}
+
+void EntryGrid::loadAllSupplies(int codeColumn)
+{
+    for (int l = 1; supplies_ && l <= model_->lines(); ++l)
+        if (!model_->cell(l, codeColumn).trimmed().isEmpty())
+            loadExamSupplies(supplies_, model_->cell(l, codeColumn), model_->cell(l, kDeptColumn), l);
+}
+
+bool EntryGrid::editorKey(QKeyEvent* key)
+{
+    if (isEnter(key)) {
+        hooks_.commit();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        leaveCell();
+        view_->setFocus();
+        return true;
+    }
+    const QString t = key->text();
+    if (t.size() != 1 || t.at(0).unicode() < 32)
+        return false;
+    const QChar c = model_->filter(col_, t.at(0));
+    if (c.isNull())
+        return true;
+    if (c != t.at(0)) {
+        txtEntry_->insert(QString(c));
+        model_->setCell(line(), col_, txtEntry_->text());
+        if (hooks_.changed)
+            hooks_.changed();
+        return true;
+    }
+    return false;
+}
+
+bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((watched == txtEntry_ || watched == view_) && hooks_.key && hooks_.key(key))
+            return true;
+        if (watched == txtEntry_)
+            return editorKey(key);
+        if (watched == cmbType_ && isEnter(key)) {
+            commitStat();
+            return true;
+        }
+        if (watched == cmbType_ && key->key() == Qt::Key_Escape) {
+            leaveCell();
+            return true;
+        }
+        if (watched == view_ && isEnter(key)) {
+            row_ = std::max(0, view_->currentIndex().row());
+            col_ = std::max(1, view_->currentIndex().column());
+            enterCell();
+            return true;
+        }
+    }
+    // The box lies over the cell: a double-click on it is one on the line.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == txtEntry_) {
+        doubleClick(line());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace talvir::requests

@@ -1,0 +1,144 @@
+#pragma once
+#include "requests/entrygridmodel.h"
+#include <QObject>
+#include <functional>
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QWidget;
+
+namespace talvir::requests {
+
+// The entry grid of a pricing form: the lines (an `EntryGridModel` over the
+// form's column table), the view `grdTable`, and the editors laid over its
+// current cell, never more than one at a time: the entry box `txtEntry`, the
+// Stat list `cmbType` and the film button `cmdFilm`. Cells are never edited in
+// the view itself; what is typed into the box is copied into the cell as it is
+// typed, and Enter hands the cell to the form's commit hook.
+//
+// The grid owns the cursor (the current line and column), its moves over the
+// unlocked columns (adding a line below the last when needed), typed text
+// through the columns' key filters, the removal of a line by double-click (one
+// line always kept to type into), the film counts of a line, and the jump back
+// to a refused cell. The form decides, through its hooks, what entering a cell
+// opens, what Enter does with the cell, what the Stat list's choice does, and
+// what a double-click means while the form holds a ward request.
+class EntryGrid : public QObject {
+    Q_OBJECT
+  public:
+    // What entering a cell opens, as the form decides for its line and column.
+    struct Opening {
+        enum Kind {
+            Nothing,  // the cell stays closed
+            Skip,     // the cursor goes on to the next unlocked cell and opens it
+            StatList, // the Stat list, showing `text`
+            Editor,   // the entry box, starting with `text`
+        } kind = Nothing;
+        QString text;
+    };
+
+    struct Hooks {
+        // Entering a cell (the current one); the film column and an empty Dept.
+        // cell are the grid's own.
+        std::function<Opening(int line, int column)> open;
+        // Enter in the entry box: the form checks and prices the current cell
+        // (its text is in the box and the cell) and moves on with `advance` or
+        // stays with `refuse`.
+        std::function<void()> commit;
+        // Enter in the Stat list: the form writes the choice into the line;
+        // the cursor then goes on.
+        std::function<void(int line, const QString& choice)> chooseStat;
+        // A double-click on a line the form answers itself (a ward request's
+        // line revoked); false: the line is removed.
+        std::function<bool(int line)> doubleClick;
+        // A cell typed into or a line removed: the form's totals.
+        std::function<void()> changed;
+        // The cursor leaves the current cell for the next (the form may open a
+        // column for the line it leaves).
+        std::function<void(int line)> moving;
+        // A cell typed text never changes (a fixed-rate exam's price).
+        std::function<bool(int line, int column)> keepsCell;
+        // Where the focus goes instead of the entry box when it opens (a box
+        // the form asks to fill first), or null.
+        std::function<QWidget*()> focusFirst;
+        // Keys the form declares in the entry box or the grid, seen first; true: handled.
+        std::function<bool(QKeyEvent* key)> key;
+    };
+
+    // The named differences between the forms' grids.
+    struct Options {
+        bool lineNumbers = false;       // the lines numbered in a row header, else a blank fixed column 0
+        bool removalAddsLine = false;   // a removed line is replaced by an empty line at the bottom
+        int filmColumn = -1;            // the film column (the film button, while it is unlocked)
+        int classColumn = -1;           // the column whose "A" marks a line that takes films
+    };
+
+    static constexpr int kDeptColumn = 1; // an empty Dept. cell takes the section when entered
+
+    EntryGrid(QWidget* form, EntryColumns columns, Options options, Hooks hooks);
+
+    EntryGridModel& model() { return *model_; }
+    QTableView* view() const { return view_; }
+    QLineEdit* editor() const { return txtEntry_; }
+    QPushButton* filmButton() const { return cmdFilm_; }
+    QComboBox* statList() const { return cmbType_; }
+    // The grid `grdSupplies` whose lines follow the exams when films are posted
+    // to the stock card.
+    void setSupplies(QTableWidget* supplies) { supplies_ = supplies; }
+
+    // A fresh layout: the column table, the widths, one line, the cursor on
+    // the first line's Dept.
+    void layOut(EntryColumns columns);
+
+    // The current cell (line from 1).
+    int line() const { return row_ + 1; }
+    int column() const { return col_; }
+    // What the cell held when its editor opened.
+    QString cellBefore() const { return cellBefore_; }
+
+    // The grid's events, also run by the form around its own changes.
+    void enterCell();
+    void leaveCell();
+    void moveToNextCell();
+    // Leave the cell, move on and open the next one.
+    void advance();
+    // Leave the cell, make another current and open it.
+    void jumpTo(int line, int column);
+    // Typed text committed into a cell, as keys in its box and Enter would.
+    void enterText(int line, int column, const QString& text);
+    // The current cell's text refused: the cell gets back what it held, the
+    // message is shown and the box keeps the text to be corrected.
+    void refuse(const QString& message);
+    // A double-click on a line.
+    void doubleClick(int line);
+    // Enter in the Stat list: its choice written into the line, the cursor on.
+    void commitStat();
+    // Every coded line's default supplies listed (a loaded request).
+    void loadAllSupplies(int codeColumn);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool editorKey(QKeyEvent* key);
+    void placeOver(QWidget* editor);
+    void filmClicked();
+
+    EntryGridModel* model_;
+    Options options_;
+    Hooks hooks_;
+    QWidget* form_;
+    QTableView* view_;
+    QLineEdit* txtEntry_;
+    QPushButton* cmdFilm_;
+    QComboBox* cmbType_;
+    QTableWidget* supplies_ = nullptr;
+    QString cellBefore_;
+    int row_ = 0, col_ = kDeptColumn;
+};
+
+} // namespace talvir::requests
