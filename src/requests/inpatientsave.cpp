@@ -92,7 +92,7 @@ FileNumberHeld::FileNumberHeld(const QString& fileNumber, const FilePatient& h)
 }
 
 QString storeFileNumber(db::Database& d, const QString& fileSection, const QString& seriesSection,
-                        const QString& number, bool drawn, const FilePatient& p)
+                        const QString& number, bool drawn, const FilePatient& p, const QString& drawnPrefix)
 {
     const QString hosp = p.hospNum.trimmed();
     auto holderOf = [&](const QString& n) -> std::optional<FilePatient> {
@@ -112,6 +112,7 @@ QString storeFileNumber(db::Database& d, const QString& fileSection, const QStri
             if (fileNumber.isEmpty())
                 throw db::DbError(QStringLiteral("The section %1 has no file-number series to draw a new number from.")
                                       .arg(seriesSection));
+            fileNumber.prepend(drawnPrefix.trimmed());
         } while (holderOf(fileNumber));
     } else if (const auto holder = holderOf(fileNumber)) {
         throw FileNumberHeld(fileNumber, *holder);

@@ -87,8 +87,11 @@ class FileNumberHeld : public db::DbError {
   private:
     QString advice_;
 };
+// A drawn number carries `drawnPrefix` before the series' own (the cash
+// assessment's cash file-number prefix).
 QString storeFileNumber(db::Database& d, const QString& fileSection, const QString& seriesSection,
-                        const QString& number, bool drawn, const FilePatient& patient);
+                        const QString& number, bool drawn, const FilePatient& patient,
+                        const QString& drawnPrefix = QString());
 
 // Why an entry cannot be saved: the message to show and the line it names
 // (0: the requesting doctor).

@@ -38,6 +38,7 @@ void registerAll()
         registerWorklistSchema();
         registerInPatient();
         registerPatients();
+        registerAssessment();
     });
 }
 

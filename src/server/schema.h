@@ -62,5 +62,8 @@ void registerPatients();
 void registerPatientsSchema();
 void registerPatientProcedures();
 void createDemoPatients(db::Database& d);
+// Cash assessment: the assessment lines and counter, the status lists, the revoke.
+void registerAssessment();
+void registerAssessmentSchema();
 
 } // namespace talvir::server

@@ -1,0 +1,329 @@
+#include "requests/assessment.h"
+#include "common/businesslog.h"
+#include "common/modfunc.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/db/database.h"
+#include "requests/decimal.h"
+#include "requests/pricing.h"
+#include <algorithm>
+
+namespace talvir::requests {
+
+namespace {
+
+constexpr QLatin1String kAssessmentEntry("RADIOLOGY..spRadio_AssessmentEntry");
+constexpr QLatin1String kAssessmentStatus("RADIOLOGY..spRadio_AssessmentStatusNew");
+constexpr QLatin1String kAssessRevoke("RADIOLOGY..spAssess_Revoke");
+constexpr QLatin1String kAssessmentReprint("Radiology.dbo.spRadio_AssessmentReprint");
+constexpr QLatin1String kSectionStatus("RADIOLOGY..spRadiology_AssessmentStatus");
+constexpr QLatin1String kCashCommunication("spGlobal_CashCommunication");
+constexpr QLatin1String kDrawAssessment("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = AssessmentNum + 1"
+                                        " WHERE CounterKey = 1%1 RETURNING AssessmentNum - 1 AS Issued");
+constexpr QLatin1String kNumberTaken("SELECT 1 FROM BILLING..tbCashAssessment WHERE refnum = ? LIMIT 1");
+constexpr QLatin1String kLinesOf("SELECT COALESCE(ORNumber, '') AS ORNumber, RecordStatus"
+                                 " FROM BILLING..tbCashAssessment WHERE refnum = ?");
+
+bool hasCode(const AssessmentLine& l)
+{
+    return !l.code.trimmed().isEmpty();
+}
+
+std::optional<int> wholeQuantity(const QString& text)
+{
+    bool ok = false;
+    const int q = text.trimmed().toInt(&ok);
+    if (!ok || q < 0 || q > 32767)
+        return std::nullopt;
+    return q;
+}
+
+QString nameOf(const AssessmentLine& l)
+{
+    return l.particular.trimmed().isEmpty() ? l.code.trimmed() : l.particular.trimmed();
+}
+
+} // namespace
+
+QString AssessmentEntry::patientName() const
+{
+    return lastName.trimmed() + QStringLiteral(", ") + firstName.trimmed() + u' ' + middleName.trimmed();
+}
+
+std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const Session& s)
+{
+    using K = AssessmentRefusal::Kind;
+    if (std::none_of(e.lines.begin(), e.lines.end(), hasCode))
+        return AssessmentRefusal{K::NoEntries, 0, QStringLiteral("There are no entries to be saved.")};
+    if (e.patientName().trimmed() == u",")
+        return AssessmentRefusal{K::NoName, 0, QStringLiteral("Please enter the patient's lastname.")};
+    const QString doctor = e.doctorId.trimmed();
+    if (doctor.isEmpty())
+        return AssessmentRefusal{K::NoDoctor, 0, QStringLiteral("Please enter patient's requesting doctor")};
+    // "0" with a name is a doctor typed by name; any other code must be on
+    // file, "0" without a name too.
+    if (!(doctor == u"0" && !e.doctorName.trimmed().isEmpty()) && !ModFunc::IsValidDoctor(doctor))
+        return AssessmentRefusal{
+            K::UnknownDoctor, 0,
+            doctor == u"0" ? QStringLiteral("Please enter patient's requesting doctor")
+                           : QStringLiteral("The requesting doctor's code %1 is not on file. Enter the doctor again.")
+                                 .arg(doctor)};
+    for (const AssessmentLine& l : e.lines) {
+        if (!hasCode(l))
+            continue;
+        if (!l.amount.trimmed().isEmpty() && !pricing::amountOfText(l.amount))
+            return AssessmentRefusal{
+                K::Amount, l.row,
+                QStringLiteral("The amount of %1 (line %2) cannot be charged: it must be a number from 0.00 to "
+                               "9,999,999,999.99.")
+                    .arg(nameOf(l))
+                    .arg(l.row)};
+        const bool fee = isDoctorFeeCode(l.dept);
+        const auto q = wholeQuantity(l.quantity);
+        if (fee) {
+            if (!l.quantity.trimmed().isEmpty() && !q)
+                return AssessmentRefusal{K::Quantity, l.row,
+                                         QStringLiteral("The quantity of %1 (line %2) must be a whole number.")
+                                             .arg(nameOf(l))
+                                             .arg(l.row)};
+            continue;
+        }
+        const bool freeSupply = s.gSupplyNoPrice && !l.location.trimmed().isEmpty();
+        const bool zeroAmount = pricing::valueOfText(l.amount).toMoney().isZero();
+        if (!q || *q == 0 || (zeroAmount && !freeSupply))
+            return AssessmentRefusal{
+                K::Quantity, l.row,
+                q ? QStringLiteral("Please enter the quantity for the exam %1.").arg(l.particular)
+                  : QStringLiteral("The quantity of %1 (line %2) must be a whole number from 1 to 32767.")
+                        .arg(nameOf(l))
+                        .arg(l.row)};
+    }
+    return std::nullopt;
+}
+
+std::vector<const SectionInfo*> assessmentSections(const AssessmentEntry& e, const Session& s)
+{
+    const SectionInfo* current = sectionByRevenueId(s, s.gSectionRevenueId);
+    std::vector<const SectionInfo*> out;
+    for (const AssessmentLine& l : e.lines) {
+        if (s.gUnifiedSections)
+            if (const SectionInfo* sec = sectionByRevenueId(s, l.dept))
+                current = sec;
+        out.push_back(current);
+    }
+    return out;
+}
+
+QString drawAssessmentNumber(db::Database& d, const QString& revenueId)
+{
+    // A number typed into the cashier's file by another system may lie
+    // ahead: its counter value is passed over, and stays spent.
+    for (;;) {
+        const db::Result r = d.draw(QStringLiteral("BILLING..tbAssessmentNum"), kDrawAssessment);
+        if (r.size() != 1)
+            throw db::DbError(QStringLiteral("The assessment counter BILLING..tbAssessmentNum has no row."));
+        const QString number = revenueId.trimmed() + QString::number(r.first().toLongLong(QStringLiteral("Issued")));
+        if (d.query(kNumberTaken, {number}).empty())
+            return number;
+    }
+}
+
+SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Session& s)
+{
+    if (!sectionByRevenueId(s, s.gSectionRevenueId))
+        throw db::DbError(QStringLiteral("No section is chosen: the assessment has no section to be numbered in."));
+    const std::vector<const SectionInfo*> sectionOfLine = assessmentSections(e, s);
+    const QString user = businessLogUser(LogUser::Approver);
+    const QString name = e.patientName();
+    const QString adm = e.idNum.trimmed();
+    const QString hosp = e.hospNum.trimmed();
+
+    SaveOutcome out;
+    db::Transaction tx(d, db::Writers::OneAtATime, db::Failures::FailTheSave);
+    // One time for every line of the save.
+    const QDateTime at = d.serverNow();
+    auto numberOf = [&](const SectionInfo* sec) {
+        for (const SavedSlip& saved : out.slips)
+            if (saved.section == sec)
+                return saved.slip;
+        const QString number = drawAssessmentNumber(d, s.*sec->revenueId);
+        out.slips.push_back({sec, number});
+        return number;
+    };
+    for (size_t i = 0; i < e.lines.size(); ++i) {
+        const AssessmentLine& l = e.lines[i];
+        if (!hasCode(l))
+            continue;
+        const SectionInfo* sec = sectionOfLine[i];
+        const QString sectionId = s.*sec->revenueId;
+        const QString number = numberOf(sec);
+        const QString amount = pricing::amountText(pricing::valueOfText(l.amount));
+        const QString quantity = l.quantity.trimmed().isEmpty() ? QStringLiteral("0") : l.quantity.trimmed();
+        const bool xray = QLatin1String(sec->code) == QLatin1String("XRAY");
+        QVariantList v{QLatin1String(sec->number), name,   at,     l.dept.trimmed(), l.code.trimmed(), quantity,
+                       amount,                     user,   number, adm,              hosp,             e.doctorId,
+                       e.doctorName,               sectionId};
+        for (const QString& f : l.films)
+            v << (xray ? f.trimmed() : QString());
+        v << e.reason.trimmed() << e.surgical.trimmed() << e.remarks << l.particular.trimmed();
+        d.call(kAssessmentEntry, v);
+        if (s.gSupplyNoPrice && !l.location.trimmed().isEmpty())
+            ModFunc::AppendDrugStockCard(QStringLiteral("PH"), e.hospNum, e.idNum, l.code.trimmed(), number,
+                                         pricing::valueOfText(quantity).toDouble(),
+                                         pricing::valueOfText(amount).toDouble(), QString(), l.location.trimmed(),
+                                         QString());
+        out.lastSlip = number;
+        out.lastSectionRevenue = sectionId;
+    }
+    writeBusinessLog(d, BusinessAction::AssessmentEntry, LogUser::Approver, {e.hospNum});
+    tx.commit();
+    return out;
+}
+
+void recordIssuedAssessments(Session& s, const SaveOutcome& outcome)
+{
+    for (const SavedSlip& saved : outcome.slips)
+        s.*saved.section->issuedSlip = saved.slip;
+}
+
+bool canRevokeAssessment(db::Database& d, const QString& refnum)
+{
+    const db::Result r = d.query(kLinesOf, {refnum.trimmed()});
+    if (r.empty())
+        return false;
+    for (const db::Row& row : r)
+        if (!row.text(QStringLiteral("ORNumber")).trimmed().isEmpty() ||
+            row.text(QStringLiteral("RecordStatus")).trimmed() == u"R")
+            return false;
+    return true;
+}
+
+RevokeOutcome revokeAssessment(db::Database& d, const QString& transNum, const QString& refnum,
+                               const QString& revenueId, const QString& reason, const Session& s)
+{
+    const QString number = refnum.trimmed();
+    db::Transaction tx(d);
+    const db::Result r = d.call(kAssessRevoke, {transNum.trimmed(), number, revenueId.trimmed(),
+                                                businessLogUser(LogUser::LoggedIn), reason.trimmed(),
+                                                s.gLoginID ? s.gApproverCode : QString()});
+    RevokeOutcome outcome = RevokeOutcome::Revoked;
+    if (r.empty() || r.first().toLongLong(QStringLiteral("Revoked")) == 0) {
+        const db::Result lines = d.query(kLinesOf, {number});
+        outcome = RevokeOutcome::NotFound;
+        for (const db::Row& row : lines) {
+            if (!row.text(QStringLiteral("ORNumber")).trimmed().isEmpty()) {
+                outcome = RevokeOutcome::Paid;
+                break;
+            }
+            outcome = RevokeOutcome::AlreadyRevoked;
+        }
+    }
+    tx.commit();
+    return outcome;
+}
+
+QString revokeRefusal(RevokeOutcome outcome, const QString& refnum)
+{
+    switch (outcome) {
+    case RevokeOutcome::Paid:
+        return QStringLiteral("Assessment %1 has been paid at the cashier: it cannot be revoked.").arg(refnum);
+    case RevokeOutcome::AlreadyRevoked:
+        return QStringLiteral("Assessment %1 is already revoked.").arg(refnum);
+    case RevokeOutcome::NotFound:
+        return QStringLiteral("Assessment %1 is not on file.").arg(refnum);
+    case RevokeOutcome::Revoked:
+        break;
+    }
+    return {};
+}
+
+db::Result assessmentStatusList(db::Database& d, const QString& revenueId, const QString& lastName, bool previous,
+                                int rowLimit)
+{
+    return d.call(kAssessmentStatus,
+                  {revenueId, lastName, previous ? QStringLiteral("Y") : QStringLiteral("N")}, rowLimit);
+}
+
+db::Result assessmentReprintLines(db::Database& d, const QString& refnum)
+{
+    return d.call(kAssessmentReprint, {refnum.trimmed()});
+}
+
+db::Result sectionAssessmentStatus(db::Database& d, const QString& revenueId)
+{
+    return d.call(kSectionStatus, {revenueId});
+}
+
+db::Result cashCommunicationList(db::Database& d, const QString& revenueId, const QString& text)
+{
+    return d.call(kCashCommunication, {revenueId, text});
+}
+
+LineStatus lineStatusOf(const QString& status)
+{
+    const QString t = status.trimmed();
+    if (t.isEmpty())
+        return LineStatus::Unpaid;
+    if (t == u"1")
+        return LineStatus::Paid;
+    if (t == u"R")
+        return LineStatus::Revoked;
+    return LineStatus::Other;
+}
+
+std::optional<QColor> statusListColour(LineStatus status)
+{
+    switch (status) {
+    case LineStatus::Revoked:
+        return QColor(255, 192, 128);
+    case LineStatus::Paid:
+        return QColor(128, 255, 128);
+    case LineStatus::Unpaid:
+        return QColor(255, 128, 255);
+    case LineStatus::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QColor> statusWordColour(const QString& word)
+{
+    const QString w = word.trimmed();
+    if (w == u"Unpaid")
+        return QColor(255, 0, 0);
+    if (w == u"Paid")
+        return QColor(0, 0, 255);
+    if (w == u"Cancelled")
+        return QColor(0, 128, 0);
+    return std::nullopt;
+}
+
+QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& rows, const QString& receipt)
+{
+    QString items;
+    for (const auto& [or_, item] : rows)
+        if (or_.trimmed() == receipt.trimmed())
+            items += u'|' + item.trimmed();
+    return items;
+}
+
+QString proposeAssessmentFileNumber(db::Database& d, const Session& s)
+{
+    const SectionInfo* sec = sectionByCode(s.gSectionCode);
+    const QString proposal = StoredProcs::ProposedFileNumber(d, sec ? s.*sec->revenueId : s.gSectionRevenueId);
+    return proposal.isEmpty() ? proposal : s.gCashFileNum.trimmed() + proposal;
+}
+
+QString storeAssessmentFileNumber(db::Database& d, const Session& s, const QString& key, const QString& number,
+                                  bool proposed, const FilePatient& patient)
+{
+    const SectionInfo* sec = sectionByCode(s.gSectionCode);
+    db::Transaction tx(d);
+    const QString stored = storeFileNumber(d, key, sec ? s.*sec->revenueId : s.gSectionRevenueId, number, proposed,
+                                           patient, s.gCashFileNum);
+    tx.commit();
+    return stored;
+}
+
+} // namespace talvir::requests

@@ -1,0 +1,122 @@
+#pragma once
+#include "platform/db/row.h"
+#include "requests/inpatientsave.h"
+#include <QColor>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace talvir {
+struct Session;
+namespace db {
+class Database;
+}
+} // namespace talvir
+
+// The rules of cash assessment that hold no widget: the checks before a
+// save, the save (one transaction: the lines, their stock-card lines, the
+// numbers and the business log's record together), the assessment number,
+// the revoke, the film file number and the status lists' reading.
+namespace talvir::requests {
+
+// One item line of the assessment grid, as the grid holds it.
+struct AssessmentLine {
+    int row = 0; // the grid row, for messages
+    QString dept, code, particular, quantity, amount, location;
+    std::array<QString, 7> films; // counts of film sizes 1 to 7 (X-ray)
+};
+
+struct AssessmentEntry {
+    QString lastName, firstName, middleName, hospNum, idNum, doctorId, doctorName, age;
+    QString reason, surgical, remarks;
+    bool portable = false;
+    std::vector<AssessmentLine> lines;
+    // "LAST, FIRST MIDDLE" as the lines store it.
+    QString patientName() const;
+};
+
+// Why an assessment cannot be saved: the message, its title and the line it
+// names (0: the patient or the doctor).
+struct AssessmentRefusal {
+    enum class Kind { NoEntries, NoName, NoDoctor, UnknownDoctor, Quantity, Amount };
+    Kind kind;
+    int row = 0;
+    QString message;
+    QString title = QStringLiteral("Assessment");
+};
+
+// The checks before anything is written: a line with a code, a name, a
+// requesting doctor looked up in the doctors' master (a code "0" with a
+// name is the doctor typed by name), on every line other than a doctor's fee
+// a whole quantity from 1 to 32767 and an amount that is not 0 (a free
+// supply of a section that charges no supplies saves at 0.00), and every
+// amount one a charge can hold.
+std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& entry, const Session& s);
+
+// The section each line is numbered in: in all-sections mode the section of
+// the line's department, a doctor's fee or a supply that of the line before
+// it (the first lines the clerk's section); else the clerk's section.
+std::vector<const SectionInfo*> assessmentSections(const AssessmentEntry& entry, const Session& s);
+
+// Draws the next free assessment number of a section: its revenue id and the
+// shared counter's value, drawn atomically; a value whose number is already
+// on file is passed over. Runs in the caller's transaction.
+QString drawAssessmentNumber(db::Database& d, const QString& revenueId);
+
+// Writes the assessment in one transaction at the server's one time: every
+// line under the number of its section (numbers are drawn only for sections
+// that have lines), a supply's stock-card line when the section charges no
+// supplies, and the business log's record. The session is read, not changed.
+// Throws db::DbError: then nothing was written and no number was consumed.
+SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& entry, const Session& s);
+
+// Puts the numbers of a save into the session's per-section numbers, for the
+// papers of Save/Print.
+void recordIssuedAssessments(Session& s, const SaveOutcome& outcome);
+
+// Whether an assessment can be revoked: it has lines, none of them is paid
+// and it is not revoked already.
+bool canRevokeAssessment(db::Database& d, const QString& refnum);
+
+// Revokes every line of an assessment in one conditional transaction: none of
+// its lines may be paid. The logged-in user, the approver (while the section
+// asks for one) and the reason as typed are stored with the lines.
+enum class RevokeOutcome { Revoked, Paid, AlreadyRevoked, NotFound };
+RevokeOutcome revokeAssessment(db::Database& d, const QString& transNum, const QString& refnum,
+                               const QString& revenueId, const QString& reason, const Session& s);
+// The message of a revoke that was refused.
+QString revokeRefusal(RevokeOutcome outcome, const QString& refnum);
+
+// The status list of a section: lines of patients whose surname starts with
+// the text (every date when `previous`, else today's), the latest first.
+db::Result assessmentStatusList(db::Database& d, const QString& revenueId, const QString& lastName, bool previous,
+                                int rowLimit = 0);
+// The lines of an assessment for its slip.
+db::Result assessmentReprintLines(db::Database& d, const QString& refnum);
+// The section's status view (today's lines with their status word) and the
+// cashier's paid items found by receipt, hospital number or surname.
+db::Result sectionAssessmentStatus(db::Database& d, const QString& revenueId);
+db::Result cashCommunicationList(db::Database& d, const QString& revenueId, const QString& text);
+
+// A line's payment status as the status list reports it, and its colour.
+enum class LineStatus { Unpaid, Paid, Revoked, Other };
+LineStatus lineStatusOf(const QString& status);
+std::optional<QColor> statusListColour(LineStatus status);
+// The status view's word ("Unpaid", "Paid", "Cancelled") and its text colour.
+std::optional<QColor> statusWordColour(const QString& word);
+
+// The cash communication list's Process: the item codes of every listed row
+// paid on the receipt, each after its "|" ("|A1|B2|C3").
+QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& receiptAndItem, const QString& receipt);
+
+// The film file number of the assessment's patient: "*New" proposes the cash
+// prefix followed by the section series' next number (only read); the
+// number is stored under `key` in one transaction, a proposal being drawn
+// from the series as it is stored (the cash prefix before it), a typed or
+// picked number moving no series. The number stored.
+QString proposeAssessmentFileNumber(db::Database& d, const Session& s);
+QString storeAssessmentFileNumber(db::Database& d, const Session& s, const QString& key, const QString& number,
+                                  bool proposed, const FilePatient& patient);
+
+} // namespace talvir::requests

@@ -1,0 +1,183 @@
+#include "platform/base/money.h"
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "platform/db/prefix.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/searchtext.h"
+
+// The procedures of cash assessment: a line written, the status lists of a
+// section by surname or of the day, the revoke of an unpaid assessment, the
+// lines of a reprint, and the cashier's paid items of a patient.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+QVariant wholeOrNull(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+// Section number, patient name, time of the save, the line's department,
+// item, quantity, amount, user, assessment number, admission number,
+// hospital number, doctor's code and name, the section's revenue id, the
+// film counts of sizes 1 to 7, reason, surgical history, remarks, the
+// line's description: one line of an assessment.
+Result assessmentEntry(Database& d, const ProcArgs& a)
+{
+    bool ok = false;
+    const Money amount = Money::fromText(a.text(6), &ok);
+    if (!ok || amount.cents() < 0)
+        throw db::DbError(QStringLiteral("The amount \"%1\" of item %2 is not an amount to charge.")
+                              .arg(a.text(6).trimmed(), a.text(4).trimmed()));
+    const QVariant quantity = wholeOrNull(a.text(5));
+    if (!quantity.isValid() || quantity.toInt() < 0)
+        throw db::DbError(QStringLiteral("The quantity \"%1\" of item %2 is not a whole number.")
+                              .arg(a.text(5).trimmed(), a.text(4).trimmed()));
+    const QDateTime at = a.value(2).toDateTime();
+    QVariantList v{a.text(8).trimmed(), a.text(13).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
+                   a.text(24),          quantity,             amount.toVariant(),  a.text(1),
+                   at.isValid() ? at : d.serverNow(),                              a.text(7).trimmed(),
+                   a.text(9).trimmed(), a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed()};
+    for (int i = 14; i < 21; ++i)
+        v << wholeOrNull(a.text(i));
+    v << a.text(21) << a.text(22) << a.text(23);
+    d.exec(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID,"
+                          " Description, Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, DoctorID,"
+                          " DoctorName, Film1, Film2, Film3, Film4, Film5, Film6, Film7, Reason, Surgical, Remarks)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           v);
+    return {};
+}
+
+// The columns of the status list; the window relies on their positions
+// (transaction 1, name 2, number 5, section 8, admission 10, status 12).
+constexpr QLatin1String kStatusColumns(
+    "SELECT a.TransNum AS \"TransNum\", a.PatientName AS \"Patient Name\", a.ItemID AS \"Code\","
+    " a.Description AS \"Description\", a.refnum AS \"Assess #\", a.Amount AS \"Amount\", a.Quantity AS \"Qty\","
+    " a.SectionRevenueID AS \"SectionRevenueID\", a.AssessDate AS \"Date\", a.IdNum AS \"IdNum\","
+    " a.UserID AS \"Assessed By\","
+    " CASE WHEN a.RecordStatus = 'R' THEN 'R' WHEN COALESCE(a.ORNumber, '') <> '' THEN '1' ELSE '' END AS \"Status\","
+    " a.ORNumber AS \"OR #\", a.RevokeReason AS \"Revoke Reason\", a.HospNum AS \"HospNum\","
+    " a.DoctorID AS \"DoctorID\", a.DoctorName AS \"Doctor\" FROM BILLING..tbCashAssessment a");
+
+// Section, the leading letters of the patient's surname, "Y" for every
+// assessment of those patients or "N" for today's: the section's lines, the
+// latest first.
+Result assessmentStatus(Database& d, const ProcArgs& a)
+{
+    const QString section = a.text(0).trimmed();
+    const QString name = a.text(1).trimmed();
+    const bool previous = a.text(2).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    const QDate today = d.serverNow().date();
+    QString where = QStringLiteral(" WHERE a.SectionRevenueID = ?");
+    QVariantList args{section};
+    if (!name.isEmpty()) {
+        where += QStringLiteral(" AND ") + KeyPrefix::inside(QStringLiteral("a.NameKey"));
+        args << KeyPrefix(d.backend(), name).args();
+    }
+    if (!previous) {
+        where += QStringLiteral(" AND a.AssessDate >= ? AND a.AssessDate < ?");
+        args << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
+    }
+    args << a.rowsWanted();
+    return d.query(kStatusColumns + where + QStringLiteral(" ORDER BY a.AssessDate DESC, a.TransNum LIMIT ?"), args);
+}
+
+// Transaction number, assessment number, section, employee, reason, approver:
+// revokes every line of the assessment, in one statement that finds none of
+// its lines paid; a paid or revoked assessment changes nothing. Answers the
+// lines revoked.
+Result assessRevoke(Database& d, const ProcArgs& a)
+{
+    const QString refnum = a.text(1).trimmed();
+    const int revoked = d.exec(
+        QStringLiteral("UPDATE BILLING..tbCashAssessment SET RecordStatus = 'R', RevokedBy = ?, RevokeApprover = ?,"
+                       " RevokeReason = ?, RevokeDate = ? WHERE refnum = ? AND SectionRevenueID = ?"
+                       " AND RecordStatus <> 'R' AND NOT EXISTS (SELECT 1 FROM BILLING..tbCashAssessment p"
+                       " WHERE p.refnum = ? AND COALESCE(p.ORNumber, '') <> '')"),
+        {a.text(3).trimmed(), a.text(5).trimmed(), a.text(4).trimmed(), d.serverNow(), refnum, a.text(2).trimmed(),
+         refnum});
+    return Result::make({QStringLiteral("Revoked")}, {{revoked}});
+}
+
+// Assessment number: its lines, for the slip.
+Result assessmentReprint(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT ItemID AS \"Code\", Description AS \"Description\", Quantity AS \"Quantity\","
+                                  " Amount AS \"Amount\" FROM BILLING..tbCashAssessment"
+                                  " WHERE refnum = ? AND RecordStatus <> 'R' ORDER BY TransNum"),
+                   {a.text(0).trimmed()});
+}
+
+// Section: today's lines of the section with their status word, for the
+// section's status view.
+Result sectionAssessmentStatus(Database& d, const ProcArgs& a)
+{
+    const QDate today = d.serverNow().date();
+    return d.query(
+        QStringLiteral("SELECT a.TransNum AS \"TransNum\", a.PatientName AS \"Patient Name\", a.ItemID AS \"Code\","
+                       " a.Description AS \"Description\", CASE WHEN a.RecordStatus = 'R' THEN 'Cancelled'"
+                       " WHEN COALESCE(a.ORNumber, '') <> '' THEN 'Paid' ELSE 'Unpaid' END AS \"Status\","
+                       " a.refnum AS \"Assess #\", a.Remarks AS \"Remarks\", a.Amount AS \"Amount\""
+                       " FROM BILLING..tbCashAssessment a WHERE a.SectionRevenueID = ? AND a.AssessDate >= ?"
+                       " AND a.AssessDate < ? ORDER BY a.AssessDate DESC, a.TransNum LIMIT ?"),
+        {a.text(0).trimmed(), QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)),
+         a.rowsWanted()});
+}
+
+// Section, search text (an official receipt, a hospital number or the
+// leading letters of a surname): the items the cashier took payment for.
+// Columns 2, 3 and 4 are the patient's hospital number, the receipt and the
+// item, as the list hands them to the assessment.
+Result cashCommunication(Database& d, const ProcArgs& a)
+{
+    const QString section = a.text(0).trimmed();
+    const QString text = a.text(1).trimmed();
+    const db::StartsWith surname(text);
+    return d.query(
+        QStringLiteral("SELECT COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') AS \"Patient Name\","
+                       " c.HospNum AS \"HospNum\", c.ORNum AS \"OR #\", c.ItemID AS \"Code\","
+                       " COALESCE(r.Revenue, '') AS \"Description\", c.Quantity AS \"Qty\", c.IdNum AS \"IdNum\","
+                       " c.CashID AS \"CashID\", c.RevenueID AS \"RevenueID\", c.PaidDate AS \"Paid\","
+                       " c.Amount AS \"Amount\""
+                       " FROM RADIOLOGY..tbRadioCashCommunication c"
+                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
+                       " LEFT JOIN BUILD_FILE..tbCoRevenueCode r ON r.SectionRevenueID = c.RevenueID"
+                       " AND r.RevenueID = c.ItemID"
+                       " WHERE c.RevenueID = ? AND (c.ORNum = ? OR c.HospNum = ? OR c.HospNum IN"
+                       " (SELECT m2.HospNum FROM PATIENT_DATA..tbMaster m2 WHERE %1))"
+                       " ORDER BY c.PaidDate DESC, c.ORNum, c.CashID LIMIT ?")
+            .arg(db::StartsWith::condition(QStringLiteral("m2.LastName"))),
+        QVariantList{section, text, text} + surname.args() + QVariantList{a.rowsWanted()});
+}
+
+void radiologyAssessment(Database& d)
+{
+    // The cashier's paid items of a section, by patient.
+    d.createIndex("RADIOLOGY..tbRadioCashCommunication", "ix_RadioCash_Section", "RevenueID, HospNum");
+}
+
+} // namespace
+
+void registerAssessment()
+{
+    registerAssessmentSchema();
+    db::Migrations::add({"RADIOLOGY", 22, "the cashier's paid items by section and patient", radiologyAssessment});
+    Procedures::addRowLocked("RADIOLOGY..spRadio_AssessmentEntry", assessmentEntry);
+    Procedures::add("RADIOLOGY..spRadio_AssessmentStatusNew", assessmentStatus);
+    Procedures::add("RADIOLOGY..spAssess_Revoke", assessRevoke);
+    Procedures::add("Radiology.dbo.spRadio_AssessmentReprint", assessmentReprint);
+    Procedures::add("RADIOLOGY..spRadiology_AssessmentStatus", sectionAssessmentStatus);
+    Procedures::add("spGlobal_CashCommunication", cashCommunication);
+}
+
+} // namespace talvir::server

@@ -1,0 +1,52 @@
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "server/schema.h"
+#include "server/searchtext.h"
+
+// What cash assessment adds: the shared assessment counter and the assessment
+// lines, one row per item of an assessment, with the cashier's receipt once
+// paid and who revoked it, with whose approval and why.
+
+namespace talvir::server {
+
+using db::Database;
+using db::Migrations;
+
+namespace {
+
+void billingAssessment(Database& d)
+{
+    // The next assessment counter value, shared by every section: a number is
+    // the section's revenue id followed by it (XR1523). One row, so that a
+    // draw can only ever advance that row.
+    d.ddl("CREATE TABLE BILLING..tbAssessmentNum (CounterKey INTEGER NOT NULL PRIMARY KEY CHECK (CounterKey = 1),"
+          " AssessmentNum BIGINT NOT NULL)");
+    d.exec("INSERT INTO BILLING..tbAssessmentNum (CounterKey, AssessmentNum) VALUES (1, 1)");
+    // One row per item of an assessment: refnum is the assessment number,
+    // SectionRevenueID the section it is numbered in, RevenueID the line's own
+    // department (a doctor's fee or a supply). ORNumber is the cashier's
+    // receipt once paid; RecordStatus "R" once revoked.
+    d.ddl("CREATE TABLE BILLING..tbCashAssessment ("
+          " TransNum IDENTITY, refnum CITEXT NOT NULL, SectionRevenueID CITEXT NOT NULL, RevenueID CITEXT,"
+          " ItemID CITEXT, Description TEXT, Quantity INTEGER, Amount MONEY, PatientName CITEXT,"
+          " AssessDate DATETIME, UserID CITEXT, IdNum CITEXT, HospNum CITEXT, DoctorID CITEXT, DoctorName TEXT,"
+          " Film1 INTEGER, Film2 INTEGER, Film3 INTEGER, Film4 INTEGER, Film5 INTEGER, Film6 INTEGER,"
+          " Film7 INTEGER, Reason TEXT, Surgical TEXT, Remarks TEXT, ORNumber CITEXT, PaidDate DATETIME,"
+          " RecordStatus TEXT NOT NULL DEFAULT '', RevokedBy CITEXT, RevokeApprover CITEXT, RevokeReason TEXT,"
+          " RevokeDate DATETIME)");
+    d.createIndex("BILLING..tbCashAssessment", "ix_CashAssessment_Ref", "refnum");
+    d.createIndex("BILLING..tbCashAssessment", "ix_CashAssessment_Day", "SectionRevenueID, AssessDate");
+    // The status list finds a section's lines by the patient's surname.
+    addFoldedKey(d, QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("PatientName"),
+                 QStringLiteral("NameKey"));
+    d.createIndex("BILLING..tbCashAssessment", "ix_CashAssessment_Name", "SectionRevenueID, NameKey, AssessDate");
+}
+
+} // namespace
+
+void registerAssessmentSchema()
+{
+    Migrations::add({"BILLING", 8, "cash assessments and their counter", billingAssessment});
+}
+
+} // namespace talvir::server

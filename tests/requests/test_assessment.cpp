@@ -1,0 +1,342 @@
+#include "requests/assessment.h"
+#include "requests_fixture.h"
+#include <set>
+
+using namespace talvir;
+using namespace talvir::test;
+using namespace talvir::requests;
+
+namespace {
+
+class Assessment : public RequestsFixture {
+  protected:
+    static AssessmentLine item(int row, const char* dept, const char* code, const char* particular,
+                               const char* quantity, const char* amount, const char* location = "")
+    {
+        AssessmentLine l;
+        l.row = row;
+        l.dept = QLatin1String(dept);
+        l.code = QLatin1String(code);
+        l.particular = QLatin1String(particular);
+        l.quantity = QLatin1String(quantity);
+        l.amount = QLatin1String(amount);
+        l.location = QLatin1String(location);
+        return l;
+    }
+
+    // The walk-in O'NEIL, ANNA, sent by Dr. Reyes.
+    static AssessmentEntry walkIn()
+    {
+        AssessmentEntry e;
+        e.lastName = "O'NEIL";
+        e.firstName = "ANNA";
+        e.middleName = "CRUZ";
+        e.hospNum = "W000001";
+        e.idNum = "CASH";
+        e.doctorId = "DR005";
+        e.doctorName = "REYES, MARIA";
+        e.reason = "Fall";
+        return e;
+    }
+
+    qint64 counter() { return count("SELECT AssessmentNum FROM BILLING..tbAssessmentNum"); }
+    qint64 lines(const QString& where = "1 = 1", const QVariantList& args = {})
+    {
+        return count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE " + where, args);
+    }
+    qint64 logged() { return count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE 'ASSESSMENT%'"); }
+    qint64 stockLines() { return count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard"); }
+};
+
+TEST_F(Assessment, RefusalsComeBeforeAnythingIsWritten)
+{
+    using K = AssessmentRefusal::Kind;
+    struct Case {
+        const char* what;
+        std::function<void(AssessmentEntry&)> given;
+        K kind;
+        int row;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no line with a code", [](AssessmentEntry& e) { e.lines = {item(1, "XR", "", "", "", "")}; }, K::NoEntries, 0,
+         "There are no entries to be saved."},
+        {"no name at all", [](AssessmentEntry& e) { e.lastName = e.firstName = e.middleName = " "; }, K::NoName, 0,
+         "Please enter the patient's lastname."},
+        {"no doctor's code", [](AssessmentEntry& e) { e.doctorId = ""; }, K::NoDoctor, 0,
+         "Please enter patient's requesting doctor"},
+        {"an unknown doctor's code", [](AssessmentEntry& e) { e.doctorId = "DR999"; }, K::UnknownDoctor, 0,
+         "The requesting doctor's code DR999 is not on file. Enter the doctor again."},
+        {"doctor 0 without a name, not on file",
+         [](AssessmentEntry& e) {
+             e.doctorId = "0";
+             e.doctorName = "";
+         },
+         K::UnknownDoctor, 0, "Please enter patient's requesting doctor"},
+        {"a quantity of 0", [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "0", "610.00")); },
+         K::Quantity, 2, "Please enter the quantity for the exam LUMBOSACRAL APL."},
+        {"an amount of 0", [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "0.00")); },
+         K::Quantity, 2, "Please enter the quantity for the exam LUMBOSACRAL APL."},
+        {"a fractional quantity",
+         [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "1.5", "915.00")); },
+         K::Quantity, 2, "The quantity of LUMBOSACRAL APL (line 2) must be a whole number from 1 to 32767."},
+        {"a negative quantity",
+         [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "-1", "610.00")); },
+         K::Quantity, 2, "The quantity of LUMBOSACRAL APL (line 2) must be a whole number from 1 to 32767."},
+        {"a pasted quantity",
+         [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "two", "610.00")); },
+         K::Quantity, 2, "The quantity of LUMBOSACRAL APL (line 2) must be a whole number from 1 to 32767."},
+        {"a negative amount",
+         [](AssessmentEntry& e) { e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "-610.00")); },
+         K::Amount, 2,
+         "The amount of LUMBOSACRAL APL (line 2) cannot be charged: it must be a number from 0.00 to "
+         "9,999,999,999.99."},
+        {"a supply at 0.00 where supplies are charged",
+         [](AssessmentEntry& e) { e.lines.push_back(item(2, "CSR", "100104", "GLOVES", "1", "0.00", "CSR")); },
+         K::Quantity, 2, "Please enter the quantity for the exam GLOVES."},
+    };
+    for (const Case& c : cases) {
+        AssessmentEntry e = walkIn();
+        e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+        c.given(e);
+        const auto refusal = checkAssessment(e, session());
+        ASSERT_TRUE(refusal) << c.what;
+        EXPECT_EQ(refusal->kind, c.kind) << c.what;
+        EXPECT_EQ(refusal->row, c.row) << c.what;
+        EXPECT_EQ(refusal->message, QLatin1String(c.message)) << c.what;
+        EXPECT_EQ(refusal->title, "Assessment") << c.what;
+    }
+    // What passes: a blank last name with a first name, doctor 0 typed by
+    // name, a fee of quantity 0, a free supply where supplies are not charged.
+    AssessmentEntry e = walkIn();
+    e.lastName = "";
+    e.doctorId = "0";
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "MD", "DR006", "DR. CRUZ", "0", "500.00"),
+               item(3, "CSR", "100104", "GLOVES", "2", "0.00", "CSR")};
+    session().gSupplyNoPrice = true;
+    EXPECT_FALSE(checkAssessment(e, session()));
+}
+
+TEST_F(Assessment, EachSectionWithLinesGetsOneNumberFromTheSharedCounter)
+{
+    // Counter 41 with XR41 already on file: XR42, and the counter ends at 43.
+    db().exec("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = 41");
+    db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, ItemID) VALUES ('XR41', 'XR', 'X')");
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    SaveOutcome out = saveAssessment(user(), e, session());
+    EXPECT_EQ(out.lastSlip, "XR42");
+    EXPECT_EQ(counter(), 43);
+
+    // All sections: X-ray, CT, a fee (with the CT line before it), X-ray again.
+    session().gUnifiedSections = true;
+    chooseSection("ULTRA"); // the clerk's section has no line: it gets no number
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+               item(2, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00"),
+               item(3, "MD", "DR006", "DR. CRUZ, JOSE", "1", "500.00"),
+               item(4, "XR", "XR004", "LUMBOSACRAL APL", "2", "1220.00")};
+    e.lines[0].films = {"1", "", "", "", "", "", ""};
+    e.lines[1].films = {"2", "", "", "", "", "", ""};
+    out = saveAssessment(user(), e, session());
+    ASSERT_EQ(out.slips.size(), size_t(2));
+    EXPECT_EQ(out.slips[0].slip, "XR43");
+    EXPECT_EQ(out.slips[1].slip, "CT44");
+    EXPECT_EQ(counter(), 45);
+    EXPECT_EQ(lines("refnum = 'XR43'"), 2);
+    EXPECT_EQ(lines("refnum = 'CT44' AND ItemID IN ('CT001', 'DR006')"), 2);
+    EXPECT_EQ(lines("refnum LIKE 'US%'"), 0);
+    // The films go with the X-ray lines only; the name as typed.
+    EXPECT_EQ(lines("refnum = 'XR43' AND ItemID = 'XR001' AND Film1 = 1"), 1);
+    EXPECT_EQ(lines("refnum = 'CT44' AND Film1 IS NULL"), 2);
+    EXPECT_EQ(lines("PatientName = ?", {"O'NEIL, ANNA CRUZ"}), 5);
+    // One time for the save's lines.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT AssessDate) FROM BILLING..tbCashAssessment WHERE refnum IN ('XR43', 'CT44')"),
+              1);
+    recordIssuedAssessments(session(), out);
+    EXPECT_EQ(session().gSlipNumXR, "XR43");
+    EXPECT_EQ(session().gSlipNumCT, "CT44");
+    EXPECT_TRUE(session().gSlipNumUS.isEmpty());
+}
+
+TEST_F(Assessment, TwoWorkstationsSavingAtOnceNeverShareANumber)
+{
+    AssessmentEntry e = walkIn();
+    session().gUnifiedSections = true;
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+               item(2, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00")};
+    const Session s = session();
+    const qint64 before = counter();
+    constexpr int kSaves = 10;
+    std::vector<QString> numbers[2];
+    atOnce(2, kSaves, [&](db::Database& d, int w) {
+        for (const SavedSlip& saved : saveAssessment(d, e, s).slips)
+            numbers[w].push_back(saved.slip);
+    });
+    std::set<QString> all(numbers[0].begin(), numbers[0].end());
+    all.insert(numbers[1].begin(), numbers[1].end());
+    EXPECT_EQ(all.size(), size_t(4 * kSaves));
+    EXPECT_EQ(counter(), before + 4 * kSaves);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT refnum) FROM BILLING..tbCashAssessment"), 4 * kSaves);
+}
+
+TEST_F(Assessment, AFailureMidwayWritesNothingAndConsumesNoNumber)
+{
+    session().gUnifiedSections = true;
+    session().gSupplyNoPrice = true;
+    AssessmentEntry e = walkIn();
+    // The last line fails at the server, after two sections were numbered,
+    // a supply's stock line was posted and the first lines were written.
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "CSR", "100104", "GLOVES", "1", "0.00", "CSR"),
+               item(3, "CT", "CT001", "CRANIAL CT SCAN PLAIN", "1", "4200.00"),
+               item(4, "CT", "CT002", "CT WITH CONTRAST", "x", "5200.00")};
+    const qint64 number = counter(), stock = stockLines(), log = logged();
+    EXPECT_THROW(saveAssessment(user(), e, session()), db::DbError);
+    EXPECT_EQ(counter(), number);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(stockLines(), stock);
+    EXPECT_EQ(logged(), log);
+
+    // Without the failing line it saves whole: the free supply at 0.00 with
+    // its stock line, the business log's record.
+    e.lines.pop_back();
+    saveAssessment(user(), e, session());
+    EXPECT_EQ(counter(), number + 2);
+    EXPECT_EQ(lines(), 3);
+    EXPECT_EQ(lines("ItemID = '100104' AND Amount = 0"), 1);
+    EXPECT_EQ(stockLines(), stock + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard WHERE ItemID = '100104' AND RefNum = ?",
+                    {QStringLiteral("XR%1").arg(number)}),
+              1);
+    EXPECT_EQ(logged(), log + 1);
+}
+
+TEST_F(Assessment, RevokeIsRefusedWhenAnyLineIsPaidAndStoresTheApproverAndReason)
+{
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
+    const QString partlyPaid = saveAssessment(user(), e, session()).lastSlip;
+    const QString unpaid = saveAssessment(user(), e, session()).lastSlip;
+    db().exec("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR5001' WHERE refnum = ? AND ItemID = 'XR004'",
+              {partlyPaid});
+
+    EXPECT_FALSE(canRevokeAssessment(user(), partlyPaid));
+    EXPECT_EQ(revokeAssessment(user(), "", partlyPaid, "XR", "wrong patient", session()), RevokeOutcome::Paid);
+    EXPECT_EQ(lines("refnum = ? AND RecordStatus = 'R'", {partlyPaid}), 0);
+    EXPECT_EQ(revokeRefusal(RevokeOutcome::Paid, partlyPaid),
+              QStringLiteral("Assessment %1 has been paid at the cashier: it cannot be revoked.").arg(partlyPaid));
+
+    session().gLoginID = true;
+    session().gApproverCode = "E9001";
+    EXPECT_TRUE(canRevokeAssessment(user(), unpaid));
+    EXPECT_EQ(revokeAssessment(user(), "", unpaid, "XR", "  patient's request  ", session()), RevokeOutcome::Revoked);
+    EXPECT_EQ(lines("refnum = ? AND RecordStatus = 'R' AND RevokeApprover = 'E9001' AND RevokedBy = ?"
+                    " AND RevokeReason = ? AND RevokeDate IS NOT NULL",
+                    {unpaid, businessLogUser(LogUser::LoggedIn), "patient's request"}),
+              2);
+    EXPECT_FALSE(canRevokeAssessment(user(), unpaid));
+    EXPECT_EQ(revokeAssessment(user(), "", unpaid, "XR", "again", session()), RevokeOutcome::AlreadyRevoked);
+    EXPECT_EQ(revokeAssessment(user(), "", "XR999999", "XR", "none", session()), RevokeOutcome::NotFound);
+    EXPECT_FALSE(canRevokeAssessment(user(), "XR999999"));
+}
+
+TEST_F(Assessment, TheListsReadTheLinesByStatus)
+{
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const QString paid = saveAssessment(user(), e, session()).lastSlip;
+    const QString revoked = saveAssessment(user(), e, session()).lastSlip;
+    const QString open = saveAssessment(user(), e, session()).lastSlip;
+    db().exec("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR5002' WHERE refnum = ?", {paid});
+    revokeAssessment(user(), "", revoked, "XR", "duplicate", session());
+    // Yesterday's assessment of the same patient shows only with the previous ones.
+    db().exec("UPDATE BILLING..tbCashAssessment SET AssessDate = ? WHERE refnum = ?",
+              {db().serverNow().addDays(-1), open});
+
+    const auto statuses = [&](const db::Result& r) {
+        QStringList out;
+        for (const db::Row& row : r)
+            out << row.text("Assess #") + u'=' + row.text("Status");
+        out.sort();
+        return out;
+    };
+    const QStringList today = statuses(assessmentStatusList(user(), "XR", "o'n", false));
+    EXPECT_EQ(today, (QStringList{paid + "=1", revoked + "=R"}));
+    EXPECT_EQ(statuses(assessmentStatusList(user(), "XR", "O'NEIL", true)).size(), 3);
+    EXPECT_TRUE(assessmentStatusList(user(), "XR", "SANTOS", true).empty());
+    EXPECT_TRUE(assessmentStatusList(user(), "CT", "O'NEIL", true).empty());
+    const db::Result r = assessmentStatusList(user(), "XR", "", false);
+    ASSERT_EQ(r.size(), size_t(2));
+    // The positions the window relies on.
+    const QStringList columns = r.first().columnNames();
+    EXPECT_EQ(columns.indexOf("TransNum"), 0);
+    EXPECT_EQ(columns.indexOf("Patient Name"), 1);
+    EXPECT_EQ(columns.indexOf("Assess #"), 4);
+    EXPECT_EQ(columns.indexOf("SectionRevenueID"), 7);
+    EXPECT_EQ(columns.indexOf("IdNum"), 9);
+    EXPECT_EQ(columns.indexOf("Status"), 11);
+
+    EXPECT_EQ(lineStatusOf(" "), LineStatus::Unpaid);
+    EXPECT_EQ(lineStatusOf("1"), LineStatus::Paid);
+    EXPECT_EQ(lineStatusOf(" R "), LineStatus::Revoked);
+    EXPECT_EQ(statusListColour(LineStatus::Other), std::nullopt);
+
+    // The section's view: today's lines with their status word.
+    QStringList words;
+    for (const db::Row& row : sectionAssessmentStatus(user(), "XR"))
+        words << row.text(row.columnNames()[4]);
+    words.sort();
+    EXPECT_EQ(words, (QStringList{"Cancelled", "Paid"}));
+    EXPECT_EQ(statusWordColour(" Paid "), QColor(0, 0, 255));
+    EXPECT_EQ(statusWordColour("paid"), std::nullopt);
+
+    const db::Result reprint = assessmentReprintLines(user(), paid);
+    ASSERT_EQ(reprint.size(), size_t(1));
+    EXPECT_EQ(reprint.first().text("Code"), "XR001");
+    EXPECT_EQ(reprint.first().text("Description"), "CHEST PA");
+}
+
+TEST_F(Assessment, TheCashCommunicationListHandsOverTheItemsOfOneReceipt)
+{
+    for (const char* item : {"A1", "B2", "C3"})
+        db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
+                  " VALUES ('OR7001', 'H000001', 'XR', ?, 1, 100)",
+                  {item});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
+              " VALUES ('OR7002', 'H000001', 'XR', 'D4', 1, 100)");
+    const db::Result byName = cashCommunicationList(user(), "XR", "sant");
+    ASSERT_EQ(byName.size(), size_t(4));
+    EXPECT_EQ(cashCommunicationList(user(), "XR", "OR7002").size(), size_t(1));
+    EXPECT_EQ(cashCommunicationList(user(), "XR", "H000001").size(), size_t(4));
+    EXPECT_TRUE(cashCommunicationList(user(), "CT", "sant").empty());
+    std::vector<std::pair<QString, QString>> rows;
+    for (const db::Row& r : byName) {
+        const QStringList c = r.columnNames();
+        EXPECT_EQ(r.text(c[1]), "H000001");
+        rows.emplace_back(r.text(c[2]), r.text(c[3]));
+    }
+    QString items = itemsOfReceipt(rows, " OR7001 ");
+    EXPECT_EQ(items.split(u'|', Qt::SkipEmptyParts).size(), 3);
+    EXPECT_TRUE(items.startsWith(u'|'));
+    EXPECT_EQ(itemsOfReceipt(rows, "OR7002"), "|D4");
+}
+
+TEST_F(Assessment, TheFileNumberIsDrawnWhenStoredAndATypedOneMovesNoSeries)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 1234)");
+    const auto series = [&] { return count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"); };
+    const FilePatient santos{"H000001", "SANTOS", "JUAN", "PEREZ"};
+    EXPECT_EQ(proposeAssessmentFileNumber(user(), session()), "X-1235");
+    session().gCashFileNum = "C";
+    EXPECT_EQ(proposeAssessmentFileNumber(user(), session()), "CX-1235");
+    EXPECT_EQ(series(), 1234);
+    EXPECT_EQ(storeAssessmentFileNumber(user(), session(), "XR", "X-77", false, santos), "X-77");
+    EXPECT_EQ(series(), 1234);
+    EXPECT_EQ(storeAssessmentFileNumber(user(), session(), "XR", "CX-1235", true, santos), "CX-1235");
+    EXPECT_EQ(series(), 1235);
+    // Another patient's number is refused, naming its holder.
+    const FilePatient other{"H000002", "DELA CRUZ", "ANA", ""};
+    EXPECT_THROW(storeAssessmentFileNumber(user(), session(), "XR", "CX-1235", false, other), FileNumberHeld);
+}
+
+} // namespace
