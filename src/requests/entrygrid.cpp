@@ -1,10 +1,17 @@
 #include "requests/entrygrid.h"
+#include "common/modfunc.h"
 #include "common/session.h"
+#include "lookups/clsloadexam.h"
+#include "lookups/clsradiorevenuecode.h"
+#include "lookups/storedprocs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/decimal.h"
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
 #include "requests/inpatientsave.h"
+#include "requests/pricing.h"
+#include "suite/components.h"
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,8 +23,6 @@ namespace talvir::requests {
 
 namespace {
 
-constexpr int kCodeColumn = 2;
-
 int px(int twips)
 {
     return twips / 15;
@@ -26,6 +31,19 @@ int px(int twips)
 bool isEnter(const QKeyEvent* k)
 {
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+// Each word capitalised, the rest in lower case.
+QString properCase(const QString& text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar& c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
 }
 
 } // namespace
@@ -257,11 +275,144 @@ void EntryGrid::filmClicked()
     advance();
 }
 
-void EntryGrid::loadAllSupplies(int codeColumn)
+void EntryGrid::loadAllSupplies()
 {
     for (int l = 1; supplies_ && l <= model_->lines(); ++l)
-        if (!model_->cell(l, codeColumn).trimmed().isEmpty())
-            loadExamSupplies(supplies_, model_->cell(l, codeColumn), model_->cell(l, kDeptColumn), l);
+        if (!model_->cell(l, kCodeColumn).trimmed().isEmpty())
+            loadExamSupplies(supplies_, model_->cell(l, kCodeColumn), model_->cell(l, kDeptColumn), l);
+}
+
+bool EntryGrid::acceptNumber()
+{
+    const int l = line();
+    const QString text = model_->cell(l, col_);
+    const QString price = model_->cell(l, kPriceColumn), quantity = model_->cell(l, kQuantityColumn);
+    if (col_ == kPriceColumn) {
+        if (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, quantity)) {
+            refuse(QStringLiteral("Invalid Price!"));
+            return false;
+        }
+    } else if (col_ == kQuantityColumn) {
+        if (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, price)) {
+            refuse(QStringLiteral("Invalid Quantity!"));
+            return false;
+        }
+    } else if (col_ == kAmountColumn) {
+        if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text)) {
+            refuse(QStringLiteral("Invalid Amount!"));
+            return false;
+        }
+        QString amount = pricing::amountText(pricing::valueOfText(text));
+        if (amount == u"0.00")
+            amount = pricing::amountText(pricing::valueOfText(quantity) * pricing::valueOfText(price));
+        model_->setCell(l, kPriceColumn, pricing::priceOfAmount(amount, quantity).toString());
+    }
+    return true;
+}
+
+void EntryGrid::lookUpCode()
+{
+    auto& s = session();
+    const int l = line();
+    const QString typed = model_->cell(l, col_);
+    if (col_ == kDeptColumn) {
+        if (lookUpDepartment(typed))
+            advance();
+        return;
+    }
+    if (col_ != kCodeColumn)
+        return;
+    const QString dept = model_->cell(l, kDeptColumn).trimmed();
+    s.gRowRevenueId = dept;
+    StoredProcs::SwitchSection(dept);
+    if (!dept.isEmpty() && dept == s.gSectionRevenueId) {
+        if (!hooks_.exam(l, typed))
+            return;
+        model_->setLocked(kPriceColumn, gLoadExam().ISExamFixRate(s.gSectionRevenueId, model_->cell(l, kCodeColumn)));
+        model_->setLocked(kAmountColumn, true);
+    } else if (isDoctorFeeCode(dept)) {
+        // A code that finds no doctor does not stay on the line.
+        if (!lookUpDoctorFee(typed)) {
+            model_->setCell(l, kCodeColumn, QString());
+            ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
+            return;
+        }
+        model_->setLocked(kPriceColumn, false);
+        model_->setLocked(kQuantityColumn, true);
+        model_->setLocked(kAmountColumn, false);
+    } else if (!model_->cell(l, kLocationColumn).isEmpty()) {
+        if (!lookUpSupply(typed, model_->cell(l, kLocationColumn)))
+            return;
+        model_->setLocked(kQuantityColumn, false);
+    } else {
+        return;
+    }
+    advance();
+}
+
+bool EntryGrid::lookUpDepartment(const QString& code)
+{
+    auto& s = session();
+    if (!s.gRadioRevenueCode)
+        s.gRadioRevenueCode = std::make_shared<clsRadioRevenueCode>();
+    clsRadioRevenueCode& r = *s.gRadioRevenueCode;
+    if (!r.Validate(code))
+        return false;
+    const int l = line();
+    model_->setCell(l, kDeptColumn, r.RevenueID());
+    model_->setCell(l, kExamColumn, r.Revenue());
+    model_->setCell(l, kLocationColumn, r.LocationID());
+    model_->setCell(l, kInventoryColumn, r.InventoryCode());
+    return true;
+}
+
+bool EntryGrid::lookUpDoctorFee(const QString& typed)
+{
+    auto& s = session();
+    if (!s.gCodeSearch)
+        return false;
+    s.gCodeSearch->SearchMode = true;
+    if (!s.gCodeSearch->SearchListing(typed, suite::clsCodeSearch::kDoctor))
+        return false;
+    const int l = line();
+    const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
+    model_->setCell(l, kCodeColumn, d.ResultCode);
+    model_->setCell(l, kExamColumn, options_.feeCaption + d.LastName + QStringLiteral(", ") + d.FirstName);
+    model_->setCell(l, kPriceColumn, QString());
+    model_->setCell(l, kQuantityColumn, QStringLiteral("1"));
+    if (model_->cell(l, kStatColumn).isEmpty())
+        model_->setCell(l, kStatColumn, QStringLiteral("Routine"));
+    return true;
+}
+
+bool EntryGrid::lookUpSupply(const QString& typed, const QString& location)
+{
+    auto& s = session();
+    if (!s.gDrugStockCard || !s.gSupplyList)
+        return false;
+    const int l = line();
+    s.gSupplyList->ListTitle = properCase(model_->cell(l, kExamColumn));
+    s.gSupplyList->DrugsORCSR = false;
+    QString code = typed.trimmed();
+    QString loc = location;
+    bool numeric = false;
+    code.toLongLong(&numeric);
+    if (!numeric)
+        code = s.gSupplyList->ShowList(code, true, loc);
+    if (code.isEmpty() || !s.gDrugStockCard->Drug().SearchDrug(code, loc)) {
+        ui::MsgBox(QStringLiteral("Supply not found on file."), ui::Buttons::OK, ui::Icon::Information);
+        return false;
+    }
+    model_->setCell(l, kCodeColumn, code);
+    model_->setCell(l, kExamColumn, s.gDrugStockCard->Drug().DrugName);
+    model_->setCell(l, kPriceColumn,
+                    s.gSupplyNoPrice ? QStringLiteral("0.00")
+                                     : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
+    if (model_->cell(l, kStatColumn).isEmpty())
+        model_->setCell(l, kStatColumn, QStringLiteral("Routine"));
+    if (hooks_.supplyFound)
+        hooks_.supplyFound(l);
+    return true;
 }
 
 bool EntryGrid::editorKey(QKeyEvent* key)

@@ -24,9 +24,12 @@ namespace talvir::requests {
 // unlocked columns (adding a line below the last when needed), typed text
 // through the columns' key filters, the removal of a line by double-click (one
 // line always kept to type into), the film counts of a line, and the jump back
-// to a refused cell. The form decides, through its hooks, what entering a cell
-// opens, what Enter does with the cell, what the Stat list's choice does, and
-// what a double-click means while the form holds a ward request.
+// to a refused cell; and, for the form's commit hook, the checks of a typed
+// price, quantity or amount and the look-ups of a department, a doctor's fee
+// and a supply. The form decides, through its hooks, what entering a cell
+// opens, what Enter does with the cell, how the section's exam is priced, what
+// the Stat list's choice does, and what a double-click means while the form
+// holds a ward request.
 class EntryGrid : public QObject {
     Q_OBJECT
   public:
@@ -67,6 +70,10 @@ class EntryGrid : public QObject {
         std::function<QWidget*()> focusFirst;
         // Keys the form declares in the entry box or the grid, seen first; true: handled.
         std::function<bool(QKeyEvent* key)> key;
+        // A code of the section looked up and priced on the line; false: refused.
+        std::function<bool(int line, const QString& code)> exam;
+        // A supply found and written on the line (its discount, where the form gives one).
+        std::function<void(int line)> supplyFound;
     };
 
     // The named differences between the forms' grids.
@@ -75,9 +82,13 @@ class EntryGrid : public QObject {
         bool removalAddsLine = false;   // a removed line is replaced by an empty line at the bottom
         int filmColumn = -1;            // the film column (the film button, while it is unlocked)
         int classColumn = -1;           // the column whose "A" marks a line that takes films
+        QString feeCaption = QStringLiteral("DR. "); // a doctor's fee line's Exam starts with it
     };
 
-    static constexpr int kDeptColumn = 1; // an empty Dept. cell takes the section when entered
+    // The columns of a line that the grid's own steps read and write, the same
+    // in every entry form. An empty Dept. cell takes the section when entered.
+    static constexpr int kDeptColumn = 1, kCodeColumn = 2, kExamColumn = 3, kPriceColumn = 4, kQuantityColumn = 5,
+                         kAmountColumn = 6, kLocationColumn = 20, kInventoryColumn = 21, kStatColumn = 40;
 
     EntryGrid(QWidget* form, EntryColumns columns, Options options, Hooks hooks);
 
@@ -118,13 +129,28 @@ class EntryGrid : public QObject {
     // Enter in the Stat list: its choice written into the line, the cursor on.
     void commitStat();
     // Every coded line's default supplies listed (a loaded request).
-    void loadAllSupplies(int codeColumn);
+    void loadAllSupplies();
+
+    // For the form's commit hook, on the current cell as typed:
+    // a price, quantity or amount checked; a refused one is refused (false).
+    // A typed amount (a doctor's fee) gives the line's price, so that every
+    // mark-up run starts from the fee itself.
+    bool acceptNumber();
+    // Enter in a look-up column: a department fills the line's department
+    // columns; a code is the section's exam (the form's `exam` hook), a
+    // doctor's fee or a supply of the line's department. Found, the columns of
+    // the price, quantity and amount open as the kind of line allows, and the
+    // cursor goes on.
+    void lookUpCode();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     bool editorKey(QKeyEvent* key);
+    bool lookUpDepartment(const QString& code);
+    bool lookUpDoctorFee(const QString& typed);
+    bool lookUpSupply(const QString& typed, const QString& location);
     void placeOver(QWidget* editor);
     void filmClicked();
 

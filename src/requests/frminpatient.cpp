@@ -68,18 +68,6 @@ QPlainTextEdit* memo(QWidget* parent, const char* name)
     return m;
 }
 
-QString properCase(const QString& text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar& c : out) {
-        if (start && c.isLetter())
-            c = c.toUpper();
-        start = c.isSpace();
-    }
-    return out;
-}
-
 // The clerk chose Stat for the line in its rate-type list: the line is
 // charged the STAT mark-up whatever the request's STAT box says.
 const QString kStatChosen = QStringLiteral("statChosen");
@@ -338,6 +326,14 @@ void frmInPatient::buildExaminations()
             grid_->setLocked(ColPrice, false);
     };
     hooks.keepsCell = [this](int line, int column) { return column == ColPrice && isPriceFixed(line); };
+    hooks.exam = [this](int line, const QString& code) {
+        if (!ValidateExams(code))
+            return false;
+        grid_->setLocked(ColQuantity, !openQuantity_);
+        grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+        ComputeRowAmount();
+        return true;
+    };
     EntryGrid::Options options;
     options.removalAddsLine = true;
     options.filmColumn = ColEnterFilm;
@@ -415,7 +411,7 @@ void frmInPatient::Form_Load()
     else
         SetGridLayout();
     if (NursingRequest_ || SchedRequest_)
-        entry_->loadAllSupplies(ColCode);
+        entry_->loadAllSupplies();
     lblOpenAddInfo->hide();
     logPhrase(QStringLiteral("Open In-Patient Request Entry Form; "));
     EvaluateMarkUps();
@@ -692,98 +688,23 @@ void frmInPatient::commitCell()
         return;
     }
     grid_->setCell(line, column, txtEntry->text());
-    const QString text = txtEntry->text();
     // A refused text goes back to the editor to be corrected; the line keeps
     // what it held before, so nothing refused is priced or saved.
-    if (column == ColPrice) {
-        if (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, cell(line, ColQuantity)))
-            return entry_->refuse(QStringLiteral("Invalid Price!"));
+    if (!entry_->acceptNumber())
+        return;
+    if (column == ColQuantity && pricing::valueOfText(cell(line, ColQuantity)).isZero())
+        grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+    if (column == ColPrice || column == ColQuantity || column == ColAmount)
         ComputeRowAmount();
-    } else if (column == ColQuantity) {
-        if (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, cell(line, ColPrice)))
-            return entry_->refuse(QStringLiteral("Invalid Quantity!"));
-        if (pricing::valueOfText(text).isZero())
-            grid_->setCell(line, ColQuantity, QStringLiteral("1"));
-        ComputeRowAmount();
-    } else if (column == ColAmount) {
-        if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text))
-            return entry_->refuse(QStringLiteral("Invalid Amount!"));
-        QString amount = pricing::amountText(pricing::valueOfText(text));
-        if (amount == u"0.00")
-            amount = pricing::amountText(pricing::valueOfText(cell(line, ColQuantity)) *
-                                         pricing::valueOfText(cell(line, ColPrice)));
-        // Only a doctor's fee takes a typed amount: it gives the fee's price,
-        // so that every mark-up run starts from the fee itself.
-        grid_->setCell(line, ColPrice, pricing::priceOfAmount(amount, cell(line, ColQuantity)).toString());
-        ComputeRowAmount();
-    }
     if (grid_->isLookUp(column)) {
         try {
-            ValidateCode(cell(line, column), cell(line, ColDept));
+            entry_->lookUpCode();
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
         }
         return;
     }
     entry_->advance();
-}
-
-void frmInPatient::ValidateCode(const QString& code, const QString& dept)
-{
-    auto& s = session();
-    const int line = entry_->line();
-    if (entry_->column() == ColDept) {
-        if (ValidateDept(code)) {
-            entry_->advance();
-        }
-        return;
-    }
-    if (entry_->column() != ColCode)
-        return;
-    s.gRowRevenueId = dept.trimmed();
-    StoredProcs::SwitchSection(dept.trimmed());
-    if (!dept.trimmed().isEmpty() && dept.trimmed() == s.gSectionRevenueId) {
-        if (ValidateExams(code)) {
-            const QString examCode = cell(line, ColCode);
-            grid_->setLocked(ColPrice, gLoadExam().ISExamFixRate(s.gSectionRevenueId, examCode));
-            grid_->setLocked(ColAmount, true);
-            grid_->setLocked(ColQuantity, !openQuantity_);
-            grid_->setCell(line, ColQuantity, QStringLiteral("1"));
-            ComputeRowAmount();
-            entry_->advance();
-        }
-    } else if (isDoctorFeeCode(dept)) {
-        if (!ValidateDoctorFee(code)) {
-            grid_->setCell(line, ColCode, QString());
-            ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
-            return;
-        }
-        grid_->setLocked(ColPrice, false);
-        grid_->setLocked(ColQuantity, true);
-        grid_->setLocked(ColAmount, false);
-        entry_->advance();
-    } else if (!cell(line, ColLocation).isEmpty()) {
-        if (ValidateSupply(code, cell(line, ColLocation))) {
-            grid_->setLocked(ColQuantity, false);
-            entry_->advance();
-        }
-    }
-}
-
-bool frmInPatient::ValidateDept(const QString& code)
-{
-    auto& s = session();
-    if (!s.gRadioRevenueCode)
-        s.gRadioRevenueCode = std::make_shared<clsRadioRevenueCode>();
-    clsRadioRevenueCode& r = *s.gRadioRevenueCode;
-    if (!r.Validate(code))
-        return false;
-    const int line = entry_->line();
-    grid_->setCell(line, ColDept, r.RevenueID());
-    grid_->setCell(line, ColExam, r.Revenue());
-    grid_->setCell(line, ColLocation, r.LocationID());
-    grid_->setCell(line, ColInventoryCode, r.InventoryCode());
-    return true;
 }
 
 bool frmInPatient::ValidateExams(const QString& typed)
@@ -859,50 +780,6 @@ bool frmInPatient::ValidateExams(const QString& typed)
         grid_->setCell(line, ColStat, QStringLiteral("Routine"));
     grid_->setCell(line, ColAmount, pricing::pricedAmount(price, cell(line, ColQuantity)).toString());
     grid_->setLocked(ColAmount, true);
-    return true;
-}
-
-bool frmInPatient::ValidateDoctorFee(const QString& typed)
-{
-    auto& s = session();
-    if (!s.gCodeSearch || !s.gCodeSearch->SearchListing(typed, suite::clsCodeSearch::kDoctor))
-        return false;
-    const int line = entry_->line();
-    const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
-    grid_->setCell(line, ColCode, d.ResultCode);
-    grid_->setCell(line, ColExam, QStringLiteral("DR. ") + d.LastName + QStringLiteral(", ") + d.FirstName);
-    grid_->setCell(line, ColQuantity, QStringLiteral("1"));
-    grid_->setCell(line, ColPrice, QString());
-    if (cell(line, ColStat).isEmpty())
-        grid_->setCell(line, ColStat, QStringLiteral("Routine"));
-    return true;
-}
-
-bool frmInPatient::ValidateSupply(const QString& typed, const QString& location)
-{
-    auto& s = session();
-    if (!s.gDrugStockCard || !s.gSupplyList)
-        return false;
-    const int line = entry_->line();
-    s.gSupplyList->ListTitle = properCase(cell(line, ColExam));
-    s.gSupplyList->DrugsORCSR = false;
-    QString code = typed.trimmed();
-    QString loc = location;
-    bool numeric = false;
-    code.toLongLong(&numeric);
-    if (!numeric)
-        code = s.gSupplyList->ShowList(code, true, loc);
-    if (code.isEmpty() || !s.gDrugStockCard->Drug().SearchDrug(code, loc)) {
-        ui::MsgBox(QStringLiteral("Supply not found on file."), ui::Buttons::OK, ui::Icon::Information);
-        return false;
-    }
-    grid_->setCell(line, ColCode, code);
-    grid_->setCell(line, ColExam, s.gDrugStockCard->Drug().DrugName);
-    grid_->setCell(line, ColPrice,
-                   s.gSupplyNoPrice ? QStringLiteral("0.00")
-                                    : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
-    if (cell(line, ColStat).isEmpty())
-        grid_->setCell(line, ColStat, QStringLiteral("Routine"));
     return true;
 }
 

@@ -94,11 +94,7 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     requests::EntryGrid::Opening openCell(int line, int column);
     bool revokeLine(int line);
     void commitCell();
-    void ValidateCode(const QString& code, const QString& dept);
-    bool ValidateDept(const QString& code);
     bool ValidateExams(const QString& code);
-    bool ValidateDoctorFee(const QString& code);
-    bool ValidateSupply(const QString& code, const QString& location);
     void ComputeRowAmount();
     void keepAmountAsPrice(int line);
     bool isPriceFixed(int line) const;

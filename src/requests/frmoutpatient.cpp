@@ -159,19 +159,6 @@ QString amountText(const QString& text)
     return pricing::amountText(pricing::valueOfText(text));
 }
 
-// Each word capitalised, the rest in lower case.
-QString properCase(const QString& text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar& c : out) {
-        if (start && c.isLetter())
-            c = c.toUpper();
-        start = c.isSpace();
-    }
-    return out;
-}
-
 QLineEdit* box(QWidget* parent, const char* name, bool readOnly = false)
 {
     auto* b = ui::make<QLineEdit>(parent, name);
@@ -397,6 +384,8 @@ void frmOutPatient::buildExaminations()
     hooks.doubleClick = [this](int line) { return revokeLine(line); };
     hooks.changed = [this] { ComputeTotal(); };
     hooks.keepsCell = [this](int line, int column) { return column == ColPrice && cell(line, ColCanEdit) == u"Y"; };
+    hooks.exam = [this](int, const QString& code) { return ValidateExams(code); };
+    hooks.supplyFound = [this](int line) { discountLine(line); };
     // While the section asks for the imaging reason, the reason box is filled first.
     hooks.focusFirst = [this]() -> QWidget* {
         return session().gImagingReason && txtReason->text().isEmpty() ? txtReason : nullptr;
@@ -405,6 +394,7 @@ void frmOutPatient::buildExaminations()
     options.lineNumbers = true;
     options.filmColumn = ColFilm;
     options.classColumn = ColClass;
+    options.feeCaption = QStringLiteral("PROF. FEE: DR. ");
     entry_ = new EntryGrid(this, outPatientColumns(false), options, std::move(hooks));
     grid_ = &entry_->model();
     grdTable = entry_->view();
@@ -494,7 +484,7 @@ void frmOutPatient::Form_Load()
     SetUpGrid();
     if (NursingRequest_ || SchedRequest_) {
         loadWaitingRequest(NursingRequest_);
-        entry_->loadAllSupplies(ColCode);
+        entry_->loadAllSupplies();
     }
     if (CashRequest_ && isCashRequest(txtORNo->text())) {
         // The cashier's paid items of this section, ready to be entered.
@@ -732,32 +722,15 @@ void frmOutPatient::commitCell()
     const int line = entry_->line();
     const int column = entry_->column();
     setCell(line, column, txtEntry->text());
-    const QString text = txtEntry->text();
     // A refused text stays in the editor to be corrected; the line keeps what
     // it held before, so nothing refused is priced or saved.
-    if (column == ColPrice &&
-        (!ModFunc::IsDecimalText(text) || !pricing::isValidPrice(text, cell(line, ColQuantity))))
-        return entry_->refuse(QStringLiteral("Invalid Price!"));
-    if (column == ColQuantity &&
-        (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, cell(line, ColPrice))))
-        return entry_->refuse(QStringLiteral("Invalid Quantity!"));
-    if (column == ColAmount) {
-        if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text))
-            return entry_->refuse(QStringLiteral("Invalid Amount!"));
-        QString amount = amountText(cell(line, ColAmount));
-        if (amount == u"0.00")
-            amount = pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
-                                         pricing::valueOfText(cell(line, ColQuantity)));
-        // Only a doctor's fee takes a typed amount: it gives the fee's price,
-        // so that every mark-up run starts from the fee itself.
-        setCell(line, ColPrice, pricing::priceOfAmount(amount, cell(line, ColQuantity)).toString());
-        ComputeRowAmount();
-    }
-    if (column == ColPrice || column == ColQuantity)
+    if (!entry_->acceptNumber())
+        return;
+    if (column == ColPrice || column == ColQuantity || column == ColAmount)
         ComputeRowAmount();
     if (grid_->isLookUp(column)) {
         try {
-            ValidateEntryCode(cell(line, column), cell(line, ColDept));
+            entry_->lookUpCode();
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
         }
@@ -766,59 +739,6 @@ void frmOutPatient::commitCell()
     }
     entry_->advance();
     ComputeTotal();
-}
-
-void frmOutPatient::ValidateEntryCode(const QString& code, const QString& dept)
-{
-    auto& s = session();
-    if (entry_->column() == ColDept) {
-        if (ValidateRevenueCode(code)) {
-            entry_->advance();
-        }
-        return;
-    }
-    if (entry_->column() != ColCode)
-        return;
-    StoredProcs::SwitchSection(dept.trimmed());
-    const int line = entry_->line();
-    if (!dept.trimmed().isEmpty() && dept.trimmed() == s.gSectionRevenueId) {
-        s.gRowRevenueId = dept.trimmed();
-        if (ValidateExams(code)) {
-            grid_->setLocked(ColPrice, gLoadExam().ISExamFixRate(s.gSectionRevenueId, cell(line, ColCode)));
-            grid_->setLocked(ColAmount, true);
-            entry_->advance();
-        }
-    } else if (isDoctorFeeCode(dept)) {
-        if (ValidateDoctorFee(code)) {
-            grid_->setLocked(ColPrice, false);
-            grid_->setLocked(ColQuantity, true);
-            grid_->setLocked(ColAmount, false);
-            entry_->advance();
-        } else {
-            ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
-        }
-    } else if (!cell(line, ColLocation).isEmpty()) {
-        if (ValidateSupply(code, cell(line, ColLocation))) {
-            grid_->setLocked(ColQuantity, false);
-            entry_->advance();
-        }
-    }
-}
-
-bool frmOutPatient::ValidateRevenueCode(const QString& code)
-{
-    auto& s = session();
-    if (!s.gRadioRevenueCode)
-        s.gRadioRevenueCode = std::make_shared<clsRadioRevenueCode>();
-    clsRadioRevenueCode& r = *s.gRadioRevenueCode;
-    if (!r.Validate(code))
-        return false;
-    const int line = entry_->line();
-    setCell(line, ColDept, r.RevenueID());
-    setCell(line, ColExam, r.Revenue());
-    setCell(line, ColLocation, r.LocationID());
-    setCell(line, ColInventory, r.InventoryCode());
-    return true;
 }
 
 bool frmOutPatient::ValidateExams(const QString& typed)
@@ -910,66 +830,19 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
     if (cell(line, ColStat).isEmpty())
         setCell(line, ColStat, QStringLiteral("Routine"));
     setCell(line, ColAmount, pricing::pricedAmount(price, cell(line, ColQuantity)).toString());
+    discountLine(line);
+    return true;
+}
+
+// The patient's discount on the line's item, per piece.
+void frmOutPatient::discountLine(int line)
+{
     discount_->RevenueID = cell(line, ColDept);
-    discount_->ItemCode = code;
+    discount_->ItemCode = cell(line, ColCode);
     discount_->WithMarkUp = false;
     discount_->IdNum = txtOPDNo->text();
     const clsComputeDiscount::Item d = discount_->compute();
     writeDiscount(line, d.discount, d.net);
-    return true;
-}
-
-bool frmOutPatient::ValidateDoctorFee(const QString& typed)
-{
-    auto& s = session();
-    if (!s.gCodeSearch)
-        return false;
-    s.gCodeSearch->SearchMode = true;
-    if (!s.gCodeSearch->SearchListing(typed, suite::clsCodeSearch::kDoctor))
-        return false;
-    const int line = entry_->line();
-    const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
-    setCell(line, ColCode, d.ResultCode);
-    setCell(line, ColExam, QStringLiteral("PROF. FEE: DR. ") + d.LastName + QStringLiteral(", ") + d.FirstName);
-    setCell(line, ColPrice, QString());
-    setCell(line, ColQuantity, QStringLiteral("1"));
-    if (cell(line, ColStat).isEmpty())
-        setCell(line, ColStat, QStringLiteral("Routine"));
-    return true;
-}
-
-bool frmOutPatient::ValidateSupply(const QString& typed, const QString& location)
-{
-    auto& s = session();
-    if (!s.gDrugStockCard || !s.gSupplyList)
-        return false;
-    const int line = entry_->line();
-    s.gSupplyList->ListTitle = properCase(cell(line, ColExam));
-    s.gSupplyList->DrugsORCSR = false;
-    QString code = typed.trimmed();
-    QString loc = location;
-    bool numeric = false;
-    code.toLongLong(&numeric);
-    if (!numeric)
-        code = s.gSupplyList->ShowList(code, true, loc);
-    if (code.isEmpty() || !s.gDrugStockCard->Drug().SearchDrug(code, loc)) {
-        ui::MsgBox(QStringLiteral("Supply not found on file."), ui::Buttons::OK, ui::Icon::Information);
-        return false;
-    }
-    setCell(line, ColCode, code);
-    setCell(line, ColExam, s.gDrugStockCard->Drug().DrugName);
-    setCell(line, ColPrice,
-            s.gSupplyNoPrice ? QStringLiteral("0.00")
-                             : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
-    if (cell(line, ColStat).isEmpty())
-        setCell(line, ColStat, QStringLiteral("Routine"));
-    discount_->RevenueID = cell(line, ColDept);
-    discount_->ItemCode = code;
-    discount_->WithMarkUp = false;
-    discount_->IdNum = txtOPDNo->text();
-    const clsComputeDiscount::Item d = discount_->compute();
-    writeDiscount(line, d.discount, d.net);
-    return true;
 }
 
 // The unit values are kept with the cells; the cells show them times the quantity.

@@ -88,12 +88,9 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     requests::EntryGrid::Opening openCell(int line, int column);
     bool revokeLine(int line);
     void commitCell();
-    void ValidateEntryCode(const QString& code, const QString& dept);
-    bool ValidateRevenueCode(const QString& code);
     bool ValidateExams(const QString& code);
     bool priceExamLine(int line, const QString& code, bool checkDuplicate);
-    bool ValidateDoctorFee(const QString& code);
-    bool ValidateSupply(const QString& code, const QString& location);
+    void discountLine(int line);
     void writeDiscount(int line, Money unitDiscount, Money unitNet);
     void ComputeRowAmount();
     bool isStatLine(int line) const;

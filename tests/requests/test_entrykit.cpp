@@ -288,6 +288,40 @@ TEST_F(EntryGridKit, ACellThatTakesNothingSendsTheCursorOnToTheNextOpenCell)
     });
 }
 
+TEST_F(EntryGridKit, DoctorsFeesAndSuppliesAreLookedUpAlikeOnBothForms)
+{
+    auto& s = session();
+    s.gSupplyList = std::make_shared<suite::clsListDrugs>();
+    s.gSupplyList->InitConnection(&userDb());
+    bool known = false;
+    s.gCodeSearch->setDoctorSearch([&](const QString&) {
+        return known ? std::optional<suite::CodeSearchDoctor>(suite::CodeSearchDoctor{"DR006", "CRUZ", "JOSE", "M"})
+                     : std::nullopt;
+    });
+    onBothForms([&](Grid g) {
+        g.enterText(1, Code, "XR001");
+        // A doctor's fee: a code that finds no doctor does not stay on the line.
+        known = false;
+        g.lines->setCell(2, Dept, "RD");
+        g.enterText(2, Code, "ZZ");
+        EXPECT_EQ(ui_->lastMessage()->text, "Invalid Code.");
+        EXPECT_TRUE(g.lines->cell(2, Code).isEmpty());
+        known = true;
+        g.enterText(2, Code, "CRUZ");
+        EXPECT_EQ(g.lines->cell(2, Code), "DR006");
+        EXPECT_TRUE(g.lines->cell(2, 3).endsWith("DR. CRUZ, JOSE")) << g.lines->cell(2, 3).toStdString();
+        EXPECT_EQ(g.view->currentIndex(), g.lines->index(1, Price)); // the fee is typed as its price
+        g.enterText(2, Price, "1500");
+        EXPECT_EQ(g.lines->cell(2, 6), "1500.00");
+        // A supply of the section's stock: its department, then its code.
+        g.enterText(3, Dept, "XRS");
+        EXPECT_EQ(g.lines->cell(3, 20), "CSR");
+        g.enterText(3, Code, "100101");
+        EXPECT_EQ(g.lines->cell(3, 3), "X-RAY FILM 14 X 17");
+        EXPECT_FALSE(g.lines->locked(5)); // its quantity is typed
+    });
+}
+
 TEST_F(EntryGridKit, ADoubleClickRemovesTheLineAndItsValuesAndKeepsALineToTypeInto)
 {
     // In-patient entry puts an empty line at the bottom for the removed one.
