@@ -4,6 +4,7 @@
 #include "lookups/clsloadexam.h"
 #include "lookups/clsradiorevenuecode.h"
 #include "lookups/storedprocs.h"
+#include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "requests/decimal.h"
@@ -33,18 +34,6 @@ bool isEnter(const QKeyEvent* k)
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
-// Each word capitalised, the rest in lower case.
-QString properCase(const QString& text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar& c : out) {
-        if (start && c.isLetter())
-            c = c.toUpper();
-        start = c.isSpace();
-    }
-    return out;
-}
 
 } // namespace
 
@@ -391,7 +380,7 @@ bool EntryGrid::lookUpSupply(const QString& typed, const QString& location)
     if (!s.gDrugStockCard || !s.gSupplyList)
         return false;
     const int l = line();
-    s.gSupplyList->ListTitle = properCase(model_->cell(l, kExamColumn));
+    s.gSupplyList->ListTitle = text::properCase(model_->cell(l, kExamColumn));
     s.gSupplyList->DrugsORCSR = false;
     QString code = typed.trimmed();
     QString loc = location;

@@ -27,19 +27,6 @@ int widgetColumn(int column)
     return column - 1;
 }
 
-// Each word with a capital first letter.
-QString properCase(const QString& text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar& c : out) {
-        if (start && c.isLetter())
-            c = c.toUpper();
-        start = c.isSpace();
-    }
-    return out;
-}
-
 } // namespace
 
 void frmExamBuild::SetUpSuppliesGrid()
@@ -215,7 +202,7 @@ bool frmExamBuild::PickSupply(const QString& itemCode, const QString& location)
     const int row = grdSupplies->currentRow();
     if (!s.gSupplyList || !s.gDrugStockCard)
         throw std::logic_error("The supply list was not created at start-up.");
-    s.gSupplyList->ListTitle = properCase(supplyCell(row, results::kExam));
+    s.gSupplyList->ListTitle = text::properCase(supplyCell(row, results::kExam));
     s.gSupplyList->DrugsORCSR = false;
     QString code = itemCode;
     QString where = location;

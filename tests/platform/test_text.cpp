@@ -28,6 +28,18 @@ TEST(TextControlCharacters, OnlyTabsAndLineBreaksPass)
         EXPECT_EQ(hasControlCharacter(t), has) << t.toStdString();
 }
 
+TEST(TextProperCase, EachWordStartsWithACapital)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"X-RAY SUPPLIES", "X-ray Supplies"},
+        {"  contrast  media", "  Contrast  Media"},
+        {"films 14x17", "Films 14x17"},
+        {"", ""},
+    };
+    for (const auto& [t, proper] : cases)
+        EXPECT_EQ(properCase(t), proper) << t.toStdString();
+}
+
 TEST(TextVal, ReadsTheLeadingNumber)
 {
     const ValCase cases[] = {

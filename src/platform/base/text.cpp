@@ -757,4 +757,16 @@ bool hasControlCharacter(const QString& text)
     return false;
 }
 
+QString properCase(const QString& text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar& c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
+}
+
 } // namespace talvir::text

@@ -62,6 +62,10 @@ QDateTime parseDate(const QString& text);
 // True when parseDate reads the text.
 bool IsDate(const QString& text);
 
+// Each word with a capital first letter, the rest in lower case (as Visual
+// Basic's StrConv proper case): words start after a blank.
+QString properCase(const QString& text);
+
 // True when the text holds a control character other than a tab or a line
 // break: one that no box should pass on to the database (a NUL, say, which
 // PostgreSQL refuses and other tools cut text at).
