@@ -79,95 +79,35 @@ bool isEnter(const QKeyEvent* k)
 
 } // namespace
 
-frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
+frmInPatient::frmInPatient(QWidget* parent)
+    : EntryForm(parent, QStringLiteral("In-patient request entry could not load everything it needs."))
 {
     setObjectName(QStringLiteral("frmInPatient"));
-    setWindowTitle(QStringLiteral("In-Patient Request Entry"));
-    auto* layout = new QVBoxLayout(this);
-    Label6 = ui::makeTitleBand(this, "Label6", QStringLiteral("In-Patient Request Entry"));
-    layout->addWidget(Label6);
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
-    layout->addLayout(top);
-    buildPatient(left, right);
+    f12OpensSop_ = true;
+    const Window w = makeWindow("Label6", QStringLiteral("In-Patient Request Entry"));
+    Label6 = w.band;
+    buildPatient(w.left, w.right);
     buildClinical();
-    right->addWidget(Frame5);
+    w.right->addWidget(Frame5);
     buildExaminations();
-    layout->addWidget(Frame2, 1);
+    w.layout->addWidget(Frame2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    cmdSupplies = ui::make<QPushButton>(this, "cmdSupplies", QStringLiteral("Supplies"));
-    cmdCDF = ui::make<QPushButton>(this, "cmdCDF", QStringLiteral("&CDF"));
-    cmdCDF->hide(); // nothing of in-patient entry pays from the assistance fund
-    cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Save"));
-    cmdPrint = ui::make<QPushButton>(this, "cmdPrint", QStringLiteral("Save/&Print"));
-    cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Exit"));
-    buttons->addWidget(cmdSupplies);
-    buttons->addWidget(cmdCDF);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrint);
-    buttons->addWidget(cmdClose);
-    layout->addLayout(buttons);
-    for (QPushButton* b : {cmdSave, cmdPrint, cmdClose, cmdCDF, cmdSupplies})
-        b->setAutoDefault(false);
-
-    fraMsg = ui::make<QGroupBox>(this, "fraMsg", QString());
-    auto* mg = new QVBoxLayout(fraMsg);
-    Label21 = ui::make<QLabel>(fraMsg, "Label21", QStringLiteral("Patients Diagnosis and Chief Complaints"));
-    Label21->setStyleSheet(QStringLiteral("font-weight: bold"));
-    lblWarningMsg = ui::make<QLabel>(fraMsg, "lblWarningMsg");
-    lblWarningMsg->setWordWrap(true);
-    cmdOk = ui::make<QPushButton>(fraMsg, "cmdOk", QStringLiteral("OK"));
-    mg->addWidget(Label21);
-    mg->addWidget(lblWarningMsg);
-    mg->addWidget(cmdOk, 0, Qt::AlignRight);
-    fraMsg->setAutoFillBackground(true);
-    fraMsg->setGeometry(px(690), px(690), 480, 150);
-    fraMsg->hide();
-
-    fraSupplies = ui::make<QGroupBox>(this, "fraSupplies", QStringLiteral("Supplies"));
-    auto* sg = new QVBoxLayout(fraSupplies);
-    grdSupplies = ui::make<QTableWidget>(fraSupplies, "grdSupplies");
-    grdSupplies->setColumnCount(8);
-    grdSupplies->setHorizontalHeaderLabels({QStringLiteral("Revenue ID"), QStringLiteral("Code"),
-                                            QStringLiteral("Description"), QStringLiteral("Quantity"),
-                                            QStringLiteral("Location"), QStringLiteral("Inventory Code"),
-                                            QStringLiteral("Exam Code"), QStringLiteral("Exam Row")});
-    for (int c : {4, 5, 6})
-        grdSupplies->setColumnHidden(c, true);
+    w.layout->addLayout(makeButtons(QStringLiteral("&CDF"))); // nothing of in-patient entry pays from the fund
+    makeMessagePanel(MessageHeading::Label, {px(690), px(690), 480, 150});
+    makeSuppliesPanel({px(60), px(1800), 560, 220});
     grdSupplies->setColumnWidth(2, px(3000));
-    grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
     entry_->setSupplies(grdSupplies);
-    sg->addWidget(grdSupplies);
-    fraSupplies->setAutoFillBackground(true);
-    fraSupplies->setGeometry(px(60), px(1800), 560, 220);
-    fraSupplies->hide();
 
-    connect(cmdSave, &QPushButton::clicked, this, &frmInPatient::cmdSave_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmInPatient::cmdPrint_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmInPatient::cmdClose_Click);
-    connect(cmdSupplies, &QPushButton::clicked, this, [this] {
-        fraSupplies->setVisible(!fraSupplies->isVisible());
-        fraSupplies->raise();
-    });
-    Hooks hooks;
-    hooks.grid = grdTable;
-    hooks.reason = txtReason;
-    hooks.enterGrid = [this] {
+    const auto enterGrid = [this] {
         grdTable->setFocus();
         entry_->enterCell();
     };
-    hooks.save = cmdSave;
-    hooks.print = cmdPrint;
-    hooks.close = [this] {
+    const auto close = [this] {
         closing_ = true;
         reject();
     };
-    attachHeader(this, {DoctorPicked::GridWhenOpen, true, FileNumberButton::PatientsNumber}, hooks);
+    attachHeader(this, {DoctorPicked::GridWhenOpen, true, FileNumberButton::PatientsNumber},
+                 {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, close});
     connect(chkHoliday, &QCheckBox::toggled, this, [this] {
         InitMarkUps();
         ComputeTotal();
@@ -180,8 +120,6 @@ frmInPatient::frmInPatient(QWidget* parent) : QDialog(parent)
                      chkHoliday,     grdTable,    cmdSave,     cmdPrint,   cmdClose,      cmdSupplies});
     reasonPanel_.attach({this, fraMsg, lblWarningMsg, cmdOk, Frame5, Frame2, txtReason, txtSurgical},
                         ReasonPanel::BothMissing::AskReason);
-    // Whole on a 1366x768 screen, below the desktop's panel and the title bar.
-    resize(1180, 690);
 }
 
 frmInPatient::~frmInPatient() = default;
@@ -258,36 +196,15 @@ void frmInPatient::buildClinical()
     ui::addRow(g, QStringLiteral("Reason for the &Imaging Request :  "), txtReason);
     ui::addRow(g, QStringLiteral("Surgical Hist&ory of the Patient :  "), txtSurgical);
     ui::addRow(g, QStringLiteral("Remarks : "), txtRemarks);
-    lblOpenAddInfo =
-        ui::make<QLabel>(this, "lblOpenAddInfo", QStringLiteral("<a href=\"open\">Additional Diagnosis</a>"));
-    g->addWidget(lblOpenAddInfo, g->rowCount(), 1);
-
-    frmAddInfo = ui::make<QGroupBox>(this, "frmAddInfo", QStringLiteral("Additional Diagnosis"));
-    auto* a = new QGridLayout(frmAddInfo);
-    txtMedia = box(frmAddInfo, "txtMedia", false);
-    txtCreatinine = box(frmAddInfo, "txtCreatinine", false);
-    txtEKG = box(frmAddInfo, "txtEKG", false);
-    txtOximeter = box(frmAddInfo, "txtOximeter", false);
-    txtParticular = box(frmAddInfo, "txtParticular", false);
-    txtPrecaution = box(frmAddInfo, "txtPrecaution", false);
-    txtRelevant = box(frmAddInfo, "txtRelevant", false);
-    ui::addRow(a, QStringLiteral("Contrast Media Used"), txtMedia);
-    ui::addRow(a, QStringLiteral("Creatinine Result"), txtCreatinine);
-    ui::addRow(a, QStringLiteral("Need EKG Monitor?"), txtEKG);
-    ui::addRow(a, QStringLiteral("Need Pulse Oximeter?"), txtOximeter);
-    ui::addRow(a, QStringLiteral("Particular clinical attention"), txtParticular);
-    ui::addRow(a, QStringLiteral("Precaution during the examination"), txtPrecaution);
-    ui::addRow(a, QStringLiteral("Relevant clinical data"), txtRelevant);
-    lblCloseAddInfo = ui::make<QLabel>(frmAddInfo, "lblCloseAddInfo", QStringLiteral("<a href=\"close\">Close</a>"));
-    a->addWidget(lblCloseAddInfo, a->rowCount(), 1, Qt::AlignRight);
-    frmAddInfo->setAutoFillBackground(true);
-    frmAddInfo->setGeometry(px(630), px(1890), 460, 260);
-    frmAddInfo->hide();
-    connect(lblOpenAddInfo, &QLabel::linkActivated, this, [this] {
-        frmAddInfo->show();
-        frmAddInfo->raise();
-    });
-    connect(lblCloseAddInfo, &QLabel::linkActivated, frmAddInfo, &QWidget::hide);
+    g->addWidget(makeAdditionalDiagnosis({{"txtMedia", QStringLiteral("Contrast Media Used")},
+                                           {"txtCreatinine", QStringLiteral("Creatinine Result")},
+                                           {"txtEKG", QStringLiteral("Need EKG Monitor?")},
+                                           {"txtOximeter", QStringLiteral("Need Pulse Oximeter?")},
+                                           {"txtParticular", QStringLiteral("Particular clinical attention")},
+                                           {"txtPrecaution", QStringLiteral("Precaution during the examination")},
+                                           {"txtRelevant", QStringLiteral("Relevant clinical data")}},
+                                          {px(630), px(1890), 460, 260}),
+                 g->rowCount(), 1);
     for (QWidget* w : {static_cast<QWidget*>(txtReason), static_cast<QWidget*>(txtSurgical)})
         w->installEventFilter(this);
 }
@@ -368,26 +285,6 @@ void frmInPatient::buildExaminations()
 
 // --- Load ---------------------------------------------------------------------
 
-void frmInPatient::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    ensureLoaded();
-    if (!activated_)
-        Form_Activate();
-}
-
-void frmInPatient::ensureLoaded()
-{
-    if (loaded_)
-        return;
-    loaded_ = true;
-    try {
-        Form_Load();
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("In-patient request entry could not load everything it needs."), e);
-    }
-}
-
 void frmInPatient::logPhrase(const QString& phrase)
 {
     logEntryPhrase(phrase);
@@ -466,7 +363,6 @@ void frmInPatient::loadWaitingRequest(bool ward)
 
 void frmInPatient::Form_Activate()
 {
-    activated_ = true;
     const auto& s = session();
     if (NursingRequest_) {
         if (s.gAddNurseRequests) {
@@ -513,21 +409,7 @@ void frmInPatient::ValidateStat()
 
 void frmInPatient::EvaluateMarkUps()
 {
-    const auto& s = session();
-    if (const auto settings = markupSettingsOf(s.gSectionRevenueId))
-        markupSettings_ = *settings;
-    const QDateTime now = StoredProcs::GetServerDate();
-    if (pricing::isSunday(now.date()) || s.gHolidayToday || pricing::isFixedHoliday(now.date(), fixedHolidays()))
-        chkHoliday->setChecked(true);
-    const auto beyond = pricing::isBeyondRegularHours(now.time(), markupSettings_.beyondFrom, markupSettings_.beyondTo);
-    beyondRegHrs_ = beyond.value_or(false);
-    if (!beyond) {
-        ui::MsgBox(QStringLiteral("Please provide setup for %1. Contact EDP for further details.").arg(s.gSectionCode),
-                   ui::Buttons::OK, ui::Icon::Information);
-        grdTable->setEnabled(false);
-        cmdSave->setEnabled(false);
-        cmdPrint->setEnabled(false);
-    }
+    loadMarkupSetup(chkHoliday, {grdTable, cmdSave, cmdPrint});
     ValidateStat();
     InitMarkUps();
 }
@@ -650,21 +532,6 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
             txtFileNumber_Validate();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmInPatient::keyPressEvent(QKeyEvent* event)
-{
-    if (isEnter(event))
-        return; // Enter belongs to the boxes, never to a default button
-    if (event->key() == Qt::Key_F12) {
-        ui::openScreen(QStringLiteral("frmSOP"));
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        cmdClose_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmInPatient::enterText(int line, int column, const QString& text)
@@ -906,21 +773,10 @@ InPatientEntry frmInPatient::entry() const
 {
     const auto& s = session();
     InPatientEntry e;
-    e.mode = NursingRequest_ ? EntryMode::Ward : SchedRequest_ ? EntryMode::Scheduled : EntryMode::Normal;
+    readPatient(e);
     e.admNo = txtAdmNo->text();
-    e.hospNo = txtHospNo->text();
-    e.doctorId = txtDoctorID->text();
-    e.doctorName = txtDoctor->text();
-    e.roomNo = txtRoomNo->text();
-    e.fileNumber = txtFileNumber->text();
-    e.fileNumberIsNew = fileNumberIsNew_;
-    e.lastName = txtSname->text();
-    e.firstName = txtFname->text();
-    e.middleName = txtMname->text();
     e.remarks = txtRemarks->toPlainText();
-    e.clinical = {txtMedia->text(),      txtCreatinine->text(),    txtEKG->text(),
-                  txtOximeter->text(),   txtParticular->text(),    txtRelevant->text(),
-                  txtPrecaution->text(), txtReason->toPlainText(), txtSurgical->toPlainText()};
+    e.clinical = clinicalFields(txtReason, txtSurgical);
     e.portable = chkPortable->isChecked();
     const bool normal = e.mode == EntryMode::Normal;
     for (int line = 1; line <= lines(); ++line) {
@@ -1070,41 +926,7 @@ void frmInPatient::PrintRequestFormVersion2(const QString& slip)
 
 void frmInPatient::PrintCostCenterSlip(const QString& slip)
 {
-    const auto& s = session();
-    // The nurse's name replaces the id, so the next section's slip prints it too.
-    if (!RequestingNurse_.isEmpty())
-        RequestingNurse_ = requestingNurseName(RequestingNurse_);
-    QString company = StoredProcs::GetAccountDisplay(txtAdmNo->text());
-    if (company.trimmed().isEmpty())
-        company = txtHospNo->text().trimmed();
-    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    const QString userId = s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
-    const QVariantMap values = {
-        {QStringLiteral("TITLE"), costCenterTitle(s.gSectionCode)},
-        {QStringLiteral("PATIENT"),
-         txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
-        {QStringLiteral("COMPANY"), company},
-        {QStringLiteral("ADMNO"), txtAdmNo->text()},
-        {QStringLiteral("ISSUER"), user},
-        {QStringLiteral("REMARKS"), QString()},
-        {QStringLiteral("USERID"), userId},
-        {QStringLiteral("CHARGEDATE"), StoredProcs::GetServerDate()},
-        {QStringLiteral("HOSPITAL"), s.gHospitalName},
-        {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
-        {QStringLiteral("ADDRESS"), s.gHospitalAddress},
-        {QStringLiteral("TIN"), hospitalTaxLine()},
-        {QStringLiteral("HOSPNUM"), txtHospNo->text()},
-        {QStringLiteral("ROOMNUM"), txtRoomNo->text()},
-        {QStringLiteral("DOCTOR"), txtDoctor->text()},
-        {QStringLiteral("REQUESTINGNURSE"), RequestingNurse_},
-        {QStringLiteral("AGE"), txtAge->text()},
-        {QStringLiteral("COSTCENTERNUM"), slip},
-        {QStringLiteral("REMARKSTITLE"), NursingRequest_ ? QStringLiteral("Remarks") : QString()},
-        {QStringLiteral("@REFNUM"), slip},
-        {QStringLiteral("@IDNUM"), txtAdmNo->text()},
-        {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
-    };
-    showCostCenterSlip(slip, values);
+    costCenterSlip(slip, costCenterTitle(session().gSectionCode), txtAdmNo);
 }
 
 } // namespace talvir

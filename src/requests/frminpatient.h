@@ -1,6 +1,7 @@
 #pragma once
 #include "common/businesslog.h"
 #include "requests/entrygrid.h"
+#include "requests/entryform.h"
 #include "requests/entrysave.h"
 #include "requests/inpatientgrid.h"
 #include "requests/inpatientsave.h"
@@ -30,7 +31,7 @@ namespace talvir {
 // main window (the clerk finds the patient by last name), or for a pending
 // ward or scheduled request whose opener fills the patient's boxes and the
 // properties by name before the form shows. Each opening is a new form.
-class frmInPatient : public QDialog, public requests::PatientHeader {
+class frmInPatient : public requests::EntryForm, public requests::PatientHeader {
     Q_OBJECT
     // What an opener sets by name.
     Q_PROPERTY(QString RoomClassID MEMBER RoomClassID_)
@@ -47,9 +48,6 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
 
     void setRoomClassID(const QString& v) { RoomClassID_ = v; }
     QString roomClassID() const { return RoomClassID_; }
-
-    // The load as the first showing runs it (tests call it directly).
-    void ensureLoaded();
 
     // The lines of the grid (1 = the first line) and their cells.
     requests::EntryGridModel& model() { return *grid_; }
@@ -68,13 +66,11 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     // The entry as the save reads it.
     requests::InPatientEntry entry() const;
     // Save and Save/Print.
-    void cmdSave_Click();
-    void cmdPrint_Click();
+    void cmdSave_Click() override;
+    void cmdPrint_Click() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
   private:
@@ -82,8 +78,8 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     void buildClinical();
     void buildExaminations();
 
-    void Form_Load();
-    void Form_Activate();
+    void Form_Load() override;
+    void Form_Activate() override;
     void SetGridLayout();
     void ShowDepartmentCodes();
     void loadWaitingRequest(bool ward);
@@ -99,7 +95,7 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     void keepAmountAsPrice(int line);
     bool isPriceFixed(int line) const;
 
-    void cmdClose_Click();
+    void cmdClose_Click() override;
     void GetDiagnosis();
 
     bool saveAllowed(bool printing);
@@ -110,31 +106,26 @@ class frmInPatient : public QDialog, public requests::PatientHeader {
     void PrintCostCenterSlip(const QString& slip);
 
     bool openQuantity_ = false; // the exam priced last lets its quantity be changed
-    bool loaded_ = false, activated_ = false, beyondRegHrs_ = false, busy_ = false, closing_ = false;
+    bool busy_ = false, closing_ = false;
     QString wardRequestNum_;
     QString wardReason_;
-    pricing::MarkupSettings markupSettings_;
     requests::ReasonPanel reasonPanel_;
     requests::EntryGrid* entry_ = nullptr;     // the grid's cursor and editors
     requests::EntryGridModel* grid_ = nullptr; // its lines
 
   public:
     // Controls, under their original names.
-    QLabel *Label6 = nullptr, *Label9 = nullptr, *lblExecPackage = nullptr, *lblOpenAddInfo = nullptr,
-           *lblCloseAddInfo = nullptr, *lblWarningMsg = nullptr, *lblItemID = nullptr, *Label21 = nullptr;
+    // (The patient's boxes and their buttons are the header's, the buttons at
+    // the foot and the panels over the form the entry window's.)
+    QLabel *Label6 = nullptr, *Label9 = nullptr, *lblExecPackage = nullptr, *lblItemID = nullptr;
     std::array<QLabel*, 10> Label4{};
-    // (The patient's boxes and their buttons are the header's.)
-    QLineEdit *txtCSlip = nullptr, *txtTotal = nullptr, *txtEntry = nullptr, *txtMedia = nullptr,
-              *txtCreatinine = nullptr, *txtEKG = nullptr, *txtOximeter = nullptr, *txtParticular = nullptr,
-              *txtPrecaution = nullptr, *txtRelevant = nullptr;
+    QLineEdit *txtCSlip = nullptr, *txtTotal = nullptr, *txtEntry = nullptr;
     QPlainTextEdit *txtDiagnosis = nullptr, *txtReason = nullptr, *txtSurgical = nullptr, *txtRemarks = nullptr;
     QCheckBox *chkStat = nullptr, *chkPortable = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr;
-    QPushButton *cmdSave = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr, *cmdSupplies = nullptr, *cmdCDF = nullptr,
-                *cmdOk = nullptr, *cmdFilm = nullptr;
+    QPushButton* cmdFilm = nullptr;
     QComboBox* cmbType = nullptr;
     QTableView* grdTable = nullptr;
-    QTableWidget* grdSupplies = nullptr;
-    QGroupBox *Frame2 = nullptr, *Frame5 = nullptr, *fraMsg = nullptr, *fraSupplies = nullptr, *frmAddInfo = nullptr;
+    QGroupBox *Frame2 = nullptr, *Frame5 = nullptr;
 };
 
 } // namespace talvir

@@ -168,19 +168,13 @@ QLineEdit* box(QWidget* parent, const char* name, bool readOnly = false)
 
 } // namespace
 
-frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
+frmOutPatient::frmOutPatient(QWidget* parent)
+    : EntryForm(parent, QStringLiteral("Out-patient request entry could not load everything it needs."))
 {
     setObjectName(QStringLiteral("frmOutPatient"));
-    setWindowTitle(QStringLiteral("Out-Patient Request Entry"));
-    auto* layout = new QVBoxLayout(this);
-    lblRequestCaption = ui::makeTitleBand(this, "lblRequestCaption", QStringLiteral("Out-Patient Request Entry"));
-    layout->addWidget(lblRequestCaption);
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
-    layout->addLayout(top);
+    const Window w = makeWindow("lblRequestCaption", QStringLiteral("Out-Patient Request Entry"));
+    lblRequestCaption = w.band;
+    QBoxLayout *layout = w.layout, *left = w.left, *right = w.right;
 
     // The patient.
     left->addWidget(rowsFrame(this, "Frame1", QStringLiteral("Patient's Name"),
@@ -229,74 +223,21 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
     buildExaminations();
     layout->addWidget(Frame2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    cmdSupplies = ui::make<QPushButton>(this, "cmdSupplies", QStringLiteral("Supplies"));
-    cmdCDF = ui::make<QPushButton>(this, "cmdCDF", QStringLiteral("&CDF Viewing"));
-    cmdCDF->hide();
     makeSopLink(this);
-    cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Save"));
-    cmdPrint = ui::make<QPushButton>(this, "cmdPrint", QStringLiteral("Save/&Print"));
-    cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Exit"));
-    buttons->addWidget(cmdSupplies);
-    buttons->addWidget(cmdCDF);
-    buttons->addWidget(Label12);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdPrint);
-    buttons->addWidget(cmdClose);
-    layout->addLayout(buttons);
-    for (QPushButton* b : {cmdAccount, cmdSave, cmdPrint, cmdClose, cmdCDF, cmdSupplies})
-        b->setAutoDefault(false);
-
-    // The message panel over the form.
-    fraMsg = ui::make<QGroupBox>(this, "fraMsg", QStringLiteral("Patients Diagnosis and Chief Complaints"));
-    auto* mg = new QVBoxLayout(fraMsg);
-    lblWarningMsg = ui::make<QLabel>(fraMsg, "lblWarningMsg");
-    lblWarningMsg->setWordWrap(true);
-    cmdOk = ui::make<QPushButton>(fraMsg, "cmdOk", QStringLiteral("OK"));
-    mg->addWidget(lblWarningMsg);
-    mg->addWidget(cmdOk, 0, Qt::AlignRight);
-    fraMsg->setAutoFillBackground(true);
-    fraMsg->setGeometry(46, 46, 480, 140);
-    fraMsg->hide();
-
-    fraSupplies = ui::make<QGroupBox>(this, "fraSupplies", QStringLiteral("Supplies"));
-    auto* sg = new QVBoxLayout(fraSupplies);
-    grdSupplies = ui::make<QTableWidget>(fraSupplies, "grdSupplies");
-    grdSupplies->setColumnCount(8);
-    grdSupplies->setHorizontalHeaderLabels({QStringLiteral("Revenue ID"), QStringLiteral("Code"),
-                                            QStringLiteral("Description"), QStringLiteral("Quantity"),
-                                            QStringLiteral("Location"), QStringLiteral("Inventory Code"),
-                                            QStringLiteral("Exam Code"), QStringLiteral("Exam Row")});
-    for (int c : {4, 5, 6})
-        grdSupplies->setColumnHidden(c, true);
-    grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addLayout(makeButtons(QStringLiteral("&CDF Viewing"), Label12));
+    cmdAccount->setAutoDefault(false);
+    makeMessagePanel(MessageHeading::Title, {46, 46, 480, 140});
+    makeSuppliesPanel({4, 74, 560, 220});
     entry_->setSupplies(grdSupplies);
-    sg->addWidget(grdSupplies);
-    fraSupplies->setAutoFillBackground(true);
-    fraSupplies->setGeometry(4, 74, 560, 220);
-    fraSupplies->hide();
 
-    connect(cmdSave, &QPushButton::clicked, this, &frmOutPatient::cmdSave_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmOutPatient::cmdPrint_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmOutPatient::cmdClose_Click);
     connect(cmdCDF, &QPushButton::clicked, this, &frmOutPatient::cmdCDF_Click);
     connect(cmdAccount, &QPushButton::clicked, this, &frmOutPatient::cmdAccount_Click);
-    connect(cmdSupplies, &QPushButton::clicked, this, [this] {
-        fraSupplies->setVisible(!fraSupplies->isVisible());
-        fraSupplies->raise();
-    });
-    Hooks hooks;
-    hooks.grid = grdTable;
-    hooks.reason = txtReason;
-    hooks.enterGrid = [this] {
+    const auto enterGrid = [this] {
         grdTable->setFocus();
         entry_->enterCell();
     };
-    hooks.save = cmdSave;
-    hooks.print = cmdPrint;
-    hooks.close = [this] { reject(); };
-    attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList}, hooks);
+    attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList},
+                 {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, [this] { reject(); }});
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
         connect(c, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
 
@@ -305,8 +246,6 @@ frmOutPatient::frmOutPatient(QWidget* parent) : QDialog(parent)
                      chkPortable, cmdSave, cmdPrint, cmdClose});
     reasonPanel_.attach({this, fraMsg, lblWarningMsg, cmdOk, Frame5, Frame2, txtReason, txtSurgical},
                         ReasonPanel::BothMissing::AskSurgical);
-    // Whole on a 1366x768 screen, below the desktop's panel and the title bar.
-    resize(1180, 690);
 }
 
 frmOutPatient::~frmOutPatient() = default;
@@ -323,36 +262,15 @@ void frmOutPatient::buildClinical()
     ui::addRow(g, QStringLiteral("Surgical Hist&ory of the Patient :  "), txtSurgical);
     ui::addRow(g, QStringLiteral("Admission Diagnosis : "), txtDiagnosis);
     ui::addRow(g, QStringLiteral("Remarks : "), txtRemarks);
-    lblOpenAddInfo =
-        ui::make<QLabel>(this, "lblOpenAddInfo", QStringLiteral("<a href=\"open\">Additional Diagnosis</a>"));
-    g->addWidget(lblOpenAddInfo, g->rowCount(), 1);
-
-    frmAddInfo = ui::make<QGroupBox>(this, "frmAddInfo", QStringLiteral("Additional Diagnosis"));
-    auto* a = new QGridLayout(frmAddInfo);
-    txtMedia = box(frmAddInfo, "txtMedia");
-    txtCreatinine = box(frmAddInfo, "txtCreatinine");
-    txtEKG = box(frmAddInfo, "txtEKG");
-    txtOximeter = box(frmAddInfo, "txtOximeter");
-    txtParticular = box(frmAddInfo, "txtParticular");
-    txtRelevant = box(frmAddInfo, "txtRelevant");
-    txtPrecaution = box(frmAddInfo, "txtPrecaution");
-    ui::addRow(a, QStringLiteral("Contrast Media"), txtMedia);
-    ui::addRow(a, QStringLiteral("Creatinine"), txtCreatinine);
-    ui::addRow(a, QStringLiteral("EKG Monitor"), txtEKG);
-    ui::addRow(a, QStringLiteral("Pulse Oximeter"), txtOximeter);
-    ui::addRow(a, QStringLiteral("Particular Attention"), txtParticular);
-    ui::addRow(a, QStringLiteral("Relevant Data"), txtRelevant);
-    ui::addRow(a, QStringLiteral("Precaution"), txtPrecaution);
-    lblCloseAddInfo = ui::make<QLabel>(frmAddInfo, "lblCloseAddInfo", QStringLiteral("<a href=\"close\">Close</a>"));
-    a->addWidget(lblCloseAddInfo, a->rowCount(), 1, Qt::AlignRight);
-    frmAddInfo->setAutoFillBackground(true);
-    frmAddInfo->setGeometry(42, 126, 460, 260);
-    frmAddInfo->hide();
-    connect(lblOpenAddInfo, &QLabel::linkActivated, this, [this] {
-        frmAddInfo->show();
-        frmAddInfo->raise();
-    });
-    connect(lblCloseAddInfo, &QLabel::linkActivated, frmAddInfo, &QWidget::hide);
+    g->addWidget(makeAdditionalDiagnosis({{"txtMedia", QStringLiteral("Contrast Media")},
+                                           {"txtCreatinine", QStringLiteral("Creatinine")},
+                                           {"txtEKG", QStringLiteral("EKG Monitor")},
+                                           {"txtOximeter", QStringLiteral("Pulse Oximeter")},
+                                           {"txtParticular", QStringLiteral("Particular Attention")},
+                                           {"txtRelevant", QStringLiteral("Relevant Data")},
+                                           {"txtPrecaution", QStringLiteral("Precaution")}},
+                                          {42, 126, 460, 260}),
+                 g->rowCount(), 1);
     txtReason->installEventFilter(this);
     txtSurgical->installEventFilter(this);
 }
@@ -441,26 +359,6 @@ void frmOutPatient::buildExaminations()
 
 // --- Load ---------------------------------------------------------------------
 
-void frmOutPatient::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    ensureLoaded();
-    if (!activated_)
-        Form_Activate();
-}
-
-void frmOutPatient::ensureLoaded()
-{
-    if (loaded_)
-        return;
-    loaded_ = true;
-    try {
-        Form_Load();
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("Out-patient request entry could not load everything it needs."), e);
-    }
-}
-
 void frmOutPatient::logPhrase(const QString& phrase)
 {
     logEntryPhrase(phrase);
@@ -529,7 +427,6 @@ void frmOutPatient::Form_Load()
 
 void frmOutPatient::Form_Activate()
 {
-    activated_ = true;
     const auto& s = session();
     if ((CashRequest_ || NursingRequest_ || SchedRequest_) && s.gAddNurseRequests) {
         for (int c : {ColDept, ColCode, ColQuantity})
@@ -570,21 +467,7 @@ void frmOutPatient::LoadDeptCodes()
 
 void frmOutPatient::EvaluateMarkUps()
 {
-    const auto& s = session();
-    if (const auto settings = markupSettingsOf(s.gSectionRevenueId))
-        markupSettings_ = *settings;
-    const QDateTime now = StoredProcs::GetServerDate();
-    if (pricing::isSunday(now.date()) || s.gHolidayToday || pricing::isFixedHoliday(now.date(), fixedHolidays()))
-        chkHoliday->setChecked(true);
-    const auto beyond = pricing::isBeyondRegularHours(now.time(), markupSettings_.beyondFrom, markupSettings_.beyondTo);
-    beyondRegHrs_ = beyond.value_or(false);
-    if (!beyond) {
-        ui::MsgBox(QStringLiteral("Please provide setup for %1. Contact EDP for further details.").arg(s.gSectionCode),
-                   ui::Buttons::OK, ui::Icon::Information);
-        grdTable->setEnabled(false);
-        cmdSave->setEnabled(false);
-        cmdPrint->setEnabled(false);
-    }
+    loadMarkupSetup(chkHoliday, {grdTable, cmdSave, cmdPrint});
     InitMarkUps();
 }
 
@@ -698,18 +581,6 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
             reasonPanel_.surgicalLeft();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmOutPatient::keyPressEvent(QKeyEvent* event)
-{
-    // Enter belongs to the boxes, never to a default button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    if (event->key() == Qt::Key_Escape) {
-        cmdClose_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmOutPatient::enterText(int line, int column, const QString& text)
@@ -997,23 +868,12 @@ void frmOutPatient::done(int result)
 OutPatientEntry frmOutPatient::entry() const
 {
     OutPatientEntry e;
-    e.mode = NursingRequest_ ? EntryMode::Ward : SchedRequest_ ? EntryMode::Scheduled : EntryMode::Normal;
+    readPatient(e);
     e.orNumber = txtORNo->text();
     e.opdNo = txtOPDNo->text();
-    e.hospNo = txtHospNo->text();
-    e.doctorId = txtDoctorID->text();
-    e.doctorName = txtDoctor->text();
-    e.roomNo = txtRoomNo->text();
     e.accountNum = txtAccountNum->text();
-    e.fileNumber = txtFileNumber->text();
-    e.fileNumberIsNew = fileNumberIsNew_;
-    e.lastName = txtSname->text();
-    e.firstName = txtFname->text();
-    e.middleName = txtMname->text();
     e.remarks = txtRemarks->text();
-    e.clinical = {txtMedia->text(),      txtCreatinine->text(), txtEKG->text(),
-                  txtOximeter->text(),   txtParticular->text(), txtRelevant->text(),
-                  txtPrecaution->text(), txtReason->text(),     txtSurgical->text()};
+    e.clinical = clinicalFields(txtReason, txtSurgical);
     e.portable = chkPortable->isChecked();
     e.discountType = discountType_;
     e.assistanceFund = assistanceFund_;
@@ -1147,45 +1007,10 @@ void frmOutPatient::PrintRequestForm(const QString& slip)
 
 void frmOutPatient::PrintCostCenterSlip(const QString& slip)
 {
-    const auto& s = session();
-    // The nurse's name replaces the id, so the next section's slip prints it too.
-    if (!RequestingNurse_.isEmpty())
-        RequestingNurse_ = requestingNurseName(RequestingNurse_);
-    const QString opd = txtOPDNo->text().trimmed();
-    QString company = StoredProcs::GetAccountDisplay(opd);
-    if (company.trimmed().isEmpty())
-        company = txtHospNo->text().trimmed();
-    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    const QString userId = s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
     // The X-ray section's out-patient slip carries the department's name.
-    const QString title =
-        s.gSectionCode == u"XRAY" ? QStringLiteral("RADIOLOGY COST CENTER SLIP") : costCenterTitle(s.gSectionCode);
-    showCostCenterSlip(slip,
-                       {
-                           {QStringLiteral("TITLE"), title},
-                           {QStringLiteral("PATIENT"),
-                            txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
-                           {QStringLiteral("COMPANY"), company},
-                           {QStringLiteral("ADMNO"), txtOPDNo->text()},
-                           {QStringLiteral("ISSUER"), user},
-                           {QStringLiteral("REMARKS"), QString()},
-                           {QStringLiteral("USERID"), userId},
-                           {QStringLiteral("CHARGEDATE"), StoredProcs::GetServerDate()},
-                           {QStringLiteral("HOSPITAL"), s.gHospitalName},
-                           {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
-                           {QStringLiteral("ADDRESS"), s.gHospitalAddress},
-                           {QStringLiteral("TIN"), hospitalTaxLine()},
-                           {QStringLiteral("HOSPNUM"), txtHospNo->text()},
-                           {QStringLiteral("ROOMNUM"), txtRoomNo->text()},
-                           {QStringLiteral("DOCTOR"), txtDoctor->text()},
-                           {QStringLiteral("REQUESTINGNURSE"), RequestingNurse_},
-                           {QStringLiteral("AGE"), txtAge->text()},
-                           {QStringLiteral("COSTCENTERNUM"), slip},
-                           {QStringLiteral("REMARKSTITLE"), NursingRequest_ ? QStringLiteral("Remarks") : QString()},
-                           {QStringLiteral("@REFNUM"), slip},
-                           {QStringLiteral("@IDNUM"), opd},
-                           {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
-                       });
+    const QString& section = session().gSectionCode;
+    costCenterSlip(slip, section == u"XRAY" ? QStringLiteral("RADIOLOGY COST CENTER SLIP") : costCenterTitle(section),
+                   txtOPDNo);
 }
 
 void frmOutPatient::PrintRequestFormVersion2(const QString& slip)

@@ -1,5 +1,6 @@
 #pragma once
 #include "requests/entrygrid.h"
+#include "requests/entryform.h"
 #include "requests/entrysave.h"
 #include "requests/markup.h"
 #include "requests/outpatientsave.h"
@@ -30,7 +31,7 @@ class clsComputeDiscount;
 // The opener fills the patient's boxes and properties by name before the
 // form shows; the form loads the rest itself when it first shows. Each
 // opening is a new form, so that nothing of an earlier patient stays.
-class frmOutPatient : public QDialog, public requests::PatientHeader {
+class frmOutPatient : public requests::EntryForm, public requests::PatientHeader {
     Q_OBJECT
     // What an opener sets by name.
     Q_PROPERTY(QString Account MEMBER Account_)
@@ -47,9 +48,6 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     explicit frmOutPatient(QWidget* parent = nullptr);
     ~frmOutPatient() override;
 
-    // The load as the first showing runs it (tests call it directly).
-    void ensureLoaded();
-
     // Grid cells by line (1 = the first line) and column.
     requests::EntryGridModel& model() { return *grid_; }
     int lines() const { return grid_->lines(); }
@@ -62,13 +60,11 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     // The entry as the save reads it.
     requests::OutPatientEntry entry() const;
     // Save and Save/Print.
-    void cmdSave_Click();
-    void cmdPrint_Click();
+    void cmdSave_Click() override;
+    void cmdPrint_Click() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
   private:
@@ -76,8 +72,8 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     void buildClinical();
     void buildExaminations();
 
-    void Form_Load();
-    void Form_Activate();
+    void Form_Load() override;
+    void Form_Activate() override;
     void loadPatientClass();
     void EvaluateMarkUps();
     void LoadDeptCodes();
@@ -96,7 +92,7 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     bool isStatLine(int line) const;
 
     void cmdAccount_Click();
-    void cmdClose_Click();
+    void cmdClose_Click() override;
     void cmdCDF_Click();
 
     bool preSaveChecks();
@@ -106,13 +102,9 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
     void PrintRequestFormVersion2(const QString& slip);
     void PrintCostCenterSlip(const QString& slip);
 
-    bool loaded_ = false;
-    bool activated_ = false;
-    bool beyondRegHrs_ = false;
     bool assistanceFund_ = false; // the section pays this patient's charges from the fund
     QString wardRequestNum_;
     QString discountType_;
-    pricing::MarkupSettings markupSettings_;
     requests::ReasonPanel reasonPanel_;
     std::unique_ptr<requests::clsComputeDiscount> discount_;
     requests::EntryGrid* entry_ = nullptr;     // the grid's cursor and editors
@@ -120,22 +112,19 @@ class frmOutPatient : public QDialog, public requests::PatientHeader {
 
   public:
     // Controls, under their original names.
+    // (The patient's boxes and their buttons are the header's, the buttons at
+    // the foot and the panels over the form the entry window's.)
     QLabel *lblRequestCaption = nullptr, *lblVelmora = nullptr, *lblPatientClass = nullptr, *lblDiscount = nullptr,
-           *lblAccountName = nullptr, *lblWarningMsg = nullptr, *Label6 = nullptr, *lblOpenAddInfo = nullptr,
-           *lblCloseAddInfo = nullptr;
+           *lblAccountName = nullptr, *Label6 = nullptr;
     std::array<QLabel*, 10> Label4{};
-    // (The patient's boxes and their buttons are the header's.)
     QLineEdit *txtRemarks = nullptr, *txtDiagnosis = nullptr, *txtReason = nullptr, *txtSurgical = nullptr,
               *txtEntry = nullptr, *txtTotal = nullptr, *txtDiscount = nullptr, *txtNetAmount = nullptr,
-              *txtCSlip = nullptr, *txtMedia = nullptr, *txtCreatinine = nullptr, *txtEKG = nullptr,
-              *txtOximeter = nullptr, *txtParticular = nullptr, *txtRelevant = nullptr, *txtPrecaution = nullptr;
-    QPushButton *cmdAccount = nullptr, *cmdFilm = nullptr, *cmdOk = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr,
-                *cmdClose = nullptr, *cmdCDF = nullptr, *cmdSupplies = nullptr;
+              *txtCSlip = nullptr;
+    QPushButton *cmdAccount = nullptr, *cmdFilm = nullptr;
     QCheckBox *chkStat = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr, *chkPortable = nullptr;
     QComboBox* cmbType = nullptr;
     QTableView* grdTable = nullptr;
-    QTableWidget* grdSupplies = nullptr;
-    QGroupBox *Frame5 = nullptr, *Frame2 = nullptr, *fraMsg = nullptr, *fraSupplies = nullptr, *frmAddInfo = nullptr;
+    QGroupBox *Frame5 = nullptr, *Frame2 = nullptr;
 };
 
 } // namespace talvir

@@ -10,6 +10,7 @@
 #include "requests/inpatient.h"
 #include "requests/inpatientsave.h"
 #include "suite/components.h"
+#include "suite/currentuser.h"
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,6 +69,11 @@ QLineEdit** PatientHeader::slot(const char* name)
         if (qstrcmp(b.name, name) == 0)
             return &(this->*b.box);
     throw std::logic_error(std::string("The patient header has no box ") + name);
+}
+
+QString PatientHeader::textOf(const QLineEdit* box)
+{
+    return box->text();
 }
 
 // --- Building -------------------------------------------------------------------
@@ -384,6 +390,47 @@ bool PatientHeader::acceptsAdmission(const AdmittedPatient& p)
         hooks_.print->setEnabled(false);
     }
     return true;
+}
+
+// --- Papers --------------------------------------------------------------------
+
+void PatientHeader::costCenterSlip(const QString& slip, const QString& title, const QLineEdit* idBox)
+{
+    const auto& s = session();
+    if (!RequestingNurse_.isEmpty())
+        RequestingNurse_ = requestingNurseName(RequestingNurse_);
+    const QString id = idBox->text().trimmed();
+    QString company = StoredProcs::GetAccountDisplay(id);
+    if (company.trimmed().isEmpty())
+        company = txtHospNo->text().trimmed();
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    const QString userId = s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());
+    showCostCenterSlip(slip,
+                       {
+                           {QStringLiteral("TITLE"), title},
+                           {QStringLiteral("PATIENT"),
+                            txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
+                           {QStringLiteral("COMPANY"), company},
+                           {QStringLiteral("ADMNO"), idBox->text()},
+                           {QStringLiteral("ISSUER"), user},
+                           {QStringLiteral("REMARKS"), QString()},
+                           {QStringLiteral("USERID"), userId},
+                           {QStringLiteral("CHARGEDATE"), StoredProcs::GetServerDate()},
+                           {QStringLiteral("HOSPITAL"), s.gHospitalName},
+                           {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
+                           {QStringLiteral("ADDRESS"), s.gHospitalAddress},
+                           {QStringLiteral("TIN"), hospitalTaxLine()},
+                           {QStringLiteral("HOSPNUM"), txtHospNo->text()},
+                           {QStringLiteral("ROOMNUM"), txtRoomNo->text()},
+                           {QStringLiteral("DOCTOR"), txtDoctor->text()},
+                           {QStringLiteral("REQUESTINGNURSE"), RequestingNurse_},
+                           {QStringLiteral("AGE"), txtAge->text()},
+                           {QStringLiteral("COSTCENTERNUM"), slip},
+                           {QStringLiteral("REMARKSTITLE"), NursingRequest_ ? QStringLiteral("Remarks") : QString()},
+                           {QStringLiteral("@REFNUM"), slip},
+                           {QStringLiteral("@IDNUM"), id},
+                           {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
+                       });
 }
 
 } // namespace talvir::requests

@@ -137,12 +137,38 @@ class PatientHeader {
     // cursor goes to the doctor's code.
     bool acceptsAdmission(const AdmittedPatient& p);
 
+    // --- The save -------------------------------------------------------------------
+    // The patient's part of an entry as the save reads it: the mode the
+    // opener set, the patient, the doctor and the file number.
+    template <class Entry> void readPatient(Entry& e) const
+    {
+        using Mode = decltype(e.mode);
+        e.mode = NursingRequest_ ? Mode::Ward : SchedRequest_ ? Mode::Scheduled : Mode::Normal;
+        e.hospNo = textOf(txtHospNo);
+        e.doctorId = textOf(txtDoctorID);
+        e.doctorName = textOf(txtDoctor);
+        e.roomNo = textOf(txtRoomNo);
+        e.fileNumber = textOf(txtFileNumber);
+        e.fileNumberIsNew = fileNumberIsNew_;
+        e.lastName = textOf(txtSname);
+        e.firstName = textOf(txtFname);
+        e.middleName = textOf(txtMname);
+    }
+
+    // --- Papers ----------------------------------------------------------------------
+    // The cost-centre slip of one saved slip for the header's patient: the
+    // visit's number in `idBox`, the account it names (else the hospital
+    // number) and the requesting nurse, whose name then replaces her id so
+    // that the next section's slip prints it too.
+    void costCenterSlip(const QString& slip, const QString& title, const QLineEdit* idBox);
+
     // What an opener hands in by name; each form declares those it takes.
     QString IdNum_, HospNum_, RequestingNurse_, NursingRemarks_, ItemID_, RoomClassID_, Account_, CompanyClassID_;
     bool NursingRequest_ = false, SchedRequest_ = false, CashRequest_ = false;
     bool fileNumberIsNew_ = false; // the file number box holds the series' proposal
 
   private:
+    static QString textOf(const QLineEdit* box);
     QLineEdit** slot(const char* name);
     bool gridOpen() const;
 

@@ -1,0 +1,217 @@
+#include "requests/entryform.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
+#include "requests/inpatientsave.h"
+#include "requests/markup.h"
+#include "requests/outpatient.h"
+#include "requests/reasonpanel.h"
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace talvir::requests {
+
+EntryForm::EntryForm(QWidget* parent, const QString& loadFailure) : QDialog(parent), loadFailure_(loadFailure) {}
+
+void EntryForm::ensureLoaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    try {
+        Form_Load();
+    } catch (const std::exception& e) {
+        ui::ui().showError(loadFailure_, e);
+    }
+}
+
+void EntryForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ensureLoaded();
+    if (!activated_) {
+        activated_ = true;
+        Form_Activate();
+    }
+}
+
+void EntryForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return; // Enter belongs to the boxes, never to a default button
+    if (f12OpensSop_ && event->key() == Qt::Key_F12) {
+        ui::openScreen(QStringLiteral("frmSOP"));
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cmdClose_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void EntryForm::loadMarkupSetup(QCheckBox* holiday, std::initializer_list<QWidget*> refused)
+{
+    const auto& s = session();
+    pricing::MarkupSettings settings;
+    if (const auto found = markupSettingsOf(s.gSectionRevenueId))
+        settings = *found;
+    const QDateTime now = StoredProcs::GetServerDate();
+    if (pricing::isSunday(now.date()) || s.gHolidayToday || pricing::isFixedHoliday(now.date(), fixedHolidays()))
+        holiday->setChecked(true);
+    const auto beyond = pricing::isBeyondRegularHours(now.time(), settings.beyondFrom, settings.beyondTo);
+    beyondRegHrs_ = beyond.value_or(false);
+    if (!beyond) {
+        ui::MsgBox(QStringLiteral("Please provide setup for %1. Contact EDP for further details.").arg(s.gSectionCode),
+                   ui::Buttons::OK, ui::Icon::Information);
+        for (QWidget* w : refused)
+            w->setEnabled(false);
+    }
+}
+
+// --- The panels and buttons ----------------------------------------------------
+
+EntryForm::Window EntryForm::makeWindow(const char* band, const QString& title)
+{
+    setWindowTitle(title);
+    // Whole on a 1366x768 screen, below the desktop's panel and the title bar.
+    resize(1180, 690);
+    Window w;
+    w.layout = new QVBoxLayout(this);
+    w.band = ui::makeTitleBand(this, QString::fromLatin1(band), title);
+    w.layout->addWidget(w.band);
+    auto* top = new QHBoxLayout;
+    w.left = new QVBoxLayout;
+    w.right = new QVBoxLayout;
+    top->addLayout(w.left, 1);
+    top->addLayout(w.right, 1);
+    w.layout->addLayout(top);
+    return w;
+}
+
+QHBoxLayout* EntryForm::makeButtons(const QString& cdfCaption, QWidget* beside)
+{
+    auto* buttons = new QHBoxLayout;
+    cmdSupplies = ui::make<QPushButton>(this, "cmdSupplies", QStringLiteral("Supplies"));
+    cmdCDF = ui::make<QPushButton>(this, "cmdCDF", cdfCaption);
+    cmdCDF->hide();
+    cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Save"));
+    cmdPrint = ui::make<QPushButton>(this, "cmdPrint", QStringLiteral("Save/&Print"));
+    cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("&Exit"));
+    buttons->addWidget(cmdSupplies);
+    buttons->addWidget(cmdCDF);
+    if (beside)
+        buttons->addWidget(beside);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdClose);
+    for (QPushButton* b : {cmdSave, cmdPrint, cmdClose, cmdCDF, cmdSupplies})
+        b->setAutoDefault(false);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    return buttons;
+}
+
+void EntryForm::makeSuppliesPanel(const QRect& place)
+{
+    fraSupplies = ui::make<QGroupBox>(this, "fraSupplies", QStringLiteral("Supplies"));
+    auto* sg = new QVBoxLayout(fraSupplies);
+    grdSupplies = ui::make<QTableWidget>(fraSupplies, "grdSupplies");
+    grdSupplies->setColumnCount(8);
+    grdSupplies->setHorizontalHeaderLabels({QStringLiteral("Revenue ID"), QStringLiteral("Code"),
+                                            QStringLiteral("Description"), QStringLiteral("Quantity"),
+                                            QStringLiteral("Location"), QStringLiteral("Inventory Code"),
+                                            QStringLiteral("Exam Code"), QStringLiteral("Exam Row")});
+    for (int c : {4, 5, 6})
+        grdSupplies->setColumnHidden(c, true);
+    grdSupplies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg->addWidget(grdSupplies);
+    fraSupplies->setAutoFillBackground(true);
+    fraSupplies->setGeometry(place);
+    fraSupplies->hide();
+    connect(cmdSupplies, &QPushButton::clicked, this, [this] {
+        fraSupplies->setVisible(!fraSupplies->isVisible());
+        fraSupplies->raise();
+    });
+}
+
+void EntryForm::makeMessagePanel(MessageHeading heading, const QRect& place)
+{
+    const QString text = QStringLiteral("Patients Diagnosis and Chief Complaints");
+    fraMsg = ui::make<QGroupBox>(this, "fraMsg", heading == MessageHeading::Title ? text : QString());
+    auto* mg = new QVBoxLayout(fraMsg);
+    if (heading == MessageHeading::Label) {
+        Label21 = ui::make<QLabel>(fraMsg, "Label21", text);
+        Label21->setStyleSheet(QStringLiteral("font-weight: bold"));
+        mg->addWidget(Label21);
+    }
+    lblWarningMsg = ui::make<QLabel>(fraMsg, "lblWarningMsg");
+    lblWarningMsg->setWordWrap(true);
+    cmdOk = ui::make<QPushButton>(fraMsg, "cmdOk", QStringLiteral("OK"));
+    mg->addWidget(lblWarningMsg);
+    mg->addWidget(cmdOk, 0, Qt::AlignRight);
+    fraMsg->setAutoFillBackground(true);
+    fraMsg->setGeometry(place);
+    fraMsg->hide();
+}
+
+QLabel* EntryForm::makeAdditionalDiagnosis(std::initializer_list<std::pair<const char*, QString>> boxes,
+                                           const QRect& place)
+{
+    lblOpenAddInfo =
+        ui::make<QLabel>(this, "lblOpenAddInfo", QStringLiteral("<a href=\"open\">Additional Diagnosis</a>"));
+    frmAddInfo = ui::make<QGroupBox>(this, "frmAddInfo", QStringLiteral("Additional Diagnosis"));
+    auto* a = new QGridLayout(frmAddInfo);
+    const std::pair<const char*, QLineEdit**> named[] = {
+        {"txtMedia", &txtMedia},       {"txtCreatinine", &txtCreatinine}, {"txtEKG", &txtEKG},
+        {"txtOximeter", &txtOximeter}, {"txtParticular", &txtParticular}, {"txtPrecaution", &txtPrecaution},
+        {"txtRelevant", &txtRelevant},
+    };
+    std::vector<std::pair<QLineEdit*, QString>> rows;
+    for (const auto& [name, caption] : boxes) {
+        auto* box = ui::make<QLineEdit>(frmAddInfo, name);
+        const auto it = std::find_if(std::begin(named), std::end(named),
+                                     [&](const auto& n) { return qstrcmp(n.first, name) == 0; });
+        if (it == std::end(named))
+            throw std::logic_error(std::string("The additional diagnosis has no box ") + name);
+        *it->second = box;
+        rows.emplace_back(box, caption);
+    }
+    for (const auto& [box, caption] : rows)
+        ui::addRow(a, caption, box);
+    lblCloseAddInfo = ui::make<QLabel>(frmAddInfo, "lblCloseAddInfo", QStringLiteral("<a href=\"close\">Close</a>"));
+    a->addWidget(lblCloseAddInfo, a->rowCount(), 1, Qt::AlignRight);
+    frmAddInfo->setAutoFillBackground(true);
+    frmAddInfo->setGeometry(place);
+    frmAddInfo->hide();
+    connect(lblOpenAddInfo, &QLabel::linkActivated, this, [this] {
+        frmAddInfo->show();
+        frmAddInfo->raise();
+    });
+    connect(lblCloseAddInfo, &QLabel::linkActivated, frmAddInfo, &QWidget::hide);
+    return lblOpenAddInfo;
+}
+
+ClinicalFields EntryForm::clinicalFields(const QWidget* reason, const QWidget* surgical) const
+{
+    return {txtMedia->text(),    txtCreatinine->text(), txtEKG->text(),  txtOximeter->text(), txtParticular->text(),
+            txtRelevant->text(), txtPrecaution->text(), boxText(reason), boxText(surgical)};
+}
+
+} // namespace talvir::requests

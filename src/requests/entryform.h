@@ -1,0 +1,99 @@
+#pragma once
+#include <QDialog>
+#include <QRect>
+#include <initializer_list>
+#include <utility>
+
+class QBoxLayout;
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The window of the request-entry kit that every form pricing a request is:
+// it loads once, when it first shows or when an opener or a test asks, runs
+// its first activation after the load, keeps Enter for its boxes (never a
+// default button) and leaves through the form's own Exit on Escape. It makes
+// the panels and buttons every such form has, under their control names: the
+// buttons at the foot, the supplies of the exams, the message panel of the
+// clinical reason and the additional diagnosis of a CT request.
+namespace talvir::requests {
+
+struct ClinicalFields;
+
+class EntryForm : public QDialog {
+    Q_OBJECT
+
+  public:
+    // The load as the first showing runs it (tests call it directly).
+    void ensureLoaded();
+
+    // Controls, under their original names; null where the form makes no such panel.
+    QPushButton *cmdSupplies = nullptr, *cmdCDF = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr,
+                *cmdOk = nullptr;
+    QGroupBox *fraSupplies = nullptr, *fraMsg = nullptr, *frmAddInfo = nullptr;
+    QTableWidget* grdSupplies = nullptr;
+    QLabel *Label21 = nullptr, *lblWarningMsg = nullptr, *lblOpenAddInfo = nullptr, *lblCloseAddInfo = nullptr;
+    QLineEdit *txtMedia = nullptr, *txtCreatinine = nullptr, *txtEKG = nullptr, *txtOximeter = nullptr,
+              *txtParticular = nullptr, *txtPrecaution = nullptr, *txtRelevant = nullptr;
+
+  protected:
+    // `loadFailure` is what a failed load says before the error's own text.
+    EntryForm(QWidget* parent, const QString& loadFailure);
+
+    virtual void Form_Load() = 0;
+    // Once, at the first showing after the load.
+    virtual void Form_Activate() = 0;
+    // Save, Save/Print and Exit, which Escape anywhere on the form runs too.
+    virtual void cmdSave_Click() = 0;
+    virtual void cmdPrint_Click() = 0;
+    virtual void cmdClose_Click() = 0;
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The load's mark-up step: the section's regular hours (beyondRegHrs_),
+    // a Sunday or holiday ticks `holiday`; a section without the hours set
+    // up is said so and `refused` (the grid, Save and Save/Print) are
+    // disabled: nothing can be charged until the setup is done.
+    void loadMarkupSetup(QCheckBox* holiday, std::initializer_list<QWidget*> refused);
+
+    // --- The panels and buttons, in the order the form makes them ------------------
+    // The window titled `title`: the title band (`band` its control name)
+    // over the header's two columns; the form adds what goes below.
+    struct Window {
+        QLabel* band;
+        QBoxLayout *layout, *left, *right;
+    };
+    Window makeWindow(const char* band, const QString& title);
+    // Supplies, the assistance fund's button (hidden until the fund pays),
+    // then `beside` (a link) where given, and Save, Save/Print and Exit to
+    // the right.
+    QHBoxLayout* makeButtons(const QString& cdfCaption, QWidget* beside = nullptr);
+    // The exams' supplies over the form at `place`, shown and hidden by Supplies.
+    void makeSuppliesPanel(const QRect& place);
+    // The message panel of the clinical reason at `place`: its heading is a
+    // label of its own (`Label21`) or the panel's title.
+    enum class MessageHeading { Label, Title };
+    void makeMessagePanel(MessageHeading heading, const QRect& place);
+    // The additional diagnosis of a CT request: the link that opens it,
+    // which the form lays out, and the panel at `place` with the boxes under
+    // the form's captions in the form's order (txtMedia, txtCreatinine,
+    // txtEKG, txtOximeter, txtParticular, txtPrecaution, txtRelevant).
+    QLabel* makeAdditionalDiagnosis(std::initializer_list<std::pair<const char*, QString>> boxes, const QRect& place);
+    // The clinical fields as the save reads them, with the form's reason and
+    // surgical-history boxes (line or text boxes).
+    ClinicalFields clinicalFields(const QWidget* reason, const QWidget* surgical) const;
+
+    bool beyondRegHrs_ = false; // now is beyond the section's regular hours
+    bool f12OpensSop_ = false;  // F12 lists the standard operating procedures
+
+  private:
+    QString loadFailure_;
+    bool loaded_ = false, activated_ = false;
+};
+
+} // namespace talvir::requests
