@@ -29,7 +29,7 @@ const std::vector<Topic>& topics()
     // One line per topic.
     static const std::vector<Topic> all = {
         coreTopic(),       usersTopic(),    noticesTopic(),   lookupsTopic(),  filmsTopic(),       resultsTopic(),
-        outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(),
+        outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(), walkInTopic(),
     };
     return all;
 }
@@ -38,6 +38,7 @@ const QStringList& largeTables()
 {
     static const QStringList tables = {
         "PATIENT_DATA..tbMaster",
+        "PATIENT_DATA..tbCashPatient",
         "RADIOLOGY..tbXRRequest",
         "RADIOLOGY..tbRadioRequestFilms",
         "RADIOLOGY..tbRadioBorrowedFilms",

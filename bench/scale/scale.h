@@ -74,6 +74,7 @@ Topic outPatientTopic();
 Topic worklistTopic();
 Topic inPatientTopic();
 Topic patientsTopic();
+Topic walkInTopic();
 Topic resultEntryTopic();
 
 } // namespace talvir::bench

@@ -1,4 +1,5 @@
 #include "requests/inpatient.h"
+#include "common/civilstatus.h"
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
@@ -100,10 +101,8 @@ std::optional<AdmittedPatient> admittedPatient(const QString& admissionNum)
 
 QString civilStatusText(const QString& code)
 {
-    static const char* const names[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
-    bool ok = false;
-    const int i = code.trimmed().toInt(&ok);
-    return ok && code.trimmed().size() == 1 && i >= 0 && i <= 5 ? QLatin1String(names[i]) : QString();
+    const auto index = civilStatusIndex(code);
+    return index ? civilStatusCaption(*index) : QString();
 }
 
 bool isClosedAccount(const QString& billingDate, const QDate& serverDate)

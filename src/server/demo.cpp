@@ -39,6 +39,7 @@ void registerAll()
         registerInPatient();
         registerPatients();
         registerAssessment();
+        registerWalkIn();
     });
 }
 
@@ -390,6 +391,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoResultEntry(d);
     createDemoInPatient(d);
     createDemoPatients(d);
+    createDemoWalkIns(d);
     tx.commit();
 }
 

@@ -65,5 +65,10 @@ void createDemoPatients(db::Database& d);
 // Cash assessment: the assessment lines and counter, the status lists, the revoke.
 void registerAssessment();
 void registerAssessmentSchema();
+// Walk-in patients: registration, the walk-in master file, the address look-up, registered out-patients.
+void registerWalkIn();
+void registerWalkInSchema();
+void registerWalkInProcedures();
+void createDemoWalkIns(db::Database& d);
 
 } // namespace talvir::server

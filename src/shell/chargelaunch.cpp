@@ -1,4 +1,5 @@
 #include "shell/chargelaunch.h"
+#include "common/civilstatus.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
@@ -28,8 +29,6 @@ const ClerkSlip* clerkSlipOf(const QString& sectionCode)
             return &c;
     return nullptr;
 }
-
-const char* const kCivil[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
 
 } // namespace
 
@@ -107,16 +106,14 @@ QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool
     const QString gender = male ? QStringLiteral("Male") : QStringLiteral("Female");
     box("txtGender", gender);
     // An empty status selects Single and leaves the box as it was; an
-    // unknown one is taken as Single.
+    // unknown one ticks nothing and leaves the box empty.
     if (p.CivilStatus.isEmpty()) {
         f.insert(QStringLiteral("optCivil_1.checked"), true);
+    } else if (const auto index = civilStatusIndex(p.CivilStatus)) {
+        f.insert(QStringLiteral("optCivil_%1.checked").arg(*index), true);
+        box("txtCivil", civilStatusCaption(*index));
     } else {
-        bool numeric = false;
-        int index = p.CivilStatus.trimmed().toInt(&numeric);
-        if (!numeric || index < 0 || index > 5)
-            index = 1;
-        f.insert(QStringLiteral("optCivil_%1.checked").arg(index), true);
-        box("txtCivil", QString::fromLatin1(kCivil[index]));
+        box("txtCivil", QString());
     }
     const QString town = p.Town + QStringLiteral(", ") + p.Province;
     box("txtHouse", p.HouseStreet);

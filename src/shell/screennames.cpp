@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "requests/inpatientscreens.h"
 #include "requests/outpatientscreens.h"
+#include "requests/walkinscreens.h"
 #include "resultentry/frmresultentry.h"
 #include "results/screens.h"
 #include "shell/frmchargeslip.h"
@@ -30,6 +31,7 @@ void registerAllScreens()
     registerOutPatientScreens();
     worklist::registerWorklistScreens();
     registerInPatientScreens();
+    registerWalkInScreens();
     resultentry::registerResultEntryScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),

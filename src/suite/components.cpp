@@ -105,6 +105,8 @@ bool clsCodeSearch::SearchListing(const QString& text, int kind)
     }
     if (kind == kCompany)
         return searchCompany(text);
+    if (kind == kAddress)
+        return searchAddress(text);
     CodeSearchExam* record = examRecord(kind);
     if (!record) {
         notAvailable(QStringLiteral("This code search"));

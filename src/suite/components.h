@@ -211,6 +211,11 @@ struct CodeSearchCompany {
     QString ResultCode, CompanyName;
 };
 
+// An address as the code search describes it: its zip code, town and province.
+struct CodeSearchAddress {
+    QString ResultCode, Town, Province;
+};
+
 // The code search. Its doctor search (kind 1) is the department's own doctor
 // look-up with its pick list, which lives in a higher layer: the program
 // hands it in at start-up through setDoctorSearch.
@@ -219,6 +224,7 @@ class clsCodeSearch : public Component {
     // Identifies one doctor from a typed code or name; nothing when none was
     // identified (no match, or the user cancelled the pick list).
     using DoctorSearch = std::function<std::optional<CodeSearchDoctor>(const QString& text)>;
+    static constexpr int kAddress = 0;
     static constexpr int kDoctor = 1;
     static constexpr int kCompany = 3;
     static constexpr int kCTExam = 14;
@@ -247,6 +253,7 @@ class clsCodeSearch : public Component {
     bool SearchListing(const QString& text, int kind);
     CodeSearchDoctor DoctorRecord;
     CodeSearchCompany CompanyRecord;
+    CodeSearchAddress AddressRecord;
     CodeSearchExam XRayExamRecord, CTExamRecord, UltraSoundRecord, NuclearExamRecord, OtherRevenueRecord;
     bool Cancelled = false;
 
@@ -256,6 +263,7 @@ class clsCodeSearch : public Component {
   private:
     bool searchExam(const QString& text, int kind, CodeSearchExam& record);
     bool searchCompany(const QString& text);
+    bool searchAddress(const QString& text);
     DoctorSearch doctorSearch_;
 };
 

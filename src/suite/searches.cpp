@@ -105,6 +105,27 @@ bool clsCodeSearch::searchCompany(const QString& text)
     return true;
 }
 
+bool clsCodeSearch::searchAddress(const QString& text)
+{
+    // A zip code settles the address; anything else (a town's first letters,
+    // nothing at all) opens the list. A cancelled list keeps the last address.
+    const SearchResult found = findRecord(connected(Connection, "The code search"),
+                                          {QStringLiteral("PATIENT_DATA..spSearch_Address"),
+                                           {},
+                                           QStringLiteral("1"),
+                                           QStringLiteral("2"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("Addresses")},
+                                          text.trimmed(), true);
+    Cancelled = found.outcome == SearchOutcome::Cancelled;
+    if (found.outcome != SearchOutcome::Found)
+        return false;
+    const db::Row& r = found.row;
+    AddressRecord = {r.text(QStringLiteral("ResultCode")), r.text(QStringLiteral("Town")),
+                     r.text(QStringLiteral("Province"))};
+    return true;
+}
+
 bool clsRadioSearch::SearchListing(const QString& text, int type, bool viewMode)
 {
     db::Database& d = connected(InitConnection, "The patient search");

@@ -891,10 +891,12 @@ TEST(ChargeRules, TheFillOfOutPatientEntry)
     EXPECT_EQ(f["Account"], "ACME");
 
     p.Sex = "m"; // only "M" is male
-    p.CivilStatus = "S";
+    p.CivilStatus = "S"; // a code the list does not know ticks nothing
     f = outPatientFill(p, account, false, "");
     EXPECT_EQ(f["txtGender.text"], "Female");
-    EXPECT_EQ(f["txtCivil.text"], "Single");
+    EXPECT_EQ(f["txtCivil.text"], "");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(f.contains(QStringLiteral("optCivil_%1.checked").arg(i))) << i;
     EXPECT_FALSE(f.contains("txtDoctorID.text"));
     p.Sex = "M";
     p.CivilStatus.clear(); // Single, and the box is left as it was

@@ -1,0 +1,138 @@
+#include "requests/walkin.h"
+#include "common/businesslog.h"
+#include "common/civilstatus.h"
+#include "platform/base/age.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include <stdexcept>
+
+namespace talvir {
+
+namespace {
+
+constexpr QLatin1String kCounterRow("SELECT lastopd FROM PATIENT_DATA..tbLastWalkInNum");
+constexpr QLatin1String kCounterWrite("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = ?, transnum = ?");
+constexpr QLatin1String kNumberTaken("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?");
+// The department's counter of walk-in numbers.
+constexpr QLatin1String kCounter("PATIENT_DATA.tbLastWalkInNum.transnum");
+constexpr QLatin1String kAddCashPatient("RADIOLOGY..spRadio_AddCashPatient");
+constexpr QLatin1String kListWalkIn("PATIENT_DATA..spGlobal_ListWalkIn");
+constexpr QLatin1String kLoadWalkIn("PATIENT_DATA..spGlobal_LoadWalkIn");
+constexpr QLatin1String kUpdateWalkIn("PATIENT_DATA..spGlobal_UpdateWalkIn");
+
+// The leading digits of a stored number's digits ("099" 99, "12A" 12, "" 0).
+qint64 leadingNumber(const QString& digits)
+{
+    qint64 n = 0;
+    for (const QChar c : digits) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
+QDate typedBirthDate(const QString& typed, const QDate& today)
+{
+    const QDateTime at = text::parseDate(typed);
+    if (!at.isValid() || at.time() != QTime(0, 0) || at.date() > today)
+        return {};
+    return at.date();
+}
+
+std::optional<QString> ageOnEnter(const QString& typedBirth, const QDate& today)
+{
+    const QDate birth = typedBirthDate(typedBirth, today);
+    if (!birth.isValid())
+        return std::nullopt;
+    return QString::number(ageInYears(birth, today));
+}
+
+QString nextWalkInNumber(db::Database& d)
+{
+    const db::Result row = d.query(kCounterRow);
+    if (row.empty())
+        throw db::DbError(QStringLiteral("The walk-in number counter PATIENT_DATA..tbLastWalkInNum has no row."));
+    const QString last = row.first().text(QStringLiteral("lastopd"));
+    const QString prefix = last.left(1).trimmed();
+    const qint64 seed = leadingNumber(last.mid(1));
+    for (;;) {
+        const qint64 n = d.nextNumber(kCounter, [seed](db::Database&) { return seed; });
+        const QString candidate = prefix + QString::number(n);
+        d.exec(kCounterWrite, {candidate, QString::number(n)});
+        if (d.scalar(kNumberTaken, {candidate}).toInt() == 0)
+            return candidate;
+    }
+}
+
+QString registerWalkIn(db::Database& d, const WalkInEntry& e)
+{
+    if (!e.birthDate.isValid())
+        throw std::invalid_argument("a walk-in is registered with a birth date");
+    db::Transaction t(d);
+    const QString number = nextWalkInNumber(d);
+    d.call(kAddCashPatient,
+           {number, e.lastName, e.firstName, e.middleName, e.houseStreet, e.barangay, e.zipCode.trimmed(), e.birthDate,
+            civilStatusCode(e.civilStatus), e.age, e.male ? QStringLiteral("M") : QStringLiteral("F")});
+    writeBusinessLog(d, BusinessAction::SaveWalkInMasterfile, LogUser::Approver, {number});
+    t.commit();
+    return number;
+}
+
+db::Result listWalkIns(db::Database& d, int kind, const QString& text)
+{
+    return d.call(kListWalkIn, {QString::number(kind), text});
+}
+
+std::optional<WalkInPatient> loadWalkInPatient(db::Database& d, const QString& hospNum)
+{
+    const db::Result r = d.call(kLoadWalkIn, {hospNum});
+    if (r.empty())
+        return std::nullopt;
+    const db::Row& row = r.first();
+    const auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+    WalkInPatient p;
+    p.hospNum = t("HospNum");
+    p.lastName = t("LastName");
+    p.firstName = t("FirstName");
+    p.middleName = t("MiddleName");
+    const QDateTime birth = row.dateTime(QStringLiteral("BirthDate"));
+    p.birthDate = birth.isValid() ? birth.date() : QDate();
+    p.age = t("Age");
+    p.male = t("Sex") == u"M";
+    const QString civil = t("CivilStatusId").trimmed();
+    p.civilStatus = civil.isEmpty() ? std::optional<int>(1) : civilStatusIndex(civil);
+    p.address1 = t("Address1");
+    p.address2 = t("Address2");
+    p.address3 = t("Address3");
+    p.zipCode = t("ZipCode");
+    return p;
+}
+
+void updateWalkInPatient(db::Database& d, const WalkInPatient& p)
+{
+    if (p.hospNum.trimmed().isEmpty())
+        throw std::invalid_argument("no walk-in patient is loaded");
+    db::Transaction t(d);
+    d.call(kUpdateWalkIn,
+           {p.hospNum, p.lastName, p.firstName, p.middleName,
+            p.birthDate.isValid() ? p.birthDate.toString(QStringLiteral("MM/dd/yyyy")) : QString(), p.age,
+            p.male ? QStringLiteral("M") : QStringLiteral("F"),
+            p.civilStatus ? civilStatusCode(*p.civilStatus) : QString(), p.address1, p.address2, p.zipCode});
+    writeBusinessLog(d, BusinessAction::SaveEditedWalkInData, LogUser::Approver, {p.hospNum});
+    t.commit();
+}
+
+std::optional<int> ageToUpdate(const QDate& birthDate, const QString& ageBox, const QDate& today)
+{
+    if (!birthDate.isValid())
+        return std::nullopt;
+    const int years = ageInYears(birthDate, today);
+    if (text::Val(ageBox) == double(years))
+        return std::nullopt;
+    return years;
+}
+
+} // namespace talvir

@@ -1,0 +1,494 @@
+#include "common/civilstatus.h"
+#include "common/session.h"
+#include "lookups/lookupprotocol.h"
+#include "platform/db/database.h"
+#include "platform/ui/screens.h"
+#include "requests/frmwalkin.h"
+#include "requests/frmwalkinupdate.h"
+#include "requests/walkin.h"
+#include "requests/walkinscreens.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <atomic>
+#include <set>
+#include <thread>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+// The demo department, logged in as its administrator in the X-ray section,
+// with the user's open log-in row collecting the action log. The clock reads
+// 12 December 2026.
+class WalkIn : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("admin", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1001";
+        s.gSectionCode = "XRAY";
+        s.gCodeSearch = suite::createObjectAs<suite::clsCodeSearch>("CodeSearchForm.clsCodeSearch");
+        s.gCodeSearch->Connection = &userDb();
+        lookup::installSuitePickList();
+        registerWalkInScreens();
+        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, LoginDate)"
+                  " VALUES (1, 'E1001', ?)",
+                  {db().serverNow()});
+        ui_->clear();
+    }
+
+    QString actionLog()
+    {
+        return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 1").toString();
+    }
+    QString lastNumber() { return db().scalar("SELECT lastopd FROM PATIENT_DATA..tbLastWalkInNum").toString(); }
+    int walkIns() { return db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient").toInt(); }
+    // The counter row as a new installation has it.
+    void givenLastNumber(const QString& last)
+    {
+        db().exec("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = ?", {last});
+        db().exec("DELETE FROM RADIOLOGY..tbCounters WHERE CounterName = 'PATIENT_DATA.tbLastWalkInNum.transnum'");
+    }
+    WalkInEntry entry(const QString& last = "SANTOS")
+    {
+        WalkInEntry e;
+        e.lastName = last;
+        e.firstName = "ANA";
+        e.birthDate = QDate(1990, 5, 1);
+        e.age = "36";
+        return e;
+    }
+    std::optional<QString> lastMessage() const
+    {
+        const auto m = ui_->lastMessage();
+        return m ? std::optional<QString>(m->text) : std::nullopt;
+    }
+};
+
+TEST(CivilStatus, OneMappingOfTheStoredCodes)
+{
+    const struct {
+        const char* code;
+        std::optional<int> index;
+        const char* caption;
+    } cases[] = {
+        {"0", 0, "Child"},
+        {"1", 1, "Single"},
+        {"2", 2, "Married"},
+        {"3", 3, "Widow/er"},
+        {"4", 4, "Separated"},
+        {"5", 5, "Divorced"},
+        {" 2 ", 2, "Married"},
+        // Codes the list does not know tick nothing.
+        {"", std::nullopt, ""},
+        {"6", std::nullopt, ""},
+        {"S", std::nullopt, ""},
+        {"12", std::nullopt, ""},
+        {"-1", std::nullopt, ""},
+        {"1.0", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const auto index = civilStatusIndex(QString::fromLatin1(c.code));
+        EXPECT_EQ(index, c.index) << c.code;
+        EXPECT_EQ(index ? civilStatusCaption(*index) : QString(), QString::fromLatin1(c.caption)) << c.code;
+        if (index) {
+            EXPECT_EQ(civilStatusCode(*index), QString::fromLatin1(c.code).trimmed());
+        }
+    }
+    EXPECT_EQ(civilStatusCaption(6), "");
+    EXPECT_EQ(civilStatusCode(-1), "");
+}
+
+TEST(WalkInRules, AgeInCompletedYearsAroundTheBirthday)
+{
+    const QDate today(2026, 12, 12);
+    const struct {
+        const char* typed;
+        std::optional<QString> age;
+    } cases[] = {
+        {"12/13/2000", "25"}, // the birthday is tomorrow
+        {"12/12/2000", "26"}, // today
+        {"12/11/2000", "26"}, // yesterday
+        {"2000-12-20", "25"}, // later in the calendar year: not yet
+        {"12/12/2026", "0"},
+        {"02/29/2024", "2"},
+        {"12/13/2026", std::nullopt}, // not born yet
+        {"02/30/2026", std::nullopt},
+        {"13/01/2000", std::nullopt},
+        {"", std::nullopt},
+        {"SOON", std::nullopt},
+        {"12/12/2000 10:30", std::nullopt}, // a date, not a time
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ageOnEnter(QString::fromLatin1(c.typed), today), c.age) << c.typed;
+}
+
+TEST_F(WalkIn, NumbersFollowTheCounterRowWithoutLeadingZeros)
+{
+    const struct {
+        const char* last;
+        const char* next;
+        const char* transnum;
+    } cases[] = {{"W0", "W1", "1"},
+                 {"W099", "W100", "100"},
+                 {"A999", "A1000", "1000"},
+                 {"X12B", "X13", "13"},
+                 {" 41", "42", "42"}};
+    for (const auto& c : cases) {
+        givenLastNumber(QString::fromLatin1(c.last));
+        const QString number = registerWalkIn(db(), entry());
+        EXPECT_EQ(number, QString::fromLatin1(c.next)) << c.last;
+        EXPECT_EQ(lastNumber(), number);
+        EXPECT_EQ(db().scalar("SELECT transnum FROM PATIENT_DATA..tbLastWalkInNum").toString(), c.transnum);
+    }
+}
+
+TEST_F(WalkIn, TakenNumbersArePassedOverAndTheCounterHoldsTheOneIssued)
+{
+    givenLastNumber("W0");
+    for (const char* taken : {"W1", "W2"})
+        db().exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName) VALUES (?, ?, 'OLD')",
+                  {QString::fromLatin1(taken) + "-V", taken});
+    EXPECT_EQ(registerWalkIn(db(), entry()), "W3");
+    EXPECT_EQ(lastNumber(), "W3");
+    EXPECT_EQ(registerWalkIn(db(), entry()), "W4");
+}
+
+TEST_F(WalkIn, AFailedSaveUsesNoNumberAndWritesNothing)
+{
+    givenLastNumber("W0");
+    // A visit key that blocks the master row, under another hospital number.
+    db().exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName) VALUES ('W1', 'H-OTHER', 'OLD')");
+    const int before = walkIns();
+    const int logs = db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate").toInt();
+    EXPECT_THROW(registerWalkIn(db(), entry()), db::DbError);
+    EXPECT_EQ(walkIns(), before);
+    EXPECT_EQ(lastNumber(), "W0");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate").toInt(), logs);
+    db().exec("DELETE FROM PATIENT_DATA..tbCashPatient WHERE IdNum = 'W1'");
+    EXPECT_EQ(registerWalkIn(db(), entry()), "W1") << "the number of the failed save is issued next";
+}
+
+TEST_F(WalkIn, TwoWorkstationsNeverShareANumber)
+{
+    const int workstations = 2, each = 8;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workstations; ++w)
+        threads.emplace_back([&] {
+            try {
+                auto own = db::Database::open(config_);
+                for (int i = 0; i < each; ++i)
+                    registerWalkIn(*own, entry());
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    std::set<QString> numbers;
+    for (const auto& r : db().query("SELECT HospNum FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'SANTOS'"))
+        numbers.insert(r.text("HospNum"));
+    EXPECT_EQ(numbers.size(), size_t(workstations * each));
+    EXPECT_EQ(lastNumber(), QString("W%1").arg(260002 + workstations * each));
+}
+
+TEST_F(WalkIn, RegistrationStoresWhatTheClerkTypedWithARealBirthDate)
+{
+    frmWalkIn form;
+    form.show();
+    typeInto(child<QLineEdit>(&form, "txtSname"), "o'neil");
+    typeInto(child<QLineEdit>(&form, "txtFname"), "Mara");
+    typeInto(child<QLineEdit>(&form, "txtBirth"), "12/13/1980");
+    pressKey(child<QLineEdit>(&form, "txtBirth"), Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>(&form, "txtAge")->text(), "45") << "the birthday is tomorrow";
+    EXPECT_TRUE(child<QRadioButton>(&form, "optCivil_1")->isChecked()) << "Single when the form opens";
+    EXPECT_TRUE(child<QRadioButton>(&form, "optSex_0")->isChecked()) << "Male when the form opens";
+    click(child<QRadioButton>(&form, "optSex_1"));
+    click(child<QRadioButton>(&form, "optCivil_3"));
+    EXPECT_EQ(child<QRadioButton>(&form, "optCivil_3")->text(), "Widow/er");
+    typeInto(child<QLineEdit>(&form, "txtHouse"), "5 mabini st.");
+    click(child<QPushButton>(&form, "cmdSave"));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.NewEntry);
+    EXPECT_EQ(form.WalkInNumber, "W260003");
+    const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE HospNum = 'W260003'").first();
+    EXPECT_EQ(r.text("LastName"), "O'NEIL");
+    EXPECT_EQ(r.text("FirstName"), "MARA");
+    EXPECT_EQ(r.dateTime("BirthDate").date(), QDate(1980, 12, 13));
+    EXPECT_EQ(r.text("Age"), "45");
+    EXPECT_EQ(r.text("Sex"), "F");
+    EXPECT_EQ(r.text("CivilStatus"), "3");
+    EXPECT_EQ(r.text("HouseStreet"), "5 MABINI ST.");
+    EXPECT_EQ(r.text("ZipCode"), "");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE"
+                          " 'SAVE WALK-IN MASTERFILE; WALKINNUM:W260003%'")
+                  .toInt(),
+              1);
+    EXPECT_TRUE(actionLog().contains("Click Save; Exit Walk-In Patient Entry; ")) << actionLog().toStdString();
+}
+
+TEST_F(WalkIn, ABirthDateThatIsNoDateIsRefusedAndUsesNoNumber)
+{
+    frmWalkIn form;
+    form.show();
+    typeInto(child<QLineEdit>(&form, "txtSname"), "REYES");
+    for (const char* typed : {"", "02/30/1990", "1990", "12/13/2026"}) {
+        typeInto(child<QLineEdit>(&form, "txtBirth"), typed);
+        click(child<QPushButton>(&form, "cmdSave"));
+        EXPECT_EQ(lastMessage(), "Pls enter a valid date to proceed..") << typed;
+        EXPECT_EQ(ui_->lastMessage()->title, "Message");
+        EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Information);
+        EXPECT_TRUE(form.isVisible());
+    }
+    EXPECT_FALSE(form.NewEntry);
+    EXPECT_EQ(lastNumber(), "W260002");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'REYES'").toInt(), 0);
+}
+
+TEST_F(WalkIn, TheAddressLookUpHoldsTheZipCodeForTheSave)
+{
+    auto& search = *session().gCodeSearch;
+    ASSERT_TRUE(search.SearchListing("4000", suite::clsCodeSearch::kAddress)) << "a zip code settles the address";
+    EXPECT_EQ(search.AddressRecord.Town, "CALAMBA");
+    EXPECT_EQ(search.AddressRecord.Province, "LAGUNA");
+
+    frmWalkIn form;
+    form.show();
+    typeInto(child<QLineEdit>(&form, "txtSname"), "DIAZ");
+    typeInto(child<QLineEdit>(&form, "txtBirth"), "1975-06-30");
+    // The list of every address opens; the clerk picks Pasig's code.
+    QStringList listed;
+    ui_->onModal("frmSearch", [&listed](QWidget* list) {
+        auto* grid = list->findChild<QAbstractItemView*>();
+        for (int r = 0; grid && grid->model() && r < grid->model()->rowCount(); ++r) {
+            listed << grid->model()->index(r, 1).data().toString();
+            if (listed.last() == "1600")
+                grid->setCurrentIndex(grid->model()->index(r, 0));
+        }
+        click(child<QPushButton>(list, "cmdSelect"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    click(child<QPushButton>(&form, "cmdAddress"));
+    EXPECT_EQ(listed.size(), 8);
+    EXPECT_EQ(child<QLineEdit>(&form, "txtTown")->text(), "PASIG, METRO MANILA");
+    // A cancelled list keeps what was picked.
+    ui_->onModal("frmSearch", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdCancel"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    click(child<QPushButton>(&form, "cmdAddress"));
+    EXPECT_EQ(child<QLineEdit>(&form, "txtTown")->text(), "PASIG, METRO MANILA");
+    click(child<QPushButton>(&form, "cmdSave"));
+    const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'DIAZ'").first();
+    EXPECT_EQ(r.text("ZipCode"), "1600");
+    EXPECT_EQ(r.text("Address"), "PASIG, METRO MANILA");
+}
+
+TEST_F(WalkIn, CloseHandsNothingBackAndTheScreenAnswersTheNumber)
+{
+    ui_->onModal("frmWalkIn", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdClose"));
+        return 0;
+    });
+    ui::ScreenCall call;
+    call.handOver = {{"FromAssessment", true}};
+    call.readBack = {"NewEntry", "WalkInNumber"};
+    ui::openScreen("frmWalkIn", call);
+    EXPECT_FALSE(call.reply.value("NewEntry").toBool());
+    EXPECT_EQ(call.reply.value("WalkInNumber").toString(), "");
+    EXPECT_TRUE(
+        actionLog().contains("Open Walk-In Patient Entry; Exit Walk-In Patient Entry; Exit Walk-In Patient Entry; "))
+        << actionLog().toStdString();
+
+    ui_->onModal("frmWalkIn", [](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtSname"), "LIM");
+        typeInto(child<QLineEdit>(form, "txtBirth"), "01/02/2003");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    ui::openScreen("frmWalkIn", call);
+    EXPECT_TRUE(call.reply.value("NewEntry").toBool());
+    EXPECT_EQ(call.reply.value("WalkInNumber").toString(), "W260003");
+}
+
+} // namespace
+
+// The walk-in master file: a search, the patient loaded, a correction saved.
+class WalkInUpdate : public WalkIn {
+  protected:
+    void search(frmWalkInUpdate& f, int kind, const QString& text)
+    {
+        child<QComboBox>(&f, "cmbSearchBy")->setCurrentIndex(kind);
+        typeInto(child<QLineEdit>(&f, "txtSearch"), text);
+        pressKey(child<QLineEdit>(&f, "txtSearch"), Qt::Key_Return);
+    }
+    QStringList listed(frmWalkInUpdate& f, int column = 1)
+    {
+        QStringList out;
+        auto* grid = child<QTableWidget>(&f, "grdTable");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+        return out;
+    }
+    int logRows() { return db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate").toInt(); }
+};
+
+TEST_F(WalkInUpdate, ASurnameWithAnApostropheIsFoundCorrectedAndStoredAsTyped)
+{
+    frmWalkInUpdate f;
+    f.show();
+    auto* save = child<QPushButton>(&f, "cmdSave");
+    EXPECT_FALSE(save->isEnabled()) << "no patient is loaded";
+    search(f, 0, "o'b");
+    EXPECT_EQ(listed(f), QStringList{"W260001"});
+    click(child<QPushButton>(&f, "cmdEdit"));
+    EXPECT_EQ(child<QTabWidget>(&f, "ssWalkIn")->currentIndex(), 1);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(&f, "txtLastname")->text(), "O'BRIEN");
+    EXPECT_EQ(child<QComboBox>(&f, "cmbCivil")->currentText(), "MARRIED");
+    EXPECT_EQ(child<QLineEdit>(&f, "txtAddress3")->text(), "PASIG, METRO MANILA");
+    typeInto(child<QLineEdit>(&f, "txtLastname"), "o'brien-sy");
+    child<QComboBox>(&f, "cmbSex")->setCurrentIndex(0);
+    click(save);
+    EXPECT_EQ(lastMessage(), "Patient's information has been updated.");
+    const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE HospNum = 'W260001'").first();
+    EXPECT_EQ(r.text("LastName"), "O'BRIEN-SY");
+    EXPECT_EQ(r.text("Sex"), "M");
+    EXPECT_EQ(r.dateTime("BirthDate").date(), QDate(1979, 3, 2));
+    EXPECT_EQ(r.text("CivilStatus"), "2");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks ="
+                          " 'SAVE EDITED WALK-IN DATA; WALKINNUM:W260001'")
+                  .toInt(),
+              1);
+    // The edit tab is empty again, so Save has nothing to write; the list
+    // shows the corrected name under the same criteria.
+    EXPECT_EQ(child<QTabWidget>(&f, "ssWalkIn")->currentIndex(), 0);
+    EXPECT_EQ(child<QLineEdit>(&f, "txtHospNum")->text(), "");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(listed(f, 2), QStringList{"O'BRIEN-SY"});
+    const int logs = logRows();
+    click(save);
+    EXPECT_EQ(logRows(), logs);
+    EXPECT_TRUE(actionLog().contains("Open Update Walk In Update Form; Click Edit; Click Save; "))
+        << actionLog().toStdString();
+}
+
+TEST_F(WalkInUpdate, NothingIsWrittenWithoutAHospitalNumber)
+{
+    WalkInPatient p;
+    p.lastName = "NOBODY";
+    const int logs = logRows();
+    EXPECT_THROW(updateWalkInPatient(db(), p), std::invalid_argument);
+    p.hospNum = "  ";
+    EXPECT_THROW(updateWalkInPatient(db(), p), std::invalid_argument);
+    EXPECT_THROW(db().call("PATIENT_DATA..spGlobal_UpdateWalkIn", {"", "NOBODY", "", "", "", "", "M", "1", "", "", ""}),
+                 db::DbError);
+    p.hospNum = "W999999"; // no such walk-in
+    EXPECT_THROW(updateWalkInPatient(db(), p), db::DbError);
+    EXPECT_EQ(logRows(), logs);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'NOBODY'").toInt(), 0);
+}
+
+TEST_F(WalkInUpdate, StoredValuesLoadAsTheListsKnowThem)
+{
+    const struct {
+        QVariant sex, civil;
+        int sexIndex, civilIndex;
+    } cases[] = {
+        {"M", "0", 0, 0}, {"m", "5", 1, 5},  {QVariant(), QVariant(), 1, 1},
+        {"F", "", 1, 1},  {"X", "9", 1, -1}, // a code the list does not know: nothing chosen
+    };
+    for (const auto& c : cases) {
+        db().exec("UPDATE PATIENT_DATA..tbCashPatient SET Sex = ?, CivilStatus = ? WHERE HospNum = 'W260002'",
+                  {c.sex, c.civil});
+        frmWalkInUpdate f;
+        ASSERT_TRUE(f.LoadWalkInPatient("W260002"));
+        EXPECT_EQ(child<QComboBox>(&f, "cmbSex")->currentIndex(), c.sexIndex) << c.sex.toString().toStdString();
+        EXPECT_EQ(child<QComboBox>(&f, "cmbCivil")->currentIndex(), c.civilIndex) << c.civil.toString().toStdString();
+        EXPECT_FALSE(child<QCheckBox>(&f, "chkBirthDate")->isChecked()) << "no birth date stored";
+    }
+    frmWalkInUpdate f;
+    EXPECT_FALSE(f.LoadWalkInPatient("W999999"));
+    EXPECT_FALSE(child<QPushButton>(&f, "cmdSave")->isEnabled());
+}
+
+TEST_F(WalkInUpdate, APickedBirthDateUpdatesAnAgeThatDisagrees)
+{
+    frmWalkInUpdate f;
+    f.show();
+    ASSERT_TRUE(f.LoadWalkInPatient("W260002")); // age 52, no birth date
+    auto* birth = child<QDateEdit>(&f, "dtpBirthDate");
+    birth->setDate(QDate(1974, 12, 12)); // 52 today
+    click(child<QCheckBox>(&f, "chkBirthDate"));
+    EXPECT_FALSE(ui_->lastMessage());
+    birth->setDate(QDate(1974, 12, 13)); // 51 until tomorrow
+    emit birth->editingFinished();
+    EXPECT_EQ(lastMessage(), "The patient's age will be updated to 51.");
+    EXPECT_EQ(child<QLineEdit>(&f, "txtAge")->text(), "51");
+}
+
+TEST_F(WalkInUpdate, SearchByHospitalNumberAndASearchThatFindsNothing)
+{
+    frmWalkInUpdate f;
+    f.show();
+    search(f, 1, "W26");
+    EXPECT_EQ(listed(f), (QStringList{"W260001", "W260002"}));
+    search(f, 0, "ZZZ");
+    EXPECT_TRUE(listed(f).isEmpty());
+    EXPECT_FALSE(child<QPushButton>(&f, "cmdEdit")->isEnabled());
+    pressKey(child<QTableWidget>(&f, "grdTable"), Qt::Key_Return);
+    EXPECT_EQ(child<QTabWidget>(&f, "ssWalkIn")->currentIndex(), 0);
+}
+
+namespace {
+
+// Pictures of the walk-in screens for a person to look at; taken only when
+// TALVIR_SCREENSHOT_DIR names a folder (run under a real display).
+TEST_F(WalkIn, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    };
+    frmWalkIn entry;
+    entry.show();
+    typeInto(child<QLineEdit>(&entry, "txtSname"), "DELA CRUZ");
+    typeInto(child<QLineEdit>(&entry, "txtFname"), "JUAN");
+    typeInto(child<QLineEdit>(&entry, "txtBirth"), "03/15/1988");
+    pressKey(child<QLineEdit>(&entry, "txtBirth"), Qt::Key_Return);
+    settle();
+    entry.grab().save(dir + "/walkin-01-entry.png");
+
+    frmWalkInUpdate update;
+    update.show();
+    settle();
+    pressKey(child<QLineEdit>(&update, "txtSearch"), Qt::Key_Return);
+    settle();
+    update.grab().save(dir + "/walkin-02-search.png");
+    click(child<QPushButton>(&update, "cmdEdit"));
+    settle();
+    update.grab().save(dir + "/walkin-03-edit.png");
+}
+
+} // namespace
