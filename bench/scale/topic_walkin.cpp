@@ -13,9 +13,10 @@ namespace {
 constexpr qint64 kWalkIns = 300'000;
 constexpr qint64 kVisits = tenYears::requests / 3; // the out-patient visits as the look-ups' topic fills them
 
+// Numbers above the demo department's walk-ins.
 QString walkInNum(qint64 i)
 {
-    return QStringLiteral("W%1").arg(i + 1);
+    return QStringLiteral("W%1").arg(1'000'000 + i);
 }
 QString visit(qint64 i)
 {
@@ -48,7 +49,8 @@ void fill(db::Database&, Native& n)
                  << "1 MAIN ST. POBLACION"
                  << "2020-01-01 08:00:00";
            });
-    n.exec(QStringLiteral("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = 'W%1', transnum = '%1'").arg(kWalkIns));
+    n.exec(QStringLiteral("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = 'W%1', transnum = '%1'")
+               .arg(1'000'000 + kWalkIns - 1));
 }
 
 std::vector<Operation> operations()
@@ -63,9 +65,9 @@ std::vector<Operation> operations()
                              {s, s + QChar(0xFFFF)});
                    }});
     ops.push_back({"walk-in search, hospital number", Kind::List,
-                   [](Database& d, int i) { listWalkIns(d, 1, walkInNum(spread(i, kWalkIns)).left(5)); },
+                   [](Database& d, int i) { listWalkIns(d, 1, walkInNum(spread(i, kWalkIns)).left(6)); },
                    [](Native& n, int i) {
-                       const QString s = walkInNum(spread(i, kWalkIns)).left(5);
+                       const QString s = walkInNum(spread(i, kWalkIns)).left(6);
                        n.run("SELECT HospNum, LastName, FirstName, MiddleName FROM PATIENT_DATA..tbCashPatient"
                              " WHERE HospNum >= ? AND HospNum < ? ORDER BY HospNum LIMIT 200",
                              {s, s + QChar(0xFFFF)});

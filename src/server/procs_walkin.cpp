@@ -241,6 +241,7 @@ void registerWalkIn()
 {
     registerWalkInSchema();
     registerWalkInProcedures();
+    registerCashierProcedures();
 }
 
 } // namespace talvir::server

@@ -70,5 +70,7 @@ void registerWalkIn();
 void registerWalkInSchema();
 void registerWalkInProcedures();
 void createDemoWalkIns(db::Database& d);
+// The cashier's slips: verification.
+void registerCashierProcedures();
 
 } // namespace talvir::server

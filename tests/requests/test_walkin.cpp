@@ -1,10 +1,17 @@
 #include "common/civilstatus.h"
+#include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "lookups/lookupprotocol.h"
 #include "platform/db/database.h"
+#include "platform/reports/render.h"
 #include "platform/ui/screens.h"
+#include "requests/frmregisteredopd.h"
+#include "requests/frmreprint.h"
+#include "requests/frmverifyslip.h"
 #include "requests/frmwalkin.h"
 #include "requests/frmwalkinupdate.h"
+#include "requests/outpatientsearch.h"
+#include "requests/reprint.h"
 #include "requests/walkin.h"
 #include "requests/walkinscreens.h"
 #include "suite/components.h"
@@ -456,6 +463,254 @@ TEST_F(WalkInUpdate, SearchByHospitalNumberAndASearchThatFindsNothing)
     EXPECT_EQ(child<QTabWidget>(&f, "ssWalkIn")->currentIndex(), 0);
 }
 
+// The registered out-patients of the demo: DELA CRUZ (O260001), LIM
+// (O260002) and RAMIREZ (O260003), registered today at 09:30.
+class RegisteredOutPatient : public WalkIn {
+  protected:
+    // Answers the pick list: records what its first search listed, then
+    // picks the row of `admission` (Close when empty).
+    void pickWith(const QString& admission)
+    {
+        ui_->onModal("frmRegisteredOPD", [this, admission](QWidget* list) {
+            firstList_.clear();
+            auto* grid = child<QTableWidget>(list, "grdTable");
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                firstList_ << grid->item(r, 1)->text();
+                if (grid->item(r, 1)->text() == admission)
+                    grid->setCurrentCell(r, 1);
+            }
+            firstSearch_ = child<QLineEdit>(list, "txtSearch")->text();
+            click(child<QPushButton>(list, admission.isEmpty() ? "cmdClose" : "cmdSelect"));
+            return static_cast<QDialog*>(list)->result();
+        });
+    }
+    int pickLists() const
+    {
+        int n = 0;
+        for (const auto& c : ui_->calls())
+            n += c.kind == "modal" && c.text == "frmRegisteredOPD";
+        return n;
+    }
+    QStringList firstList_;
+    QString firstSearch_;
+};
+
+TEST(RegisteredOutPatientRules, TimesOnATwelveHourClock)
+{
+    EXPECT_EQ(clockTime(QTime(14, 5)), "02:05PM");
+    EXPECT_EQ(clockTime(QTime(0, 0)), "12:00AM");
+    EXPECT_EQ(clockTime(QTime(12, 30)), "12:30PM");
+    EXPECT_EQ(clockTime(QTime(9, 30, 59)), "09:30AM");
+    EXPECT_EQ(clockTime(QTime()), "");
+}
+
+TEST_F(RegisteredOutPatient, AnAdmissionNumberOfOneRegistrationSettlesItWithoutTheList)
+{
+    db().exec("UPDATE PATIENT_DATA..tbMaster SET CivilStatus = NULL WHERE HospNum = 'H000003'");
+    clsOutpatientSearch search;
+    ASSERT_TRUE(search.ValidatePatient("O260002"));
+    EXPECT_EQ(pickLists(), 0);
+    EXPECT_EQ(search.Idnumber(), "O260002");
+    EXPECT_EQ(search.HospitalNumber(), "H000003");
+    EXPECT_EQ(search.LastName(), "LIM");
+    EXPECT_EQ(search.FirstName(), "KEVIN");
+    EXPECT_EQ(search.AdmDate(), "12/12/2026");
+    EXPECT_EQ(search.AdmTime(), "09:30AM");
+    EXPECT_EQ(search.DcrDate(), "");
+    EXPECT_EQ(search.DcrTime(), "");
+    EXPECT_EQ(search.BillingDate(), "") << "an open account";
+    EXPECT_EQ(search.BirthDate(), "06/21/1990");
+    EXPECT_EQ(search.Age(), "36");
+    EXPECT_EQ(search.CivilStatus(), "1") << "none stored: Single";
+    EXPECT_EQ(search.AccountNum(), "P260002");
+}
+
+TEST_F(RegisteredOutPatient, AnyOtherTextOpensTheListOfTodaysRegistrationsByName)
+{
+    clsOutpatientSearch search;
+    pickWith("O260003");
+    ASSERT_TRUE(search.ValidatePatient("RAM"));
+    EXPECT_EQ(firstSearch_, "RAM");
+    EXPECT_EQ(firstList_, QStringList{"O260003"});
+    EXPECT_EQ(search.LastName(), "RAMIREZ");
+    EXPECT_EQ(search.Idnumber(), "O260003");
+
+    // Nothing typed: every registration of today, the latest first.
+    pickWith("O260001");
+    clsOutpatientSearch other;
+    ASSERT_TRUE(other.ValidatePatient(""));
+    firstList_.sort();
+    EXPECT_EQ(firstList_, (QStringList{"O260001", "O260002", "O260003"}));
+    EXPECT_EQ(other.LastName(), "DELA CRUZ");
+
+    // A closed list answers False and leaves what was found.
+    pickWith("");
+    EXPECT_FALSE(search.ValidatePatient("ZZZ"));
+    EXPECT_EQ(search.Idnumber(), "O260003");
+}
+
+TEST_F(RegisteredOutPatient, ClearingCurrentRegistrationOnlySearchesAllAtOnce)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum) VALUES"
+              " ('O250009', 'H000007', ?, 'P250009')",
+              {QDateTime(QDate(2025, 3, 1), QTime(0, 0))});
+    ui_->onModal("frmRegisteredOPD", [this](QWidget* list) {
+        auto* grid = child<QTableWidget>(list, "grdTable");
+        EXPECT_EQ(grid->rowCount(), 1);
+        click(child<QCheckBox>(list, "chkCurrent"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(1, 1)->text(), "O250009");
+        EXPECT_EQ(grid->item(1, 5)->text(), "03/01/2025");
+        grid->setCurrentCell(1, 1);
+        pressKey(grid, Qt::Key_Return);
+        return static_cast<QDialog*>(list)->result();
+    });
+    clsOutpatientSearch search;
+    ASSERT_TRUE(search.ValidatePatient("ramirez"));
+    EXPECT_EQ(search.Idnumber(), "O250009") << "found again among all registrations";
+    EXPECT_EQ(search.AdmTime(), "12:00AM");
+}
+
+// The cashier's slip verification over two lines of an X-ray slip.
+class SlipVerification : public WalkIn {
+  protected:
+    void SetUp() override
+    {
+        WalkIn::SetUp();
+        for (const auto& [item, amount] : {std::pair{"XR001", 350}, std::pair{"XR004", 600}})
+            db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum,"
+                      " HospNum, ItemID, Description, Quantity, Amount, UserID, ChargeDate)"
+                      " VALUES ('C0815X', 'XR', 'XR', 'O', 'O260001', 'H000002', ?, 'CHEST PA', 1, ?, 'E1002', ?)",
+                      {item, amount, db().serverNow()});
+    }
+    QStringList column(QTableWidget* grid, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return out;
+    }
+};
+
+TEST_F(SlipVerification, ASlipShowsItsLinesAndOneNotFoundEmptiesTheGrid)
+{
+    frmVerifySlip f;
+    auto* number = child<QLineEdit>(&f, "txtRefNum");
+    auto* grid = child<QTableWidget>(&f, "grdSlip");
+    typeInto(number, "c0815x");
+    pressKey(number, Qt::Key_Return);
+    EXPECT_EQ(column(grid, 2), (QStringList{"XR001", "XR004"}));
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "IdNum");
+    EXPECT_EQ(column(grid, 8), (QStringList{"DELA CRUZ, ROSARIO", "DELA CRUZ, ROSARIO"}));
+    EXPECT_FALSE(ui_->lastMessage());
+    // Blanks are sent as typed: this number names no slip.
+    typeInto(number, " C0815X");
+    pressKey(number, Qt::Key_Return);
+    EXPECT_EQ(lastMessage(), "Charge Slip #  C0815X does not exists.");
+    EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
+    EXPECT_EQ(grid->rowCount(), 0) << "the slip found before is no longer shown";
+    // An apostrophe is a value like any other.
+    typeInto(number, "C'1");
+    click(child<QPushButton>(&f, "cmdSearch"));
+    EXPECT_EQ(lastMessage(), "Charge Slip # C'1 does not exists.");
+}
+
+TEST_F(SlipVerification, EnterInAnEmptyBoxDoesNothingAndTheButtonSearchesIt)
+{
+    frmVerifySlip f;
+    pressKey(child<QLineEdit>(&f, "txtRefNum"), Qt::Key_Return);
+    EXPECT_FALSE(ui_->lastMessage());
+    click(child<QPushButton>(&f, "cmdSearch"));
+    EXPECT_EQ(lastMessage(), "Charge Slip #  does not exists.");
+}
+
+// The reprint of an out-patient's X-ray slips.
+class Reprint : public SlipVerification {
+  protected:
+    void SetUp() override
+    {
+        SlipVerification::SetUp();
+        auto& s = session();
+        s.gSectionRevenueId = "XR";
+        s.gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
+        // A free line with no description, and a CT line of the same visit.
+        db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, ItemID,"
+                  " Description, Quantity, Amount, UserID, ChargeDate) VALUES"
+                  " ('C0816X', 'XR', 'XR', 'O260001', 'H000002', 'XR009', NULL, 0, 0, 'E1003', ?),"
+                  " ('C0900S', 'CT', 'CT', 'O260001', 'H000002', 'CT001', 'CT BRAIN', 1, 4500, 'E1003', ?)",
+                  {db().serverNow().addSecs(60), db().serverNow()});
+    }
+};
+
+TEST_F(Reprint, TheSectionsLinesOfTheVisitAndTheSlipPrintedAgain)
+{
+    frmReprint f;
+    auto* kind = child<QComboBox>(&f, "cmbPatientCode");
+    EXPECT_EQ(kind->currentIndex(), 0);
+    pressKey(kind, Qt::Key_O);
+    EXPECT_EQ(kind->currentText(), "Outpatient");
+    typeInto(child<QLineEdit>(&f, "txtIDNum"), "O260001");
+    pressKey(child<QLineEdit>(&f, "txtIDNum"), Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>(&f, "txtLastname")->text(), "DELA CRUZ");
+    EXPECT_EQ(child<QLineEdit>(&f, "txtHospNum")->text(), "H000002");
+    auto* grid = child<QTableWidget>(&f, "grdTable");
+    EXPECT_EQ(column(grid, 1), (QStringList{"C0815X", "C0815X", "C0816X"})) << "the CT slip is another section's";
+    EXPECT_EQ(column(grid, 2)[0], "12/12/2026 09:30AM");
+    EXPECT_EQ(column(grid, 6), (QStringList{"350.00", "600.00", ""}));
+    EXPECT_EQ(column(grid, 5), (QStringList{"1", "1", ""}));
+    EXPECT_EQ(column(grid, 4)[2], "");
+    EXPECT_EQ(column(grid, 7)[0], "E1002");
+    auto* print = child<QPushButton>(&f, "cmdPrint");
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&f, "cmdRequestForm")->isEnabled());
+
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    grid->setCurrentCell(2, 1);
+    click(print);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains("C0816X")) << printed[0].toStdString();
+    EXPECT_TRUE(actionLog().contains("Open Reprint Charge Slip Form; Click Print; ")) << actionLog().toStdString();
+}
+
+TEST_F(Reprint, TheRequestingDoctorOfASlip)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, DoctorID,"
+              " PatientType) VALUES ('R1', 'XR', 'H000002', 'O260001', 'C0815X', 'DR005', 'O')");
+    const QString doctor = GetRequestingDoctor(db(), "C0815X", "O");
+    EXPECT_FALSE(doctor.isEmpty());
+    EXPECT_TRUE(doctor.contains(", "));
+    EXPECT_EQ(GetRequestingDoctor(db(), "C0815X", "I"), "");
+    EXPECT_EQ(GetRequestingDoctor(db(), "C9999X", "O"), "");
+}
+
+// Two clerks saving the same new slip number at the same moment: one gets it.
+TEST_F(WalkIn, TwoClerksNeverHoldTheSameSlipNumber)
+{
+    const int clerks = 4;
+    std::atomic<int> saved{0}, failures{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < clerks; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                auto own = db::Database::open(config_);
+                const db::Result r =
+                    own->call("RADIOLOGY..spRadio_InsertUpdateChargeSlip", {"XR", " 900 ", QString("E9%1").arg(w), ""});
+                saved += r.first().toInt("Saved");
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbXRChargeSlip WHERE ChargeSlipNum = '900'").toInt(), 1);
+}
+
 namespace {
 
 // Pictures of the walk-in screens for a person to look at; taken only when
@@ -489,6 +744,33 @@ TEST_F(WalkIn, Screenshots)
     click(child<QPushButton>(&update, "cmdEdit"));
     settle();
     update.grab().save(dir + "/walkin-03-edit.png");
+
+    frmRegisteredOPD list;
+    list.PatientRecord = "";
+    list.Form_Load();
+    list.show();
+    settle();
+    list.grab().save(dir + "/walkin-04-registered.png");
+
+    session().gSectionRevenueId = "XR";
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, ItemID,"
+              " Description, Quantity, Amount, UserID, ChargeDate) VALUES"
+              " ('C0815X', 'XR', 'XR', 'O260001', 'H000002', 'XR001', 'CHEST PA', 1, 350, 'E1002', ?),"
+              " ('C0815X', 'XR', 'XR', 'O260001', 'H000002', 'XR004', 'LUMBOSACRAL APL', 1, 600, 'E1002', ?)",
+              {db().serverNow(), db().serverNow()});
+    frmVerifySlip verify;
+    verify.show();
+    typeInto(child<QLineEdit>(&verify, "txtRefNum"), "C0815X");
+    pressKey(child<QLineEdit>(&verify, "txtRefNum"), Qt::Key_Return);
+    settle();
+    verify.grab().save(dir + "/walkin-05-verifyslip.png");
+    frmReprint reprint;
+    reprint.show();
+    pressKey(child<QComboBox>(&reprint, "cmbPatientCode"), Qt::Key_O);
+    typeInto(child<QLineEdit>(&reprint, "txtIDNum"), "O260001");
+    pressKey(child<QLineEdit>(&reprint, "txtIDNum"), Qt::Key_Return);
+    settle();
+    reprint.grab().save(dir + "/walkin-06-reprint.png");
 }
 
 } // namespace
