@@ -153,8 +153,7 @@ bool frmRegisteredOPD::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = ui::isPlainEnter(key);
         if (watched == txtSearch) {
             if (enter) {
                 SearchPatients();

@@ -136,8 +136,7 @@ bool frmReprint::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = ui::isPlainEnter(key);
         if (watched == cmbPatientCode) {
             const QString typed = key->text().toUpper();
             if (typed == u"I" || typed == u"O")

@@ -66,8 +66,7 @@ bool frmVerifySlip::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtRefNum && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (ui::isPlainEnter(key)) {
             // Enter in an empty box does nothing.
             if (!txtRefNum->text().isEmpty())
                 Search();

@@ -157,8 +157,7 @@ bool frmWalkIn::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (ui::isPlainEnter(key)) {
             // Enter in the birth date works out the age; in every box it then
             // moves on as Tab does.
             if (watched == txtBirth)

@@ -34,12 +34,6 @@ void logPhrase(const QString& phrase)
     gFunction().Update_LogFile(session().gUserCode, phrase);
 }
 
-bool isEnter(const QKeyEvent* key)
-{
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 } // namespace
 
 frmWalkInUpdate::frmWalkInUpdate(QWidget* parent) : QDialog(parent)
@@ -229,7 +223,7 @@ bool frmWalkInUpdate::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (watched == txtSearch) {
-        if (isEnter(key)) {
+        if (ui::isPlainEnter(key)) {
             Search();
             return true;
         }
@@ -239,12 +233,12 @@ bool frmWalkInUpdate::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (watched == grdTable) {
-        if (isEnter(key)) {
+        if (ui::isPlainEnter(key)) {
             if (cmdEdit->isEnabled())
                 cmdEdit_Click();
             return true;
         }
-    } else if (isEnter(key)) {
+    } else if (ui::isPlainEnter(key)) {
         // Enter moves through the edit tab; in the zip-code box it looks the
         // typed code up.
         if (watched == txtZipCode) {

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QKeyEvent;
 #include <initializer_list>
 
 class QAction;
@@ -84,6 +86,10 @@ QString fieldCaption(QWidget* field);
 // line break) is named in a message and gets the cursor, and the answer is
 // false. Password boxes are not checked (a password is never stored).
 bool checkTypedText(QWidget* form);
+
+// True for Enter or the keypad's Enter pressed alone: the key that moves on,
+// searches or chooses in the forms' boxes and lists.
+bool isPlainEnter(const QKeyEvent* key);
 
 // Checks that each box holds more than blanks before a save: the first empty
 // one is named in a message (its caption) and gets the cursor, and the answer
