@@ -49,8 +49,8 @@ void fill(db::Database&, Native& n)
                  << "1 MAIN ST. POBLACION"
                  << "2020-01-01 08:00:00";
            });
-    n.exec(QStringLiteral("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = 'W%1', transnum = '%1'")
-               .arg(1'000'000 + kWalkIns - 1));
+    const QString last = QString::number(1'000'000 + kWalkIns - 1);
+    n.run("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = ?, transnum = ?", {"W" + last, last});
 }
 
 std::vector<Operation> operations()
