@@ -72,11 +72,13 @@ std::vector<Operation> operations()
                              " WHERE HospNum >= ? AND HospNum < ? ORDER BY HospNum LIMIT 200",
                              {s, s + QChar(0xFFFF)});
                    }});
-    ops.push_back(
-        {"walk-in load", Kind::LookUp, [](Database& d, int i) { loadWalkInPatient(d, walkInNum(spread(i, kWalkIns))); },
-         [](Native& n, int i) {
-             n.run("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?", {walkInNum(spread(i, kWalkIns))});
-         }});
+    ops.push_back({"walk-in load", Kind::LookUp,
+                   [](Database& d, int i) { loadWalkInPatient(d, walkInNum(spread(i, kWalkIns))); },
+                   [](Native& n, int i) {
+                       n.run("SELECT c.*, a.Town, a.Province FROM PATIENT_DATA..tbCashPatient c"
+                             " LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode WHERE c.HospNum = ?",
+                             {walkInNum(spread(i, kWalkIns))});
+                   }});
     ops.push_back({"walk-in registration", Kind::Save,
                    [](Database& d, int) {
                        WalkInEntry e;
@@ -110,10 +112,13 @@ std::vector<Operation> operations()
                    [](Database& d, int i) {
                        d.call("RADIOLOGY..spGlobal_RegisteredOPD", {"0", "0", typedName(i)});
                    },
+                   // The same fetch: the first patients of the name who have a visit.
                    [](Native& n, int i) {
                        const QString s = typedName(i).section(u',', 0, 0);
-                       n.run("SELECT HospNum, LastName, FirstName FROM PATIENT_DATA..tbMaster WHERE LastName >= ?"
-                             " AND LastName < ? ORDER BY LastName, FirstName LIMIT 200",
+                       n.run("SELECT pm.HospNum, pm.LastName, pm.FirstName FROM PATIENT_DATA..tbMaster pm"
+                             " WHERE pm.LastName >= ? AND pm.LastName < ? AND EXISTS (SELECT 1 FROM"
+                             " PATIENT_DATA..tbOutPatient v WHERE v.HospNum = pm.HospNum)"
+                             " ORDER BY pm.LastName, pm.FirstName LIMIT 200",
                              {s, s + QChar(0xFFFF)});
                    }});
     ops.push_back({"today's registered out-patients by name", Kind::List,

@@ -88,7 +88,7 @@ Result loadWalkIn(Database& d, const ProcArgs& a)
                                   " c.Barangay AS Address2, a.Town || ', ' || a.Province AS Address3, c.ZipCode"
                                   " FROM PATIENT_DATA..tbCashPatient c"
                                   " LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode"
-                                  " WHERE c.HospNum = ? ORDER BY c.IdNum LIMIT 1"),
+                                  " WHERE c.HospNum = ? LIMIT 1"),
                    {a.text(0).trimmed()});
 }
 

@@ -2,6 +2,7 @@
 #include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "lookups/lookupprotocol.h"
+#include "patients/frmpatientlist.h"
 #include "platform/db/database.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
@@ -305,6 +306,32 @@ TEST_F(WalkIn, TheAddressLookUpHoldsTheZipCodeForTheSave)
     const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'DIAZ'").first();
     EXPECT_EQ(r.text("ZipCode"), "1600");
     EXPECT_EQ(r.text("Address"), "PASIG, METRO MANILA");
+}
+
+// The assessment's patient picker: "Add Walkin" registers the patient and
+// hands the new number on as the picker's choice.
+TEST_F(WalkIn, ThePickersAddWalkinHandsTheNewNumberOn)
+{
+    session().gWalkIn = true;
+    frmPatientList& picker = frmPatientList::instance();
+    picker.ListOption = 1;
+    picker.SearchString = "";
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdAddWalkIn"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    ui_->onModal("frmWalkIn", [](QWidget* form) {
+        EXPECT_TRUE(form->property("FromAssessment").toBool());
+        typeInto(child<QLineEdit>(form, "txtSname"), "PADILLA");
+        typeInto(child<QLineEdit>(form, "txtBirth"), "07/04/1999");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    picker.showPicker();
+    EXPECT_EQ(picker.Hospnumber, "W260003");
+    EXPECT_EQ(picker.Idnumber, "W260003");
+    EXPECT_EQ(db().scalar("SELECT LastName FROM PATIENT_DATA..tbCashPatient WHERE HospNum = 'W260003'").toString(),
+              "PADILLA");
 }
 
 TEST_F(WalkIn, CloseHandsNothingBackAndTheScreenAnswersTheNumber)
