@@ -1,13 +1,17 @@
 #include "requests/frmreprint.h"
+#include "common/businesslog.h"
 #include "common/clsfunction.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "common/session.h"
+#include "lookups/storedprocs.h"
 #include "patients/frmpatientlist.h"
 #include "patients/patientlookups.h"
+#include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/inpatient.h"
 #include "requests/reprint.h"
 #include "suite/currentuser.h"
 #include <QComboBox>
@@ -237,6 +241,56 @@ void frmReprint::keepCurrentRow()
     const int r = grdTable->currentRow();
     const QTableWidgetItem* slip = r < 0 ? nullptr : grdTable->item(r, 1);
     slip_ = slip ? slip->text() : QString();
+    const QTableWidgetItem* date = r < 0 ? nullptr : grdTable->item(r, 2);
+    const QTableWidgetItem* encoder = r < 0 ? nullptr : grdTable->item(r, 7);
+    chargeDate_ = date ? date->text() : QString();
+    encoder_ = encoder ? encoder->text() : QString();
+}
+
+void frmReprint::PrintSlipOld()
+{
+    keepCurrentRow();
+    if (slip_.isEmpty())
+        return;
+    const auto& s = session();
+    QVariantMap values;
+    try {
+        db::Database& d = userDb();
+        writeBusinessLog(d, BusinessAction::ReprintChargeSlip, LogUser::LoggedIn, {slip_});
+        bool numeric = false;
+        admission_.toLongLong(&numeric);
+        const QString account = StoredProcs::GetAccountDisplay(txtIDNum->text());
+        values = {
+            {QStringLiteral("TITLE"), reprintSlipTitle(s.gSectionCode)},
+            {QStringLiteral("PATIENT"),
+             txtLastname->text() + QStringLiteral(", ") + txtFirstname->text() + u' ' + txtMiddlename->text()},
+            {QStringLiteral("COMPANY"), account},
+            {QStringLiteral("ADMNO"), admission_},
+            {QStringLiteral("ISSUER"), GetEmployeeName(d, encoder_)},
+            {QStringLiteral("REMARKS"), QStringLiteral("/")},
+            {QStringLiteral("USERID"), s.gCurrentUser ? s.gCurrentUser->employeecode() : QString()},
+            {QStringLiteral("CHARGEDATE"), QDateTime::fromString(chargeDate_, QStringLiteral("MM/dd/yyyy hh:mmAP"))},
+            {QStringLiteral("HOSPITAL"), s.gHospitalName},
+            {QStringLiteral("ADDRESS"), s.gHospitalAddress},
+            {QStringLiteral("TIN"), QString()},
+            {QStringLiteral("HOSPNUM"), txtHospNum->text()},
+            {QStringLiteral("ROOMNUM"), QString()},
+            {QStringLiteral("DOCTOR"),
+             GetRequestingDoctor(d, slip_, numeric ? QStringLiteral("I") : QStringLiteral("O"))},
+            {QStringLiteral("REQUESTINGNURSE"), QString()},
+            {QStringLiteral("AGE"), QString()},
+            {QStringLiteral("HOSPITALTITLE"), s.gHospitalTitle},
+            {QStringLiteral("COSTCENTERNUM"), slip_},
+            {QStringLiteral("REMARKSTITLE"), QString()},
+            {QStringLiteral("@REFNUM"), slip_},
+            {QStringLiteral("@IDNUM"), admission_},
+            {QStringLiteral("@REVENUEID"), s.gSectionRevenueId},
+        };
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The charge slip could not be prepared."), e);
+        return;
+    }
+    requests::showCostCenterSlip(slip_, values);
 }
 
 void frmReprint::cmdPrint_Click()

@@ -24,6 +24,9 @@ class frmReprint : public QDialog {
     void cmdPrint_Click();
     void cmdRequestForm_Click();
     void cmdClose_Click();
+    // The older print of the selected row's slip, the cost-centre slip with
+    // its parameters by name, logged as a reprint. No control reaches it.
+    void PrintSlipOld();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +41,7 @@ class frmReprint : public QDialog {
     QTableWidget* grdTable;
     QString admission_; // of the last direct find
     QString slip_;      // of the row printed last
+    QString chargeDate_, encoder_;
 };
 
 } // namespace talvir

@@ -27,4 +27,28 @@ QString GetRequestingDoctor(db::Database& d, const QString& refNum, const QStrin
     return r.empty() ? QString() : r.first().text(QStringLiteral("DoctorName"));
 }
 
+QString reprintSlipTitle(const QString& sectionCode)
+{
+    static const char* const titles[][2] = {
+        {"XRAY", "RADIOLOGY COST CENTER SLIP"},          {"CTSCAN", "CT SCAN COST CENTER SLIP"},
+        {"ULTRA", "ULTRASOUND COST CENTER SLIP"},        {"MRI", "MRI COST CENTER SLIP"},
+        {"MAMMO", "MAMMOGRAPHY COST CENTER SLIP"},       {"OBULTRA", "WOMEN`S CARE COST CENTER SLIP"},
+        {"NUCLEAR", "NUCLEAR SECTION COST CENTER SLIP"},
+    };
+    for (const auto& t : titles)
+        if (sectionCode == QLatin1String(t[0]))
+            return QLatin1String(t[1]);
+    return {};
+}
+
+QString GetEmployeeName(db::Database& d, const QString& employeeId)
+{
+    const db::Result r = d.query(
+        QStringLiteral("SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"), {employeeId});
+    if (r.empty())
+        return {};
+    return r.first().text(QStringLiteral("LastName")) + QStringLiteral(", ") +
+           r.first().text(QStringLiteral("FirstName"));
+}
+
 } // namespace talvir

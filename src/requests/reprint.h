@@ -23,4 +23,11 @@ std::vector<ReprintLine> reprintLines(db::Database& d, const QString& sectionRev
 // slip names none. Patient type "I" admitted, "O" otherwise.
 QString GetRequestingDoctor(db::Database& d, const QString& refNum, const QString& patientType);
 
+// The title of a section's slip as the reprint's older print shows it
+// ("RADIOLOGY COST CENTER SLIP" for X-ray); empty for any other section code.
+QString reprintSlipTitle(const QString& sectionCode);
+
+// An employee's name as "last, first"; empty when no employee has the code.
+QString GetEmployeeName(db::Database& d, const QString& employeeId);
+
 } // namespace talvir

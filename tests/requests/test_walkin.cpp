@@ -703,6 +703,33 @@ TEST_F(Reprint, TheSectionsLinesOfTheVisitAndTheSlipPrintedAgain)
     EXPECT_TRUE(actionLog().contains("Open Reprint Charge Slip Form; Click Print; ")) << actionLog().toStdString();
 }
 
+// The older print that no control reaches: the cost-centre slip, logged as a reprint.
+TEST_F(Reprint, TheOlderPrintShowsTheCostCentreSlipAndLogsTheReprint)
+{
+    session().gSectionCode = "XRAY";
+    frmReprint f;
+    pressKey(child<QComboBox>(&f, "cmbPatientCode"), Qt::Key_O);
+    typeInto(child<QLineEdit>(&f, "txtIDNum"), "O260001");
+    pressKey(child<QLineEdit>(&f, "txtIDNum"), Qt::Key_Return);
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    f.PrintSlipOld();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains("RADIOLOGY COST CENTER SLIP")) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains("C0815X"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks ="
+                          " 'REPRINT CHARGE SLIP; CSNUM:C0815X'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(reprintSlipTitle("OBULTRA"), "WOMEN`S CARE COST CENTER SLIP");
+    EXPECT_EQ(reprintSlipTitle("PET"), "");
+    EXPECT_FALSE(GetEmployeeName(db(), "E1002").isEmpty());
+    EXPECT_EQ(GetEmployeeName(db(), "NOBODY"), "");
+}
+
 TEST_F(Reprint, TheRequestingDoctorOfASlip)
 {
     db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, DoctorID,"
