@@ -1,6 +1,9 @@
 #include "requests/assessment.h"
 #include "common/businesslog.h"
 #include "common/modfunc.h"
+#include "common/modfunc_reports.h"
+#include "platform/reports/report.h"
+#include <QCoreApplication>
 #include "common/sections.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
@@ -306,6 +309,63 @@ QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& rows, con
         if (or_.trimmed() == receipt.trimmed())
             items += u'|' + item.trimmed();
     return items;
+}
+
+QString assessmentSlipTitle(const QString& sectionCode, const QString& number)
+{
+    static const std::pair<const char*, const char*> titles[] = {
+        {"XRAY", "X-RAY ASSESSMENT NO. "},        {"CTSCAN", "CT SCAN ASSESSMENT NO. "},
+        {"ULTRA", "ULTRASOUND ASSESSMENT NO. "},  {"MRI", "MRI ASSESSMENT NO. "},
+        {"MAMMO", "MAMMOGRAPHY ASSESSMENT NO. "}, {"OBULTRA", "OB ULTRASOUND ASSESSMENT NO. "},
+        {"NUCLEAR", "NUCLEAR ASSESSMENT NO. "}};
+    for (const auto& [code, title] : titles)
+        if (sectionCode == QLatin1String(code))
+            return QLatin1String(title) + number;
+    return {};
+}
+
+namespace {
+QString reportPath(const char* file)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/") + QLatin1String(file);
+}
+} // namespace
+
+bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool directPrint)
+{
+    if (!ModFunc::OpenReport(reportPath("AssessSlip.rpt"), QStringLiteral("RADIOLOGY"), {}))
+        return false;
+    reports::Report& report = *ModFunc::gReport;
+    QVariantMap all = values;
+    all.insert(QStringLiteral("REFNUM"), number);
+    for (int i = 0; i < report.parameterCount(); ++i) {
+        const auto v = all.constFind(report.parameter(i).name.toUpper());
+        if (v != all.cend())
+            report.setParameterValue(i, *v);
+    }
+    ModFunc::ShowReport(false, QStringLiteral("Assessment Slip ") + number, directPrint, QString(), QString(),
+                        QString());
+    return true;
+}
+
+bool printCashRequestForm(const QString& number, const QString& revenueId, bool directPrint)
+{
+    const Session& s = session();
+    if (!ModFunc::OpenReport(reportPath("RadioConsultationChargedCash.rpt"), QStringLiteral("RADIOLOGY"),
+                             {number, revenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle}))
+        return false;
+    ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), directPrint, QString(), QString(), QString());
+    return true;
+}
+
+void showDailyAssessments(const QString& revenueId, const QDate& day)
+{
+    const Session& s = session();
+    if (!ModFunc::OpenReport(reportPath("ReportAssessmentAll.rpt"), QStringLiteral("RADIOLOGY"),
+                             {QStringLiteral("A"), QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0)),
+                              revenueId, s.gHospitalName, s.gHospitalAddress}))
+        return;
+    ModFunc::ShowReport(false, QStringLiteral("LIST OF ASSESSMENTS"), false, QString(), QString(), QString());
 }
 
 QString proposeAssessmentFileNumber(db::Database& d, const Session& s)

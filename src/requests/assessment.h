@@ -2,6 +2,8 @@
 #include "platform/db/row.h"
 #include "requests/inpatientsave.h"
 #include <QColor>
+#include <QDate>
+#include <QVariantMap>
 #include <QString>
 #include <array>
 #include <optional>
@@ -109,6 +111,24 @@ std::optional<QColor> statusWordColour(const QString& word);
 // The cash communication list's Process: the item codes of every listed row
 // paid on the receipt, each after its "|" ("|A1|B2|C3").
 QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& receiptAndItem, const QString& receipt);
+
+// --- Papers -----------------------------------------------------------------
+
+// The assessment slip's title of a section ("X-RAY ASSESSMENT NO. XR1523");
+// empty for a code that names no section.
+QString assessmentSlipTitle(const QString& sectionCode, const QString& number);
+// Opens the assessment slip (AssessSlip.rpt) with its parameters by name
+// (TITLE, PATIENT, ... and REFNUM, the number whose lines it lists), then
+// prints it at once or shows it captioned "Assessment Slip " and the number.
+// False when the file could not be opened (the runner said why).
+bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool directPrint);
+// The section's cash request form of an assessment
+// (RadioConsultationChargedCash.rpt): number, section, hospital name, address
+// and title, shown or printed as the section asks.
+bool printCashRequestForm(const QString& number, const QString& revenueId, bool directPrint);
+// The list of the day's assessments of a section (ReportAssessmentAll.rpt),
+// shown captioned "LIST OF ASSESSMENTS".
+void showDailyAssessments(const QString& revenueId, const QDate& day);
 
 // The film file number of the assessment's patient: "*New" proposes the cash
 // prefix followed by the section series' next number (only read); the

@@ -1,4 +1,8 @@
+#include "common/modfunc_reports.h"
+#include "platform/reports/render.h"
+#include "platform/reports/report.h"
 #include "requests/assessment.h"
+#include <QRegularExpression>
 #include "requests_fixture.h"
 #include <set>
 
@@ -337,6 +341,46 @@ TEST_F(Assessment, TheFileNumberIsDrawnWhenStoredAndATypedOneMovesNoSeries)
     // Another patient's number is refused, naming its holder.
     const FilePatient other{"H000002", "DELA CRUZ", "ANA", ""};
     EXPECT_THROW(storeAssessmentFileNumber(user(), session(), "XR", "CX-1235", false, other), FileNumberHeld);
+}
+
+TEST_F(Assessment, ThePapersListTheAssessmentsLines)
+{
+    session().gHospitalName = "TALVIR GENERAL HOSPITAL";
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "1220.00")};
+    const QString number = saveAssessment(user(), e, session()).lastSlip;
+    const QString other = saveAssessment(user(), e, session()).lastSlip;
+    revokeAssessment(user(), "", other, "XR", "duplicate", session());
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget* w) {
+        printed << w->windowTitle() + u'\n' + reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    ASSERT_TRUE(printAssessmentSlip(number,
+                                    {{"TITLE", assessmentSlipTitle("XRAY", number)},
+                                     {"PATIENT", e.patientName()},
+                                     {"HOSPNUM", e.hospNum},
+                                     {"DOCTOR", e.doctorName},
+                                     {"REMARKS", "PORTABLE"},
+                                     {"CHARGEDATE", QDateTime(QDate(2026, 12, 13), QTime(9, 30))}},
+                                    false));
+    ASSERT_TRUE(printCashRequestForm(number, "XR", false));
+    showDailyAssessments("XR", db().serverNow().date());
+    ASSERT_EQ(printed.size(), 3);
+    SCOPED_TRACE(printed.join("\n=====\n").toStdString());
+    EXPECT_TRUE(printed[0].startsWith("Assessment Slip " + number));
+    EXPECT_TRUE(printed[0].contains("X-RAY ASSESSMENT NO. " + number));
+    EXPECT_TRUE(printed[0].contains("O'NEIL, ANNA CRUZ"));
+    EXPECT_TRUE(printed[0].contains(QRegularExpression(R"(XR004\s+LUMBOSACRAL APL\s+2\s+1,220\.00)")));
+    EXPECT_TRUE(printed[0].contains(QRegularExpression(R"(TOTAL\s+1,570\.00)")));
+    EXPECT_TRUE(printed[0].contains("12/13/2026 09:30 AM"));
+    EXPECT_TRUE(printed[1].contains("RADIOLOGY REQUEST FORM (CASH)"));
+    EXPECT_TRUE(printed[1].contains(QRegularExpression(R"(XR001\s+CHEST PA\s+1)")));
+    EXPECT_TRUE(printed[1].contains("Fall"));
+    EXPECT_TRUE(printed[2].contains("LIST OF ASSESSMENTS"));
+    EXPECT_TRUE(printed[2].contains(QRegularExpression(other + R"(.*REVOKED)")));
+    EXPECT_TRUE(printed[2].contains(QRegularExpression(R"(Assessed \(not revoked\)\s+1,570\.00)")));
+    EXPECT_TRUE(printed[2].contains(QRegularExpression(R"(Revoked\s+1,570\.00)")));
 }
 
 } // namespace
