@@ -31,7 +31,7 @@ const char* kSpell = "frmSpellCheckWord";
 
 // What each right switches on.
 const Grant kGrants[] = {
-    {1, Needs::Charging, {{kMain, "btnAssessment"}, {kMain, "mnuAssessment"}}},
+    {1, Needs::Charging, {{kMain, "btnAssessment"}, {kMain, "mnuAssessment"}, {kMain, "mnuCashCommunication"}}},
     {2,
      Needs::Charging,
      {{kMain, "fraOutPatientRequest"}, {kMain, "cmdCash"}, {kMain, "cmdCharge"}, {kMain, "mnuOutPatient"}}},
@@ -118,6 +118,7 @@ const char* const kMainOff[] = {"btnAssessment",
                                 "mnuCancelResult",
                                 "Image1",
                                 "mnuAssessment",
+                                "mnuCashCommunication",
                                 "mnuOutPatient",
                                 "mnuInPatient",
                                 "mnuPharmacyRequest",

@@ -286,6 +286,7 @@ class frmMain : public QMainWindow {
     QAction* mnuInquiryFree = nullptr;
     QAction* mnuInquiryFormatted = nullptr;
     QAction* mnuAssessment = nullptr;
+    QAction* mnuCashCommunication = nullptr;
     QAction* mnuOutPatient = nullptr;
     QAction* mnuInPatient = nullptr;
     QAction* mnuPharmacyRequest = nullptr;

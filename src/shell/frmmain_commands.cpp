@@ -72,6 +72,8 @@ void frmMain::buildMenus()
 
     QMenu* charging = ui::addMenu(menuBar(), "mnuCharging", "Req&uest");
     mnuAssessment = entry(charging, "mnuAssessment", "Assessment Entry", Qt::Key_F6);
+    // The cashier's paid items, taken up into an assessment: behind the assessment right.
+    mnuCashCommunication = entry(charging, "mnuCashCommunication", "Paid Cash Assessments");
     mnuOutPatient = entry(charging, "mnuOutPatient", "Out Patient Entry", Qt::Key_F5);
     mnuInPatient = entry(charging, "mnuInPatient", "In Patient Entry", Qt::Key_F4);
     mnuPharmacyRequest = entry(charging, "mnuPharmacyRequest", "Pharmacy Request", Qt::Key_F2);
@@ -82,7 +84,7 @@ void frmMain::buildMenus()
 
     // What the rights govern starts disabled; what nothing shows stays hidden.
     for (QAction* a : {mnuPendingRequest, mnuRequestCancellation, mnuRequestForm, mnuPatientLedger, mnuTat, mnuTagRad,
-                       mnuCancelResult, mnuAssessment, mnuOutPatient, mnuInPatient, mnuPharmacyRequest, mnuCSRRequest,
+                       mnuCancelResult, mnuAssessment, mnuCashCommunication, mnuOutPatient, mnuInPatient, mnuPharmacyRequest, mnuCSRRequest,
                        mnuResultEntry, mnuSetup, mnuChangeDefaultDept, mnuUser, mnuColorScheme})
         a->setEnabled(false);
     for (QAction* a : {mnuTat, mnuSetup, mnuUser, mnuColorScheme})
@@ -197,6 +199,7 @@ void frmMain::wireCommands()
     menu(mnuInquiryFree, [this] { OpenRetrievalByResultCode(); });
     menu(mnuInquiryFormatted, [this] { OpenFormattedResult(); });
     menu(mnuAssessment, opens("frmAssess", 1));
+    menu(mnuCashCommunication, opens("frmCashCommunication", 1));
     menu(mnuOutPatient, [this] { cmdCharge_Click(); });
     menu(mnuInPatient, opens("frmInPatient", 3));
     menu(mnuPharmacyRequest, opens("frmPHEntry", 26));

@@ -7,6 +7,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
+#include "requests/assessmentscreens.h"
 #include "requests/inpatientscreens.h"
 #include "requests/outpatientscreens.h"
 #include "requests/walkinscreens.h"
@@ -32,6 +33,7 @@ void registerAllScreens()
     worklist::registerWorklistScreens();
     registerInPatientScreens();
     registerWalkInScreens();
+    registerAssessmentScreens();
     resultentry::registerResultEntryScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
@@ -85,7 +87,8 @@ void describeScreens()
         {"frmWalkInUpdate", "The walk-in master file"},
         {"frmCancellation", "Request cancellation"},
         {"frmAssessStatus", "The assessment status"},
-        {"frmAssessmentStatus", "The assessment status"},
+        {"frmAssessmentStatus", "The section's assessment status"},
+        {"frmCashCommunication", "The paid cash assessments"},
         {"frmRequestStatus", "The request status board"},
         {"frmRequestFormPackage", "Prepaid requests"},
         {"frmPrepaidRequest", "Package requests"},
