@@ -218,7 +218,44 @@ void EntryGrid::enterText(int line, int column, const QString& text)
     cellBefore_ = model_->cell(line, column);
     model_->setCell(line, column, typed);
     txtEntry_->setText(typed);
-    hooks_.commit();
+    commit();
+}
+
+void EntryGrid::commit()
+{
+    const int l = line();
+    if (hooks_.keepsCell && hooks_.keepsCell(l, col_)) {
+        leaveCell();
+        return;
+    }
+    model_->setCell(l, col_, txtEntry_->text());
+    // A refused text goes back to the box to be corrected; the line keeps what
+    // it held before, so nothing refused is priced or saved.
+    if (!acceptNumber())
+        return;
+    if (hooks_.commit)
+        hooks_.commit(l, col_);
+    if (model_->isLookUp(col_)) {
+        try {
+            lookUpCode();
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
+        }
+        if (hooks_.lookedUp)
+            hooks_.lookedUp();
+        return;
+    }
+    advance();
+    if (hooks_.changed)
+        hooks_.changed();
+}
+
+void EntryGrid::expose(QTableView*& grid, QLineEdit*& box, QPushButton*& film, QComboBox*& stat) const
+{
+    grid = view_;
+    box = txtEntry_;
+    film = cmdFilm_;
+    stat = cmbType_;
 }
 
 void EntryGrid::refuse(const QString& message)
@@ -407,7 +444,7 @@ bool EntryGrid::lookUpSupply(const QString& typed, const QString& location)
 bool EntryGrid::editorKey(QKeyEvent* key)
 {
     if (isEnter(key)) {
-        hooks_.commit();
+        commit();
         return true;
     }
     if (key->key() == Qt::Key_Escape) {

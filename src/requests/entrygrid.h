@@ -18,7 +18,7 @@ namespace talvir::requests {
 // current cell, never more than one at a time: the entry box `txtEntry`, the
 // Stat list `cmbType` and the film button `cmdFilm`. Cells are never edited in
 // the view itself; what is typed into the box is copied into the cell as it is
-// typed, and Enter hands the cell to the form's commit hook.
+// typed, and Enter commits the cell through the form's commit hook.
 //
 // The grid owns the cursor (the current line and column), its moves over the
 // unlocked columns (adding a line below the last when needed), typed text
@@ -48,10 +48,12 @@ class EntryGrid : public QObject {
         // Entering a cell (the current one); the film column and an empty Dept.
         // cell are the grid's own.
         std::function<Opening(int line, int column)> open;
-        // Enter in the entry box: the form checks and prices the current cell
-        // (its text is in the box and the cell) and moves on with `advance` or
-        // stays with `refuse`.
-        std::function<void()> commit;
+        // Enter in the entry box, the cell's text accepted (a price, quantity
+        // or amount checked): the form prices the line. A look-up column is
+        // then looked up, any other goes on to the next cell.
+        std::function<void(int line, int column)> commit;
+        // After a look-up, found or not.
+        std::function<void()> lookedUp;
         // Enter in the Stat list: the form writes the choice into the line;
         // the cursor then goes on.
         std::function<void(int line, const QString& choice)> chooseStat;
@@ -93,10 +95,6 @@ class EntryGrid : public QObject {
     EntryGrid(QWidget* form, EntryColumns columns, Options options, Hooks hooks);
 
     EntryGridModel& model() { return *model_; }
-    QTableView* view() const { return view_; }
-    QLineEdit* editor() const { return txtEntry_; }
-    QPushButton* filmButton() const { return cmdFilm_; }
-    QComboBox* statList() const { return cmbType_; }
     // The grid `grdSupplies` whose lines follow the exams when films are posted
     // to the stock card.
     void setSupplies(QTableWidget* supplies) { supplies_ = supplies; }
@@ -131,10 +129,18 @@ class EntryGrid : public QObject {
     // Every coded line's default supplies listed (a loaded request).
     void loadAllSupplies();
 
-    // For the form's commit hook, on the current cell as typed:
-    // a price, quantity or amount checked; a refused one is refused (false).
-    // A typed amount (a doctor's fee) gives the line's price, so that every
-    // mark-up run starts from the fee itself.
+    // Controls the form keeps under their names.
+    void expose(QTableView*& grid, QLineEdit*& box, QPushButton*& film, QComboBox*& stat) const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool editorKey(QKeyEvent* key);
+    void commit();
+    // The current cell as typed: a price, quantity or amount checked; a
+    // refused one is refused (false). A typed amount (a doctor's fee) gives
+    // the line's price, so that every mark-up run starts from the fee itself.
     bool acceptNumber();
     // Enter in a look-up column: a department fills the line's department
     // columns; a code is the section's exam (the form's `exam` hook), a
@@ -142,12 +148,6 @@ class EntryGrid : public QObject {
     // the price, quantity and amount open as the kind of line allows, and the
     // cursor goes on.
     void lookUpCode();
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    bool editorKey(QKeyEvent* key);
     bool lookUpDepartment(const QString& code);
     bool lookUpDoctorFee(const QString& typed);
     bool lookUpSupply(const QString& typed, const QString& location);

@@ -229,7 +229,12 @@ void frmInPatient::buildExaminations()
 
     EntryGrid::Hooks hooks;
     hooks.open = [this](int line, int column) { return openCell(line, column); };
-    hooks.commit = [this] { commitCell(); };
+    hooks.commit = [this](int line, int column) {
+        if (column == ColQuantity && pricing::valueOfText(cell(line, ColQuantity)).isZero())
+            grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+        if (column == ColPrice || column == ColQuantity || column == ColAmount)
+            ComputeRowAmount();
+    };
     hooks.chooseStat = [this](int line, const QString& choice) {
         grid_->setCell(line, ColStat, choice);
         grid_->setLineValue(line, kStatChosen, choice == u"Stat");
@@ -257,10 +262,7 @@ void frmInPatient::buildExaminations()
     options.classColumn = ColClassification;
     entry_ = new EntryGrid(this, inPatientColumns(false), options, std::move(hooks));
     grid_ = &entry_->model();
-    grdTable = entry_->view();
-    txtEntry = entry_->editor();
-    cmdFilm = entry_->filmButton();
-    cmbType = entry_->statList();
+    entry_->expose(grdTable, txtEntry, cmdFilm, cmbType);
     v->addWidget(grdTable, 1);
 
     auto* marks = new QHBoxLayout;
@@ -544,34 +546,6 @@ void frmInPatient::enterText(int line, int column, const QString& text)
 bool frmInPatient::isPriceFixed(int line) const
 {
     return cell(line, ColCanEdit) == u"Y";
-}
-
-void frmInPatient::commitCell()
-{
-    const int line = entry_->line();
-    const int column = entry_->column();
-    if (column == ColPrice && isPriceFixed(line)) {
-        entry_->leaveCell();
-        return;
-    }
-    grid_->setCell(line, column, txtEntry->text());
-    // A refused text goes back to the editor to be corrected; the line keeps
-    // what it held before, so nothing refused is priced or saved.
-    if (!entry_->acceptNumber())
-        return;
-    if (column == ColQuantity && pricing::valueOfText(cell(line, ColQuantity)).isZero())
-        grid_->setCell(line, ColQuantity, QStringLiteral("1"));
-    if (column == ColPrice || column == ColQuantity || column == ColAmount)
-        ComputeRowAmount();
-    if (grid_->isLookUp(column)) {
-        try {
-            entry_->lookUpCode();
-        } catch (const std::exception& e) {
-            ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
-        }
-        return;
-    }
-    entry_->advance();
 }
 
 bool frmInPatient::ValidateExams(const QString& typed)

@@ -89,7 +89,6 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
 
     requests::EntryGrid::Opening openCell(int line, int column);
     bool revokeLine(int line);
-    void commitCell();
     bool ValidateExams(const QString& code);
     void ComputeRowAmount();
     void keepAmountAsPrice(int line);

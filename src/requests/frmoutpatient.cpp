@@ -294,7 +294,11 @@ void frmOutPatient::buildExaminations()
 
     EntryGrid::Hooks hooks;
     hooks.open = [this](int line, int column) { return openCell(line, column); };
-    hooks.commit = [this] { commitCell(); };
+    hooks.commit = [this](int, int column) {
+        if (column == ColPrice || column == ColQuantity || column == ColAmount)
+            ComputeRowAmount();
+    };
+    hooks.lookedUp = [this] { ComputeRowAmount(); };
     hooks.chooseStat = [this](int line, const QString& choice) {
         setCell(line, ColStat, choice);
         InitMarkUps();
@@ -315,10 +319,7 @@ void frmOutPatient::buildExaminations()
     options.feeCaption = QStringLiteral("PROF. FEE: DR. ");
     entry_ = new EntryGrid(this, outPatientColumns(false), options, std::move(hooks));
     grid_ = &entry_->model();
-    grdTable = entry_->view();
-    txtEntry = entry_->editor();
-    cmdFilm = entry_->filmButton();
-    cmbType = entry_->statList();
+    entry_->expose(grdTable, txtEntry, cmdFilm, cmbType);
     v->addWidget(grdTable, 1);
 
     auto* marks = new QHBoxLayout;
@@ -586,30 +587,6 @@ bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
 void frmOutPatient::enterText(int line, int column, const QString& text)
 {
     entry_->enterText(line, column, text);
-}
-
-void frmOutPatient::commitCell()
-{
-    const int line = entry_->line();
-    const int column = entry_->column();
-    setCell(line, column, txtEntry->text());
-    // A refused text stays in the editor to be corrected; the line keeps what
-    // it held before, so nothing refused is priced or saved.
-    if (!entry_->acceptNumber())
-        return;
-    if (column == ColPrice || column == ColQuantity || column == ColAmount)
-        ComputeRowAmount();
-    if (grid_->isLookUp(column)) {
-        try {
-            entry_->lookUpCode();
-        } catch (const std::exception& e) {
-            ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
-        }
-        ComputeRowAmount();
-        return;
-    }
-    entry_->advance();
-    ComputeTotal();
 }
 
 bool frmOutPatient::ValidateExams(const QString& typed)

@@ -83,7 +83,6 @@ class frmOutPatient : public requests::EntryForm, public requests::PatientHeader
     void SetUpGrid();
     requests::EntryGrid::Opening openCell(int line, int column);
     bool revokeLine(int line);
-    void commitCell();
     bool ValidateExams(const QString& code);
     bool priceExamLine(int line, const QString& code, bool checkDuplicate);
     void discountLine(int line);
