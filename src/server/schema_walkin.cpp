@@ -27,11 +27,21 @@ void patientDataWalkInV1(db::Database& d)
     d.createIndex("PATIENT_DATA..tbAddress", "ix_Address_Town", "Town, ZipCode");
 }
 
+// The walk-in master file's search reads its page of walk-ins in the order of
+// this index and stops there: the hospital number completes the order the
+// list shows, and the middle name makes the page's columns the index's own.
+void patientDataWalkInV2(db::Database& d)
+{
+    d.createIndex("PATIENT_DATA..tbCashPatient", "ix_CashPatient_NamePage", "LastName, FirstName, HospNum, MiddleName");
+}
+
 } // namespace
 
 void registerWalkInSchema()
 {
     db::Migrations::add({"PATIENT_DATA", 11, "walk-in registration: details, number, addresses", patientDataWalkInV1});
+    db::Migrations::add(
+        {"PATIENT_DATA", 12, "walk-in master file: the name index in the list's order", patientDataWalkInV2});
 }
 
 // The demo department's walk-ins and the addresses of the look-up: two walk-ins
