@@ -128,6 +128,18 @@ QHBoxLayout* EntryForm::makeButtons(const QString& cdfCaption, QWidget* beside)
     return buttons;
 }
 
+QHBoxLayout* EntryForm::makeDeptCodes(QLabel* caption)
+{
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(caption);
+    for (int i = 0; i < 10; ++i) {
+        Label4[size_t(i)] = ui::make<QLabel>(this, ui::indexed(QStringLiteral("Label4"), i));
+        Label4[size_t(i)]->hide();
+        legend->addWidget(Label4[size_t(i)]);
+    }
+    return legend;
+}
+
 void EntryForm::makeSuppliesPanel(const QRect& place)
 {
     fraSupplies = ui::make<QGroupBox>(this, "fraSupplies", QStringLiteral("Supplies"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QRect>
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -37,6 +38,7 @@ class EntryForm : public QDialog {
     QGroupBox *fraSupplies = nullptr, *fraMsg = nullptr, *frmAddInfo = nullptr;
     QTableWidget* grdSupplies = nullptr;
     QLabel *Label21 = nullptr, *lblWarningMsg = nullptr, *lblOpenAddInfo = nullptr, *lblCloseAddInfo = nullptr;
+    std::array<QLabel*, 10> Label4{}; // the codes the Dept. column takes
     QLineEdit *txtMedia = nullptr, *txtCreatinine = nullptr, *txtEKG = nullptr, *txtOximeter = nullptr,
               *txtParticular = nullptr, *txtPrecaution = nullptr, *txtRelevant = nullptr;
 
@@ -73,6 +75,9 @@ class EntryForm : public QDialog {
     // then `beside` (a link) where given, and Save, Save/Print and Exit to
     // the right.
     QHBoxLayout* makeButtons(const QString& cdfCaption, QWidget* beside = nullptr);
+    // The legend over the grid: its `caption` ("Dept. Codes : "), then the
+    // codes the Dept. column takes, one label each (requests::showDepartmentCodes).
+    QHBoxLayout* makeDeptCodes(QLabel* caption);
     // The exams' supplies over the form at `place`, shown and hidden by Supplies.
     void makeSuppliesPanel(const QRect& place);
     // The message panel of the clinical reason at `place`: its heading is a

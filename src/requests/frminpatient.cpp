@@ -213,14 +213,7 @@ void frmInPatient::buildExaminations()
 {
     Frame2 = ui::make<QGroupBox>(this, "Frame2", QStringLiteral("Examinations"));
     auto* v = new QVBoxLayout(Frame2);
-    auto* legend = new QHBoxLayout;
-    Label9 = ui::make<QLabel>(this, "Label9", QStringLiteral("Dept. Codes : "));
-    legend->addWidget(Label9);
-    for (int i = 0; i < 10; ++i) {
-        Label4[size_t(i)] = ui::make<QLabel>(this, ui::indexed(QStringLiteral("Label4"), i));
-        Label4[size_t(i)]->hide();
-        legend->addWidget(Label4[size_t(i)]);
-    }
+    auto* legend = makeDeptCodes(Label9 = ui::make<QLabel>(this, "Label9", QStringLiteral("Dept. Codes : ")));
     legend->addStretch(1);
     lblItemID = ui::make<QLabel>(this, "lblItemID");
     lblItemID->hide();

@@ -117,7 +117,6 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
     // (The patient's boxes and their buttons are the header's, the buttons at
     // the foot and the panels over the form the entry window's.)
     QLabel *Label6 = nullptr, *Label9 = nullptr, *lblExecPackage = nullptr, *lblItemID = nullptr;
-    std::array<QLabel*, 10> Label4{};
     QLineEdit *txtCSlip = nullptr, *txtTotal = nullptr, *txtEntry = nullptr;
     QPlainTextEdit *txtDiagnosis = nullptr, *txtReason = nullptr, *txtSurgical = nullptr, *txtRemarks = nullptr;
     QCheckBox *chkStat = nullptr, *chkPortable = nullptr, *chkERPatient = nullptr, *chkHoliday = nullptr;

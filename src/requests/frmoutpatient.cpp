@@ -279,14 +279,7 @@ void frmOutPatient::buildExaminations()
 {
     Frame2 = ui::make<QGroupBox>(this, "Frame2", QStringLiteral("Examinations"));
     auto* v = new QVBoxLayout(Frame2);
-    auto* legend = new QHBoxLayout;
-    Label6 = ui::make<QLabel>(this, "Label6", QStringLiteral("Dept. Codes : "));
-    legend->addWidget(Label6);
-    for (int i = 0; i < 10; ++i) {
-        Label4[size_t(i)] = ui::make<QLabel>(this, ui::indexed(QStringLiteral("Label4"), i));
-        Label4[size_t(i)]->hide();
-        legend->addWidget(Label4[size_t(i)]);
-    }
+    auto* legend = makeDeptCodes(Label6 = ui::make<QLabel>(this, "Label6", QStringLiteral("Dept. Codes : ")));
     legend->addStretch(1);
     lblVelmora = ui::make<QLabel>(this, "lblVelmora", QStringLiteral("REGULAR PATIENT"));
     legend->addWidget(lblVelmora);

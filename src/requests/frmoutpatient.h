@@ -115,7 +115,6 @@ class frmOutPatient : public requests::EntryForm, public requests::PatientHeader
     // the foot and the panels over the form the entry window's.)
     QLabel *lblRequestCaption = nullptr, *lblVelmora = nullptr, *lblPatientClass = nullptr, *lblDiscount = nullptr,
            *lblAccountName = nullptr, *Label6 = nullptr;
-    std::array<QLabel*, 10> Label4{};
     QLineEdit *txtRemarks = nullptr, *txtDiagnosis = nullptr, *txtReason = nullptr, *txtSurgical = nullptr,
               *txtEntry = nullptr, *txtTotal = nullptr, *txtDiscount = nullptr, *txtNetAmount = nullptr,
               *txtCSlip = nullptr;
