@@ -30,6 +30,7 @@ const std::vector<Topic>& topics()
     static const std::vector<Topic> all = {
         coreTopic(),       usersTopic(),    noticesTopic(),   lookupsTopic(),  filmsTopic(),       resultsTopic(),
         outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(), walkInTopic(),
+        assessmentTopic(),
     };
     return all;
 }
@@ -62,6 +63,7 @@ const QStringList& largeTables()
         "RADIOLOGY..tbRadioPatientDiscount",
         "RADIOLOGY..tbRadioDiscountSaved",
         "RADIOLOGY..tbRadioCashCommunication",
+        "BILLING..tbCashAssessment",
         "RADIOLOGY..tbRadioCharge",
         "RADIOLOGY..tbXRResult",
         "RADIOLOGY..tbCTResult",

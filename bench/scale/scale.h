@@ -76,5 +76,6 @@ Topic inPatientTopic();
 Topic patientsTopic();
 Topic walkInTopic();
 Topic resultEntryTopic();
+Topic assessmentTopic();
 
 } // namespace talvir::bench

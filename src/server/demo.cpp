@@ -392,6 +392,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoInPatient(d);
     createDemoPatients(d);
     createDemoWalkIns(d);
+    createDemoAssessments(d);
     tx.commit();
 }
 

@@ -65,6 +65,7 @@ void createDemoPatients(db::Database& d);
 // Cash assessment: the assessment lines and counter, the status lists, the revoke.
 void registerAssessment();
 void registerAssessmentSchema();
+void createDemoAssessments(db::Database& d);
 // Walk-in patients: registration, the walk-in master file, the address look-up, registered out-patients.
 void registerWalkIn();
 void registerWalkInSchema();

@@ -14,6 +14,14 @@ namespace {
 
 class Assessment : public RequestsFixture {
   protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        // Each case counts its own assessments, not the demo's.
+        db().exec("DELETE FROM BILLING..tbCashAssessment");
+        db().exec("DELETE FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR260001'");
+    }
+
     static AssessmentLine item(int row, const char* dept, const char* code, const char* particular,
                                const char* quantity, const char* amount, const char* location = "")
     {
@@ -381,6 +389,18 @@ TEST_F(Assessment, ThePapersListTheAssessmentsLines)
     EXPECT_TRUE(printed[2].contains(QRegularExpression(other + R"(.*REVOKED)")));
     EXPECT_TRUE(printed[2].contains(QRegularExpression(R"(Assessed \(not revoked\)\s+1,570\.00)")));
     EXPECT_TRUE(printed[2].contains(QRegularExpression(R"(Revoked\s+1,570\.00)")));
+}
+
+TEST_F(RequestsFixture, TheDemoDepartmentCarriesAssessmentsHolidaysAndACashBasis)
+{
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT refnum) FROM BILLING..tbCashAssessment"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE COALESCE(ORNumber, '') <> ''"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbCoHolidays WHERE isFixed = '1'"), 3);
+    EXPECT_EQ(db().scalar("SELECT CashBasis FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'US'").toString(), "1");
+    // The next assessment takes the counter's next number.
+    EXPECT_EQ(drawAssessmentNumber(user(), "XR"), "XR4");
+    EXPECT_TRUE(canRevokeAssessment(user(), "XR2"));
+    EXPECT_FALSE(canRevokeAssessment(user(), "XR1"));
 }
 
 } // namespace

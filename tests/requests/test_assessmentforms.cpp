@@ -24,6 +24,13 @@ namespace {
 
 class AssessmentForms : public RequestsFixture {
   protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        // Each case lists its own assessments, not the demo's.
+        db().exec("DELETE FROM BILLING..tbCashAssessment");
+    }
+
     QString save(const char* last, const char* code, const char* amount)
     {
         AssessmentEntry e;

@@ -167,6 +167,7 @@ TEST_F(BusinessLogWriter, TheApproverReplacesTheUserOnlyWhileLogInConfirmationIs
 
 TEST_F(BusinessLogWriter, TheRecordGoesWithTheRowsItRecords)
 {
+    const int holidays = db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoHolidays").toInt();
     {
         db::Transaction tx(userDb());
         userDb().exec("INSERT INTO BUILD_FILE..tbCoHolidays (HolidayDate, Description) VALUES (?, 'X')",
@@ -175,7 +176,7 @@ TEST_F(BusinessLogWriter, TheRecordGoesWithTheRowsItRecords)
         // No commit: the save failed after the record was written.
     }
     EXPECT_TRUE(updateLog().isEmpty());
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoHolidays").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoHolidays").toInt(), holidays);
 }
 
 // --- Throttling -------------------------------------------------------------
