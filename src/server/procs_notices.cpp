@@ -155,8 +155,12 @@ Result insertUpdateChargeSlip(Database& d, const ProcArgs& a)
                                          "its charge slips per clerk")
                               .arg(revenueId));
     db::Transaction tx(d);
-    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChargeSlipNum = ?").arg(table), {number}).toInt() > 0)
-        return d.query(QStringLiteral("SELECT 0 AS Saved"));
+    // A number is the clerk's only while no clerk of any section holds it.
+    for (const auto& [column, name] : kTables)
+        if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChargeSlipNum = ?").arg(QLatin1String(name)),
+                     {number})
+                .toInt() > 0)
+            return d.query(QStringLiteral("SELECT 0 AS Saved"));
     if (d.exec(QStringLiteral("UPDATE %1 SET ChargeSlipNum = ?, ApprovedBy = ? WHERE EmpId = ?").arg(table),
                {number, approver, employee}) == 0)
         d.exec(QStringLiteral("INSERT INTO %1 (EmpId, ChargeSlipNum, ApprovedBy) VALUES (?, ?, ?)").arg(table),

@@ -47,7 +47,8 @@ void frmChargeSlip::cmdSave_Click()
     auto& s = session();
     const QString number = txtNewCSlip->text().trimmed();
     if (number.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Cannot save a blank chargelip number."), ui::Buttons::OK, ui::Icon::Information);
+        ui::MsgBox(QStringLiteral("Cannot save a blank chargelip number."), ui::Buttons::OK, ui::Icon::Information,
+                   QStringLiteral("NOTICE"));
         txtNewCSlip->setFocus();
         return;
     }
@@ -63,7 +64,8 @@ void frmChargeSlip::cmdSave_Click()
             approver = s.gApproverCode;
         }
         if (!saveClerkSlipNumber(userDb(), s.gSectionRevenueId, number, clerk, approver)) {
-            ui::MsgBox(QStringLiteral("Charge slip number already used."), ui::Buttons::OK, ui::Icon::Information);
+            ui::MsgBox(QStringLiteral("Chargeslip number already used."), ui::Buttons::OK, ui::Icon::Critical,
+                       QStringLiteral("ERROR"));
             txtNewCSlip->selectAll();
             txtNewCSlip->setFocus();
             return;
@@ -73,7 +75,8 @@ void frmChargeSlip::cmdSave_Click()
         return;
     }
     s.gChargeSlipNum = number;
-    ui::MsgBox(QStringLiteral("New charge slip number is saved."), ui::Buttons::OK, ui::Icon::Information);
+    ui::MsgBox(QStringLiteral("New chargeslip number is saved."), ui::Buttons::OK, ui::Icon::Information,
+               QStringLiteral("SUCCESS"));
     accept();
 }
 

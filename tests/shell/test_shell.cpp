@@ -922,7 +922,7 @@ TEST_F(Shell, ClerkSlipNumbersCarryTheirSectionsLetter)
 
 // A clerk's slip number is held by one clerk of a section at a time; the
 // other sections' tables are apart.
-TEST_F(Shell, AClerksSlipNumberIsSavedOnceInItsSection)
+TEST_F(Shell, AClerksSlipNumberIsHeldByOneClerkOfAnySection)
 {
     const QString xray = db().scalar("SELECT XRay FROM RADIOLOGY..tbradiorevenuecodes").toString();
     const QString ct = db().scalar("SELECT CTScan FROM RADIOLOGY..tbradiorevenuecodes").toString();
@@ -932,7 +932,8 @@ TEST_F(Shell, AClerksSlipNumberIsSavedOnceInItsSection)
     EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E5"), "C900X");
     EXPECT_FALSE(saveClerkSlipNumber(db(), xray, "900", "E6")); // held by E5
     EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E6"), std::nullopt);
-    EXPECT_TRUE(saveClerkSlipNumber(db(), ct, "900", "E6"));   // another section's table
+    EXPECT_FALSE(saveClerkSlipNumber(db(), ct, "900", "E6"));  // nor in another section
+    EXPECT_TRUE(saveClerkSlipNumber(db(), ct, "950", "E6"));
     EXPECT_TRUE(saveClerkSlipNumber(db(), xray, "901", "E5")); // moved on: still one row
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbXRChargeSlip WHERE EmpId = 'E5'").toInt(), 1);
     EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E5"), "C901X");
@@ -948,7 +949,9 @@ TEST_F(Shell, TheSlipNumberDialogRefusesABlankOrUsedNumberAndKeepsASavedOne)
     s.gLoginID = false;
     s.gChargeSlipNum.clear();
     db().exec("INSERT INTO RADIOLOGY..tbXRChargeSlip (EmpId, ChargeSlipNum) VALUES ('E9', '700')");
-    const char* tries[] = {"  ", "700", "701"};
+    // A number a clerk of another section holds is taken too.
+    db().exec("INSERT INTO RADIOLOGY..tbCTChargeSlip (EmpId, ChargeSlipNum) VALUES ('E8', '705')");
+    const char* tries[] = {"  ", "700", " 705 ", "701"};
     QStringList messages;
     int result = -1;
     ui_->onModal("frmChargeSlip", [&](QWidget* form) {
@@ -959,8 +962,8 @@ TEST_F(Shell, TheSlipNumberDialogRefusesABlankOrUsedNumberAndKeepsASavedOne)
         return result = static_cast<QDialog*>(form)->result();
     });
     ui::openScreen(QStringLiteral("frmChargeSlip"));
-    EXPECT_EQ(ui_->messages(), (QStringList{"Cannot save a blank chargelip number.", "Charge slip number already used.",
-                                            "New charge slip number is saved."}));
+    EXPECT_EQ(ui_->messages(), (QStringList{"Cannot save a blank chargelip number.", "Chargeslip number already used.",
+                                            "Chargeslip number already used.", "New chargeslip number is saved."}));
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(s.gChargeSlipNum, "701");
     EXPECT_EQ(clerkSlipNumber(db(), "XRAY", "E1002"), "C701X");
@@ -990,7 +993,7 @@ TEST_F(Shell, WithApproversOnTheClerksSlipNumberIsFoundAtTheNextCharge)
     });
     ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
     click(button("cmdCharge"));
-    EXPECT_EQ(ui_->messages().last(), "New charge slip number is saved.");
+    EXPECT_EQ(ui_->messages().last(), "New chargeslip number is saved.");
     const auto row = db().query("SELECT EmpId, ApprovedBy FROM RADIOLOGY..tbXRChargeSlip WHERE ChargeSlipNum = '702'");
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0].text("EmpId"), "E1002");
