@@ -111,7 +111,7 @@ std::vector<Operation> operations()
                    [](Database& d, int i) { requests::assessmentStatusList(d, "XR", typedName(i), true); },
                    [](Native& n, int i) {
                        n.run("SELECT * FROM BILLING..tbCashAssessment WHERE SectionRevenueID = 'XR'"
-                             " AND NameKey >= ? AND NameKey < ? ORDER BY AssessDate DESC LIMIT 200",
+                             " AND NameKey >= ? AND NameKey < ? ORDER BY NameKey, AssessDate LIMIT 200",
                              {typedName(i).toLower(), typedName(i).toLower() + QChar(0xFFFF)});
                    }});
     ops.push_back({"assessment status list by surname, today's", Kind::List,

@@ -4,6 +4,7 @@
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/searchpatients.h"
 #include "server/searchtext.h"
 
 // The procedures of cash assessment: a line written, the status lists of a
@@ -70,8 +71,8 @@ constexpr QLatin1String kStatusColumns(
     " a.DoctorID AS \"DoctorID\", a.DoctorName AS \"Doctor\" FROM BILLING..tbCashAssessment a");
 
 // Section, the leading letters of the patient's surname, "Y" for every
-// assessment of those patients or "N" for today's: the section's lines, the
-// latest first.
+// assessment of those patients or "N" for today's: the section's lines (by
+// name and date for every date, else the latest first).
 Result assessmentStatus(Database& d, const ProcArgs& a)
 {
     const QString section = a.text(0).trimmed();
@@ -88,8 +89,14 @@ Result assessmentStatus(Database& d, const ProcArgs& a)
         where += QStringLiteral(" AND a.AssessDate >= ? AND a.AssessDate < ?");
         args << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
     }
-    args << a.rowsWanted();
-    return d.query(kStatusColumns + where + QStringLiteral(" ORDER BY a.AssessDate DESC, a.TransNum LIMIT ?"), args);
+    // A page at most, as every list answers.
+    args << listRows(a);
+    // Every date of a surname: in the name index's order, so that a page
+    // stops after its rows however many years the name spans; the day's
+    // lines the latest first.
+    const QString order = previous && !name.isEmpty() ? QStringLiteral(" ORDER BY a.NameKey, a.AssessDate, a.TransNum")
+                                                      : QStringLiteral(" ORDER BY a.AssessDate DESC, a.TransNum");
+    return d.query(kStatusColumns + where + order + QStringLiteral(" LIMIT ?"), args);
 }
 
 // Transaction number, assessment number, section, employee, reason, approver:
@@ -131,7 +138,7 @@ Result sectionAssessmentStatus(Database& d, const ProcArgs& a)
                        " FROM BILLING..tbCashAssessment a WHERE a.SectionRevenueID = ? AND a.AssessDate >= ?"
                        " AND a.AssessDate < ? ORDER BY a.AssessDate DESC, a.TransNum LIMIT ?"),
         {a.text(0).trimmed(), QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)),
-         a.rowsWanted()});
+         listRows(a)});
 }
 
 // Section, search text (an official receipt, a hospital number or the
@@ -157,7 +164,7 @@ Result cashCommunication(Database& d, const ProcArgs& a)
                        " (SELECT m2.HospNum FROM PATIENT_DATA..tbMaster m2 WHERE %1))"
                        " ORDER BY c.PaidDate DESC, c.ORNum, c.CashID LIMIT ?")
             .arg(db::StartsWith::condition(QStringLiteral("m2.LastName"))),
-        QVariantList{section, text, text} + surname.args() + QVariantList{a.rowsWanted()});
+        QVariantList{section, text, text} + surname.args() + QVariantList{listRows(a)});
 }
 
 void radiologyAssessment(Database& d)
