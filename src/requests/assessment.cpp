@@ -33,15 +33,6 @@ bool hasCode(const AssessmentLine& l)
     return !l.code.trimmed().isEmpty();
 }
 
-std::optional<int> wholeQuantity(const QString& text)
-{
-    bool ok = false;
-    const int q = text.trimmed().toInt(&ok);
-    if (!ok || q < 0 || q > 32767)
-        return std::nullopt;
-    return q;
-}
-
 QString nameOf(const AssessmentLine& l)
 {
     return l.particular.trimmed().isEmpty() ? l.code.trimmed() : l.particular.trimmed();
@@ -83,7 +74,7 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
                     .arg(nameOf(l))
                     .arg(l.row)};
         const bool fee = isDoctorFeeCode(l.dept);
-        const auto q = wholeQuantity(l.quantity);
+        const auto q = pricing::storedQuantity(l.quantity);
         if (fee) {
             if (!l.quantity.trimmed().isEmpty() && !q)
                 return AssessmentRefusal{K::Quantity, l.row,

@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "requests/decimal.h"
+#include "requests/pricing.h"
 #include <QLocale>
 #include <algorithm>
 
@@ -43,15 +44,6 @@ QString amountOf(const QString& text)
     return pricing::amountText(pricing::valueOfText(text));
 }
 
-// The quantity as a whole number the request tables hold.
-std::optional<int> wholeQuantity(const QString& text)
-{
-    bool ok = false;
-    const int q = text.trimmed().toInt(&ok);
-    if (!ok || q < 0 || q > 32767)
-        return std::nullopt;
-    return q;
-}
 
 // Exams and doctors' fees of one section: rows under the save's own numbers
 // (its slip, then each request's number, drawn in that order by every such
@@ -160,7 +152,7 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
         const QString tested = byQuantity ? l.quantity : amountOf(l.amount);
-        if (text::Val(tested) == 0 || !wholeQuantity(l.quantity))
+        if (text::Val(tested) == 0 || !pricing::storedQuantity(l.quantity))
             return SaveRefusal{SaveRefusal::Kind::ZeroQuantity, l.row,
                                QStringLiteral("Enter the quantity for %1.").arg(l.exam), QString()};
         if (byQuantity && text::Val(amountOf(l.amount)) == 0)

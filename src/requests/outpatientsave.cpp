@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "requests/decimal.h"
+#include "requests/pricing.h"
 #include "requests/outpatient.h"
 #include <algorithm>
 #include <map>
@@ -36,12 +37,6 @@ QString amountOf(const QString& text)
     return pricing::amountText(pricing::valueOfText(text));
 }
 
-bool isWholeQuantity(const QString& text)
-{
-    bool ok = false;
-    const int q = text.trimmed().toInt(&ok);
-    return ok && q >= 0 && q <= 32767;
-}
 
 // Pays one charge from the patient's allocations of the assistance fund, as
 // far as they reach.
@@ -122,7 +117,7 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
         if (l.code.trimmed().isEmpty())
             continue;
         const QString tested = byQuantity ? amountOf(l.quantity) : amountOf(l.amount);
-        if ((!cash && text::Val(tested) == 0) || !isWholeQuantity(l.quantity))
+        if ((!cash && text::Val(tested) == 0) || !pricing::storedQuantity(l.quantity))
             return OutPatientRefusal{
                 OutPatientRefusal::Kind::ZeroQuantity, l.row,
                 QStringLiteral("Please indicate the quantity for the exam '%1'.").arg(l.exam.trimmed()),

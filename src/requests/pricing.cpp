@@ -285,6 +285,15 @@ std::optional<Decimal> wholeQuantity(const QString& text)
 
 } // namespace
 
+std::optional<int> storedQuantity(const QString& text)
+{
+    bool ok = false;
+    const int q = text.trimmed().toInt(&ok);
+    if (!ok || q < 0 || q > 32767)
+        return std::nullopt;
+    return q;
+}
+
 bool isValidPrice(const QString& price, const QString& quantity)
 {
     const auto p = amountOfText(price);

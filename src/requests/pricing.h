@@ -119,6 +119,10 @@ bool isValidPrice(const QString& price, const QString& quantity);
 bool isValidQuantity(const QString& quantity, const QString& price);
 bool isValidAmount(const QString& amount);
 
+// A quantity as the request tables hold it: a whole number from 0 to 32767,
+// blanks around it allowed; nothing when the text is not one.
+std::optional<int> storedQuantity(const QString& text);
+
 // The unit price of a line entered as an amount (a doctor's fee): the amount
 // over the quantity, a quantity that reads 0 counting as 1, to the cent.
 Money priceOfAmount(const QString& amountText, const QString& quantityText);
