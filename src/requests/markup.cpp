@@ -154,6 +154,9 @@ MarkupPolicy receivableMarkupPolicy()
     p.wholeNumberBeyondRate = true;
     p.exemptions = true;
     p.exemptStatOnTopNeedsBox = true;
+    // An empty mark-up value hides its box: the kind is off, so it cannot
+    // bring the limit in either.
+    p.zeroRateKindsCount = false;
     p.order = {MarkupKind::BeyondHours, MarkupKind::ERPatient, MarkupKind::Holiday, MarkupKind::Portable,
                MarkupKind::Stat};
     return p;

@@ -105,8 +105,9 @@ struct MarkupPolicy {
     // kind that applies counts, and the limit replaces them all (in-patient).
     bool exemptions = false;
     // A kind that applies counts towards the limit even when its rate is 0
-    // (every form but assessment). In cash assessment a kind whose rate is 0
-    // is switched off: it never counts, so it cannot bring the limit in.
+    // (in-patient, out-patient). In cash assessment and receivable entry a
+    // kind whose rate is 0 (an empty setup value) is switched off: it never
+    // counts, so it cannot bring the limit in.
     bool zeroRateKindsCount = true;
     // With a limit, an exempt STAT is added on top only when the STAT box is
     // ticked, not for a line that is STAT by its own flag (out-patient,

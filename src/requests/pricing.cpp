@@ -140,7 +140,8 @@ PriceRule specialHmoRate()
 // The cash assessment's rules.
 PriceRule outPatientRegularRate()
 {
-    return {QStringLiteral("out-patient rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+    return {QStringLiteral("out-patient rate"),
+            [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
                 if (!f.outPatient)
                     return std::nullopt;
                 return m(r.letters[0]);
@@ -181,6 +182,62 @@ PriceRule regularRateWithoutFactor()
             [](const ExamRates& r, const PricingFacts&) -> std::optional<Decimal> { return m(r.letters[0]); }};
 }
 
+// The receivable entry's rules: the rate letters A to H, no factor.
+Decimal letterRate(const ExamRates& r, const PricingFacts& f)
+{
+    const auto rate = r.rate(f.roomClass);
+    return rate ? m(*rate) : Decimal();
+}
+
+Decimal withCompanyMarkup(const Decimal& price, const PricingFacts& f)
+{
+    return price + price * f.companyMarkupPercent / Decimal::fromInt(100);
+}
+
+PriceRule receivableCompanyMarkup()
+{
+    return {QStringLiteral("company mark-up"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (f.hmoClass != u"P" || !isCompanyMode(f, 1))
+                    return std::nullopt;
+                return withCompanyMarkup(letterRate(r, f), f);
+            }};
+}
+
+PriceRule receivableHmoRate()
+{
+    return {QStringLiteral("HMO rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (f.visitHmoClass.isEmpty() || !f.companyBasis3)
+                    return std::nullopt;
+                return m(r.letters[7]);
+            }};
+}
+
+PriceRule receivableRoomClassRate()
+{
+    return {QStringLiteral("room class rate"),
+            [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> { return letterRate(r, f); }};
+}
+
+PriceRule admissionType9Rate()
+{
+    return {QStringLiteral("admission type 9 rate"),
+            [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!f.admissionType9)
+                    return std::nullopt;
+                const Decimal rateF = m(r.letters[5]);
+                return f.sectionCode == u"CTSCAN" ? withCompanyMarkup(rateF, f) : rateF;
+            }};
+}
+
+PriceRule receivableFoundationRate()
+{
+    return {QStringLiteral("foundation rate"), [](const ExamRates& r, const PricingFacts& f) -> std::optional<Decimal> {
+                if (!f.velmora)
+                    return std::nullopt;
+                return m(r.letters[5]);
+            }};
+}
+
 } // namespace
 
 std::optional<Money> ExamRates::rate(const QString& letter) const
@@ -207,6 +264,20 @@ PricePolicy assessmentPricePolicy()
 {
     return {{outPatientRegularRate(), cashBasisRate(), roomLetterRate(), regularRateWithoutFactor()},
             {foundationRate(&PricingFacts::velmoraCash), emergencyRate(&PricingFacts::erCash)}};
+}
+
+PricePolicy receivablePricePolicy()
+{
+    return {{receivableCompanyMarkup(), receivableHmoRate(), receivableRoomClassRate()},
+            {admissionType9Rate(), receivableFoundationRate()}};
+}
+
+std::optional<Money> receivableSpecialHmoPrice(const PricingFacts& facts)
+{
+    const auto price = specialHmoRate().price(ExamRates{}, facts);
+    if (!price)
+        return std::nullopt;
+    return price->toMoney();
 }
 
 std::optional<QString> cashBasisProblem(const PricingFacts& facts)

@@ -54,6 +54,9 @@ struct PricingFacts {
     QString cashBasis;        // the section's CashBasis setting: "1" Rate G, "2" Rate A, another the room class
     bool velmoraCash = false; // VelmoraCash
     bool erCash = false;      // ERCash
+    // ... and by the receivable entry's rules.
+    QString visitHmoClass;       // the HMO class of the account of the patient's OPD number
+    bool admissionType9 = false; // at a site that prices admission type 9 by Rate F, a patient of that type
 };
 
 // One rule: a price when it applies, nothing when it does not. A rule that
@@ -99,6 +102,20 @@ std::optional<QString> cashBasisProblem(const PricingFacts& facts);
 // The "Portable Price" an assessment line shows beside its price: one and a
 // half times the price. It is shown, never charged.
 Money portablePrice(Money price);
+
+// Receivable entry pricing: the company mark-up (company mode 1, HMO class
+// exactly "P") on the rate letter A to H of the room class, else Rate H for
+// a patient whose OPD account has an HMO class with company basis 3, else
+// the room class's rate letter (0 for no letter); then Rate F for an
+// admission of type 9 where the site prices it so (in CT scan with the
+// company mark-up added), and last the foundation rate, which wins over
+// every other. No international factor.
+PricePolicy receivablePricePolicy();
+// The special HMO rate that re-prices a receivable line already on the
+// grid (a pending ward request): the account's special rate of the exam
+// when company rates are on and it is not 0; nothing leaves the line as it
+// is.
+std::optional<Money> receivableSpecialHmoPrice(const PricingFacts& facts);
 
 // The exam's price: the policy's rules applied to the rates and facts,
 // rounded to the cent (halves away from zero). 0 when no base rule applies.
