@@ -11,6 +11,7 @@
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "requests/assessment.h"
+#include "requests/pricing.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -227,6 +228,7 @@ void frmAssessStatus::LoadAssessmentList()
         const db::Result r = assessmentStatusList(userDb(), session().gSectionRevenueId, txtLastname->text(),
                                                   chkShowPrevious->isChecked());
         patients::fillGrid(grdTable, r, 1);
+        showAmounts();
     } catch (const std::exception& e) {
         patients::clearGrid(grdTable);
         ui::ui().showError(QStringLiteral("The assessments could not be listed."), e);
@@ -249,6 +251,19 @@ void frmAssessStatus::LoadAssessmentList()
     grdTable->setEnabled(ModFunc::CountVisibleGridRows(grdTable) != 0);
     grdTable->show();
     pctLoading->hide();
+}
+
+// Amounts read the same from either backend (one keeps 350, the other
+// 350.00): to the cent, right-aligned with the quantities.
+void frmAssessStatus::showAmounts()
+{
+    for (int r = 0; r < grdTable->rowCount(); ++r)
+        for (int column : {int(ColAmount), int(ColQty)})
+            if (auto* item = grdTable->item(r, column)) {
+                if (column == ColAmount)
+                    item->setText(pricing::amountText(pricing::valueOfText(item->text())));
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
 }
 
 void frmAssessStatus::colorRowsByStatus()

@@ -33,6 +33,8 @@ class frmAssessStatus : public QDialog {
         ColTransNum = 1,
         ColName = 2,
         ColNumber = 5,
+        ColAmount = 6,
+        ColQty = 7,
         ColSection = 8,
         ColIdNum = 10,
         ColStatus = 12,
@@ -49,6 +51,7 @@ class frmAssessStatus : public QDialog {
     void enableRevokeReprint(bool on);
     void rowChosen();
     void colorRowsByStatus();
+    void showAmounts();
     void sectionClicked();
     QString cell(int row, int column) const;
     int currentRow() const;

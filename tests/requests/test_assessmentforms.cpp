@@ -86,6 +86,7 @@ TEST_F(AssessmentForms, TheStatusWindowColoursTheLinesRevokesAnUnpaidOneAndRefus
         const int r = rowOf(grid, e.number);
         ASSERT_GE(r, 0) << e.number.toStdString();
         EXPECT_EQ(grid->item(r, frmAssessStatus::ColMarker)->background().color(), e.colour);
+        EXPECT_EQ(patients::cellText(grid, r, frmAssessStatus::ColAmount).right(3), ".00") << e.number.toStdString();
         grid->selectRow(r);
         EXPECT_EQ(revoke->isEnabled(), e.revoke) << e.number.toStdString();
         EXPECT_EQ(reprint->isEnabled(), e.reprint) << e.number.toStdString();
