@@ -1,4 +1,5 @@
 #include "shell/screennames.h"
+#include "cashier/screens.h"
 #include "common/frmcolorscheme.h"
 #include "common/session.h"
 #include "films/screens.h"
@@ -16,6 +17,7 @@
 #include "shell/frmchargeslip.h"
 #include "shell/frmintro.h"
 #include "users/screens.h"
+#include "ward/screens.h"
 #include "worklist/screens.h"
 #include <QCoreApplication>
 
@@ -34,6 +36,8 @@ void registerAllScreens()
     registerInPatientScreens();
     registerWalkInScreens();
     registerAssessmentScreens();
+    cashier::registerCashierScreens();
+    ward::registerWardScreens();
     resultentry::registerResultEntryScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),

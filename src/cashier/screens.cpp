@@ -1,0 +1,10 @@
+#include "cashier/screens.h"
+#include "platform/ui/screens.h"
+
+namespace talvir::cashier {
+
+void registerCashierScreens()
+{
+}
+
+} // namespace talvir::cashier

@@ -1,0 +1,10 @@
+#include "ward/screens.h"
+#include "platform/ui/screens.h"
+
+namespace talvir::ward {
+
+void registerWardScreens()
+{
+}
+
+} // namespace talvir::ward
