@@ -11,6 +11,7 @@
 #include "requests/assessmentscreens.h"
 #include "requests/inpatientscreens.h"
 #include "requests/outpatientscreens.h"
+#include "requests/receivablescreens.h"
 #include "requests/walkinscreens.h"
 #include "resultentry/frmresultentry.h"
 #include "results/screens.h"
@@ -36,6 +37,7 @@ void registerAllScreens()
     registerInPatientScreens();
     registerWalkInScreens();
     registerAssessmentScreens();
+    registerReceivableScreens();
     cashier::registerCashierScreens();
     ward::registerWardScreens();
     resultentry::registerResultEntryScreens();

@@ -1,0 +1,106 @@
+#include "requests/receivablescreens.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "platform/ui/screens.h"
+#include "requests/frmreceivableentry.h"
+#include "requests/frmreceivablesearch.h"
+#include "requests/inpatient.h"
+#include <stdexcept>
+
+namespace talvir {
+
+void registerReceivableScreens()
+{
+    // The search stays open under each entry it hands a patient to; each
+    // entry is a new form, so that nothing of an earlier patient stays.
+    ui::registerScreen(QStringLiteral("frmReceivableSearch"),
+                       ui::modalScreen([](QWidget* owner) { return new frmReceivableSearch(owner); }));
+    ui::registerScreen(QStringLiteral("frmReceivableEntry"),
+                       ui::modalScreen([](QWidget* owner) { return new frmReceivableEntry(owner); }));
+}
+
+} // namespace talvir
+
+namespace talvir::requests {
+
+namespace {
+constexpr QLatin1String kBilledPatients("RADIOLOGY..spGlobal_BilledPatients");
+constexpr QLatin1String kAdmittedLateCharges("SELECT Latecharges FROM PATIENT_DATA..tbPatient WHERE IdNum = ?");
+constexpr QLatin1String kOutPatientLateCharges("SELECT Latecharges FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?");
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toLongLong(&ok);
+    return ok;
+}
+} // namespace
+
+db::Result billedPatients(const QString& typed)
+{
+    return userDb().call(kBilledPatients, {typed});
+}
+
+bool allowsLateCharges(const QString& idNum)
+{
+    const QString id = idNum.trimmed();
+    const db::Result r = userDb().query(isNumber(id) ? kAdmittedLateCharges : kOutPatientLateCharges, {id});
+    return !r.empty() && r.first().flag(QStringLiteral("Latecharges"));
+}
+
+QString ageOn(const QString& birthDate)
+{
+    const QDate born = text::parseDate(birthDate).date();
+    if (!born.isValid())
+        return QStringLiteral("0");
+    const QDate today = StoredProcs::GetServerDate().date();
+    int years = today.year() - born.year();
+    if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day()))
+        --years;
+    return QString::number(std::max(0, years));
+}
+
+bool isClosedToday(const QString& billingDate)
+{
+    if (billingDate.trimmed().isEmpty())
+        return false;
+    const QDateTime billed = text::parseDate(billingDate);
+    return billed.isValid() && billed.date() == StoredProcs::GetServerDate().date();
+}
+
+pricing::PricingFacts receivableFacts(const QString& admissionNo, const QString& opdNo, const QString& roomClass,
+                                      const Session& s)
+{
+    // The in-patient facts hold the section's company mode and mark-up, the
+    // admission's HMO class and the foundation flag; the receivable rules add
+    // the OPD account's HMO class and read the rate letter of the room.
+    pricing::PricingFacts f = inPatientFacts(admissionNo, roomClass, s);
+    f.visitHmoClass = StoredProcs::GetHmoClass(opdNo.trimmed());
+    f.companyBasis3 = s.gCompanyBasis3;
+    return f;
+}
+
+std::optional<ChargeRefusal> checkReceivableCharges(const ReceivableCharges& e)
+{
+    bool entries = false;
+    for (const ReceivableChargeLine& l : e.lines)
+        entries = entries || !l.exam.trimmed().isEmpty();
+    if (!entries)
+        return ChargeRefusal{QStringLiteral("There are no entries to be saved."), QString(), ui::Icon::Warning};
+    const bool receipt = e.orNumber.left(2) == u"OR";
+    for (const ReceivableChargeLine& l : e.lines)
+        if (!l.code.isEmpty() && !receipt && pricing::valueOfText(l.amount).isZero())
+            return ChargeRefusal{QStringLiteral("Please indicate the quantity for the exam '") + l.exam.trimmed() +
+                                         QStringLiteral("'."),
+                                     QStringLiteral("Outpatient Charges"), ui::Icon::Information, l.row, 5};
+    return std::nullopt;
+}
+
+QString postReceivableCharges(const ReceivableCharges&, Session&)
+{
+    throw std::runtime_error("Receivable charges cannot be posted by this workstation yet.");
+}
+
+} // namespace talvir::requests

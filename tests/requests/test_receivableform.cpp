@@ -1,0 +1,225 @@
+#include "entryforms_fixture.h"
+#include "lookups/storedprocs.h"
+#include "platform/ui/screens.h"
+#include "requests/frmreceivableentry.h"
+#include "requests/receivablescreens.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+using R = frmReceivableEntry;
+
+class ReceivableForm : public EntryFormsFixture {
+  protected:
+    // The entry as the billed-patient search hands a patient to it.
+    std::unique_ptr<frmReceivableEntry> handed(const QVariantMap& patient)
+    {
+        auto f = std::make_unique<frmReceivableEntry>();
+        EXPECT_TRUE(ui::applyHandOver(f.get(), patient));
+        f->show(); // loaded, then activated: the patient is loaded
+        return f;
+    }
+    // SANTOS, admitted in room 301-A, with the list's stale room and no doctor.
+    std::unique_ptr<frmReceivableEntry> santos()
+    {
+        return handed({{"txtHospNo.text", "H000001"},
+                       {"txtOPDNo.text", "260001"},
+                       {"txtAdmNo.text", "260001"},
+                       {"txtSname.text", "SANTOS"},
+                       {"txtFname.text", "JUAN"},
+                       {"txtRoomNo.text", "999"},
+                       {"optSex_0.checked", true},
+                       {"optCivil_2.checked", true},
+                       {"Account", "ACCOUNT OF THE LIST"},
+                       {"CompanyClassID", "P"}});
+    }
+    // Rosario Dela Cruz, an out-patient.
+    std::unique_ptr<frmReceivableEntry> rosario()
+    {
+        return handed({{"txtHospNo.text", "H000002"},
+                       {"txtOPDNo.text", "O260001"},
+                       {"txtAdmNo.text", "O260001"},
+                       {"txtSname.text", "DELA CRUZ"},
+                       {"txtFname.text", "ROSARIO"},
+                       {"optSex_1.checked", true},
+                       {"Account", "P260001"}});
+    }
+};
+
+TEST_F(ReceivableForm, TheColumnsOfAChargeLineAndTheControlsByName)
+{
+    auto f = rosario();
+    const auto& m = f->model();
+    ASSERT_EQ(m.columnCount(), 34);
+    const std::pair<int, const char*> captions[] = {
+        {1, "Department"},      {2, "Code"},           {3, "Exam"},          {4, "Price"},
+        {5, "Quantity"},        {6, "Amount"},         {7, "Classifiction"}, {8, "Film?"},
+        {9, "Can Edit?"},       {10, "Regular"},       {11, "Portable"},     {19, "FixedRate"},
+        {20, "LocationID"},     {21, "InventoryCode"}, {23, "Highest Mark-up Limit"},
+        {24, "Beyond Regular Hrs Mark-up"}, {25, "Company Mark-up"}, {26, "Stat Mark-up"},
+        {27, "ER Patient"},     {28, "Holiday"}};
+    for (auto [c, caption] : captions)
+        EXPECT_EQ(m.column(c).caption, QLatin1String(caption)) << c;
+    for (int c : {0, 12, 18, 22, 29, 33})
+        EXPECT_TRUE(m.column(c).caption.isEmpty()) << c;
+    for (int c = 1; c < 34; ++c)
+        EXPECT_EQ(m.locked(c), !(c == 1 || c == 2 || c == 5)) << c;
+    for (const char* name : {"lblRequestCaption", "txtHospNo", "txtOPDNo", "txtAdmNo", "txtRoomNo", "txtSname",
+                             "txtFname", "txtMname", "txtBirth", "txtAge", "txtHouse", "txtBarangay", "txtTown",
+                             "txtDoctorID", "txtDoctor", "cmdDoctor", "txtORNo", "lblChargeType", "lblVelmora",
+                             "chkHoliday", "chkStat", "chkPortable", "chkERPatient", "Frame5", "txtDiagnosis",
+                             "txtReason", "txtSurgical", "fraMsg", "Frame2", "grdTable", "txtEntry", "cmdFilm",
+                             "Frame8", "grdSupplies", "txtFileNumber", "cmdFileNum", "CmdNewFileNo",
+                             "cmdSaveFileNum", "txtTotal", "cmdSave", "cmdPrint", "cmdClose"})
+        child<QWidget>(f.get(), name);
+    EXPECT_EQ(f->lblRequestCaption->text(), "Receivable Request Entry");
+    EXPECT_EQ(f->cmdClose->text(), "&Close");
+}
+
+TEST_F(ReceivableForm, TheAdmittedPatientIsTheOneOnTheFormAndAnOutPatientIsPricedByRateA)
+{
+    auto f = santos();
+    // The admission refills the header: its room, its doctor, its account.
+    EXPECT_EQ(f->txtRoomNo->text(), "301-A");
+    EXPECT_EQ(f->txtDoctorID->text(), "DR005");
+    EXPECT_EQ(f->roomClass(), "A");
+    EXPECT_TRUE(f->account().startsWith(f->property("Account").toString().left(1)));
+    EXPECT_NE(f->account(), "ACCOUNT OF THE LIST");
+    EXPECT_TRUE(f->optSex[0]->isChecked());
+
+    // An out-patient: room class A, no doctor carried over from the last patient.
+    auto g = rosario();
+    EXPECT_EQ(g->roomClass(), "A");
+    EXPECT_TRUE(g->txtDoctorID->text().isEmpty());
+    EXPECT_TRUE(g->txtReason->text().isEmpty());
+    EXPECT_EQ(g->lblChargeType->text(), " CHARGE RATE");
+}
+
+TEST_F(ReceivableForm, AnAccountClosedTodayIsRefusedAndOneBilledYesterdayIsNot)
+{
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '260001'",
+              {StoredProcs::GetServerDate()});
+    auto f = santos();
+    EXPECT_EQ(ui_->lastMessage()->text, "Cannot post charges. The patient's account has been already closed. Please "
+                                        "contact billing for further instructions.");
+    EXPECT_FALSE(f->isVisible());
+
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '260001'",
+              {StoredProcs::GetServerDate().addDays(-1)});
+    const int messages = int(ui_->messages().size());
+    auto g = santos();
+    EXPECT_EQ(int(ui_->messages().size()), messages);
+    EXPECT_TRUE(g->isVisible());
+}
+
+TEST_F(ReceivableForm, ExamsFeesAndSuppliesAreChargedMarkedUpOnEveryChangeAndRemoved)
+{
+    auto& s = session();
+    s.gFilmStockCard = true;
+    s.gSupplyList = std::make_shared<suite::clsListDrugs>();
+    s.gSupplyList->InitConnection(&userDb());
+    auto f = santos();
+    // STAT ticked before any line: every line added afterwards carries it.
+    f->chkStat->setChecked(true);
+    f->enterText(1, R::ColCode, "xr001");
+    EXPECT_EQ(f->cell(1, R::ColCode), "XR001");
+    EXPECT_EQ(f->cell(1, R::ColExam), "CHEST PA");
+    EXPECT_EQ(f->cell(1, R::ColPrice), "350.00");
+    EXPECT_EQ(f->cell(1, R::ColQuantity), "1");
+    EXPECT_EQ(f->cell(1, R::ColAmount), "450.00");
+    EXPECT_EQ(f->cell(1, R::ColStatMarkUp), "100.00");
+    // Enter in Quantity marks the line up again, per piece.
+    f->enterText(1, R::ColQuantity, "2");
+    EXPECT_EQ(f->cell(1, R::ColAmount), "900.00");
+    // The exam's built supply is shown once the cursor moves to the next line.
+    f->enterText(2, R::ColCode, "XR004");
+    bool supplied = false;
+    for (int r = 0; r < f->grdSupplies->rowCount(); ++r)
+        supplied = supplied || (f->grdSupplies->item(r, 1) && f->grdSupplies->item(r, 1)->text() == "100101");
+    EXPECT_TRUE(supplied);
+    // The same exam of the same department again is refused.
+    f->enterText(3, R::ColCode, "XR001");
+    EXPECT_EQ(ui_->lastMessage()->text, "Exam already selected.");
+    EXPECT_TRUE(f->cell(3, R::ColExam).isEmpty());
+    // A quantity that is not a whole number is refused at the cell.
+    f->enterText(2, R::ColQuantity, "1.5");
+    EXPECT_EQ(ui_->lastMessage()->text, "Invalid Quantity!");
+    EXPECT_EQ(f->cell(2, R::ColQuantity), "1");
+    // A doctor's fee (charged as typed: the fee department has no mark-ups),
+    // and a fee code that finds no doctor.
+    bool known = true;
+    s.gCodeSearch->setDoctorSearch([&](const QString&) {
+        return known ? std::optional<suite::CodeSearchDoctor>(suite::CodeSearchDoctor{"DR006", "CRUZ", "JOSE", "M"})
+                     : std::nullopt;
+    });
+    f->enterText(3, R::ColDept, "MD");
+    f->enterText(3, R::ColCode, "CRUZ");
+    EXPECT_EQ(f->cell(3, R::ColCode), "DR006");
+    EXPECT_EQ(f->cell(3, R::ColExam), "PROF. FEE: DR. CRUZ, JOSE");
+    f->enterText(3, R::ColPrice, "500");
+    EXPECT_EQ(f->cell(3, R::ColAmount), "500.00");
+    known = false;
+    f->enterText(4, R::ColDept, "RS");
+    f->enterText(4, R::ColCode, "ZZ");
+    EXPECT_EQ(ui_->lastMessage()->text, "Invalid Code.");
+    // A supply of the section's stock, and one not on file.
+    f->enterText(4, R::ColDept, "XRS");
+    f->enterText(4, R::ColCode, "100102");
+    EXPECT_EQ(f->cell(4, R::ColExam), "X-RAY FILM 10 X 12");
+    f->enterText(5, R::ColDept, "XRS");
+    f->enterText(5, R::ColCode, "999999");
+    EXPECT_EQ(ui_->lastMessage()->text, "Supply not found on file.");
+    // STAT off: every line loses its STAT mark-up at once.
+    f->chkStat->setChecked(false);
+    EXPECT_EQ(f->cell(1, R::ColAmount), "700.00");
+    EXPECT_EQ(f->cell(1, R::ColStatMarkUp), "0.00");
+    EXPECT_EQ(f->cell(3, R::ColAmount), "500.00");
+    // A double-click removes a line; the total follows.
+    const QString before = f->txtTotal->text();
+    f->grdTable_DblClick(3);
+    EXPECT_EQ(f->cell(3, R::ColCode), "100102");
+    EXPECT_EQ(pricing::valueOfText(f->txtTotal->text()), pricing::valueOfText(before) - pricing::valueOfText("500"));
+}
+
+TEST_F(ReceivableForm, AZeroPriceIsRefusedAndTheDoctorCodeIsChecked)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = 0 WHERE XrayExamID = 'XR003'");
+    auto f = rosario();
+    f->enterText(1, R::ColCode, "XR003");
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Cannot process Zero Amount."));
+    EXPECT_TRUE(f->cell(1, R::ColCode).isEmpty());
+    f->enterText(1, R::ColCode, "XR001");
+    // No doctor named: the save asks for one and writes nothing.
+    f->txtDoctorID->setText("");
+    f->cmdSave_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "Pls verify the doctor code.");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+}
+
+TEST_F(ReceivableForm, TheWardAndCashModesLockTheChargesAndNothingOpensThem)
+{
+    for (const char* mode : {"NursingRequest", "CashRequest"}) {
+        auto f = handed({{"txtHospNo.text", "H000002"},
+                         {"txtOPDNo.text", "O260001"},
+                         {"txtAdmNo.text", "O260001"},
+                         {QLatin1String(mode), true}});
+        for (int c = 1; c <= 6; ++c)
+            EXPECT_TRUE(f->model().locked(c)) << mode << c;
+        EXPECT_EQ(QString(mode) == "NursingRequest", !f->grdTable->isEnabled()) << mode;
+    }
+    // The default form is in neither mode.
+    auto g = rosario();
+    EXPECT_FALSE(g->nursingRequest());
+    EXPECT_FALSE(g->cashRequest());
+}
+
+} // namespace
