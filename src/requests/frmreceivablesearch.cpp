@@ -56,7 +56,7 @@ frmReceivableSearch::frmReceivableSearch(QWidget* parent) : QDialog(parent)
     ModFunc::InstallKeyFilter(txtSearch, ModFunc::UpperKeyAscii);
     auto* sg = new QGridLayout(fraSearch);
     ui::addRow(sg, QStringLiteral("Search &by"), cmbSearch);
-    ui::addRow(sg, QStringLiteral("&Search"), txtSearch);
+    ui::addRow(sg, QStringLiteral("Sea&rch"), txtSearch);
 
     auto* fraList = ui::make<QGroupBox>(this, "fraList", QStringLiteral("Patient List"));
     chkCurrent = ui::make<QCheckBox>(this, "chkCurrent", QStringLiteral("Current Registration Only"));
