@@ -16,6 +16,7 @@
 #include "requests/receivablescreens.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -142,6 +143,13 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
     hiddenBoxes(this, {"txtAdmNo"});
     makeOptionButtons(this);
     auto* options = new QHBoxLayout;
+    // Sex and civil status are two choices: each its own group of buttons.
+    auto* sexes = new QButtonGroup(this);
+    auto* civils = new QButtonGroup(this);
+    for (QRadioButton* b : optSex)
+        sexes->addButton(b);
+    for (QRadioButton* b : optCivil)
+        civils->addButton(b);
     for (QRadioButton* b : optSex) {
         b->show();
         b->setEnabled(false);

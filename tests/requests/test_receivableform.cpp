@@ -2,6 +2,9 @@
 #include "lookups/storedprocs.h"
 #include "platform/ui/screens.h"
 #include "requests/frmreceivableentry.h"
+#include "requests/frmreceivablesearch.h"
+#include "platform/db/procedures.h"
+#include <QComboBox>
 #include "requests/receivablescreens.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -220,6 +223,94 @@ TEST_F(ReceivableForm, TheWardAndCashModesLockTheChargesAndNothingOpensThem)
     auto g = rosario();
     EXPECT_FALSE(g->nursingRequest());
     EXPECT_FALSE(g->cashRequest());
+}
+
+} // namespace
+
+namespace {
+
+// The billed patients of the demo department as the list's columns, while the
+// department's own procedure is not registered: SANTOS, admitted, and Rosario
+// Dela Cruz, an out-patient, in the list's 19 value columns.
+class ReceivableSearch : public ReceivableForm {
+  protected:
+    void SetUp() override
+    {
+        ReceivableForm::SetUp();
+        if (!db::Procedures::find("RADIOLOGY..spGlobal_BilledPatients")) {
+            standIn_ = true;
+            db::Procedures::add("RADIOLOGY..spGlobal_BilledPatients", [](db::Database& d, const db::ProcArgs& a) {
+                return d.query(
+                    "SELECT HospNum, IdNum, LastName, FirstName, MiddleName, Room, AdmDate, DcrDate, '' AS x,"
+                    " Civil, Sex, BirthDate, 0 AS Age, House, Barangay, Town, Province, Account, ClassId FROM ("
+                    " SELECT 'H000001' AS HospNum, '260001' AS IdNum, 'SANTOS' AS LastName, 'JUAN' AS FirstName,"
+                    " 'PEREZ' AS MiddleName, '301-A' AS Room, '01/02/2026' AS AdmDate, '' AS DcrDate, '2' AS Civil,"
+                    " 'M' AS Sex, '03/14/1958' AS BirthDate, '45 Mabini St.' AS House, '' AS Barangay,"
+                    " 'Quezon City' AS Town, '' AS Province, 'A1' AS Account, '' AS ClassId"
+                    " UNION ALL SELECT 'H000002', 'O260001', 'DELA CRUZ', 'ROSARIO', 'AQUINO', 'OPD', '', '', '0',"
+                    " 'F', '', '', '', '', '', 'P260001', 'P') t WHERE LastName LIKE ?",
+                    {a.text(0).trimmed() + "%"});
+            });
+        }
+        // Every account of the demo takes late charges unless a test says otherwise.
+        for (const char* table : {"PATIENT_DATA..tbPatient", "PATIENT_DATA..tbOutPatient"})
+            try {
+                db().ddl(QStringLiteral("ALTER TABLE %1 ADD COLUMN Latecharges FLAG DEFAULT 1").arg(table));
+            } catch (const std::exception&) {
+                // the department's schema has it already
+            }
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET Latecharges = 1");
+        db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = 1");
+    }
+    void TearDown() override
+    {
+        if (standIn_)
+            db::Procedures::remove("RADIOLOGY..spGlobal_BilledPatients");
+        ReceivableForm::TearDown();
+    }
+    bool standIn_ = false;
+};
+
+TEST_F(ReceivableSearch, ABilledPatientIsHandedOverAndTheClerkComesBackToTheSameList)
+{
+    registerReceivableScreens();
+    frmReceivableSearch search;
+    search.show();
+    EXPECT_FALSE(search.chkCurrent->isVisible());
+    EXPECT_EQ(search.cmbSearch->currentText(), "Last Name");
+    typeInto(search.txtSearch, "s");
+    EXPECT_EQ(search.txtSearch->text(), "S");
+    pressKey(search.txtSearch, Qt::Key_Return);
+    ASSERT_EQ(search.rows(), 1);
+    EXPECT_EQ(search.listCell(1, 3), "SANTOS");
+    EXPECT_TRUE(search.cmdSelect->isEnabled());
+    EXPECT_EQ(search.grdTable->columnCount(), 20);
+
+    // The entry form opens with the patient; closing it leaves the list as it was.
+    QStringList seen;
+    ui_->onModal("frmReceivableEntry", [&](QWidget* w) {
+        auto* f = qobject_cast<frmReceivableEntry*>(w);
+        seen << f->txtSname->text() << f->txtRoomNo->text() << f->txtTown->text() << f->txtAge->text()
+             << (f->optCivil[2]->isChecked() ? "Married" : "?");
+        return int(QDialog::Rejected);
+    });
+    click(search.cmdSelect);
+    ASSERT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen[0], "SANTOS");
+    EXPECT_EQ(seen[1], "301-A");
+    EXPECT_EQ(seen[2], "Quezon City, ");
+    EXPECT_NE(seen[3], "0"); // the age of the birth date
+    EXPECT_EQ(seen[4], "Married");
+    EXPECT_EQ(search.rows(), 1);
+    EXPECT_EQ(search.listCell(1, 3), "SANTOS");
+
+    // An account that takes no late charges is refused and says why.
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET Latecharges = 0 WHERE IdNum = '260001'");
+    seen.clear();
+    EXPECT_FALSE(search.OpenReceivableEntry(1));
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Patient`s account has already been closed."));
+    EXPECT_EQ(ui_->lastMessage()->title, "Message");
 }
 
 } // namespace
