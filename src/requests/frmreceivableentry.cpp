@@ -50,7 +50,7 @@ struct ColumnSpec {
     int width;
 };
 const ColumnSpec kColumnSpecs[] = {
-    {F::ColDept, "Department", 1000},
+    {F::ColDept, "Department", 1300},
     {F::ColCode, "Code", 1000},
     {F::ColExam, "Exam", 3000},
     {F::ColPrice, "Price", 1000},
@@ -127,7 +127,13 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
                                {"txtFname", QStringLiteral("First Name  ")},
                                {"txtMname", QStringLiteral("Middle Name ")}}));
     auto* hosp = ui::make<QGroupBox>(this, "Frame3", QStringLiteral("Hospital Information"));
-    auto* hg = new QGridLayout(hosp);
+    auto* hv = new QVBoxLayout(hosp);
+    auto* columns = new QHBoxLayout;
+    auto* hg = new QGridLayout;
+    auto* hg2 = new QGridLayout;
+    columns->addLayout(hg, 1);
+    columns->addLayout(hg2, 1);
+    hv->addLayout(columns);
     for (const char* name : {"txtHospNo", "txtOPDNo", "txtRoomNo", "txtBirth", "txtAge", "txtHouse", "txtBarangay",
                              "txtTown"})
         makeBox(this, {name})->setReadOnly(true);
@@ -135,8 +141,9 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
             {{"txtHospNo", QStringLiteral("Hospital No.")},
              {"txtOPDNo", QStringLiteral("OPD No.")},
              {"txtRoomNo", QStringLiteral("Room No.")},
-             {"txtBirth", QStringLiteral("Birth Date")},
-             {"txtAge", QStringLiteral("Age")},
+             {"txtBirth", QStringLiteral("Birth Date")}});
+    addRows(this, hg2,
+            {{"txtAge", QStringLiteral("Age")},
              {"txtHouse", QStringLiteral("House No./Street")},
              {"txtBarangay", QStringLiteral("Barangay")},
              {"txtTown", QStringLiteral("Province/Town")}});
@@ -163,7 +170,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
         options->addWidget(optCivil[size_t(i)]);
     }
     options->addStretch(1);
-    hg->addLayout(options, hg->rowCount(), 0, 1, 2);
+    hv->addLayout(options);
     left->addWidget(hosp);
 
     auto* doc = ui::make<QGroupBox>(this, "Frame6", QStringLiteral("Attending Doctor"));
@@ -178,10 +185,12 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
     right->addLayout(numbers);
     buildClinical();
     right->addWidget(Frame5);
+    right->addStretch(1);
 
     buildExaminations();
-    layout->addWidget(Frame2, 3);
-    layout->addWidget(Frame8, 1);
+    layout->addWidget(Frame2, 1);
+    layout->addWidget(Frame8);
+    Frame8->setMaximumHeight(115);
 
     makeSopLink(this)->hide();
     layout->addLayout(makeButtons(QString()));

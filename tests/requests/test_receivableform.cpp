@@ -311,6 +311,55 @@ TEST_F(ReceivableSearch, ABilledPatientIsHandedOverAndTheClerkComesBackToTheSame
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Patient`s account has already been closed."));
     EXPECT_EQ(ui_->lastMessage()->title, "Message");
+
+    // A hand-over that fails says why instead of ending silently.
+    typeInto(search.txtSearch, "DELA");
+    pressKey(search.txtSearch, Qt::Key_Return);
+    ASSERT_EQ(search.listCell(1, 2), "O260001");
+    db().ddl("DROP TABLE PATIENT_DATA..tbOutPatient");
+    EXPECT_FALSE(search.OpenReceivableEntry(1));
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(ui_->messages().join("|").contains("The patient could not be handed to receivable entry."));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReceivableSearch, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    auto& s = session();
+    s.gFilmStockCard = true;
+    s.gSupplyList = std::make_shared<suite::clsListDrugs>();
+    s.gSupplyList->InitConnection(&userDb());
+    frmReceivableSearch search;
+    search.show();
+    typeInto(search.txtSearch, "");
+    pressKey(search.txtSearch, Qt::Key_Return);
+    QTest::qWait(100);
+    search.grab().save(dir + "/receivable-01-search.png");
+
+    auto f = santos();
+    f->resize(1366 - 40, 768 - 60);
+    f->txtReason->setText("Cough for two weeks");
+    f->txtSurgical->setText("NONE");
+    f->chkStat->setChecked(true);
+    f->enterText(1, R::ColCode, "XR001");
+    f->enterText(1, R::ColQuantity, "1");
+    f->enterText(2, R::ColCode, "XR004");
+    f->enterText(2, R::ColQuantity, "2");
+    f->enterText(3, R::ColDept, "XRS");
+    f->enterText(3, R::ColCode, "100102");
+    f->enterText(3, R::ColQuantity, "3");
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    f->grab().save(dir + "/receivable-02-entry.png");
+    f->hide();
 }
 
 } // namespace
