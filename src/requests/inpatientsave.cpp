@@ -310,6 +310,8 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     if (!e.fileNumber.trimmed().isEmpty())
         out.fileNumber = storeFileNumber(d, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
                                          {hosp, e.lastName, e.firstName, e.middleName});
+    if (e.lastWrite)
+        e.lastWrite(d);
     tx.commit();
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct InPatientEntry {
     ClinicalFields clinical;
     bool portable = false;
     std::vector<EntryLine> lines;
+    // A write of the caller's own, last inside the save's transaction
+    // (receivable entry's billing call): its failure undoes the whole save.
+    std::function<void(db::Database&)> lastWrite;
 };
 
 // The patient's file number of a section's film folders, as one of the

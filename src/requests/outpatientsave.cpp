@@ -352,6 +352,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             d.call(kSaveDiscount, {e.opdNo, e.hospNo, e.discountType, s.*saved.section->revenueId, saved.slip,
                                    total.toString(), employee});
     }
+    if (e.lastWrite)
+        e.lastWrite(d);
     tx.commit();
     return out;
 }

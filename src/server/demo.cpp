@@ -40,6 +40,7 @@ void registerAll()
         registerPatients();
         registerAssessment();
         registerWalkIn();
+        registerReceivable();
     });
 }
 

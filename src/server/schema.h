@@ -73,5 +73,9 @@ void registerWalkInProcedures();
 void createDemoWalkIns(db::Database& d);
 // The cashier's slips: verification.
 void registerCashierProcedures();
+// Receivable charge entry: the billing note of late charges.
+void registerReceivable();
+void registerReceivableSchema();
+void registerReceivableProcedures();
 
 } // namespace talvir::server
