@@ -13,7 +13,9 @@
 #include "requests/markup.h"
 #include "requests/outpatient.h"
 #include "requests/pricing.h"
+#include "requests/receivablesave.h"
 #include "requests/receivablescreens.h"
+#include "platform/db/database.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QButtonGroup>
@@ -649,53 +651,57 @@ bool frmReceivableEntry::preSaveChecks()
 
 // The entry as the save reads it: the patient, the doctor, the clinical
 // boxes and every line that names a code or an item.
-ReceivableCharges frmReceivableEntry::charges() const
+ReceivableEntry frmReceivableEntry::entry() const
 {
-    ReceivableCharges e;
-    e.wardRequest = NursingRequest_;
+    ReceivableEntry e;
+    e.mode = NursingRequest_ ? EntryMode::Ward : EntryMode::Normal;
     e.orNumber = txtORNo->text();
-    e.admissionNo = txtOPDNo->text();
+    e.admNo = txtOPDNo->text();
     e.hospNo = txtHospNo->text();
     e.roomNo = txtRoomNo->text();
     e.doctorId = txtDoctorID->text();
     e.doctorName = txtDoctor->text();
     e.portable = chkPortable->isChecked();
-    e.clinical = {txtMedia->text(),    txtCreatinine->text(), txtEKG->text(),    txtOximeter->text(),
-                  txtParticular->text(), txtRelevant->text(),   txtPrecaution->text(), txtReason->text(),
-                  txtSurgical->text()};
+    e.clinical = clinicalFields(txtReason, txtSurgical);
     for (int line = 1; line <= lines(); ++line) {
         if (cell(line, ColCode).trimmed().isEmpty() && cell(line, ColExam).trimmed().isEmpty())
             continue;
-        ReceivableChargeLine l;
+        ReceivableLine l;
         l.row = line;
         l.dept = cell(line, ColDept).trimmed();
         l.code = cell(line, ColCode).trimmed();
         l.exam = cell(line, ColExam);
         l.quantity = cell(line, ColQuantity);
         l.amount = cell(line, ColAmount);
-        for (int size = 0; size < 7; ++size)
-            l.films[size_t(size)] = cell(line, ColFilm1 + size);
+        l.classification = cell(line, ColClass);
+        // Films of sizes 1 to 7; the eighth is never counted here.
+        for (int size = 1; size < kFilmSizes; ++size)
+            l.films[size_t(size - 1)] = cell(line, ColFilm1 + size - 1);
         l.location = cell(line, ColLocation);
         l.inventoryCode = cell(line, ColInventory);
+        l.stat = chkStat->isChecked() || isStatLine(line) ? QStringLiteral("Stat") : QStringLiteral("Routine");
         e.lines.push_back(l);
     }
     return e;
 }
 
-std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction)
+std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction action)
 {
-    const ReceivableCharges e = charges();
-    if (const auto refusal = checkReceivableCharges(e)) {
-        ui::MsgBox(refusal->message, ui::Buttons::OK, refusal->icon, refusal->title);
+    auto& s = session();
+    const ReceivableEntry e = entry();
+    if (const auto refusal = checkReceivableEntry(e, s)) {
+        ui::MsgBox(refusal->message, ui::Buttons::OK, refusal->exclamation ? ui::Icon::Warning : ui::Icon::Information,
+                   refusal->title);
         if (refusal->row > 0)
-            entry_->jumpTo(refusal->row, refusal->column);
+            entry_->jumpTo(refusal->row, ColQuantity);
         return std::nullopt;
     }
-    std::optional<QString> slip;
-    if (!writeEntry([&] { slip = postReceivableCharges(e, session()); }) || !slip)
+    SaveOutcome outcome;
+    if (!writeEntry([&] { outcome = saveReceivableCharges(userDb(), e, s, action); }))
         return std::nullopt;
-    ui::MsgBox(QStringLiteral("Requests have been saved."), ui::Buttons::OK, ui::Icon::Information);
-    return slip;
+    recordIssuedSlips(s, outcome);
+    ui::MsgBox(QString(kReceivableSaved), ui::Buttons::OK, ui::Icon::Information);
+    return outcome.lastSlip;
 }
 
 EntrySaveRoad frmReceivableEntry::saveRoad()

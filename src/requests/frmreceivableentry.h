@@ -5,7 +5,7 @@
 #include "requests/entrysave.h"
 #include "requests/patientheader.h"
 #include "requests/reasonpanel.h"
-#include "requests/receivablescreens.h"
+#include "requests/receivablesave.h"
 #include <QDialog>
 #include <optional>
 
@@ -90,6 +90,8 @@ class frmReceivableEntry : public requests::EntryForm, public requests::PatientH
     // false when the account was closed today (the form then closes).
     bool LoadPatient();
 
+    // The entry as the save reads it.
+    requests::ReceivableEntry entry() const;
     void cmdSave_Click() override;
     void cmdPrint_Click() override;
 
@@ -110,7 +112,6 @@ class frmReceivableEntry : public requests::EntryForm, public requests::PatientH
     bool isStatLine(int line) const;
 
     bool preSaveChecks();
-    requests::ReceivableCharges charges() const;
     std::optional<QString> SaveReceivable(BusinessAction action);
     requests::EntrySaveRoad saveRoad();
     void PrintSlipAndRequestForm(const QString& slip);

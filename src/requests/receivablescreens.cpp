@@ -7,7 +7,6 @@
 #include "requests/frmreceivableentry.h"
 #include "requests/frmreceivablesearch.h"
 #include "requests/inpatient.h"
-#include <stdexcept>
 
 namespace talvir {
 
@@ -80,27 +79,6 @@ pricing::PricingFacts receivableFacts(const QString& admissionNo, const QString&
     f.visitHmoClass = StoredProcs::GetHmoClass(opdNo.trimmed());
     f.companyBasis3 = s.gCompanyBasis3;
     return f;
-}
-
-std::optional<ChargeRefusal> checkReceivableCharges(const ReceivableCharges& e)
-{
-    bool entries = false;
-    for (const ReceivableChargeLine& l : e.lines)
-        entries = entries || !l.exam.trimmed().isEmpty();
-    if (!entries)
-        return ChargeRefusal{QStringLiteral("There are no entries to be saved."), QString(), ui::Icon::Warning};
-    const bool receipt = e.orNumber.left(2) == u"OR";
-    for (const ReceivableChargeLine& l : e.lines)
-        if (!l.code.isEmpty() && !receipt && pricing::valueOfText(l.amount).isZero())
-            return ChargeRefusal{QStringLiteral("Please indicate the quantity for the exam '") + l.exam.trimmed() +
-                                         QStringLiteral("'."),
-                                     QStringLiteral("Outpatient Charges"), ui::Icon::Information, l.row, 5};
-    return std::nullopt;
-}
-
-QString postReceivableCharges(const ReceivableCharges&, Session&)
-{
-    throw std::runtime_error("Receivable charges cannot be posted by this workstation yet.");
 }
 
 } // namespace talvir::requests

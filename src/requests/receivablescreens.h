@@ -1,11 +1,7 @@
 #pragma once
 #include "platform/db/row.h"
-#include "platform/ui/ui.h"
 #include "requests/pricing.h"
 #include <QString>
-#include <array>
-#include <optional>
-#include <vector>
 
 namespace talvir {
 struct Session;
@@ -14,7 +10,7 @@ void registerReceivableScreens();
 
 // What the receivable entry's two windows ask of the department: the billed
 // patients a clerk may charge, whether an account still takes late charges,
-// the facts its exams are priced by, and the save of a charge entry.
+// and the facts its exams are priced by.
 namespace talvir::requests {
 
 // --- The billed-patient search ------------------------------------------------------
@@ -42,33 +38,5 @@ bool isClosedToday(const QString& billingDate);
 // OPD account, the foundation flag, the section's company mode and mark-up.
 pricing::PricingFacts receivableFacts(const QString& admissionNo, const QString& opdNo, const QString& roomClass,
                                       const Session& s);
-
-struct ReceivableChargeLine {
-    int row = 0;
-    QString dept, code, exam, quantity, amount, location, inventoryCode;
-    std::array<QString, 7> films;
-};
-
-struct ReceivableCharges {
-    bool wardRequest = false;
-    QString orNumber, admissionNo, hospNo, roomNo, doctorId, doctorName;
-    bool portable = false;
-    // txtMedia, txtCreatinine, txtEKG, txtOximeter, txtParticular, txtRelevant,
-    // txtPrecaution, txtReason, txtSurgical, as the supply line stores them.
-    std::array<QString, 9> clinical;
-    std::vector<ReceivableChargeLine> lines;
-};
-
-// Why an entry cannot be saved as it stands, and the cell to correct.
-struct ChargeRefusal {
-    QString message, title;
-    ui::Icon icon = ui::Icon::Warning;
-    int row = 0, column = 0;
-};
-std::optional<ChargeRefusal> checkReceivableCharges(const ReceivableCharges& e);
-
-// Saves the entry in one transaction and gives the charge slip it was posted
-// under; a failure throws and nothing of the entry is written.
-QString postReceivableCharges(const ReceivableCharges& e, Session& s);
 
 } // namespace talvir::requests

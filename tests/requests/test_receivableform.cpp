@@ -3,6 +3,9 @@
 #include "platform/ui/screens.h"
 #include "requests/frmreceivableentry.h"
 #include "requests/frmreceivablesearch.h"
+#include "common/modfunc_reports.h"
+#include "platform/reports/render.h"
+#include <functional>
 #include "platform/db/procedures.h"
 #include <QComboBox>
 #include "requests/receivablescreens.h"
@@ -360,6 +363,70 @@ TEST_F(ReceivableSearch, Screenshots)
     }
     f->grab().save(dir + "/receivable-02-entry.png");
     f->hide();
+}
+
+} // namespace
+
+namespace {
+
+// The text of every report a Save/Print shows, in order.
+QStringList printedPapers(ui::ScriptedUi& scripted, const std::function<void()>& print)
+{
+    QStringList texts;
+    scripted.onModal("frmReport", [&](QWidget*) {
+        texts << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    print();
+    return texts;
+}
+
+TEST_F(ReceivableSearch, ChargesAreSavedPrintedAndTheClerkIsBackInTheSearch)
+{
+    auto& s = session();
+    s.gAutoPrintForms = false;
+    s.gOPDRequestForm = true;
+    s.gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
+    s.gSupplyList = std::make_shared<suite::clsListDrugs>();
+    s.gSupplyList->InitConnection(&userDb());
+    registerReceivableScreens();
+    frmReceivableSearch search;
+    search.show();
+    pressKey(search.txtSearch, Qt::Key_Return);
+    ASSERT_EQ(search.listCell(1, 2), "260001");
+
+    const qint64 before = slipCounter("XRAY");
+    const QString slip = QStringLiteral("C%1X").arg(before);
+    QStringList papers;
+    ui_->onModal("frmReceivableEntry", [&](QWidget* w) {
+        auto* f = qobject_cast<frmReceivableEntry*>(w);
+        f->show(); // loaded and activated as the modal showing does
+        f->chkStat->setChecked(true);
+        f->enterText(1, R::ColCode, "XR001");
+        f->enterText(2, R::ColDept, "XRS");
+        f->enterText(2, R::ColCode, "100102");
+        f->enterText(2, R::ColQuantity, "2");
+        papers = printedPapers(*ui_, [&] { f->cmdPrint_Click(); });
+        return f->result();
+    });
+    EXPECT_TRUE(search.OpenReceivableEntry(1)) << ui_->messages().join("\n").toStdString();
+    EXPECT_TRUE(ui_->messages().contains("Requests have been saved."));
+    // Back in the search with the same list.
+    EXPECT_EQ(search.listCell(1, 3), "SANTOS");
+
+    // Posted: the exam marked up and the supply, under one slip, on the admission.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ? AND IdNum = '260001'", {slip}), 2);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {slip}).toDouble(), 590);
+    // The slip, then the request form with all its parameters: the issuer and the hospital number too.
+    ASSERT_EQ(papers.size(), 2);
+    SCOPED_TRACE(papers.join("\n=====\n").toStdString());
+    EXPECT_TRUE(papers[0].contains(slip));
+    EXPECT_TRUE(papers[0].contains("CHEST PA"));
+    EXPECT_TRUE(papers[0].contains("X-RAY FILM 10 X 12"));
+    EXPECT_TRUE(papers[1].contains("CHEST PA"));
+    EXPECT_TRUE(papers[1].contains("H000001"));
+    EXPECT_TRUE(papers[1].contains(s.gCurrentUser->employeename()));
 }
 
 } // namespace
