@@ -362,6 +362,20 @@ TEST_F(ReceivableSearch, Screenshots)
         QTest::qWait(20);
     }
     f->grab().save(dir + "/receivable-02-entry.png");
+
+    // The charge slip and the request form that Save/Print shows, as PDFs.
+    s.gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
+    s.gHospitalAddress = "123 Rizal Avenue, Quezon City";
+    s.gAutoPrintForms = false;
+    s.gOPDRequestForm = true;
+    int paper = 0;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        reports::writePdf(ModFunc::gReport->document(),
+                          dir + QStringLiteral("/receivable-%1-paper.pdf").arg(3 + paper++, 2, 10, QChar(u'0')));
+        return 0;
+    });
+    f->cmdPrint_Click();
+    EXPECT_EQ(paper, 2);
     f->hide();
 }
 
