@@ -4,6 +4,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
+#include "requests/entrygrid.h"
+#include "requests/entrygridmodel.h"
 #include "requests/inpatientsave.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
@@ -80,6 +82,47 @@ void EntryForm::loadMarkupSetup(QCheckBox* holiday, std::initializer_list<QWidge
                    ui::Buttons::OK, ui::Icon::Information);
         for (QWidget* w : refused)
             w->setEnabled(false);
+    }
+}
+
+std::vector<EntryForm::MarkedUpLine> EntryForm::markUpLines(EntryGridModel& m, std::array<const QCheckBox*, 4> boxes,
+                                                            const pricing::MarkupPolicy& policy,
+                                                            const std::function<bool(int line)>& statLine)
+{
+    pricing::MarkupConditions conditions;
+    conditions.stat = boxes[0]->isChecked();
+    conditions.erPatient = boxes[1]->isChecked();
+    conditions.holiday = boxes[2]->isChecked();
+    conditions.portable = boxes[3]->isChecked();
+    conditions.beyondHours = beyondRegHrs_;
+    constexpr int price = EntryGrid::kPriceColumn, quantity = EntryGrid::kQuantityColumn,
+                  amount = EntryGrid::kAmountColumn;
+    std::vector<MarkedUpLine> out;
+    try {
+        std::vector<pricing::MarkupRunLine> run;
+        for (int line = 1; line <= m.lines(); ++line) {
+            if (m.cell(line, EntryGrid::kCodeColumn).trimmed().isEmpty())
+                continue;
+            if (m.cell(line, price).trimmed().isEmpty() && !pricing::valueOfText(m.cell(line, amount)).isZero())
+                m.setCell(line, price,
+                          pricing::priceOfAmount(m.cell(line, amount), m.cell(line, quantity)).toString());
+            out.push_back({line, {}});
+            run.push_back({m.cell(line, EntryGrid::kDeptColumn).trimmed(),
+                           {pricing::valueOfText(m.cell(line, price)), pricing::valueOfText(m.cell(line, quantity)),
+                            statLine(line)}});
+        }
+        const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, policy);
+        bool unrecognised = false;
+        for (size_t i = 0; i < results.size(); ++i) {
+            out[i].result = results[i];
+            unrecognised = unrecognised || !results[i].unrecognised.isEmpty();
+        }
+        if (unrecognised)
+            ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
+        return out;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The mark-ups could not be computed; the amounts are not final."), e);
+        return {};
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include "requests/markup.h"
 #include <QDialog>
 #include <QRect>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -24,6 +26,7 @@ class QTableWidget;
 namespace talvir::requests {
 
 struct ClinicalFields;
+class EntryGridModel;
 
 class EntryForm : public QDialog {
     Q_OBJECT
@@ -92,6 +95,20 @@ class EntryForm : public QDialog {
     // The clinical fields as the save reads them, with the form's reason and
     // surgical-history boxes (line or text boxes).
     ClinicalFields clinicalFields(const QWidget* reason, const QWidget* surgical) const;
+
+    // One run of the mark-up engine over the coded lines under the form's
+    // boxes (STAT, ER patient, holiday, portable) and its regular hours: a
+    // fee typed as an amount keeps that amount as its price first, so that
+    // the run marks up the fee itself; `statLine` is a line's own STAT.
+    // A failure is shown and gives nothing; an unrecognised operator is
+    // said once. The lines marked up, each with its result.
+    struct MarkedUpLine {
+        int line;
+        pricing::MarkupResult result;
+    };
+    std::vector<MarkedUpLine> markUpLines(EntryGridModel& lines, std::array<const QCheckBox*, 4> boxes,
+                                          const pricing::MarkupPolicy& policy,
+                                          const std::function<bool(int line)>& statLine);
 
     bool beyondRegHrs_ = false; // now is beyond the section's regular hours
     bool f12OpensSop_ = false;  // F12 lists the standard operating procedures

@@ -499,4 +499,33 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QString pickSectionExam(const QString& typed, const QString& lineDept)
+{
+    auto& s = session();
+    if (!s.gCodeSearch)
+        throw std::runtime_error("The code search component was not created at start-up.");
+    suite::clsCodeSearch& search = *s.gCodeSearch;
+    search.SearchMode = true;
+    struct Kind {
+        const char* section;
+        int kind;
+    };
+    static const Kind kKinds[] = {
+        {"CTSCAN", suite::clsCodeSearch::kCTExam},       {"XRAY", suite::clsCodeSearch::kXRayExam},
+        {"ULTRA", suite::clsCodeSearch::kUltraSound},    {"NUCLEAR", suite::clsCodeSearch::kNuclearExam},
+        {"MRI", suite::clsCodeSearch::kOtherRevenue},    {"MAMMO", suite::clsCodeSearch::kOtherRevenue},
+        {"OBULTRA", suite::clsCodeSearch::kOtherRevenue}};
+    for (const Kind& k : kKinds) {
+        if (s.gSectionCode != QLatin1String(k.section))
+            continue;
+        if (k.kind == suite::clsCodeSearch::kOtherRevenue)
+            search.OtherSectionID = lineDept.trimmed();
+        QString criteria = typed;
+        if (search.SearchListing(criteria, k.kind))
+            return search.examRecord(k.kind)->ResultCode;
+        return QString();
+    }
+    return QString();
+}
+
 } // namespace talvir::requests

@@ -167,4 +167,9 @@ class EntryGrid : public QObject {
     int row_ = 0, col_ = kDeptColumn;
 };
 
+// The section's exam picked for a typed code through the code search, by the
+// section's kind of exam (MRI, mammography and OB ultrasound within the
+// line's department): its code, empty when none was picked.
+QString pickSectionExam(const QString& typed, const QString& lineDept);
+
 } // namespace talvir::requests

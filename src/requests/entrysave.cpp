@@ -3,7 +3,10 @@
 #include "common/sections.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
+#include "common/modfunc_reports.h"
 #include "platform/ui/ui.h"
+#include "suite/currentuser.h"
+#include <QCoreApplication>
 
 namespace talvir::requests {
 
@@ -89,6 +92,31 @@ bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action)
     ui::ui().setBusy(false);
     forgetIssuedSlips();
     return true;
+}
+
+void printChargeSlipAndRequestForm(const QString& slip, const QString& visitNo, const QString& hospNo)
+{
+    const auto& s = session();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
+    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
+    const QVariantList slipValues = {slip, visitNo.trimmed(), s.gSectionRevenueId, s.gHospitalAddress, s.gHospitalName,
+                                     user};
+    const QVariantList formValues = {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle,
+                                     user, hospNo};
+    if (s.gAutoPrintForms) {
+        if (ModFunc::OpenReport(folder + QStringLiteral("ChargeSlip_NewFormat.rpt"), QStringLiteral("RADIOLOGY"),
+                                slipValues))
+            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
+        if (s.gOPDRequestForm && ModFunc::OpenReport(folder + QStringLiteral("RadioConsultationCharged.rpt"),
+                                                     QStringLiteral("RADIOLOGY"), formValues))
+            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
+        return;
+    }
+    ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("ChargeSlip_NewFormat.rpt"),
+                           QStringLiteral("CHARGESLIP"), false, slipValues);
+    if (s.gOPDRequestForm)
+        ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("RadioConsultationCharged.rpt"),
+                               QStringLiteral("REQUESTFORM"), false, formValues);
 }
 
 } // namespace talvir::requests

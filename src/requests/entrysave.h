@@ -38,6 +38,12 @@ bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action);
 // write gives false: nothing of the entry was written.
 bool writeEntry(const std::function<void()>& write);
 
+// The papers of one saved slip of an entry that charges a visit's account:
+// the charge slip and, where the section prints it, the request form (with
+// the issuer and the hospital number), to the printer where the section
+// prints forms straight away, else in the viewer.
+void printChargeSlipAndRequestForm(const QString& slip, const QString& visitNo, const QString& hospNo);
+
 // One phrase of the clerk's action log.
 void logEntryPhrase(const QString& phrase);
 

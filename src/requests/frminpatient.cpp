@@ -545,29 +545,8 @@ bool frmInPatient::ValidateExams(const QString& typed)
 {
     auto& s = session();
     const int line = entry_->line();
-    if (!s.gCodeSearch)
-        throw std::runtime_error("The code search component was not created at start-up.");
-    suite::clsCodeSearch& search = *s.gCodeSearch;
-    search.SearchMode = true;
     StoredProcs::GetCashBasisSetting(s.gSectionRevenueId);
-    struct Kind {
-        const char* section;
-        int kind;
-    };
-    static const Kind kKinds[] = {
-        {"CTSCAN", suite::clsCodeSearch::kCTExam},       {"XRAY", suite::clsCodeSearch::kXRayExam},
-        {"ULTRA", suite::clsCodeSearch::kUltraSound},    {"NUCLEAR", suite::clsCodeSearch::kNuclearExam},
-        {"MRI", suite::clsCodeSearch::kOtherRevenue},    {"MAMMO", suite::clsCodeSearch::kOtherRevenue},
-        {"OBULTRA", suite::clsCodeSearch::kOtherRevenue}};
-    QString code;
-    for (const Kind& k : kKinds) {
-        if (s.gSectionCode != QLatin1String(k.section))
-            continue;
-        if (k.kind == suite::clsCodeSearch::kOtherRevenue)
-            search.OtherSectionID = cell(line, ColDept).trimmed();
-        if (search.SearchListing(typed, k.kind))
-            code = search.examRecord(k.kind)->ResultCode;
-    }
+    const QString code = pickSectionExam(typed, cell(line, ColDept));
     const auto exam = code.isEmpty() ? std::nullopt : readInPatientExam(code, s);
     openQuantity_ = exam && exam->openQuantity;
     const QString roomLetter = RoomClassID_.trimmed().toUpper();
@@ -633,53 +612,20 @@ void frmInPatient::InitMarkUps()
 {
     if (!grid_ || busy_)
         return;
-    pricing::MarkupConditions conditions;
-    conditions.stat = chkStat->isChecked();
-    conditions.erPatient = chkERPatient->isChecked();
-    conditions.holiday = chkHoliday->isChecked();
-    conditions.portable = chkPortable->isChecked();
-    conditions.beyondHours = beyondRegHrs_;
-    bool unrecognised = false;
-    try {
-        std::vector<int> coded;
-        std::vector<pricing::MarkupRunLine> run;
-        for (int line = 1; line <= lines(); ++line) {
-            if (cell(line, ColCode).trimmed().isEmpty())
-                continue;
-            keepAmountAsPrice(line);
-            // A line is STAT by its ward request's mark or by the clerk's
-            // Stat choice, which stays with the line.
-            const bool statLine = cell(line, ColMarkUpFlag) == u"Y" || grid_->lineValue(line, kStatChosen).toBool();
-            coded.push_back(line);
-            run.push_back({cell(line, ColDept).trimmed(),
-                           {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)),
-                            statLine}});
-        }
-        const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, pricing::inPatientMarkupPolicy());
-        for (size_t i = 0; i < results.size(); ++i) {
-            const int line = coded[i];
-            const pricing::MarkupResult& r = results[i];
-            grid_->setCell(line, ColAmount, r.amount.toString());
-            grid_->setCell(line, ColPortablePrice, QStringLiteral("0.00"));
-            for (int c = ColHighestMarkUp; c <= ColHolidayMarkUp; ++c)
-                grid_->setCell(line, c, QStringLiteral("0.00"));
-            grid_->setCell(line, ColStat, r.statText);
-            unrecognised = unrecognised || !r.unrecognised.isEmpty();
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The mark-ups could not be computed; the amounts are not final."), e);
+    // A line is STAT by its ward request's mark or by the clerk's Stat
+    // choice, which stays with the line.
+    const auto statLine = [this](int line) {
+        return cell(line, ColMarkUpFlag) == u"Y" || grid_->lineValue(line, kStatChosen).toBool();
+    };
+    for (const auto& [line, r] : markUpLines(*grid_, {chkStat, chkERPatient, chkHoliday, chkPortable},
+                                             pricing::inPatientMarkupPolicy(), statLine)) {
+        grid_->setCell(line, ColAmount, r.amount.toString());
+        grid_->setCell(line, ColPortablePrice, QStringLiteral("0.00"));
+        for (int c = ColHighestMarkUp; c <= ColHolidayMarkUp; ++c)
+            grid_->setCell(line, c, QStringLiteral("0.00"));
+        grid_->setCell(line, ColStat, r.statText);
     }
-    if (unrecognised)
-        ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
     ComputeTotal();
-}
-
-// A fee entered as an amount, without a price, keeps that amount as its
-// price: the run marks up the price, never an amount already marked up.
-void frmInPatient::keepAmountAsPrice(int line)
-{
-    if (cell(line, ColPrice).trimmed().isEmpty() && !pricing::valueOfText(cell(line, ColAmount)).isZero())
-        grid_->setCell(line, ColPrice, pricing::priceOfAmount(cell(line, ColAmount), cell(line, ColQuantity)).toString());
 }
 
 void frmInPatient::ComputeTotal()

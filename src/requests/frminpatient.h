@@ -91,7 +91,6 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
     bool revokeLine(int line);
     bool ValidateExams(const QString& code);
     void ComputeRowAmount();
-    void keepAmountAsPrice(int line);
     bool isPriceFixed(int line) const;
 
     void cmdClose_Click() override;

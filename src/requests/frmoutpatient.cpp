@@ -549,31 +549,13 @@ void frmOutPatient::loadWaitingRequest(bool ward)
 
 bool frmOutPatient::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == txtReason && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (session().gImagingReason)
-                txtSurgical->setFocus();
-            return true;
-        }
-        if (watched == txtSurgical && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (txtDoctorID->text().trimmed().isEmpty())
-                txtDoctorID->setFocus();
-            else {
-                grdTable->setFocus();
-                entry_->enterCell();
-            }
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == txtFileNumber)
-            txtFileNumber_Validate();
-        else if (watched == txtReason)
-            reasonPanel_.reasonLeft();
-        else if (watched == txtSurgical)
-            reasonPanel_.surgicalLeft();
-    }
+    if (event->type() == QEvent::FocusOut && watched == txtFileNumber)
+        txtFileNumber_Validate();
+    if (reasonPanel_.filter(watched, event, txtDoctorID, [this] {
+            grdTable->setFocus();
+            entry_->enterCell();
+        }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -593,35 +575,7 @@ bool frmOutPatient::ValidateExams(const QString& typed)
     } else {
         StoredProcs::GetCashBasisSetting(s.gSectionRevenueId);
     }
-    if (!s.gCodeSearch)
-        throw std::runtime_error("The code search component was not created at start-up.");
-    suite::clsCodeSearch& search = *s.gCodeSearch;
-    search.SearchMode = true;
-    struct Kind {
-        const char* section;
-        int kind;
-        bool withinDepartment;
-    };
-    static const Kind kKinds[] = {
-        {"CTSCAN", suite::clsCodeSearch::kCTExam, false},      {"XRAY", suite::clsCodeSearch::kXRayExam, false},
-        {"ULTRA", suite::clsCodeSearch::kUltraSound, false},   {"NUCLEAR", suite::clsCodeSearch::kNuclearExam, false},
-        {"MRI", suite::clsCodeSearch::kOtherRevenue, true},    {"MAMMO", suite::clsCodeSearch::kOtherRevenue, true},
-        {"OBULTRA", suite::clsCodeSearch::kOtherRevenue, true}};
-    QString code;
-    for (const Kind& k : kKinds) {
-        if (s.gSectionCode != QLatin1String(k.section))
-            continue;
-        if (k.withinDepartment)
-            search.OtherSectionID = cell(line, ColDept).trimmed();
-        if (!search.SearchListing(typed, k.kind))
-            return false;
-        const suite::CodeSearchExam* r = k.kind == suite::clsCodeSearch::kCTExam        ? &search.CTExamRecord
-                                         : k.kind == suite::clsCodeSearch::kXRayExam    ? &search.XRayExamRecord
-                                         : k.kind == suite::clsCodeSearch::kUltraSound  ? &search.UltraSoundRecord
-                                         : k.kind == suite::clsCodeSearch::kNuclearExam ? &search.NuclearExamRecord
-                                                                                        : &search.OtherRevenueRecord;
-        code = r->ResultCode;
-    }
+    const QString code = pickSectionExam(typed, cell(line, ColDept));
     if (code.isEmpty())
         return false;
     return priceExamLine(line, code, true);
@@ -721,45 +675,14 @@ void frmOutPatient::InitMarkUps()
 {
     if (!grid_ || lines() == 0) // before the grid is laid out
         return;
-    pricing::MarkupConditions conditions;
-    conditions.stat = chkStat->isChecked();
-    conditions.erPatient = chkERPatient->isChecked();
-    conditions.holiday = chkHoliday->isChecked();
-    conditions.portable = chkPortable->isChecked();
-    conditions.beyondHours = beyondRegHrs_;
-    QStringList unrecognised;
-    try {
-        std::vector<int> coded;
-        std::vector<pricing::MarkupRunLine> run;
-        for (int line = 1; line <= lines(); ++line) {
-            if (cell(line, ColCode).trimmed().isEmpty())
-                continue;
-            // A fee entered as an amount, without a price, keeps that amount
-            // as its price: the run marks up the price, never an amount
-            // already marked up.
-            if (cell(line, ColPrice).trimmed().isEmpty() && !pricing::valueOfText(cell(line, ColAmount)).isZero())
-                setCell(line, ColPrice,
-                        pricing::priceOfAmount(cell(line, ColAmount), cell(line, ColQuantity)).toString());
-            coded.push_back(line);
-            run.push_back({cell(line, ColDept).trimmed(),
-                           {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)),
-                            isStatLine(line)}});
-        }
-        const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, pricing::outPatientMarkupPolicy());
-        for (size_t i = 0; i < results.size(); ++i) {
-            const int line = coded[i];
-            setCell(line, ColAmount, results[i].amount.toString());
-            for (int c = ColLimit; c <= ColLimit + 5; ++c)
-                setCell(line, c, QStringLiteral("0.00"));
-            setCell(line, ColPortable, QStringLiteral("0.00"));
-            if (!results[i].unrecognised.isEmpty())
-                unrecognised << cell(line, ColCode);
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The mark-ups could not be computed; the amounts are not final."), e);
+    for (const auto& [line, r] : markUpLines(*grid_, {chkStat, chkERPatient, chkHoliday, chkPortable},
+                                             pricing::outPatientMarkupPolicy(),
+                                             [this](int l) { return isStatLine(l); })) {
+        setCell(line, ColAmount, r.amount.toString());
+        for (int c = ColLimit; c <= ColLimit + 5; ++c)
+            setCell(line, c, QStringLiteral("0.00"));
+        setCell(line, ColPortable, QStringLiteral("0.00"));
     }
-    if (!unrecognised.isEmpty())
-        ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
     ComputeTotal();
 }
 
@@ -880,13 +803,8 @@ bool frmOutPatient::preSaveChecks()
     auto& s = session();
     if (!ui::checkTypedText(this))
         return false;
-    if (s.gImagingReason && txtOPDNo->text() != u"CASH") {
-        keepBriefHistory(txtOPDNo->text(), txtReason->text(), txtSurgical->text());
-        if (txtReason->text().trimmed().isEmpty()) {
-            reasonPanel_.show(QLatin1String(kReasonMessage));
-            return false;
-        }
-    }
+    if (!reasonPanel_.reasonGiven(txtOPDNo->text()))
+        return false;
     // A doctor the hospital knows, or "0" with an outside doctor's name typed.
     const QString id = txtDoctorID->text();
     const bool outsideDoctor = id == u"0" && !txtDoctor->text().trimmed().isEmpty();
@@ -951,28 +869,7 @@ void frmOutPatient::cmdPrint_Click()
 
 void frmOutPatient::PrintRequestForm(const QString& slip)
 {
-    const auto& s = session();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
-    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    const QVariantList slipValues = {
-        slip, txtOPDNo->text().trimmed(), s.gSectionRevenueId, s.gHospitalAddress, s.gHospitalName, user};
-    // The request form also names the clerk and the hospital number, as in-patient entry's does.
-    const QVariantList formValues = {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle,
-                                     user, txtHospNo->text()};
-    if (s.gAutoPrintForms) {
-        if (ModFunc::OpenReport(folder + QStringLiteral("ChargeSlip_NewFormat.rpt"), QStringLiteral("RADIOLOGY"),
-                                slipValues))
-            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
-        if (s.gOPDRequestForm && ModFunc::OpenReport(folder + QStringLiteral("RadioConsultationCharged.rpt"),
-                                                     QStringLiteral("RADIOLOGY"), formValues))
-            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
-        return;
-    }
-    ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("ChargeSlip_NewFormat.rpt"),
-                           QStringLiteral("CHARGESLIP"), false, slipValues);
-    if (s.gOPDRequestForm)
-        ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("RadioConsultationCharged.rpt"),
-                               QStringLiteral("REQUESTFORM"), false, formValues);
+    printChargeSlipAndRequestForm(slip, txtOPDNo->text(), txtHospNo->text());
 }
 
 void frmOutPatient::PrintCostCenterSlip(const QString& slip)

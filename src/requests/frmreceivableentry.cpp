@@ -427,8 +427,6 @@ bool frmReceivableEntry::ValidateExams(const QString& typed)
 {
     auto& s = session();
     const int line = entry_->line();
-    if (!s.gCodeSearch)
-        throw std::runtime_error("The code search component was not created at start-up.");
     if (s.gUnifiedSections) {
         StoredProcs::GetCashBasisSetting(s.gRowRevenueId);
         StoredProcs::SwitchSection(s.gRowRevenueId);
@@ -436,26 +434,7 @@ bool frmReceivableEntry::ValidateExams(const QString& typed)
     } else {
         StoredProcs::GetCashBasisSetting(s.gSectionRevenueId);
     }
-    suite::clsCodeSearch& search = *s.gCodeSearch;
-    search.SearchMode = true;
-    struct Kind {
-        const char* section;
-        int kind;
-    };
-    static const Kind kKinds[] = {
-        {"CTSCAN", suite::clsCodeSearch::kCTExam},       {"XRAY", suite::clsCodeSearch::kXRayExam},
-        {"ULTRA", suite::clsCodeSearch::kUltraSound},    {"NUCLEAR", suite::clsCodeSearch::kNuclearExam},
-        {"MRI", suite::clsCodeSearch::kOtherRevenue},    {"MAMMO", suite::clsCodeSearch::kOtherRevenue},
-        {"OBULTRA", suite::clsCodeSearch::kOtherRevenue}};
-    QString code;
-    for (const Kind& k : kKinds) {
-        if (s.gSectionCode != QLatin1String(k.section))
-            continue;
-        if (k.kind == suite::clsCodeSearch::kOtherRevenue)
-            search.OtherSectionID = cell(line, ColDept).trimmed();
-        if (search.SearchListing(typed, k.kind))
-            code = search.examRecord(k.kind)->ResultCode;
-    }
+    const QString code = pickSectionExam(typed, cell(line, ColDept));
     const auto exam = code.isEmpty() ? std::nullopt : readOutPatientExam(code, s.gSectionRevenueId);
     if (!exam) {
         setCell(line, ColCode, QString());
@@ -518,52 +497,20 @@ void frmReceivableEntry::InitMarkUps()
 {
     if (!grid_ || lines() == 0 || !chkStat)
         return;
-    pricing::MarkupConditions conditions;
-    conditions.stat = chkStat->isChecked();
-    conditions.erPatient = chkERPatient->isChecked();
-    conditions.holiday = chkHoliday->isChecked();
-    conditions.portable = chkPortable->isChecked();
-    conditions.beyondHours = beyondRegHrs_;
-    QStringList unrecognised;
-    try {
-        std::vector<int> coded;
-        std::vector<pricing::MarkupRunLine> run;
-        for (int line = 1; line <= lines(); ++line) {
-            if (cell(line, ColCode).trimmed().isEmpty())
-                continue;
-            // A fee typed as an amount keeps that amount as its price, so
-            // that the run marks up the fee itself, never a marked-up amount.
-            if (cell(line, ColPrice).trimmed().isEmpty() && !pricing::valueOfText(cell(line, ColAmount)).isZero())
-                setCell(line, ColPrice,
-                        pricing::priceOfAmount(cell(line, ColAmount), cell(line, ColQuantity)).toString());
-            coded.push_back(line);
-            run.push_back({cell(line, ColDept).trimmed(),
-                           {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)),
-                            isStatLine(line)}});
-        }
-        const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, pricing::receivableMarkupPolicy());
-        const std::pair<pricing::MarkupKind, int> kindColumns[] = {{pricing::MarkupKind::Portable, ColPortable},
-                                                                  {pricing::MarkupKind::BeyondHours, ColBeyond},
-                                                                  {pricing::MarkupKind::Stat, ColStatMarkUp},
-                                                                  {pricing::MarkupKind::ERPatient, ColERMarkUp},
-                                                                  {pricing::MarkupKind::Holiday, ColHoliday}};
-        for (size_t i = 0; i < results.size(); ++i) {
-            const int line = coded[i];
-            const pricing::MarkupResult& r = results[i];
-            setCell(line, ColAmount, r.amount.toString());
-            setCell(line, ColLimit, r.limit.value_or(pricing::Decimal()).toMoney().toString());
-            setCell(line, ColCompany, QStringLiteral("0.00"));
-            for (auto [kind, column] : kindColumns)
-                setCell(line, column,
-                        r.kinds[size_t(kind)].value_or(pricing::Decimal()).toMoney().toString());
-            if (!r.unrecognised.isEmpty())
-                unrecognised << cell(line, ColCode);
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The mark-ups could not be computed; the amounts are not final."), e);
+    const std::pair<pricing::MarkupKind, int> kindColumns[] = {{pricing::MarkupKind::Portable, ColPortable},
+                                                              {pricing::MarkupKind::BeyondHours, ColBeyond},
+                                                              {pricing::MarkupKind::Stat, ColStatMarkUp},
+                                                              {pricing::MarkupKind::ERPatient, ColERMarkUp},
+                                                              {pricing::MarkupKind::Holiday, ColHoliday}};
+    for (const auto& [line, r] : markUpLines(*grid_, {chkStat, chkERPatient, chkHoliday, chkPortable},
+                                             pricing::receivableMarkupPolicy(),
+                                             [this](int l) { return isStatLine(l); })) {
+        setCell(line, ColAmount, r.amount.toString());
+        setCell(line, ColLimit, r.limit.value_or(pricing::Decimal()).toMoney().toString());
+        setCell(line, ColCompany, QStringLiteral("0.00"));
+        for (auto [kind, column] : kindColumns)
+            setCell(line, column, r.kinds[size_t(kind)].value_or(pricing::Decimal()).toMoney().toString());
     }
-    if (!unrecognised.isEmpty())
-        ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
     ComputeTotal();
 }
 
@@ -577,32 +524,13 @@ void frmReceivableEntry::ComputeTotal()
 
 bool frmReceivableEntry::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == txtReason && enter) {
-            if (session().gImagingReason)
-                txtSurgical->setFocus();
-            return true;
-        }
-        if (watched == txtSurgical && enter) {
-            if (txtDoctorID->text().trimmed().isEmpty())
-                txtDoctorID->setFocus();
-            else {
-                grdTable->setFocus();
-                entry_->enterCell();
-            }
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == txtFileNumber)
-            txtFileNumber_Validate();
-        else if (watched == txtReason)
-            reasonPanel_.reasonLeft();
-        else if (watched == txtSurgical)
-            reasonPanel_.surgicalLeft();
-    }
+    if (event->type() == QEvent::FocusOut && watched == txtFileNumber)
+        txtFileNumber_Validate();
+    if (reasonPanel_.filter(watched, event, txtDoctorID, [this] {
+            grdTable->setFocus();
+            entry_->enterCell();
+        }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -630,13 +558,8 @@ bool frmReceivableEntry::preSaveChecks()
     auto& s = session();
     if (!ui::checkTypedText(this))
         return false;
-    if (s.gImagingReason && txtOPDNo->text() != u"CASH") {
-        keepBriefHistory(txtOPDNo->text(), txtReason->text(), txtSurgical->text());
-        if (txtReason->text().trimmed().isEmpty()) {
-            reasonPanel_.show(QLatin1String(kReasonMessage));
-            return false;
-        }
-    }
+    if (!reasonPanel_.reasonGiven(txtOPDNo->text()))
+        return false;
     // "0" names no doctor and passes; any other code must be a doctor's.
     if (txtDoctorID->text() != u"0" && !ModFunc::IsValidDoctor(txtDoctorID->text())) {
         ui::MsgBox(QStringLiteral("Pls verify the doctor code."), ui::Buttons::OK, ui::Icon::Information,
@@ -728,28 +651,7 @@ void frmReceivableEntry::cmdPrint_Click()
 
 void frmReceivableEntry::PrintSlipAndRequestForm(const QString& slip)
 {
-    const auto& s = session();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
-    const QString user = s.gCurrentUser ? s.gCurrentUser->employeename() : QString();
-    const QVariantList slipValues = {
-        slip, txtOPDNo->text().trimmed(), s.gSectionRevenueId, s.gHospitalAddress, s.gHospitalName, user};
-    // The request form names the issuer and the hospital number too, as every other request form does.
-    const QVariantList formValues = {slip, s.gSectionRevenueId, s.gHospitalName, s.gHospitalAddress, s.gHospitalTitle,
-                                     user, txtHospNo->text()};
-    if (s.gAutoPrintForms) {
-        if (ModFunc::OpenReport(folder + QStringLiteral("ChargeSlip_NewFormat.rpt"), QStringLiteral("RADIOLOGY"),
-                                slipValues))
-            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
-        if (s.gOPDRequestForm && ModFunc::OpenReport(folder + QStringLiteral("RadioConsultationCharged.rpt"),
-                                                     QStringLiteral("RADIOLOGY"), formValues))
-            ModFunc::ShowReport(false, QStringLiteral("Radiology Request Form"), true, QString(), QString(), QString());
-        return;
-    }
-    ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("ChargeSlip_NewFormat.rpt"),
-                           QStringLiteral("CHARGESLIP"), false, slipValues);
-    if (s.gOPDRequestForm)
-        ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), folder + QStringLiteral("RadioConsultationCharged.rpt"),
-                               QStringLiteral("REQUESTFORM"), false, formValues);
+    printChargeSlipAndRequestForm(slip, txtOPDNo->text(), txtHospNo->text());
 }
 
 } // namespace talvir

@@ -1,5 +1,7 @@
 #include "requests/reasonpanel.h"
 #include "common/session.h"
+#include "requests/outpatient.h"
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,6 +77,44 @@ void ReasonPanel::surgicalLeft()
         show(QLatin1String(kReasonMessage));
     else if (noSurgical)
         show(QLatin1String(kSurgicalMessage));
+}
+
+bool ReasonPanel::filter(QObject* watched, QEvent* event, QWidget* doctorCode, const std::function<void()>& enterGrid)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (watched == c_.reason) {
+            if (session().gImagingReason)
+                c_.surgical->setFocus();
+            return true;
+        }
+        if (watched == c_.surgical) {
+            if (boxText(doctorCode).trimmed().isEmpty())
+                doctorCode->setFocus();
+            else
+                enterGrid();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == c_.reason)
+            reasonLeft();
+        else if (watched == c_.surgical)
+            surgicalLeft();
+    }
+    return false;
+}
+
+bool ReasonPanel::reasonGiven(const QString& visitNo)
+{
+    if (!session().gImagingReason || visitNo == u"CASH")
+        return true;
+    keepBriefHistory(visitNo, boxText(c_.reason), boxText(c_.surgical));
+    if (!boxText(c_.reason).trimmed().isEmpty())
+        return true;
+    show(QLatin1String(kReasonMessage));
+    return false;
 }
 
 } // namespace talvir::requests

@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <utility>
+
+class QEvent;
+class QObject;
 
 class QLabel;
 class QPushButton;
@@ -41,6 +45,17 @@ class ReasonPanel {
     void ok();
     void reasonLeft();
     void surgicalLeft();
+
+    // The boxes' keys and leaving, for the form's event filter (out-patient
+    // and receivable entry): Enter in the reason box goes on to the surgical
+    // history where the section asks for the reason; Enter in the surgical
+    // history goes to the doctor's code while it is empty, else into the
+    // grid; leaving either box checks it. True: the event is handled.
+    bool filter(QObject* watched, QEvent* event, QWidget* doctorCode, const std::function<void()>& enterGrid);
+    // Save's check: where the section asks for the reason (not for a cash
+    // visit), the typed reason and history are kept with the visit, and an
+    // empty reason shows the panel and refuses.
+    bool reasonGiven(const QString& visitNo);
 
   private:
     bool asks() const;
