@@ -1,10 +1,29 @@
 #include "cashier/screens.h"
+#include "cashier/frmcashlist.h"
+#include "cashier/frmcreditmemo.h"
+#include "common/modfunc.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
+#include <memory>
 
 namespace talvir::cashier {
 
 void registerCashierScreens()
 {
+    // Every opening lists the section's waiting lines afresh.
+    ui::registerScreen(QStringLiteral("frmCashList"), [](ui::ScreenCall& call) {
+        auto list = std::make_unique<frmCashList>(call.owner);
+        list->Form_Load();
+        call.result = ui::ui().showModal(list.get());
+    });
+    // A credit memo gives money back: it has no right of its own, so the
+    // administrator confirms every opening, whichever road leads to it.
+    ui::registerScreen(QStringLiteral("frmCreditMemo"), [](ui::ScreenCall& call) {
+        if (!ModFunc::AskAdministratorPassword())
+            return;
+        auto memo = std::make_unique<frmCreditMemo>(call.owner);
+        call.result = ui::ui().showModal(memo.get());
+    });
 }
 
 } // namespace talvir::cashier

@@ -242,6 +242,9 @@ void registerWalkIn()
     registerWalkInSchema();
     registerWalkInProcedures();
     registerCashierProcedures();
+    registerCashierSchema();
+    registerCashPatientProcedures();
+    registerCreditMemoProcedures();
 }
 
 } // namespace talvir::server

@@ -77,5 +77,9 @@ void registerCashierProcedures();
 void registerReceivable();
 void registerReceivableSchema();
 void registerReceivableProcedures();
+// The cashier's cash patients and credit memos: the memo counter, advices and print rows.
+void registerCashierSchema();
+void registerCashPatientProcedures();
+void registerCreditMemoProcedures();
 
 } // namespace talvir::server

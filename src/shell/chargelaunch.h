@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/ui.h"
+#include "requests/outpatientfill.h"
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -14,14 +15,6 @@ class Database;
 // patient chosen in the patient search, the accounts that may not be charged,
 // what out-patient entry is filled with, and the clerk's charge-slip number.
 
-// The out-patient as the patient search hands it back.
-struct OutPatient {
-    QString HospitalNumber, Idnumber, LastName, FirstName, MiddleName, BirthDate, Age, Sex, CivilStatus, HouseStreet,
-        Barangay, Town, Province, AccountNum, company, CompanyClassID, BillingDate;
-    static QStringList fieldNames();
-    static OutPatient fromValues(const QVariantMap& values);
-};
-
 struct Refusal {
     QString text;
     QString title;
@@ -32,20 +25,6 @@ struct Refusal {
 // server's date as "mm/dd/yyyy"), or a personal account where the section does
 // not allow one. The closed bill is looked at first.
 std::optional<Refusal> chargeRefusal(const OutPatient& p, const QString& serverDateText, bool allowChargePersonal);
-
-// The patient's account as the account look-ups give it.
-struct AccountInfo {
-    QString display;    // "account number - company", or empty
-    QString number;     // account number
-    QString company;    // company
-    QString philHealth; // health-insurance membership
-};
-AccountInfo lookUpAccount(db::Database& d, const QString& opdNumber);
-
-// What out-patient entry is filled with before it shows: "control.property"
-// for its boxes, labels and option buttons, plain names for its properties.
-QVariantMap outPatientFill(const OutPatient& p, const AccountInfo& account, bool outsideDoctors,
-                           const QString& fileNumber);
 
 // Sections whose clerks number their charge slips themselves (CT scan, X-ray,
 // ultrasound): the clerk's slip as out-patient entry shows it ("C815S"), or

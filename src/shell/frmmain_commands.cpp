@@ -208,10 +208,8 @@ void frmMain::wireCommands()
         if (holds(4))
             cmdMain_Click(0);
     });
-    menu(mnuCreditMemo, [this] {
-        if (adminConfirms())
-            open("frmCreditMemo");
-    });
+    // The credit memo asks for the administrator itself.
+    menu(mnuCreditMemo, opens("frmCreditMemo", 0));
 }
 
 void frmMain::InitMainPanels()

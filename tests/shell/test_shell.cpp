@@ -354,10 +354,9 @@ TEST_F(Shell, ScreensWithoutARightOfTheirOwnAskForTheAdministrator)
 {
     ASSERT_TRUE(start("admin"));
     main->optRevenueID_Click(0);
-    fakeScreen("frmCreditMemo");
     ui_->onModal("frmAdminPassword", [](QWidget*) { return 0; }); // cancelled
     action("mnuCreditMemo")->trigger();
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(ui_->modalCount("frmCreditMemo"), 0);
     EXPECT_EQ(ui_->messages().last(), "Access denied!");
 }
 

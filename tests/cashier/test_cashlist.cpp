@@ -1,0 +1,243 @@
+#include "../requests/entryforms_fixture.h"
+#include "cashier/cashpatients.h"
+#include "cashier/frmcashlist.h"
+#include "cashier/frmcashpatient.h"
+#include "cashier/screens.h"
+#include "common/clsfunction.h"
+#include "platform/db/database.h"
+#include "platform/ui/screens.h"
+#include "requests/frmoutpatient.h"
+#include "requests/outpatientscreens.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+// The X-ray clerk at the demo department, with paid assessment lines
+// waiting for the cashier's hand-over.
+class CashList : public EntryFormsFixture {
+  protected:
+    void SetUp() override
+    {
+        EntryFormsFixture::SetUp();
+        registerOutPatientScreens();
+        cashier::registerCashierScreens();
+        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, LoginDate)"
+                  " VALUES (1, 'E1002', ?)",
+                  {db().serverNow()});
+        ui_->clear();
+    }
+
+    // One line of an assessment, paid under the receipt when one is given.
+    void givenLine(const QString& assessment, const QString& section, const QString& dept, const QString& item,
+                   const QString& name, const QString& receipt, const QString& amount = "350.00", int quantity = 1)
+    {
+        db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID, Description,"
+                  " Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, ORNumber, PaidDate)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'E1002', 'W260001', 'W260001', ?, ?)",
+                  {assessment, section, dept, item, "EXAM " + item, quantity, amount, name, db().serverNow(),
+                   receipt.isEmpty() ? QVariant() : QVariant(receipt), db().serverNow()});
+    }
+
+    QStringList listed(const QString& sectionNumber, const QString& search)
+    {
+        QStringList out;
+        for (const db::Row& r : cashier::cashListRows(userDb(), sectionNumber, search))
+            out << r.text("AssessNum") + "/" + r.text("ItemID");
+        return out;
+    }
+
+    QString actionLog()
+    {
+        return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 1").toString();
+    }
+};
+
+TEST_F(CashList, ListsTheSectionsPaidLinesWaitingAndFindsANameAsTyped)
+{
+    givenLine("XR90", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR900001");
+    givenLine("XR90", "XR", "MD", "DR006", "O'BRIEN, LUCIA REYES", "OR900001", "500.00"); // a fee: never entered
+    givenLine("XR91", "XR", "XR", "XR004", "OBRADOR, PEDRO", "OR900002");
+    givenLine("XR92", "XR", "XR", "XR002", "OCAMPO, ANA", "");                            // not paid yet
+    givenLine("US93", "US", "US", "US001", "O'BRIEN, LUCIA REYES", "OR900003");           // another section
+    givenLine("XR94", "XR", "XR", "XR003", "O'NEIL, ROSE", "OR900004");
+    db().exec("UPDATE BILLING..tbCashAssessment SET ChargedDate = ? WHERE refnum = 'XR94'", {db().serverNow()});
+
+    const struct {
+        const char* search;
+        QStringList rows;
+    } cases[] = {
+        {"", {"XR1/XR001", "XR90/XR001", "XR91/XR004"}}, // the demo's walk-in paid XR1
+        {"  o'bri ", {"XR90/XR001"}},
+        {"O'BRIEN, LUCIA", {"XR90/XR001"}},
+        {"OB", {"XR91/XR004"}},
+        {"O'N", {}}, // entered already
+        {"'; DROP TABLE x; --", {}},
+    };
+    for (const auto& c : cases) {
+        QStringList got = listed("2", c.search);
+        got.sort();
+        EXPECT_EQ(got, c.rows) << c.search;
+    }
+    // The section is the workstation's number, not its revenue id.
+    EXPECT_EQ(listed("3", ""), QStringList{"US93/US001"});
+    EXPECT_TRUE(listed("0", "").isEmpty());
+    EXPECT_TRUE(listed("XR", "").isEmpty());
+}
+
+TEST_F(CashList, FormTypesUpperCaseSearchesOnEnterAndKeepsItsRowsOnAFailure)
+{
+    givenLine("XR90", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR900001");
+    frmCashList f;
+    f.Form_Load();
+    EXPECT_EQ(f.grdResult->rowCount(), 2);
+    f.txtSearch->setFocus();
+    QTest::keyClicks(f.txtSearch, "o'b");
+    EXPECT_EQ(f.txtSearch->text(), "O'B");
+    pressKey(f.txtSearch, Qt::Key_Return);
+    ASSERT_EQ(f.grdResult->rowCount(), 1);
+    EXPECT_EQ(f.grdResult->item(0, 1)->text(), "XR90");
+    EXPECT_EQ(f.grdResult->item(0, 2)->text(), "O'BRIEN, LUCIA REYES");
+    EXPECT_EQ(f.grdResult->item(0, 5)->text(), "350.00");
+    EXPECT_TRUE(ui_->errors().empty());
+    EXPECT_TRUE(actionLog().contains("Open Cash List Form;"));
+}
+
+TEST_F(CashList, SearchNameIsTheLastName)
+{
+    const struct {
+        const char* name;
+        const char* search;
+    } cases[] = {{"O'BRIEN, LUCIA REYES", "O'BRIEN"},
+                 {"DELA CRUZ, MARIA", "DELA CRUZ"},
+                 {"SANTOS JUAN", "SANTOS"},
+                 {"MADONNA", "MADONNA"},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(cashier::searchNameOf(c.name), c.search) << c.name;
+}
+
+// The hand-over in every section: the assessment's paid items of the
+// workstation's section reach request entry, with the receipt the save
+// takes, as a cash request.
+TEST_F(CashList, HandOverLoadsThePaidItemsInEverySection)
+{
+    const struct {
+        const char* section;
+        const char* revenueId;
+    } sections[] = {{"XRAY", "XR"},  {"CTSCAN", "CT"},  {"ULTRA", "US"},  {"MRI", "MR"},
+                    {"MAMMO", "MM"}, {"OBULTRA", "WC"}, {"NUCLEAR", "NU"}};
+    int n = 0;
+    for (const auto& c : sections) {
+        const SectionInfo* sec = sectionByCode(QLatin1String(c.section));
+        ASSERT_TRUE(sec) << c.section;
+        chooseSection(c.section);
+        const QString assessment = QStringLiteral("%1%2").arg(QLatin1String(c.revenueId)).arg(80 + n);
+        const QString receipt = QStringLiteral("OR8%1").arg(n, 5, 10, QLatin1Char('0'));
+        ++n;
+        givenLine(assessment, c.revenueId, c.revenueId, "EX1", "O'BRIEN, LUCIA REYES", receipt, "900.00", 2);
+        const auto walkIns = cashier::walkInsNamed(userDb(), "O'BRIEN");
+        ASSERT_EQ(walkIns.size(), 1u);
+        QStringList seen;
+        ui_->onModal("frmOutPatient", [&](QWidget* w) {
+            auto* f = static_cast<frmOutPatient*>(w);
+            seen << f->cell(1, 1) << f->cell(1, 2) << f->cell(1, 4) << f->cell(1, 5) << f->cell(1, 6)
+                 << f->txtORNo->text() << f->txtHospNo->text() << f->txtSname->text() << f->txtTown->text()
+                 << (f->property("CashRequest").toBool() ? "cash" : "not cash");
+            return 0;
+        });
+        openCashRequest(nullptr, cashier::walkInPatient(walkIns.first()), cashier::CashPatientKind::WalkIn,
+                        " " + assessment + " ");
+        EXPECT_EQ(seen, (QStringList{c.revenueId, "EX1", "450.00", "2", "900.00", receipt, "W260001", "O'BRIEN",
+                                     "PASIG, METRO MANILA", "cash"}))
+            << c.section;
+    }
+}
+
+TEST_F(CashList, AnAssessmentWithoutWaitingItemsOpensAnEmptyCashRequestOfTheWalkIn)
+{
+    const auto walkIns = cashier::walkInsNamed(userDb(), "dimagiba");
+    ASSERT_EQ(walkIns.size(), 1u);
+    int lines = -1;
+    QString receipt, sex, civil;
+    bool cash = false;
+    ui_->onModal("frmOutPatient", [&](QWidget* w) {
+        auto* f = static_cast<frmOutPatient*>(w);
+        lines = 0;
+        for (int l = 1; l <= f->lines(); ++l)
+            lines += f->cell(l, 2).isEmpty() ? 0 : 1;
+        receipt = f->txtORNo->text();
+        sex = f->txtGender->text();
+        civil = f->txtCivil->text();
+        cash = f->property("CashRequest").toBool();
+        return 0;
+    });
+    openCashRequest(nullptr, cashier::walkInPatient(walkIns.first()), cashier::CashPatientKind::WalkIn, "XR404");
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(receipt, "XR404");
+    EXPECT_EQ(sex, "Male");
+    EXPECT_EQ(civil, "Single");
+    EXPECT_TRUE(cash);
+}
+
+// From the list to a saved cash request: the pick, the walk-in found by the
+// last name, Display, and request entry's Save; the line then waits no more.
+TEST_F(CashList, PickedLineIsEnteredAsACashRequestAndLeavesTheList)
+{
+    givenLine("XR90", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR900001");
+    bool listingSearched = false;
+    ui_->onModal("frmCashPatient", [&](QWidget* w) {
+        auto* listing = static_cast<frmCashPatient*>(w);
+        EXPECT_EQ(listing->txtName->text(), "O'BRIEN");
+        EXPECT_EQ(listing->lblPatientName->text(), "O'BRIEN, LUCIA REYES");
+        EXPECT_EQ(listing->cboSearchBy->currentText(), "Walk In");
+        EXPECT_TRUE(listing->cmdAddNew->isEnabled());
+        listingSearched = listing->grdOutPatient->rowCount() == 1;
+        listing->cmdDisplay_Click();
+        return 1;
+    });
+    ui_->onModal("frmOutPatient", [&](QWidget* w) {
+        auto* f = static_cast<frmOutPatient*>(w);
+        f->txtDoctorID->setText("DR005");
+        f->txtDoctor->setText("REYES, MARIA");
+        f->cmdSave_Click();
+        return 1;
+    });
+    frmCashList list;
+    list.Form_Load();
+    list.txtSearch->setText("O'BRIEN");
+    list.cmdSearch_Click();
+    ASSERT_EQ(list.grdResult->rowCount(), 1);
+    list.grdResult->setCurrentCell(0, 1);
+    pressKey(list.grdResult, Qt::Key_Return);
+    EXPECT_TRUE(listingSearched);
+    EXPECT_EQ(ui_->modalCount("frmOutPatient"), 1);
+    EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR900001' AND ItemID = 'XR001'"),
+              1);
+    EXPECT_FALSE(listed("2", "").contains("XR90/XR001"));
+    const QString log = actionLog();
+    EXPECT_LT(log.indexOf("Open Cash List Form;"), log.indexOf("Open Cash Patient Listing; "));
+    EXPECT_LT(log.indexOf("Click Display;"), log.indexOf("Exit Cash List Form;"));
+}
+
+TEST_F(CashList, DisplayWithoutAWalkInSaysSelectANameFirst)
+{
+    frmCashPatient listing;
+    listing.PatientName = "NOBODY, AT ALL";
+    listing.Form_Load();
+    EXPECT_EQ(listing.grdOutPatient->rowCount(), 0);
+    listing.cmdDisplay_Click();
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "Select a name first!");
+    EXPECT_EQ(ui_->lastMessage()->title, "Outpatient Listing");
+    EXPECT_EQ(ui_->modalCount("frmOutPatient"), 0);
+}
+
+} // namespace
