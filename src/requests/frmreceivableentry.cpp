@@ -99,6 +99,11 @@ EntryColumns receivableColumns(bool film)
     return columns;
 }
 
+// A ward request's line: the field of its STAT mark in the waiting lines,
+// and the named value that keeps the request it came from.
+constexpr int kWardStatField = 27;
+const QString kWardRef = QStringLiteral("wardRef");
+
 QLineEdit* box(QWidget* parent, const char* name, bool readOnly = false)
 {
     auto* b = ui::make<QLineEdit>(parent, name);
@@ -317,12 +322,8 @@ void frmReceivableEntry::Form_Load()
         lblVelmora->setText(QStringLiteral("VELMORA PATIENT"));
     showDepartmentCodes(Label4, s.gSectionRevenueId);
     entry_->layOut(receivableColumns(s.gFilm && !s.gFilmStockCard));
-    if (NursingRequest_) {
-        // A ward request's lines are priced, shown and locked; only the
-        // section's add-request setting reopens them at the first activation.
-        s.gCurrentRequestNum = IdNum_;
-        grdTable->setEnabled(false);
-    }
+    if (NursingRequest_)
+        loadWardRequest();
     if (s.gSiteCode == u"QRM")
         chkHoliday->setText(chkHoliday->text() + QStringLiteral("/E.R. Rate"));
     // The mark-ups of the section: a kind the setup leaves at 0 (or empty)
@@ -337,11 +338,84 @@ void frmReceivableEntry::Form_Load()
                 box->hide();
     }
     loadMarkupSetup(chkHoliday, {grdTable, cmdSave, cmdPrint});
-    // STAT comes only from the ward request being processed.
-    if (NursingRequest_ && !IdNum_.trimmed().isEmpty())
-        if (const auto marks = wardRequestMarks(IdNum_.trimmed()); marks && marks->stat == u"Y")
+    // STAT comes only from the ward request being processed, never from a
+    // request number an earlier screen left behind.
+    if (NursingRequest_ && !wardRequestNum_.isEmpty())
+        if (const auto marks = wardRequestMarks(wardRequestNum_); marks && marks->stat == u"Y")
             chkStat->setChecked(true);
     InitMarkUps();
+}
+
+// The ward request's pending lines of the patient, shown read-only: each
+// exam priced for this patient like one typed in (a special HMO rate of the
+// account wins), the portable box as the ward asked.
+void frmReceivableEntry::loadWardRequest()
+{
+    auto& s = session();
+    const QString idNum = IdNum_.trimmed().isEmpty() ? txtOPDNo->text().trimmed() : IdNum_.trimmed();
+    const db::Result r = waitingRequestLines(true, idNum, s);
+    if (r.empty()) {
+        // Someone took the request meanwhile: an ordinary entry of the patient.
+        ui::MsgBox(QStringLiteral("The patient has no waiting request in the section."), ui::Buttons::OK,
+                   ui::Icon::Warning);
+        NursingRequest_ = false;
+        return;
+    }
+    const db::Row& first = r.first();
+    wardRequestNum_ = first.text(QStringLiteral("RequestNum")).trimmed();
+    s.gCurrentRequestNum = wardRequestNum_;
+    if (!first.text(QStringLiteral("DoctorID")).isEmpty()) {
+        txtDoctorID->setText(first.text(QStringLiteral("DoctorID")));
+        txtDoctor->setText(first.text(QStringLiteral("DoctorName")));
+    }
+    grid_->clear();
+    for (const db::Row& row : r) {
+        QStringList values;
+        for (int c = ColDept; c <= ColInventory; ++c)
+            values << row.at(c - 1).toString();
+        grid_->appendLoaded(values);
+        const int line = lines();
+        // The ward's STAT mark of the line, and the request it came from.
+        setCell(line, ColStatFlag, row.at(kWardStatField).toString().trimmed());
+        grid_->setLineValue(line, kWardRef, row.text(QStringLiteral("RequestNum")));
+    }
+    const int loaded = lines();
+    grid_->addLine(); // the entry line
+    // Priced before the activation loads the patient: the room class now.
+    const QString adm = txtAdmNo->text().trimmed();
+    const auto admitted = isNumber(adm) ? admittedPatient(adm) : std::nullopt;
+    RoomClassID_ = admitted ? admitted->RoomClassID : QStringLiteral("A");
+    const pricing::PricingFacts facts = receivableFacts(txtAdmNo->text(), txtOPDNo->text(), RoomClassID_, s);
+    for (int line = 1; line <= loaded; ++line) {
+        // The loaded line as the grid keeps it (its regular price aside).
+        setCell(line, ColFilm, QString());
+        setCell(line, ColCanEdit, QString());
+        setCell(line, ColPrevRegular, cell(line, ColRegular));
+        setCell(line, ColLocation, QString());
+        setCell(line, ColInventory, QString());
+        setCell(line, ColFixRate, QStringLiteral("Y"));
+        const QString dept = cell(line, ColDept).trimmed();
+        const QString code = cell(line, ColCode).trimmed();
+        if (code.isEmpty() || dept != s.gSectionRevenueId)
+            continue;
+        const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
+        if (!exam)
+            continue;
+        Money price = pricing::priceExam(exam->rates, facts, pricing::receivablePricePolicy());
+        pricing::PricingFacts special = facts;
+        special.companyRates = s.gCompanyRates;
+        special.specialHmo = s.gCompanyRates ? StoredProcs::IsSpecialHmo(idNum) : QString();
+        if (!special.specialHmo.isEmpty()) {
+            special.specialHmoRate = Money::fromDouble(StoredProcs::GetSpecialHmoRate(code, special.specialHmo));
+            price = pricing::receivableSpecialHmoPrice(special).value_or(price);
+        }
+        setCell(line, ColRegular, price.toString());
+        setCell(line, ColPrice, price.toString());
+        setCell(line, ColAmount, pricing::pricedAmount(price, cell(line, ColQuantity)).toString());
+    }
+    chkPortable->setChecked(first.flag(QStringLiteral("isportable")));
+    entry_->loadAllSupplies();
+    grdTable->setEnabled(false);
 }
 
 void frmReceivableEntry::Form_Activate()
@@ -387,7 +461,6 @@ bool frmReceivableEntry::LoadPatient()
         ui::MsgBox(QStringLiteral("Cannot post charges. The patient's account has been already closed. Please "
                                   "contact billing for further instructions."),
                    ui::Buttons::OK, ui::Icon::Warning);
-        patientRefused_ = true;
         reject();
         return false;
     }
@@ -602,6 +675,7 @@ ReceivableEntry frmReceivableEntry::entry() const
             l.films[size_t(size - 1)] = cell(line, ColFilm1 + size - 1);
         l.location = cell(line, ColLocation);
         l.inventoryCode = cell(line, ColInventory);
+        l.wardRef = grid_->lineValue(line, kWardRef).toString();
         l.stat = chkStat->isChecked() || isStatLine(line) ? QStringLiteral("Stat") : QStringLiteral("Routine");
         e.lines.push_back(l);
     }

@@ -104,6 +104,7 @@ class frmReceivableEntry : public requests::EntryForm, public requests::PatientH
     void buildExaminations();
     void Form_Load() override;
     void Form_Activate() override;
+    void loadWardRequest();
     void cmdClose_Click() override;
 
     requests::EntryGrid::Opening openCell(int line, int column);
@@ -119,7 +120,7 @@ class frmReceivableEntry : public requests::EntryForm, public requests::PatientH
     requests::ReasonPanel reasonPanel_;
     requests::EntryGrid* entry_ = nullptr;
     requests::EntryGridModel* grid_ = nullptr;
-    bool patientRefused_ = false;
+    QString wardRequestNum_; // the ward request being processed
 
   public:
     // Controls, under their original names (the patient's boxes are the

@@ -213,15 +213,43 @@ TEST_F(ReceivableForm, AZeroPriceIsRefusedAndTheDoctorCodeIsChecked)
 
 TEST_F(ReceivableForm, TheWardAndCashModesLockTheChargesAndNothingOpensThem)
 {
-    for (const char* mode : {"NursingRequest", "CashRequest"}) {
-        auto f = handed({{"txtHospNo.text", "H000002"},
-                         {"txtOPDNo.text", "O260001"},
-                         {"txtAdmNo.text", "O260001"},
-                         {QLatin1String(mode), true}});
-        for (int c = 1; c <= 6; ++c)
-            EXPECT_TRUE(f->model().locked(c)) << mode << c;
-        EXPECT_EQ(QString(mode) == "NursingRequest", !f->grdTable->isEnabled()) << mode;
-    }
+    // The cash-request mode locks the charges' columns at the first activation.
+    auto c = handed({{"txtHospNo.text", "H000002"},
+                     {"txtOPDNo.text", "O260001"},
+                     {"txtAdmNo.text", "O260001"},
+                     {"CashRequest", true}});
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_TRUE(c->model().locked(col)) << col;
+
+    // The ward-request mode loads the patient's pending ward requests,
+    // priced for the patient, STAT from the request itself; the save marks
+    // them processed.
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat)"
+              " VALUES ('XR9001', 'O260001', 'H000002', 'XR', 'XR002', 'Y'),"
+              " ('XR9002', 'O260001', 'H000002', 'XR', 'XR003', NULL)");
+    session().gNurseRequestRevenueId = "XR";
+    session().gCurrentRequestNum = "ZZ0000"; // a request an earlier screen left behind
+    auto w = handed({{"txtHospNo.text", "H000002"},
+                     {"txtOPDNo.text", "O260001"},
+                     {"txtAdmNo.text", "O260001"},
+                     {"txtDoctorID.text", "DR005"},
+                     {"IdNum", "O260001"},
+                     {"NursingRequest", true}});
+    ASSERT_EQ(w->cell(1, R::ColCode), "XR002");
+    EXPECT_EQ(w->cell(2, R::ColCode), "XR003");
+    EXPECT_EQ(w->cell(1, R::ColStatFlag), "Y");
+    EXPECT_EQ(w->cell(1, R::ColPrice), "520.00");
+    EXPECT_TRUE(w->chkStat->isChecked());
+    EXPECT_EQ(session().gCurrentRequestNum, "XR9001");
+    EXPECT_FALSE(w->grdTable->isEnabled());
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_TRUE(w->model().locked(col)) << col;
+    w->cmdSave_Click();
+    EXPECT_EQ(w->result(), QDialog::Accepted) << ui_->messages().join("\n").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE IDNum = 'O260001'"
+                    " AND ProcessDate IS NOT NULL"),
+              2);
+
     // The default form is in neither mode.
     auto g = rosario();
     EXPECT_FALSE(g->nursingRequest());
