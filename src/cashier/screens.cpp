@@ -1,6 +1,8 @@
 #include "cashier/screens.h"
 #include "cashier/frmcashlist.h"
 #include "cashier/frmcreditmemo.h"
+#include "cashier/frmdaily.h"
+#include "cashier/frmledger.h"
 #include "common/modfunc.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -24,6 +26,10 @@ void registerCashierScreens()
         auto memo = std::make_unique<frmCreditMemo>(call.owner);
         call.result = ui::ui().showModal(memo.get());
     });
+    // A new window for every opening.
+    ui::registerScreen(QStringLiteral("frmLedger"),
+                       ui::modalScreen([](QWidget* owner) { return new frmLedger(owner); }));
+    ui::registerScreen(QStringLiteral("frmDaily"), ui::modalScreen([](QWidget* owner) { return new frmDaily(owner); }));
 }
 
 } // namespace talvir::cashier

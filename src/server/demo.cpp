@@ -41,6 +41,7 @@ void registerAll()
         registerAssessment();
         registerWalkIn();
         registerReceivable();
+        registerLedger();
     });
 }
 
@@ -394,6 +395,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoPatients(d);
     createDemoWalkIns(d);
     createDemoAssessments(d);
+    createDemoLedger(d);
     tx.commit();
 }
 

@@ -81,5 +81,8 @@ void registerReceivableProcedures();
 void registerCashierSchema();
 void registerCashPatientProcedures();
 void registerCreditMemoProcedures();
+// The patient's ledger and statement of account, the daily section reports.
+void registerLedger();
+void createDemoLedger(db::Database& d);
 
 } // namespace talvir::server

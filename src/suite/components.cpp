@@ -44,6 +44,44 @@ bool clsPatientSearch::InitConnection(db::Database* c, const QString&)
     return c != nullptr;
 }
 
+bool clsPatientSearch::ValidateAdmission(const QString& text)
+{
+    if (!connection)
+        throw db::DbError(QStringLiteral("The master patient search was not connected at start-up."));
+    const db::Result r = connection->query(
+        QStringLiteral("SELECT p.IdNum, p.HospNum, m.LastName, m.FirstName, m.MiddleName, m.Town, m.Province"
+                       " FROM PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+                       " WHERE p.IdNum = ?"),
+        {text.trimmed()});
+    if (r.empty())
+        return false;
+    const db::Row& row = r.first();
+    Admission = {row.text(QStringLiteral("IdNum")),
+                 row.text(QStringLiteral("HospNum")),
+                 {row.text(QStringLiteral("LastName")),
+                  row.text(QStringLiteral("FirstName")),
+                  row.text(QStringLiteral("MiddleName")),
+                  {row.text(QStringLiteral("Town")), row.text(QStringLiteral("Province"))}}};
+    return true;
+}
+
+bool clsPatientSearch::ValidatePatient(const QString& hospNum)
+{
+    if (!connection)
+        throw db::DbError(QStringLiteral("The master patient search was not connected at start-up."));
+    const db::Result r = connection->query(
+        QStringLiteral("SELECT m.HospNum, a.AccountNum, c.Company FROM PATIENT_DATA..tbMaster m"
+                       " LEFT JOIN PATIENT_DATA..tbPatient a ON a.IdNum = (SELECT MAX(p.IdNum)"
+                       "   FROM PATIENT_DATA..tbPatient p WHERE p.HospNum = m.HospNum)"
+                       " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum"
+                       " WHERE m.HospNum = ?"),
+        {hospNum.trimmed()});
+    if (r.empty())
+        return false;
+    patientmaster.Account = {r.first().text(QStringLiteral("AccountNum")), r.first().text(QStringLiteral("Company"))};
+    return true;
+}
+
 bool clsPasswordDialog::asksForAdministrator() const
 {
     bool numeric = false;

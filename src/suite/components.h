@@ -186,11 +186,39 @@ class clsPasswordDialog : public Component {
     bool asksForAdministrator() const;
 };
 
+// The master patient search: admissions by number and patients' master
+// records by hospital number.
 class clsPatientSearch : public Component {
   public:
     clsPatientSearch() : Component(QStringLiteral("MasterSearch.clsPatientSearch")) {}
     bool InitConnection(db::Database* connection, const QString& extra);
     db::Database* connection = nullptr;
+
+    struct AddressRecord {
+        QString Town, Province;
+    };
+    struct PatientRecord {
+        QString LastName, FirstName, MiddleName;
+        AddressRecord Address;
+    };
+    struct AdmissionRecord {
+        QString Idnumber, HospitalNumber;
+        PatientRecord Patient;
+    };
+    struct AccountRecord {
+        QString accountnumber, company;
+    };
+    struct PatientMasterRecord {
+        AccountRecord Account;
+    };
+    // True when the text is the number of an admission; Admission then
+    // describes it, and keeps the last one found otherwise.
+    bool ValidateAdmission(const QString& text);
+    AdmissionRecord Admission;
+    // True when the hospital number names a patient; patientmaster then
+    // holds the account of the patient's latest admission.
+    bool ValidatePatient(const QString& hospNum);
+    PatientMasterRecord patientmaster;
 };
 
 // A doctor as the code search describes it.
