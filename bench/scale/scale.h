@@ -77,5 +77,6 @@ Topic patientsTopic();
 Topic walkInTopic();
 Topic resultEntryTopic();
 Topic assessmentTopic();
+Topic ledgerTopic();
 
 } // namespace talvir::bench

@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/patientsearchframe.h"
 #include "suite/components.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,49 +28,25 @@ frmLedger::frmLedger(QWidget* parent) : QDialog(parent)
     ui::registerForm(this);
 
     Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Patient`s Ledger "));
-    auto* fraSearch = ui::make<QGroupBox>(this, "fraSearch");
-    fraSearch->setTitle(QStringLiteral("Search Patient"));
-    cmbPatientCode = ui::make<QComboBox>(this, "cmbPatientCode");
-    cmbPatientCode->addItems({QStringLiteral("Inpatient"), QStringLiteral("Outpatient")});
-    cmbPatientCode->installEventFilter(this);
-    const auto box = [this](const char* name) {
-        auto* e = ui::make<QLineEdit>(this, name);
-        e->installEventFilter(this);
-        return e;
-    };
-    txtIDNum = box("txtIDNum");
-    txtHospNum = box("txtHospNum");
-    txtLastname = box("txtLastname");
-    txtFirstname = box("txtFirstname");
-    txtMiddlename = box("txtMiddlename");
-    for (QLineEdit* e : {txtHospNum, txtLastname, txtFirstname, txtMiddlename})
-        e->setReadOnly(true);
-    cmdFind = ui::make<QPushButton>(this, "cmdFind", "&Find");
-    auto* grid = new QGridLayout(fraSearch);
-    ui::addRow(grid, QStringLiteral("Patient C&ode:"), cmbPatientCode);
-    auto* number = new QHBoxLayout;
-    number->addWidget(txtIDNum, 1);
-    number->addWidget(cmdFind);
-    auto* numberLabel = new QLabel(QStringLiteral("&Admission No.:"), fraSearch);
-    numberLabel->setBuddy(txtIDNum);
-    const int row = grid->rowCount();
-    grid->addWidget(numberLabel, row, 0);
-    grid->addLayout(number, row, 1);
-    ui::addRow(grid, QStringLiteral("Hospital No.:"), txtHospNum);
-    ui::addRow(grid, QStringLiteral("Last Name:"), txtLastname);
-    ui::addRow(grid, QStringLiteral("First Name:"), txtFirstname);
-    ui::addRow(grid, QStringLiteral("Middle Name:"), txtMiddlename);
+    search_ = makePatientSearchFrame(this, this);
+    cmbPatientCode = search_.cmbPatientCode;
+    txtIDNum = search_.txtIDNum;
+    txtHospNum = search_.txtHospNum;
+    txtLastname = search_.txtLastname;
+    txtFirstname = search_.txtFirstname;
+    txtMiddlename = search_.txtMiddlename;
+    cmdFind = search_.cmdFind;
 
     chkPayment = ui::make<QCheckBox>(this, "chkPayment", "&View Payments");
     cmdView = ui::make<QPushButton>(this, "cmdView", "&View");
     cmdClose = ui::make<QPushButton>(this, "cmdClose", "&Close");
     cmdView->setEnabled(false);
-    for (QPushButton* b : {cmdFind, cmdView, cmdClose})
+    for (QPushButton* b : {cmdView, cmdClose})
         b->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label6);
-    layout->addWidget(fraSearch);
+    layout->addWidget(search_.frame);
     layout->addWidget(chkPayment);
     layout->addLayout(ui::buttonRow({cmdView, cmdClose}));
     resize(460, 300);
@@ -94,17 +71,10 @@ bool frmLedger::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = ui::isPlainEnter(key);
         if (watched == cmbPatientCode) {
-            const QString typed = key->text().toUpper();
-            if (typed == u"I" || typed == u"O")
-                cmbPatientCode->setCurrentIndex(typed == u"I" ? 0 : 1);
-            if (enter || typed == u"I" || typed == u"O") {
-                if (txtIDNum->isVisible())
-                    txtIDNum->setFocus();
+            if (patientCodeKey(search_, key))
                 return true;
-            }
-        } else if (watched == txtIDNum && enter) {
+        } else if (watched == txtIDNum && ui::isPlainEnter(key)) {
             QCoreApplication::processEvents();
             cmdFind_Click();
             QCoreApplication::processEvents();

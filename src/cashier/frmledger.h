@@ -1,5 +1,6 @@
 #pragma once
 #include "cashier/ledger.h"
+#include "requests/patientsearchframe.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -34,6 +35,7 @@ class frmLedger : public QDialog {
     QPushButton* cmdFind;
     QCheckBox* chkPayment;
     QPushButton *cmdView, *cmdClose;
+    PatientSearchFrame search_;
     cashier::LedgerPatient patient_; // what the last find kept
 };
 

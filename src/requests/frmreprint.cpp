@@ -12,6 +12,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "requests/inpatient.h"
+#include "requests/patientsearchframe.h"
 #include "requests/reprint.h"
 #include "suite/currentuser.h"
 #include <QComboBox>
@@ -49,38 +50,15 @@ frmReprint::frmReprint(QWidget* parent) : QDialog(parent)
     setModal(true);
 
     auto* Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Reprint Charge Slip"));
-    auto* fraSearch = ui::make<QGroupBox>(this, "fraSearch");
-    fraSearch->setTitle(QStringLiteral("Search Patient"));
-    cmbPatientCode = ui::make<QComboBox>(this, "cmbPatientCode");
-    cmbPatientCode->addItems({QStringLiteral("Inpatient"), QStringLiteral("Outpatient")});
-    cmbPatientCode->installEventFilter(this);
-    const auto box = [this](const char* name) {
-        auto* e = ui::make<QLineEdit>(this, name);
-        e->installEventFilter(this);
-        return e;
-    };
-    txtIDNum = box("txtIDNum");
-    txtHospNum = box("txtHospNum");
-    txtLastname = box("txtLastname");
-    txtFirstname = box("txtFirstname");
-    txtMiddlename = box("txtMiddlename");
-    for (QLineEdit* e : {txtHospNum, txtLastname, txtFirstname, txtMiddlename})
-        e->setReadOnly(true);
-    cmdFind = ui::make<QPushButton>(this, "cmdFind", "&Find");
-    auto* grid = new QGridLayout(fraSearch);
-    ui::addRow(grid, QStringLiteral("Patient C&ode:"), cmbPatientCode);
-    auto* number = new QHBoxLayout;
-    number->addWidget(txtIDNum, 1);
-    number->addWidget(cmdFind);
-    auto* numberLabel = new QLabel(QStringLiteral("&Admission No.:"), fraSearch);
-    numberLabel->setBuddy(txtIDNum);
-    const int row = grid->rowCount();
-    grid->addWidget(numberLabel, row, 0);
-    grid->addLayout(number, row, 1);
-    ui::addRow(grid, QStringLiteral("Hospital No.:"), txtHospNum);
-    ui::addRow(grid, QStringLiteral("Last Name:"), txtLastname);
-    ui::addRow(grid, QStringLiteral("First Name:"), txtFirstname);
-    ui::addRow(grid, QStringLiteral("Middle Name:"), txtMiddlename);
+    const PatientSearchFrame search = makePatientSearchFrame(this, this);
+    auto* fraSearch = search.frame;
+    cmbPatientCode = search.cmbPatientCode;
+    txtIDNum = search.txtIDNum;
+    txtHospNum = search.txtHospNum;
+    txtLastname = search.txtLastname;
+    txtFirstname = search.txtFirstname;
+    txtMiddlename = search.txtMiddlename;
+    cmdFind = search.cmdFind;
 
     auto* fraCharges = ui::make<QGroupBox>(this, "fraCharges");
     fraCharges->setTitle(QStringLiteral("Charges"));
@@ -142,13 +120,8 @@ bool frmReprint::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = ui::isPlainEnter(key);
         if (watched == cmbPatientCode) {
-            const QString typed = key->text().toUpper();
-            if (typed == u"I" || typed == u"O")
-                cmbPatientCode->setCurrentIndex(typed == u"I" ? 0 : 1);
-            if (enter || typed == u"I" || typed == u"O") {
-                txtIDNum->setFocus();
+            if (patientCodeKey({nullptr, cmbPatientCode, txtIDNum}, key))
                 return true;
-            }
         } else if (watched == txtIDNum && enter) {
             cmdFind_Click();
             return true;

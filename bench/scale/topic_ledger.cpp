@@ -1,0 +1,80 @@
+// The patient's ledger and the daily section reports over the in-patient
+// topic's ten years of charge lines (5,000,000): an admission's ledger
+// prepared under its print key and read back as the report reads it, its
+// statement-of-account row, and a day's in-patient census.
+#include "platform/db/database.h"
+#include "scale.h"
+
+namespace talvir::bench {
+
+namespace {
+
+constexpr qint64 kAdmissions = 300'000; // the look-ups' fill
+constexpr qint64 kDays = 10 * 365;       // the in-patient topic's charges span ten years from 2016
+
+QString admission(qint64 i)
+{
+    return QStringLiteral("A%1").arg(i, 8, 10, QChar(u'0'));
+}
+QDate day(int i)
+{
+    return QDate(2016, 1, 1).addDays(spread(i, kDays));
+}
+
+void fill(db::Database&, Native&) {}
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    ops.push_back({"ledger of an admission, prepared and read", Kind::List,
+                   [](Database& d, int i) {
+                       const qint64 key = d.call("RADIOLOGY..spRadio_Ledger",
+                                                 {"I", admission(spread(i, kAdmissions)), "XR", "E1002"})
+                                              .first()
+                                              .toLongLong("PrintKey");
+                       d.query("SELECT TransDate, RefNum, ItemID, Description, Quantity, Debit, Credit"
+                               " FROM RADIOLOGY..tbRadioLedgerPrint WHERE PrintKey = ? ORDER BY PrintLine",
+                               {key});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT ChargeDate, RefNum, ItemID, Description, Quantity, Amount, CancelDate"
+                             " FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ? AND SectionRevenueID = 'XR'"
+                             " ORDER BY ChargeDate, ChargeID",
+                             {admission(spread(i, kAdmissions))});
+                   }});
+    ops.push_back({"statement-of-account row", Kind::LookUp,
+                   [](Database& d, int i) {
+                       const QString a = admission(spread(i, kAdmissions));
+                       d.call("HEMODIALYSIS..sp_Hemo_PatientInfoForSOA",
+                              {patientNum(spread(i, kAdmissions) % tenYears::patients), a});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT p.AccountNum, m.LastName, m.FirstName, m.Town, p.AdmDate, p.DcrDate, p.RoomID"
+                             " FROM PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+                             " WHERE p.IdNum = ? AND p.HospNum = ?",
+                             {admission(spread(i, kAdmissions)),
+                              patientNum(spread(i, kAdmissions) % tenYears::patients)});
+                   }});
+    ops.push_back({"in-patient daily census of a day, prepared", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_DailyIn_ZELKAN", {"2", day(i), "E1002"});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT c.ChargeDate, c.RefNum, c.HospNum, m.LastName, c.ItemID, c.Amount"
+                             " FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m"
+                             " ON m.HospNum = c.HospNum WHERE c.SectionRevenueID = 'XR' AND c.ChargeDate >= ?"
+                             " AND c.ChargeDate < ? AND c.PatientType = 'I' ORDER BY c.ChargeDate, c.ChargeID",
+                             {day(i).toString("yyyy-MM-dd 00:00:00"), day(i).addDays(1).toString("yyyy-MM-dd 00:00:00")});
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic ledgerTopic()
+{
+    return {QStringLiteral("ledger"), fill, 1, operations()};
+}
+
+} // namespace talvir::bench
