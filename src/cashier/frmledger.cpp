@@ -37,7 +37,7 @@ frmLedger::frmLedger(QWidget* parent) : QDialog(parent)
     txtMiddlename = search_.txtMiddlename;
     cmdFind = search_.cmdFind;
 
-    chkPayment = ui::make<QCheckBox>(this, "chkPayment", "&View Payments");
+    chkPayment = ui::make<QCheckBox>(this, "chkPayment", "View &Payments");
     cmdView = ui::make<QPushButton>(this, "cmdView", "&View");
     cmdClose = ui::make<QPushButton>(this, "cmdClose", "&Close");
     cmdView->setEnabled(false);

@@ -196,22 +196,23 @@ Result dailyCensus(Database& d, const ProcArgs& a, const QString& kind)
     const qint64 key = newPrintKey(d, QStringLiteral("RADIOLOGY..tbRadioDailyPrint"));
     const QString typeTest = kind == QLatin1String("I") ? QStringLiteral("c.PatientType = 'I'")
                                                         : QStringLiteral("COALESCE(c.PatientType, '') <> 'I'");
-    // The station of an admitted patient is the room's; a line's doctor is
+    // The patient is the visit's (a fee's line names no hospital number);
+    // the station of an admitted patient is the room's; a line's doctor is
     // the charge's, else the admission's attending doctor or the visit's.
     d.exec(QStringLiteral(
                "INSERT INTO RADIOLOGY..tbRadioDailyPrint (PrintKey, RevenueID, TransDate, RefNum, RequestNum, HospNum,"
                " IdNum, PatientName, Station, Doctor, ItemID, Description, Quantity, Amount)"
-               " SELECT CAST(? AS BIGINT), c.SectionRevenueID, c.ChargeDate, c.RefNum, c.RequestNum, c.HospNum,"
+               " SELECT CAST(? AS BIGINT), c.SectionRevenueID, c.ChargeDate, c.RefNum, c.RequestNum, m.HospNum,"
                " c.IdNum,"
                " TRIM(COALESCE(m.LastName, w.LastName, '') || ', ' || COALESCE(m.FirstName, w.FirstName, '') || ' ' ||"
                " COALESCE(m.MiddleName, w.MiddleName, '')),"
                " COALESCE(r.StationID, c.RoomID, ''), COALESCE(dr.LastName || ', ' || dr.FirstName, ''),"
                " c.ItemID, c.Description, c.Quantity, c.Amount"
                " FROM RADIOLOGY..tbRadioCharge c"
-               " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
-               " LEFT JOIN PATIENT_DATA..tbCashPatient w ON w.IdNum = c.IdNum"
                " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = c.IdNum"
                " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = c.IdNum"
+               " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = COALESCE(c.HospNum, p.HospNum, o.HospNum)"
+               " LEFT JOIN PATIENT_DATA..tbCashPatient w ON w.IdNum = c.IdNum"
                " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = COALESCE(c.RoomID, p.RoomID)"
                " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = COALESCE(c.DoctorID, p.AttendingDr, o.DoctorID)"
                " WHERE c.SectionRevenueID = ? AND c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL"
@@ -388,7 +389,7 @@ void createDemoLedger(Database& d)
         {"C9001X", "I", "260001", "H000001", "XR001", "CHEST PA", "301-A", 350, 26, false},
         {"C9001X", "I", "260001", "H000001", "XR010", "SKULL SERIES", "301-A", 75, 26, true},
         {"C9002X", "I", "260001", "H000001", "XR004", "LUMBOSACRAL APL", "301-A", 1200.5, 2, false},
-        {"C9003X", "O", "O260001", "H000002", "XR004", "LUMBOSACRAL APL", nullptr, 610, 5, false},
+        {"C9003X", "O", "O260003", "H000007", "XR004", "LUMBOSACRAL APL", nullptr, 610, 5, false},
     };
     for (const auto& c : charges) {
         const QDateTime at = now.addSecs(-3600LL * c.hoursAgo);

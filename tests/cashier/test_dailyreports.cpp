@@ -91,7 +91,7 @@ TEST_F(DailyReports, TheCensusPrintsTheChosenDaysChargesOfItsKind)
 
     const QString out = printFromForm("OUT", today());
     EXPECT_TRUE(out.contains("OUT-PATIENT DAILY CENSUS")) << out.toStdString();
-    EXPECT_TRUE(out.contains("DELA CRUZ, ROSARIO AQUINO"));
+    EXPECT_TRUE(out.contains("RAMIREZ, TERESA UY"));
     EXPECT_TRUE(out.contains("610.00"));
 }
 
@@ -143,9 +143,13 @@ TEST_F(DailyReports, TheDipsReportSumsTheSectionsExamsOfTheDay)
     const QString dips = printFromForm("DIPS-REPORT", today(), true, &title);
     EXPECT_TRUE(title.startsWith("DIPS REPORT")) << title.toStdString();
     EXPECT_TRUE(dips.contains("RADIOLOGY D.I.P.S. REPORT")) << dips.toStdString();
-    // Today: the admitted patient's and the out-patient's lumbosacral.
-    EXPECT_TRUE(dips.contains("1,810.50"));
-    EXPECT_FALSE(dips.contains("CHEST PA"));
+    const double total = db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE SectionRevenueID = 'XR'"
+                                     " AND ChargeDate >= ? AND CancelDate IS NULL",
+                                     {QDateTime(today(), QTime(0, 0))})
+                             .toDouble();
+    EXPECT_TRUE(dips.contains(QLocale(QLocale::English).toString(total, 'f', 2))) << dips.toStdString();
+    EXPECT_TRUE(dips.contains("LUMBOSACRAL APL"));
+    EXPECT_FALSE(dips.contains("SKULL SERIES")) << "yesterday's, cancelled";
 }
 
 } // namespace

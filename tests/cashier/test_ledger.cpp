@@ -35,12 +35,13 @@ class Ledger : public CashierFixture {
         return QLocale(QLocale::English).toString(v, 'f', 2);
     }
 
-    void charge(const QString& item, const QString& description, double amount)
+    void charge(const QString& item, const QString& description, double amount, const QString& idNum = "260001",
+                const QString& hospNum = "H000001")
     {
         db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum,"
                   " HospNum, ItemID, Description, Quantity, Amount, UserID, ChargeDate)"
-                  " VALUES ('C9100X', 'XR', 'XR', 'I', '260001', 'H000001', ?, ?, 1, ?, 'E1002', ?)",
-                  {item, description, amount, db().serverNow()});
+                  " VALUES ('C9100X', 'XR', 'XR', 'I', ?, ?, ?, ?, 1, ?, 'E1002', ?)",
+                  {idNum, hospNum, item, description, amount, db().serverNow()});
     }
 };
 
@@ -52,7 +53,7 @@ TEST_F(Ledger, TwoPreparationsInterleavedEachPrintOnlyTheirOwnLines)
     const qint64 first = cashier::prepareLedger(db(), admitted(), "XR", "E1002");
     const QString firstBalance = balance("260001");
     const qint64 visit =
-        cashier::prepareLedger(db(), {"O", "O260001", "H000002", {}, {}, {}, {}}, "XR", "E1002");
+        cashier::prepareLedger(db(), {"O", "O260003", "H000007", {}, {}, {}, {}}, "XR", "E1002");
     charge("XR020", "PELVIS AP", 100);
     const qint64 second = cashier::prepareLedger(db(), admitted(), "XR", "E1002");
     EXPECT_NE(first, second);
@@ -149,6 +150,7 @@ TEST_F(Ledger, TheFormPrintsTheSectionLedgerWithTheAdmissionsDatesAndCloses)
 
 TEST_F(Ledger, ViewPaymentsPrintsTheStatementAndKeepsTheFormOpen)
 {
+    charge("XR004", "LUMBOSACRAL APL", 600, "O260001", "H000002");
     frmLedger form;
     form.show();
     auto* kind = child<QComboBox>(&form, "cmbPatientCode");
@@ -169,7 +171,7 @@ TEST_F(Ledger, ViewPaymentsPrintsTheStatementAndKeepsTheFormOpen)
     EXPECT_TRUE(printed.contains("DELA CRUZ, ROSARIO AQUINO"));
     EXPECT_TRUE(printed.contains("HOSPITAL BILL"));
     EXPECT_TRUE(printed.contains("MEDICAL FEES"));
-    EXPECT_TRUE(printed.contains("610.00"));
+    EXPECT_TRUE(printed.contains("600.00"));
     EXPECT_TRUE(form.isVisible()) << "the statement leaves the form open";
 
     // Its ledger goes to the ledger procedure as an out-patient's.
