@@ -23,12 +23,6 @@ TEST_F(CashierScreens, LedgerAndDailyReports)
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
-    const auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-        }
-    };
     const auto keepPdf = [&](const QString& name) {
         ui_->onModal("frmReport", [dir, name](QWidget*) {
             reports::writePdf(ModFunc::gReport->document(), dir + "/" + name + ".pdf");
@@ -40,7 +34,7 @@ TEST_F(CashierScreens, LedgerAndDailyReports)
     ledger.show();
     typeInto(child<QLineEdit>(&ledger, "txtIDNum"), "260001");
     pressKey(child<QLineEdit>(&ledger, "txtIDNum"), Qt::Key_Return);
-    settle();
+    settleForGrab();
     ledger.grab().save(dir + "/cashier-ledger.png");
     keepPdf("cashier-ledger-statement");
     click(child<QCheckBox>(&ledger, "chkPayment"));
@@ -51,7 +45,7 @@ TEST_F(CashierScreens, LedgerAndDailyReports)
 
     frmDaily daily;
     daily.show();
-    settle();
+    settleForGrab();
     daily.grab().save(dir + "/cashier-daily.png");
     for (const char* kind : {"IN", "OUT", "XRAY-FILM", "XRAY-WASTE", "DIPS-REPORT", "24HOURS"}) {
         session().gDailyReportKind = kind;

@@ -7,6 +7,7 @@
 #include "suite/currentuser.h"
 #include "suite/loginthrottle.h"
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -127,6 +128,14 @@ void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (w)
         QTest::keyClick(w, key, modifiers);
+}
+
+void settleForGrab()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
 }
 
 } // namespace talvir::test

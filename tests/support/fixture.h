@@ -60,5 +60,8 @@ template <class T = QWidget> T* child(QObject* root, const QString& name)
 void typeInto(QWidget* w, const QString& text);
 void click(QWidget* w);
 void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Lets a shown window finish its layout and painting before it is grabbed
+// for a screenshot.
+void settleForGrab();
 
 } // namespace talvir::test
