@@ -1,5 +1,6 @@
 #include "requests/assessment.h"
 #include "common/businesslog.h"
+#include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "platform/reports/report.h"
@@ -300,6 +301,27 @@ QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& rows, con
         if (or_.trimmed() == receipt.trimmed())
             items += u'|' + item.trimmed();
     return items;
+}
+
+std::optional<pricing::PricingFacts> assessmentFacts(const QString& idNum, bool outPatient, const Session& s)
+{
+    const QString adm = idNum.trimmed();
+    pricing::PricingFacts f;
+    f.sectionCode = s.gSectionCode;
+    f.outPatient = outPatient;
+    StoredProcs::GetCashBasisSetting(s.gSectionRevenueId); // refreshes gCashBasis
+    f.cashBasis = s.gCashBasis;
+    f.velmoraCash = s.gVelmoraCash;
+    f.erCash = s.gERCash;
+    const auto factor = StoredProcs::GetInternationalRateFactor(StoredProcs::GetAccountNum(adm));
+    if (!factor)
+        return std::nullopt;
+    f.internationalFactor = pricing::Decimal::fromDouble(*factor);
+    if (!outPatient)
+        f.roomClass = gFunctionAlt().GetRoomClass(adm).trimmed().toUpper();
+    f.velmora = StoredProcs::IsVelmoraPatient(adm);
+    f.erPatient = StoredProcs::IsERPatient(adm);
+    return f;
 }
 
 QString assessmentSlipTitle(const QString& sectionCode, const QString& number)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/row.h"
 #include "requests/inpatientsave.h"
+#include "requests/pricing.h"
 #include <QColor>
 #include <QDate>
 #include <QVariantMap>
@@ -111,6 +112,15 @@ std::optional<QColor> statusWordColour(const QString& word);
 // The cash communication list's Process: the item codes of every listed row
 // paid on the receipt, each after its "|" ("|A1|B2|C3").
 QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& receiptAndItem, const QString& receipt);
+
+// What the assessment's exam pricing consults about the patient, looked up
+// for the section current at the call (a line of another section is priced
+// with that section current): the section's cash basis, the patient's room
+// class read anew (a patient without one has none, never an earlier
+// patient's), the account's international factor and the foundation and
+// emergency flags of the admission. Nothing when the factor could not be
+// read (the failure has been shown).
+std::optional<pricing::PricingFacts> assessmentFacts(const QString& idNum, bool outPatient, const Session& s);
 
 // --- Papers -----------------------------------------------------------------
 

@@ -289,15 +289,20 @@ void EntryGrid::commitStat()
     advance();
 }
 
+int EntryGrid::filmCountColumn(int size) const
+{
+    return size < kFilmSizes ? options_.firstFilmCount + size - 1 : options_.eighthFilmCount;
+}
+
 void EntryGrid::filmClicked()
 {
     const int l = line();
     std::array<QString, kFilmSizes> counts;
     for (int size = 1; size <= kFilmSizes; ++size)
-        counts[size_t(size - 1)] = model_->cell(l, filmColumn(size));
+        counts[size_t(size - 1)] = model_->cell(l, filmCountColumn(size));
     if (const auto films = askLineFilms(counts, form_))
         for (int size = 1; size <= kFilmSizes; ++size)
-            model_->setCell(l, filmColumn(size), (*films)[size_t(size - 1)]);
+            model_->setCell(l, filmCountColumn(size), (*films)[size_t(size - 1)]);
     advance();
 }
 
@@ -366,8 +371,8 @@ void EntryGrid::lookUpCode()
         model_->setLocked(kPriceColumn, false);
         model_->setLocked(kQuantityColumn, true);
         model_->setLocked(kAmountColumn, false);
-    } else if (!model_->cell(l, kLocationColumn).isEmpty()) {
-        if (!lookUpSupply(typed, model_->cell(l, kLocationColumn)))
+    } else if (!model_->cell(l, options_.locationColumn).isEmpty()) {
+        if (!lookUpSupply(typed, model_->cell(l, options_.locationColumn)))
             return;
         model_->setLocked(kQuantityColumn, false);
     } else {
@@ -387,8 +392,8 @@ bool EntryGrid::lookUpDepartment(const QString& code)
     const int l = line();
     model_->setCell(l, kDeptColumn, r.RevenueID());
     model_->setCell(l, kExamColumn, r.Revenue());
-    model_->setCell(l, kLocationColumn, r.LocationID());
-    model_->setCell(l, kInventoryColumn, r.InventoryCode());
+    model_->setCell(l, options_.locationColumn, r.LocationID());
+    model_->setCell(l, options_.inventoryColumn, r.InventoryCode());
     return true;
 }
 
@@ -406,8 +411,8 @@ bool EntryGrid::lookUpDoctorFee(const QString& typed)
     model_->setCell(l, kExamColumn, options_.feeCaption + d.LastName + QStringLiteral(", ") + d.FirstName);
     model_->setCell(l, kPriceColumn, QString());
     model_->setCell(l, kQuantityColumn, QStringLiteral("1"));
-    if (model_->cell(l, kStatColumn).isEmpty())
-        model_->setCell(l, kStatColumn, QStringLiteral("Routine"));
+    if (options_.statColumn >= 0 && model_->cell(l, options_.statColumn).isEmpty())
+        model_->setCell(l, options_.statColumn, QStringLiteral("Routine"));
     return true;
 }
 
@@ -434,8 +439,8 @@ bool EntryGrid::lookUpSupply(const QString& typed, const QString& location)
     model_->setCell(l, kPriceColumn,
                     s.gSupplyNoPrice ? QStringLiteral("0.00")
                                      : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
-    if (model_->cell(l, kStatColumn).isEmpty())
-        model_->setCell(l, kStatColumn, QStringLiteral("Routine"));
+    if (options_.statColumn >= 0 && model_->cell(l, options_.statColumn).isEmpty())
+        model_->setCell(l, options_.statColumn, QStringLiteral("Routine"));
     if (hooks_.supplyFound)
         hooks_.supplyFound(l);
     return true;

@@ -85,6 +85,12 @@ class EntryGrid : public QObject {
         int filmColumn = -1;            // the film column (the film button, while it is unlocked)
         int classColumn = -1;           // the column whose "A" marks a line that takes films
         QString feeCaption = QStringLiteral("DR. "); // a doctor's fee line's Exam starts with it
+        // Where a line keeps its department's inventory location and code and
+        // its Stat choice (-1: the form has no such column), and its film
+        // counts: sizes 1 to 7 from `firstFilmCount` on, size 8 in
+        // `eighthFilmCount` (-1: none).
+        int locationColumn = kLocationColumn, inventoryColumn = kInventoryColumn, statColumn = kStatColumn;
+        int firstFilmCount = 12, eighthFilmCount = 29;
     };
 
     // The columns of a line that the grid's own steps read and write, the same
@@ -153,6 +159,7 @@ class EntryGrid : public QObject {
     bool lookUpSupply(const QString& typed, const QString& location);
     void placeOver(QWidget* editor);
     void filmClicked();
+    int filmCountColumn(int size) const;
 
     EntryGridModel* model_;
     Options options_;

@@ -64,6 +64,8 @@ QLineEdit** PatientHeader::slot(const char* name)
         {"txtDoctor", &PatientHeader::txtDoctor},
         {"txtFileNumber", &PatientHeader::txtFileNumber},
         {"txtORNo", &PatientHeader::txtORNo},
+        {"txtHospNum", &PatientHeader::txtHospNum},
+        {"txtIDNum", &PatientHeader::txtIDNum},
     };
     for (const auto& b : boxes)
         if (qstrcmp(b.name, name) == 0)

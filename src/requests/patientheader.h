@@ -81,7 +81,8 @@ class PatientHeader {
               *txtBirth = nullptr, *txtCivil = nullptr, *txtGender = nullptr, *txtAddress = nullptr,
               *txtHouse = nullptr, *txtBarangay = nullptr, *txtTown = nullptr, *txtPhilhealth = nullptr,
               *txtAccountName = nullptr, *txtAccountNum = nullptr, *txtAccount = nullptr, *txtDoctorID = nullptr,
-              *txtDoctor = nullptr, *txtFileNumber = nullptr, *txtORNo = nullptr;
+              *txtDoctor = nullptr, *txtFileNumber = nullptr, *txtORNo = nullptr, *txtHospNum = nullptr,
+              *txtIDNum = nullptr;
     // The option buttons the patient's civil status and sex tick; hidden, the
     // boxes beside them say the same.
     std::array<QRadioButton*, 6> optCivil{};

@@ -114,22 +114,22 @@ TEST_F(Shell, AScreenNobodyRegisteredOpensAPlaceholderThatSaysSoAndLogsNothing)
     ASSERT_TRUE(start("admin"));
     const QString before = db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString();
     QString text;
-    ui_->onModal("frmAssess", [&text](QWidget* form) {
+    ui_->onModal("frmCensus", [&text](QWidget* form) {
         EXPECT_TRUE(form->property("placeholder").toBool());
         text = child<QLabel>(form, "lblNotAvailable")->text();
         return 0;
     });
     main->optRevenueID_Click(0);
     main->Form_Activate();
-    click(button("btnAssessment"));
-    EXPECT_EQ(text.section('\n', 0, 0), "Assessment entry is not available yet.");
+    click(button("cmdCensus"));
+    EXPECT_EQ(text.section('\n', 0, 0), "The in-patient census is not available yet.");
     EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence").toString(),
               before);
 
     // A registered screen replaces the placeholder without the main window knowing.
-    fakeScreen("frmAssess");
-    click(button("btnAssessment"));
-    EXPECT_EQ(opened, QStringList{"frmAssess"});
+    fakeScreen("frmCensus");
+    click(button("cmdCensus"));
+    EXPECT_EQ(opened, QStringList{"frmCensus"});
 }
 
 TEST_F(Shell, BuiltScreensOpenFromWhereTheOriginalReachesThem)
@@ -1306,7 +1306,7 @@ TEST_F(Shell, EveryWindowHasATitleAndNoAccessKeyTwice)
     inspect(&report);
     ui_->watchModals(inspect);
     QStringList screens = ui::registeredScreens();
-    screens << "frmAssess"; // a screen not built yet opens its placeholder
+    screens << "frmCensus"; // a screen not built yet opens its placeholder
     for (const QString& name : screens) {
         QSet<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())

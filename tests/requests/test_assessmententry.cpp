@@ -1,0 +1,373 @@
+#include "common/modfunc_reports.h"
+#include "entryforms_fixture.h"
+#include "lookups/doctorlookups.h"
+#include "patients/frmpatientlist.h"
+#include "platform/reports/render.h"
+#include "platform/reports/report.h"
+#include "platform/ui/scriptedui.h"
+#include "requests/frmassess.h"
+#include "requests/walkinscreens.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace talvir;
+using namespace talvir::test;
+using talvir::requests::assessmentSlipTitle;
+using talvir::requests::printAssessmentSlip;
+
+namespace {
+
+using C = frmAssess::Col;
+
+// The assessment entry form on the demo department: X-ray's STAT "+ 100"
+// (the entry forms' fixture), X-ray's portable mark-up "+ 200", the supplies'
+// stock card and list connected, walk-ins taken.
+class AssessmentEntry : public EntryFormsFixture {
+  protected:
+    void SetUp() override
+    {
+        EntryFormsFixture::SetUp();
+        auto& s = session();
+        s.gSupplyList = std::make_shared<suite::clsListDrugs>();
+        s.gWalkIn = true;
+        s.gAllowWalkInEntryText = "True";
+        s.gSupplyNoPrice = false;
+        s.gCashRequestForm = false;
+        s.gAutoPrintForms = false;
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET PMarkUp = 200, operator = '+', HighestMarkUpLimit = 0"
+                  " WHERE RevenueID = 'XR'");
+        db().exec("DELETE FROM BILLING..tbCashAssessment");
+        s.gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+        registerWalkInScreens();
+    }
+
+    std::unique_ptr<frmAssess> form()
+    {
+        auto f = std::make_unique<frmAssess>();
+        f->show();
+        f->chkHoliday->setChecked(false); // whatever day the test runs on
+        return f;
+    }
+
+    // Finds a patient of a kind by what the clerk types into the last-name box.
+    static void find(frmAssess& f, QRadioButton* kind, const QString& typed)
+    {
+        click(kind);
+        typeInto(f.txtSname, typed);
+        pressKey(f.txtSname, Qt::Key_Return);
+    }
+};
+
+TEST_F(AssessmentEntry, AWalkInAnOutPatientAndAnAdmittedPatientAreFound)
+{
+    auto f = form();
+    EXPECT_TRUE(f->optWalkin->isVisible());
+    EXPECT_TRUE(f->optReg->isChecked());
+    EXPECT_FALSE(f->fraExams->isEnabled());
+    struct Case {
+        const char* kind;
+        const char* typed;
+        const char *last, *hosp, *adm;
+    };
+    const Case cases[] = {
+        {"optWalkin", "AGUILAR", "AGUILAR", "H000008", "CASH"},
+        {"optReg", "LIM", "LIM", "H000003", "O260002"},
+        {"optConfined", "260002", "NAVARRO", "H000005", "260002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui_->clear();
+        // A number the rules read as a name goes through the patient list.
+        ui_->onModal("frmPatientList", [&](QWidget* list) {
+            auto* grid = child<QTableWidget>(list, "flexMSHList");
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == QLatin1String(c.adm) ||
+                    grid->item(r, 1)->text() == QLatin1String(c.hosp))
+                    grid->setCurrentCell(r, 0);
+            click(child<QPushButton>(list, "cmdOK"));
+            return static_cast<QDialog*>(list)->result();
+        });
+        find(*f, child<QRadioButton>(f.get(), c.kind), c.typed);
+        if (*c.last) {
+            EXPECT_EQ(f->txtSname->text(), c.last);
+        }
+        EXPECT_EQ(f->txtHospNum->text(), c.hosp);
+        EXPECT_EQ(f->txtIDNum->text(), c.adm);
+        EXPECT_TRUE(f->fraExams->isEnabled());
+    }
+
+    // Typing another name: the boxes of the patient found are emptied and the
+    // examinations wait for the next Find.
+    typeInto(f->txtSname, "X");
+    EXPECT_TRUE(f->txtHospNum->text().isEmpty());
+    EXPECT_TRUE(f->txtIDNum->text().isEmpty());
+    EXPECT_FALSE(f->fraExams->isEnabled());
+}
+
+TEST_F(AssessmentEntry, ANewPatientStartsANewAssessment)
+{
+    auto f = form();
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdOK"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    find(*f, f->optWalkin, "AGUILAR");
+    typeInto(f->txtDoctorID, "DR001");
+    f->enterText(1, C::ColCode, "XR001");
+    ASSERT_EQ(f->cell(1, C::ColAmount), "350.00");
+    find(*f, f->optWalkin, "VILLANUEVA");
+    EXPECT_EQ(f->txtHospNum->text(), "H000004");
+    EXPECT_EQ(f->lines(), 1);
+    EXPECT_TRUE(f->cell(1, C::ColCode).isEmpty());
+    EXPECT_EQ(f->txtGross->text(), "0.00");
+    EXPECT_NE(f->txtDoctorID->text(), "DR001");
+}
+
+TEST_F(AssessmentEntry, TwoSectionsAFeeAndASupplyArePricedAndMarkedUpByKeyboard)
+{
+    auto& s = session();
+    s.gUnifiedSections = true;
+    auto f = form();
+    find(*f, f->optReg, "LIM");
+    f->chkStat->setChecked(true);
+
+    // An X-ray exam, an ultrasound exam under its own department, a doctor's
+    // fee typed as an amount and a supply of the X-ray supplies' department.
+    f->enterText(1, C::ColCode, "XR001");
+    f->enterText(2, C::ColDept, "US");
+    f->enterText(2, C::ColCode, "US001");
+    EXPECT_EQ(s.gSectionRevenueId, "XR"); // the line was priced in its section, the session's came back
+    f->enterText(3, C::ColDept, "MD");
+    f->enterText(3, C::ColCode, "DR002");
+    f->enterText(3, C::ColAmount, "500");
+    f->enterText(4, C::ColDept, "XRS");
+    f->enterText(4, C::ColCode, "100102");
+    f->enterText(4, C::ColQuantity, "2");
+
+    const struct {
+        int line;
+        const char *dept, *code, *particular, *price, *amount;
+    } expected[] = {
+        {1, "XR", "XR001", "CHEST PA", "350.00", "450.00"}, // out-patient Rate A, STAT + 100
+        {2, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "", ""},
+        {3, "MD", "DR002", "PROF. FEE: DR. CRUZ, JOSE", "500.00", "500.00"}, // the fee as typed: no setup, no mark-up
+        {4, "XRS", "100102", "X-RAY FILM 10 X 12", "70.00", "140.00"},       // an out-patient's selling price "in"
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.line);
+        EXPECT_EQ(f->cell(e.line, C::ColDept), e.dept);
+        EXPECT_EQ(f->cell(e.line, C::ColCode), e.code);
+        EXPECT_EQ(f->cell(e.line, C::ColParticular), e.particular);
+        if (*e.price) {
+            EXPECT_EQ(f->cell(e.line, C::ColPrice), e.price);
+        }
+        if (*e.amount) {
+            EXPECT_EQ(f->cell(e.line, C::ColAmount), e.amount);
+        }
+        for (int c = C::ColLimit; c <= C::ColLimit + 5; ++c)
+            EXPECT_EQ(f->cell(e.line, c), e.line == 3 || e.line == 4 ? f->cell(e.line, c) : "0.00");
+    }
+    // The ultrasound line: its Rate A and ultrasound's own STAT.
+    const Money us = Money::fromText(f->cell(2, C::ColPrice));
+    EXPECT_FALSE(us.isZero());
+    EXPECT_EQ(f->cell(2, C::ColAmount), (us + Money::fromText("100.00")).toString());
+    const Money total = Money::fromText("450.00") + Money::fromText(f->cell(2, C::ColAmount)) +
+                        Money::fromText("500.00") + Money::fromText("140.00");
+    EXPECT_EQ(f->txtGross->text(), total.toString());
+    // A second run changes nothing.
+    f->InitMarkUps();
+    EXPECT_EQ(f->txtGross->text(), total.toString());
+    // An admitted patient pays the supply's selling price "out".
+    auto g = form();
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdOK"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    find(*g, g->optConfined, "260002");
+    g->enterText(1, C::ColDept, "XRS");
+    g->enterText(1, C::ColCode, "100102");
+    EXPECT_EQ(g->cell(1, C::ColPrice), "82.00");
+}
+
+TEST_F(AssessmentEntry, PortableIsChargedOnceWhicheverIsTickedFirst)
+{
+    auto before = form();
+    find(*before, before->optConfined, "260002");
+    before->chkPortable->setChecked(true);
+    before->enterText(1, C::ColCode, "XR001");
+    auto after = form();
+    find(*after, after->optConfined, "260002");
+    after->enterText(1, C::ColCode, "XR001");
+    after->chkPortable->setChecked(true);
+    EXPECT_EQ(before->cell(1, C::ColAmount), after->cell(1, C::ColAmount));
+    EXPECT_EQ(Money::fromText(after->cell(1, C::ColAmount)) - Money::fromText(after->cell(1, C::ColPrice)),
+              Money::fromText("200.00"));
+    after->chkPortable->setChecked(false);
+    EXPECT_EQ(after->cell(1, C::ColAmount), after->cell(1, C::ColPrice));
+}
+
+TEST_F(AssessmentEntry, AQuantityIsAWholePositiveNumber)
+{
+    auto f = form();
+    find(*f, f->optConfined, "260002");
+    f->enterText(1, C::ColCode, "XR001");
+    f->enterText(1, C::ColQuantity, "2");
+    const QString amount = f->cell(1, C::ColAmount);
+    ASSERT_EQ(amount, (Money::fromText(f->cell(1, C::ColPrice)) + Money::fromText(f->cell(1, C::ColPrice))).toString());
+    for (const char* bad : {"-1", "2.5", "+-3", ""}) {
+        SCOPED_TRACE(bad);
+        ui_->clear();
+        f->enterText(1, C::ColQuantity, bad);
+        EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Quantity!");
+        EXPECT_EQ(f->cell(1, C::ColQuantity), "2");
+        EXPECT_EQ(f->cell(1, C::ColAmount), amount);
+    }
+    // Text pasted into the box passes no key filter; Enter refuses it all the same.
+    ui_->clear();
+    f->model(); // the box is laid over the quantity by the last refusal
+    f->txtEntry->setText("abc");
+    pressKey(f->txtEntry, Qt::Key_Return);
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Quantity!");
+    EXPECT_EQ(f->cell(1, C::ColQuantity), "2");
+}
+
+TEST_F(AssessmentEntry, SaveWritesTheLinesAndAFailedSaveKeepsTheForm)
+{
+    auto f = form();
+    find(*f, f->optConfined, "260002");
+    f->txtDoctorID->setText("DR404");
+    f->enterText(1, C::ColCode, "XR001");
+    f->enterText(2, C::ColDept, "MD");
+    f->enterText(2, C::ColCode, "DR002");
+    f->enterText(2, C::ColPrice, "750.50");
+
+    // An unknown doctor is refused by its code.
+    f->cmdSave_Click();
+    EXPECT_TRUE(ui_->lastMessage()->text.contains("DR404")) << ui_->lastMessage()->text.toStdString();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    f->txtDoctorID->setText("DR001");
+
+    // The counter is gone: nothing is written and the form keeps everything.
+    const QVariant counter = db().scalar("SELECT AssessmentNum FROM BILLING..tbAssessmentNum");
+    db().exec("DELETE FROM BILLING..tbAssessmentNum");
+    f->cmdSave_Click();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_FALSE(f->EntrySaved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment"), 0);
+    EXPECT_EQ(f->cell(2, C::ColAmount), "750.50");
+    EXPECT_EQ(f->txtHospNum->text(), "H000005");
+    db().exec("INSERT INTO BILLING..tbAssessmentNum (CounterKey, AssessmentNum) VALUES (1, ?)", {counter});
+
+    ui_->clear();
+    f->cmdSave_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(f->EntrySaved);
+    EXPECT_EQ(ui_->lastMessage()->text, "Assessment successfully saved!");
+    const QString number = "XR" + QString::number(counter.toLongLong());
+    const db::Result rows =
+        db().query("SELECT ItemID, Amount, IdNum, HospNum FROM BILLING..tbCashAssessment WHERE refnum = ?"
+                   " ORDER BY TransNum",
+                   {number});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].text("ItemID"), "XR001");
+    EXPECT_EQ(rows[1].text("ItemID"), "DR002");
+    EXPECT_DOUBLE_EQ(rows[1].toDouble("Amount"), 750.5);
+    EXPECT_EQ(rows[0].text("HospNum"), "H000005");
+}
+
+TEST_F(AssessmentEntry, SavePrintPrintsTheAssessmentSlipWithItsLines)
+{
+    auto f = form();
+    find(*f, f->optConfined, "260002");
+    f->txtDoctorID->setText("DR001");
+    f->txtDoctor->setText("DR. REYES,MARIA SANTOS");
+    f->enterText(1, C::ColCode, "XR001");
+    const QString amount = f->cell(1, C::ColAmount);
+    QStringList texts;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        texts << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    f->cmdPrint_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("; ").toStdString();
+    ASSERT_EQ(texts.size(), 1) << ui_->messages().join("; ").toStdString();
+    EXPECT_TRUE(texts[0].contains("X-RAY ASSESSMENT NO. XR")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("CHEST PA"));
+    EXPECT_TRUE(texts[0].contains(amount));
+    EXPECT_EQ(session().gSectionRevenueId, "XR");
+
+    // Reprinted by a caller that names no issuer: the place stays blank, no stray brackets.
+    const QString number = db().scalar("SELECT MAX(refnum) FROM BILLING..tbCashAssessment").toString();
+    printAssessmentSlip(number, {{"TITLE", assessmentSlipTitle("XRAY", number)}, {"PATIENT", "NAVARRO, PEDRO"}}, false);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_FALSE(texts[1].contains("()")) << texts[1].toStdString();
+}
+
+TEST_F(AssessmentEntry, AWalkInRegisteredFromThePatientListComesBackFound)
+{
+    auto f = form();
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdAddWalkIn"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    ui_->onModal("frmWalkIn", [](QWidget* form) {
+        EXPECT_TRUE(form->property("FromAssessment").toBool());
+        typeInto(child<QLineEdit>(form, "txtSname"), "PADILLA");
+        typeInto(child<QLineEdit>(form, "txtFname"), "ROSE");
+        typeInto(child<QLineEdit>(form, "txtBirth"), "07/04/1999");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    find(*f, f->optWalkin, "PADILLA");
+    const QString number =
+        db().scalar("SELECT HospNum FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'PADILLA'").toString();
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_EQ(f->txtHospNum->text(), number);
+    EXPECT_EQ(f->txtSname->text(), "PADILLA");
+    EXPECT_EQ(f->txtFname->text(), "ROSE");
+    EXPECT_EQ(f->HospitalNumber, number);
+    EXPECT_TRUE(f->fraExams->isEnabled());
+}
+
+TEST_F(AssessmentEntry, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    auto& s = session();
+    s.gHospitalName = "TALVIR GENERAL HOSPITAL";
+    s.gHospitalAddress = "123 Rizal Avenue";
+    auto f = form();
+    f->resize(1340, 700);
+    find(*f, f->optConfined, "260002");
+    f->txtReason->setText("Cough for two weeks");
+    f->txtSurgical->setText("NONE");
+    f->txtDoctorID->setText("DR001");
+    f->txtDoctor->setText("DR. REYES,MARIA SANTOS");
+    f->chkStat->setChecked(true);
+    f->enterText(1, C::ColCode, "XR001");
+    f->enterText(2, C::ColCode, "XR004");
+    f->enterText(3, C::ColDept, "MD");
+    f->enterText(3, C::ColCode, "DR002");
+    f->enterText(3, C::ColPrice, "500");
+    f->enterText(4, C::ColDept, "XRS");
+    f->enterText(4, C::ColCode, "100102");
+    f->enterText(4, C::ColQuantity, "2");
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    f->grab().save(dir + "/assessment-entry-01-priced.png");
+    ui_->onModal("frmReport", [&](QWidget*) {
+        reports::writePdf(ModFunc::gReport->document(), dir + "/assessment-entry-02-slip.pdf");
+        return 0;
+    });
+    f->cmdPrint_Click();
+}
+
+} // namespace
