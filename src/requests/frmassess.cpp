@@ -572,29 +572,15 @@ bool frmAssess::ValidateExams(int line, const QString& typed)
             ui::MsgBox(*problem, ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Assessment"));
             return false;
         }
-        if (!s.gCodeSearch)
-            throw std::runtime_error("The code search component was not created at start-up.");
-        suite::clsCodeSearch& search = *s.gCodeSearch;
-        search.SearchMode = true;
-        const QString code = [&]() -> QString {
-            const QString& section = s.gSectionCode;
-            const auto pick = [&](int kind) -> QString {
-                if (kind == suite::clsCodeSearch::kOtherRevenue)
-                    search.OtherSectionID = cell(line, ColDept).trimmed();
-                return search.SearchListing(typed, kind) ? search.examRecord(kind)->ResultCode : QString();
-            };
-            if (section == u"CTSCAN")
-                return pick(suite::clsCodeSearch::kCTExam);
-            if (section == u"XRAY")
-                return pick(suite::clsCodeSearch::kXRayExam);
-            if (section == u"NUCLEAR")
-                return pick(suite::clsCodeSearch::kNuclearExam);
-            if (section == u"ULTRA") {
-                const QString us = pick(suite::clsCodeSearch::kUltraSound);
-                return us.isEmpty() ? pick(suite::clsCodeSearch::kOtherRevenue) : us;
-            }
-            return pick(suite::clsCodeSearch::kOtherRevenue);
-        }();
+        QString code = pickSectionExam(typed, cell(line, ColDept));
+        // Ultrasound looks among the other revenues of the line's department
+        // when its own exams give nothing.
+        if (code.isEmpty() && s.gSectionCode == u"ULTRA" && s.gCodeSearch) {
+            s.gCodeSearch->OtherSectionID = cell(line, ColDept).trimmed();
+            QString criteria = typed;
+            if (s.gCodeSearch->SearchListing(criteria, suite::clsCodeSearch::kOtherRevenue))
+                code = s.gCodeSearch->OtherRevenueRecord.ResultCode;
+        }
         if (code.isEmpty())
             return false;
         const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
@@ -675,38 +661,14 @@ void frmAssess::InitMarkUps()
 {
     if (!grid_ || lines() == 0)
         return;
-    pricing::MarkupConditions conditions;
-    conditions.stat = chkStat->isChecked();
-    conditions.erPatient = chkERPatient->isChecked();
-    conditions.holiday = chkHoliday->isChecked();
-    conditions.portable = chkPortable->isChecked();
-    conditions.beyondHours = beyondRegHrs_;
-    bool unrecognised = false;
-    try {
-        std::vector<int> coded;
-        std::vector<pricing::MarkupRunLine> run;
-        for (int line = 1; line <= lines(); ++line) {
-            if (cell(line, ColCode).trimmed().isEmpty())
-                continue;
-            coded.push_back(line);
-            run.push_back(
-                {cell(line, ColDept).trimmed(),
-                 {pricing::valueOfText(cell(line, ColPrice)), pricing::valueOfText(cell(line, ColQuantity)), false}});
-        }
-        const auto results = pricing::runMarkups(run, markupSettingsOf, conditions, pricing::assessmentMarkupPolicy());
-        for (size_t i = 0; i < results.size(); ++i) {
-            const int line = coded[i];
-            grid_->setCell(line, ColAmount, results[i].amount.toString());
-            grid_->setCell(line, ColPortable, QStringLiteral("0.00"));
-            for (int c = ColLimit; c <= ColLimit + 5; ++c)
-                grid_->setCell(line, c, QStringLiteral("0.00"));
-            unrecognised = unrecognised || !results[i].unrecognised.isEmpty();
-        }
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The mark-ups could not be computed; the amounts are not final."), e);
+    // Assessment lines carry no STAT of their own: the STAT box marks them all.
+    for (const MarkedUpLine& m : markUpLines(*grid_, {chkStat, chkERPatient, chkHoliday, chkPortable},
+                                             pricing::assessmentMarkupPolicy(), [](int) { return false; })) {
+        grid_->setCell(m.line, ColAmount, m.result.amount.toString());
+        grid_->setCell(m.line, ColPortable, QStringLiteral("0.00"));
+        for (int c = ColLimit; c <= ColLimit + 5; ++c)
+            grid_->setCell(m.line, c, QStringLiteral("0.00"));
     }
-    if (unrecognised)
-        ui::MsgBox(QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"));
     ComputeTotal();
 }
 
