@@ -454,15 +454,7 @@ void frmAssess::txtDoctorID_Enter()
         cmdDoctor_Click();
         return;
     }
-    // A doctor not on file, typed by name where the section takes outside doctors.
-    if (session().gOutsideDoctors) {
-        txtDoctor->setReadOnly(false);
-        txtDoctor->clear();
-        txtDoctor->setFocus();
-    } else {
-        txtDoctor->setReadOnly(true);
-        ui::MsgBox(QStringLiteral("Invalid doctor!"), ui::Buttons::OK, ui::Icon::Warning);
-    }
+    doctorNotOnFile();
 }
 
 // The file number of the cash patient in the section: the patient's own

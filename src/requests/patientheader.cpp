@@ -226,7 +226,12 @@ void PatientHeader::txtDoctorID_Enter()
             hooks_.reason->setFocus();
         return;
     }
-    if (s.gOutsideDoctors) {
+    doctorNotOnFile();
+}
+
+void PatientHeader::doctorNotOnFile()
+{
+    if (session().gOutsideDoctors) {
         txtDoctor->setReadOnly(false);
         txtDoctor->clear();
         txtDoctor->setFocus();

@@ -118,6 +118,9 @@ class PatientHeader {
     void cmdDoctor_Click();
     void txtDoctorID_Enter();
     void txtDoctor_Enter();
+    // The doctor's code "0", a doctor not on file: typed by name where the
+    // section takes outside doctors, else refused.
+    void doctorNotOnFile();
     void cmdFileNum_Click();
     // Leaving the box: another patient's number asks whether to take the
     // series' next one instead (No empties the box).
