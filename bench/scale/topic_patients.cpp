@@ -149,6 +149,16 @@ std::vector<Operation> operations()
                              " WHERE v.IdNum = ?",
                              {admission(spread(i, kAdmissions))});
                    }});
+    ops.push_back({"assessment entry, admitted patient by admission number", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..Radio_CashAssessmentInfo", {"3", "2", admission(spread(i, kAdmissions))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT * FROM PATIENT_DATA..tbPatient v JOIN PATIENT_DATA..tbMaster m ON m.HospNum ="
+                             " v.HospNum LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.AttendingDr"
+                             " WHERE v.IdNum = ? AND v.DcrDate IS NULL",
+                             {admission(spread(i, kAdmissions))});
+                   }});
     ops.push_back({"cash-basis flags of an admission", Kind::LookUp,
                    [](Database& d, int i) {
                        d.call("Radiology..Radio_CheckAllowCashBasis", {admission(spread(i, kAdmissions))});
