@@ -58,6 +58,13 @@ void radiologyLedger(Database& d)
     d.createIndex("RADIOLOGY..tbRadioDoctorFee", "ix_RadioDoctorFee_Visit", "IdNum, ChargeDate");
 }
 
+// A visit's charges in one section in date order, as the ledger reads them:
+// by visit and date alone a planner may rather walk the section's days.
+void radiologyLedgerVisit(Database& d)
+{
+    d.createIndex("RADIOLOGY..tbRadioCharge", "ix_RadioCharge_VisitSection", "IdNum, SectionRevenueID, ChargeDate");
+}
+
 // A day as the procedures receive it: a date, or its text in month/day/year.
 QDate dayOf(const QVariant& v)
 {
@@ -351,6 +358,7 @@ void registerLedger()
 {
     db::Migrations::add({"RADIOLOGY", 30, "ledger and daily-report lines by print key; what they read, indexed",
                          radiologyLedger});
+    db::Migrations::add({"RADIOLOGY", 31, "a visit's charges of one section by date", radiologyLedgerVisit});
     // The radiology copy serves the statement of account, the hemodialysis
     // copy the ledger and the discharge clearance; both answer alike.
     db::Procedures::add("Radiology..sp_Hemo_PatientInfoForSOA", patientInfoForSoa);
