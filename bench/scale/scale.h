@@ -78,5 +78,6 @@ Topic walkInTopic();
 Topic resultEntryTopic();
 Topic assessmentTopic();
 Topic ledgerTopic();
+Topic dischargeTopic();
 
 } // namespace talvir::bench

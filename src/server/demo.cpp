@@ -42,6 +42,7 @@ void registerAll()
         registerWalkIn();
         registerReceivable();
         registerLedger();
+        registerDischarge();
     });
 }
 
@@ -396,6 +397,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoWalkIns(d);
     createDemoAssessments(d);
     createDemoLedger(d);
+    createDemoDischarges(d);
     tx.commit();
 }
 

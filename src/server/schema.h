@@ -84,5 +84,10 @@ void registerCreditMemoProcedures();
 // The patient's ledger and statement of account, the daily section reports.
 void registerLedger();
 void createDemoLedger(db::Database& d);
+// Discharge notices and clearance, prepaid and package request lists, admitted ER patients.
+void registerDischarge();
+void registerDischargeSchema();
+void registerDischargeProcedures();
+void createDemoDischarges(db::Database& d);
 
 } // namespace talvir::server

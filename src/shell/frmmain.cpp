@@ -273,12 +273,17 @@ QWidget* frmMain::buildLowerBar()
     cmdScheduledRequests = ui::make<QPushButton>(Frame1, "cmdScheduledRequests", "Scheduled Exams");
     cmdAppoint = ui::make<QPushButton>(Frame1, "cmdAppoint", "Appointments");
     lblRequest = ui::make<QPushButton>(Frame1, "lblRequest", "Print Requests");
+    // The discharge notices have a button of their own beside the assistant
+    // character, which a clerk may have switched off.
+    cmdDischargeNotice = ui::make<QPushButton>(Frame1, "cmdDischargeNotice", "Discharge Notices");
+    cmdDischargeNotice->setToolTip(QStringLiteral("Discharge Notices"));
     cmdPendingReq->setToolTip(QStringLiteral("View Pending Request"));
     cmdScheduledRequests->setToolTip(QStringLiteral("View Pending Request"));
     cmdPrepaid->setToolTip(QStringLiteral("Prepaid Requests"));
     cmdPackage->setToolTip(QStringLiteral("Package Requests"));
     lblRequest->setToolTip(QStringLiteral("Print"));
-    for (QPushButton* b : {cmdPendingReq, cmdPrepaid, cmdPackage, cmdScheduledRequests, cmdAppoint, lblRequest}) {
+    for (QPushButton* b :
+         {cmdPendingReq, cmdPrepaid, cmdPackage, cmdScheduledRequests, cmdAppoint, lblRequest, cmdDischargeNotice}) {
         b->setMinimumHeight(30);
         QFont bold = b->font();
         bold.setBold(true);
@@ -295,7 +300,8 @@ QWidget* frmMain::buildLowerBar()
     lblRequest->setEnabled(false);
     notices->addStretch();
     int noticeHeight = 0;
-    for (QPushButton* b : {cmdPendingReq, cmdPrepaid, cmdPackage, cmdScheduledRequests, cmdAppoint, lblRequest})
+    for (QPushButton* b :
+         {cmdPendingReq, cmdPrepaid, cmdPackage, cmdScheduledRequests, cmdAppoint, lblRequest, cmdDischargeNotice})
         noticeHeight = std::max({noticeHeight, b->minimumHeight(), b->sizeHint().height()});
     noticeRow->setMinimumHeight(noticeHeight);
 
@@ -415,7 +421,8 @@ void frmMain::buildLayout()
     order << btnExam << btnInterpretation << btnDefault << btnSettings << cmdUserlogs << cmdReceivableEntry
           << cmdUserRights << cmdCensus << cmdFileNumbers << cmdLedger << cmdSlip << cmdDuplicate << cmdWalkInUpdate
           << btnCancellation << btnAssessmentStatus << btnRequestStatus;
-    order << cmdPendingReq << cmdPrepaid << cmdPackage << cmdScheduledRequests << cmdAppoint << lblRequest << cmdLock
+    order << cmdPendingReq << cmdPrepaid << cmdPackage << cmdScheduledRequests << cmdAppoint << lblRequest
+          << cmdDischargeNotice << cmdLock
           << cmdLogOff << cmdExit;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);

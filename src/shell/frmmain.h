@@ -250,6 +250,7 @@ class frmMain : public QMainWindow {
     QPushButton* cmdAppoint = nullptr;
     QPushButton* cmdScheduledRequests = nullptr;
     QPushButton* cmdPackage = nullptr;
+    QPushButton* cmdDischargeNotice = nullptr;
     QPushButton* cmdExit = nullptr;
     QPushButton* cmdLock = nullptr;
     QPushButton* cmdLogOff = nullptr;

@@ -166,6 +166,7 @@ void frmMain::wireCommands()
         if (adminConfirms())
             open("frmPrepaidRequest");
     });
+    on(cmdDischargeNotice, [this] { OpenDischargeNotice(); });
     on(cmdLock, [this] { LockWindow(); });
     on(cmdLogOff, [this] { Logout(false); });
     on(cmdExit, [this] { close(); });

@@ -199,7 +199,9 @@ void frmMain::tmrNotice_Timer()
 {
     tmrNotice->stop();
     poll([this] {
-        if (dischargeNotices(userDb(), session().gSectionRevenueId) > 0) {
+        const bool waiting = dischargeNotices(userDb(), session().gSectionRevenueId) > 0;
+        cmdDischargeNotice->setVisible(waiting);
+        if (waiting) {
             tmrMerlin->stop();
             if (session().gShowMerlin)
                 AnnounceDischargeNotice();
@@ -348,7 +350,13 @@ void frmMain::Agent1_DblClick(const QString& characterId)
 
 void frmMain::OpenDischargeNotice()
 {
+    // No poll and no announcement while the notices and the clearance are open.
     tmrNotice->stop();
+    tmrMerlin->stop();
+    if (auto c = Agent1->Character(QStringLiteral("merlin"))) {
+        c->StopAll();
+        c->Hide();
+    }
     ui::ScreenCall notice;
     notice.owner = this;
     notice.readBack = {QStringLiteral("Valid"), QStringLiteral("IdNum")};

@@ -567,7 +567,8 @@ TEST_F(RegisteredOutPatient, AnyOtherTextOpensTheListOfTodaysRegistrationsByName
     clsOutpatientSearch other;
     ASSERT_TRUE(other.ValidatePatient(""));
     firstList_.sort();
-    EXPECT_EQ(firstList_, (QStringList{"O260001", "O260002", "O260003"}));
+    // (O260004: this morning's emergency-room visit, admitted since.)
+    EXPECT_EQ(firstList_, (QStringList{"O260001", "O260002", "O260003", "O260004"}));
     EXPECT_EQ(other.LastName(), "DELA CRUZ");
 
     // A closed list answers False and leaves what was found.

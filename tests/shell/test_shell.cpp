@@ -532,6 +532,12 @@ TEST_F(Shell, DischargeNoticesCallTheWizardUntilCleared)
     EXPECT_TRUE(merlin->visible());
     EXPECT_EQ(merlin->lastSpoken(), "Double Click on the wizard.");
     EXPECT_TRUE(child<QTimer>(main.get(), "tmrMerlin")->isActive());
+    // The notices also have a button of their own, which opens the same list.
+    auto* notices = child<QPushButton>(main.get(), "cmdDischargeNotice");
+    EXPECT_FALSE(notices->isHidden());
+    fakeScreen("frmDischargeNotice", {{"Valid", false}});
+    click(notices);
+    EXPECT_EQ(opened, (QStringList{"frmDischargeNotice"}));
     db().exec("INSERT INTO RADIOLOGY..tbDischargeClearance (IdNum, RevenueID, UserID, ClearDate) VALUES ('5001', 'XR', "
               "'E1001', ?)",
               {db().serverNow()});
@@ -539,6 +545,7 @@ TEST_F(Shell, DischargeNoticesCallTheWizardUntilCleared)
     merlin->flush();
     EXPECT_FALSE(merlin->visible());
     EXPECT_FALSE(child<QTimer>(main.get(), "tmrMerlin")->isActive());
+    EXPECT_TRUE(notices->isHidden());
 }
 
 TEST_F(Shell, AFailingPollIsReportedOnceAndThePollsBackOff)

@@ -1,0 +1,168 @@
+// Discharge notices, prepaid and package request lists and the admitted-ER
+// list on ten years of data: the notices, clearances, prepaid requests and
+// the log book come from the notices topic; here, admissions that came
+// through the emergency room, whose visits' requests the admitted-ER list
+// finds by day.
+#include "platform/db/database.h"
+#include "scale.h"
+#include <QDate>
+
+namespace talvir::bench {
+
+namespace {
+
+constexpr qint64 kErAdmissions = 60'000;
+constexpr qint64 kNotices = 150'000; // the notices topic's closed notices
+
+QString pad(const char* prefix, qint64 n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QChar(u'0'));
+}
+
+QString section(qint64 i)
+{
+    const qint64 n = sectionIds().size();
+    return sectionIds().at(static_cast<int>(((i % n) + n) % n));
+}
+
+// The day of the core topic's request i.
+QDate requestDay(qint64 i)
+{
+    static const QDateTime start(QDate(2016, 1, 1), QTime(7, 0));
+    return start.addSecs(i * (10LL * 365 * 86400) / tenYears::requests).date();
+}
+
+void fill(db::Database&, Native& n)
+{
+    // Every thirtieth out-patient visit of the requests ended in an admission.
+    n.bulk("PATIENT_DATA..tbPatient", {"IdNum", "HospNum", "RoomID", "AdmDate", "ERNum"}, kErAdmissions,
+           [](qint64 i, QVariantList& r) {
+               const qint64 request = i * 30 * 3;
+               r << pad("E", i, 8) << patientNum((request * 7919) % tenYears::patients) << "ER-1"
+                 << requestDay(request).toString(Qt::ISODate) + QStringLiteral(" 12:00:00") << pad("O", request / 3, 8);
+           });
+}
+
+const char* kErList = "SELECT r.RequestNum, p.IdNum, p.ERNum, r.Exam, r.RequestDate, r.Amount, p.AdmDate, p.RoomID"
+                      " FROM RADIOLOGY..tbRadiologyRequests r JOIN PATIENT_DATA..tbPatient p ON p.ERNum = r.IdNum"
+                      " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+                      " WHERE r.RequestDate >= ? AND r.RequestDate < ?";
+
+QVariantList dayRange(int i)
+{
+    const QDate day = requestDay(spread(i, tenYears::requests));
+    return {day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+            day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")};
+}
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    ops.push_back({"discharge notices of a section", Kind::List,
+                   [](Database& d, int i) { d.call("Radiology..spRadio_LoadDischargeNotice", {section(i)}); },
+                   [](Native& n, int i) {
+                       n.run("SELECT n.IdNum, n.RoomID, n.NoticeDate, c.ClearDate FROM STATION..tbDischargeNotice n"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
+                             " LEFT JOIN RADIOLOGY..tbDischargeClearance c ON c.IdNum = n.IdNum AND c.RevenueID = ?"
+                             " WHERE n.DischargedDate IS NULL ORDER BY n.NoticeDate DESC",
+                             {section(i)});
+                   }});
+    ops.push_back({"discharge pending check", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("LABORATORY..Lab_CheckWithPending",
+                              {QStringLiteral("A%1").arg(spread(i, kNotices)), section(i)});
+                   },
+                   [](Native& n, int i) {
+                       const QString a = QStringLiteral("A%1").arg(spread(i, kNotices));
+                       n.run("SELECT (SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = ?"
+                             " AND RevenueID = ? AND Status = 'X')"
+                             " + (SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE IDNum = ?"
+                             " AND RevenueID = ? AND ProcessDate IS NULL)",
+                             {a, section(i), a, section(i)});
+                   }});
+    ops.push_back({"discharge notice of an admission", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("Radiology..spRadio_LoadDischargeNoticePatient",
+                              {QStringLiteral("A%1").arg(spread(i, kNotices)), section(i)});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT n.IdNum, m.LastName, p.AdmDate, c.ClearDate FROM STATION..tbDischargeNotice n"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
+                             " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = n.IdNum"
+                             " LEFT JOIN RADIOLOGY..tbDischargeClearance c ON c.IdNum = n.IdNum AND c.RevenueID = ?"
+                             " WHERE n.IdNum = ?",
+                             {section(i), QStringLiteral("A%1").arg(spread(i, kNotices))});
+                   }});
+    ops.push_back({"discharge clearance", Kind::Save,
+                   [](Database& d, int i) {
+                       db::Transaction tx(d);
+                       for (const char* code : {"XR", "CT", "US"})
+                           d.call("Radiology..spRadio_ClearPatientForDischarge", {runKey("D", i), code, "E1001", ""});
+                       d.call("BUILD_FILE..spBuild_LogUserUpdate",
+                              {"E1001", "XRAY", "SAVE CLEARANCE OF PATIENT; IDNUM:" + runKey("D", i)});
+                       tx.commit();
+                   },
+                   [](Native& n, int i) {
+                       n.beginWrite();
+                       for (const char* code : {"XR", "CT", "US"})
+                           n.run("INSERT INTO RADIOLOGY..tbDischargeClearance (IdNum, RevenueID, UserID, ClearDate)"
+                                 " VALUES (?, ?, 'E1001', '2026-01-01 08:00:00')",
+                                 {runKey("N", i), code});
+                       n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
+                             " VALUES ('E1001', 'XRAY', 'SAVE CLEARANCE', '2026-01-01 08:00:00')");
+                       n.commit();
+                   }});
+    ops.push_back({"prepaid requests of a section", Kind::List,
+                   [](Database& d, int i) { d.call("RADIOLOGY..spRadio_SearchPrepaidRequest", {section(i)}); },
+                   [](Native& n, int i) {
+                       n.run("SELECT q.RefNum, q.HospNum, m.LastName FROM RADIOLOGY..tbRadioPrepaidRequest q"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
+                             " WHERE q.RecognizedDate IS NULL AND q.RevenueID = ? ORDER BY q.RequestDate",
+                             {section(i)});
+                   }});
+    ops.push_back({"package requests", Kind::List,
+                   [](Database& d, int) { d.call("Radiology..Radio_Package_SearchRequest", {""}); },
+                   [](Native& n, int) {
+                       n.run("SELECT l.HospNum, l.ReferenceNum, m.LastName FROM STATION..tbNurseLogBook l"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = l.HospNum"
+                             " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = l.IdNum"
+                             " WHERE l.RequestPrintDate IS NULL AND l.PackageCode > '' ORDER BY l.RequestDate");
+                   }});
+    ops.push_back({"admitted ER patients of a day, all sections", Kind::List,
+                   [](Database& d, int i) {
+                       const QDate day = requestDay(spread(i, tenYears::requests));
+                       d.call("Radiology..Radio_CheckAdmittedER", {"", day, day, ""});
+                   },
+                   [](Native& n, int i) { n.run(QLatin1String(kErList), dayRange(i)); }});
+    ops.push_back({"admitted ER patients of a day, a section", Kind::List,
+                   [](Database& d, int i) {
+                       const QDate day = requestDay(spread(i, tenYears::requests));
+                       d.call("Radiology..Radio_CheckAdmittedER", {"", day, day, section(i)});
+                   },
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kErList) + QStringLiteral(" AND r.RevenueID = ?"),
+                             dayRange(i) << section(i));
+                   }});
+    ops.push_back({"admitted ER patients of a week by name", Kind::List,
+                   [](Database& d, int i) {
+                       const QDate day = requestDay(spread(i, tenYears::requests));
+                       d.call("Radiology..Radio_CheckAdmittedER", {"S", day.addDays(-6), day, ""});
+                   },
+                   [](Native& n, int i) {
+                       const QDate day = requestDay(spread(i, tenYears::requests));
+                       n.run(QLatin1String(kErList) + QStringLiteral(" AND m.LastName LIKE 'S%'"),
+                             {day.addDays(-6).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                              day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")});
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic dischargeTopic()
+{
+    return {QStringLiteral("discharge"), fill, 1, operations()};
+}
+
+} // namespace talvir::bench

@@ -1,0 +1,136 @@
+#include "ward/discharge.h"
+#include "common/businesslog.h"
+#include "common/modfunc_reports.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "ward/requestlists.h"
+
+namespace talvir::ward {
+
+namespace {
+
+constexpr QLatin1String kLoadNotices("Radiology..spRadio_LoadDischargeNotice");
+constexpr QLatin1String kCheckPending("LABORATORY..Lab_CheckWithPending");
+constexpr QLatin1String kLoadNoticePatient("Radiology..spRadio_LoadDischargeNoticePatient");
+constexpr QLatin1String kClear("Radiology..spRadio_ClearPatientForDischarge");
+constexpr QLatin1String kLedgerPatient("HEMODIALYSIS..sp_Hemo_PatientInfoForSOA");
+
+} // namespace
+
+std::vector<DischargeNotice> loadDischargeNotices(db::Database& d, const QString& revenueId)
+{
+    std::vector<DischargeNotice> out;
+    for (const db::Row& r : d.call(kLoadNotices, {revenueId}))
+        out.push_back({r.text("PatientName"), r.text("RoomID"), r.text("IdNum"), r.text("DischargeNurse"),
+                       r.dateTime("NoticeDate"), r.dateTime("ClearDate")});
+    return out;
+}
+
+bool hasPendingForDischarge(db::Database& d, const QString& idNum, const QString& revenueId)
+{
+    const db::Result r = d.call(kCheckPending, {idNum.trimmed(), revenueId});
+    return !r.empty() && r.first().toDouble("Total") > 0;
+}
+
+const QStringList& clearanceCodes()
+{
+    static const QStringList codes{QStringLiteral("XR"), QStringLiteral("CT"), QStringLiteral("US")};
+    return codes;
+}
+
+std::optional<NoticePatient> loadNoticePatient(db::Database& d, const QString& idNum, const QString& revenueId)
+{
+    const db::Result rows = d.call(kLoadNoticePatient, {idNum, revenueId});
+    if (rows.empty())
+        return std::nullopt;
+    const db::Row& r = rows.first();
+    NoticePatient p;
+    p.lastName = r.text("LastName");
+    p.firstName = r.text("FirstName");
+    p.middleName = r.text("MiddleName");
+    p.hospNum = r.text("HospNum");
+    p.idNum = r.text("IdNum");
+    p.doctor = r.text("Doctor");
+    p.roomId = r.text("RoomID");
+    p.dischargeNurse = r.text("DischargeNurse");
+    p.remarks = r.text("Remarks");
+    p.admDate = r.dateTime("AdmDate");
+    p.noticeDate = r.dateTime("NoticeDate");
+    p.orderedDate = r.dateTime("OrderedDate");
+    p.clearedBy = r.text("UserID");
+    p.clearDate = r.dateTime("ClearDate");
+    p.clearRemarks = r.text("ClearRemarks");
+    return p;
+}
+
+ClearanceOutcome clearForDischarge(db::Database& d, const QString& idNum, const QString& remark)
+{
+    ClearanceOutcome outcome;
+    const QString admission = idNum.trimmed();
+    const QString user = businessLogUser(LogUser::Approver);
+    QString kept = remark;
+    kept.replace(u'\'', u'`');
+    // The checks and the writes see the same rows: a ward request that
+    // arrives meanwhile either stops the clearance or comes after it.
+    db::Transaction tx(d);
+    const auto earlier = loadNoticePatient(d, admission, session().gSectionRevenueId);
+    if (earlier && earlier->cleared()) {
+        outcome.alreadyCleared = true;
+        return outcome;
+    }
+    for (const QString& code : clearanceCodes())
+        if (hasPendingForDischarge(d, admission, code)) {
+            outcome.pendingSection = code;
+            return outcome;
+        }
+    for (const QString& code : clearanceCodes())
+        d.call(kClear, {admission, code, user, kept});
+    writeBusinessLog(d, BusinessAction::SaveClearanceOfPatient, LogUser::Approver, {admission});
+    tx.commit();
+    outcome.cleared = true;
+    return outcome;
+}
+
+void viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum)
+{
+    const auto& s = session();
+    QString kind, accountNum, patientName, company, ledgerHospNum, admDate, dcrDate, roomId;
+    // The ledger's patient facts come from the cashier's statement-of-account
+    // look-up; an installation without it prints the ledger with them empty.
+    if (db::Procedures::find(kLedgerPatient)) {
+        const db::Result r = d.call(kLedgerPatient, {hospNum.trimmed(), idNum});
+        if (!r.empty()) {
+            const db::Row& row = r.first();
+            accountNum = row.text("AccountNum");
+            patientName = row.text("PatientName");
+            company = row.text("company");
+            ledgerHospNum = row.text("HospNum");
+            admDate = row.text("AdmDate");
+            dcrDate = row.text("DcrDate");
+            roomId = row.text("RoomID");
+            bool numeric = false;
+            idNum.trimmed().toLongLong(&numeric);
+            kind = numeric ? QStringLiteral("I") : QStringLiteral("O");
+        }
+    }
+    if (!ModFunc::OpenReport(reportFilePath("PatientLedger.rpt"), QStringLiteral("Radiology"),
+                             {kind, idNum, s.gHospitalName, s.gHospitalAddress, QString(), patientName, QString(),
+                              QString(), accountNum, company, ledgerHospNum, admDate, dcrDate, roomId}))
+        return;
+    ModFunc::ShowReport(false, QStringLiteral("Patient Ledger"), false, QString(), QString(), QString());
+}
+
+QString pendingNoticeMessage()
+{
+    return QStringLiteral("Sorry, but you cannot clear patient with pending requests.\nPlease process the request/s "
+                          "first.");
+}
+
+QString pendingClearanceMessage()
+{
+    return QStringLiteral("The patient still have pending requests. Please process the requests before clearing the "
+                          "patient for discharge.");
+}
+
+} // namespace talvir::ward

@@ -1,0 +1,73 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace talvir::db {
+class Database;
+}
+
+// Discharge notices and their clearance, without windows: the section's
+// notices, the pending check that stops a clearance, the notice of one
+// admission, and the clearance itself.
+namespace talvir::ward {
+
+struct DischargeNotice {
+    QString patientName;
+    QString roomId;
+    QString idNum; // the admission number
+    QString dischargeNurse;
+    QDateTime noticeDate; // invalid when the ward gave none
+    QDateTime clearDate;  // invalid while the section has not cleared the patient
+    bool cleared() const { return clearDate.isValid(); }
+};
+
+// The open discharge notices, each with the section's clearance.
+std::vector<DischargeNotice> loadDischargeNotices(db::Database& d, const QString& revenueId);
+
+// The admission has requests of the section waiting for a result, or ward
+// requests of the section waiting to be processed. No answer counts as none.
+bool hasPendingForDischarge(db::Database& d, const QString& idNum, const QString& revenueId);
+
+// The codes a clearance is written for, in order, whatever the current
+// section: every section clears the patient for the department.
+const QStringList& clearanceCodes();
+
+struct NoticePatient {
+    QString lastName, firstName, middleName, hospNum, idNum, doctor, roomId, dischargeNurse, remarks;
+    QDateTime admDate, noticeDate, orderedDate;
+    QString clearedBy; // UserID of the clearance, empty while not cleared
+    QDateTime clearDate;
+    QString clearRemarks;
+    bool cleared() const { return clearDate.isValid(); }
+};
+
+// The notice of the admission with the section's clearance; nullopt when
+// the ward sent none.
+std::optional<NoticePatient> loadNoticePatient(db::Database& d, const QString& idNum, const QString& revenueId);
+
+struct ClearanceOutcome {
+    bool cleared = false;
+    QString pendingSection; // the code that still has pending requests
+    bool alreadyCleared = false;
+};
+
+// Clears the admission for discharge for every code of clearanceCodes():
+// refused (nothing written) while any of those sections has pending
+// requests or when the current section cleared the patient before;
+// otherwise the clearances and the business log are written in one
+// transaction, under the approver's or the logged-in user's code. An
+// apostrophe of the remark is kept as a backquote, as the stored remarks have
+// it. Database failures throw and leave nothing written.
+ClearanceOutcome clearForDischarge(db::Database& d, const QString& idNum, const QString& remark);
+
+// The patient's ledger (hospital and admission number), shown in the common
+// report window as "Patient Ledger".
+void viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum);
+
+// Messages the clerk reads.
+QString pendingNoticeMessage();    // the notice list's refusal
+QString pendingClearanceMessage(); // the clearance's refusal
+
+} // namespace talvir::ward

@@ -1,0 +1,227 @@
+#include "common/modfunc_reports.h"
+#include "platform/db/procedures.h"
+#include "platform/ui/screens.h"
+#include "ward/discharge.h"
+#include "ward/frmclearpatient.h"
+#include "ward/frmdischargenotice.h"
+#include "ward_fixture.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class Discharge : public WardFixture {
+  protected:
+    int clearances(const QString& idNum)
+    {
+        return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = ?", {idNum}).toInt();
+    }
+    int clearanceLogs(const QString& idNum)
+    {
+        return db()
+            .scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks = ?",
+                    {"SAVE CLEARANCE OF PATIENT; IDNUM:" + idNum})
+            .toInt();
+    }
+    // Opens the clearance of the admission; the handler acts on the form.
+    void openClearance(const QString& idNum, std::function<void(ward::frmClearPatient*)> act)
+    {
+        ui_->onModal("frmClearPatient", [act](QWidget* w) {
+            act(static_cast<ward::frmClearPatient*>(w));
+            return 0;
+        });
+        ui::ScreenCall call;
+        call.handOver = {{"IdNum", idNum}};
+        ui::openScreen("frmClearPatient", call);
+    }
+    QTreeWidgetItem* itemOf(QTreeWidget* list, const QString& idNum)
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(2) == idNum)
+                return list->topLevelItem(i);
+        ADD_FAILURE() << "no notice of " << idNum.toStdString();
+        return nullptr;
+    }
+};
+
+// The list marks the cleared notice, refuses a patient with a pending request
+// and hands back one without.
+TEST_F(Discharge, NoticesRefuseAPendingPatientAndHandBackAClearOne)
+{
+    int refusals = 0;
+    ui_->onModal("frmDischargeNotice", [&](QWidget* w) {
+        auto* list = child<QTreeWidget>(w, "lvwRequest");
+        EXPECT_EQ(list->topLevelItemCount(), 4);
+        EXPECT_EQ(list->headerItem()->text(4), "Notice Time");
+        auto* pending = itemOf(list, "260001");
+        EXPECT_EQ(pending->text(0), "SANTOS, JUAN PEREZ");
+        EXPECT_EQ(pending->text(3), "R. DIZON");
+        list->setCurrentItem(pending);
+        click(child<QPushButton>(w, "cmdSelect"));
+        refusals = int(ui_->messages().size());
+        EXPECT_EQ(w->property("Valid").toBool(), false);
+        EXPECT_EQ(lastMessage(), ward::pendingNoticeMessage());
+        EXPECT_EQ(ui_->lastMessage()->title, "With Pending");
+        list->setCurrentItem(itemOf(list, "260004"));
+        pressKey(list, Qt::Key_Return);
+        return 1;
+    });
+    ui::ScreenCall call;
+    call.readBack = {"Valid", "IdNum"};
+    ui::openScreen("frmDischargeNotice", call);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(call.reply.value("Valid").toBool());
+    EXPECT_EQ(call.reply.value("IdNum").toString(), "260004");
+
+    const auto notices = ward::loadDischargeNotices(db(), "XR");
+    for (const auto& n : notices)
+        EXPECT_EQ(n.cleared(), n.idNum == "260005") << n.idNum.toStdString();
+    // A ward request waiting in the section counts as pending, and so does nothing elsewhere.
+    EXPECT_TRUE(ward::hasPendingForDischarge(db(), "260002", "XR"));
+    EXPECT_FALSE(ward::hasPendingForDischarge(db(), "260002", "MR"));
+    EXPECT_FALSE(ward::hasPendingForDischarge(db(), "NO SUCH", "XR"));
+}
+
+// Clearing writes the three sections' clearances and the business log, under
+// the logged-in user, with an apostrophe of the remark kept as a backquote.
+TEST_F(Discharge, ClearingWritesEverySectionAndTheLog)
+{
+    openClearance("260004", [&](ward::frmClearPatient* f) {
+        EXPECT_EQ(child<QLineEdit>(f, "txtSname")->text(), "FLORES");
+        EXPECT_EQ(child<QLineEdit>(f, "txtRoomNo")->text(), "PICU-1");
+        EXPECT_EQ(child<QLineEdit>(f, "txtClearDate")->text(), "For clearing");
+        EXPECT_EQ(child<QLineEdit>(f, "txtClearedBy")->text(), "(E1001) SYSTEM ADMINISTRATOR");
+        typeInto(child<QLineEdit>(f, "txtClearRemarks"), "pt's films released");
+        click(child<QPushButton>(f, "cmdSave"));
+    });
+    EXPECT_EQ(lastMessage(), "Patient has been cleared for discharge.");
+    const db::Result rows = db().query("SELECT RevenueID, UserID, ClearRemarks FROM RADIOLOGY..tbDischargeClearance"
+                                       " WHERE IdNum = '260004' ORDER BY RevenueID");
+    ASSERT_EQ(rows.size(), 3);
+    QStringList codes;
+    for (const auto& r : rows) {
+        codes << r.text("RevenueID");
+        EXPECT_EQ(r.text("UserID"), "E1001");
+        EXPECT_EQ(r.text("ClearRemarks"), "PT`S FILMS RELEASED");
+    }
+    EXPECT_EQ(codes, (QStringList{"CT", "US", "XR"}));
+    EXPECT_EQ(clearanceLogs("260004"), 1);
+    EXPECT_TRUE(actionLog().contains("Open Clear Patient Form; Click Save discharge clearance of H000006; "
+                                     "Exit Clear Patient Form; "))
+        << actionLog().toStdString();
+}
+
+// A pending request or ward request of any section the clearance is written
+// for stops it, whatever the current section; nothing is written.
+TEST_F(Discharge, ClearanceIsRefusedForAPendingRequestInAnotherSection)
+{
+    const struct {
+        const char* what;
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"a CT request without a result",
+         "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam, Status, swfin)"
+         " VALUES ('T1', 'CT', 'H000006', '260004', 'CT001', 'CRANIAL CT SCAN PLAIN', 'X', 'X')",
+         true},
+        {"an ultrasound ward request",
+         "INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
+         " VALUES ('T2', '260004', 'H000006', 'US', 'US001')",
+         true},
+        {"a cancelled CT request",
+         "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam, Status, swfin)"
+         " VALUES ('T3', 'CT', 'H000006', '260004', 'CT001', 'CRANIAL CT SCAN PLAIN', 'X', 'C')",
+         false},
+        {"an MRI request, a section the clearance is not written for",
+         "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam, Status, swfin)"
+         " VALUES ('T4', 'MR', 'H000006', '260004', 'MR001', 'MRI BRAIN', 'X', 'X')",
+         false},
+    };
+    for (const auto& c : cases) {
+        db().exec("DELETE FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = '260004'");
+        db().exec("DELETE FROM BUILD_FILE..tbLogUserUpdate");
+        db().exec("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum LIKE 'T%'");
+        db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum LIKE 'T%'");
+        db().exec(c.sql);
+        ui_->clear();
+        openClearance("260004", [](ward::frmClearPatient* f) { click(child<QPushButton>(f, "cmdSave")); });
+        EXPECT_EQ(clearances("260004"), c.refused ? 0 : 3) << c.what;
+        EXPECT_EQ(clearanceLogs("260004"), c.refused ? 0 : 1) << c.what;
+        EXPECT_EQ(lastMessage(), c.refused ? ward::pendingClearanceMessage()
+                                           : QString("Patient has been cleared for discharge."))
+            << c.what;
+        // The rules refuse as the form does, naming the section.
+        if (c.refused) {
+            const auto outcome = ward::clearForDischarge(db(), "260004", "");
+            EXPECT_FALSE(outcome.cleared) << c.what;
+            EXPECT_FALSE(outcome.pendingSection.isEmpty()) << c.what;
+            EXPECT_EQ(clearances("260004"), 0) << c.what;
+        }
+    }
+}
+
+// The clearances and the log are one transaction: a log that cannot be
+// written takes the clearances with it, and the clerk is told.
+TEST_F(Discharge, AFailedLogLeavesNoClearance)
+{
+    const QString name = "BUILD_FILE..spBuild_LogUserUpdate";
+    bool rowLocked = false;
+    const db::Procedure original = *db::Procedures::find(name, &rowLocked);
+    db::Procedures::add(name, [](db::Database&, const db::ProcArgs&) -> db::Result {
+        throw db::DbError("the log is full");
+    });
+    struct Restore {
+        QString name;
+        db::Procedure p;
+        bool rowLocked;
+        ~Restore() { rowLocked ? db::Procedures::addRowLocked(name, p) : db::Procedures::add(name, p); }
+    } restore{name, original, rowLocked};
+
+    openClearance("260004", [](ward::frmClearPatient* f) { click(child<QPushButton>(f, "cmdSave")); });
+    EXPECT_EQ(clearances("260004"), 0);
+    ASSERT_EQ(ui_->errors().size(), 1u);
+    EXPECT_TRUE(ui_->errors()[0].text.contains("nothing of it was written")) << ui_->errors()[0].text.toStdString();
+}
+
+// A patient cleared before is shown with that clearance and cannot be cleared again.
+TEST_F(Discharge, AClearedPatientIsShownReadOnly)
+{
+    openClearance("260005", [&](ward::frmClearPatient* f) {
+        EXPECT_NE(child<QLineEdit>(f, "txtClearDate")->text(), "For clearing");
+        EXPECT_FALSE(child<QLineEdit>(f, "txtClearDate")->text().isEmpty());
+        EXPECT_EQ(child<QLineEdit>(f, "txtClearedBy")->text(), "E1002");
+        EXPECT_EQ(child<QLineEdit>(f, "txtClearRemarks")->text(), "NO PENDING EXAMS");
+        EXPECT_TRUE(child<QLineEdit>(f, "txtClearRemarks")->isReadOnly());
+        EXPECT_FALSE(child<QPushButton>(f, "cmdSave")->isEnabled());
+        EXPECT_EQ(child<QPushButton>(f, "cmdIgnore")->text(), "&Close");
+        f->cmdSave_Click();
+    });
+    EXPECT_EQ(clearanceLogs("260005"), 0);
+    // The rules refuse a second clearance too.
+    const auto outcome = ward::clearForDischarge(db(), "260005", "AGAIN");
+    EXPECT_TRUE(outcome.alreadyCleared);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbDischargeClearance WHERE ClearRemarks = 'AGAIN'").toInt(),
+              0);
+}
+
+// With the log-in confirmation on, the clearance carries the approver's code.
+TEST_F(Discharge, TheApproverClearsWhenTheSectionAsksForOne)
+{
+    session().gLoginID = true;
+    session().gApproverCode = "E1004";
+    ward::clearForDischarge(db(), "260004", "OK");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = '260004'"
+                          " AND UserID = 'E1004'")
+                  .toInt(),
+              3);
+    EXPECT_EQ(db().scalar("SELECT UserID FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks ="
+                          " 'SAVE CLEARANCE OF PATIENT; IDNUM:260004'")
+                  .toString(),
+              "E1004");
+}
+
+} // namespace
