@@ -59,7 +59,7 @@ std::vector<Operation> operations()
 {
     using db::Database;
     std::vector<Operation> ops;
-    ops.push_back({"discharge notices of a section", Kind::List,
+    ops.push_back({"discharge notice list of a section", Kind::List,
                    [](Database& d, int i) { d.call("Radiology..spRadio_LoadDischargeNotice", {section(i)}); },
                    [](Native& n, int i) {
                        n.run("SELECT n.IdNum, n.RoomID, n.NoticeDate, c.ClearDate FROM STATION..tbDischargeNotice n"
