@@ -1,10 +1,8 @@
 #include "ward/discharge.h"
+#include "cashier/ledger.h"
 #include "common/businesslog.h"
-#include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "platform/db/database.h"
-#include "platform/db/procedures.h"
-#include "ward/requestlists.h"
 
 namespace talvir::ward {
 
@@ -14,7 +12,6 @@ constexpr QLatin1String kLoadNotices("Radiology..spRadio_LoadDischargeNotice");
 constexpr QLatin1String kCheckPending("LABORATORY..Lab_CheckWithPending");
 constexpr QLatin1String kLoadNoticePatient("Radiology..spRadio_LoadDischargeNoticePatient");
 constexpr QLatin1String kClear("Radiology..spRadio_ClearPatientForDischarge");
-constexpr QLatin1String kLedgerPatient("HEMODIALYSIS..sp_Hemo_PatientInfoForSOA");
 
 } // namespace
 
@@ -94,31 +91,15 @@ ClearanceOutcome clearForDischarge(db::Database& d, const QString& idNum, const 
 
 void viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum)
 {
-    const auto& s = session();
-    QString kind, accountNum, patientName, company, ledgerHospNum, admDate, dcrDate, roomId;
-    // The ledger's patient facts come from the cashier's statement-of-account
-    // look-up; an installation without it prints the ledger with them empty.
-    if (db::Procedures::find(kLedgerPatient)) {
-        const db::Result r = d.call(kLedgerPatient, {hospNum.trimmed(), idNum});
-        if (!r.empty()) {
-            const db::Row& row = r.first();
-            accountNum = row.text("AccountNum");
-            patientName = row.text("PatientName");
-            company = row.text("company");
-            ledgerHospNum = row.text("HospNum");
-            admDate = row.text("AdmDate");
-            dcrDate = row.text("DcrDate");
-            roomId = row.text("RoomID");
-            bool numeric = false;
-            idNum.trimmed().toLongLong(&numeric);
-            kind = numeric ? QStringLiteral("I") : QStringLiteral("O");
-        }
-    }
-    if (!ModFunc::OpenReport(reportFilePath("PatientLedger.rpt"), QStringLiteral("Radiology"),
-                             {kind, idNum, s.gHospitalName, s.gHospitalAddress, QString(), patientName, QString(),
-                              QString(), accountNum, company, ledgerHospNum, admDate, dcrDate, roomId}))
-        return;
-    ModFunc::ShowReport(false, QStringLiteral("Patient Ledger"), false, QString(), QString(), QString());
+    // The cashier's ledger of the admission: it reads the rest of the
+    // patient from the statement-of-account row.
+    cashier::LedgerPatient patient;
+    bool numeric = false;
+    idNum.trimmed().toLongLong(&numeric);
+    patient.kind = numeric ? QStringLiteral("I") : QStringLiteral("O");
+    patient.admissionNum = idNum.trimmed();
+    patient.hospNum = hospNum.trimmed();
+    cashier::printLedger(d, patient);
 }
 
 QString pendingNoticeMessage()

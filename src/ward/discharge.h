@@ -62,8 +62,8 @@ struct ClearanceOutcome {
 // it. Database failures throw and leave nothing written.
 ClearanceOutcome clearForDischarge(db::Database& d, const QString& idNum, const QString& remark);
 
-// The patient's ledger (hospital and admission number), shown in the common
-// report window as "Patient Ledger".
+// The patient's section ledger of the admission (hospital and admission
+// number), the cashier's, shown in the common report window.
 void viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum);
 
 // Messages the clerk reads.

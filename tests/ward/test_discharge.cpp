@@ -95,6 +95,10 @@ TEST_F(Discharge, ClearingWritesEverySectionAndTheLog)
         EXPECT_EQ(child<QLineEdit>(f, "txtRoomNo")->text(), "PICU-1");
         EXPECT_EQ(child<QLineEdit>(f, "txtClearDate")->text(), "For clearing");
         EXPECT_EQ(child<QLineEdit>(f, "txtClearedBy")->text(), "(E1001) SYSTEM ADMINISTRATOR");
+        // View Charges shows the patient's ledger.
+        click(child<QPushButton>(f, "cmdView"));
+        EXPECT_EQ(ui_->modalCount("frmReport"), 1);
+        EXPECT_TRUE(ui_->errors().empty());
         typeInto(child<QLineEdit>(f, "txtClearRemarks"), "pt's films released");
         click(child<QPushButton>(f, "cmdSave"));
     });
