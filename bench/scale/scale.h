@@ -79,5 +79,6 @@ Topic resultEntryTopic();
 Topic assessmentTopic();
 Topic ledgerTopic();
 Topic dischargeTopic();
+Topic cashierTopic();
 
 } // namespace talvir::bench

@@ -398,6 +398,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoAssessments(d);
     createDemoLedger(d);
     createDemoDischarges(d);
+    createDemoCashier(d);
     tx.commit();
 }
 

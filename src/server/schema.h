@@ -89,5 +89,6 @@ void registerDischarge();
 void registerDischargeSchema();
 void registerDischargeProcedures();
 void createDemoDischarges(db::Database& d);
+void createDemoCashier(db::Database& d);
 
 } // namespace talvir::server

@@ -73,9 +73,10 @@ TEST_F(CashList, ListsTheSectionsPaidLinesWaitingAndFindsANameAsTyped)
         const char* search;
         QStringList rows;
     } cases[] = {
-        {"", {"XR1/XR001", "XR90/XR001", "XR91/XR004"}}, // the demo's walk-in paid XR1
-        {"  o'bri ", {"XR90/XR001"}},
-        {"O'BRIEN, LUCIA", {"XR90/XR001"}},
+        // The demo's paid lines waiting: XR1 and XR4 (XR6 was credited back).
+        {"", {"XR1/XR001", "XR4/XR001", "XR4/XR004", "XR90/XR001", "XR91/XR004"}},
+        {"  o'bri ", {"XR4/XR001", "XR4/XR004", "XR90/XR001"}},
+        {"O'BRIEN, LUCIA", {"XR4/XR001", "XR4/XR004", "XR90/XR001"}},
         {"OB", {"XR91/XR004"}},
         {"O'N", {}}, // entered already
         {"'; DROP TABLE x; --", {}},
@@ -86,7 +87,9 @@ TEST_F(CashList, ListsTheSectionsPaidLinesWaitingAndFindsANameAsTyped)
         EXPECT_EQ(got, c.rows) << c.search;
     }
     // The section is the workstation's number, not its revenue id.
-    EXPECT_EQ(listed("3", ""), QStringList{"US93/US001"});
+    QStringList ultrasound = listed("3", "");
+    ultrasound.sort();
+    EXPECT_EQ(ultrasound, (QStringList{"US5/US001", "US93/US001"}));
     EXPECT_TRUE(listed("0", "").isEmpty());
     EXPECT_TRUE(listed("XR", "").isEmpty());
 }
@@ -96,15 +99,15 @@ TEST_F(CashList, FormTypesUpperCaseSearchesOnEnterAndKeepsItsRowsOnAFailure)
     givenLine("XR90", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR900001");
     frmCashList f;
     f.Form_Load();
-    EXPECT_EQ(f.grdResult->rowCount(), 2);
+    EXPECT_EQ(f.grdResult->rowCount(), 4);
     f.txtSearch->setFocus();
     QTest::keyClicks(f.txtSearch, "o'b");
     EXPECT_EQ(f.txtSearch->text(), "O'B");
     pressKey(f.txtSearch, Qt::Key_Return);
-    ASSERT_EQ(f.grdResult->rowCount(), 1);
-    EXPECT_EQ(f.grdResult->item(0, 1)->text(), "XR90");
-    EXPECT_EQ(f.grdResult->item(0, 2)->text(), "O'BRIEN, LUCIA REYES");
-    EXPECT_EQ(f.grdResult->item(0, 5)->text(), "350.00");
+    ASSERT_EQ(f.grdResult->rowCount(), 3);
+    EXPECT_EQ(f.grdResult->item(2, 1)->text(), "XR90");
+    EXPECT_EQ(f.grdResult->item(2, 2)->text(), "O'BRIEN, LUCIA REYES");
+    EXPECT_EQ(f.grdResult->item(2, 5)->text(), "350.00");
     EXPECT_TRUE(ui_->errors().empty());
     EXPECT_TRUE(actionLog().contains("Open Cash List Form;"));
 }
@@ -213,8 +216,9 @@ TEST_F(CashList, PickedLineIsEnteredAsACashRequestAndLeavesTheList)
     list.Form_Load();
     list.txtSearch->setText("O'BRIEN");
     list.cmdSearch_Click();
-    ASSERT_EQ(list.grdResult->rowCount(), 1);
-    list.grdResult->setCurrentCell(0, 1);
+    ASSERT_EQ(list.grdResult->rowCount(), 3);
+    ASSERT_EQ(list.grdResult->item(2, 1)->text(), "XR90");
+    list.grdResult->setCurrentCell(2, 1);
     pressKey(list.grdResult, Qt::Key_Return);
     EXPECT_TRUE(listingSearched);
     EXPECT_EQ(ui_->modalCount("frmOutPatient"), 1);

@@ -47,12 +47,13 @@ class CreditMemo : public EntryFormsFixture {
     }
 
     qint64 counter() { return count("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum"); }
-    qint64 advices() { return count("SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise"); }
+    qint64 advices() { return count("SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = 'OR700001'"); }
     QStringList credited()
     {
         QStringList out;
         for (const db::Row& r : db().query("SELECT refnum, CreditMemoNo FROM BILLING..tbCashAssessment"
-                                           " WHERE CreditMemoNo IS NOT NULL ORDER BY refnum"))
+                                           " WHERE CreditMemoNo IS NOT NULL AND ORNumber LIKE 'OR7%'"
+                                           " ORDER BY refnum"))
             out << r.text("refnum") + "=" + r.text("CreditMemoNo");
         return out;
     }
@@ -226,7 +227,20 @@ TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
     EXPECT_EQ(counter(), before);
     EXPECT_EQ(credited(), QStringList{"XR70=XR57"});
     EXPECT_EQ(advices(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadCreditMemo"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadCreditMemo WHERE ORNum = 'OR700001'"), 1);
+}
+
+// The demo department's memo of an earlier day prints again from its receipt.
+TEST_F(CreditMemo, DemoMemoPrintsAgain)
+{
+    auto f = receipt("OR260004");
+    ASSERT_TRUE(f->cmdReprint->isVisibleTo(f.get()));
+    ASSERT_EQ(f->grdExams->rowCount(), 1);
+    EXPECT_EQ(f->grdExams->item(0, 11)->text(), "XR1");
+    const QStringList memo = printed([&] { click(f->cmdReprint); });
+    ASSERT_EQ(memo.size(), 1);
+    EXPECT_TRUE(memo[0].contains("XR1") && memo[0].contains("DIMAGIBA") && memo[0].contains("350.00"))
+        << memo[0].toStdString();
 }
 
 TEST_F(CreditMemo, WorkstationsDrawingAtOnceNeverShareANumber)

@@ -393,12 +393,13 @@ TEST_F(Assessment, ThePapersListTheAssessmentsLines)
 
 TEST_F(RequestsFixture, TheDemoDepartmentCarriesAssessmentsHolidaysAndACashBasis)
 {
-    EXPECT_EQ(count("SELECT COUNT(DISTINCT refnum) FROM BILLING..tbCashAssessment"), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE COALESCE(ORNumber, '') <> ''"), 2);
+    // XR1, XR2 and US3, and the cashier's walk-ins' XR4, US5 and XR6.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT refnum) FROM BILLING..tbCashAssessment"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE COALESCE(ORNumber, '') <> ''"), 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbCoHolidays WHERE isFixed = '1'"), 3);
     EXPECT_EQ(db().scalar("SELECT CashBasis FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'US'").toString(), "1");
     // The next assessment takes the counter's next number.
-    EXPECT_EQ(drawAssessmentNumber(user(), "XR"), "XR4");
+    EXPECT_EQ(drawAssessmentNumber(user(), "XR"), "XR7");
     EXPECT_TRUE(canRevokeAssessment(user(), "XR2"));
     EXPECT_FALSE(canRevokeAssessment(user(), "XR1"));
 }
