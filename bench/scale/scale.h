@@ -80,5 +80,6 @@ Topic assessmentTopic();
 Topic ledgerTopic();
 Topic dischargeTopic();
 Topic cashierTopic();
+Topic wardTopic();
 
 } // namespace talvir::bench

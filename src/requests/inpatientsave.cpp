@@ -236,9 +236,12 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // save takes a savepoint of its own, since any failure undoes the whole
     // save.
     d.serverNow();
+    // A ward request leaves the queue with the save that charges it, named
+    // by its number; a line of no ward request closes none.
     if (s.gFromPendingRequest == u"1")
         for (const EntryLine& l : e.lines)
-            d.call(kInNurseUpdate, {hosp, adm, l.code, l.dept.trimmed(), l.wardRef.trimmed()});
+            if (!l.wardRef.trimmed().isEmpty())
+                d.call(kInNurseUpdate, {hosp, adm, l.code, l.dept.trimmed(), l.wardRef.trimmed()});
     if (e.mode == EntryMode::Scheduled) {
         if (s.gUnifiedSections)
             d.exec(kScheduleDone, {e.admNo});

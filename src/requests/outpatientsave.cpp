@@ -240,7 +240,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
         examNames[l] = d.call(kExamName, {l->dept.trimmed(), l->code.trimmed()}).first().text(QStringLiteral("Exam"));
         if (cash)
             d.call(kCashUpdate, {e.orNumber, l->code, sectionId});
-        if (e.mode == EntryMode::Ward)
+        // Named by its number: a line of no ward request closes none.
+        if (e.mode == EntryMode::Ward && !l->wardRef.trimmed().isEmpty())
             d.call(kInNurseUpdate, {e.hospNo, e.opdNo, l->code, sectionId, l->wardRef.trimmed()});
     }
     if (!receipt.isEmpty())

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <stdexcept>
 
@@ -113,15 +114,20 @@ void PatientHeader::hiddenBoxes(QWidget* form, std::initializer_list<const char*
 void PatientHeader::makeOptionButtons(QWidget* form)
 {
     static const char* const civil[] = {"Child", "Single", "Married", "Widow/er", "Separated", "Divorced"};
+    // Each array is exclusive on its own: ticking a sex keeps the civil status.
+    auto* civilGroup = new QButtonGroup(form);
+    auto* sexGroup = new QButtonGroup(form);
     for (int i = 0; i < 6; ++i) {
         optCivil[size_t(i)] =
             ui::make<QRadioButton>(form, ui::indexed(QStringLiteral("optCivil"), i), QLatin1String(civil[i]));
         optCivil[size_t(i)]->hide();
+        civilGroup->addButton(optCivil[size_t(i)]);
     }
     for (int i = 0; i < 2; ++i) {
         optSex[size_t(i)] = ui::make<QRadioButton>(form, ui::indexed(QStringLiteral("optSex"), i),
                                                    i == 0 ? QStringLiteral("Male") : QStringLiteral("Female"));
         optSex[size_t(i)]->hide();
+        sexGroup->addButton(optSex[size_t(i)]);
     }
 }
 

@@ -43,6 +43,7 @@ void registerAll()
         registerReceivable();
         registerLedger();
         registerDischarge();
+        registerWard();
     });
 }
 
@@ -399,6 +400,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoLedger(d);
     createDemoDischarges(d);
     createDemoCashier(d);
+    createDemoWard(d);
     tx.commit();
 }
 

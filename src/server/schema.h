@@ -90,5 +90,10 @@ void registerDischargeSchema();
 void registerDischargeProcedures();
 void createDemoDischarges(db::Database& d);
 void createDemoCashier(db::Database& d);
+// Ward requests: the nursing-station columns the ward writes, brief histories, the pending queue.
+void registerWard();
+void registerWardSchema();
+void registerWardProcedures();
+void createDemoWard(db::Database& d);
 
 } // namespace talvir::server

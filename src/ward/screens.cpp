@@ -4,6 +4,7 @@
 #include "ward/frmadmitteder.h"
 #include "ward/frmclearpatient.h"
 #include "ward/frmdischargenotice.h"
+#include "ward/frmnursingrequest.h"
 #include "ward/frmprepaidrequest.h"
 #include "ward/frmrequestformpackage.h"
 
@@ -44,6 +45,8 @@ void registerWardScreens()
         form.LoadPackageRequests();
         c.result = form.result();
     });
+    ui::registerScreen(QStringLiteral("frmNursingRequest"),
+                       ui::modalScreen([](QWidget* owner) { return new frmNursingRequest(owner); }));
 }
 
 } // namespace talvir::ward

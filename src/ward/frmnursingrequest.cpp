@@ -1,0 +1,585 @@
+#include "ward/frmnursingrequest.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/modfunc_reports.h"
+#include "common/sections.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
+#include "requests/entryform.h"
+#include "requests/frminpatient.h"
+#include "requests/frmoutpatient.h"
+#include "suite/currentuser.h"
+#include "ward/wardrequests.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace talvir {
+
+using namespace ward;
+
+namespace {
+
+void logPhrase(const QString& phrase)
+{
+    gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+QString reportsFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/");
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = ui::make<QLabel>(parent, name);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setMinimumWidth(160);
+    return l;
+}
+
+// The patient's name as the questions name it ("JUAN SANTOS").
+QString patientOf(const QueueRow& row)
+{
+    return row.cell(ColFirstName) + QStringLiteral(" ") + row.cell(ColLastName);
+}
+
+} // namespace
+
+frmNursingRequest::frmNursingRequest(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmNursingRequest"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Pending Requests"));
+    ui::registerForm(this);
+
+    Label6 = ui::make<QLabel>(this, "Label6", "Pending Requests");
+    QFont big = Label6->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    Label6->setFont(big);
+    Label3 = ui::make<QLabel>(this, "Label3", "Double-click on the patient you want to process.");
+
+    picDept = ui::make<QGroupBox>(this, "picDept", "Sections");
+    auto* deptRow = new QHBoxLayout(picDept);
+    const char* captions[] = {"X-Ray", "CT Scan", "Ultrasound", "Mammography", "MRI", "OB Ultrasound", "Nuclear"};
+    for (int i = 0; i < 7; ++i) {
+        chkRev[i] = ui::make<QCheckBox>(picDept, ui::indexed(QStringLiteral("chkRev"), i), QLatin1String(captions[i]));
+        deptRow->addWidget(chkRev[i]);
+        connect(chkRev[i], &QCheckBox::toggled, this, [this] { sectionsChanged(); });
+        // A box the clerk changes becomes the workstation's default.
+        connect(chkRev[i], &QCheckBox::clicked, this, [this] { ModFunc::SaveDefaultModalityChecks(this); });
+    }
+    deptRow->addStretch(1);
+
+    model_ = new WardQueueModel(this);
+    filter_ = new WardQueueFilter(this);
+    filter_->setSourceModel(model_);
+    grdRequest = ui::make<QTableView>(this, "grdRequest");
+    grdRequest->setModel(filter_);
+    grdRequest->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRequest->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRequest->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRequest->verticalHeader()->hide();
+    grdRequest->setWordWrap(false);
+    grdRequest->verticalHeader()->setDefaultSectionSize(grdRequest->fontMetrics().height() + 8);
+    grdRequest->installEventFilter(this);
+    lblCount = ui::make<QLabel>(this, "lblCount", "");
+
+    frmICD = ui::make<QGroupBox>(this, "frmICD", "PATIENT INFORMATION");
+    auto* details = new QFormLayout(frmICD);
+    lblPatientName = valueLabel(frmICD, "lblPatientName");
+    lblAdmNo = valueLabel(frmICD, "lblAdmNo");
+    lblProcedure = valueLabel(frmICD, "lblProcedure");
+    lblHospnum = valueLabel(frmICD, "lblHospnum");
+    lblRoom = valueLabel(frmICD, "lblRoom");
+    lblRemarks = valueLabel(frmICD, "lblRemarks");
+    lblRemarks->setWordWrap(true);
+    txtRequestDate = ui::make<QLineEdit>(frmICD, "txtRequestDate");
+    txtBdate = ui::make<QLineEdit>(frmICD, "txtBdate");
+    for (QLineEdit* box : {txtRequestDate, txtBdate}) {
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    lblAge = valueLabel(frmICD, "lblAge");
+    lblGender = valueLabel(frmICD, "lblGender");
+    lblFileNum = valueLabel(frmICD, "lblFileNum");
+    lblERNum = valueLabel(frmICD, "lblERNum");
+    lblDiagnosis = valueLabel(frmICD, "lblDiagnosis");
+    lblDiagnosis->setWordWrap(true);
+    lblItemID = valueLabel(frmICD, "lblItemID");
+    lblItemID->hide();
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(lblFileNum);
+    fileRow->addWidget(lblERNum, 1);
+    details->addRow(QStringLiteral("Patient Name"), lblPatientName);
+    details->addRow(QStringLiteral("Admission # "), lblAdmNo);
+    details->addRow(QStringLiteral("Procedure"), lblProcedure);
+    details->addRow(QStringLiteral("Hospital # "), lblHospnum);
+    details->addRow(QStringLiteral("Room/Station"), lblRoom);
+    details->addRow(QStringLiteral("Remarks"), lblRemarks);
+    details->addRow(QStringLiteral("Date Requested"), txtRequestDate);
+    details->addRow(QStringLiteral("Birthdate"), txtBdate);
+    details->addRow(QStringLiteral("Age"), lblAge);
+    details->addRow(QStringLiteral("Sex"), lblGender);
+    details->addRow(QStringLiteral("File Number "), fileRow);
+    details->addRow(QStringLiteral("Reason"), lblDiagnosis);
+
+    cmdProcess = ui::make<QPushButton>(this, "cmdProcess", "&Process");
+    cmdCancelRequest = ui::make<QPushButton>(this, "cmdCancelRequest", "Cancel &Request");
+    cmdPrint = ui::make<QPushButton>(this, "cmdPrint", "Print Request&form");
+    cmdAccept = ui::make<QPushButton>(this, "cmdAccept", "Reco&gnize Credit Memo");
+    cmdClose = ui::make<QPushButton>(this, "cmdClose", "&Close");
+
+    frRevokeReason = ui::make<QGroupBox>(this, "frRevokeReason", "Reason for Revoke:");
+    txtReason = ui::make<QLineEdit>(frRevokeReason, "txtReason");
+    cmdOkRevoke = ui::make<QPushButton>(frRevokeReason, "cmdOkRevoke", "Re&voke");
+    cmdCloseRevoke = ui::make<QPushButton>(frRevokeReason, "cmdCloseRevoke", "Cl&ose");
+    auto* reasonRow = new QHBoxLayout(frRevokeReason);
+    reasonRow->addWidget(txtReason, 1);
+    reasonRow->addWidget(cmdOkRevoke);
+    reasonRow->addWidget(cmdCloseRevoke);
+    frRevokeReason->hide();
+
+    fraMsg = ui::make<QGroupBox>(this, "fraMsg", "Patients Diagnosis and Chief Complaints");
+    lblMsg = ui::make<QLabel>(fraMsg, "lblMsg");
+    lblMsg->setWordWrap(true);
+    cmdOk = ui::make<QPushButton>(fraMsg, "cmdOk", "OK");
+    auto* msgRow = new QHBoxLayout(fraMsg);
+    msgRow->addWidget(lblMsg, 1);
+    msgRow->addWidget(cmdOk);
+    fraMsg->hide();
+
+    // The brief-history panel: no control of the form shows it.
+    fraBriefHistory = ui::make<QGroupBox>(this, "fraBriefHistory", "Patients Diagnosis and Chief Complaints");
+    txtDiagnosis = ui::make<QPlainTextEdit>(fraBriefHistory, "txtDiagnosis");
+    txtComplaint = ui::make<QPlainTextEdit>(fraBriefHistory, "txtComplaint");
+    lblUpdateWoResult = ui::make<QPushButton>(fraBriefHistory, "lblUpdateWoResult", "Update");
+    auto* history = new QFormLayout(fraBriefHistory);
+    history->addRow(QStringLiteral("Admission Diagnosis : "), txtDiagnosis);
+    history->addRow(QStringLiteral("Reason for the Imaging Request :  "), txtComplaint);
+    history->addRow(QString(), lblUpdateWoResult);
+    fraBriefHistory->hide();
+
+    for (QPushButton* b : {cmdProcess, cmdCancelRequest, cmdPrint, cmdAccept, cmdOkRevoke, cmdCloseRevoke, cmdOk,
+                           lblUpdateWoResult})
+        b->setAutoDefault(false);
+    cmdClose->setAutoDefault(false);
+    EnableRequestButtons(false);
+    cmdAccept->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdProcess, cmdCancelRequest, cmdPrint, cmdAccept, cmdClose})
+        buttons->addWidget(b);
+    auto* queue = new QVBoxLayout;
+    queue->addWidget(Label3);
+    queue->addWidget(grdRequest, 1);
+    queue->addWidget(lblCount);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(queue, 3);
+    middle->addWidget(frmICD, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label6);
+    layout->addWidget(picDept);
+    layout->addLayout(middle, 1);
+    layout->addWidget(fraMsg);
+    layout->addWidget(frRevokeReason);
+    layout->addWidget(fraBriefHistory);
+    layout->addLayout(buttons);
+    resize(1250, 620);
+    ui::setTabOrder({chkRev[0], chkRev[1], chkRev[2], chkRev[3], chkRev[4], chkRev[5], chkRev[6], grdRequest,
+                     txtReason, cmdOkRevoke, cmdCloseRevoke, cmdOk, cmdProcess, cmdCancelRequest, cmdPrint, cmdAccept,
+                     cmdClose});
+
+    connect(grdRequest->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChosen(); });
+    connect(grdRequest, &QTableView::doubleClicked, this, [this] {
+        if (cmdProcess->isEnabled())
+            cmdProcess_Click();
+    });
+    connect(cmdProcess, &QPushButton::clicked, this, [this] { cmdProcess_Click(); });
+    connect(cmdCancelRequest, &QPushButton::clicked, this, [this] { cmdCancelRequest_Click(); });
+    connect(cmdOkRevoke, &QPushButton::clicked, this, [this] { cmdOkRevoke_Click(); });
+    connect(txtReason, &QLineEdit::returnPressed, this, [this] { cmdOkRevoke_Click(); });
+    connect(cmdCloseRevoke, &QPushButton::clicked, this, [this] {
+        txtReason->clear();
+        frRevokeReason->hide();
+        grdRequest->setFocus();
+    });
+    connect(cmdAccept, &QPushButton::clicked, this, [this] { cmdAccept_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] {
+        fraMsg->hide();
+        grdRequest->setEnabled(true);
+        cmdProcess->setEnabled(true);
+        cmdCancelRequest->setEnabled(true);
+        grdRequest->setFocus();
+    });
+    connect(lblUpdateWoResult, &QPushButton::clicked, this, [this] { lblUpdateWoResult_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        logPhrase(QStringLiteral("Close Pending Request Form; "));
+        reject();
+    });
+}
+
+void frmNursingRequest::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!loaded_) {
+        loaded_ = true;
+        logPhrase(QStringLiteral("Open Pending Request Form; "));
+        LoadPendingRequests();
+        grdRequest->setFocus();
+    }
+}
+
+bool frmNursingRequest::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdRequest && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cmdProcess->isEnabled()) {
+            cmdProcess_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmNursingRequest::LoadPendingRequests()
+{
+    auto& s = session();
+    s.gFromPendingRequest = QStringLiteral("1");
+    db::Result rows;
+    try {
+        rows = loadWardQueue(userDb(), s);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The pending requests could not be read."), e);
+        return;
+    }
+    model_->setRows(rows);
+    // Only what the clerk reads stays shown: the visit, the names, the
+    // procedure, the remarks and the request's own columns.
+    for (int c = 0; c < model_->columnCount(); ++c)
+        grdRequest->setColumnHidden(c, c == 0 || c == ColHospNum || c == ColMiddleName || c == ColItemID ||
+                                           (c >= 8 && c <= 21));
+    grdRequest->setColumnWidth(ColRemarks, 2200 / 15);
+    {
+        // The boxes are set as a whole; the filter follows once.
+        const QSignalBlocker blocks[] = {QSignalBlocker(chkRev[0]), QSignalBlocker(chkRev[1]),
+                                         QSignalBlocker(chkRev[2]), QSignalBlocker(chkRev[3]),
+                                         QSignalBlocker(chkRev[4]), QSignalBlocker(chkRev[5]),
+                                         QSignalBlocker(chkRev[6])};
+        ModFunc::LoadDefaultModalityChecks(this);
+    }
+    picDept->setEnabled(s.gUnifiedSections);
+    sectionsChanged();
+}
+
+void frmNursingRequest::sectionsChanged()
+{
+    const auto& s = session();
+    QStringList ticked;
+    for (const SectionInfo& sec : sections())
+        if (chkRev[sec.modalityIndex]->isChecked())
+            ticked << s.*sec.revenueId;
+    filter_->setTickedRevenueIds(ticked);
+    grdRequest->setEnabled(filter_->rowCount() > 0);
+    grdRequest->clearSelection();
+    grdRequest->setCurrentIndex({});
+    EnableRequestButtons(false);
+    cmdAccept->hide();
+    showCount();
+}
+
+void frmNursingRequest::showCount()
+{
+    lblCount->setText(visibleCountText(filter_->rowCount(), model_->rowCount()));
+}
+
+void frmNursingRequest::EnableRequestButtons(bool on)
+{
+    for (QPushButton* b : {cmdProcess, cmdCancelRequest, cmdPrint})
+        b->setEnabled(on);
+}
+
+int frmNursingRequest::visibleRows() const
+{
+    return filter_->rowCount();
+}
+
+void frmNursingRequest::chooseRow(int visibleRow)
+{
+    grdRequest->setCurrentIndex(filter_->index(visibleRow, ColIdNum));
+    grdRequest->selectRow(visibleRow);
+}
+
+std::optional<QueueRow> frmNursingRequest::currentRequest() const
+{
+    const QModelIndex current = grdRequest->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return model_->row(filter_->mapToSource(current).row());
+}
+
+void frmNursingRequest::clearDetails()
+{
+    for (QLabel* l : {lblPatientName, lblAdmNo, lblProcedure, lblHospnum, lblRoom, lblRemarks, lblAge, lblGender,
+                      lblFileNum, lblERNum, lblDiagnosis, lblItemID})
+        l->clear();
+    txtRequestDate->clear();
+    txtBdate->clear();
+}
+
+void frmNursingRequest::rowChosen()
+{
+    const auto row = currentRequest();
+    if (!row) {
+        EnableRequestButtons(false);
+        return;
+    }
+    lblPatientName->setText(row->cell(ColLastName) + QStringLiteral(", ") + row->cell(ColFirstName) +
+                            QStringLiteral(" ") + row->cell(ColMiddleName));
+    lblAdmNo->setText(row->cell(ColIdNum));
+    lblRoom->setText(row->cell(ColRoom) + QStringLiteral(" / ") + row->cell(ColStation));
+    lblHospnum->setText(row->cell(ColHospNum));
+    lblProcedure->setText(row->cell(ColProcedure));
+    lblRemarks->setText(row->cell(ColRemarks));
+    txtRequestDate->setText(row->cell(ColRequestDate).left(10));
+    txtBdate->setText(row->cell(ColBirthDate).left(10));
+    lblAge->setText(row->cell(ColAge));
+    lblGender->setText(row->cell(ColSex));
+    lblFileNum->setText(row->cell(ColFileNum));
+    lblERNum->setText(row->cell(ColERNum).isEmpty() ? QString() : QStringLiteral(" / ") + row->cell(ColERNum));
+    lblItemID->setText(row->cell(ColItemID));
+    cmdAccept->setVisible(row->isCreditMemo());
+    EnableRequestButtons(true);
+    // A credit memo is recognised, never processed into a request.
+    if (row->isCreditMemo())
+        cmdProcess->setEnabled(false);
+    try {
+        lblDiagnosis->setText(wardReasonOf(userDb(), *row));
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The ward's reason for the request could not be read."), e);
+    }
+}
+
+// --- Processing ---------------------------------------------------------------
+
+void frmNursingRequest::cmdProcess_Click()
+{
+    const auto row = currentRequest();
+    if (!row || row->isCreditMemo())
+        return;
+    auto& s = session();
+    HandOver h;
+    try {
+        if (const auto refusal = reasonRefusal(userDb(), *row, s)) {
+            lblMsg->setText(*refusal);
+            fraMsg->show();
+            grdRequest->setEnabled(false);
+            cmdProcess->setEnabled(false);
+            cmdCancelRequest->setEnabled(false);
+            cmdOk->setFocus();
+            return;
+        }
+        h = handOverOf(*row, s, lookUpPatient(*row));
+        s.gNurseRequestRevenueId = h.nurseRevenueId;
+        if (!h.switchTo.isEmpty()) {
+            StoredProcs::SwitchSection(h.switchTo);
+            StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
+        }
+    } catch (const std::exception& e) {
+        s.gNurseRequestRevenueId.clear();
+        ui::ui().showError(QStringLiteral("The ward request could not be opened for processing."), e);
+        return;
+    }
+    openEntry(h);
+    // The ward request's section is handed over for this entry only.
+    s.gNurseRequestRevenueId.clear();
+    LoadPendingRequests();
+}
+
+int frmNursingRequest::openEntry(const HandOver& h)
+{
+    std::unique_ptr<requests::EntryForm> form;
+    frmInPatient* inPatient = nullptr;
+    if (h.form == QLatin1String("frmInPatient"))
+        form.reset(inPatient = new frmInPatient(this));
+    else
+        form.reset(new frmOutPatient(this));
+    try {
+        ui::applyHandOver(form.get(), h.request);
+        form->ensureLoaded();
+        ui::applyHandOver(form.get(), h.fill);
+        if (inPatient)
+            inPatient->ComputeTotal();
+        ui::applyHandOver(form.get(), h.last);
+        for (const QString& name : h.locked)
+            if (auto* box = form->findChild<QWidget*>(name))
+                box->setEnabled(false);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The ward request could not be opened for processing."), e);
+        return QDialog::Rejected;
+    }
+    return ui::ui().showModal(form.get());
+}
+
+// --- Revoke and credit memo ---------------------------------------------------
+
+void frmNursingRequest::cmdCancelRequest_Click()
+{
+    txtReason->clear();
+    frRevokeReason->show();
+    txtReason->setFocus();
+}
+
+void frmNursingRequest::cmdOkRevoke_Click()
+{
+    const auto row = currentRequest();
+    if (!row)
+        return;
+    const QString reason = txtReason->text().trimmed();
+    if (reason.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please type a valid reason."), ui::Buttons::OK, ui::Icon::Warning,
+                   QStringLiteral("Reasons for Revoke"));
+        txtReason->setFocus();
+        return;
+    }
+    if (!ui::checkTypedText(this))
+        return;
+    auto& s = session();
+    Actor who{s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode, QString()};
+    if (!ModFunc::HoldsRight(kRevokeRight)) {
+        if (!ModFunc::AskAdministratorPassword())
+            return;
+        who.approver = s.gApproverCode;
+    }
+    if (ui::MsgBox(QStringLiteral("Do you want to cancel '") + row->cell(ColProcedure) + QStringLiteral("' of patient '") +
+                       patientOf(*row) + QStringLiteral("?'"),
+                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Request Form Validation"),
+                   ui::Answer::No) != ui::Answer::Yes)
+        return;
+    HandlingOutcome outcome;
+    try {
+        outcome = revokeWardRequest(userDb(), *row, reason, who);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The ward request could not be cancelled."), e);
+        return;
+    }
+    if (outcome == HandlingOutcome::Done) {
+        logPhrase(revokePhrase(*row, who));
+        ui::MsgBox(QStringLiteral("Nurse Request Cancelled."));
+    } else {
+        ui::MsgBox(QStringLiteral("This request is no longer waiting: it was processed or cancelled meanwhile."),
+                   ui::Buttons::OK, ui::Icon::Information);
+    }
+    txtReason->clear();
+    frRevokeReason->hide();
+    LoadPendingRequests();
+}
+
+void frmNursingRequest::cmdAccept_Click()
+{
+    const auto row = currentRequest();
+    if (!row || !row->isCreditMemo())
+        return;
+    auto& s = session();
+    // Credit memos have no right of their own: an administrator confirms each.
+    if (!ModFunc::AskAdministratorPassword())
+        return;
+    const Actor who{s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode, s.gApproverCode};
+    if (ui::MsgBox(QStringLiteral("Do you want to recognize the credit memo of patient '") + patientOf(*row) +
+                       QStringLiteral("'?"),
+                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Recognize Credit Memo"),
+                   ui::Answer::No) != ui::Answer::Yes)
+        return;
+    HandlingOutcome outcome;
+    try {
+        outcome = recognizeCreditMemo(userDb(), *row, who);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The credit memo could not be recognized."), e);
+        return;
+    }
+    if (outcome == HandlingOutcome::Done) {
+        logPhrase(creditMemoPhrase(*row, who));
+        ui::MsgBox(QStringLiteral("Credit memo is successfully recognized!"));
+    } else {
+        ui::MsgBox(QStringLiteral("This request is no longer waiting: it was processed or cancelled meanwhile."),
+                   ui::Buttons::OK, ui::Icon::Information);
+    }
+    LoadPendingRequests();
+}
+
+// --- Printing and brief history -----------------------------------------------
+
+void frmNursingRequest::cmdPrint_Click()
+{
+    const auto row = currentRequest();
+    if (!row)
+        return;
+    logPhrase(QStringLiteral("Click Print Request Form; "));
+    const auto values = requestFormValues(*row, session());
+    if (!values) {
+        ui::MsgBox(QLatin1String(kNotValidForPrinting), ui::Buttons::OK, ui::Icon::Warning);
+        return;
+    }
+    ModFunc::PreviewReport(QStringLiteral("RADIOLOGY"), reportsFolder() + QStringLiteral("RadioConsultationByIdNum.rpt"),
+                           QStringLiteral("REQUESTFORM"), false, *values);
+    LoadPendingRequests();
+}
+
+void frmNursingRequest::PrintRequestFormByNumber(const QString& requestNum)
+{
+    const auto values = requestFormByNumberValues(requestNum, session());
+    if (!values) {
+        ui::MsgBox(QLatin1String(kNotValidForPrinting), ui::Buttons::OK, ui::Icon::Warning);
+        return;
+    }
+    if (!ModFunc::OpenReport(reportsFolder() + QStringLiteral("RadioConsultation.rpt"), QStringLiteral("RADIOLOGY"),
+                             {}))
+        return;
+    reports::Report& report = *ModFunc::gReport;
+    for (int i = 0; i < report.parameterCount(); ++i) {
+        const auto v = values->constFind(report.parameter(i).name.toUpper());
+        if (v != values->cend())
+            report.setParameterValue(i, *v);
+    }
+    ModFunc::ShowReport(false, QStringLiteral("Request Form "), false, QString(), QString(), QString());
+}
+
+void frmNursingRequest::lblUpdateWoResult_Click()
+{
+    if (txtDiagnosis->toPlainText().trimmed().isEmpty() && txtComplaint->toPlainText().trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("No Entry inputed for Patient's Admission Diagnosis and ChiefComplaint. These are "
+                                  "requirements for diagnostic findings of the radiologist. Please provide to "
+                                  "continue."));
+        return;
+    }
+    try {
+        updateChiefComplaint(userDb(), lblAdmNo->text(), txtComplaint->toPlainText());
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The chief complaint could not be saved."), e);
+        return;
+    }
+    fraBriefHistory->hide();
+    cmdProcess->setEnabled(true);
+    cmdCancelRequest->setEnabled(true);
+    cmdProcess_Click();
+}
+
+} // namespace talvir

@@ -1,0 +1,245 @@
+#include "ward/wardrequests.h"
+#include "common/civilstatus.h"
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/base/text.h"
+
+namespace talvir::ward {
+
+namespace {
+
+constexpr QLatin1String kRoomClass("SELECT RoomClassID FROM BUILD_FILE..tbCoroom WHERE RoomID = ?");
+constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
+                                    " WHERE RequestNum = ? AND IDNum = ? AND ItemID = ?");
+// A revocation closes only a request that still waits; the reason follows
+// the remarks, or stands alone where there were none.
+constexpr QLatin1String kRevokeRecord(
+    "UPDATE STATION..tbNurseCommunicationFile SET RECORDSTATUS = 'R', Revoke_UserID = ?, RevokeApprover = ?,"
+    " Remarks = COALESCE(Remarks, '') || ? WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?"
+    " AND ProcessDate IS NULL AND COALESCE(RECORDSTATUS, '') <> 'R'");
+constexpr QLatin1String kRevokeLogBook("UPDATE STATION..tbNurseLogBook SET ProcessBy = ?,"
+                                       " Remarks = COALESCE(Remarks, '') || ?"
+                                       " WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?");
+constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
+constexpr QLatin1String kCreditMemoBy("UPDATE STATION..tbNurseCommunicationFile SET CreditMemoBy = ?,"
+                                      " CreditMemoApprover = ? WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?");
+constexpr QLatin1String kAdmissionComplaint(
+    "UPDATE PATIENT_DATA..tbPatientHistory SET ChiefComplaint = ? WHERE IDNum = ?");
+constexpr QLatin1String kOutPatientComplaint(
+    "UPDATE PATIENT_DATA..tbOutPatientHistory SET ChiefComplaints = ? WHERE IDNum = ?");
+
+QString box(const char* name)
+{
+    return QString::fromLatin1(name) + QStringLiteral(".text");
+}
+
+// The date part of a queue cell ("MM/dd/yyyy" first).
+QString dateOf(const QString& cell)
+{
+    return cell.left(10);
+}
+
+QVariantList keyOf(const QueueRow& row)
+{
+    return {row.cell(ColIdNum).trimmed(), row.cell(ColItemID).trimmed(), row.cell(ColRequestNum).trimmed()};
+}
+
+// The patient's sex and civil status as both entry forms show them. Only "M"
+// is male; a civil-status code the table does not know ticks nothing.
+void fillSexAndCivil(const QueueRow& row, QVariantMap& fill, bool emptyIsSingle)
+{
+    const bool male = row.cell(ColSex) == QLatin1String("M");
+    fill.insert(male ? QStringLiteral("optSex_0.checked") : QStringLiteral("optSex_1.checked"), true);
+    fill.insert(box("txtGender"), male ? QStringLiteral("Male") : QStringLiteral("Female"));
+    const QString civil = row.cell(ColCivilStatus);
+    if (civil.trimmed().isEmpty() && emptyIsSingle) {
+        fill.insert(QStringLiteral("optCivil_1.checked"), true);
+    } else if (const auto index = civilStatusIndex(civil)) {
+        fill.insert(QStringLiteral("optCivil_%1.checked").arg(*index), true);
+        fill.insert(box("txtCivil"), civilStatusCaption(*index));
+    } else {
+        fill.insert(box("txtCivil"), QString());
+    }
+}
+
+} // namespace
+
+PatientLookups lookUpPatient(const QueueRow& row)
+{
+    PatientLookups found;
+    const QString visit = row.cell(ColIdNum).trimmed();
+    if (row.isInPatient()) {
+        const db::Result room = userDb().query(kRoomClass, {row.cell(ColRoom).trimmed()});
+        if (!room.empty())
+            found.roomClass = room.first().text(QStringLiteral("RoomClassID"));
+        found.accountDisplay = StoredProcs::GetAccountDisplay(visit);
+        found.philHealth = StoredProcs::GetPhilHealthMembership(visit);
+        return found;
+    }
+    found.accountDisplay = StoredProcs::GetAccountDisplay(visit);
+    found.accountNum = StoredProcs::GetAccountNum(visit);
+    found.accountCompany = StoredProcs::GetAccountCompany(visit);
+    found.philHealth = StoredProcs::GetPhilHealthMembershipOpd(visit);
+    return found;
+}
+
+HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups& found)
+{
+    HandOver h;
+    h.nurseRevenueId = row.addressedRevenueId();
+    // In all-sections mode a workstation that receives requests by modality
+    // works each request under its own section's settings.
+    if (s.gUnifiedSections && s.gReceiveRequestsByModality && s.gSiteCode != QLatin1String(kReasonSite) &&
+        s.gSectionRevenueId != h.nurseRevenueId)
+        h.switchTo = h.nurseRevenueId;
+
+    const QString visit = row.cell(ColIdNum);
+    h.request.insert(QStringLiteral("NursingRequest"), true);
+    h.request.insert(QStringLiteral("IdNum"), visit);
+    h.request.insert(QStringLiteral("RequestingNurse"), row.cell(ColRequestingNurse));
+    QVariantMap& f = h.fill;
+    f.insert(box("txtHospNo"), row.cell(ColHospNum));
+    f.insert(box("txtSname"), row.cell(ColLastName));
+    f.insert(box("txtFname"), row.cell(ColFirstName));
+    f.insert(box("txtMname"), row.cell(ColMiddleName));
+    f.insert(box("txtBirth"), dateOf(row.cell(ColBirthDate)));
+    f.insert(box("txtAge"), row.cell(ColAge));
+    f.insert(box("txtHouse"), row.cell(ColHouse));
+    f.insert(box("txtBarangay"), row.cell(ColBarangay));
+    f.insert(box("txtTown"), row.cell(ColTown));
+    f.insert(box("txtAccountName"), found.accountDisplay);
+    f.insert(box("txtPhilhealth"), found.philHealth);
+    h.last.insert(QStringLiteral("NursingRemarks"), row.cell(ColRemarks));
+
+    if (row.isInPatient()) {
+        h.form = QStringLiteral("frmInPatient");
+        h.request.insert(QStringLiteral("ItemID"), row.cell(ColItemID));
+        f.insert(box("txtAdmNo"), visit);
+        f.insert(box("txtRoomNo"), row.cell(ColRoom));
+        f.insert(box("txtAdmDate"), dateOf(row.cell(ColAdmDate)));
+        f.insert(box("lblItemID"), row.cell(ColItemID));
+        fillSexAndCivil(row, f, false);
+        h.last.insert(QStringLiteral("RoomClassID"), found.roomClass);
+        h.locked = QStringList{"txtHospNo", "txtAdmNo",   "txtSname", "txtFname",    "txtMname", "txtRoomNo",
+                               "txtAdmDate", "txtBirth", "txtAge",   "txtHouse", "txtBarangay", "txtTown"};
+        return h;
+    }
+    h.form = QStringLiteral("frmOutPatient");
+    h.request.insert(QStringLiteral("HospNum"), row.cell(ColHospNum));
+    f.insert(box("txtOPDNo"), visit);
+    f.insert(box("txtRoomNo"), QStringLiteral("OPD"));
+    f.insert(box("txtAccountNum"), found.accountNum);
+    f.insert(box("txtAccount"), found.accountCompany);
+    f.insert(box("lblAccountName"), found.accountCompany);
+    fillSexAndCivil(row, f, true);
+    const QString gender = f.value(box("txtGender")).toString();
+    f.insert(box("txtAgeSex"), row.cell(ColAge) + QStringLiteral("/") + gender);
+    f.insert(box("txtAddress"), row.cell(ColHouse) + QStringLiteral(" ") + row.cell(ColBarangay) +
+                                    QStringLiteral(" ") + row.cell(ColTown));
+    h.last.insert(QStringLiteral("Account"), QString());
+    h.last.insert(QStringLiteral("CashRequest"), false);
+    h.last.insert(QStringLiteral("NursingRequest"), true);
+    h.locked = QStringList{"txtHospNo", "txtOPDNo", "txtSname", "txtFname",    "txtMname", "txtRoomNo",
+                           "txtBirth",  "txtAge",   "txtHouse", "txtBarangay", "txtTown"};
+    return h;
+}
+
+QString wardReasonOf(db::Database& d, const QueueRow& row)
+{
+    const db::Result r = d.query(kWardReason, {row.cell(ColRequestNum).trimmed(), row.cell(ColIdNum).trimmed(),
+                                               row.cell(ColItemID).trimmed()});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("Reason"));
+}
+
+std::optional<QString> reasonRefusal(db::Database& d, const QueueRow& row, const Session& s)
+{
+    if (s.gSiteCode != QLatin1String(kReasonSite))
+        return std::nullopt;
+    if (wardReasonOf(d, row).trimmed().size() > 1)
+        return std::nullopt;
+    return QStringLiteral("No chief complaint or purpose of request is indicated.  Interpretations can be entered"
+                          " only after this information is provided in the request.");
+}
+
+HandlingOutcome revokeWardRequest(db::Database& d, const QueueRow& row, const QString& reason, const Actor& who)
+{
+    const QString why = reason.trimmed();
+    if (why.isEmpty())
+        throw db::RefusalError(QStringLiteral("Please type a valid reason."));
+    const QString appended = QStringLiteral("Revoke Reason: ") + why;
+    db::Transaction tx(d);
+    const int changed = d.exec(kRevokeRecord, QVariantList{who.employee, who.approver.isEmpty() ? QVariant() : who.approver,
+                                                           appended} +
+                                                  keyOf(row));
+    if (changed == 0)
+        return HandlingOutcome::NotWaiting;
+    d.exec(kRevokeLogBook, QVariantList{who.employee, appended} + keyOf(row));
+    tx.commit();
+    return HandlingOutcome::Done;
+}
+
+HandlingOutcome recognizeCreditMemo(db::Database& d, const QueueRow& row, const Actor& who)
+{
+    if (!row.isCreditMemo())
+        throw db::RefusalError(QStringLiteral("Only a credit-memo request can be recognized."));
+    db::Transaction tx(d);
+    // The request's own section, also in all-sections mode.
+    try {
+        d.call(kInNurseUpdate, {row.cell(ColHospNum).trimmed(), row.cell(ColIdNum).trimmed(),
+                                row.cell(ColItemID).trimmed(), row.cell(ColRevenueID).trimmed(),
+                                row.cell(ColRequestNum).trimmed()});
+    } catch (const db::RefusalError&) {
+        return HandlingOutcome::NotWaiting;
+    }
+    d.exec(kCreditMemoBy,
+           QVariantList{who.employee, who.approver.isEmpty() ? QVariant() : who.approver} + keyOf(row));
+    tx.commit();
+    return HandlingOutcome::Done;
+}
+
+QString revokePhrase(const QueueRow& row, const Actor& who)
+{
+    QString phrase = QStringLiteral("Revoke Nurse Request %1 IDNUM:%2; ")
+                         .arg(row.cell(ColRequestNum).trimmed(), row.cell(ColIdNum).trimmed());
+    if (!who.approver.isEmpty())
+        phrase += QStringLiteral("APPROVED BY:%1; ").arg(who.approver);
+    return phrase;
+}
+
+QString creditMemoPhrase(const QueueRow& row, const Actor& who)
+{
+    QString phrase = QStringLiteral("Recognize Credit Memo %1 IDNUM:%2; ")
+                         .arg(row.cell(ColRequestNum).trimmed(), row.cell(ColIdNum).trimmed());
+    if (!who.approver.isEmpty())
+        phrase += QStringLiteral("APPROVED BY:%1; ").arg(who.approver);
+    return phrase;
+}
+
+std::optional<QVariantList> requestFormValues(const QueueRow& row, const Session& s)
+{
+    if (row.cell(ColIdNum).trimmed().isEmpty() || row.cell(ColRequestNum).trimmed().isEmpty())
+        return std::nullopt;
+    return QVariantList{s.gHospitalName,         s.gHospitalAddress,           s.gHospitalTitle,
+                        row.cell(ColRevenueID).trimmed(), row.cell(ColIdNum).trimmed(), row.cell(ColStation)};
+}
+
+std::optional<QVariantMap> requestFormByNumberValues(const QString& requestNum, const Session& s)
+{
+    if (requestNum.trimmed().isEmpty())
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("HOSPNAME"), s.gHospitalName},
+                       {QStringLiteral("HOSPADDRESS"), s.gHospitalAddress},
+                       {QStringLiteral("HOSPTITLE"), s.gHospitalTitle},
+                       {QStringLiteral("REQUESTNUM"), requestNum.trimmed()},
+                       {QStringLiteral("DEPARTMENTID"), s.gSectionRevenueId}};
+}
+
+int updateChiefComplaint(db::Database& d, const QString& idNum, const QString& complaint)
+{
+    const QString visit = idNum.trimmed();
+    return d.exec(text::IsNumeric(visit) ? kAdmissionComplaint : kOutPatientComplaint, {complaint.trimmed(), visit});
+}
+
+} // namespace talvir::ward

@@ -1,0 +1,55 @@
+#pragma once
+#include "../requests/entryforms_fixture.h"
+#include "ward/frmnursingrequest.h"
+#include "ward/wardqueue.h"
+#include <QTableView>
+
+namespace talvir::test {
+
+// The demo department's ward traffic with the X-ray clerk in the X-ray
+// section (one section at a time), and the pending queue on it.
+class QueueFixture : public EntryFormsFixture {
+  protected:
+    void SetUp() override
+    {
+        EntryFormsFixture::SetUp();
+        session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+    }
+
+    std::unique_ptr<frmNursingRequest> queue()
+    {
+        auto f = std::make_unique<frmNursingRequest>();
+        f->LoadPendingRequests();
+        return f;
+    }
+
+    // The visible row of a ward request number; -1 when it is not shown.
+    static int rowOf(frmNursingRequest& f, const QString& requestNum)
+    {
+        for (int r = 0; r < f.visibleRows(); ++r) {
+            f.chooseRow(r);
+            if (f.currentRequest() && f.currentRequest()->cell(ward::ColRequestNum) == requestNum)
+                return r;
+        }
+        return -1;
+    }
+
+    // The visible requests' numbers, in the queue's order.
+    static QStringList shown(frmNursingRequest& f)
+    {
+        QStringList out;
+        auto* view = f.grdRequest;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, ward::ColRequestNum).data().toString();
+        return out;
+    }
+
+    QVariant wardValue(const char* column, const char* requestNum)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM STATION..tbNurseCommunicationFile WHERE RequestNum = ?")
+                               .arg(QLatin1String(column)),
+                           {requestNum});
+    }
+};
+
+} // namespace talvir::test
