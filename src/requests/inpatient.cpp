@@ -245,7 +245,8 @@ std::optional<QString> proposeFileNumber()
 std::optional<QString> saveFileNumberBox(const QString& fileSection, const QString& number, bool proposed,
                                          const FilePatient& patient)
 {
-    if (number.isEmpty()) {
+    // A blank box holds no number: stored, it would be an empty one.
+    if (number.trimmed().isEmpty()) {
         ui::MsgBox(QStringLiteral("No file number found!"));
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include "requests/frmreceivableentry.h"
 #include "requests/frmreceivablesearch.h"
 #include "requests/inpatient.h"
+#include "requests/receivable.h"
 
 namespace talvir {
 
@@ -78,6 +79,7 @@ pricing::PricingFacts receivableFacts(const QString& admissionNo, const QString&
     pricing::PricingFacts f = inPatientFacts(admissionNo, roomClass, s);
     f.visitHmoClass = StoredProcs::GetHmoClass(opdNo.trimmed());
     f.companyBasis3 = s.gCompanyBasis3;
+    f.admissionType9 = isAdmissionType9(userDb(), admissionNo, s.gSiteCode);
     return f;
 }
 

@@ -401,6 +401,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoDischarges(d);
     createDemoCashier(d);
     createDemoWard(d);
+    createDemoReceivable(d);
     tx.commit();
 }
 

@@ -1,9 +1,12 @@
+#include "platform/base/age.h"
 #include "platform/db/database.h"
+#include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/searchpatients.h"
 
-// Receivable charge entry's procedures: the billing side's note that an
-// account has new charges.
+// Receivable charge entry's procedures: the billed patients a clerk may
+// charge, and the billing side's note that an account has new charges.
 namespace talvir::server {
 
 using db::Database;
@@ -26,10 +29,96 @@ Result updateReceivableOtherInfo(Database& d, const ProcArgs& a)
     return Result();
 }
 
+// The accounts of the search, admissions and out-patient visits, in the
+// list's column order (see billedPatients); `%1` the table's alias.
+QString accountColumns(bool admission)
+{
+    return QStringLiteral("SELECT m.HospNum, a.IdNum, m.LastName, m.FirstName, m.MiddleName, %1 AS RoomID, a.AdmDate,"
+                          " %2 AS DcrDate, %3 AS BillingDate, m.CivilStatus, m.Sex, m.BirthDate, 0 AS Age,"
+                          " m.HouseStreet, m.Barangay, m.Town, m.Province, a.AccountNum, c.HMOClass AS CompanyClassID")
+        .arg(admission ? QStringLiteral("a.RoomID") : QStringLiteral("NULL"),
+             admission ? QStringLiteral("a.DcrDate") : QStringLiteral("NULL"),
+             admission ? QStringLiteral("a.BillingDate") : QStringLiteral("NULL"));
+}
+
+// A clerk types a surname with an apostrophe as a backquote (the forms turn
+// one into the other); either spelling finds the name as it was stored.
+NameSearch eitherSpelling(const QString& text, const QString& alias)
+{
+    const QString backquoted = QString(text).replace(u'\'', u'`');
+    if (backquoted == text && !text.contains(u'`'))
+        return nameSearch(text, alias);
+    const NameSearch a = nameSearch(backquoted, alias);
+    const NameSearch b = nameSearch(QString(text).replace(u'`', u'\''), alias);
+    return {QStringLiteral("((%1) OR (%2))").arg(a.sql, b.sql), a.params + b.params};
+}
+
+// Text: the accounts, admissions and out-patient visits, whose patient's name
+// starts as typed ("SANTOS, JU"), or whose admission or out-patient number
+// starts with the text when it holds a digit; at most a page, by name, the
+// latest visit of a patient first (by number: in number order). Columns, by
+// position: hospital number, admission number, last, first and middle name,
+// room, admission, discharge and billing dates, civil status, sex, birth
+// date, age in whole years on the server's date, house and street,
+// barangay, town, province, account, the account company's HMO class.
+Result billedPatients(Database& d, const ProcArgs& a)
+{
+    const QString text = a.text(0).trimmed();
+    const qint64 page = listRows(a);
+    const QString joins = QStringLiteral(" JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
+                                         " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum");
+    const bool byNumber = std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); }) &&
+                          !text.contains(u',');
+    QString sql;
+    QVariantList params;
+    if (byNumber) {
+        const db::StartsWith number(text);
+        const QString where = QStringLiteral(" WHERE ") + db::StartsWith::condition(QStringLiteral("a.IdNum"));
+        sql = accountColumns(true) + QStringLiteral(" FROM PATIENT_DATA..tbPatient a") + joins + where +
+              QStringLiteral(" UNION ALL ") + accountColumns(false) + QStringLiteral(" FROM PATIENT_DATA..tbOutPatient a") +
+              joins + where + QStringLiteral(" ORDER BY 2 LIMIT ?");
+        params = number.args() + number.args() + QVariantList{page};
+    } else {
+        // The first page of patients of the name who have an account, read in
+        // the order of the name index; then their accounts.
+        const SqlPart names = namesPage(
+            eitherSpelling(text, QStringLiteral("pm")),
+            {QStringLiteral("SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum UNION ALL"
+                            " SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum"),
+             {}},
+            page);
+        const QString fromNames = QStringLiteral(" FROM n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
+                                                 " JOIN %1 a ON a.HospNum = n.HospNum"
+                                                 " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum");
+        sql = QStringLiteral("WITH n AS MATERIALIZED ") + names.sql + u' ' + accountColumns(true) +
+              fromNames.arg(QStringLiteral("PATIENT_DATA..tbPatient")) + QStringLiteral(" UNION ALL ") +
+              accountColumns(false) + fromNames.arg(QStringLiteral("PATIENT_DATA..tbOutPatient")) +
+              QStringLiteral(" ORDER BY 3, 4, 1, 7 DESC, 2 LIMIT ?");
+        params = names.params + QVariantList{page};
+    }
+    const Result rows = d.query(sql, params);
+    if (rows.empty())
+        return rows;
+    const QDate today = d.serverNow().date();
+    const int ageAt = rows.columns()->indexOf(QStringLiteral("Age"));
+    std::vector<QVariantList> out;
+    out.reserve(size_t(rows.size()));
+    for (const db::Row& r : rows) {
+        QVariantList values;
+        for (int i = 0; i < r.size(); ++i)
+            values << r.at(i);
+        const QDateTime birth = r.dateTime(QStringLiteral("BirthDate"));
+        values[ageAt] = birth.isValid() ? ageInYears(birth.date(), today) : 0;
+        out.push_back(std::move(values));
+    }
+    return Result::make(rows.columns(), out);
+}
+
 } // namespace
 
 void registerReceivableProcedures()
 {
+    db::Procedures::add("RADIOLOGY..spGlobal_BilledPatients", billedPatients);
     db::Procedures::addRowLocked("Billing..sp_Pars_UpdateReceivableOtherInfo", updateReceivableOtherInfo);
 }
 

@@ -77,6 +77,7 @@ void registerCashierProcedures();
 void registerReceivable();
 void registerReceivableSchema();
 void registerReceivableProcedures();
+void createDemoReceivable(db::Database& d);
 // The cashier's cash patients and credit memos: the memo counter, advices and print rows.
 void registerCashierSchema();
 void registerCashPatientProcedures();

@@ -3,7 +3,7 @@
 #include "server/schema.h"
 
 // What receivable charge entry adds: the billing side's note of an account's
-// late charges.
+// late charges, whether an account takes them, and the admission's type.
 namespace talvir::server {
 
 using db::Database;
@@ -21,11 +21,24 @@ void billingReceivable(Database& d)
           " OtherInfo TEXT)");
 }
 
+// Written as a step of the radiology database, which comes after the patient
+// database's own steps: the patient tables exist by then.
+void radiologyReceivable(Database& d)
+{
+    // Whether an account still takes charges posted after its bill: true
+    // takes them; false or unknown (null) refuses them.
+    d.ddl("ALTER TABLE PATIENT_DATA..tbPatient ADD COLUMN Latecharges FLAG");
+    d.ddl("ALTER TABLE PATIENT_DATA..tbOutPatient ADD COLUMN Latecharges FLAG");
+    // The admission's type ("9" is priced by Rate F at the sites that say so).
+    d.ddl("ALTER TABLE PATIENT_DATA..tbPatient2 ADD COLUMN AdmissionTypeID TEXT");
+}
+
 } // namespace
 
 void registerReceivableSchema()
 {
     Migrations::add({"BILLING", 14, "accounts with late charges posted", billingReceivable});
+    Migrations::add({"RADIOLOGY", 27, "accounts that take late charges, admission types", radiologyReceivable});
 }
 
 } // namespace talvir::server

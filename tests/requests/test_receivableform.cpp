@@ -329,7 +329,7 @@ TEST_F(ReceivableSearch, ABilledPatientIsHandedOverAndTheClerkComesBackToTheSame
     ASSERT_EQ(seen.size(), 5);
     EXPECT_EQ(seen[0], "SANTOS");
     EXPECT_EQ(seen[1], "301-A");
-    EXPECT_EQ(seen[2], "Quezon City, ");
+    EXPECT_EQ(seen[2], "Quezon City, Metro Manila");
     EXPECT_NE(seen[3], "0"); // the age of the birth date
     EXPECT_EQ(seen[4], "Married");
     EXPECT_EQ(search.rows(), 1);

@@ -1,0 +1,175 @@
+#include "requests/receivable.h"
+#include "requests/receivablescreens.h"
+#include "requests_fixture.h"
+#include <set>
+
+using namespace talvir;
+using namespace talvir::test;
+using namespace talvir::requests;
+
+namespace {
+
+class ReceivableRules : public RequestsFixture {
+  protected:
+    QStringList found(const QString& typed)
+    {
+        QStringList ids;
+        for (const db::Row& r : user().call("RADIOLOGY..spGlobal_BilledPatients", {typed}))
+            ids << r.text("IdNum");
+        return ids;
+    }
+};
+
+// Every text is bound: a name with an apostrophe is found (typed as it is
+// stored, or with the backquote the forms turn it into), and what the text
+// holds never changes what the search does.
+TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
+{
+    db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES"
+              " ('H000090', 'O''BRIEN', 'LIAM', 'KEANE')");
+    db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate) VALUES ('O260090', 'H000090', ?)",
+              {QDateTime(QDate(2026, 2, 1), QTime(9, 0))});
+    struct Case {
+        const char* typed;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"SANTOS", "260001"},
+        {"s", "260001"},
+        {"ramirez", "O260003 260003"}, // the latest visit first
+        {"DELA CRUZ, ROS", "O260001"},
+        {"DELA CRUZ, X", ""},
+        {"2600", "260001 260002 260003"},
+        {"O26000", "O260001 O260002 O260003"},
+        {"O'BR", "O260090"},
+        {"O`BRIEN", "O260090"},
+        {"X'; DROP TABLE PATIENT_DATA..tbMaster; --", ""},
+        {"%", ""},
+        {"_", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(QLatin1String(c.typed)).join(u' '), QLatin1String(c.ids)) << c.typed;
+    EXPECT_GT(count("SELECT COUNT(*) FROM PATIENT_DATA..tbMaster"), 0);
+
+    // The list's columns by position, as the hand-over reads them.
+    const db::Result r = user().call("RADIOLOGY..spGlobal_BilledPatients", {QStringLiteral("RAMIREZ")});
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].at(1).toString(), "O260003");
+    EXPECT_TRUE(r[0].isNull("RoomID"));
+    const db::Row& billed = r[1];
+    ASSERT_EQ(billed.size(), 19);
+    EXPECT_EQ(billed.at(0).toString(), "H000007");
+    EXPECT_EQ(billed.at(1).toString(), "260003");
+    EXPECT_EQ(billed.at(2).toString(), "RAMIREZ");
+    EXPECT_EQ(billed.at(5).toString(), "205-B");
+    EXPECT_TRUE(billed.dateTime(QStringLiteral("DcrDate")).isValid());
+    EXPECT_TRUE(billed.dateTime(QStringLiteral("BillingDate")).isValid());
+    EXPECT_EQ(billed.at(10).toString(), "F");
+    EXPECT_GT(billed.at(12).toInt(), 30); // the age on the server's date
+    EXPECT_EQ(billed.at(17).toString(), "A260003");
+    EXPECT_EQ(billed.at(18).toString(), "P");
+}
+
+// Which accounts take late charges, as the demo keeps them; an unknown flag
+// refuses like false.
+TEST_F(ReceivableRules, OnlyAnAccountThatTakesLateChargesIsOpened)
+{
+    db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = NULL WHERE IdNum = 'O260003'");
+    for (const auto& [id, takes] : {std::pair{"260001", true}, std::pair{"260003", true}, std::pair{"O260001", true},
+                                    std::pair{"O260002", false}, std::pair{"O260003", false},
+                                    std::pair{"999999", false}})
+        EXPECT_EQ(allowsLateCharges(QLatin1String(id)), takes) << id;
+}
+
+TEST_F(ReceivableRules, AdmissionType9CountsOnlyWhereTheSitePricesIt)
+{
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET AdmissionTypeID = '9' WHERE IdNum = '260003'");
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET AdmissionTypeID = '1' WHERE IdNum = '260001'");
+    EXPECT_TRUE(isAdmissionType9(user(), " 260003 ", "QRM"));
+    EXPECT_FALSE(isAdmissionType9(user(), "260003", "ZELKAN"));
+    EXPECT_FALSE(isAdmissionType9(user(), "260001", "QRM"));
+    EXPECT_FALSE(isAdmissionType9(user(), "", "QRM"));
+    // The receivable facts carry it to the price.
+    session().gSiteCode = "QRM";
+    EXPECT_TRUE(receivableFacts("260003", "260003", "B", session()).admissionType9);
+    session().gSiteCode = "";
+    EXPECT_FALSE(receivableFacts("260003", "260003", "B", session()).admissionType9);
+}
+
+class ReceivableFileNumbers : public ReceivableRules {
+  protected:
+    void SetUp() override
+    {
+        ReceivableRules::SetUp();
+        db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES"
+                  " ('XR', 'X-', 41)");
+        db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES"
+                  " ('XM', 'M-', 7)");
+    }
+    qint64 series(const char* key)
+    {
+        return count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = ?", {QLatin1String(key)});
+    }
+    QString stored(const char* key, const char* hosp)
+    {
+        return db()
+            .scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = ? AND HospNum = ?",
+                    {QLatin1String(key), QLatin1String(hosp)})
+            .toString();
+    }
+    static FilePatient ramirez() { return {"H000007", "RAMIREZ", "TERESA", "UY"}; }
+};
+
+TEST_F(ReceivableFileNumbers, BlankRefusedDrawnAsStoredTypedMovesNothingAndEachKeyItsOwnSeries)
+{
+    // A blank box is no number.
+    EXPECT_EQ(receivableFileNumberRefusal(" ").value_or(""), "No file number found!");
+    EXPECT_THROW(storeReceivableFileNumber(user(), "XR", " ", false, ramirez()), db::DbError);
+    EXPECT_EQ(stored("XR", "H000007"), "");
+
+    // Proposing moves nothing; the number is drawn as it is stored.
+    EXPECT_EQ(proposeReceivableFileNumber(user(), "XR"), "X-42");
+    EXPECT_EQ(proposeReceivableFileNumber(user(), "XR"), "X-42");
+    EXPECT_EQ(series("XR"), 41);
+    EXPECT_EQ(storeReceivableFileNumber(user(), "XR", "X-42", true, ramirez()), "X-42");
+    EXPECT_EQ(series("XR"), 42);
+    EXPECT_EQ(series("XM"), 7);
+
+    // The mammography key draws from its own series, the section's stays.
+    EXPECT_EQ(proposeReceivableFileNumber(user(), "XM"), "M-8");
+    EXPECT_EQ(storeReceivableFileNumber(user(), "XM", "M-8", true, ramirez()), "M-8");
+    EXPECT_EQ(series("XM"), 8);
+    EXPECT_EQ(series("XR"), 42);
+    EXPECT_EQ(stored("XM", "H000007"), "M-8");
+    EXPECT_EQ(stored("XR", "H000007"), "X-42");
+
+    // A typed number is stored as typed and moves no series.
+    EXPECT_EQ(storeReceivableFileNumber(user(), "XR", " X-0100 ", false, {"H000001", "SANTOS", "JUAN", "PEREZ"}),
+              "X-0100");
+    EXPECT_EQ(series("XR"), 42);
+    EXPECT_EQ(series("XM"), 8);
+    // Another patient's number is refused, naming its holder.
+    try {
+        storeReceivableFileNumber(user(), "XR", "X-42", false, {"H000001", "SANTOS", "JUAN", "PEREZ"});
+        ADD_FAILURE() << "another patient's number was stored";
+    } catch (const FileNumberHeld& held) {
+        EXPECT_TRUE(held.advice().contains("RAMIREZ")) << held.advice().toStdString();
+    }
+}
+
+TEST_F(ReceivableFileNumbers, TwoWorkstationsNeverStoreTheSameNewNumber)
+{
+    constexpr int kSaves = 10;
+    std::vector<QString> numbers[2];
+    atOnce(2, kSaves, [&](db::Database& d, int w) {
+        const QString proposed = proposeReceivableFileNumber(d, "XR");
+        const FilePatient p{QStringLiteral("H00009%1").arg(w), "TEST", "PATIENT", ""};
+        numbers[w].push_back(storeReceivableFileNumber(d, "XR", proposed, true, p));
+    });
+    std::set<QString> all(numbers[0].begin(), numbers[0].end());
+    all.insert(numbers[1].begin(), numbers[1].end());
+    EXPECT_EQ(all.size(), size_t(2 * kSaves));
+    EXPECT_EQ(series("XR"), 41 + 2 * kSaves);
+}
+
+} // namespace
