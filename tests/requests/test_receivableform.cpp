@@ -434,6 +434,7 @@ TEST_F(ReceivableSearch, ChargesAreSavedPrintedAndTheClerkIsBackInTheSearch)
     registerReceivableScreens();
     frmReceivableSearch search;
     search.show();
+    typeInto(search.txtSearch, "SANTOS");
     pressKey(search.txtSearch, Qt::Key_Return);
     ASSERT_EQ(search.listCell(1, 2), "260001");
 
