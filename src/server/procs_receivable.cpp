@@ -1,4 +1,3 @@
-#include "platform/base/age.h"
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
@@ -96,22 +95,7 @@ Result billedPatients(Database& d, const ProcArgs& a)
               QStringLiteral(" ORDER BY 3, 4, 1, 7 DESC, 2 LIMIT ?");
         params = names.params + QVariantList{page};
     }
-    const Result rows = d.query(sql, params);
-    if (rows.empty())
-        return rows;
-    const QDate today = d.serverNow().date();
-    const int ageAt = rows.columns()->indexOf(QStringLiteral("Age"));
-    std::vector<QVariantList> out;
-    out.reserve(size_t(rows.size()));
-    for (const db::Row& r : rows) {
-        QVariantList values;
-        for (int i = 0; i < r.size(); ++i)
-            values << r.at(i);
-        const QDateTime birth = r.dateTime(QStringLiteral("BirthDate"));
-        values[ageAt] = birth.isValid() ? ageInYears(birth.date(), today) : 0;
-        out.push_back(std::move(values));
-    }
-    return Result::make(rows.columns(), out);
+    return withAges(d.query(sql, params), d.serverNow().date(), 0);
 }
 
 } // namespace

@@ -207,22 +207,8 @@ Result registeredOPD(Database& d, const ProcArgs& a)
                            .arg(names.sql, companyJoin, current);
         params = names.params + currentArgs + QVariantList{page};
     }
-    const Result rows = d.query(sql, params);
-    if (rows.empty())
-        return rows;
     // The age in whole years on the server's date.
-    const int ageAt = rows.columns()->indexOf(QStringLiteral("Age"));
-    std::vector<QVariantList> out;
-    out.reserve(size_t(rows.size()));
-    for (const db::Row& r : rows) {
-        QVariantList values;
-        for (int i = 0; i < r.size(); ++i)
-            values << r.at(i);
-        const QDateTime birth = r.dateTime(QStringLiteral("BirthDate"));
-        values[ageAt] = birth.isValid() ? QString::number(ageInYears(birth.date(), now.date())) : QString();
-        out.push_back(std::move(values));
-    }
-    return Result::make(rows.columns(), out);
+    return withAges(d.query(sql, params), now.date(), QString());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "server/searchpatients.h"
+#include "platform/base/age.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 
@@ -31,6 +32,24 @@ SqlPart namesPage(const NameSearch& n, const SqlPart& rowsOf, qint64 rows)
                            " WHERE %1 AND EXISTS (%2) ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT ?)")
                 .arg(n.sql, rowsOf.sql),
             n.params + rowsOf.params + QVariantList{rows}};
+}
+
+db::Result withAges(const db::Result& rows, const QDate& today, const QVariant& unknown)
+{
+    if (rows.empty())
+        return rows;
+    const int ageAt = rows.columns()->indexOf(QStringLiteral("Age"));
+    std::vector<QVariantList> out;
+    out.reserve(size_t(rows.size()));
+    for (const db::Row& r : rows) {
+        QVariantList values;
+        for (int i = 0; i < r.size(); ++i)
+            values << r.at(i);
+        const QDateTime birth = r.dateTime(QStringLiteral("BirthDate"));
+        values[ageAt] = birth.isValid() ? QVariant(QString::number(ageInYears(birth.date(), today))) : unknown;
+        out.push_back(std::move(values));
+    }
+    return db::Result::make(rows.columns(), out);
 }
 
 } // namespace talvir::server

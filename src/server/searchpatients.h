@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/row.h"
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 
@@ -38,5 +40,10 @@ NameSearch nameSearch(const QString& typed, const QString& alias = QStringLitera
 // the page's rows are the list's first rows, however many patients before
 // them have none.
 SqlPart namesPage(const NameSearch& n, const SqlPart& rowsOf, qint64 rows);
+
+// The rows of a patient list with their column "Age" filled from the column
+// "BirthDate": the age in whole years on `today`, as text; `unknown` where
+// the birth date is missing.
+db::Result withAges(const db::Result& rows, const QDate& today, const QVariant& unknown);
 
 } // namespace talvir::server
