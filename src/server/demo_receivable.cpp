@@ -18,11 +18,11 @@ void createDemoReceivable(Database& d)
     // HMO of class "P" (the company mark-up where the section's company mode
     // is 1).
     d.exec("INSERT INTO BUILD_FILE..tbCoCompany (AccountNum, Company, HMOClass, SpecialHMO, InterNational, Velmora)"
-           " VALUES ('A260003', 'PHILCARE HEALTH SYSTEMS', 'P', '', 'N', '0')");
+           " VALUES ('A260006', 'PHILCARE HEALTH SYSTEMS', 'P', '', 'N', '0')");
     d.exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, DcrDate, RoomID, AccountNum, AttendingDr,"
-           " RoomClass, BillingDate) VALUES ('260003', 'H000007', ?, ?, '205-B', 'A260003', 'DR006', 'B', ?)",
+           " RoomClass, BillingDate) VALUES ('260006', 'H000007', ?, ?, '205-B', 'A260006', 'DR006', 'B', ?)",
            {now.addDays(-9), now.addDays(-2), now.addDays(-1)});
-    d.exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum) VALUES ('260003')");
+    d.exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum) VALUES ('260006')");
     // Every admission and the HMO's and the foundation's visits take late
     // charges; LIM's visit (an international company's) does not.
     d.exec("UPDATE PATIENT_DATA..tbPatient SET Latecharges = 1");

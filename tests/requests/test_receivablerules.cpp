@@ -36,11 +36,11 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
     const Case cases[] = {
         {"SANTOS", "260001"},
         {"s", "260001"},
-        {"ramirez", "O260003 260003"}, // the latest visit first
+        {"ramirez", "O260003 260005 260006"}, // the latest visit first
         {"DELA CRUZ, ROS", "O260001"},
         {"DELA CRUZ, X", ""},
-        {"2600", "260001 260002 260003"},
-        {"O26000", "O260001 O260002 O260003"},
+        {"2600", "260001 260002 260003 260004 260005 260006"},
+        {"O26000", "O260001 O260002 O260003 O260004"},
         {"O'BR", "O260090"},
         {"O`BRIEN", "O260090"},
         {"X'; DROP TABLE PATIENT_DATA..tbMaster; --", ""},
@@ -53,20 +53,20 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
 
     // The list's columns by position, as the hand-over reads them.
     const db::Result r = user().call("RADIOLOGY..spGlobal_BilledPatients", {QStringLiteral("RAMIREZ")});
-    ASSERT_EQ(r.size(), 2);
+    ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0].at(1).toString(), "O260003");
     EXPECT_TRUE(r[0].isNull("RoomID"));
-    const db::Row& billed = r[1];
+    const db::Row& billed = r[2];
     ASSERT_EQ(billed.size(), 19);
     EXPECT_EQ(billed.at(0).toString(), "H000007");
-    EXPECT_EQ(billed.at(1).toString(), "260003");
+    EXPECT_EQ(billed.at(1).toString(), "260006");
     EXPECT_EQ(billed.at(2).toString(), "RAMIREZ");
     EXPECT_EQ(billed.at(5).toString(), "205-B");
     EXPECT_TRUE(billed.dateTime(QStringLiteral("DcrDate")).isValid());
     EXPECT_TRUE(billed.dateTime(QStringLiteral("BillingDate")).isValid());
     EXPECT_EQ(billed.at(10).toString(), "F");
     EXPECT_GT(billed.at(12).toInt(), 30); // the age on the server's date
-    EXPECT_EQ(billed.at(17).toString(), "A260003");
+    EXPECT_EQ(billed.at(17).toString(), "A260006");
     EXPECT_EQ(billed.at(18).toString(), "P");
 }
 
@@ -75,7 +75,7 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
 TEST_F(ReceivableRules, OnlyAnAccountThatTakesLateChargesIsOpened)
 {
     db().exec("UPDATE PATIENT_DATA..tbOutPatient SET Latecharges = NULL WHERE IdNum = 'O260003'");
-    for (const auto& [id, takes] : {std::pair{"260001", true}, std::pair{"260003", true}, std::pair{"O260001", true},
+    for (const auto& [id, takes] : {std::pair{"260001", true}, std::pair{"260006", true}, std::pair{"O260001", true},
                                     std::pair{"O260002", false}, std::pair{"O260003", false},
                                     std::pair{"999999", false}})
         EXPECT_EQ(allowsLateCharges(QLatin1String(id)), takes) << id;
@@ -83,17 +83,17 @@ TEST_F(ReceivableRules, OnlyAnAccountThatTakesLateChargesIsOpened)
 
 TEST_F(ReceivableRules, AdmissionType9CountsOnlyWhereTheSitePricesIt)
 {
-    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET AdmissionTypeID = '9' WHERE IdNum = '260003'");
+    db().exec("UPDATE PATIENT_DATA..tbPatient2 SET AdmissionTypeID = '9' WHERE IdNum = '260006'");
     db().exec("UPDATE PATIENT_DATA..tbPatient2 SET AdmissionTypeID = '1' WHERE IdNum = '260001'");
-    EXPECT_TRUE(isAdmissionType9(user(), " 260003 ", "QRM"));
-    EXPECT_FALSE(isAdmissionType9(user(), "260003", "ZELKAN"));
+    EXPECT_TRUE(isAdmissionType9(user(), " 260006 ", "QRM"));
+    EXPECT_FALSE(isAdmissionType9(user(), "260006", "ZELKAN"));
     EXPECT_FALSE(isAdmissionType9(user(), "260001", "QRM"));
     EXPECT_FALSE(isAdmissionType9(user(), "", "QRM"));
     // The receivable facts carry it to the price.
     session().gSiteCode = "QRM";
-    EXPECT_TRUE(receivableFacts("260003", "260003", "B", session()).admissionType9);
+    EXPECT_TRUE(receivableFacts("260006", "260006", "B", session()).admissionType9);
     session().gSiteCode = "";
-    EXPECT_FALSE(receivableFacts("260003", "260003", "B", session()).admissionType9);
+    EXPECT_FALSE(receivableFacts("260006", "260006", "B", session()).admissionType9);
 }
 
 class ReceivableFileNumbers : public ReceivableRules {
