@@ -13,6 +13,7 @@
 #include "requests/markup.h"
 #include "requests/outpatient.h"
 #include "requests/pricing.h"
+#include "requests/receivable.h"
 #include "requests/receivablesave.h"
 #include "requests/receivablescreens.h"
 #include "platform/db/database.h"
@@ -220,6 +221,11 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, [this] { reject(); }});
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
         connect(c, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
+    // The file number is proposed from and drawn from its own key's series.
+    disconnect(CmdNewFileNo, &QPushButton::clicked, this, nullptr);
+    disconnect(cmdSaveFileNum, &QPushButton::clicked, this, nullptr);
+    connect(CmdNewFileNo, &QPushButton::clicked, this, [this] { newFileNumber(); });
+    connect(cmdSaveFileNum, &QPushButton::clicked, this, [this] { saveFileNumber(); });
     ui::setTabOrder({txtDoctorID, cmdDoctor, txtFileNumber, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, txtReason,
                      txtSurgical, txtDiagnosis, grdTable, chkHoliday, chkStat, chkPortable, chkERPatient, cmdSave,
                      cmdPrint, cmdClose});
@@ -605,6 +611,43 @@ bool frmReceivableEntry::eventFilter(QObject* watched, QEvent* event)
         }))
         return true;
     return QDialog::eventFilter(watched, event);
+}
+
+// --- The file number --------------------------------------------------------------
+
+void frmReceivableEntry::newFileNumber()
+{
+    try {
+        const QString proposed = proposeReceivableFileNumber(userDb(), receivableFileNumberKey(session()));
+        if (proposed.isEmpty()) {
+            txtFileNumber->clear();
+            ui::MsgBox(QStringLiteral("The section has no file-number series; type the number instead."));
+            return;
+        }
+        txtFileNumber->setText(proposed);
+        fileNumberIsNew_ = true;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("No file number could be proposed."), e);
+    }
+}
+
+void frmReceivableEntry::saveFileNumber()
+{
+    if (const auto refusal = receivableFileNumberRefusal(txtFileNumber->text())) {
+        ui::MsgBox(*refusal);
+        return;
+    }
+    try {
+        const QString stored =
+            storeReceivableFileNumber(userDb(), receivableFileNumberKey(session()), txtFileNumber->text(),
+                                      fileNumberIsNew_,
+                                      {txtHospNo->text(), txtSname->text(), txtFname->text(), txtMname->text()});
+        txtFileNumber->setText(stored);
+        fileNumberIsNew_ = false;
+        ui::MsgBox(QStringLiteral("File Number Saved!"));
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number was not stored."), e);
+    }
 }
 
 // --- Close ------------------------------------------------------------------------

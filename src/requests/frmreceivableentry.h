@@ -105,6 +105,9 @@ class frmReceivableEntry : public requests::EntryForm, public requests::PatientH
     void Form_Load() override;
     void Form_Activate() override;
     void loadWardRequest();
+    // "*New" and Save beside the file number.
+    void newFileNumber();
+    void saveFileNumber();
     void cmdClose_Click() override;
 
     requests::EntryGrid::Opening openCell(int line, int column);

@@ -196,6 +196,26 @@ TEST_F(ReceivableForm, ExamsFeesAndSuppliesAreChargedMarkedUpOnEveryChangeAndRem
     EXPECT_EQ(pricing::valueOfText(f->txtTotal->text()), pricing::valueOfText(before) - pricing::valueOfText("500"));
 }
 
+TEST_F(ReceivableForm, TheFileNumberIsProposedAndDrawnFromItsOwnSeries)
+{
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 41)");
+    auto f = rosario();
+    f->txtFileNumber->setText(" ");
+    click(f->cmdSaveFileNum);
+    EXPECT_EQ(ui_->lastMessage()->text, "No file number found!");
+    click(f->CmdNewFileNo);
+    EXPECT_EQ(f->txtFileNumber->text(), "X-42");
+    // Proposed only: nothing moved until it is stored.
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 41);
+    click(f->cmdSaveFileNum);
+    EXPECT_EQ(ui_->lastMessage()->text, "File Number Saved!");
+    EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 42);
+    EXPECT_EQ(db().scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = 'H000002'")
+                  .toString(),
+              "X-42");
+}
+
 TEST_F(ReceivableForm, AZeroPriceIsRefusedAndTheDoctorCodeIsChecked)
 {
     db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = 0 WHERE XrayExamID = 'XR003'");
