@@ -51,11 +51,11 @@ constexpr int kByName = 1, kByNumber = 2;
 // that a refused sign is said, not dropped.
 EntryColumns assessmentColumns(bool film)
 {
-    struct Spec {
+    struct Heading {
         const char* caption;
         int width;
     };
-    static const Spec kSpecs[frmAssess::kCols] = {
+    static const Heading kHeadings[frmAssess::kCols] = {
         {"", 200},
         {"Dept.", 1000},
         {"Code", 1000},
@@ -89,8 +89,8 @@ EntryColumns assessmentColumns(bool film)
     EntryColumns columns(frmAssess::kCols);
     for (int c = 0; c < frmAssess::kCols; ++c) {
         EntryColumn& col = columns[size_t(c)];
-        col.caption = QLatin1String(kSpecs[c].caption);
-        col.width = kSpecs[c].width;
+        col.caption = QLatin1String(kHeadings[c].caption);
+        col.width = kHeadings[c].width;
         col.locked = !(c == frmAssess::ColDept || c == frmAssess::ColCode || c == frmAssess::ColQuantity ||
                        (c == frmAssess::ColFilm && film));
         col.lookUp = c == frmAssess::ColDept || c == frmAssess::ColCode;

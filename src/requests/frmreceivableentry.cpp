@@ -47,12 +47,12 @@ using F = frmReceivableEntry;
 // Quantity take the editor (Price and Amount open per line as the line
 // allows, the film column while films are counted per line); Enter in
 // Department or Code runs the look-up.
-struct ColumnSpec {
+struct ColumnHeading {
     int column;
     const char* caption;
     int width;
 };
-const ColumnSpec kColumnSpecs[] = {
+const ColumnHeading kColumnHeadings[] = {
     {F::ColDept, "Department", 1300},
     {F::ColCode, "Code", 1000},
     {F::ColExam, "Exam", 3000},
@@ -78,10 +78,10 @@ const ColumnSpec kColumnSpecs[] = {
 EntryColumns receivableColumns(bool film)
 {
     EntryColumns columns(F::kCols);
-    for (const ColumnSpec& spec : kColumnSpecs) {
-        EntryColumn& c = columns[size_t(spec.column)];
-        c.caption = QLatin1String(spec.caption);
-        c.width = spec.width;
+    for (const ColumnHeading& heading : kColumnHeadings) {
+        EntryColumn& c = columns[size_t(heading.column)];
+        c.caption = QLatin1String(heading.caption);
+        c.width = heading.width;
     }
     for (int c : {F::ColDept, F::ColCode, F::ColQuantity})
         columns[size_t(c)].locked = false;
