@@ -3,7 +3,9 @@
 #include "common/frmcolorscheme.h"
 #include "common/session.h"
 #include "films/screens.h"
+#include "forms/screens.h"
 #include "lookups/screens.h"
+#include "orders/screens.h"
 #include "patients/screens.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
@@ -15,8 +17,10 @@
 #include "requests/walkinscreens.h"
 #include "resultentry/frmresultentry.h"
 #include "results/screens.h"
+#include "setup/screens.h"
 #include "shell/frmchargeslip.h"
 #include "shell/frmintro.h"
+#include "tracking/screens.h"
 #include "users/screens.h"
 #include "ward/screens.h"
 #include "worklist/screens.h"
@@ -40,6 +44,10 @@ void registerAllScreens()
     registerReceivableScreens();
     cashier::registerCashierScreens();
     ward::registerWardScreens();
+    orders::registerOrdersScreens();
+    tracking::registerTrackingScreens();
+    setup::registerSetupScreens();
+    forms::registerFormsScreens();
     resultentry::registerResultEntryScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
