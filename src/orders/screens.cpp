@@ -1,10 +1,28 @@
 #include "orders/screens.h"
+#include "orders/frmmedentry.h"
 #include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
 
 namespace talvir::orders {
 
+namespace {
+
+// A form built afresh for every opening, so that each starts empty.
+template <class Form, class... Args> void registerFresh(const char* name, Args... args)
+{
+    ui::registerScreen(QLatin1String(name), [args...](ui::ScreenCall& c) {
+        Form form(args..., c.owner);
+        form.Form_Load();
+        c.result = ui::ui().showModal(&form);
+    });
+}
+
+} // namespace
+
 void registerOrdersScreens()
 {
+    registerFresh<frmMedEntry>("frmPHEntry", frmMedEntry::Kind::Pharmacy);
+    registerFresh<frmMedEntry>("frmCSEntry", frmMedEntry::Kind::Supply);
 }
 
 } // namespace talvir::orders

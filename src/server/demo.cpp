@@ -44,6 +44,7 @@ void registerAll()
         registerLedger();
         registerDischarge();
         registerWard();
+        registerOrders();
     });
 }
 
@@ -401,6 +402,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoDischarges(d);
     createDemoCashier(d);
     createDemoWard(d);
+    createDemoOrders(d);
     createDemoReceivable(d);
     tx.commit();
 }

@@ -96,5 +96,10 @@ void registerWard();
 void registerWardSchema();
 void registerWardProcedures();
 void createDemoWard(db::Database& d);
+// Pharmacy, central-supply and laboratory orders: stock on hand, dosages, the log book's order columns.
+void registerOrders();
+void registerOrdersSchema();
+void registerOrdersProcedures();
+void createDemoOrders(db::Database& d);
 
 } // namespace talvir::server

@@ -23,6 +23,8 @@ QString insertSql()
         .arg(columns, marks);
 }
 
+constexpr int kItemPosition = 3, kQuantityPosition = 6, kLocationPosition = 12;
+
 } // namespace
 
 void append(db::Database& d, const Values& values)
@@ -45,6 +47,16 @@ void append(db::Database& d, const Values& values)
     }
     bound << int(values.size()) << d.serverNow();
     d.exec(sql, bound);
+    // The line moves what its location holds of the item, in the same
+    // statement order and transaction: one update that adds to the stored
+    // count, never a count read and written back.
+    const QVariant& location = bound[kLocationPosition - 1];
+    const QVariant& item = bound[kItemPosition - 1];
+    const double quantity = bound[kQuantityPosition - 1].toDouble();
+    if (!location.isNull() && !item.isNull() && quantity != 0)
+        d.exec(QStringLiteral("UPDATE INVENTORY..tbInvStockBalance SET OnHand = OnHand - ?"
+                              " WHERE LocationID = ? AND ItemID = ?"),
+               {quantity, location.toString().trimmed(), item.toString().trimmed()});
 }
 
 } // namespace talvir::server::stockcard

@@ -28,7 +28,9 @@ using Values = std::vector<std::optional<QVariant>>;
 
 constexpr int kPositions = 31;
 
-// Writes one stock-card line. Throws db::DbError for more positions than
+// Writes one stock-card line, and moves the stock on hand of its location's
+// item (INVENTORY..tbInvStockBalance) by the line's quantity: an issue lowers
+// it, a reversal's negative quantity raises it. Throws db::DbError for more positions than
 // the card holds, or when the write fails.
 void append(db::Database& d, const Values& values);
 

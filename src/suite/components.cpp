@@ -145,6 +145,10 @@ bool clsCodeSearch::SearchListing(const QString& text, int kind)
         return searchCompany(text);
     if (kind == kAddress)
         return searchAddress(text);
+    if (kind == kDosage)
+        return searchDosage(text);
+    if (kind == kLabExam)
+        return searchLabExam(text);
     CodeSearchExam* record = examRecord(kind);
     if (!record) {
         notAvailable(QStringLiteral("This code search"));

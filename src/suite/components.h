@@ -244,6 +244,17 @@ struct CodeSearchAddress {
     QString ResultCode, Town, Province;
 };
 
+// A pharmacy dosage (a frequency code) and the quantity it proposes.
+struct CodeSearchDosage {
+    QString ResultCode, Description, Frequency;
+};
+
+// A laboratory exam with its laboratory section and its rate per room class
+// letter A to F (as text, empty where the exam has none).
+struct CodeSearchLabExam {
+    QString ResultCode, LabExam, LabSectionID, RateA, RateB, RateC, RateD, RateE, RateF;
+};
+
 // The code search. Its doctor search (kind 1) is the department's own doctor
 // look-up with its pick list, which lives in a higher layer: the program
 // hands it in at start-up through setDoctorSearch.
@@ -256,6 +267,8 @@ class clsCodeSearch : public Component {
     static constexpr int kDoctor = 1;
     static constexpr int kCompany = 3;
     static constexpr int kCTExam = 14;
+    static constexpr int kDosage = 16;
+    static constexpr int kLabExam = 18;
     static constexpr int kNuclearExam = 20;
     static constexpr int kOtherRevenue = 21;
     static constexpr int kUltraSound = 27;
@@ -282,6 +295,8 @@ class clsCodeSearch : public Component {
     CodeSearchDoctor DoctorRecord;
     CodeSearchCompany CompanyRecord;
     CodeSearchAddress AddressRecord;
+    CodeSearchDosage DosageRecord;
+    CodeSearchLabExam LABExamRecord;
     CodeSearchExam XRayExamRecord, CTExamRecord, UltraSoundRecord, NuclearExamRecord, OtherRevenueRecord;
     bool Cancelled = false;
 
@@ -292,6 +307,8 @@ class clsCodeSearch : public Component {
     bool searchExam(const QString& text, int kind, CodeSearchExam& record);
     bool searchCompany(const QString& text);
     bool searchAddress(const QString& text);
+    bool searchDosage(const QString& text);
+    bool searchLabExam(const QString& text);
     DoctorSearch doctorSearch_;
 };
 

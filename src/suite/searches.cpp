@@ -105,6 +105,56 @@ bool clsCodeSearch::searchCompany(const QString& text)
     return true;
 }
 
+bool clsCodeSearch::searchDosage(const QString& text)
+{
+    const SearchResult found = findRecord(connected(Connection, "The code search"),
+                                          {QStringLiteral("INVENTORY..spSearch_Dosages"),
+                                           {},
+                                           QStringLiteral("1"),
+                                           QStringLiteral("2"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("Dosages")},
+                                          text.trimmed(), true);
+    Cancelled = found.outcome == SearchOutcome::Cancelled;
+    if (found.outcome != SearchOutcome::Found)
+        return false;
+    const db::Row& r = found.row;
+    DosageRecord = {r.text(QStringLiteral("ResultCode")), r.text(QStringLiteral("Description")),
+                    r.text(QStringLiteral("Frequency"))};
+    return true;
+}
+
+bool clsCodeSearch::searchLabExam(const QString& text)
+{
+    const SearchResult found = findRecord(connected(Connection, "The code search"),
+                                          {QStringLiteral("LABORATORY..spSearch_LabExams"),
+                                           {},
+                                           QStringLiteral("1"),
+                                           QStringLiteral("2"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("Laboratory Examinations")},
+                                          text.trimmed(), true);
+    Cancelled = found.outcome == SearchOutcome::Cancelled;
+    if (found.outcome != SearchOutcome::Found)
+        return false;
+    const db::Row& r = found.row;
+    // A rate the exam lacks stays empty: no price for that room class.
+    auto rate = [&r](const char* column) {
+        const QVariant v = r.value(QString::fromLatin1(column));
+        return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    };
+    LABExamRecord = {r.text(QStringLiteral("ResultCode")),
+                     r.text(QStringLiteral("LabExam")),
+                     r.text(QStringLiteral("LabSectionID")),
+                     rate("RateA"),
+                     rate("RateB"),
+                     rate("RateC"),
+                     rate("RateD"),
+                     rate("RateE"),
+                     rate("RateF")};
+    return true;
+}
+
 bool clsCodeSearch::searchAddress(const QString& text)
 {
     // A zip code settles the address; anything else (a town's first letters,

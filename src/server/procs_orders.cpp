@@ -1,0 +1,176 @@
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/searchtext.h"
+
+// The nursing station's side of the orders filed from radiology: the log
+// book's rows, the patient's transplant and dialysis state, the laboratory
+// exams' specimens; and the code searches of the pharmacy's dosages and of
+// the laboratory's exams.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// A number of the row as the form sent it; a text that is not one fails the
+// row rather than storing a guess.
+QVariant number(const ProcArgs& a, int i, const char* what)
+{
+    const QVariant v = a.value(i);
+    if (v.isNull())
+        return QVariant(0.0);
+    bool ok = false;
+    const double n = v.toString().trimmed().toDouble(&ok);
+    if (!ok && v.toString().trimmed().startsWith(QLatin1Char('.')))
+        return QVariant(QString(QLatin1Char('0') + v.toString().trimmed()).toDouble());
+    if (!ok)
+        throw db::DbError(QStringLiteral("The %1 \"%2\" of a log-book row is not a number.")
+                              .arg(QLatin1String(what), v.toString()));
+    return n;
+}
+
+// One ordered item: 22 values from the pharmacy and central-supply forms,
+// 24 from the laboratory form, by position:
+//   1 hospital number, 2 admission or out-patient number, 3 patient kind
+//   ("I"/"O"), 4 item or exam code, 5 amount, 6 quantity, 7 dosage code,
+//   8 section ("PH"/"CS", a laboratory exam's own section), 9 request date
+//   and time, 10 ordering department ("PH", "CS", "LB"), 11 attending
+//   doctor, 12 (blank), 13 requested by, 14 remarks, 15 item description,
+//   16 requesting section, 17 stat ("Y"/"N"), 18 flag, 19 specimen,
+//   20 AM pick-up ("1"/"0"), 21 portable machine ("1"/"0"), 22 (blank; a
+//   number from the pharmacy forms), 23 requesting doctor's name, 24 number.
+Result appendNurseLogBook(Database& d, const ProcArgs& a)
+{
+    if (a.size() != 22 && a.size() != 24)
+        throw db::DbError(QStringLiteral("The log book takes 22 or 24 values; %1 were given.").arg(a.size()));
+    const QVariant when = a.value(8);
+    const QDateTime requested = when.metaType().id() == QMetaType::QDateTime
+                                    ? when.toDateTime()
+                                    : QDateTime::fromString(when.toString(), QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+    if (!requested.isValid())
+        throw db::DbError(QStringLiteral("The request time \"%1\" of a log-book row is not a date.").arg(when.toString()));
+    const QVariantList v{a.text(0).trimmed(),
+                         a.text(1).trimmed(),
+                         a.text(2),
+                         a.text(3).trimmed(),
+                         number(a, 4, "amount"),
+                         number(a, 5, "quantity"),
+                         a.text(6).trimmed(),
+                         a.text(7).trimmed(),
+                         requested,
+                         a.text(9).trimmed(),
+                         a.text(10).trimmed(),
+                         a.text(11),
+                         a.text(12).trimmed(),
+                         a.text(13),
+                         a.text(14),
+                         a.text(15).trimmed(),
+                         a.text(16),
+                         a.text(17),
+                         a.text(18).trimmed(),
+                         a.text(19),
+                         a.text(20),
+                         a.text(21),
+                         a.size() == 24 ? a.text(22) : QString(),
+                         a.size() == 24 ? QVariant(a.value(23).toInt()) : QVariant()};
+    d.exec(QStringLiteral(
+               "INSERT INTO STATION..tbNurseLogBook (HospNum, IdNum, PatientType, ItemID, Amount, Quantity, DosageID,"
+               " SectionID, RequestDate, RevenueID, AttendingDr, Pos12, UserID, Remarks, ItemDescription,"
+               " RequestingSection, Stat, OrderFlag, SpecimenID, AMPickUp, Portable, Pos22, RequestingDoctor, Pos24)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           v);
+    return {};
+}
+
+// Admission or out-patient number, transplant id, dialysis id, patient kind:
+// the patient's state as the laboratory order records it.
+Result updateOtherInfo(Database& d, const ProcArgs& a)
+{
+    const QString id = a.text(0).trimmed();
+    if (id.isEmpty())
+        throw db::DbError(QStringLiteral("No patient was given for the transplant and dialysis state."));
+    const QVariantList values{a.text(1).trimmed(), a.text(2).trimmed(), id};
+    if (d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient2 SET transplantID = ?, dialysisID = ? WHERE IdNum = ?"),
+               values) == 0)
+        d.exec(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient2 (transplantID, dialysisID, IdNum) VALUES (?, ?, ?)"),
+               values);
+    return {};
+}
+
+// A laboratory exam's specimens: Code, Description.
+Result labExamSpecimens(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT s.Code, s.Description FROM LABORATORY..tbLabExamSpecimen e"
+                                  " JOIN LABORATORY..tbLabSpecimen s ON s.Code = e.Code WHERE e.LabexamID = ?"
+                                  " ORDER BY s.Description, s.Code"),
+                   {a.text(0).trimmed()});
+}
+
+// A code search over one master: mode "1" the record of exactly this code,
+// "2" how many codes or names start with the text, "0" the page the pick
+// list shows (name, then code).
+Result searchMaster(Database& d, const ProcArgs& a, const QString& table, const QString& code, const QString& name,
+                    const QString& exact)
+{
+    const QString mode = a.text(0).trimmed();
+    const QString text = a.text(1).trimmed();
+    if (mode == QLatin1String("1"))
+        return d.query(exact, {text});
+    const Condition found = nameOrCodeStarts(name, code, text);
+    if (mode == QLatin1String("2"))
+        return countResult(
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 m WHERE %2").arg(table, found.sql), found.params)
+                .toLongLong());
+    if (mode == QLatin1String("0"))
+        return d.query(QStringLiteral("SELECT m.%1, m.%2 FROM %3 m WHERE %4 ORDER BY m.%1, m.%2 LIMIT ?")
+                           .arg(name, code, table, found.sql),
+                       found.params + QVariantList{a.rowsWanted()});
+    throw db::DbError(QStringLiteral("Unknown search mode of the %1 search").arg(table));
+}
+
+Result searchDosages(Database& d, const ProcArgs& a)
+{
+    return searchMaster(d, a, QStringLiteral("INVENTORY..tbInvDosage"), QStringLiteral("DosageID"),
+                        QStringLiteral("Description"),
+                        QStringLiteral("SELECT m.DosageID AS ResultCode, m.Description, COALESCE(m.Frequency, '')"
+                                       " AS Frequency FROM INVENTORY..tbInvDosage m WHERE m.DosageID = ?"));
+}
+
+// An exam with its laboratory section and its rates; an exam without a rate
+// row comes with none.
+Result searchLabExams(Database& d, const ProcArgs& a)
+{
+    return searchMaster(d, a, QStringLiteral("BUILD_FILE..tbCoLabExam"), QStringLiteral("LabexamID"),
+                        QStringLiteral("LabExam"),
+                        QStringLiteral("SELECT m.LabexamID AS ResultCode, m.LabExam, r.LabSectionID, r.RateA, r.RateB,"
+                                       " r.RateC, r.RateD, r.RateE, r.RateF FROM BUILD_FILE..tbCoLabExam m"
+                                       " LEFT JOIN LABORATORY..tbLabExamRate r ON r.LabexamID = m.LabexamID"
+                                       " WHERE m.LabexamID = ?"));
+}
+
+} // namespace
+
+void registerOrdersProcedures()
+{
+    // New rows of the save's own and one-statement updates of the rows they name.
+    Procedures::addRowLocked("STATION..Nurse_AppendNurseLogBook", appendNurseLogBook);
+    Procedures::addRowLocked("STATION..sp_Nurse_Update_OtherInfo", updateOtherInfo);
+    Procedures::add("STATION..sp_Nurse_GetLabExam_Specimen", labExamSpecimens);
+    Procedures::add("INVENTORY..spSearch_Dosages", searchDosages);
+    Procedures::add("LABORATORY..spSearch_LabExams", searchLabExams);
+}
+
+void registerOrders()
+{
+    registerOrdersSchema();
+    registerOrdersProcedures();
+}
+
+} // namespace talvir::server
