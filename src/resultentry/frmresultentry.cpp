@@ -1520,6 +1520,7 @@ void registerResultEntryScreens()
         ui::ui().showModeless(form);
         c.result = 1;
     });
+    registerSiteResultEntryScreen();
 }
 
 } // namespace resultentry

@@ -57,6 +57,10 @@ class frmResultEntry : public QWidget {
     explicit frmResultEntry(QWidget* parent = nullptr);
     ~frmResultEntry() override;
 
+    // A form that is a profile of this one (the site's result entry) may
+    // load and run the result commands its own way: those members are virtual
+    // and the request state is open to it.
+
     QString RequestNum() const { return mRequestNum; }
     void setRequestNum(const QString& requestNum) { mRequestNum = requestNum; }
     QString RequestStatus() const { return mRequestStatus; }
@@ -68,7 +72,7 @@ class frmResultEntry : public QWidget {
     // Loads the request handed over into the form: every piece of the
     // previous request's state is reset first. False when the section has no
     // such request (the form closes itself) or it could not be read (said).
-    bool Form_Load();
+    virtual bool Form_Load();
     // Opens another request in this window (Form_Load with its number).
     bool LoadRequestByNumber(const QString& requestNum);
 
@@ -100,10 +104,10 @@ class frmResultEntry : public QWidget {
     static void RefreshWorklist();
 
     // --- Verification, printing, coded text, aids (frmresultentry_verify.cpp)
-    void cmdSaveVerify_Click();
-    void cmdPrintVerify_Click();
-    void cmdDirectPrintVerify_Click();
-    void cmdPrint1_Click();
+    virtual void cmdSaveVerify_Click();
+    virtual void cmdPrintVerify_Click();
+    virtual void cmdDirectPrintVerify_Click();
+    virtual void cmdPrint1_Click();
     void cmdCoded_Click();
     void cmdNormalResult_Click();
     void cmdSaveAsNormal_Click();
@@ -120,8 +124,8 @@ class frmResultEntry : public QWidget {
     bool identityPanelKey(QObject* watched, int key);
 
     // --- Draft save and draft print (frmresultentry.cpp) ---------------------
-    void cmdSave_Click();
-    void cmdPrint_Click();
+    virtual void cmdSave_Click();
+    virtual void cmdPrint_Click();
     void cmdClose_Click();
 
   protected:
@@ -130,7 +134,7 @@ class frmResultEntry : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+  protected:
     void buildHeader(QWidget* parent);
     void buildButtonBar();
     void buildStaging();
@@ -148,7 +152,7 @@ class frmResultEntry : public QWidget {
     void applyAccess();
     bool CanUpdate_Results(const QString& verifier);
     bool draftSave(bool print);
-    bool runKey(int key);
+    virtual bool runKey(int key);
     bool fieldKey(QObject* watched, QKeyEvent* key);
     void toggleExpand();
     void layoutEditor();
@@ -238,14 +242,16 @@ class frmResultEntry : public QWidget {
     resultentry::ResultStamp mStamp;
 
     // --- Verification state and helpers (frmresultentry_verify.cpp) --------------
-  private:
+  protected:
     resultentry::VerifyFlow& verifyFlow();
     void verificationEnded(const resultentry::VerifyResult& result);
     void openIdentityPanel(const resultentry::VerifyStep& step);
     void subscribeReader();
     void fingerprintSample(const QByteArray& raw);
     void closeIdentityPanels();
-    bool printStoredResult();
+    // The stored result printed: in the report window (whose Print releases
+    // it), or at once on the printer.
+    bool printStoredResult(bool atOnce = false);
     resultentry::CodedFilter codedFilter() const;
     void openCodedPicker(QWidget* at, const QList<resultentry::CodedText>& fixed, bool normal);
     std::unique_ptr<resultentry::VerifyFlow> mVerifyFlow;
@@ -351,9 +357,10 @@ class frmResultEntry : public QWidget {
 };
 
 namespace resultentry {
-// Registers frmResultEntry under its form name: a new window for every
-// request handed over.
+// Registers frmResultEntry and the site's frmResultEntry_QUOLT under their
+// form names: a new window for every request handed over.
 void registerResultEntryScreens();
+void registerSiteResultEntryScreen(); // frmresultentry_site.cpp
 } // namespace resultentry
 
 } // namespace talvir

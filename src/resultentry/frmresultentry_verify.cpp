@@ -257,23 +257,28 @@ bool frmResultEntry::identityPanelKey(QObject* watched, int key)
 
 // --- Printing ----------------------------------------------------------------------
 
-bool frmResultEntry::printStoredResult()
+bool frmResultEntry::printStoredResult(bool atOnce)
 {
     if (mRules.formatted) {
         QString initials;
         try {
-            initials = employeeName(userDb(), mTranscribedById, false);
+            // Printed at once, the paper carries who printed it; from the
+            // window, who typed the result.
+            const auto& s = session();
+            initials = atOnce ? (s.gCurrentUser ? s.gCurrentUser->Initial() : QString())
+                              : employeeName(userDb(), mTranscribedById, false);
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The result could not be printed."), e);
             return false;
         }
         showFormattedResult(mRequestNum, mSectionRevenueId, initials, txtAdmNo->text(),
-                            mOpened ? mOpened->request.birthDate : QDate(), false);
+                            mOpened ? mOpened->request.birthDate : QDate(), atOnce);
         return true;
     }
     StagedPrint staged;
     try {
-        staged = stageResultPrint(userDb(), mSectionCode, mRequestNum, mStamp, actingUser(), PrintKind::Viewer);
+        staged = stageResultPrint(userDb(), mSectionCode, mRequestNum, mStamp, actingUser(),
+                                  atOnce ? PrintKind::Direct : PrintKind::Viewer);
     } catch (const ResultSaveRefused& refused) {
         ui::MsgBox(refused.sentence(), ui::Buttons::OK, ui::Icon::Warning);
         return false;
@@ -281,6 +286,8 @@ bool frmResultEntry::printStoredResult()
         ui::ui().showError(QStringLiteral("The result could not be printed."), e);
         return false;
     }
+    if (atOnce)
+        return printResultReportNow(staged, mSectionCode);
     // The report window's Print releases a verified result.
     showResultReport(staged, mSectionCode, mRules.directPrint);
     return true;

@@ -32,6 +32,8 @@ constexpr QLatin1String kSearchRadiologists("radiology..spRadio_SearchRadiologis
 constexpr QLatin1String kSelectRadTech("Radiology..spRadio_SelectRadTech");
 constexpr QLatin1String kRadioSetup("Radiology..Sp_RadioSetup");
 constexpr QLatin1String kBuildSupplies("Radiology..Radio_SaveBuildSupplies");
+constexpr QLatin1String kSaveRelRequests("RADIOLOGY..spRadio_SaveRelRequests");
+constexpr QLatin1String kSaveVerifiers("RADIOLOGY..spRadio_SaveVerifiers");
 
 // Dates stored as text by older request entry ("yyyy-MM-dd hh:mm:ss" and
 // the forms' "MM/dd/yyyy hh:mm") or as dates. The text is read by the one
@@ -252,6 +254,58 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
     return out;
 }
 
+// The batch's other requests get the same result, each a row of its own: a
+// first result where the request has none, else the rewrite of its result
+// (a draft never replaces a verified one), with a version when a
+// verification is its first or changes its text. Every row keeps the batch,
+// and a verification that records its verifier names it on every row. A
+// request of the batch that is not the patient's in the section refuses the
+// whole save.
+void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier)
+{
+    const QStringList all = batchRequests(v.requestNum, v.batch);
+    if (all.size() > 1) {
+        const QDateTime now = d.serverNow();
+        for (qsizetype i = 1; i < all.size(); ++i) {
+            ResultValues r = v;
+            r.requestNum = all[i];
+            const db::Result request = d.call(kLoadResultRequest, {v.sectionNumber, r.requestNum});
+            if (request.empty() ||
+                request.first().text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
+                throw ResultSaveRefused(ResultSaveRefused::Reason::MissingRequest,
+                                        QStringLiteral("Request %1 of the batch is not this patient's request in "
+                                                       "this section. Nothing was saved.")
+                                            .arg(r.requestNum));
+            r.examId = request.first().text(QStringLiteral("Code")).trimmed();
+            r.idNum = request.first().text(QStringLiteral("IdNum")).trimmed();
+            r.controlNum.clear(); // a first result draws a control number of its own
+            const EditState stored = editState(d, r, QString());
+            if (!stored.stamp.exists) {
+                d.call(kSaveResult, saveResultArguments(r, verifier, now));
+                if (!verifier.isEmpty())
+                    saveVersion(d, r, verifier, now);
+                continue;
+            }
+            if (verifier.isEmpty() && !stored.verifyById.isEmpty())
+                throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
+                                        QStringLiteral("The result of request %1 of the batch is verified: a draft "
+                                                       "cannot replace it. Save it with \"Save and Verify\".")
+                                            .arg(r.requestNum));
+            d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now));
+            if (!verifier.isEmpty() &&
+                (stored.verifyById.isEmpty() || stored.plain.trimmed() != r.text.plain.trimmed()))
+                saveVersion(d, r, verifier, now);
+        }
+    }
+    const QString joined = all.size() > 1 ? all.join(u'|') : QString();
+    for (const QString& n : all) {
+        if (!v.batch.isEmpty())
+            d.call(kSaveRelRequests, {v.sectionNumber, n, joined});
+        if (v.recordVerifier && !verifier.isEmpty())
+            d.call(kSaveVerifiers, {v.sectionNumber, n, verifier, QString()});
+    }
+}
+
 void writeLog(db::Database& d, const LogLine& log)
 {
     if (log.action)
@@ -259,6 +313,15 @@ void writeLog(db::Database& d, const LogLine& log)
 }
 
 } // namespace
+
+QStringList batchRequests(const QString& requestNum, const QStringList& batch)
+{
+    QStringList all{requestNum.trimmed()};
+    for (const QString& n : batch)
+        if (!n.trimmed().isEmpty() && !all.contains(n.trimmed()))
+            all << n.trimmed();
+    return all;
+}
 
 std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum)
 {
@@ -286,6 +349,7 @@ SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp&
                                 QStringLiteral("This result is verified: a draft cannot replace it. Save it with "
                                                "\"Save and Verify\"."));
     SaveOutcome out = writeResult(d, v, stored, QString());
+    writeBatch(d, v, QString());
     writeLog(d, log);
     t.commit();
     return out;
@@ -316,6 +380,7 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
         throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
                                 refusalMessage(refusal, verification.radiologistName, verification.editLimit));
     SaveOutcome out = writeResult(d, v, stored, verifier);
+    writeBatch(d, v, verifier);
     writeLog(d, log);
     t.commit();
     return out;

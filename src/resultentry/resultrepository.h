@@ -98,7 +98,19 @@ struct ResultValues {
     QString prevInterpretation;
     QString resultCode, interpretationCode, equipmentCode, equipmentName;
     QString user; // the acting user: the approver while the section confirms saves, else the logged-in user
+    // The patient's requests of one batch that this result is written for
+    // (the request itself among them or not): each gets the result as a row
+    // of its own in the save's one transaction, and every row keeps the
+    // batch. Empty for a result of one request.
+    QStringList batch;
+    // A verification also records its verifier in the result's Verifier1
+    // column (a column is never blanked).
+    bool recordVerifier = false;
 };
+
+// The requests a batch result is written for: the request itself first,
+// then the batch's others in their order, blanks and repeats dropped.
+QStringList batchRequests(const QString& requestNum, const QStringList& batch);
 
 // A verification: the identity proven and the section's rules.
 struct Verification {

@@ -41,6 +41,7 @@ void registerAll()
         registerAssessment();
         registerWalkIn();
         registerReceivable();
+        registerSiteResult();
         registerLedger();
         registerDischarge();
         registerWard();

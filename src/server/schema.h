@@ -78,6 +78,10 @@ void registerReceivable();
 void registerReceivableSchema();
 void registerReceivableProcedures();
 void createDemoReceivable(db::Database& d);
+// The site's result entry: the batch a result was saved for, the batch's exam names, the verifier columns.
+void registerSiteResult();
+void registerSiteResultSchema();
+void registerSiteResultProcedures();
 // The cashier's cash patients and credit memos: the memo counter, advices and print rows.
 void registerCashierSchema();
 void registerCashPatientProcedures();

@@ -1,0 +1,445 @@
+#include "resultentry/frmresultentry_site.h"
+#include "common/businesslog.h"
+#include "common/clsfunction.h"
+#include "common/session.h"
+#include "patients/frmselectexam.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
+#include "platform/ui/ui.h"
+#include "resultentry/resultrepository.h"
+#include "users/frmdeletepassword.h"
+#include "users/frmfingerprintscan.h"
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace talvir {
+
+using namespace resultentry;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Result Entry");
+
+void logAction(const QString& phrase)
+{
+    if (!phrase.isEmpty())
+        gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+bool allDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+frmResultEntry_QUOLT::frmResultEntry_QUOLT(QWidget* parent) : frmResultEntry(parent)
+{
+    setObjectName(siteResultProfile().formName);
+    setWindowTitle(kCaption);
+    ui::registerForm(this);
+    buildSiteControls();
+}
+
+void frmResultEntry_QUOLT::buildSiteControls()
+{
+    // The staging frame of the data boxes gives its design name to the strip.
+    Picture1->setObjectName(QStringLiteral("fraDataBoxes"));
+
+    // The exams of the batch and the surname that finds another result, above the editor.
+    txtExams = ui::make<QLineEdit>(pctEntry, "txtExams");
+    txtExams->setReadOnly(true);
+    txtExams->setFocusPolicy(Qt::ClickFocus);
+    txtSname->setParent(pctEntry);
+    txtSname->setMaximumWidth(180);
+    txtSname->setToolTip(QStringLiteral("Type a surname and press Enter to open another saved result"));
+    auto* exams = new QHBoxLayout;
+    auto* examsLabel = new QLabel(QStringLiteral("Exams :"), pctEntry);
+    examsLabel->setBuddy(txtExams);
+    auto* surnameLabel = new QLabel(QStringLiteral("Last Name :"), pctEntry);
+    surnameLabel->setBuddy(txtSname);
+    exams->addWidget(examsLabel);
+    exams->addWidget(txtExams, 1);
+    exams->addWidget(surnameLabel);
+    exams->addWidget(txtSname);
+    if (auto* entry = qobject_cast<QVBoxLayout*>(pctEntry->layout()))
+        entry->insertLayout(1, exams);
+
+    // The five roads' strip under the editor.
+    pctStrip = ui::make<QFrame>(this, "Picture1");
+    cmdPrint1vs = ui::make<QPushButton>(pctStrip, "cmdPrint1vs", QStringLiteral("Print Only"));
+    Command2 = ui::make<QPushButton>(pctStrip, "Command2", QStringLiteral("&Save as Draft"));
+    cfasfda = ui::make<QPushButton>(pctStrip, "cfasfda", QStringLiteral("Save/&Verify"));
+    fsdfasf = ui::make<QPushButton>(pctStrip, "fsdfasf", QStringLiteral("Print/Verif&y"));
+    cmdDirectPrintVerify->setParent(pctStrip);
+    auto* strip = new QHBoxLayout(pctStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {Command2, cfasfda, fsdfasf, cmdPrint1vs, cmdDirectPrintVerify})
+        strip->addWidget(b);
+    strip->addStretch(1);
+    const std::pair<QPushButton*, QPushButton*> twins[] = {
+        {cmdPrint1vs, cmdPrint1}, {Command2, cmdSave}, {cfasfda, cmdSaveVerify}, {fsdfasf, cmdPrintVerify}};
+    for (const auto& [twin, road] : twins) {
+        connect(twin, &QPushButton::clicked, road, &QPushButton::click);
+        // A road off for a reason is off on the strip too.
+        twin->setEnabled(road->isEnabled());
+        road->installEventFilter(this);
+    }
+    if (auto* main = qobject_cast<QVBoxLayout*>(layout()))
+        main->insertWidget(1, pctStrip);
+
+    // The options frame repeats the options panel's buttons.
+    cmdResultTablevs = ui::make<QPushButton>(fraOptions, "cmdResultTablevs", QStringLiteral("Result Grid"));
+    cmdFilmsReleasedvs = ui::make<QPushButton>(fraOptions, "cmdFilmsReleasedvs", QStringLiteral("Films Released"));
+    cmdPreviousresultvs = ui::make<QPushButton>(fraOptions, "cmdPreviousresultvs", QStringLiteral("Prev. Result"));
+    cmdViewImagesvs = ui::make<QPushButton>(fraOptions, "cmdViewImagesvs", QStringLiteral("Images"));
+    cmdDictatevs = ui::make<QPushButton>(fraOptions, "cmdDictatevs", QStringLiteral("Dictate"));
+    Command1 = ui::make<QPushButton>(fraOptions, "Command1", QStringLiteral("C&oded"));
+    cmdFilmsVS = ui::make<QPushButton>(fraOptions, "cmdFilmsVS", QStringLiteral("&Films Used"));
+    cmdPrevious->setParent(fraOptions);
+    cmdPrevious->setText(QStringLiteral("Prev. Interpretation"));
+    {
+        auto* g = new QGridLayout(fraOptions);
+        QPushButton* all[] = {cmdResultTablevs, cmdFilmsReleasedvs, cmdPreviousresultvs, cmdPrevious,
+                              cmdViewImagesvs,  cmdDictatevs,       Command1,            cmdFilmsVS};
+        for (int i = 0; i < 8; ++i)
+            g->addWidget(all[i], i / 4, i % 4);
+        const std::pair<QPushButton*, QPushButton*> repeats[] = {
+            {cmdResultTablevs, cmdResultTable}, {cmdFilmsReleasedvs, cmdFilmsReleased},
+            {cmdPreviousresultvs, cmdPreviousresult}, {cmdViewImagesvs, cmdViewImages},
+            {cmdDictatevs, cmdDictate}, {Command1, cmdCoded}, {cmdFilmsVS, cmdFilms}};
+        for (const auto& [twin, button] : repeats)
+            connect(twin, &QPushButton::clicked, button, &QPushButton::click);
+    }
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { fraPrevious->setVisible(!fraPrevious->isVisible()); });
+
+    // The site's captions; the main form's aids that the site does not use stay hidden.
+    cmdCoded->setText(QStringLiteral("Coded Template"));
+    cmdSave->setText(QStringLiteral("Save Draft"));
+    addLateCommands();
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdEmailResult, cmdNormalResult, cmdSaveAsNormal, Spellcheck, cmdViewImage,
+                                                      cmdOpenLuncher, cboEquipment, cmdSupplies})
+        w->setVisible(false);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() == cboEquipment)
+            l->setVisible(false);
+    for (QWidget* w : {static_cast<QWidget*>(txtExams), static_cast<QWidget*>(pctStrip)})
+        w->installEventFilter(this);
+    for (QWidget* w : pctStrip->findChildren<QWidget*>())
+        w->installEventFilter(this);
+    for (QWidget* w : fraOptions->findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+// --- Loading -----------------------------------------------------------------
+
+bool frmResultEntry_QUOLT::Form_Load()
+{
+    const ResultFormProfile& profile = siteResultProfile();
+    mRelRequests.clear();
+    mRelRequestList.clear();
+    txtExams->clear();
+    const QString requestNum = mRequestNum.trimmed();
+    if (profile.numericRequestsOnly && !allDigits(requestNum)) {
+        ui::MsgBox(QStringLiteral("Transaction number detected is not valid. Unable to continue"), ui::Buttons::OK,
+                   ui::Icon::Information);
+        close();
+        return false;
+    }
+    if (!mRulesTaken) {
+        mRules = currentSectionRules();
+        if (!profile.editLimit)
+            mRules.editLimit = kNoEditLimit;
+        mRulesTaken = true;
+    }
+    if (!frmResultEntry::Form_Load())
+        return false;
+    try {
+        if (mRequestStatus == u"X") {
+            if (profile.batch)
+                chooseBatch();
+        } else {
+            const db::Result stored =
+                userDb().call(QStringLiteral("RADIOLOGY..spRadio_GetRelRequests"), {mSectionNumber, mRequestNum});
+            mRelRequests = stored.empty() ? QString() : stored.first().text(QStringLiteral("RelRequests")).trimmed();
+            if (mRelRequests.isEmpty())
+                mRelRequests = mRequestNum;
+        }
+        mRelRequestList = batchList(mRelRequests);
+        LoadBatchExamNames(mRelRequests.trimmed().isEmpty() ? mRequestNum : mRelRequests);
+        // A new result is written for the exams of its batch, and starts with their names.
+        if (mRequestStatus == u"X") {
+            txtTest->setText(txtExams->text());
+            if (txtInterpretation->toPlainText().trimmed().isEmpty())
+                txtInterpretation->setPlainText(txtExams->text());
+        }
+        mOriginalText = txtInterpretation->toPlainText();
+        setWindowTitle(txtPatientName->text() + QStringLiteral(" - Result Entry"));
+        return true;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The request %1 could not be opened.").arg(requestNum), e);
+        EnableResultButtons(false, false, false, false, false);
+        return false;
+    }
+}
+
+void frmResultEntry_QUOLT::chooseBatch()
+{
+    frmSelectExam& chooser = frmSelectExam::instance();
+    chooser.RequestNum = mRequestNum;
+    chooser.TransDate = txtTransDate->text();
+    chooser.RequestNumbers.clear();
+    chooser.showSelector();
+    mRelRequests = chooser.RequestNumbers;
+}
+
+void frmResultEntry_QUOLT::LoadBatchExamNames(const QString& requests)
+{
+    txtExams->clear();
+    QStringList names;
+    for (const db::Row& r : userDb().call(QStringLiteral("RADIOLOGY..spRadio_getBatchExamNames"),
+                                          {mSectionCode.trimmed(), requests.trimmed()}))
+        names << r.text(QStringLiteral("ExamName"));
+    txtExams->setText(names.join(QStringLiteral(";  ")));
+    txtExams->setCursorPosition(0);
+}
+
+bool frmResultEntry_QUOLT::textChangedSinceSave() const
+{
+    return txtInterpretation->toPlainText().trimmed() != mOriginalText.trimmed();
+}
+
+bool frmResultEntry_QUOLT::LoadResult(const QString& requestNum)
+{
+    if (requestNum.trimmed().isEmpty())
+        return false; // nothing was picked: the form stays as it is
+    if (textChangedSinceSave() &&
+        ui::MsgBox(QStringLiteral("The text typed here is not saved. Open request %1 and drop it?")
+                       .arg(requestNum.trimmed()),
+                   ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+        return false;
+    return LoadRequestByNumber(requestNum.trimmed());
+}
+
+void frmResultEntry_QUOLT::txtSname_Enter()
+{
+    ui::ScreenCall call;
+    call.owner = this;
+    call.handOver = {{QStringLiteral("SearchCriteria"), txtSname->text().trimmed()}};
+    ui::openScreen(QStringLiteral("ModFunc.PickResultCode"), call);
+    const QString picked = call.reply.value(QStringLiteral("RequestNum")).toString().trimmed();
+    if (!LoadResult(picked) && mOpened)
+        txtSname->setText(mOpened->request.lastName); // the box names the patient shown again
+}
+
+ResultValues frmResultEntry_QUOLT::siteValues() const
+{
+    ResultValues v = resultValues();
+    // The surname box also searches: the names saved are the patient's own.
+    if (mOpened) {
+        v.lastName = mOpened->request.lastName;
+        v.firstName = mOpened->request.firstName;
+        v.middleName = mOpened->request.middleName;
+    }
+    v.batch = mRelRequestList;
+    v.recordVerifier = true;
+    return v;
+}
+
+// --- The six roads -----------------------------------------------------------------
+
+void frmResultEntry_QUOLT::cmdSave_Click()
+{
+    runRoad(SiteRoad::SaveDraft);
+}
+
+void frmResultEntry_QUOLT::cmdPrint_Click()
+{
+    runRoad(SiteRoad::SavePrintDraft);
+}
+
+void frmResultEntry_QUOLT::cmdSaveVerify_Click()
+{
+    runRoad(SiteRoad::SaveAndVerify);
+}
+
+void frmResultEntry_QUOLT::cmdPrintVerify_Click()
+{
+    runRoad(SiteRoad::SaveVerifyPrint);
+}
+
+void frmResultEntry_QUOLT::cmdDirectPrintVerify_Click()
+{
+    runRoad(SiteRoad::DirectPrintVerify);
+}
+
+void frmResultEntry_QUOLT::cmdPrint1_Click()
+{
+    runRoad(SiteRoad::PrintOnly);
+}
+
+bool frmResultEntry_QUOLT::proveIdentity(SiteRoad road, QString& verifier)
+{
+    const Identity identity = identityOf(road, mRules.verifyByFingerprint, txtRadioID->text());
+    if (identity == Identity::Password) {
+        frmDeletePassword& d = frmDeletePassword::instance();
+        d.showDialog();
+        if (!d.OKProceed || d.VerifyID.trimmed().isEmpty()) {
+            ui::MsgBox(passwordRefusedMessage(), ui::Buttons::OK, ui::Icon::Warning);
+            return false;
+        }
+        verifier = d.VerifyID.trimmed();
+        return true;
+    }
+    if (identity == Identity::Fingerprint) {
+        frmFingerPrintScan& f = frmFingerPrintScan::instance();
+        f.showDialog();
+        if (!f.OkFingerPrint || f.Verifier.trimmed().isEmpty()) {
+            ui::MsgBox(fingerprintRefusedMessage(), ui::Buttons::OK, ui::Icon::Warning);
+            return false;
+        }
+        verifier = f.Verifier.trimmed();
+        return true;
+    }
+    return true;
+}
+
+void frmResultEntry_QUOLT::runRoad(SiteRoad road)
+{
+    const RoadPlan plan = roadPlan(road);
+    const bool saving = plan.save != SaveStep::None;
+    if (plan.radiologist == RadiologistCheck::Refuse && txtRadioID->text().isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please fill up the entry for the RADIOLOGIST."), ui::Buttons::OK,
+                   ui::Icon::Information);
+        return;
+    }
+    if (plan.radiologist == RadiologistCheck::Ask && txtRadioID->text().isEmpty() &&
+        ui::MsgBox(QStringLiteral("Please fill up the entry for the RADIOLOGIST. ") +
+                       QStringLiteral("Do you want to save the entry without a Radiologist?"),
+                   ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::Yes) != ui::Answer::Yes)
+        return;
+    if (plan.needsSavedResult && !mStamp.exists) {
+        ui::MsgBox(QStringLiteral("This result has not been saved yet: there is no stored result to print."),
+                   ui::Buttons::OK, ui::Icon::Information);
+        return;
+    }
+    if (saving && txtInterpretation->toPlainText().trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("No result has been inputed. Please input result and continue saving the result."),
+                   ui::Buttons::OK, ui::Icon::Information);
+        return;
+    }
+    if (!saving && textChangedSinceSave()) {
+        // Print Only prints what is stored and closes: typed text would be lost.
+        if (ui::MsgBox(QStringLiteral("The text typed since the last save is not saved. Print Only prints the saved "
+                                      "result and closes the window without it. Continue?"),
+                       ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+            return;
+    }
+    if (saving && !ui::checkTypedText(this))
+        return;
+    QString verifier;
+    if (plan.save == SaveStep::Verified && !proveIdentity(road, verifier))
+        return;
+
+    const ResultValues values = siteValues();
+    LogLine log{plan.log, {values.hospNum, values.idNum}};
+    try {
+        if (plan.save == SaveStep::Draft) {
+            mVerifyById.clear();
+            resultSaved(saveDraft(userDb(), values, mStamp, log));
+        } else if (plan.save == SaveStep::Verified) {
+            Verification v;
+            v.verifierId = verifier;
+            v.radiologistName = txtRadiologist->text().trimmed();
+            v.radiologistOnly = mRules.radiologistOnly;
+            v.editLimit = mRules.editLimit;
+            resultSaved(saveVerified(userDb(), values, mStamp, v, log));
+        } else if (plan.log) {
+            db::Transaction t(userDb());
+            writeBusinessLog(userDb(), *plan.log, LogUser::Approver, log.values);
+            t.commit();
+        }
+    } catch (const ResultSaveRefused& refused) {
+        // Nothing was saved; the form and its text stay.
+        ui::MsgBox(refused.sentence(), ui::Buttons::OK, ui::Icon::Warning);
+        return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(saving ? QStringLiteral("The result was not saved; the text stays in the window.")
+                                  : QStringLiteral("The print could not be recorded; nothing was printed."),
+                           e);
+        return;
+    }
+    if (saving) {
+        logAction(roadActionPhrase(road, values.hospNum));
+        RefreshWorklist();
+    }
+    if (plan.print != PrintStep::None)
+        printStoredResult(plan.print == PrintStep::AtOnce);
+    if (plan.closes) {
+        mOriginalText = txtInterpretation->toPlainText(); // saved, or dropped by the user's answer
+        close();
+    }
+}
+
+// --- Keys ----------------------------------------------------------------------
+
+bool frmResultEntry_QUOLT::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        const std::pair<QPushButton*, QPushButton*> twins[] = {
+            {cmdPrint1, cmdPrint1vs}, {cmdSave, Command2}, {cmdSaveVerify, cfasfda}, {cmdPrintVerify, fsdfasf}};
+        for (const auto& [road, twin] : twins)
+            if (watched == road)
+                twin->setEnabled(road->isEnabled());
+    }
+    if (watched == txtSname && event->type() == QEvent::KeyPress && ui::isPlainEnter(static_cast<QKeyEvent*>(event))) {
+        txtSname_Enter();
+        return true;
+    }
+    if (watched == txtExams && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        txtExams->setToolTip(txtExams->text());
+    return frmResultEntry::eventFilter(watched, event);
+}
+
+bool frmResultEntry_QUOLT::runKey(int key)
+{
+    if (key == Qt::Key_F11) {
+        if (txtSname->text().isEmpty() && txtFname->text().isEmpty())
+            ui::MsgBox(QStringLiteral("Unable to proceed, No patient selected"), ui::Buttons::OK, ui::Icon::Information,
+                       QStringLiteral("ERROR"));
+        return true;
+    }
+    return frmResultEntry::runKey(key);
+}
+
+// --- The registry entry -------------------------------------------------------------
+
+namespace resultentry {
+
+void registerSiteResultEntryScreen()
+{
+    // A new window for every request: each keeps its own request state.
+    ui::registerScreen(siteResultProfile().formName, [](ui::ScreenCall& c) {
+        auto* form = new frmResultEntry_QUOLT(c.owner);
+        ui::applyHandOver(form, c.handOver);
+        if (!form->Form_Load())
+            return; // closed: a number that is not a request of the section
+        ui::ui().showModeless(form);
+        c.result = 1;
+    });
+}
+
+} // namespace resultentry
+
+} // namespace talvir

@@ -1,0 +1,33 @@
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "server/schema.h"
+#include "server/sectiontables.h"
+
+// What the site's result entry adds to the result rows: the requests of a
+// patient's batch that one result was saved for.
+namespace talvir::server {
+
+using db::Database;
+
+namespace {
+
+void relatedRequests(Database& d)
+{
+    // RelRequests: the request numbers saved with the same interpretation,
+    // joined with "|" (the row's own request among them); empty for a result
+    // of one request.
+    for (const char* number : {"1", "2", "3", "4", "5", "6", "7"}) {
+        const QString table = QLatin1String(sectionOfNumber(QLatin1String(number))->resultTable);
+        if (d.tableExists(table) && !d.columnExists(table, QStringLiteral("RelRequests")))
+            d.ddl(QStringLiteral("ALTER TABLE %1 ADD COLUMN RelRequests TEXT").arg(table));
+    }
+}
+
+} // namespace
+
+void registerSiteResultSchema()
+{
+    db::Migrations::add({"RADIOLOGY", 52, "result entry: the batch of requests a result was saved for", relatedRequests});
+}
+
+} // namespace talvir::server

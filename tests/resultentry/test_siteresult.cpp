@@ -1,0 +1,402 @@
+#include "platform/ui/screens.h"
+#include "resultentry/frmresultentry_site.h"
+#include "resultentry/siteresult.h"
+#include "verify_fixture.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTextEdit>
+
+using namespace talvir;
+using namespace talvir::resultentry;
+using namespace talvir::test;
+
+namespace {
+
+// --- The roads and the identity they ask for (no database) -------------------
+
+TEST(SiteRoads, EachButtonIsOneFixedRoad)
+{
+    using R = RadiologistCheck;
+    struct Case {
+        SiteRoad road;
+        RoadPlan plan;
+    };
+    const Case cases[] = {
+        {SiteRoad::SaveDraft, {R::Refuse, SaveStep::Draft, BusinessAction::SaveEditedResult, PrintStep::None, false}},
+        {SiteRoad::SavePrintDraft,
+         {R::Ask, SaveStep::Draft, BusinessAction::SaveEditedResult, PrintStep::Viewer, false}},
+        {SiteRoad::SaveAndVerify,
+         {R::Refuse, SaveStep::Verified, BusinessAction::SaveEditedResult, PrintStep::None, false}},
+        {SiteRoad::SaveVerifyPrint,
+         {R::Refuse, SaveStep::Verified, BusinessAction::SavePrintEditedResult, PrintStep::Viewer, false}},
+        {SiteRoad::PrintOnly, {R::None, SaveStep::None, BusinessAction::SavePrintEditedResult, PrintStep::Viewer, true}},
+        {SiteRoad::DirectPrintVerify,
+         {R::Refuse, SaveStep::Verified, BusinessAction::SavePrintEditedResult, PrintStep::AtOnce, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(roadPlan(c.road), c.plan) << int(c.road);
+        EXPECT_TRUE(roadPlan(c.road).closes) << "every road that gets through closes the form";
+    }
+}
+
+// --- The form over the database --------------------------------------------------
+
+// The site's window as the worklist opens it, over the X-ray section: the
+// patient SANTOS (H0001) has a slip of two exams (2001, 2002) still without
+// results.
+class SiteForm : public VerifyFixture {
+  protected:
+    void SetUp() override
+    {
+        VerifyFixture::SetUp();
+        registerResultEntryScreens();
+        auto& s = session();
+        s.gSiteCode = "QUOLT";
+        s.gRightVerifyResult = true;
+        s.gResultEdit = 0; // the site has no edit limit whatever the section says
+        givenSlip("2001", "XR001", "CHEST PA");
+        givenSlip("2002", "XR004", "LUMBOSACRAL APL");
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmResultEntry*>(w))
+                delete w;
+        VerifyFixture::TearDown();
+    }
+
+    void givenSlip(const QString& num, const QString& item, const QString& exam)
+    {
+        const QDateTime at(QDate(2026, 3, 3), QTime(8, 0));
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID,"
+                  " Exam, RequestDate, DoctorID, Status) VALUES (?, 'XR', 'H0001', 'A100', 'CB77', ?, ?, ?, 'DR005',"
+                  " 'X')",
+                  {num, item, exam, at});
+        db().exec("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum,"
+                  " DoctorID, RequestDate) VALUES (?, 'CB77', ?, ?, 'H0001', 'A100', 'DR005', ?)",
+                  {num, item, exam, at});
+    }
+
+    // Opens the request by name; the batch chooser ticks every exam when `all`, else none.
+    frmResultEntry_QUOLT* open(const QString& requestNum, bool all = true)
+    {
+        ui_->onModal("frmSelectExam", [all](QWidget* form) {
+            if (all)
+                click(child<QCheckBox>(form, "chkAll"));
+            click(child<QPushButton>(form, "cmdSelect"));
+            return 1;
+        });
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            before.insert(w);
+        ui::ScreenCall call;
+        call.handOver = {{"RequestNum", requestNum}, {"RequestStatus", "X"}};
+        ui::openScreen("frmResultEntry_QUOLT", call);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmResultEntry_QUOLT*>(w); f && !before.contains(w) && f->isVisible())
+                return f;
+        return nullptr;
+    }
+
+    // The password dialog answered with the code and password typed.
+    void passwordOf(const QString& code, const QString& password = "secret")
+    {
+        ui_->onModal("frmDeletePassword", [=](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), code);
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+    }
+
+    int versions(const QString& requestNum) { return count("RADIOLOGY..tbXrResultHistory", requestNum); }
+};
+
+TEST_F(SiteForm, EveryVerificationProvesTheVerifier)
+{
+    // The password verifiers are the workstation's setting, not the form's literals.
+    passwordVerifiers.set("252|214");
+    struct Case {
+        SiteRoad road;
+        bool fingerprintSection;
+        const char* radiologist;
+        Identity identity;
+    };
+    const Case cases[] = {
+        {SiteRoad::SaveDraft, true, "DR001", Identity::None},
+        {SiteRoad::SavePrintDraft, false, "DR001", Identity::None},
+        {SiteRoad::PrintOnly, true, "DR001", Identity::None},
+        {SiteRoad::SaveAndVerify, false, "DR001", Identity::Password},
+        {SiteRoad::SaveAndVerify, true, "DR001", Identity::Fingerprint},
+        {SiteRoad::SaveAndVerify, true, " 252 ", Identity::Password},
+        {SiteRoad::SaveVerifyPrint, true, "2520", Identity::Fingerprint},
+        {SiteRoad::SaveVerifyPrint, true, "213", Identity::Fingerprint}, // not in this workstation's list
+        {SiteRoad::DirectPrintVerify, false, "DR001", Identity::Password},
+        {SiteRoad::DirectPrintVerify, true, "214", Identity::Password},
+        {SiteRoad::DirectPrintVerify, true, "DR001", Identity::Fingerprint},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(identityOf(c.road, c.fingerprintSection, c.radiologist), c.identity)
+            << int(c.road) << " " << c.radiologist;
+}
+
+TEST_F(SiteForm, OneInterpretationIsSavedForTheBatchAndUpdatedWithItsVersions)
+{
+    QPointer<frmResultEntry_QUOLT> f = open("2001");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->objectName(), "frmResultEntry_QUOLT");
+    EXPECT_EQ(f->RelRequests(), "2001|2002");
+    EXPECT_EQ(f->txtExams->text(), "CHEST PA;  LUMBOSACRAL APL");
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "CHEST PA;  LUMBOSACRAL APL") << "a new result starts with its exams";
+    EXPECT_EQ(f->windowTitle(), "SANTOS, JUAN PEREZ - Result Entry");
+    write(f, "Chest and spine: no acute findings. Dr. O'Brien's note kept.");
+    passwordOf("E4002");
+    click(f->cmdSaveVerify);
+    EXPECT_TRUE(!f || !f->isVisible()) << "the road closes the form";
+    for (const char* request : {"2001", "2002"}) {
+        EXPECT_EQ(resultValue(request, "VerifyByID").toString(), "E4002") << request;
+        EXPECT_EQ(resultValue(request, "Verifier1").toString(), "E4002") << request;
+        EXPECT_EQ(resultValue(request, "RelRequests").toString(), "2001|2002") << request;
+        EXPECT_EQ(versions(request), 1) << request;
+        EXPECT_TRUE(resultValue(request, "PlainText").toString().contains("O'Brien's")) << "stored as typed";
+    }
+    EXPECT_EQ(resultValue("2002", "ExamID").toString(), "XR004") << "each row keeps its own exam";
+    EXPECT_NE(resultValue("2001", "ControlNum"), resultValue("2002", "ControlNum"));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum IN ('2001', '2002')"
+                          " AND ProcedureDate IS NOT NULL"),
+              1)
+        << "the procedure times once, for the request opened";
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE 'SAVE EDITED RESULT;%'"),
+              1);
+
+    // Reopened from the batch's other request: the batch comes with it; an
+    // update verified by another radiologist raises that request's edit
+    // count once, versions every request whose text changed, names the new
+    // verifier and leaves a second verifier column alone.
+    db().exec("UPDATE RADIOLOGY..tbXRResult SET Verifier2 = 'E9999'");
+    QPointer<frmResultEntry_QUOLT> g = open("2002");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(ui_->modalCount("frmSelectExam"), 1) << "a saved result asks for no batch";
+    EXPECT_EQ(g->RelRequests(), "2001|2002");
+    g->txtInterpretation->setPlainText("Amended: mild spondylosis.");
+    passwordOf("E4001");
+    printFromTheViewer();
+    click(g->cmdPrintVerify);
+    EXPECT_EQ(resultValue("2002", "EditCount").toInt(), 1);
+    EXPECT_EQ(resultValue("2001", "EditCount").toInt(), 0);
+    for (const char* request : {"2001", "2002"}) {
+        EXPECT_EQ(versions(request), 2) << request;
+        EXPECT_EQ(resultValue(request, "Verifier1").toString(), "E4001") << request;
+        EXPECT_EQ(resultValue(request, "Verifier2").toString(), "E9999") << request;
+        EXPECT_EQ(resultValue(request, "PlainText").toString(), "Amended: mild spondylosis.") << request;
+    }
+    EXPECT_TRUE(shown.contains("Amended: mild spondylosis.")) << shown.toStdString();
+    EXPECT_EQ(released("2002"), "1/1") << "printed from the report window: released";
+    EXPECT_TRUE(!g || !g->isVisible());
+}
+
+TEST_F(SiteForm, ABatchThatFailsMidwaySavesNothingAndKeepsTheText)
+{
+    QPointer<frmResultEntry_QUOLT> f = open("2001");
+    ASSERT_TRUE(f);
+    // Meanwhile another workstation verified the batch's second exam.
+    Verification other;
+    other.verifierId = "E4001";
+    saveVerified(db(), valuesFor("2002", "Verified elsewhere."), stampOf("2002"), other);
+    write(f, "Typed here.");
+    click(f->cmdSave);
+    EXPECT_TRUE(f && f->isVisible()) << "a failed save does not close";
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Typed here.");
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "2001"), 0) << "the request opened was rolled back with the batch";
+    EXPECT_EQ(resultValue("2002", "PlainText").toString(), "Verified elsewhere.");
+    EXPECT_TRUE(ui_->messages().last().contains("request 2002 of the batch is verified")) << ui_->messages().last().toStdString();
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate"), 0) << "no log after a failed save";
+}
+
+TEST_F(SiteForm, TheIdentityTableOfTheVerifyingRoads)
+{
+    // road x site x the radiologist-only rule x who proves to be the verifier.
+    struct Case {
+        const char* what;
+        SiteRoad road;
+        const char* site;
+        bool radiologistOnly;
+        const char* verifier; // typed into the password dialog; empty: the dialog is cancelled
+        const char* stored;   // the verifier stored afterwards; empty: nothing verified
+    };
+    const Case cases[] = {
+        {"the radiologist verifies at the site", SiteRoad::SaveAndVerify, "QUOLT", true, "E4001", "E4001"},
+        {"another radiologist, rule off", SiteRoad::SaveVerifyPrint, "QUOLT", false, "E4002", "E4002"},
+        {"another radiologist, rule on", SiteRoad::SaveAndVerify, "QUOLT", true, "E4002", ""},
+        {"the rule holds on Direct Print/Verify", SiteRoad::DirectPrintVerify, "QUOLT", true, "E4002", ""},
+        {"Direct Print/Verify by the radiologist", SiteRoad::DirectPrintVerify, "QUOLT", true, "E4001", "E4001"},
+        {"a clerk without the verify right", SiteRoad::SaveAndVerify, "QUOLT", false, "E1001", ""},
+        {"the dialog cancelled", SiteRoad::SaveVerifyPrint, "QUOLT", false, "", ""},
+        {"the other site identifies all the same", SiteRoad::SaveAndVerify, "ZTP", false, "E4002", "E4002"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString request = QString::number(3000 + ++n);
+        givenRequest(request, "H0002", "O200", "XR001", "CHEST PA");
+        auto& s = session();
+        s.gSiteCode = c.site;
+        s.gResultUpdateOnlyByRadiologist = c.radiologistOnly;
+        if (c.road == SiteRoad::DirectPrintVerify) {
+            // Direct Print/Verify acts on a stored result.
+            saveDraft(db(), valuesFor(request, "Stored draft."), stampOf(request));
+        }
+        ui_->clear();
+        QPointer<frmResultEntry_QUOLT> f = open(request, false);
+        ASSERT_TRUE(f);
+        write(f, "Clear lungs.");
+        if (QString(c.verifier).isEmpty())
+            ui_->onModal("frmDeletePassword", [](QWidget* form) {
+                pressKey(child<QLineEdit>(form, "txtUserID"), Qt::Key_Escape);
+                return 0;
+            });
+        else
+            passwordOf(c.verifier);
+        ui_->onModal("frmReport", [](QWidget*) { return 0; });
+        f->runRoad(c.road);
+        EXPECT_EQ(ui_->modalCount("frmDeletePassword"), 1) << "every verification asks who verifies";
+        EXPECT_EQ(resultValue(request, "VerifyByID").toString(), QString(c.stored));
+        if (QString(c.stored).isEmpty()) {
+            EXPECT_TRUE(f && f->isVisible()) << "a refused identity keeps the form";
+            EXPECT_EQ(f->txtInterpretation->toPlainText(), "Clear lungs.");
+        }
+        delete f;
+    }
+}
+
+TEST_F(SiteForm, LoadingAnotherResultResetsTheRequestStateAndACancelledPickLoadsNothing)
+{
+    Verification by;
+    by.verifierId = "E4001";
+    saveVerified(db(), valuesFor("1003", "Reyes' chest is clear."), stampOf("1003"), by);
+    QString picked, searched;
+    ui::registerScreen("ModFunc.PickResultCode", [&](ui::ScreenCall& c) {
+        searched = c.handOver.value("SearchCriteria").toString();
+        c.reply = {{"RequestNum", picked}};
+    });
+    QPointer<frmResultEntry_QUOLT> f = open("2001");
+    ASSERT_TRUE(f);
+    write(f, "Typed for SANTOS.");
+
+    pressKey(f->txtSname, Qt::Key_Return); // the picker cancelled
+    EXPECT_EQ(searched, "SANTOS");
+    EXPECT_EQ(f->txtTransNo->text(), "2001");
+    EXPECT_EQ(f->RelRequests(), "2001|2002");
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Typed for SANTOS.");
+
+    picked = "1003";
+    f->txtSname->setText("REYES");
+    ui_->answer(ui::Answer::Yes); // drop the typed text
+    pressKey(f->txtSname, Qt::Key_Return);
+    EXPECT_EQ(searched, "REYES");
+    EXPECT_EQ(f->txtTransNo->text(), "1003");
+    EXPECT_EQ(f->txtHospNo->text(), "H0002");
+    EXPECT_EQ(f->txtSname->text(), "REYES");
+    EXPECT_EQ(f->RelRequests(), "1003") << "the batch of the result loaded, not the one before";
+    EXPECT_EQ(f->RelRequestList(), QStringList{"1003"});
+    EXPECT_EQ(f->txtExams->text(), "CHEST PA");
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Reyes' chest is clear.");
+    EXPECT_EQ(f->RequestStatus(), "Y");
+    EXPECT_EQ(f->siteValues().batch, QStringList{"1003"});
+    EXPECT_EQ(f->siteValues().lastName, "REYES");
+}
+
+TEST_F(SiteForm, ARequestNumberThatIsNotANumberClosesTheForm)
+{
+    EXPECT_FALSE(open("20O1"));
+    EXPECT_TRUE(ui_->messages().contains("Transaction number detected is not valid. Unable to continue"));
+    EXPECT_EQ(ui_->modalCount("frmSelectExam"), 0);
+}
+
+TEST_F(SiteForm, TwoWindowsVerifyingTheSameResultRaiseTheEditCountOnce)
+{
+    Verification by;
+    by.verifierId = "E4001";
+    saveVerified(db(), valuesFor("1001", "Normal chest."), stampOf("1001"), by);
+    QPointer<frmResultEntry_QUOLT> a = open("1001");
+    QPointer<frmResultEntry_QUOLT> b = open("1001");
+    ASSERT_TRUE(a && b);
+    a->txtInterpretation->setPlainText("Amended in A.");
+    b->txtInterpretation->setPlainText("Amended in B.");
+    passwordOf("E4001");
+    click(a->cmdSaveVerify);
+    passwordOf("E4001");
+    click(b->cmdSaveVerify);
+    EXPECT_EQ(resultValue("1001", "EditCount").toInt(), 1);
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Amended in A.");
+    ASSERT_TRUE(b && b->isVisible()) << "the later window is refused and stays";
+    EXPECT_EQ(b->txtInterpretation->toPlainText(), "Amended in B.");
+}
+
+TEST_F(SiteForm, PrintOnlyAsksBeforeDroppingUnsavedText)
+{
+    saveDraft(db(), valuesFor("1001", "Stored draft."), stampOf("1001"));
+    QPointer<frmResultEntry_QUOLT> f = open("1001");
+    ASSERT_TRUE(f);
+    f->txtInterpretation->setPlainText("Typed, not saved.");
+    ui_->answer(ui::Answer::No);
+    click(f->cmdPrint1);
+    EXPECT_TRUE(f && f->isVisible());
+    EXPECT_EQ(ui_->modalCount("frmReport"), 0);
+    printFromTheViewer();
+    ui_->answer(ui::Answer::Yes);
+    click(f->cmdPrint1);
+    EXPECT_TRUE(shown.contains("Stored draft.")) << "what is stored prints" << ui_->messages().join("|").toStdString();
+    EXPECT_FALSE(shown.contains("Typed, not saved."));
+    EXPECT_TRUE(!f || !f->isVisible());
+}
+
+
+// Pictures of the form, its panels and both printouts for a person to look
+// at; taken only when TALVIR_SCREENSHOT_DIR names a folder.
+TEST_F(SiteForm, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    const auto shoot = [&](QWidget* w, const QString& name) {
+        settleForGrab();
+        w->grab().save(dir + "/" + name + ".png");
+    };
+    QPointer<frmResultEntry_QUOLT> f = open("2001");
+    ASSERT_TRUE(f);
+    f->resize(1366, 740);
+    write(f, "CHEST PA;  LUMBOSACRAL APL\n\nFINDINGS: The lungs are clear. Mild spondylosis of L4-L5.\n"
+             "IMPRESSION: No acute cardiopulmonary disease.");
+    shoot(f, "siteresult-01-form");
+    click(f->cmdOptions);
+    shoot(f, "siteresult-02-options");
+    click(f->cmdResultTable);
+    shoot(f, "siteresult-03-result-table");
+    f->fraResultTable->hide();
+    passwordOf("E4001");
+    const auto grabReport = [&](const QString& name) {
+        ui_->onModal("frmReport", [=](QWidget* viewer) {
+            viewer->resize(1000, 740);
+            shoot(viewer, name);
+            return 0;
+        });
+    };
+    grabReport("siteresult-04-plain-printout");
+    click(f->cmdPrintVerify);
+    session().gResultFormatted = true;
+    QPointer<frmResultEntry_QUOLT> g = open("2002");
+    ASSERT_TRUE(g);
+    g->resize(1366, 740);
+    click(g->cmdView);
+    shoot(g, "siteresult-05-versions");
+    grabReport("siteresult-06-formatted-printout");
+    click(g->cmdPrint1);
+}
+
+} // namespace
