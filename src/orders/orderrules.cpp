@@ -1,4 +1,6 @@
 #include "orders/orderrules.h"
+#include "lookups/admissionchecks.h"
+#include "lookups/labchecks.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include <QRegularExpression>
@@ -137,21 +139,82 @@ void postOrders(db::Database& d, std::vector<LogBookEntry> entries)
     }
 }
 
-void postLabOrders(db::Database& d, std::vector<LogBookEntry> entries, const OrderPatient& patient,
-                   const std::optional<ProgramState>& state)
+ProgramState readProgramState(db::Database& d, const QString& idNum)
+{
+    ProgramState state;
+    if (const auto flags = checks::programFlags(d, idNum.trimmed())) {
+        if (!flags->transplantId.trimmed().isEmpty())
+            state.transplantId = flags->transplantId.trimmed();
+        if (!flags->dialysisId.trimmed().isEmpty())
+            state.dialysisId = flags->dialysisId.trimmed();
+    }
+    return state;
+}
+
+void postLabOrders(db::Database& d, std::vector<LogBookEntry> entries, const std::vector<PatientState>& states)
 {
     if (entries.empty())
         throw std::invalid_argument("no exam");
     d.begin(db::Writers::Rows, db::Failures::FailTheSave);
     try {
-        if (state)
-            d.call(kOtherInfo, {patient.idNum.trimmed(), state->transplantId, state->dialysisId, patient.kind});
+        for (const PatientState& p : states)
+            d.call(kOtherInfo, {p.patient.idNum.trimmed(), p.state.transplantId, p.state.dialysisId, p.patient.kind});
         postInside(d, entries);
         d.commit();
     } catch (...) {
         d.rollback();
         throw;
     }
+}
+
+std::optional<QString> labRate(const LabRates& rates, const QString& idNum, const QString& roomClass)
+{
+    QString rate = rates.a;
+    if (text::IsNumeric(idNum)) {
+        const QString c = roomClass.trimmed().toUpper();
+        const QString* byClass[] = {&rates.a, &rates.b, &rates.c, &rates.d, &rates.e, &rates.f};
+        if (c.size() != 1 || c[0] < u'A' || c[0] > u'F')
+            return std::nullopt;
+        rate = *byClass[c[0].unicode() - u'A'];
+    }
+    if (rate.trimmed().isEmpty())
+        return std::nullopt;
+    return rate.trimmed();
+}
+
+ExamType examTypeOf(const QString& statFlag, const QDateTime& serverNow, bool amPickUp)
+{
+    ExamType t;
+    if (amPickUp) {
+        // A pick-up in the morning is routine.
+        t.routineEnabled = true;
+        t.statEnabled = false;
+        t.stat = false;
+        t.remarks = QStringLiteral("In AM PICK UP");
+        return t;
+    }
+    const lab::StatChoice c = lab::statChoice(statFlag, serverNow);
+    t.routineEnabled = c.routineEnabled;
+    t.statEnabled = c.statEnabled;
+    t.stat = c.stat;
+    return t;
+}
+
+db::Result labSpecimens(db::Database& d, const QString& examId)
+{
+    return d.call(QStringLiteral("STATION..sp_Nurse_GetLabExam_Specimen"), {examId.trimmed()});
+}
+
+bool clearedByLaboratory(db::Database& d, const QString& idNum)
+{
+    const db::Result r =
+        d.call(QStringLiteral("STATION..sp_Nurse_Check_ClearedDepartment"), {idNum.trimmed(), QStringLiteral("LB")});
+    return !r.empty() && !r.first().text(QStringLiteral("ClearDate")).isEmpty();
+}
+
+QString scheduleRemarks(const QDate& date, const QTime& time)
+{
+    return text::formatDate(QDateTime(date, time), QStringLiteral("mm/dd/yyyy hh:nn:ss AM/PM"));
 }
 
 } // namespace talvir::orders

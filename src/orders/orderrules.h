@@ -7,7 +7,8 @@
 
 namespace talvir::db {
 class Database;
-}
+class Result;
+} // namespace talvir::db
 
 // The rules behind the ward-order forms: how a typed quantity reads, the
 // log-book row an ordered item becomes, the checks of a picked patient's
@@ -78,12 +79,47 @@ QString attendingDoctorOf(db::Database& d, const QString& idNum, const QString& 
 // nothing written when there is no entry.
 void postOrders(db::Database& d, std::vector<LogBookEntry> entries);
 
-// The laboratory save: the entries and the patient's transplant and dialysis
-// state, in one transaction.
+// A patient's transplant ("0" non-transplant, "1" transplant) and dialysis
+// ("0" none, "1" pre-, "2" post-dialysis) state as the laboratory order
+// records it: read when the patient is picked ("0" where unknown), changed in
+// the remarks of an exam, written with the save.
 struct ProgramState {
-    QString transplantId, dialysisId;
+    QString transplantId = QStringLiteral("0"), dialysisId = QStringLiteral("0");
 };
-void postLabOrders(db::Database& d, std::vector<LogBookEntry> entries, const OrderPatient& patient,
-                   const std::optional<ProgramState>& state);
+ProgramState readProgramState(db::Database& d, const QString& idNum);
+
+// The laboratory save: the entries and each ordered patient's state, in one
+// transaction.
+struct PatientState {
+    OrderPatient patient;
+    ProgramState state;
+};
+void postLabOrders(db::Database& d, std::vector<LogBookEntry> entries, const std::vector<PatientState>& states);
+
+// The price of a laboratory exam for the patient, from the exam's rates by
+// room class letter ("A" to "F"): an admitted patient's (a numeric admission
+// number) by the room class, an out-patient's the first; nothing when the
+// exam has no price there.
+struct LabRates {
+    QString a, b, c, d, e, f;
+};
+std::optional<QString> labRate(const LabRates& rates, const QString& idNum, const QString& roomClass);
+
+// The examination type of the remarks dialog: the options it offers and the
+// remarks it puts, from the exam's stat flag, the server's clock, the AM
+// pick-up box and a schedule.
+struct ExamType {
+    bool routineEnabled = true, statEnabled = true;
+    bool stat = false;
+    QString remarks;
+};
+ExamType examTypeOf(const QString& statFlag, const QDateTime& serverNow, bool amPickUp);
+// A laboratory exam's specimens: Code, Description.
+db::Result labSpecimens(db::Database& d, const QString& examId);
+// The ward cleared the admission for the laboratory.
+bool clearedByLaboratory(db::Database& d, const QString& idNum);
+
+// The remarks of a scheduled exam: its date and time as the pickers show them.
+QString scheduleRemarks(const QDate& date, const QTime& time);
 
 } // namespace talvir::orders

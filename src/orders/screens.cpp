@@ -1,5 +1,6 @@
 #include "orders/screens.h"
 #include "orders/frmmedentry.h"
+#include "orders/frmrequestlab.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 
@@ -23,6 +24,7 @@ void registerOrdersScreens()
 {
     registerFresh<frmMedEntry>("frmPHEntry", frmMedEntry::Kind::Pharmacy);
     registerFresh<frmMedEntry>("frmCSEntry", frmMedEntry::Kind::Supply);
+    registerFresh<frmRequestLab>("frmRequestLab");
 }
 
 } // namespace talvir::orders

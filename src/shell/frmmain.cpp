@@ -116,8 +116,10 @@ QWidget* frmMain::buildRequestPanel()
 
     auto* entries = ui::make<QGroupBox>(pctRequest, "fraRequestEntry", "Request Entry");
     auto* e = new QVBoxLayout(entries);
+    // Shown, behind the right of the ward's orders, so that laboratory
+    // requests can be filed.
     cmdRequestLab = panelButton(entries, "cmdRequestLab", "Laboratory Request");
-    cmdRequestLab->setVisible(false);
+    cmdRequestLab->setEnabled(false);
     btnAssessment = panelButton(entries, "btnAssessment", "Assessment (F6)");
     btnInRequest = panelButton(entries, "btnInRequest", "In-Patient Request (F4)");
     btnPHRequest = panelButton(entries, "btnPHRequest", "&Pharmacy Request (F2)");

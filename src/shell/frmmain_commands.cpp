@@ -104,7 +104,7 @@ void frmMain::wireCommands()
         return [this, form, right] { open(QLatin1String(form), right); };
     };
 
-    on(cmdRequestLab, opens("frmRequestLab", 0));
+    on(cmdRequestLab, opens("frmRequestLab", 26));
     on(btnAssessment, opens("frmAssess", 1));
     on(btnInRequest, opens("frmInPatient", 3));
     on(btnPHRequest, opens("frmPHEntry", 26));
