@@ -30,7 +30,7 @@ const std::vector<Topic>& topics()
     static const std::vector<Topic> all = {
         coreTopic(),       usersTopic(),    noticesTopic(),   lookupsTopic(),  filmsTopic(),       resultsTopic(),
         outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(), walkInTopic(),
-        assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(),
+        assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(), ordersTopic(),
     };
     return all;
 }

@@ -81,5 +81,6 @@ Topic ledgerTopic();
 Topic dischargeTopic();
 Topic cashierTopic();
 Topic wardTopic();
+Topic ordersTopic();
 
 } // namespace talvir::bench

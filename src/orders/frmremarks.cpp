@@ -62,6 +62,7 @@ frmRemarks::frmRemarks(const QString& examId, const ProgramState& state, QWidget
     mshflexSpecimen->verticalHeader()->hide();
     mshflexSpecimen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mshflexSpecimen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mshflexSpecimen->setMinimumHeight(110);
     pic->addWidget(mshflexSpecimen);
     Picture1->hide();
 
@@ -142,6 +143,9 @@ frmRemarks::frmRemarks(const QString& examId, const ProgramState& state, QWidget
 void frmRemarks::Form_Load()
 {
     lblDept->setText(QStringLiteral("LB"));
+    const QDateTime now = userDb().serverNow();
+    DTPicker1->setDate(now.date());
+    DTPicker2->setTime(now.time());
     lblLBExamID->setText(examId_);
     cboTransplant->setCurrentIndex(result_.state.transplantId == QLatin1String("1") ? 1 : 0);
     cboDialysis->setCurrentIndex(std::clamp(result_.state.dialysisId.toInt(), 0, 2));

@@ -100,12 +100,11 @@ frmRequestLab::frmRequestLab(QWidget* parent) : QDialog(parent)
     mshflexOrders->verticalHeader()->hide();
     mshflexOrders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mshflexOrders->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const int part = 9000 / 13 / 15;
-    mshflexOrders->setColumnWidth(0, 1);
-    for (int c : {kDept, kCode, kQuantity, kAmount, kSection, kStat})
-        mshflexOrders->setColumnWidth(c, part + 33);
-    mshflexOrders->setColumnWidth(kDescription, 4001 / 15);
-    mshflexOrders->setColumnWidth(kRemarks, part + 200);
+    for (const auto& [c, width] : {std::pair{kDept, 50}, std::pair{kCode, 70}, std::pair{kDescription, 260},
+                                   std::pair{kQuantity, 45}, std::pair{kAmount, 70}, std::pair{kSection, 70},
+                                   std::pair{kStat, 45}})
+        mshflexOrders->setColumnWidth(c, width);
+    mshflexOrders->horizontalHeader()->setSectionResizeMode(kRemarks, QHeaderView::Stretch);
     for (int c = 9; c <= 16; ++c)
         mshflexOrders->setColumnHidden(c, true);
     mshflexOrders->setColumnHidden(0, true);

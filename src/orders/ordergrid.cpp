@@ -34,6 +34,8 @@ OrderGrid::OrderGrid(QWidget* form, Policy policy)
         view_->setColumnWidth(c, px(w));
         view_->setColumnHidden(c, w <= 15);
     }
+    // The last column the cursor reaches takes the room left.
+    view_->horizontalHeader()->setSectionResizeMode(policy_.lastColumn, QHeaderView::Stretch);
     policy_.skipped.insert(0);
     box_->hide();
     box_->installEventFilter(this);
