@@ -4,12 +4,13 @@
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "orders/ordergrid.h"
+#include "orders/patientframe.h"
+#include "orders/patientpick.h"
 #include "orders/stock.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
-#include "requests/outpatientsearch.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QGridLayout>
@@ -67,14 +68,6 @@ QString prompt(int column)
     }
 }
 
-QLineEdit* shownBox(QWidget* parent, const char* name)
-{
-    auto* e = ui::make<QLineEdit>(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 frmMedEntry::frmMedEntry(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind)
@@ -96,25 +89,13 @@ frmMedEntry::frmMedEntry(Kind kind, QWidget* parent) : QDialog(parent), kind_(ki
     typeLayout->addWidget(optOPD);
     optConfined->setChecked(true);
 
-    auto* Frame1 = new QGroupBox(QStringLiteral("Patient's Info"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* info = new QGridLayout(Frame1);
-    txtPname = ui::make<QLineEdit>(Frame1, "txtPname");
-    txtHospNum = shownBox(Frame1, "txtHospNum");
-    txtIDNum = shownBox(Frame1, "txtIDNum");
-    txtRoomNo = shownBox(Frame1, "txtRoomNo");
-    txtAgeSex = shownBox(Frame1, "txtAgeSex");
-    info->addWidget(new QLabel(QStringLiteral("Patient Name "), Frame1), 0, 0);
-    info->addWidget(txtPname, 0, 1, 1, 3);
-    info->addWidget(new QLabel(QStringLiteral("Hosp. No. "), Frame1), 1, 0);
-    info->addWidget(txtHospNum, 1, 1);
-    info->addWidget(new QLabel(QStringLiteral("Adm. No. "), Frame1), 1, 2);
-    info->addWidget(txtIDNum, 1, 3);
-    info->addWidget(new QLabel(QStringLiteral("Room No. "), Frame1), 2, 0);
-    info->addWidget(txtRoomNo, 2, 1);
-    info->addWidget(new QLabel(QStringLiteral("Age/ Sex"), Frame1), 2, 2);
-    info->addWidget(txtAgeSex, 2, 3);
-    ModFunc::InstallKeyFilter(txtPname, ModFunc::UpperKeyAscii);
+    patientFrame_ = makePatientFrame(this);
+    QGroupBox* Frame1 = patientFrame_.frame;
+    txtPname = patientFrame_.txtPname;
+    txtHospNum = patientFrame_.txtHospNum;
+    txtIDNum = patientFrame_.txtIDNum;
+    txtRoomNo = patientFrame_.txtRoomNo;
+    txtAgeSex = patientFrame_.txtAgeSex;
     txtPname->installEventFilter(this);
 
     OrderGrid::Policy policy;
@@ -240,10 +221,7 @@ void frmMedEntry::done(int result)
 
 void frmMedEntry::showPatient(const OrderPatient& p)
 {
-    txtHospNum->setText(p.hospNum);
-    txtIDNum->setText(p.idNum);
-    txtPname->setText(p.name);
-    txtRoomNo->setText(p.room);
+    patientFrame_.show(p);
 }
 
 void frmMedEntry::pickPatient()
@@ -278,66 +256,36 @@ void frmMedEntry::pickPatient()
 
 bool frmMedEntry::searchInPatient(const QString& text)
 {
-    auto& search = session().gPatientSearch;
-    if (!search || !search->PatientListing(pharmacy() ? text.trimmed() : text, suite::clsRadioSearch::kInpatient,
-                                           true))
+    const auto p = pickAdmission(pharmacy() ? text.trimmed() : text);
+    if (!p)
         return false;
-    const suite::RadioPatientRecord& r = search->Inpatient;
-    OrderPatient p;
-    p.hospNum = r.HospitalNumber;
-    p.idNum = r.Idnumber;
-    p.name = r.LastName + QStringLiteral(", ") + r.FirstName + QStringLiteral(" ") + r.MiddleName;
-    p.room = r.RoomClassID;
-    p.kind = QStringLiteral("I");
-    p.attendingDoctor = r.AttendingDrID.trimmed();
     if (!pharmacy()) {
-        const QString refusal = supplyAdmissionRefusal(userDb(), p.idNum);
-        if (!refusal.isEmpty()) {
-            showPatient(p);
-            ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+        if (refusePick(supplyAdmissionRefusal(userDb(), p->idNum))) {
             txtPname->setFocus();
             return false;
         }
     }
-    if (p.attendingDoctor.isEmpty())
-        p.attendingDoctor = attendingDoctorOf(userDb(), p.idNum, p.kind);
-    accepted_ = p;
-    showPatient(p);
+    accepted_ = *p;
+    showPatient(*p);
     return true;
 }
 
 bool frmMedEntry::searchOutPatient(const QString& text)
 {
-    clsOutpatientSearch search;
-    if (!search.ValidatePatient(text))
+    const auto p = pickRegisteredOutPatient(text);
+    if (!p)
         return false;
-    if (!search.BillingDate().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Cannot post charges because the patient's account has already been closed. \r\n"
-                                  "Please contact BILLING DEPARTMENT for further instructions."),
-                   ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Closed Bill"));
-        return false;
-    }
-    OrderPatient p;
-    p.hospNum = search.HospitalNumber();
-    p.idNum = search.Idnumber();
-    p.name = search.LastName() + QStringLiteral(" , ") + search.FirstName() + QStringLiteral(" ") + search.MiddleName();
-    p.room = QStringLiteral("OPD");
-    p.kind = QStringLiteral("O");
-    showPatient(p);
     if (!pharmacy()) {
-        const QString refusal = outPatientCashBasisRefusal(userDb(), p.idNum);
-        if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+        if (refusePick(outPatientCashBasisRefusal(userDb(), p->idNum)))
             return false;
-        }
     }
-    if (!outPatientRegistrationActive(userDb(), p.idNum)) {
+    if (!outPatientRegistrationActive(userDb(), p->idNum)) {
         ui::MsgBox(QStringLiteral("Patient's Registration is Revoked."), ui::Buttons::OK, ui::Icon::Information,
                    QStringLiteral("Message"));
         return false;
     }
-    p.attendingDoctor = attendingDoctorOf(userDb(), p.idNum, p.kind);
-    accepted_ = p;
+    accepted_ = *p;
+    showPatient(*p);
     return true;
 }
 

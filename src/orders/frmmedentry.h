@@ -1,5 +1,6 @@
 #pragma once
 #include "orders/orderrules.h"
+#include "orders/patientframe.h"
 #include <QDialog>
 #include <array>
 
@@ -65,6 +66,7 @@ class frmMedEntry : public QDialog {
     Kind kind_;
     OrderGrid* grid_;
     OrderPatient accepted_;
+    PatientFrame patientFrame_;
     bool itemEntered_ = false;
     QRadioButton *optConfined, *optOPD;
     QLineEdit *txtPname, *txtHospNum, *txtIDNum, *txtRoomNo, *txtAgeSex;

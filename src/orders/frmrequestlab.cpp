@@ -3,10 +3,11 @@
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "orders/frmrequestforlab.h"
+#include "orders/patientframe.h"
+#include "orders/patientpick.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
-#include "requests/outpatientsearch.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include <QGridLayout>
@@ -24,14 +25,6 @@
 namespace talvir::orders {
 
 namespace {
-
-QLineEdit* shownBox(QWidget* parent, const QString& name)
-{
-    auto* e = ui::make<QLineEdit>(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
 
 const QStringList kHeaders{QString(),          QStringLiteral("DEPT"),    QStringLiteral("CODE"),
                            QStringLiteral("DESCRIPTION"), QStringLiteral("QTY"), QStringLiteral("AMOUNT"),
@@ -62,27 +55,19 @@ frmRequestLab::frmRequestLab(QWidget* parent) : QDialog(parent)
     for (int i : {1, 2})
         connect(optType[size_t(i)], &QRadioButton::clicked, this, [this, i] { optType_Click(i); });
 
-    auto* info = new QGroupBox(QStringLiteral("Patient's Info"), this);
-    auto* ig = new QGridLayout(info);
-    txtPname = ui::make<QLineEdit>(info, "txtPname");
-    ModFunc::InstallKeyFilter(txtPname, ModFunc::UpperKeyAscii);
+    patientFrame_ = makePatientFrame(this);
+    QGroupBox* info = patientFrame_.frame;
+    QGridLayout* ig = patientFrame_.grid;
+    txtPname = patientFrame_.txtPname;
+    txtHospNum = patientFrame_.txtHospNum;
+    txtIDNum = patientFrame_.txtIDNum;
+    txtRoomNo = patientFrame_.txtRoomNo;
+    txtAgeSex = patientFrame_.txtAgeSex;
     txtPname->installEventFilter(this);
-    txtHospNum = shownBox(info, QStringLiteral("txtHospNum"));
-    txtIDNum = shownBox(info, QStringLiteral("txtIDNum"));
-    txtRoomNo = shownBox(info, QStringLiteral("txtRoomNo"));
-    txtAgeSex = shownBox(info, QStringLiteral("txtAgeSex"));
-    ig->addWidget(new QLabel(QStringLiteral("Patient Name "), info), 0, 0);
-    ig->addWidget(txtPname, 0, 1, 1, 3);
-    ig->addWidget(new QLabel(QStringLiteral("Hosp. No. "), info), 1, 0);
-    ig->addWidget(txtHospNum, 1, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Adm. No. "), info), 1, 2);
-    ig->addWidget(txtIDNum, 1, 3);
-    ig->addWidget(new QLabel(QStringLiteral("Room No. "), info), 2, 0);
-    ig->addWidget(txtRoomNo, 2, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Age/ Sex"), info), 2, 2);
-    ig->addWidget(txtAgeSex, 2, 3);
     txtRequestingDoctor[1] = ui::make<QLineEdit>(info, ui::indexed(QStringLiteral("txtRequestingDoctor"), 1));
-    txtRequestingDoctor[0] = shownBox(info, ui::indexed(QStringLiteral("txtRequestingDoctor"), 0));
+    txtRequestingDoctor[0] = ui::make<QLineEdit>(info, ui::indexed(QStringLiteral("txtRequestingDoctor"), 0));
+    txtRequestingDoctor[0]->setReadOnly(true);
+    txtRequestingDoctor[0]->setFocusPolicy(Qt::NoFocus);
     ModFunc::InstallKeyFilter(txtRequestingDoctor[1], ModFunc::UpperKeyAscii);
     cmdReqDoc = ui::make<QPushButton>(info, "cmdReqDoc", "...");
     cmdReqDoc->setAutoDefault(false);
@@ -161,10 +146,7 @@ void frmRequestLab::optType_Click(int index)
 
 void frmRequestLab::showPatient(const OrderPatient& p)
 {
-    txtHospNum->setText(p.hospNum);
-    txtIDNum->setText(p.idNum);
-    txtPname->setText(p.name);
-    txtRoomNo->setText(p.room);
+    patientFrame_.show(p);
 }
 
 void frmRequestLab::pickPatient()
@@ -194,59 +176,33 @@ void frmRequestLab::pickPatient()
 
 bool frmRequestLab::pickInPatient(const QString& text)
 {
-    auto& search = session().gPatientSearch;
-    if (!search || !search->PatientListing(text, suite::clsRadioSearch::kInpatient, true))
+    const auto p = pickAdmission(text);
+    if (!p)
         return false;
-    const suite::RadioPatientRecord& r = search->Inpatient;
-    OrderPatient p;
-    p.hospNum = r.HospitalNumber;
-    p.idNum = r.Idnumber;
-    p.name = r.LastName + QStringLiteral(", ") + r.FirstName + QStringLiteral(" ") + r.MiddleName;
-    p.room = r.RoomClassID;
-    p.kind = QStringLiteral("I");
-    p.attendingDoctor = r.AttendingDrID.trimmed();
-    const QString refusal = labAdmissionRefusal(userDb(), p.idNum);
-    if (!refusal.isEmpty()) {
-        ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+    if (refusePick(labAdmissionRefusal(userDb(), p->idNum))) {
         txtPname->setFocus();
         return false;
     }
-    if (clearedByLaboratory(userDb(), p.idNum)) {
+    if (clearedByLaboratory(userDb(), p->idNum)) {
         ui::MsgBox(QStringLiteral("Patient is already cleared by (Laboratory Department). If you have requests to "
                                   "make, notify the Billing staff immediately for further instructions....."),
                    ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
         return false;
     }
-    accepted_ = p;
-    showPatient(p);
+    accepted_ = *p;
+    showPatient(*p);
     return true;
 }
 
 bool frmRequestLab::pickOutPatient(const QString& text)
 {
-    clsOutpatientSearch search;
-    if (!search.ValidatePatient(text))
+    const auto p = pickRegisteredOutPatient(text);
+    if (!p)
         return false;
-    if (!search.BillingDate().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Cannot post charges because the patient's account has already been closed. \r\n"
-                                  "Please contact BILLING DEPARTMENT for further instructions."),
-                   ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Closed Bill"));
+    if (refusePick(outPatientCashBasisRefusal(userDb(), p->idNum)))
         return false;
-    }
-    OrderPatient p;
-    p.hospNum = search.HospitalNumber();
-    p.idNum = search.Idnumber();
-    p.name = search.LastName() + QStringLiteral(" , ") + search.FirstName() + QStringLiteral(" ") + search.MiddleName();
-    p.room = QStringLiteral("OPD");
-    p.kind = QStringLiteral("O");
-    const QString refusal = outPatientCashBasisRefusal(userDb(), p.idNum);
-    if (!refusal.isEmpty()) {
-        ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
-        return false;
-    }
-    p.attendingDoctor = attendingDoctorOf(userDb(), p.idNum, p.kind);
-    accepted_ = p;
-    showPatient(p);
+    accepted_ = *p;
+    showPatient(*p);
     return true;
 }
 

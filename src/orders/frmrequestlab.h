@@ -1,5 +1,6 @@
 #pragma once
 #include "orders/orderrules.h"
+#include "orders/patientframe.h"
 #include <QDialog>
 #include <array>
 #include <map>
@@ -49,6 +50,7 @@ class frmRequestLab : public QDialog {
 
     QString kind_;
     OrderPatient accepted_;
+    PatientFrame patientFrame_;
     std::map<QString, OrderPatient> patients_;  // by admission or out-patient number
     std::map<QString, ProgramState> states_;
     std::array<QRadioButton*, 3> optType{};

@@ -141,8 +141,9 @@ TEST_F(LabRequest, ExamsArePricedByRoomClassLimitedToTheirMaximumAndNeverTwice)
         auto f = examGrid(c.idNum, c.room);
         enter(f->grid().box(), c.exam);
         EXPECT_EQ(f->grid().cell(1, frmRequestforLab::kAmount), c.amount);
-        if (QLatin1String(c.amount).isEmpty())
+        if (QLatin1String(c.amount).isEmpty()) {
             EXPECT_EQ(ui_->messages(), QStringList{"The examination has no price for the patient's room class."});
+        }
     }
 
     auto f = examGrid("261001", "B");
