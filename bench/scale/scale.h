@@ -82,5 +82,6 @@ Topic dischargeTopic();
 Topic cashierTopic();
 Topic wardTopic();
 Topic ordersTopic();
+Topic siteResultTopic();
 
 } // namespace talvir::bench

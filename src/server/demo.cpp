@@ -405,6 +405,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoWard(d);
     createDemoOrders(d);
     createDemoReceivable(d);
+    createDemoSiteResults(d);
     tx.commit();
 }
 

@@ -82,6 +82,7 @@ void createDemoReceivable(db::Database& d);
 void registerSiteResult();
 void registerSiteResultSchema();
 void registerSiteResultProcedures();
+void createDemoSiteResults(db::Database& d);
 // The cashier's cash patients and credit memos: the memo counter, advices and print rows.
 void registerCashierSchema();
 void registerCashPatientProcedures();
