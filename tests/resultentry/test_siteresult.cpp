@@ -400,3 +400,48 @@ TEST_F(SiteForm, Screenshots)
 }
 
 } // namespace
+
+namespace {
+
+// The demo department at the site: Dela Paz's waiting slip opens as one batch
+// of three, Mendoza's result reported together comes with its batch.
+class SiteDemo : public DbFixture {};
+
+TEST_F(SiteDemo, TheDemoBatchesOpenInTheSitesForm)
+{
+    loadDemo();
+    ASSERT_TRUE(logIn("drreyes", "demo"));
+    auto& s = session();
+    s.gUserCode = "E1004";
+    s.gSiteCode = "QUOLT";
+    s.gSectionCode = "XRAY";
+    s.gSectionNumber = "2";
+    s.gSectionRevenueId = "XR";
+    registerResultEntryScreens();
+    const auto requestOf = [&](const char* hosp, const char* item) {
+        return db()
+            .scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ? AND ItemID = ?",
+                    {hosp, item})
+            .toString();
+    };
+    ui_->onModal("frmSelectExam", [](QWidget* form) {
+        click(child<QCheckBox>(form, "chkAll"));
+        click(child<QPushButton>(form, "cmdSelect"));
+        return 1;
+    });
+    const QString waiting = requestOf("H000201", "XR002");
+    auto* f = new frmResultEntry_QUOLT;
+    f->setRequestNum(waiting);
+    ASSERT_TRUE(f->Form_Load());
+    EXPECT_EQ(f->RelRequestList().size(), 3);
+    EXPECT_EQ(f->txtExams->text(), "CHEST PA/LATERAL;  LUMBOSACRAL APL;  ABDOMEN SUPINE/UPRIGHT");
+    const QString reported = requestOf("H000202", "XR003");
+    ASSERT_TRUE(f->LoadRequestByNumber(reported));
+    EXPECT_EQ(f->RequestStatus(), "Y");
+    EXPECT_EQ(f->RelRequestList().size(), 2);
+    EXPECT_EQ(f->txtExams->text(), "CHEST PA;  SKULL APL");
+    EXPECT_TRUE(f->txtInterpretation->toPlainText().contains("Normal chest and skull."));
+    delete f;
+}
+
+} // namespace
