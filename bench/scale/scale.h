@@ -8,6 +8,11 @@
 #include <functional>
 #include <vector>
 
+namespace talvir::resultentry {
+struct OpenedRequest;
+struct ResultValues;
+} // namespace talvir::resultentry
+
 namespace talvir::bench {
 
 // The sizes of a department that kept ten years of data.
@@ -62,6 +67,10 @@ QString requestNum(qint64 i);
 QString doctorId(qint64 i);
 QString revenueId(qint64 i);
 const QStringList& sectionIds();
+
+// The values a result window saves for the opened X-ray request (run i's
+// text), as the form fills them (topic_resultentry.cpp).
+resultentry::ResultValues resultDraftOf(const resultentry::OpenedRequest& o, int i);
 
 // The topics' own registration functions (one line each in scale.cpp).
 Topic coreTopic();

@@ -24,31 +24,6 @@ QString xrayPatient(int i)
     return patientNum((spread(i, kXrayRequests) * 7 * 7919) % tenYears::patients);
 }
 
-// The values a window saves for the opened request, as the form fills them.
-resultentry::ResultValues draftOf(const resultentry::OpenedRequest& o, int i)
-{
-    resultentry::ResultValues v;
-    v.sectionCode = QStringLiteral("XRAY");
-    v.sectionNumber = QStringLiteral("2");
-    v.revenueId = QStringLiteral("XR");
-    v.requestNum = o.request.requestNum;
-    v.hospNum = o.request.hospNum;
-    v.idNum = o.request.idNum;
-    v.examId = o.request.examId;
-    v.examName = o.request.examName;
-    v.lastName = o.request.lastName;
-    v.firstName = o.request.firstName;
-    v.fileNum = v.loadedFileNum = o.saved ? o.saved->fileNum : o.request.fileNum;
-    v.transDate = o.request.transDate;
-    v.resultDate = v.examDate = QDateTime(QDate(2026, 1, 2), QTime(9, 0));
-    v.doctorId = o.request.doctorId;
-    v.radiologistId = doctorId(3);
-    v.radTechId = QStringLiteral("E1001");
-    const QString text = QStringLiteral("Both lung fields are clear; run %1.").arg(i);
-    v.text = {resultentry::storedOfPlain(text), text};
-    v.user = QStringLiteral("E1001");
-    return v;
-}
 
 // The same fetch as the program's two procedure calls: the request with its
 // patient, admission, requesting doctor, technologist and file number; the
@@ -143,7 +118,7 @@ std::vector<Operation> operations()
                    [](db::Database& d, int i) {
                        const auto opened = resultentry::openRequest(d, QStringLiteral("2"), xrayRequest(i));
                        if (opened)
-                           resultentry::saveDraft(d, draftOf(*opened, i), opened->stamp);
+                           resultentry::saveDraft(d, resultDraftOf(*opened, i), opened->stamp);
                    },
                    [](Native& n, int i) {
                        n.run(openRequestSql(), {xrayRequest(i)});
@@ -163,6 +138,32 @@ std::vector<Operation> operations()
 }
 
 } // namespace
+
+// The values a window saves for the opened request, as the form fills them.
+resultentry::ResultValues resultDraftOf(const resultentry::OpenedRequest& o, int i)
+{
+    resultentry::ResultValues v;
+    v.sectionCode = QStringLiteral("XRAY");
+    v.sectionNumber = QStringLiteral("2");
+    v.revenueId = QStringLiteral("XR");
+    v.requestNum = o.request.requestNum;
+    v.hospNum = o.request.hospNum;
+    v.idNum = o.request.idNum;
+    v.examId = o.request.examId;
+    v.examName = o.request.examName;
+    v.lastName = o.request.lastName;
+    v.firstName = o.request.firstName;
+    v.fileNum = v.loadedFileNum = o.saved ? o.saved->fileNum : o.request.fileNum;
+    v.transDate = o.request.transDate;
+    v.resultDate = v.examDate = QDateTime(QDate(2026, 1, 2), QTime(9, 0));
+    v.doctorId = o.request.doctorId;
+    v.radiologistId = doctorId(3);
+    v.radTechId = QStringLiteral("E1001");
+    const QString text = QStringLiteral("Both lung fields are clear; run %1.").arg(i);
+    v.text = {resultentry::storedOfPlain(text), text};
+    v.user = QStringLiteral("E1001");
+    return v;
+}
 
 Topic resultEntryTopic()
 {

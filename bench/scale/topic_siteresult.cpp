@@ -70,26 +70,10 @@ void fill(db::Database&, Native& n)
            });
 }
 
+// The result window's draft, written for the whole batch.
 resultentry::ResultValues batchDraft(const resultentry::OpenedRequest& o, qint64 b, int i)
 {
-    resultentry::ResultValues v;
-    v.sectionCode = QStringLiteral("XRAY");
-    v.sectionNumber = QStringLiteral("2");
-    v.revenueId = QStringLiteral("XR");
-    v.requestNum = o.request.requestNum;
-    v.hospNum = o.request.hospNum;
-    v.idNum = o.request.idNum;
-    v.examId = o.request.examId;
-    v.examName = o.request.examName;
-    v.lastName = o.request.lastName;
-    v.fileNum = v.loadedFileNum = o.saved ? o.saved->fileNum : QString();
-    v.transDate = o.request.transDate;
-    v.resultDate = v.examDate = QDateTime(QDate(2026, 1, 2), QTime(9, 0));
-    v.radiologistId = doctorId(3);
-    v.radTechId = QStringLiteral("E1001");
-    const QString text = QStringLiteral("Chest, spine and abdomen: no acute findings; run %1.").arg(i);
-    v.text = {resultentry::storedOfPlain(text), text};
-    v.user = QStringLiteral("E1001");
+    resultentry::ResultValues v = resultDraftOf(o, i);
     v.batch = batchOf(b);
     v.recordVerifier = true;
     return v;
