@@ -1,5 +1,6 @@
 #include "lookups/sectionsetup.h"
 #include "common/session.h"
+#include "lookups/sectionsetuprecord.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/failure.h"
 #include "platform/db/row.h"
@@ -8,51 +9,33 @@ namespace talvir {
 
 namespace {
 
-// Each value's field, session value and member, in the order the row is read.
-struct Flag {
-    const char* field;
-    bool Session::*session;
-    bool SectionSetupValues::*value;
-};
-struct Text {
-    const char* field;
-    QString Session::*session;
-    QString SectionSetupValues::*value;
-};
-
-#define TALVIR_FLAG(name)                                                                                              \
-    {                                                                                                                  \
-#name, &Session::g##name, &SectionSetupValues::name                                                            \
-    }
-const Flag kFlags[] = {
-    TALVIR_FLAG(Dictation),
-    TALVIR_FLAG(ResultUpdateOnlyByRadiologist),
-    TALVIR_FLAG(VerifyByFingerPrint),
-    TALVIR_FLAG(ResultDLL),
-    TALVIR_FLAG(ResultFormatted),
-    TALVIR_FLAG(ImagingReason),
-    TALVIR_FLAG(AddNurseRequests),
-    TALVIR_FLAG(CompanyRates),
-    TALVIR_FLAG(OPDRequestForm),
-    TALVIR_FLAG(CashRequestForm),
-    TALVIR_FLAG(AdmRequestForm),
-    TALVIR_FLAG(AutoPrintForms),
-    TALVIR_FLAG(MultipleFormat),
-    TALVIR_FLAG(SelectFormat),
-    TALVIR_FLAG(Film),
-    TALVIR_FLAG(FilmStockCard),
-    TALVIR_FLAG(AutoLock),
-    {"isAllowICURate", &Session::gAllowICURate, &SectionSetupValues::isAllowICURate},
-    {"isAllowERRate", &Session::gAllowERRate, &SectionSetupValues::isAllowERRate},
-};
-#undef TALVIR_FLAG
-const Text kTexts[] = {
-    {"AutoLockTime", &Session::gAutoLockTime, &SectionSetupValues::AutoLockTime},
-    {"ResultFont", &Session::gResultFont, &SectionSetupValues::ResultFont},
-    {"ResultFontSize", &Session::gResultFontSize, &SectionSetupValues::ResultFontSize},
-};
+// The record's fields that a switch reloads, flags and texts apart.
+const std::vector<const SetupField*>& switchFlags()
+{
+    static const std::vector<const SetupField*> list = [] {
+        std::vector<const SetupField*> l;
+        for (const auto& f : sectionSetupFields())
+            if ((f.loaders & OnSwitch) && f.flag)
+                l.push_back(&f);
+        return l;
+    }();
+    return list;
+}
+const std::vector<const SetupField*>& switchTexts()
+{
+    static const std::vector<const SetupField*> list = [] {
+        std::vector<const SetupField*> l;
+        for (const auto& f : sectionSetupFields())
+            if ((f.loaders & OnSwitch) && f.text)
+                l.push_back(&f);
+        return l;
+    }();
+    return list;
+}
 
 } // namespace
+
+SectionSetupValues::SectionSetupValues() : flags(switchFlags().size(), false), texts(switchTexts().size()) {}
 
 std::optional<bool> setupFlag(const QVariant& value)
 {
@@ -75,36 +58,36 @@ std::optional<bool> setupFlag(const QVariant& value)
 SectionSetupValues SectionSetupValues::fromRow(const db::Row& row)
 {
     SectionSetupValues v;
-    for (const auto& f : kFlags) {
-        const QString field = QString::fromLatin1(f.field);
+    for (size_t i = 0; i < switchFlags().size(); ++i) {
+        const QString field = QString::fromLatin1(switchFlags()[i]->name);
         const QVariant stored = row.value(field);
         const auto truth = setupFlag(stored);
         if (!truth)
             throw Failure(QStringLiteral("The section setting %1 holds \"%2\", which is neither true nor false.")
                               .arg(field, stored.isNull() ? QStringLiteral("(nothing)") : stored.toString()));
-        v.*f.value = *truth;
+        v.flags[i] = *truth;
     }
-    for (const auto& t : kTexts)
-        v.*t.value = row.text(QString::fromLatin1(t.field));
+    for (size_t i = 0; i < switchTexts().size(); ++i)
+        v.texts[i] = row.text(QString::fromLatin1(switchTexts()[i]->name));
     return v;
 }
 
 SectionSetupValues SectionSetupValues::of(const Session& s)
 {
     SectionSetupValues v;
-    for (const auto& f : kFlags)
-        v.*f.value = s.*f.session;
-    for (const auto& t : kTexts)
-        v.*t.value = s.*t.session;
+    for (size_t i = 0; i < switchFlags().size(); ++i)
+        v.flags[i] = s.*(switchFlags()[i]->flag);
+    for (size_t i = 0; i < switchTexts().size(); ++i)
+        v.texts[i] = s.*(switchTexts()[i]->text);
     return v;
 }
 
 void SectionSetupValues::applyTo(Session& s) const
 {
-    for (const auto& f : kFlags)
-        s.*f.session = this->*f.value;
-    for (const auto& t : kTexts)
-        s.*t.session = this->*t.value;
+    for (size_t i = 0; i < switchFlags().size(); ++i)
+        s.*(switchFlags()[i]->flag) = flags[i];
+    for (size_t i = 0; i < switchTexts().size(); ++i)
+        s.*(switchTexts()[i]->text) = texts[i];
 }
 
 struct SectionScope::Saved {

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace talvir {
 
@@ -15,28 +16,11 @@ class Row;
 // the section's setup row that the switch reloads, as one value, so that they
 // are read, kept aside and put back together.
 struct SectionSetupValues {
-    bool Dictation = false;
-    bool ResultUpdateOnlyByRadiologist = false;
-    bool VerifyByFingerPrint = false;
-    bool ResultDLL = false;
-    bool ResultFormatted = false;
-    bool ImagingReason = false;
-    bool AddNurseRequests = false;
-    bool CompanyRates = false;
-    bool OPDRequestForm = false;
-    bool CashRequestForm = false;
-    bool AdmRequestForm = false;
-    bool AutoPrintForms = false;
-    bool MultipleFormat = false;
-    bool SelectFormat = false;
-    bool Film = false;
-    bool FilmStockCard = false;
-    bool AutoLock = false;
-    QString AutoLockTime;
-    QString ResultFont;
-    QString ResultFontSize;
-    bool isAllowICURate = false;
-    bool isAllowERRate = false;
+    // The flags and the texts of the setup record's fields that a switch
+    // reloads (sectionsetuprecord.h, OnSwitch), in the record's order.
+    std::vector<bool> flags;
+    std::vector<QString> texts;
+    SectionSetupValues();
 
     // The row's fields; throws a Failure naming the first flag field that
     // holds no truth value (Null, empty or other text).

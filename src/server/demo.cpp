@@ -6,6 +6,7 @@
 #include "server/bootstrap.h"
 #include "server/demo_results.h"
 #include "server/schema.h"
+#include "server/setupwrite.h"
 #include "server/users.h"
 #include <mutex>
 
@@ -46,6 +47,7 @@ void registerAll()
         registerDischarge();
         registerWard();
         registerOrders();
+        registerSetup();
     });
 }
 

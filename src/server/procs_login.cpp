@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/setupwrite.h"
 #include "server/sequences.h"
 
 namespace talvir::server {
@@ -121,7 +122,9 @@ Result radioSetup(Database& d, const ProcArgs& a)
 {
     const QString mode = a.text(0).trimmed();
     if (mode == QLatin1String("1"))
-        return d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = ?"), {a.text(1)});
+        return readSectionSetupRow(d, a.text(1));
+    if (mode == QLatin1String("2"))
+        return writeSectionSetup(d, a);
     // The values a section switch reloads, and no others: the switch runs
     // often, and the whole row is four dozen columns.
     if (mode == QLatin1String("3"))

@@ -172,6 +172,7 @@ QWidget* frmMain::buildMaintenancePanel()
     btnDefault = panelButton(pctBuildFile, "btnDefault", "Default Radiologist");
     btnSettings = panelButton(pctBuildFile, "btnSettings", "Settings");
     btnSettings->setEnabled(true); // the administrator's password guards it
+    btnTargets = panelButton(pctBuildFile, "btnTargets", "Turnaround Targets");
     btnFilms = panelButton(pctBuildFile, "btnFilms", "Films");
     btnFormats = panelButton(pctBuildFile, "btnFormats", "Result Formats");
     btnFilms->setVisible(false);
@@ -179,7 +180,8 @@ QWidget* frmMain::buildMaintenancePanel()
     btnFormats->setEnabled(true);
     for (QWidget* w :
          {static_cast<QWidget*>(btnExam), static_cast<QWidget*>(btnInterpretation), static_cast<QWidget*>(btnDefault),
-          static_cast<QWidget*>(btnSettings), static_cast<QWidget*>(btnFilms), static_cast<QWidget*>(btnFormats)})
+          static_cast<QWidget*>(btnSettings), static_cast<QWidget*>(btnTargets), static_cast<QWidget*>(btnFilms),
+          static_cast<QWidget*>(btnFormats)})
         b->addWidget(w);
     b->addStretch();
 

@@ -222,6 +222,7 @@ class frmMain : public QMainWindow {
     QPushButton* btnInterpretation = nullptr;
     QPushButton* btnDefault = nullptr;
     QPushButton* btnSettings = nullptr;
+    QPushButton* btnTargets = nullptr; // the turnaround-time targets (right 33)
     QPushButton* btnFilms = nullptr;
     QPushButton* btnFormats = nullptr;
     QGroupBox* pctOtherOptions = nullptr;

@@ -119,9 +119,11 @@ void frmMain::wireCommands()
     on(btnExam, opens("frmExamBuild", 12));
     on(btnInterpretation, opens("frmInterpretBuild", 13));
     on(btnDefault, opens("frmDefaultRadio", 14));
-    on(btnSettings, [this] {
-        if (adminConfirms())
-            open("frmSetup");
+    // The setup screen asks for the administrator itself, on every road.
+    on(btnSettings, opens("frmSetup", 0));
+    on(btnTargets, [this] {
+        if (holds(33))
+            users::showTurnaroundBuilder(this);
     });
     on(btnFormats, opens("frmBuildFormFormats", 0));
     on(btnFilms, opens("frmBuildFilms", 11));

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "lookups/doctorlookups.h"
 #include "lookups/storedprocs.h"
+#include "lookups/workstationsettings.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/text.h"
@@ -39,19 +40,14 @@ namespace talvir {
 
 namespace {
 
-const settings::Section kSetup{"ZEZAZIVOVIVUVOR", "TALVIRSETUP"};
 // The PACS viewer's launcher and script: the two path keys are read crosswise,
 // as the launcher and the viewer script expect them.
-const settings::Setting<QString> pacsPath{kSetup, "SYNGOPACSPATHVBS"};
-const settings::Setting<QString> pacsPathVbs{kSetup, "SYNGOPACSPATH"};
-const settings::Setting<QString> pacsUserName{kSetup, "SYNGOPACSUSERNAME"};
-const settings::Setting<QString> pacsPassword{kSetup, "SYNGOPACSPASSWORD"};
-const settings::Setting<bool> autoShowPacs{kSetup, "AUTOSHOWPACS"};
-
-const settings::Section kLogin{"ZEZAZIVOVIVUVOR", "LOGINSETTINGS"};
-// Empty: the workstation serves every section (unified mode).
-const settings::Setting<QString> radiologyDepartment{kLogin, "RadiologyDepartment"};
-const settings::Setting<bool> defaultModalityOnMainMenu{kLogin, "DefaultModalityOnMainMenu", false};
+const auto& pacsPath = workstation::pacsPathVbsKey;
+const auto& pacsPathVbs = workstation::pacsPathKey;
+using workstation::defaultModalityOnMainMenu;
+using workstation::pacsPassword;
+using workstation::pacsUserName;
+using workstation::radiologyDepartment;
 
 } // namespace
 
@@ -238,7 +234,7 @@ void frmMain::LoadWorkstationAccess()
         noAccessRowSaid_ = true;
         ui::MsgBox(noAccessRowMessage(s.gWindowsUser), ui::Buttons::OK, ui::Icon::Warning);
     }
-    s.gAutoShowPacs = autoShowPacs.get();
+    s.gAutoShowPacs = workstation::autoShowPacs.get() == QLatin1String("1");
 }
 
 void frmMain::LoadHospitalInfo()

@@ -1,10 +1,11 @@
 #include "shell/sectionsettings.h"
 #include "common/session.h"
 #include "lookups/sectionsetup.h"
+#include "lookups/sectionsetuprecord.h"
 #include "platform/base/failure.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
-#include "platform/settings/setting.h"
+#include "lookups/workstationsettings.h"
 #include <memory>
 
 namespace talvir {
@@ -13,60 +14,33 @@ namespace {
 
 constexpr QLatin1String kSetup("Radiology..Sp_RadioSetup");
 
-// The row's flags and texts and the session values they go into.
-struct FlagField {
-    const char* field;
-    bool Session::*value;
-};
-struct TextField {
-    const char* field;
-    QString Session::*value;
-};
-const FlagField kFlags[] = {
-    {"Dictation", &Session::gDictation},
-    {"ResultUpdateOnlyByRadiologist", &Session::gResultUpdateOnlyByRadiologist},
-    {"VerifyByFingerPrint", &Session::gVerifyByFingerPrint},
-    {"ResultDLL", &Session::gResultDLL},
-    {"ResultFormatted", &Session::gResultFormatted},
-    {"ImagingReason", &Session::gImagingReason},
-    {"AddNurseRequests", &Session::gAddNurseRequests},
-    {"CompanyRates", &Session::gCompanyRates},
-    {"OPDRequestForm", &Session::gOPDRequestForm},
-    {"CashRequestForm", &Session::gCashRequestForm},
-    {"AdmRequestForm", &Session::gAdmRequestForm},
-    {"AutoPrintForms", &Session::gAutoPrintForms},
-    {"MultipleFormat", &Session::gMultipleFormat},
-    {"SelectFormat", &Session::gSelectFormat},
-    {"Film", &Session::gFilm},
-    {"FilmStockCard", &Session::gFilmStockCard},
-    {"VelmoraIn", &Session::gVelmoraIn},
-    {"VelmoraOut", &Session::gVelmoraOut},
-    {"VelmoraCash", &Session::gVelmoraCash},
-    {"ERIn", &Session::gERIn},
-    {"EROut", &Session::gEROut},
-    {"ERCash", &Session::gERCash},
-    {"OutsideDoctors", &Session::gOutsideDoctors},
-    {"SupplyNoPrice", &Session::gSupplyNoPrice},
-    {"ColorScheme", &Session::gColorScheme},
-    {"WalkIn", &Session::gWalkIn},
-    {"ClientForm", &Session::gClientForm},
-    {"LoginID", &Session::gLoginID},
-    {"isAllowChargePersonal", &Session::gAllowChargePersonal},
-    {"AutoLock", &Session::gAutoLock},
-};
-const TextField kTexts[] = {
-    {"HMOFileNum", &Session::gHMOFileNum},       {"CashFileNum", &Session::gCashFileNum},
-    {"VelmoraFileNum", &Session::gVelmoraFileNum}, {"AutoLockTime", &Session::gAutoLockTime},
-    {"ResultFont", &Session::gResultFont},       {"ResultFontSize", &Session::gResultFontSize},
-};
+// The setup record's fields that a section pick reads, flags and texts apart.
+std::vector<const SetupField*> pickFields(bool flags)
+{
+    std::vector<const SetupField*> l;
+    for (const auto& f : sectionSetupFields())
+        if ((f.loaders & OnSectionPick) && (flags ? f.flag != nullptr : f.text != nullptr))
+            l.push_back(&f);
+    return l;
+}
+const std::vector<const SetupField*>& pickFlags()
+{
+    static const auto list = pickFields(true);
+    return list;
+}
+const std::vector<const SetupField*>& pickTexts()
+{
+    static const auto list = pickFields(false);
+    return list;
+}
 
 // Every value this reader keeps, as before any section was chosen.
 void clearSectionSettings(Session& s)
 {
-    for (const auto& f : kFlags)
-        s.*f.value = false;
-    for (const auto& t : kTexts)
-        (s.*t.value).clear();
+    for (const auto* f : pickFlags())
+        s.*f->flag = false;
+    for (const auto* t : pickTexts())
+        (s.*t->text).clear();
     s.gCompanyBasis3 = false;
     s.gResultEdit = 0;
 }
@@ -81,15 +55,15 @@ void clearSectionSettings(Session& s)
 // read.
 void readRow(const db::Row& row, Session& into)
 {
-    for (const auto& f : kFlags) {
-        const QVariant v = row.value(QString::fromLatin1(f.field));
+    for (const auto* f : pickFlags()) {
+        const QVariant v = row.value(QString::fromLatin1(f->name));
         const auto truth = setupFlag(v);
         if (!truth)
-            unreadable(f.field, v);
-        into.*f.value = *truth;
+            unreadable(f->name, v);
+        into.*f->flag = *truth;
     }
-    for (const auto& t : kTexts)
-        into.*t.value = row.text(QString::fromLatin1(t.field));
+    for (const auto* t : pickTexts())
+        into.*t->text = row.text(QString::fromLatin1(t->name));
     into.gCompanyBasis3 = row.text(QStringLiteral("company")) == QLatin1String("3");
     const QVariant v = row.value(QStringLiteral("ResultEdit"));
     bool ok = false;
@@ -102,10 +76,10 @@ void readRow(const db::Row& row, Session& into)
 // Copies the values this reader keeps from one session to another.
 void copySectionSettings(const Session& from, Session& to)
 {
-    for (const auto& f : kFlags)
-        to.*f.value = from.*f.value;
-    for (const auto& t : kTexts)
-        to.*t.value = from.*t.value;
+    for (const auto* f : pickFlags())
+        to.*f->flag = from.*f->flag;
+    for (const auto* t : pickTexts())
+        to.*t->text = from.*t->text;
     to.gCompanyBasis3 = from.gCompanyBasis3;
     to.gResultEdit = from.gResultEdit;
 }
@@ -135,21 +109,9 @@ SetupRow readSectionSettings(db::Database& d, const QString& revenueId, Session&
     }
 }
 
-namespace {
-// The workstation's own options: the two characters are shown unless set off.
-const settings::Section kNotifications{"ZEZAZIVOVIVUVOR", "Notifications"};
-const settings::Section kResult{"ZEZAZIVOVIVUVOR", "Result"};
-const settings::Section kRequest{"ZEZAZIVOVIVUVOR", "Request"};
-const settings::Setting<bool> showBonzi{kNotifications, "ShowBonzi", true};
-const settings::Setting<bool> showMerlin{kNotifications, "ShowMerlin", true};
-const settings::Setting<bool> directPrint{kResult, "DirectPrint", false};
-const settings::Setting<bool> insertExam{kResult, "InsertExam", false};
-const settings::Setting<bool> printOptions{kResult, "PrintOptions", false};
-const settings::Setting<bool> receiveRequestsByModality{kRequest, "ReceiveRequestsByModality", false};
-} // namespace
-
 void readWorkstationOptions(Session& s)
 {
+    using namespace workstation;
     s.gShowBonzi = showBonzi.get();
     s.gShowMerlin = showMerlin.get();
     s.gDirectPrint = directPrint.get();

@@ -246,13 +246,13 @@ TEST_F(Shell, ASectionWithoutSetupAsksForItAndCanBeLeft)
               "= '3', HMOFileNum = 'H', isAllowChargePersonal = 1, AutoLock = 1 WHERE RevenueID = 'CT'");
     click(child<QRadioButton>(main.get(), "optRevenueID_1"));
     ASSERT_EQ(readerOnlySettings(session()), (QStringList{"1", "1", "1", "1", "1", "H", "3", "1"}));
-    // The setup editor is not built yet: its placeholder closes without a row.
+    // The setup editor asks for the administrator, who does not confirm here.
     ui_->answer(ui::Answer::OK); // the message
     ui_->answer(ui::Answer::No); // do not open the setup again
     click(child<QRadioButton>(main.get(), "optRevenueID_3"));
     EXPECT_EQ(ui_->messages().first(), "Settings for Revenue Code has not yet been set.");
     EXPECT_EQ(ui_->messages().count("Settings for Revenue Code has not yet been set."), 1); // said once
-    EXPECT_EQ(placeholders(), QStringList{"frmSetup"});
+    EXPECT_EQ(ui_->messages().count("Access denied!"), 1);
     EXPECT_TRUE(button("cmdMain_1")->isEnabled()); // the pick still completes
     // Nothing of CT's settings stays with MRI.
     EXPECT_EQ(readerOnlySettings(session()), (QStringList{"0", "0", "0", "0", "0", "", "0", "0"}));

@@ -1,0 +1,167 @@
+#include "lookups/storedprocs.h"
+#include "platform/db/procedures.h"
+#include "platform/settings/settings.h"
+#include "requests/markup.h"
+#include "requests/outpatient.h"
+#include "setup/sectionsetupstore.h"
+#include "setup_fixture.h"
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+class SetupSave : public SetupFixture {
+  protected:
+    void TearDown() override
+    {
+        if (realCodes_)
+            db::Procedures::add("Radiology..spRadio_SaveRevenueCodes", *realCodes_);
+        SetupFixture::TearDown();
+    }
+    void save(frmSetup* f)
+    {
+        click(child<QPushButton>(f, "cmdSave"));
+    }
+    std::optional<db::Procedure> realCodes_;
+};
+
+TEST_F(SetupSave, SavesTheRowAccessAndSwitchesAndPutsThemIntoEffectAfterTheCommit)
+{
+    db().call("Radiology..Sp_RadioAccess", {"1", "ws-admin", "1", "1", "1"});
+    withEditor([&](frmSetup* f) {
+        typeInto(child<QLineEdit>(f, "txtMarkupRate"), "100");
+        typeInto(child<QLineEdit>(f, "txtStatOperator"), "+");
+        typeInto(child<QLineEdit>(f, "txtPrefix"), "X'R-");
+        typeInto(child<QLineEdit>(f, "dtRegFrom"), "07:30");
+        typeInto(child<QLineEdit>(f, "dtRegTo"), "18:00");
+        click(child<QCheckBox>(f, "chkDictation"));
+        click(child<QCheckBox>(f, "chkChargePersonal"));
+        click(child<QCheckBox>(f, "chkExStat"));
+        save(f);
+    });
+    EXPECT_EQ(ui_->messages().value(0),
+              "Settings has been successfully saved. \nRestart module in order for new settings to take effect.");
+    EXPECT_EQ(setupValue("XR", "MarkUpOperator").toString(), "+");
+    EXPECT_EQ(setupValue("XR", "BeyondRegHrsFrom").toString(), "07:30:00");
+    EXPECT_EQ(setupValue("XR", "Dictation").toInt(), 1);
+    EXPECT_EQ(setupValue("XR", "UpdatedBy").toString(), "E1001");
+    EXPECT_EQ(db().scalar("SELECT FileNoPrefix FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'").toString(),
+              "X'R-"); // kept as typed, bound
+    // Every section's row takes the personal-account switch.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioSetup WHERE isAllowChargePersonal = 1").toInt(), 7);
+    // The access row is kept as it was.
+    const auto access = db().call("Radiology..Sp_RadioAccess", {"2", "ws-admin"});
+    ASSERT_EQ(access.size(), 1u);
+    EXPECT_EQ(access.first().text("ResultEntry") + access.first().text("Charging") + access.first().text("PrevResults"),
+              "111");
+    EXPECT_TRUE(session().gDictation);
+    EXPECT_TRUE(session().gExStat);
+    EXPECT_TRUE(session().gAccessCharging);
+
+    // The next request is priced with the new mark-ups.
+    const auto settings = requests::markupSettingsOf("XR");
+    ASSERT_TRUE(settings);
+    pricing::MarkupConditions stat;
+    stat.stat = true;
+    const auto priced = pricing::applyMarkups({pricing::Decimal::fromDouble(500), pricing::Decimal::fromDouble(1), false},
+                                              *settings, stat, pricing::outPatientMarkupPolicy());
+    EXPECT_EQ(priced.amount, Money::fromCents(60000));
+}
+
+TEST_F(SetupSave, AFailingStepMidwayChangesNothing)
+{
+    db().call("Radiology..Sp_RadioAccess", {"1", "ws-admin", "1", "0", "1"});
+    realCodes_ = *db::Procedures::find("Radiology..spRadio_SaveRevenueCodes");
+    db::Procedures::add("Radiology..spRadio_SaveRevenueCodes", [](db::Database&, const db::ProcArgs&) -> db::Result {
+        throw db::DbError("the revenue codes table is locked");
+    });
+    const auto before = setup::loadSetupRow(db(), "XR");
+    const Session sessionBefore = session();
+    withEditor([&](frmSetup* f) {
+        typeInto(child<QLineEdit>(f, "txtMarkupRate"), "250");
+        click(child<QCheckBox>(f, "chkCharging"));
+        click(child<QCheckBox>(f, "chkDictation"));
+        click(child<QCheckBox>(f, "chkUnifiedSection"));
+        click(child<QCheckBox>(f, "chkResultDirectPrint"));
+        save(f);
+        // The editor stays open with what was typed.
+        EXPECT_EQ(child<QLineEdit>(f, "txtMarkupRate")->text(), "250");
+    });
+    ASSERT_EQ(ui_->errors().size(), 1u);
+    EXPECT_TRUE(ui_->errors()[0].text.startsWith("The settings could not be saved; nothing of them was changed."));
+    EXPECT_EQ(setup::loadSetupRow(db(), "XR"), before);
+    EXPECT_EQ(db().call("Radiology..Sp_RadioAccess", {"2", "ws-admin"}).first().text("Charging"), "0");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioSetup WHERE UnifiedSections = 1").toInt(), 0);
+    EXPECT_EQ(session().gDictation, sessionBefore.gDictation);
+    EXPECT_EQ(session().gAccessCharging, sessionBefore.gAccessCharging);
+    EXPECT_EQ(settings::GetSetting("ZEZAZIVOVIVUVOR", "Result", "DirectPrint", "(none)"), "(none)");
+}
+
+TEST_F(SetupSave, TheFileCounterIsWrittenOnlyWhenTheAdministratorChangedIt)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 100)"
+              " ON CONFLICT (RevenueID) DO UPDATE SET FileNoPrefix = 'X-', FileNumber = 100");
+    const auto counter = [&] {
+        return db().scalar("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'").toLongLong();
+    };
+    withEditor([&](frmSetup* f) {
+        EXPECT_EQ(child<QLineEdit>(f, "txtFileNo")->text(), "100");
+        // Another workstation draws two numbers while the editor is open.
+        const auto other = db::Database::open(config_);
+        EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR"), "X-101");
+        EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR"), "X-102");
+        save(f);
+        EXPECT_EQ(counter(), 102); // never rolled back to the 100 the editor read
+        EXPECT_EQ(child<QLineEdit>(f, "txtFileNo")->text(), "102");
+        typeInto(child<QLineEdit>(f, "txtFileNo"), "5000");
+        save(f);
+        EXPECT_EQ(counter(), 5000);
+    });
+}
+
+TEST_F(SetupSave, TheApproverConfirmsEachSaveWhileConfirmationIsOnAndIsRecorded)
+{
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1 WHERE RevenueID = 'XR'");
+    session().gLoginID = true; // as the section pick reads it
+    withEditor([&](frmSetup* f) {
+        // Refused: nothing is written.
+        approveAs("xray");
+        typeInto(child<QLineEdit>(f, "txtMarkupRate"), "77");
+        save(f);
+        EXPECT_NE(setupValue("XR", "Markup").toString().left(2), "77");
+        EXPECT_EQ(ui_->messages().last(), "Access denied!");
+        approveAs("admin");
+        save(f);
+        EXPECT_EQ(setupValue("XR", "Markup").toDouble(), 77);
+        EXPECT_EQ(setupValue("XR", "UpdatedBy").toString(), "E1001");
+    });
+}
+
+TEST_F(SetupSave, RevenueCodesAreRefusedEmptyTwiceOrChangedWhileInUse)
+{
+    struct Case {
+        const char* box;
+        const char* id;
+        const char* error; // empty: saved
+    };
+    const Case cases[] = {
+        {"txtMammography", "", "Invalid Revenue Code"},
+        {"txtNuclear", "MR", "The revenue code MR is given to two sections."},
+        {"txtXRay", "XX", "The revenue code XR is in use by saved rows; it cannot be changed to XX."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        ui_->clear();
+        withEditor([&](frmSetup* f) {
+            typeInto(child<QLineEdit>(f, c.box), c.id);
+            save(f);
+        });
+        const QString said = ui_->errors().empty() ? ui_->messages().value(0) : ui_->errors()[0].details;
+        EXPECT_TRUE(said.contains(c.error)) << said.toStdString();
+        EXPECT_EQ(db().scalar("SELECT XRay || Nuclear || Mammography FROM RADIOLOGY..tbradiorevenuecodes").toString(),
+                  "XRNUMM");
+    }
+}
+
+} // namespace
