@@ -92,5 +92,6 @@ Topic cashierTopic();
 Topic wardTopic();
 Topic ordersTopic();
 Topic siteResultTopic();
+Topic setupTopic();
 
 } // namespace talvir::bench
