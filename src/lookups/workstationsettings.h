@@ -32,4 +32,14 @@ inline const settings::Setting<QString> pacsPathVbsKey{kSetup, "SYNGOPACSPATHVBS
 inline const settings::Setting<QString> pacsUserName{kSetup, "SYNGOPACSUSERNAME"};
 inline const settings::Setting<QString> pacsPassword{kSetup, "SYNGOPACSPASSWORD"};
 
+// The options the main window reads at each section pick.
+struct Options {
+    bool bonzi, merlin, directPrint, insertExam, printOptions, requestByModality;
+};
+inline Options readOptions()
+{
+    return {showBonzi.get(),   showMerlin.get(),   directPrint.get(),
+            insertExam.get(), printOptions.get(), receiveRequestsByModality.get()};
+}
+
 } // namespace talvir::workstation

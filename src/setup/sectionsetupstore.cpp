@@ -51,12 +51,13 @@ WorkstationValues loadWorkstationValues(db::Database& d, const QString& windowsU
     }
     w.radiologyDepartment = radiologyDepartment.get().trimmed();
     w.autoPacs = autoShowPacs.get() == u"1";
-    w.bonzi = showBonzi.get();
-    w.merlin = showMerlin.get();
-    w.directPrint = directPrint.get();
-    w.insertExam = insertExam.get();
-    w.printOptions = printOptions.get();
-    w.requestByModality = receiveRequestsByModality.get();
+    const Options o = readOptions();
+    w.bonzi = o.bonzi;
+    w.merlin = o.merlin;
+    w.directPrint = o.directPrint;
+    w.insertExam = o.insertExam;
+    w.printOptions = o.printOptions;
+    w.requestByModality = o.requestByModality;
     w.defaultModality = defaultModalityOnMainMenu.get();
     w.notify = notifyOnIntro.get();
     w.pacsPath = pacsPathKey.get();

@@ -111,13 +111,13 @@ SetupRow readSectionSettings(db::Database& d, const QString& revenueId, Session&
 
 void readWorkstationOptions(Session& s)
 {
-    using namespace workstation;
-    s.gShowBonzi = showBonzi.get();
-    s.gShowMerlin = showMerlin.get();
-    s.gDirectPrint = directPrint.get();
-    s.gInsertExam = insertExam.get();
-    s.gPrintOptions = printOptions.get();
-    s.gReceiveRequestsByModality = receiveRequestsByModality.get();
+    const workstation::Options o = workstation::readOptions();
+    s.gShowBonzi = o.bonzi;
+    s.gShowMerlin = o.merlin;
+    s.gDirectPrint = o.directPrint;
+    s.gInsertExam = o.insertExam;
+    s.gPrintOptions = o.printOptions;
+    s.gReceiveRequestsByModality = o.requestByModality;
 }
 
 } // namespace talvir
