@@ -329,8 +329,9 @@ TEST_F(ReceivableSearch, ABilledPatientIsHandedOverAndTheClerkComesBackToTheSame
     search.show();
     EXPECT_FALSE(search.chkCurrent->isVisible());
     EXPECT_EQ(search.cmbSearch->currentText(), "Last Name");
-    typeInto(search.txtSearch, "s");
-    EXPECT_EQ(search.txtSearch->text(), "S");
+    // Other demo patients' names start with "S" too; "san" finds SANTOS alone.
+    typeInto(search.txtSearch, "san");
+    EXPECT_EQ(search.txtSearch->text(), "SAN");
     pressKey(search.txtSearch, Qt::Key_Return);
     ASSERT_EQ(search.rows(), 1);
     EXPECT_EQ(search.listCell(1, 3), "SANTOS");
