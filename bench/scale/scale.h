@@ -93,5 +93,6 @@ Topic wardTopic();
 Topic ordersTopic();
 Topic siteResultTopic();
 Topic setupTopic();
+Topic scheduleTopic();
 
 } // namespace talvir::bench

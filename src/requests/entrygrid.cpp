@@ -506,6 +506,12 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
 
 QString pickSectionExam(const QString& typed, const QString& lineDept)
 {
+    const auto exam = pickSectionExamRecord(typed, lineDept);
+    return exam ? exam->ResultCode : QString();
+}
+
+std::optional<suite::CodeSearchExam> pickSectionExamRecord(const QString& typed, const QString& lineDept)
+{
     auto& s = session();
     if (!s.gCodeSearch)
         throw std::runtime_error("The code search component was not created at start-up.");
@@ -527,10 +533,10 @@ QString pickSectionExam(const QString& typed, const QString& lineDept)
             search.OtherSectionID = lineDept.trimmed();
         QString criteria = typed;
         if (search.SearchListing(criteria, k.kind))
-            return search.examRecord(k.kind)->ResultCode;
-        return QString();
+            return *search.examRecord(k.kind);
+        return std::nullopt;
     }
-    return QString();
+    return std::nullopt;
 }
 
 } // namespace talvir::requests

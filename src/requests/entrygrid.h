@@ -1,7 +1,9 @@
 #pragma once
 #include "requests/entrygridmodel.h"
+#include "suite/components.h"
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QKeyEvent;
@@ -178,5 +180,7 @@ class EntryGrid : public QObject {
 // section's kind of exam (MRI, mammography and OB ultrasound within the
 // line's department): its code, empty when none was picked.
 QString pickSectionExam(const QString& typed, const QString& lineDept);
+// The same, answering the picked exam's record (code and name).
+std::optional<suite::CodeSearchExam> pickSectionExamRecord(const QString& typed, const QString& lineDept);
 
 } // namespace talvir::requests

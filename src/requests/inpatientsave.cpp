@@ -24,9 +24,8 @@ constexpr QLatin1String kFileNumHolder(
     " FirstName, COALESCE(m.MiddleName, fn.MiddleName) AS MiddleName FROM RADIOLOGY..tbRadioFileNum fn"
     " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = fn.HospNum"
     " WHERE fn.RevenueID = ? AND fn.FileNum = ? AND fn.HospNum <> ?");
-constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ?");
-constexpr QLatin1String
-    kScheduleDoneInSection("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ? AND RevenueID = ?");
+constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X'"
+                                     " WHERE Sequencenum = ? AND IDNum = ? AND COALESCE(Status, '') <> 'X'");
 
 const SectionInfo* sectionOfRevenueId(const Session& s, const QString& revenueId)
 {
@@ -189,6 +188,16 @@ std::optional<QString> outOfRangeAmount(const QString& amount, const QString& wh
         .arg(QLocale(QLocale::English).toString(pricing::kLargestAmount.toDouble(), 'f', 2));
 }
 
+void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList& sequenceNumbers)
+{
+    for (const QString& text : sequenceNumbers) {
+        bool numeric = false;
+        const qint64 number = text.trimmed().toLongLong(&numeric);
+        if (numeric)
+            d.exec(kScheduleDone, {number, idNum.trimmed()});
+    }
+}
+
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const Session& s, BusinessAction action)
 {
     const SectionInfo* const home = sectionOfRevenueId(s, s.gSectionRevenueId);
@@ -237,16 +246,17 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // save.
     d.serverNow();
     // A ward request leaves the queue with the save that charges it, named
-    // by its number; a line of no ward request closes none.
-    if (s.gFromPendingRequest == u"1")
+    // by its number; a line of no ward request closes none. A scheduled
+    // entry's lines carry their schedules' numbers there, never a ward's.
+    if (s.gFromPendingRequest == u"1" && e.mode != EntryMode::Scheduled)
         for (const EntryLine& l : e.lines)
             if (!l.wardRef.trimmed().isEmpty())
                 d.call(kInNurseUpdate, {hosp, adm, l.code, l.dept.trimmed(), l.wardRef.trimmed()});
     if (e.mode == EntryMode::Scheduled) {
-        if (s.gUnifiedSections)
-            d.exec(kScheduleDone, {e.admNo});
-        else
-            d.exec(kScheduleDoneInSection, {e.admNo, s.gSectionRevenueId});
+        QStringList scheduled;
+        for (const EntryLine& l : e.lines)
+            scheduled << l.wardRef;
+        markSchedulesDone(d, e.admNo, scheduled);
     }
     writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.admNo});
 

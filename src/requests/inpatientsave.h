@@ -146,6 +146,13 @@ struct SaveOutcome {
 // db::DbError (nothing written, no number consumed); the caller checks first.
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& entry, const Session& s, BusinessAction action);
 
+// Marks processed the schedules a scheduled entry's lines came from, each by
+// its sequence number (the lines' ward-request column): a schedule of
+// another patient, one already processed, and a line typed by hand (no
+// number) mark nothing, and the patient's other schedules stay waiting.
+// Called by the entry saves inside their transaction.
+void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList& sequenceNumbers);
+
 // Records the slip numbers a save issued in the session's per-section values.
 void recordIssuedSlips(Session& s, const SaveOutcome& outcome);
 

@@ -28,9 +28,6 @@ constexpr QLatin1String kFundAllocations("BILLING..sp_PDAF_GetAllocation");
 constexpr QLatin1String kFundRegisteredAllocation("BILLING..sp_PDAF_GetAllocation_RegAccount");
 constexpr QLatin1String kFundPay("BILLING..sp_PARS_SaveCompanyPayment");
 constexpr QLatin1String kFundRegistration("BILLING..SP_PDAF_UpdateOPDRegistration");
-constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ?");
-constexpr QLatin1String
-    kScheduleDoneInSection("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X' WHERE IDNum = ? AND RevenueID = ?");
 
 QString amountOf(const QString& text)
 {
@@ -248,10 +245,10 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
         for (const SectionInfo* sec : sectionsReached)
             d.call(kUpdateCashCommunication, {receipt, s.*sec->revenueId});
     if (e.mode == EntryMode::Scheduled) {
-        if (s.gUnifiedSections)
-            d.exec(kScheduleDone, {e.opdNo});
-        else
-            d.exec(kScheduleDoneInSection, {e.opdNo, s.gSectionRevenueId});
+        QStringList scheduled;
+        for (const auto& [line, sec] : coded)
+            scheduled << line->wardRef;
+        markSchedulesDone(d, e.opdNo, scheduled);
     }
     writeBusinessLog(d, action, LogUser::Approver, {e.hospNo, e.opdNo});
 

@@ -48,6 +48,7 @@ void registerAll()
         registerWard();
         registerOrders();
         registerSetup();
+        registerSchedule();
     });
 }
 
@@ -408,6 +409,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoOrders(d);
     createDemoReceivable(d);
     createDemoSiteResults(d);
+    createDemoSchedules(d);
     tx.commit();
 }
 

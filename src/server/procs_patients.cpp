@@ -261,7 +261,8 @@ Result hospitalNumber(Database& d, const ProcArgs& a)
 
 // The patient lists of cash work, by kind: 1 walk-in patients, 2 every
 // patient of the master file, 3 admitted patients still in the hospital,
-// 4 and 5 out-patient visits, 6 every admission. Search mode 1 by name,
+// 4 and 5 out-patient visits, 6 every admission, 7 a patient's current
+// registrations by hospital number. Search mode 1 by name,
 // 2 by number (admission or visit; hospital number for kinds 1 and 2).
 // A patient without an admission shows "CASH" in its place.
 Result patientList(Database& d, const ProcArgs& a)
@@ -367,6 +368,18 @@ Result patientList(Database& d, const ProcArgs& a)
                                .arg(names.sql, visits, current, doctorJoin);
             params = names.params + QVariantList{page};
         }
+    } else if (kind == 7) {
+        // The registrations of one patient, by hospital number whatever the
+        // mode: admissions still in, and out-patient visits, the latest first.
+        sql = QStringLiteral("SELECT v.IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, %1, v.Doc AS ReqDocID,"
+                             " dr.LastName || ', ' || dr.FirstName AS ReqDocName FROM (SELECT IdNum, HospNum, AdmDate,"
+                             " AttendingDr AS Doc FROM PATIENT_DATA..tbPatient WHERE HospNum = ? AND DcrDate IS NULL"
+                             " UNION ALL SELECT IdNum, HospNum, AdmDate, DoctorID FROM PATIENT_DATA..tbOutPatient"
+                             " WHERE HospNum = ?) v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.Doc"
+                             " ORDER BY v.AdmDate DESC, v.IdNum LIMIT ?")
+                  .arg(details);
+        params << text << text << page;
     } else {
         throw db::DbError(QStringLiteral("There is no patient list of kind %1").arg(kind));
     }

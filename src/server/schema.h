@@ -106,5 +106,9 @@ void registerOrders();
 void registerOrdersSchema();
 void registerOrdersProcedures();
 void createDemoOrders(db::Database& d);
+// Exam schedules, ultrasound appointments, results deleted from a wrong request.
+void registerSchedule();
+void registerScheduleSchema();
+void createDemoSchedules(db::Database& d);
 
 } // namespace talvir::server

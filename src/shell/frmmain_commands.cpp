@@ -187,10 +187,7 @@ void frmMain::wireCommands()
             users::showTurnaroundBuilder(this);
     });
     menu(mnuTagRad, opens("frmRadiologist", 34));
-    menu(mnuCancelResult, [this] {
-        if (holds(35))
-            cancelResult();
-    });
+    menu(mnuCancelResult, [this] { cancelResult(); });
     menu(mnuSetup, opens("frmSetup", 0));
     menu(mnuUser, opens("frmUserRights", 0));
     menu(mnuColorScheme, opens("frmColorScheme", 0));
@@ -356,24 +353,14 @@ void frmMain::cmdReceivableEntry_Click()
 
 void frmMain::cancelResult()
 {
-    auto& s = session();
-    if (!s.gPasswordDialog) {
-        ui::MsgBox(QStringLiteral("The administrator password check is not available."), ui::Buttons::OK,
-                   ui::Icon::Information);
+    // Deleting a result needs its right and an administrator's confirmation,
+    // whichever door opens it; the administrator is kept with the deletion.
+    if (!holds(35))
         return;
-    }
-    // This prompt confirms without naming the approver: gApproverCode stays.
-    suite::clsPasswordDialog& dialog = *s.gPasswordDialog;
-    dialog.PasswordDeptCode = QStringLiteral("00");
-    dialog.PasswordRightCode = QStringLiteral("1");
-    dialog.employeerightcode = QStringLiteral("30");
-    dialog.Passwordtitle = QStringLiteral("Administrator Rights Only");
-    dialog.ShowMain();
-    if (dialog.Valid)
-        open(QStringLiteral("frmRequestNumEntry"));
-    else
-        ui::MsgBox(QStringLiteral("Access denied!"), ui::Buttons::OK, ui::Icon::Information,
-                   QStringLiteral("Unauthorized user"));
+    if (!ModFunc::AskAdministratorPassword())
+        return;
+    open(QStringLiteral("frmRequestNumEntry"), 35,
+         {{QStringLiteral("ApproverCode"), session().gApproverCode}});
 }
 
 void frmMain::cmdAppoint_Click()

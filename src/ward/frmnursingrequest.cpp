@@ -416,12 +416,17 @@ void frmNursingRequest::cmdProcess_Click()
 
 int frmNursingRequest::openEntry(const HandOver& h)
 {
+    return openEntryWith(this, h, QStringLiteral("The ward request could not be opened for processing."));
+}
+
+int ward::openEntryWith(QWidget* owner, const HandOver& h, const QString& failure)
+{
     std::unique_ptr<requests::EntryForm> form;
     frmInPatient* inPatient = nullptr;
     if (h.form == QLatin1String("frmInPatient"))
-        form.reset(inPatient = new frmInPatient(this));
+        form.reset(inPatient = new frmInPatient(owner));
     else
-        form.reset(new frmOutPatient(this));
+        form.reset(new frmOutPatient(owner));
     try {
         ui::applyHandOver(form.get(), h.request);
         form->ensureLoaded();
@@ -433,7 +438,7 @@ int frmNursingRequest::openEntry(const HandOver& h)
             if (auto* box = form->findChild<QWidget*>(name))
                 box->setEnabled(false);
     } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The ward request could not be opened for processing."), e);
+        ui::ui().showError(failure, e);
         return QDialog::Rejected;
     }
     return ui::ui().showModal(form.get());

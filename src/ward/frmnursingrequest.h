@@ -14,7 +14,11 @@ namespace talvir {
 
 namespace ward {
 struct HandOver;
-}
+// Opens request entry with a hand-over (the request set, the form loaded,
+// the boxes filled, locked, shown modally) and answers the entry form's
+// dialog result; a failure before the showing is shown with `failure`.
+int openEntryWith(QWidget* owner, const HandOver& h, const QString& failure);
+} // namespace ward
 
 // The pending ward-request queue ("Pending Requests"): the ward requests that
 // wait for the current section, or for the ticked sections in all-sections

@@ -10,23 +10,6 @@
 
 namespace talvir::ward {
 
-namespace {
-
-// A form that reads its rows before it shows: built afresh for every
-// opening, handed its values, loaded, shown, and read back.
-template <class Form> void registerLoaded(const char* name)
-{
-    ui::registerScreen(QLatin1String(name), [](ui::ScreenCall& c) {
-        Form form(c.owner);
-        ui::applyHandOver(&form, c.handOver);
-        form.Form_Load();
-        c.result = ui::ui().showModal(&form);
-        ui::readReply(&form, c);
-    });
-}
-
-} // namespace
-
 void registerWardScreens()
 {
     // The notices show nothing when they could not be read.
@@ -36,9 +19,9 @@ void registerWardScreens()
             c.result = ui::ui().showModal(&form);
         ui::readReply(&form, c);
     });
-    registerLoaded<frmClearPatient>("frmClearPatient");
-    registerLoaded<frmRequestFormPackage>("frmRequestFormPackage");
-    registerLoaded<frmAdmittedER>("frmAdmittedER");
+    ui::registerLoadedScreen<frmClearPatient>(QStringLiteral("frmClearPatient"));
+    ui::registerLoadedScreen<frmRequestFormPackage>(QStringLiteral("frmRequestFormPackage"));
+    ui::registerLoadedScreen<frmAdmittedER>(QStringLiteral("frmAdmittedER"));
     // The package list shows itself only while it holds requests.
     ui::registerScreen(QStringLiteral("frmPrepaidRequest"), [](ui::ScreenCall& c) {
         frmPrepaidRequest form(c.owner);

@@ -68,13 +68,19 @@ void fillSexAndCivil(const QueueRow& row, QVariantMap& fill, bool emptyIsSingle)
 
 PatientLookups lookUpPatient(const QueueRow& row)
 {
+    return lookUpVisit(row.cell(ColIdNum), row.isInPatient(), row.cell(ColRoom));
+}
+
+PatientLookups lookUpVisit(const QString& visitNumber, bool inPatient, const QString& room)
+{
     PatientLookups found;
-    const QString visit = row.cell(ColIdNum).trimmed();
-    if (row.isInPatient()) {
-        const db::Result room = userDb().query(kRoomClass, {row.cell(ColRoom).trimmed()});
-        if (!room.empty())
-            found.roomClass = room.first().text(QStringLiteral("RoomClassID"));
+    const QString visit = visitNumber.trimmed();
+    if (inPatient) {
+        const db::Result rooms = userDb().query(kRoomClass, {room.trimmed()});
+        if (!rooms.empty())
+            found.roomClass = rooms.first().text(QStringLiteral("RoomClassID"));
         found.accountDisplay = StoredProcs::GetAccountDisplay(visit);
+        found.accountCompany = StoredProcs::GetAccountCompany(visit);
         found.philHealth = StoredProcs::GetPhilHealthMembership(visit);
         return found;
     }

@@ -31,6 +31,9 @@ struct PatientLookups {
 };
 // On the user's connection, through the shared look-ups.
 PatientLookups lookUpPatient(const QueueRow& row);
+// The same for a visit: an admission's (in-patient, with its room's class)
+// or an out-patient visit's.
+PatientLookups lookUpVisit(const QString& visit, bool inPatient, const QString& room);
 
 HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups& found);
 

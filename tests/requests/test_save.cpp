@@ -318,16 +318,14 @@ TEST_F(InPatientSave, AFailureAmongExamsWrittenTogetherWritesNothingAndConsumesN
     EXPECT_EQ(saved[2].toLongLong("RequestNum"), requests + 2);
 }
 
-TEST_F(InPatientSave, WardAndScheduledRequestsAreMarkedDone)
+TEST_F(InPatientSave, WardRequestsAreMarkedDone)
 {
     session().gFromPendingRequest = "1";
     db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID, Stat)"
               " VALUES ('XR0001', '260001', 'H000001', 'XR', 'XR001', 'Y'),"
               " ('XR0002', '260001', 'H000001', 'XR', 'XR004', NULL)");
-    db().exec("INSERT INTO RADIOLOGY..tbRadioSchedule (IDNum, RevenueID, ItemID, Status)"
-              " VALUES ('260001', 'XR', 'XR001', NULL), ('260001', 'CT', 'CT001', NULL)");
     InPatientEntry e = santos();
-    e.mode = EntryMode::Scheduled;
+    e.mode = EntryMode::Ward;
     EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
     l.wardRef = "XR0001";
     e.lines = {l};
@@ -342,9 +340,38 @@ TEST_F(InPatientSave, WardAndScheduledRequestsAreMarkedDone)
                           " AND IdNum = '260001' AND NurseRequestRef IS NOT NULL")
                   .toString(),
               "XR0001");
-    // One section: only its own scheduled exams are done.
-    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE RevenueID = 'XR'").toString(), "X");
-    EXPECT_TRUE(db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE RevenueID = 'CT'").isNull());
+}
+
+// A request saved from a schedule marks the schedule its line came from, by
+// its sequence number: the patient's other schedules, of the section or
+// another, stay waiting, and no ward request is touched even after the
+// pending queue was opened.
+TEST_F(InPatientSave, AScheduledRequestMarksItsOwnScheduleOnly)
+{
+    session().gFromPendingRequest = "1";
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
+              " VALUES ('XR0001', '260001', 'H000001', 'XR', 'XR001')");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioSchedule (IDNum, RevenueID, ItemID, Status)"
+              " VALUES ('260001', 'XR', 'XR001', NULL), ('260001', 'XR', 'XR004', NULL), ('260001', 'CT', 'CT001', NULL)");
+    const QString first =
+        db().scalar("SELECT MIN(Sequencenum) FROM RADIOLOGY..tbRadioSchedule WHERE IDNum = '260001'").toString();
+    InPatientEntry e = santos();
+    e.mode = EntryMode::Scheduled;
+    EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+    l.wardRef = first;
+    e.lines = {l};
+
+    saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+
+    const auto status = [&](const char* item) {
+        return db().scalar("SELECT Status FROM RADIOLOGY..tbRadioSchedule WHERE IDNum = '260001' AND ItemID = ?",
+                           {item});
+    };
+    EXPECT_EQ(status("XR001").toString(), "X");
+    EXPECT_TRUE(status("XR004").isNull());
+    EXPECT_TRUE(status("CT001").isNull());
+    EXPECT_TRUE(
+        db().scalar("SELECT ProcessDate FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR0001'").isNull());
 }
 
 TEST_F(InPatientSave, AWardRequestSavedAtTwoWorkstationsIsChargedOnce)

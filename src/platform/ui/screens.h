@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/ui.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -56,6 +57,19 @@ ScreenOpener modalScreen(std::function<QWidget*(QWidget* owner)> factory);
 // A form kept as one instance for the run and shown modeless: opening it
 // again brings back the same window.
 ScreenOpener modelessScreen(std::function<QWidget*(QWidget* owner)> factory);
+// A form that reads its rows before it shows: built afresh for every
+// opening, handed its values, loaded (`Form_Load`), shown modally, and read
+// back.
+template <class Form> void registerLoadedScreen(const QString& name)
+{
+    registerScreen(name, [](ScreenCall& c) {
+        Form form(c.owner);
+        applyHandOver(&form, c.handOver);
+        form.Form_Load();
+        c.result = ui().showModal(&form);
+        readReply(&form, c);
+    });
+}
 
 // The plain name of a screen, which its placeholder shows.
 void setScreenTitle(const QString& name, const QString& title);
