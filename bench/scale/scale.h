@@ -94,5 +94,6 @@ Topic ordersTopic();
 Topic siteResultTopic();
 Topic setupTopic();
 Topic scheduleTopic();
+Topic cancelTopic();
 
 } // namespace talvir::bench

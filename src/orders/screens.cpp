@@ -1,6 +1,7 @@
 #include "orders/screens.h"
 #include "orders/frmmedentry.h"
 #include "orders/frmrequestlab.h"
+#include "orders/frmcancellation.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 
@@ -25,6 +26,15 @@ void registerOrdersScreens()
     registerFresh<frmMedEntry>("frmPHEntry", frmMedEntry::Kind::Pharmacy);
     registerFresh<frmMedEntry>("frmCSEntry", frmMedEntry::Kind::Supply);
     registerFresh<frmRequestLab>("frmRequestLab");
+    // The cancellation opens only on a request it could read, and not at all
+    // on an account billing closed today.
+    ui::registerScreen(QStringLiteral("frmCancellation"), [](ui::ScreenCall& c) {
+        frmCancellation form(c.owner);
+        ui::applyHandOver(&form, c.handOver);
+        if (form.Form_Load() && form.Form_Activate())
+            c.result = ui::ui().showModal(&form);
+        ui::readReply(&form, c);
+    });
 }
 
 } // namespace talvir::orders

@@ -49,6 +49,7 @@ void registerAll()
         registerOrders();
         registerSetup();
         registerSchedule();
+        registerCancel();
     });
 }
 
@@ -410,6 +411,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoReceivable(d);
     createDemoSiteResults(d);
     createDemoSchedules(d);
+    createDemoCancel(d);
     tx.commit();
 }
 

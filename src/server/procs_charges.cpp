@@ -350,6 +350,11 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDoctorFee (PatientType, RefNum, IdNum, DoctorID, RevenueID,"
                           " Quantity, Amount, UserID, ChargeDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {type, slip, idNum, doctor, dept, quantity, amount, user, now});
+    // A negative fee reverses one charged before (a cancellation): the
+    // doctors' statements net it out, and the slip's line is cancelled by
+    // the cancellation itself, so that the account is credited once.
+    if (Money::fromText(a.text(4)) < Money())
+        return {};
     const Result name =
         d.query(QStringLiteral("SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctor});
     const QString description = name.empty() ? doctor

@@ -21,8 +21,8 @@ namespace {
 // A request of a section's own table (%1, from the fixed section table),
 // with the films entered with it or corrected by the film room.
 constexpr QLatin1String kSelectRequest(
-    "SELECT RequestNum, HospNum, IdNum, RefNum, Code, Description, RequestDate, Film1, Film2, Film3, Film4, Film5,"
-    " Film6, Film7, Film8 FROM %1 WHERE RequestNum = ?");
+    "SELECT RequestNum, HospNum, IdNum, RefNum, Code, Description, RequestDate, RoomID, Film1, Film2, Film3, Film4,"
+    " Film5, Film6, Film7, Film8 FROM %1 WHERE RequestNum = ?");
 constexpr QLatin1String kUpdateFilmsUsed(
     "UPDATE %1 SET Film1 = ?, Film2 = ?, Film3 = ?, Film4 = ?, Film5 = ?, Film6 = ?, Film7 = ?, Film8 = ?"
     " WHERE RequestNum = ?");
@@ -161,16 +161,22 @@ QVariantList patientNames(Database& d, const QString& hospNum)
             p.value(QStringLiteral("MiddleName"))};
 }
 
-// Section number, request number: the request's header and its films used.
+// Section number, request number (or request numbers joined with "|", of
+// which the first the section holds counts): the request's header, its films
+// used, and its patient and account (the cancellation's header).
 Result loadRequest(Database& d, const ProcArgs& a)
 {
     QStringList columns{"RequestNum", "HospNum",    "RefNum", "IdNum",       "LastName",
                         "FirstName",  "MiddleName", "Code",   "Description", "TransDate"};
     for (int i = 1; i <= 8; ++i)
         columns << numbered("Film", i);
+    columns << requestPatientColumns();
     // The header and its films need neither the film room's row nor the
     // section's revenue id: the request and its patient are all it reads.
-    const auto request = sectionRequest(d, sectionOfNumber(a.text(0)), a.text(1));
+    std::optional<db::Row> request;
+    for (const QString& number : a.text(1).split(u'|', Qt::SkipEmptyParts))
+        if ((request = sectionRequest(d, sectionOfNumber(a.text(0)), number)))
+            break;
     if (!request)
         return Result::make(columns, {});
     const db::Row& r = *request;
@@ -181,6 +187,8 @@ Result loadRequest(Database& d, const ProcArgs& a)
            << r.value(QStringLiteral("RequestDate"));
     for (int i = 1; i <= 8; ++i)
         values << r.value(numbered("Film", i));
+    values << requestPatientValues(d, r.text(QStringLiteral("HospNum")), r.text(QStringLiteral("IdNum")),
+                                   r.value(QStringLiteral("RoomID")));
     return Result::make(columns, {values});
 }
 

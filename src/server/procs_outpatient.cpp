@@ -204,13 +204,15 @@ Result saveOutCharges(Database& d, const ProcArgs& a)
     return d.call(kSaveInCharges, lines);
 }
 
-// "O", slip number, OPD number, the reader's or fee doctor's code, the fee,
-// user, hospital number, account: the fee of an exam as a doctor's fee
-// ("MD") on the slip.
+// "O" or "I", slip number, visit number, the reader's or fee doctor's code,
+// the fee, user, hospital number, account, and the quantity (1 when not
+// given): the fee of an exam as a doctor's fee ("MD") on the slip. A
+// cancellation sends the fee and the quantity negated.
 Result doctorCharge1(Database& d, const ProcArgs& a)
 {
-    return d.call(kDoctorCharge, {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5),
-                                  QStringLiteral("MD"), QStringLiteral("1")});
+    const QString quantity = a.size() > 8 && !a.text(8).trimmed().isEmpty() ? a.text(8) : QStringLiteral("1");
+    return d.call(kDoctorCharge,
+                  {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5), QStringLiteral("MD"), quantity});
 }
 
 // Official receipt, item, section revenue id: the receipt's item was

@@ -1,4 +1,6 @@
 #pragma once
+#include <QStringList>
+#include <QVariant>
 
 namespace talvir::db {
 class Database;
@@ -110,5 +112,14 @@ void createDemoOrders(db::Database& d);
 void registerSchedule();
 void registerScheduleSchema();
 void createDemoSchedules(db::Database& d);
+
+// Cancelling charged request items: the slip's lines, the cancellations, the
+// revocation records; the patient's and account's columns that a request's
+// header (spRadio_LoadRequest) adds to its own.
+void registerCancel();
+void registerCancelSchema();
+void createDemoCancel(db::Database& d);
+QStringList requestPatientColumns();
+QVariantList requestPatientValues(db::Database& d, const QString& hospNum, const QString& idNum, const QVariant& room);
 
 } // namespace talvir::server

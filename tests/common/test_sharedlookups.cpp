@@ -41,6 +41,8 @@ class StockCard : public SharedLookups {
     void SetUp() override
     {
         SharedLookups::SetUp();
+        // The card starts empty: the demo department's own issues aside.
+        db().exec("DELETE FROM INVENTORY..tbInvStockCard");
         auto card = suite::createObjectAs<suite::clsDrug>("prjDrugDLL.clsDrug");
         ASSERT_TRUE(card->InitConnect(session().gCurrentUser->SqlConnection()));
         session().gDrugStockCard = card;

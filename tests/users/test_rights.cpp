@@ -283,14 +283,14 @@ TEST_F(Catalogue, AddEditAndDeactivate)
 {
     ui_->onModal("frmProgSettings", [&](QWidget* form) {
         auto* grid = child<QTableWidget>(form, "grdAccess");
-        EXPECT_EQ(grid->rowCount(), 39);
+        EXPECT_EQ(grid->rowCount(), 40);
         EXPECT_FALSE(child<QWidget>(form, "fmeProperties")->isEnabled());
         click(child<QPushButton>(form, "cmdAdd"));
         EXPECT_EQ(child<QLineEdit>(form, "txtCode")->text(), "(NEW)");
         typeInto(child<QLineEdit>(form, "txtDescription"), "Print Worklist");
         click(child<QPushButton>(form, "cmdSave"));
-        EXPECT_EQ(grid->rowCount(), 40);
-        EXPECT_EQ(row(grid, 39), (QStringList{"40", "Print Worklist", "A"}));
+        EXPECT_EQ(grid->rowCount(), 41);
+        EXPECT_EQ(row(grid, 40), (QStringList{"41", "Print Worklist", "A"}));
         EXPECT_FALSE(child<QPushButton>(form, "cmdSave")->isEnabled());
 
         // Edit the right "Verify Results" into an inactive one.
@@ -312,7 +312,7 @@ TEST_F(Catalogue, AddEditAndDeactivate)
         // A search that matches nothing keeps the rows.
         typeInto(child<QLineEdit>(form, "txtSearchText"), "zzz");
         click(child<QPushButton>(form, "cmdSearch"));
-        EXPECT_EQ(grid->rowCount(), 40);
+        EXPECT_EQ(grid->rowCount(), 41);
         typeInto(child<QLineEdit>(form, "txtSearchText"), "report");
         click(child<QPushButton>(form, "cmdSearch"));
         EXPECT_EQ(grid->rowCount(), 3) << "census, radiology and financial reports";
@@ -322,7 +322,7 @@ TEST_F(Catalogue, AddEditAndDeactivate)
     QStringList active;
     for (const auto& item : users::activeRights())
         active << item.code;
-    EXPECT_TRUE(active.contains("40"));
+    EXPECT_TRUE(active.contains("41"));
     EXPECT_FALSE(active.contains("6"));
     EXPECT_TRUE(actionLog().startsWith("Open Access Settings Form; Click Save; Click Edit; Click Save; Click Edit; "));
 }
@@ -364,9 +364,9 @@ TEST_F(Catalogue, ANumberOverNewIsRefusedAndEverySaveCarriesItsUser)
         return 0;
     });
     frmProgSettings::display();
-    EXPECT_EQ(item(40), (QStringList{"Print Worklist", "E1001"}));
+    EXPECT_EQ(item(41), (QStringList{"Print Worklist", "E1001"}));
     EXPECT_EQ(item(6), (QStringList{"Verify Results (old)", "E1004"}));
-    EXPECT_EQ(updateLog(), (QStringList{"E1001 XRAY SAVE/EDIT ACCESS SETTING; CODE:40",
+    EXPECT_EQ(updateLog(), (QStringList{"E1001 XRAY SAVE/EDIT ACCESS SETTING; CODE:41",
                                         "E1004 XRAY SAVE/EDIT ACCESS SETTING; CODE:6"}));
 }
 

@@ -1,0 +1,226 @@
+#include "orders/cancellation.h"
+#include "common/businesslog.h"
+#include "orders/stock.h"
+#include "platform/base/failure.h"
+#include "platform/base/money.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+
+namespace talvir::orders {
+
+namespace {
+
+constexpr QLatin1String kLoadRequest("RADIOLOGY..spRadio_LoadRequest");
+constexpr QLatin1String kLoadByRefNum("RADIOLOGY..spRadio_LoadRequest_ByRefNum");
+constexpr QLatin1String kCashCancellation("RADIOLOGY..spRadio_CashCancellation");
+constexpr QLatin1String kOutCancellation("RADIOLOGY..spRadio_OutCancellation2");
+constexpr QLatin1String kInCancellation("RADIOLOGY..spRadio_InCancellation2");
+constexpr QLatin1String kSaveRevokeCharges("Radiology..spRadio_SaveRevokeCharges");
+constexpr QLatin1String kDoctorCharge1("RADIOLOGY..spRadio_DoctorCharge1");
+constexpr QLatin1String kCancelRequestOnly("RADIOLOGY..spRadio_CancelRequestOnly");
+
+const QDate kNotBilled(1900, 1, 1);
+
+QString dateText(const db::Row& r, const char* column)
+{
+    const QDateTime at = r.dateTime(QLatin1String(column));
+    return at.isValid() ? at.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+bool isAdmission(const QString& admNo)
+{
+    bool numeric = false;
+    admNo.trimmed().toLongLong(&numeric);
+    return numeric;
+}
+
+// The item's amount and quantity negated, as a reversal sends them.
+QString negativeAmount(const CancelItem& item)
+{
+    return (-Money::fromDouble(text::Val(item.amount))).toString();
+}
+
+QString negativeQuantity(const CancelItem& item)
+{
+    return QString::number(-text::Val(item.quantity), 'g', 15);
+}
+
+void cancelExam(db::Database& d, const CancelContext& c, const CancelItem& item)
+{
+    const QString section = cancelSectionNumber(c.sectionCode);
+    const QVariantList cancellation{section, item.requestNum, c.admNo, item.code, item.amount, c.refNum};
+    if (isCashSlip(c.refNum)) {
+        d.call(kCashCancellation, cancellation);
+        return;
+    }
+    const bool admitted = isAdmission(c.admNo);
+    d.call(admitted ? kInCancellation : kOutCancellation,
+           cancellation + QVariantList{c.actingUser, c.sectionRevenueId});
+    d.call(kSaveRevokeCharges, {c.sectionRevenueId, item.requestNum, c.actingUser, c.reason});
+    writeBusinessLog(d, admitted ? BusinessAction::CancelIpdRequest : BusinessAction::CancelOpdRequest,
+                     LogUser::Approver, {c.admNo, c.refNum});
+}
+
+} // namespace
+
+QString cancelSectionNumber(const QString& sectionCode)
+{
+    static const std::pair<const char*, const char*> numbers[] = {
+        {"CTSCAN", "1"}, {"XRAY", "2"}, {"ULTRA", "3"}, {"MRI", "4"}, {"MAMMO", "5"}, {"OBULTRA", "6"}, {"NUCLEAR", "7"}};
+    for (const auto& [code, number] : numbers)
+        if (sectionCode == QLatin1String(code))
+            return QLatin1String(number);
+    return {};
+}
+
+CancelLoad loadCancellation(db::Database& d, const QString& sectionCode, const QString& requestNums)
+{
+    CancelLoad load;
+    const QString section = cancelSectionNumber(sectionCode);
+    const db::Result header = d.call(kLoadRequest, {section, requestNums});
+    if (header.empty())
+        return load;
+    const db::Row& r = header.first();
+    CancelHeader h;
+    h.requestNum = r.text(QStringLiteral("RequestNum"));
+    h.transDate = dateText(r, "TransDate");
+    h.refNum = r.text(QStringLiteral("RefNum"));
+    h.idNum = r.text(QStringLiteral("IdNum"));
+    h.hospNum = r.text(QStringLiteral("HospNum"));
+    h.roomId = r.text(QStringLiteral("RoomID"));
+    h.lastName = r.text(QStringLiteral("LastName"));
+    h.firstName = r.text(QStringLiteral("FirstName"));
+    h.middleName = r.text(QStringLiteral("MiddleName"));
+    h.birthDate = dateText(r, "BirthDate");
+    h.age = r.text(QStringLiteral("Age"));
+    h.houseStreet = r.text(QStringLiteral("HouseStreet"));
+    h.barangay = r.text(QStringLiteral("Barangay"));
+    h.townProvince = r.text(QStringLiteral("Town")) + r.text(QStringLiteral("Province"));
+    h.sex = r.text(QStringLiteral("Sex"));
+    h.civilStatus = r.text(QStringLiteral("CivilStatus"));
+    h.billingDate = r.dateTime(QStringLiteral("BillingDate")).date();
+    h.openLateCharge = r.flag(QStringLiteral("OpenLateCharge"));
+    load.header = h;
+    // Every request of the slip, each cancelled under its own request number.
+    for (const db::Row& i : d.call(kLoadByRefNum, {section, h.refNum}))
+        load.items.push_back({i.text(QStringLiteral("Code")), i.text(QStringLiteral("Description")),
+                              Money::fromDouble(i.toDouble(QStringLiteral("Amount"))).toString(),
+                              i.text(QStringLiteral("Quantity")), i.text(QStringLiteral("RevenueID")),
+                              i.text(QStringLiteral("RequestNum")), i.text(QStringLiteral("LocationID")),
+                              i.text(QStringLiteral("InventoryCode")), i.text(QStringLiteral("ChargeID"))});
+    return load;
+}
+
+bool isCashSlip(const QString& refNum)
+{
+    return refNum.trimmed().left(2) == u"OR";
+}
+
+bool meansNotBilled(const QDate& billingDate)
+{
+    return !billingDate.isValid() || billingDate == kNotBilled;
+}
+
+bool isBilled(const CancelHeader& h)
+{
+    return !h.openLateCharge && !meansNotBilled(h.billingDate);
+}
+
+bool isClosedOn(const CancelHeader& h, const QDate& today)
+{
+    if (isCashSlip(h.refNum) || meansNotBilled(h.billingDate))
+        return false;
+    return h.billingDate == today;
+}
+
+bool isValidReason(const QString& reason)
+{
+    return !reason.isEmpty() && reason != u" ";
+}
+
+CancelKind cancelKindOf(const CancelItem& item, const QString& sectionRevenueId)
+{
+    if (item.revenueId == sectionRevenueId)
+        return CancelKind::Exam;
+    if (item.revenueId == u"MD")
+        return CancelKind::DoctorFee;
+    if (!item.location.isEmpty())
+        return CancelKind::Supply;
+    return CancelKind::Other;
+}
+
+CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelItem& item)
+{
+    CancelOutcome out{item, false, {}, {}};
+    const CancelKind kind = cancelKindOf(item, c.sectionRevenueId);
+    if (kind == CancelKind::Other) {
+        // Nothing of it would be written: no transaction is begun for it.
+        out.problem = QStringLiteral("nothing to cancel: it is not an exam of the section, a doctor's fee or a "
+                                     "supply issued from stock");
+        return out;
+    }
+    try {
+        db::Transaction tx(d);
+        switch (kind) {
+        case CancelKind::Exam:
+            cancelExam(d, c, item);
+            break;
+        case CancelKind::DoctorFee:
+            d.call(kDoctorCharge1, {isAdmission(c.admNo) ? QStringLiteral("I") : QStringLiteral("O"), c.refNum,
+                                    c.admNo, item.code, negativeAmount(item), c.employeeCode, c.hospNo, QString(),
+                                    negativeQuantity(item)});
+            d.call(kCancelRequestOnly, {c.sectionRevenueId, item.requestNum, item.chargeId});
+            break;
+        case CancelKind::Supply:
+            // The stock card posts on the session's connection, inside this transaction.
+            stock::returnToStock({item.inventoryCode, c.hospNo, c.admNo, item.code, c.refNum,
+                                  text::Val(item.quantity), text::Val(item.amount), item.location, QString()});
+            d.call(kCancelRequestOnly, {c.sectionRevenueId, item.requestNum, item.chargeId});
+            break;
+        case CancelKind::Other:
+            break;
+        }
+        tx.commit();
+        out.cancelled = true;
+    } catch (const std::exception& e) {
+        const auto* failure = dynamic_cast<const Failure*>(&e);
+        out.details = failure ? failure->technical() : QString::fromUtf8(e.what());
+        const QString advice = failure ? failure->advice() : QString();
+        out.problem = advice.isEmpty() ? QStringLiteral("the database refused it; nothing of it was written") : advice;
+    }
+    return out;
+}
+
+std::vector<CancelOutcome> cancelItems(db::Database& d, const CancelContext& c, const std::vector<CancelItem>& items)
+{
+    std::vector<CancelOutcome> outcomes;
+    for (const CancelItem& item : items)
+        outcomes.push_back(cancelItem(d, c, item));
+    return outcomes;
+}
+
+bool allCancelled(const std::vector<CancelOutcome>& outcomes)
+{
+    return std::all_of(outcomes.begin(), outcomes.end(), [](const CancelOutcome& o) { return o.cancelled; });
+}
+
+QString closingMessage(const std::vector<CancelOutcome>& outcomes)
+{
+    if (allCancelled(outcomes))
+        return QStringLiteral("Record Successfully Cancelled.");
+    QStringList cancelled, failed;
+    for (const CancelOutcome& o : outcomes) {
+        const QString name = (o.item.code + QStringLiteral(" ") + o.item.description).trimmed();
+        if (o.cancelled)
+            cancelled << QStringLiteral("  ") + name;
+        else
+            failed << QStringLiteral("  %1: %2").arg(name, o.problem);
+    }
+    QString text = QStringLiteral("%1 of %2 item(s) cancelled.").arg(cancelled.size()).arg(outcomes.size());
+    if (!cancelled.isEmpty())
+        text += QStringLiteral("\n\nCancelled:\n") + cancelled.join(u'\n');
+    text += QStringLiteral("\n\nNot cancelled:\n") + failed.join(u'\n');
+    return text;
+}
+
+} // namespace talvir::orders

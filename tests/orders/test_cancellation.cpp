@@ -1,0 +1,352 @@
+#include "../requests/requests_fixture.h"
+#include "orders/cancellation.h"
+#include "orders/frmcancellation.h"
+#include "orders/screens.h"
+#include "orders/stock.h"
+#include "platform/ui/screens.h"
+#include "support/administrator.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::test;
+
+namespace {
+
+// The demo department's CT scan requests to cancel: PASCUAL's slip (admission
+// 262001) holds a cranial CT with contrast, Dr. Reyes's fee ("MD") and the
+// contrast medium issued from the pharmacy (PHR, inventory CTC01); QUIMPO's
+// account (262002) was billed yesterday. The X-ray clerk works in CT scan.
+class Cancellation : public RequestsFixture {
+  protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+        orders::registerOrdersScreens();
+        chooseSection("CTSCAN");
+        ui_->clear();
+    }
+
+    QString requestOf(const char* admission)
+    {
+        return db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = ?", {admission}).toString();
+    }
+    QString slipOf(const char* admission)
+    {
+        return db().scalar("SELECT RefNum FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = ?", {admission}).toString();
+    }
+
+    // The screen as the main window opens it, driven by `body` while it shows.
+    void openFor(const QString& requests, const std::function<void(frmCancellation&)>& body)
+    {
+        ui_->onModal("frmCancellation", [&](QWidget* w) {
+            body(*qobject_cast<frmCancellation*>(w));
+            return 0;
+        });
+        ui::ScreenCall call;
+        call.handOver = {{"RequestNum", requests}};
+        ui::openScreen("frmCancellation", call);
+    }
+
+    static void mark(frmCancellation& f, int row)
+    {
+        f.grdExams->setCurrentCell(row, 1);
+        pressKey(f.grdExams, Qt::Key_Space);
+    }
+
+    // What a cancellation of PASCUAL's slip leaves, line by line.
+    QStringList cancelledLines()
+    {
+        QStringList out;
+        for (const db::Row& r : db().query("SELECT ItemID FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '262001'"
+                                           " AND CancelDate IS NOT NULL ORDER BY ChargeID"))
+            out << r.text("ItemID");
+        return out;
+    }
+    qint64 reversals(const QString& extra = {})
+    {
+        return count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard WHERE IdNum = '262001' AND Mark = '*'" + extra);
+    }
+    qint64 negativeFees()
+    {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE IdNum = '262001' AND Amount < 0");
+    }
+};
+
+TEST_F(Cancellation, LoadsTheHeaderAndEveryItemOfTheSlip)
+{
+    openFor("999999|" + requestOf("262001"), [&](frmCancellation& f) {
+        EXPECT_EQ(f.txtSname->text(), "PASCUAL");
+        EXPECT_EQ(f.txtMname->text(), "O'NEIL");
+        EXPECT_EQ(f.txtAdmNo->text(), "262001");
+        EXPECT_EQ(f.txtHospNo->text(), "H000121");
+        EXPECT_EQ(f.txtRoomNo->text(), "412-B");
+        EXPECT_EQ(f.txtCSlip->text(), slipOf("262001"));
+        EXPECT_EQ(f.txtTransNo->text(), requestOf("262001"));
+        EXPECT_EQ(f.txtBirth->text(), "08/19/1961");
+        EXPECT_EQ(f.txtTown->text(), "MarikinaMetro Manila");
+        EXPECT_TRUE(f.optSex[0]->isChecked());
+        EXPECT_TRUE(f.optCivil[2]->isChecked());
+        EXPECT_TRUE(f.cmdSave->isEnabled());
+        ASSERT_EQ(f.grdExams->rowCount(), 3);
+        const char* const expected[3][9] = {
+            {"", "CT002", "CRANIAL CT SCAN WITH CONTRAST", "6800.00", "1", "", "CT", "", ""},
+            {"", "DR001", "DR. REYES, MARIA", "1200.00", "1", "", "MD", "", ""},
+            {"", "200201", "IOHEXOL 350 MG/ML 50 ML", "2100.00", "1", "", "CTC", "PHR", "CTC01"},
+        };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 9; ++c) {
+                const int column = c < 7 ? c : c + 1; // column 7 is the request number
+                EXPECT_EQ(f.grdExams->item(r, column)->text(), expected[r][c]) << r << "," << column;
+            }
+        EXPECT_EQ(f.grdExams->item(0, 7)->text(), requestOf("262001"));
+        // Marking by keyboard and Mark All; unchecking Mark All clears every mark.
+        mark(f, 1);
+        EXPECT_EQ(f.grdExams->item(1, 0)->text(), "*");
+        click(f.chkMarkAll);
+        click(f.chkMarkAll);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(f.grdExams->item(r, 0)->text(), "") << r;
+    });
+    EXPECT_EQ(ui_->modalCount("frmCancellation"), 1);
+    EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("\n").toStdString();
+}
+
+TEST_F(Cancellation, EachKindOfItemIsReversedWithItsOwnStatements)
+{
+    const QString request = requestOf("262001");
+    const QString slip = slipOf("262001");
+    const double onHand = orders::stock::onHand(db(), "PHR", "200201");
+    openFor(request, [&](frmCancellation& f) {
+        click(f.chkMarkAll);
+        typeInto(f.txtReason, "Patient's request");
+        pressKey(f.txtReason, Qt::Key_Return); // Enter saves
+    });
+    EXPECT_EQ(ui_->messages().last(), "Record Successfully Cancelled.");
+    // The exam: its request cancelled everywhere, its revocation with the
+    // reason as typed, the business log.
+    EXPECT_EQ(db().scalar("SELECT swfin FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "C");
+    EXPECT_EQ(db().scalar("SELECT swfin FROM RADIOLOGY..tbCTRequest WHERE RequestNum = ?", {request}), "C");
+    EXPECT_EQ(db().scalar("SELECT Reason || '/' || UserID FROM RADIOLOGY..tbRadioRevokeCharges WHERE RequestNum = ?"
+                          " AND RevenueID = 'CT'",
+                          {request}),
+              "Patient's request/E1002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks = ? AND UserID = 'E1002'",
+                    {"CANCEL IPD REQUEST; IDNUM:262001CSNO.:" + slip}),
+              1);
+    // Every line of the slip cancelled once: none is credited twice.
+    EXPECT_EQ(cancelledLines(), (QStringList{"CT002", "DR001", "200201"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '262001' AND Amount < 0"), 0);
+    // The fee: a negative fee for the doctors' statements, quantity negated.
+    const db::Result fee = db().query("SELECT Amount, Quantity, UserID, RevenueID FROM RADIOLOGY..tbRadioDoctorFee"
+                                      " WHERE IdNum = '262001' AND Amount < 0");
+    ASSERT_EQ(fee.size(), 1);
+    EXPECT_DOUBLE_EQ(fee.first().toDouble("Amount"), -1200);
+    EXPECT_EQ(fee.first().toInt("Quantity"), -1);
+    EXPECT_EQ(fee.first().text("UserID"), "E1002");
+    EXPECT_EQ(fee.first().text("RevenueID"), "MD");
+    // The supply: back to stock by a reversing line of the logged-in user.
+    EXPECT_EQ(reversals(" AND ItemID = '200201' AND Quantity = -1 AND Amount = -2100 AND StockKind = 'CTC01'"
+                        " AND LocationID = 'PHR' AND EmployeeID = 'E1002' AND RefNum = '" +
+                        slip + "'"),
+              1);
+    EXPECT_DOUBLE_EQ(orders::stock::onHand(db(), "PHR", "200201"), onHand + 1);
+    // The request is gone from the list of cancellable items.
+    const orders::CancelLoad again = orders::loadCancellation(user(), "CTSCAN", request);
+    ASSERT_TRUE(again.header);
+    EXPECT_TRUE(again.items.empty());
+}
+
+TEST_F(Cancellation, AFailingItemBetweenTwoGoodOnesIsRolledBackAndReported)
+{
+    // Another workstation cancels the fee while the screen shows it; the
+    // approver confirms this Save.
+    const orders::CancelLoad load = orders::loadCancellation(user(), "CTSCAN", requestOf("262001"));
+    ASSERT_EQ(load.items.size(), 3u);
+    orders::CancelContext other{"CTSCAN", "CT", "E1002", "E1002", "262001", "H000121", slipOf("262001"), "x"};
+    givenAdministrator(db(), "E1001");
+    session().gLoginID = true;
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    openFor(requestOf("262001"), [&](frmCancellation& f) {
+        ASSERT_EQ(f.grdExams->rowCount(), 3);
+        ASSERT_TRUE(orders::cancelItem(user(), other, load.items[1]).cancelled);
+        ASSERT_EQ(negativeFees(), 1);
+        click(f.chkMarkAll);
+        typeInto(f.txtReason, "Wrong patient");
+        click(f.cmdSave);
+    });
+    const auto closing = ui_->lastMessage();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->kind, "error");
+    EXPECT_TRUE(closing->text.startsWith("2 of 3 item(s) cancelled.\n\nCancelled:\n  CT002 CRANIAL CT SCAN WITH "
+                                         "CONTRAST\n  200201 IOHEXOL 350 MG/ML 50 ML\n\nNot cancelled:\n  DR001 DR. "
+                                         "REYES, MARIA: This item is no longer charged"))
+        << closing->text.toStdString();
+    EXPECT_FALSE(ui_->messages().contains("Record Successfully Cancelled."));
+    // The failed fee wrote nothing of its own; the other two stand.
+    EXPECT_EQ(negativeFees(), 1);
+    EXPECT_EQ(cancelledLines(), (QStringList{"CT002", "DR001", "200201"}));
+    EXPECT_EQ(reversals(), 1);
+    // The approver is the acting user of the exam; the stock line carries the clerk.
+    EXPECT_EQ(db().scalar("SELECT UserID FROM RADIOLOGY..tbRadioRevokeCharges"), "E1001");
+    EXPECT_EQ(reversals(" AND EmployeeID = 'E1002'"), 1);
+
+    // A supply cancelled twice: the second is refused, its stock line rolled back.
+    const orders::CancelOutcome twice = orders::cancelItem(user(), other, load.items[2]);
+    EXPECT_FALSE(twice.cancelled);
+    EXPECT_EQ(reversals(), 1);
+}
+
+TEST_F(Cancellation, OutPatientAndCashExamsAndItemsWithNothingToWrite)
+{
+    chooseSection("XRAY");
+    // An out-patient's chest film and a cash patient's, each on a slip of its own.
+    auto charge = [&](const char* idNum, const char* hospNum, const char* slip) {
+        QVariantList args{"2", idNum, "XR001", "CHEST PA", "1", "350.00", hospNum, "DR005", "OPD", "E1002", slip};
+        for (int i = 0; i < 7; ++i)
+            args << QString();
+        args << "A" << "" << "XR" << "0" << "XR" << "";
+        for (int i = 0; i < 9; ++i)
+            args << QString();
+        args << "0" << "0" << "";
+        return user().call("RADIOLOGY..spRadio_SaveInCharge", args).first().text("RequestNum");
+    };
+    const QString opd = charge("O260001", "H000002", "C900X");
+    const QString cash = charge("C260001", "H000004", "OR900001");
+    const struct {
+        QString request, idNum, hospNum, slip;
+        qint64 revocations, logs;
+    } cases[] = {{opd, "O260001", "H000002", "C900X", 1, 1}, {cash, "C260001", "H000004", "OR900001", 0, 0}};
+    for (const auto& c : cases) {
+        const orders::CancelLoad load = orders::loadCancellation(user(), "XRAY", c.request);
+        ASSERT_EQ(load.items.size(), 1u);
+        const orders::CancelContext context{"XRAY", "XR", "E1002", "E1002", c.idNum, c.hospNum, c.slip, "Duplicate"};
+        EXPECT_TRUE(orders::cancelItem(user(), context, load.items[0]).cancelled) << c.slip.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioRevokeCharges WHERE RequestNum = ?", {c.request}),
+                  c.revocations);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks = ?",
+                        {"CANCEL OPD REQUEST; IDNUM:" + c.idNum + "CSNO.:" + c.slip}),
+                  c.logs);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RequestNum = ? AND CancelDate IS NOT NULL",
+                        {c.request}),
+                  1);
+    }
+    // SANTOS's slip: the reader's fee ("RD") is neither the section's exam,
+    // a doctor's fee nor a supply: reported, nothing written.
+    const QString santos = db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = '260001'"
+                                       " AND ItemID = 'XR003'")
+                               .toString();
+    const orders::CancelLoad load = orders::loadCancellation(user(), "XRAY", santos);
+    ASSERT_EQ(load.items.size(), 3u);
+    EXPECT_EQ(orders::cancelKindOf(load.items[2], "XR"), orders::CancelKind::Other);
+    const orders::CancelContext context{"XRAY", "XR", "E1002", "E1002", "260001", "H000001", load.header->refNum, "x"};
+    const QString cancelled = "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"
+                              " AND CancelDate IS NOT NULL";
+    const qint64 before = count(cancelled);
+    const orders::CancelOutcome other = orders::cancelItem(user(), context, load.items[2]);
+    EXPECT_FALSE(other.cancelled);
+    EXPECT_TRUE(other.problem.startsWith("nothing to cancel"));
+    EXPECT_EQ(count(cancelled), before);
+    EXPECT_EQ(orders::closingMessage({other}).left(27), "0 of 1 item(s) cancelled.\n\n");
+}
+
+TEST_F(Cancellation, BilledAndClosedAccountRules)
+{
+    const QDate today = db().serverNow().date();
+    const QDate yesterday = today.addDays(-1);
+    const QDate notBilled(1900, 1, 1);
+    const struct {
+        QDate billing;
+        bool lateCharge;
+        const char* refNum;
+        bool billed, closed;
+    } cases[] = {
+        {{}, false, "C5S", false, false},         {notBilled, false, "C5S", false, false},
+        {yesterday, true, "C5S", false, false},   {yesterday, false, "C5S", true, false},
+        {today, false, "C5S", true, true},        {today, true, "C5S", false, true},
+        {today, false, "OR77", true, false},      {notBilled, false, "OR77", false, false},
+    };
+    for (const auto& c : cases) {
+        orders::CancelHeader h;
+        h.billingDate = c.billing;
+        h.openLateCharge = c.lateCharge;
+        h.refNum = c.refNum;
+        EXPECT_EQ(orders::isBilled(h), c.billed) << c.billing.toString().toStdString() << c.lateCharge << c.refNum;
+        EXPECT_EQ(orders::isClosedOn(h, today), c.closed) << c.billing.toString().toStdString() << c.refNum;
+    }
+    for (const auto& [reason, valid] : {std::pair{"", false}, {" ", false}, {"  ", true}, {"x", true}})
+        EXPECT_EQ(orders::isValidReason(reason), valid) << '"' << reason << '"';
+
+    // QUIMPO, billed yesterday: the clerk without the right is told and
+    // cannot save.
+    const QString quimpo = requestOf("262002");
+    openFor(quimpo, [&](frmCancellation& f) { EXPECT_FALSE(f.cmdSave->isEnabled()); });
+    EXPECT_EQ(ui_->messages(), QStringList{"Cannot cancel request if patient is already billed."});
+    // The administrator holds it: Save asks, No by default, and nothing is written.
+    ui_->clear();
+    ASSERT_TRUE(logIn("admin", "demo"));
+    openFor(quimpo, [&](frmCancellation& f) {
+        EXPECT_TRUE(f.cmdSave->isEnabled());
+        click(f.cmdSave); // nothing marked
+        mark(f, 0);
+        click(f.cmdSave); // no reason
+        typeInto(f.txtReason, " ");
+        click(f.cmdSave);
+        f.txtReason->setText("Billed by mistake");
+        click(f.cmdSave);
+    });
+    const QStringList said = ui_->messages();
+    ASSERT_EQ(said.size(), 7) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said[0].startsWith("You have not yet selected item(s) to be revoked."));
+    EXPECT_EQ(said[1], "Proceed with the cancellation?");
+    EXPECT_EQ(said[2], "Input a valid reason before cancellation");
+    EXPECT_EQ(said[4], "Input a valid reason before cancellation");
+    EXPECT_EQ(said[6], "Are you sure you want to cancel charges? Patient is already billed?");
+    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No);
+    EXPECT_EQ(db().scalar("SELECT swfin FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {quimpo}), "X");
+    // Yes cancels it.
+    ui_->answer(ui::Answer::Yes);
+    ui_->answer(ui::Answer::Yes);
+    openFor(quimpo, [&](frmCancellation& f) {
+        mark(f, 0);
+        typeInto(f.txtReason, "Billed by mistake");
+        click(f.cmdSave);
+    });
+    EXPECT_EQ(ui_->messages().last(), "Record Successfully Cancelled.");
+    EXPECT_EQ(db().scalar("SELECT swfin FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {quimpo}), "C");
+
+    // Billed today: the account is closed and the screen does not open.
+    ui_->clear();
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '262001'", {db().serverNow()});
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET Latecharges = 1 WHERE IdNum = '262001'");
+    openFor(requestOf("262001"), [&](frmCancellation&) { ADD_FAILURE() << "a closed account's screen showed"; });
+    EXPECT_EQ(ui_->messages(), QStringList{"Cannot cancel this request. The patient's account was already closed. "
+                                           "Please contact Billing Department for further instructions."});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Cancellation, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    openFor(requestOf("262001"), [&](frmCancellation& f) {
+        f.resize(1366, 700);
+        f.show();
+        mark(f, 0);
+        mark(f, 2);
+        f.grdExams->setCurrentCell(1, 1);
+        typeInto(f.txtReason, "Patient's request");
+        settleForGrab();
+        f.grab().save(dir + "/cancellation.png");
+    });
+}
+
+} // namespace
