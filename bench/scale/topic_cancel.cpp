@@ -95,8 +95,9 @@ std::vector<Operation> operations()
                                                      {},         {},         {}};
                        const orders::CancelContext c{"XRAY",      "XR",     "E1002", "E1002",
                                                      "O00000001", "P0000001", slip,  "Duplicate request"};
-                       if (!orders::cancelItem(d, c, item).cancelled)
-                           throw std::runtime_error("the exam was not cancelled");
+                       const orders::CancelOutcome out = orders::cancelItem(d, c, item);
+                       if (!out.cancelled)
+                           throw std::runtime_error(("the exam was not cancelled: " + out.details).toStdString());
                    },
                    [](Native& n, int i) {
                        const QString request = runKey("NRC", i);
