@@ -33,6 +33,7 @@ const std::vector<Topic>& topics()
         assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(), ordersTopic(),
         siteResultTopic(), setupTopic(),
         scheduleTopic(), cancelTopic(),
+        scheduleTopic(), boardTopic(),
     };
     return all;
 }

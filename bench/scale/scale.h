@@ -95,5 +95,6 @@ Topic siteResultTopic();
 Topic setupTopic();
 Topic scheduleTopic();
 Topic cancelTopic();
+Topic boardTopic();
 
 } // namespace talvir::bench

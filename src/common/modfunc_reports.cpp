@@ -64,20 +64,21 @@ bool open(const QString& path, const QString& database, const QVariantList& valu
     return ok;
 }
 
-void view(const QString& caption, bool viewerOption, const QString& requestNum, const QString& resultTable,
-          const QString& hospNum)
+// The window's answer: Accepted once printed from its Print button.
+int view(const QString& caption, bool viewerOption, const QString& requestNum, const QString& resultTable,
+         const QString& hospNum)
 {
     auto frm = std::make_unique<reports::frmReport>();
     frm->crvReport()->setDisplayGroupTree(viewerOption);
     frm->crvReport()->setReportSource(gReport);
     frm->crvReport()->setPrintDialog(session().gPrintOptions);
     if (!frm->crvReport()->viewReport())
-        return; // the reason has been shown
+        return QDialog::Rejected; // the reason has been shown
     frm->setWindowTitle(reports::reportWindowTitle(caption, gReport->document().title));
     frm->setRequestNum(requestNum);
     frm->setREsultTable(resultTable);
     frm->setHospNum(hospNum);
-    ui::ui().showModal(frm.get());
+    return ui::ui().showModal(frm.get());
 }
 
 // Prints the report at once. Without a printer it says so and shows the
@@ -146,6 +147,15 @@ void ShowReport(bool viewerOption, const QString& caption, bool directPrint, con
     else
         view(caption, viewerOption, requestNum, resultTable, hospNum);
     gReport.reset();
+}
+
+bool ShowReportForPrint(const QString& caption)
+{
+    if (!gReport)
+        return false;
+    const bool printed = view(caption, false, QString(), QString(), QString()) == QDialog::Accepted;
+    gReport.reset();
+    return printed;
 }
 
 void SetReportTableLogOn(reports::ReportTable& table, const QString& database)

@@ -37,6 +37,11 @@ void PreviewReport(const QString& database, const QString& reportPath, const QSt
 // its Print button releases; empties gReport.
 void ShowReport(bool viewerOption, const QString& caption, bool directPrint, const QString& requestNum,
                 const QString& resultTable, const QString& hospNum);
+// Shows gReport in a new report window, modally, and answers whether it was
+// printed from there (its Print button, which closes the window once the
+// pages reached the printer); a cancelled or failed print, or a window closed
+// without printing, answers false. Empties gReport.
+bool ShowReportForPrint(const QString& caption);
 // Points one table of a report at a database.
 void SetReportTableLogOn(reports::ReportTable& table, const QString& database);
 // True when a file exists at the path; false when it does not or the test fails.

@@ -228,7 +228,7 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         d.call(kSaveAutoPrint, {v.requestNum.trimmed(), v.idNum.trimmed(), v.hospNum.trimmed(), v.roomId.trimmed(),
                                 QString(), v.revenueId, v.user, QStringLiteral("N")});
         if (section)
-            d.call(kSaveProcedureDates, {v.requestNum.trimmed(), QLatin1String(section->procedureDigit), v.hospNum,
+            d.call(kSaveProcedureDates, {v.requestNum.trimmed(), QLatin1String(section->number), v.hospNum,
                                          v.resultDate, v.examDate});
         out.stamp = {true, 1};
     } else {

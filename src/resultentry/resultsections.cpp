@@ -5,9 +5,9 @@ namespace talvir::resultentry {
 namespace {
 
 const ResultSection kSections[] = {
-    {"XRAY", "2", "1", "1", "XRayNum"},   {"CTSCAN", "1", "0", "2", "CTNum"},   {"ULTRA", "3", "2", "3", "UltraNum"},
-    {"MRI", "4", "3", "4", "MRINum"},     {"MAMMO", "5", "4", "5", "MAMMONum"}, {"OBULTRA", "6", "5", "6", "OBNum"},
-    {"NUCLEAR", "7", "6", "7", "NucNum"},
+    {"XRAY", "2", "1", "XRayNum"},   {"CTSCAN", "1", "0", "CTNum"},   {"ULTRA", "3", "2", "UltraNum"},
+    {"MRI", "4", "3", "MRINum"},     {"MAMMO", "5", "4", "MAMMONum"}, {"OBULTRA", "6", "5", "OBNum"},
+    {"NUCLEAR", "7", "6", "NucNum"},
 };
 
 } // namespace

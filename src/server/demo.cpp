@@ -50,6 +50,7 @@ void registerAll()
         registerSetup();
         registerSchedule();
         registerCancel();
+        registerTracking();
     });
 }
 
@@ -408,6 +409,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoCashier(d);
     createDemoWard(d);
     createDemoOrders(d);
+    createDemoTracking(d);
     createDemoReceivable(d);
     createDemoSiteResults(d);
     createDemoSchedules(d);

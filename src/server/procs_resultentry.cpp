@@ -1,3 +1,4 @@
+#include "platform/base/failure.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
@@ -508,11 +509,25 @@ Result saveCommAutoPrint(Database& d, const ProcArgs& a)
 
 // Request number, section digit, hospital number, result date, exam date:
 // when the procedure was done and its result written.
+// Request number, section number ("1" CT scan, "2" X-ray ...), hospital
+// number, end, start: the procedure's times, kept per request and section
+// (the status board reads them back) and on the request.
 Result saveProcedureDates(Database& d, const ProcArgs& a)
 {
+    const QString requestNum = a.text(0).trimmed();
+    const QString section = a.text(1).trimmed();
+    if (!sectionOfNumber(section))
+        throw Failure(QStringLiteral("There is no section \"%1\".").arg(section));
+    const QVariant end = dateOrNull(a.value(3));
+    const QVariant start = dateOrNull(a.value(4));
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDateofProcedureDone (RequestNum, deptid, HospNum,"
+                          " DateandTime, StartDate) VALUES (?, ?, ?, ?, ?)"
+                          " ON CONFLICT (RequestNum, deptid) DO UPDATE SET HospNum = excluded.HospNum,"
+                          " DateandTime = excluded.DateandTime, StartDate = excluded.StartDate"),
+           {requestNum, section, a.text(2).trimmed(), end, start});
     d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET ProcedureDate = ?, ResultDate = ?"
                           " WHERE RequestNum = ?"),
-           {dateOrNull(a.value(4)), dateOrNull(a.value(3)), a.text(0).trimmed()});
+           {start, end, requestNum});
     return {};
 }
 

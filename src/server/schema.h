@@ -112,6 +112,12 @@ void createDemoOrders(db::Database& d);
 void registerSchedule();
 void registerScheduleSchema();
 void createDemoSchedules(db::Database& d);
+// Following requests after entry: procedure times, request-form clinical details, out-patient request
+// forms, file numbers.
+void registerTracking();
+void registerTrackingSchema();
+void registerTrackingProcedures();
+void createDemoTracking(db::Database& d);
 
 // Cancelling charged request items: the slip's lines, the cancellations, the
 // revocation records; the patient's and account's columns that a request's

@@ -216,6 +216,9 @@ void frmMain::UserSetup()
         s.gSessionLoginRows.append(written.first().toLongLong(QStringLiteral("logsequence")));
     LoadWorkstationAccess();
     ModFunc::ApplyUserRights();
+    // The out-patient request forms have no other opener: their button shows
+    // for the users who hold its right.
+    lblRequest->setVisible(ModFunc::HoldsRight(37));
     StoredProcs::LoadDefaultRadiologist();
     QString self;
     StoredProcs::LoadUserDoctorContext(self);

@@ -3,7 +3,11 @@
 #include "platform/ui/ui.h"
 #include "tracking/frmappointment.h"
 #include "tracking/frmdeleteresult.h"
+#include "tracking/frmfilenumbers.h"
+#include "tracking/frmrequestprinting.h"
+#include "tracking/frmrequeststatus.h"
 #include "tracking/frmscheduling.h"
+#include "tracking/requestboard.h"
 
 namespace talvir::tracking {
 
@@ -15,6 +19,13 @@ void registerTrackingScreens()
     ui::registerScreen(QStringLiteral("frmAppointment"), ui::modalScreen([](QWidget* owner) {
                            return new frmAppointment(owner);
                        }));
+    registerBoardProcedures();
+    ui::registerScreen(QStringLiteral("frmRequestStatus"),
+                       ui::modalScreen([](QWidget* owner) { return new frmRequestStatus(owner); }));
+    ui::registerScreen(QStringLiteral("frmRequestPrinting"),
+                       ui::modalScreen([](QWidget* owner) { return new frmRequestPrinting(owner); }));
+    ui::registerScreen(QStringLiteral("frmFileNumbers"),
+                       ui::modalScreen([](QWidget* owner) { return new frmFileNumbers(owner); }));
 }
 
 } // namespace talvir::tracking

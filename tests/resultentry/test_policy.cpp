@@ -80,18 +80,17 @@ TEST(ResultPolicy, RightsCompareAsNumbers)
 TEST(ResultSections, EachProcedureNumbersTheSectionsItsOwnWay)
 {
     struct Case {
-        const char *code, *number, *fileIndex, *procedureDigit, *fileColumn;
+        const char *code, *number, *fileIndex, *fileColumn;
     };
-    const Case cases[] = {{"XRAY", "2", "1", "1", "XRayNum"},   {"CTSCAN", "1", "0", "2", "CTNum"},
-                          {"ULTRA", "3", "2", "3", "UltraNum"}, {"MRI", "4", "3", "4", "MRINum"},
-                          {"MAMMO", "5", "4", "5", "MAMMONum"}, {"OBULTRA", "6", "5", "6", "OBNum"},
-                          {"NUCLEAR", "7", "6", "7", "NucNum"}};
+    const Case cases[] = {{"XRAY", "2", "1", "XRayNum"},   {"CTSCAN", "1", "0", "CTNum"},
+                          {"ULTRA", "3", "2", "UltraNum"}, {"MRI", "4", "3", "MRINum"},
+                          {"MAMMO", "5", "4", "MAMMONum"}, {"OBULTRA", "6", "5", "OBNum"},
+                          {"NUCLEAR", "7", "6", "NucNum"}};
     for (const auto& c : cases) {
         const ResultSection* s = resultSection(QLatin1String(c.code));
         ASSERT_NE(s, nullptr) << c.code;
         EXPECT_STREQ(s->number, c.number);
         EXPECT_STREQ(s->fileNumberIndex, c.fileIndex);
-        EXPECT_STREQ(s->procedureDigit, c.procedureDigit);
         EXPECT_STREQ(s->patientFileColumn, c.fileColumn);
     }
     EXPECT_EQ(resultSection("PET"), nullptr);

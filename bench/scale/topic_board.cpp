@@ -1,0 +1,151 @@
+// The request status board and its neighbours on the ten-year department: a
+// month of one section's and of every section's request items (the core
+// fill's two million requests are the board's rows), the file numbers of the
+// patients topic searched by number and by name, and the out-patient
+// department's communications: a quarter of a million over ten years, all
+// printed but the last few of each section.
+#include "platform/db/database.h"
+#include "scale.h"
+#include "tracking/requestboard.h"
+#include <mutex>
+
+namespace talvir::bench {
+
+namespace {
+
+constexpr qint64 kCommunications = 250'000;
+constexpr qint64 kWaitingPerSection = 40;
+
+QString pad(const char* prefix, qint64 n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QChar(u'0'));
+}
+
+void fill(db::Database&, Native& n)
+{
+    const QDateTime start(QDate(2016, 1, 1), QTime(8, 0));
+    n.bulk("PATIENT_DATA..tbOPDCommunicationFile",
+           {"IdNum", "HospNum", "RequestNum", "RevenueID", "ItemID", "Description", "Quantity", "Amount", "CommDate",
+            "Printed", "PrintedDate"},
+           kCommunications, [&start](qint64 i, QVariantList& r) {
+               const QDateTime at = start.addSecs(i * (3650LL * 86400 / kCommunications));
+               const bool waiting = i >= kCommunications - 7 * kWaitingPerSection;
+               r << pad("O", i / 2, 8) << patientNum((i * 104729) % tenYears::patients) << pad("OPD", i, 9)
+                 << sectionIds()[spread(i, 7)] << "XE000001" << "CHEST PA" << 1 << 350
+                 << at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << (waiting ? QVariant() : QVariant("Y"))
+                 << (waiting ? QVariant() : QVariant(at.addSecs(1800).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+           });
+}
+
+// The first day of run i's month, spread over the ten years of the core fill.
+QDate monthOf(int i)
+{
+    return QDate(2016, 1, 1).addDays(spread(i, 3620));
+}
+
+void registerBoard()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { tracking::registerBoardProcedures(); });
+}
+
+// The board's statement without the state's rule and the ages.
+constexpr QLatin1String kBareBoard(
+    "SELECT A.HospNum, A.IdNum, M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RequestDate, A.Status,"
+    " A.VerifyDate, A.isReleased, A.swfin, A.RoomID, A.DoctorID, M.BirthDate, M.Sex, A.RefNum, A.RequestNum,"
+    " A.RevenueID FROM RADIOLOGY..tbRadiologyRequests A LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
+    " WHERE A.RequestDate >= ? AND A.RequestDate < ?");
+
+QVariantList monthArgs(int i)
+{
+    const QDate d = monthOf(i);
+    return {d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")), d.addDays(30).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))};
+}
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    ops.push_back({"status board, a section's month", Kind::List,
+                   [](Database& d, int i) {
+                       registerBoard();
+                       tracking::readBoard(d, {sectionIds()[spread(i, 7)], monthOf(i), monthOf(i).addDays(29), QString()});
+                   },
+                   [](Native& n, int i) {
+                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.RevenueID = ?"), monthArgs(i) << sectionIds()[spread(i, 7)]);
+                   }});
+    ops.push_back({"status board, every section's month", Kind::List,
+                   [](Database& d, int i) {
+                       registerBoard();
+                       tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29), QString()});
+                   },
+                   [](Native& n, int i) { n.run(kBareBoard, monthArgs(i)); }});
+    ops.push_back({"status board, a month's search by number", Kind::List,
+                   [](Database& d, int i) {
+                       registerBoard();
+                       tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29),
+                                               patientNum(spread(i, tenYears::patients))});
+                   },
+                   [](Native& n, int i) {
+                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.HospNum = ?"),
+                             monthArgs(i) << patientNum(spread(i, tenYears::patients)));
+                   }});
+    ops.push_back({"file numbers, the latest of a section", Kind::List,
+                   [](Database& d, int) { d.call("RADIOLOGY..spRadio_ListFileNum", {"2", "0", ""}); },
+                   [](Native& n, int) {
+                       n.run("SELECT FileNum, HospNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR'"
+                             " ORDER BY FileNum DESC LIMIT 200");
+                   }});
+    ops.push_back({"file numbers, search by number", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_ListFileNum",
+                              {"2", "2", pad("XF", spread(i, tenYears::patients), 7).left(6)});
+                   },
+                   [](Native& n, int i) {
+                       const QString low = pad("XF", spread(i, tenYears::patients), 7).left(6);
+                       n.run("SELECT FileNum, HospNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR'"
+                             " AND FileNum >= ? AND FileNum < ? ORDER BY FileNum LIMIT 200",
+                             {low, low + QStringLiteral("~")});
+                   }});
+    ops.push_back({"file numbers, search by patient", Kind::List,
+                   [](Database& d, int i) {
+                       static const char* const names[] = {"SANTOS", "REY", "DELA C", "GARCIA, M", "LIM"};
+                       d.call("RADIOLOGY..spRadio_ListFileNum", {"2", "3", QLatin1String(names[spread(i, 5)])});
+                   },
+                   [](Native& n, int i) {
+                       static const char* const names[] = {"SANTOS", "REY", "DELA C", "GARCIA", "LIM"};
+                       const QString low = QLatin1String(names[spread(i, 5)]);
+                       n.run("SELECT f.FileNum, f.HospNum FROM PATIENT_DATA..tbMaster pm JOIN RADIOLOGY..tbRadioFileNum f"
+                             " ON f.RevenueID = 'XR' AND f.HospNum = pm.HospNum WHERE pm.LastName >= ? AND"
+                             " pm.LastName < ? ORDER BY pm.LastName, pm.FirstName LIMIT 200",
+                             {low, low + QStringLiteral("~")});
+                   }});
+    ops.push_back({"out-patient request forms waiting, a section", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_OPDRequestPrinting", {"0", sectionIds()[spread(i, 7)], ""});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT CommID FROM PATIENT_DATA..tbOPDCommunicationFile WHERE RevenueID = ?"
+                             " AND (Printed IS NULL OR Printed <> 'Y')",
+                             {sectionIds()[spread(i, 7)]});
+                   }});
+    ops.push_back({"out-patient request forms, search by hospital number", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_OPDRequestPrinting",
+                              {"3", sectionIds()[spread(i, 7)], patientNum(spread(i, tenYears::patients))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT CommID FROM PATIENT_DATA..tbOPDCommunicationFile WHERE HospNum = ? AND RevenueID = ?",
+                             {patientNum(spread(i, tenYears::patients)), sectionIds()[spread(i, 7)]});
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic boardTopic()
+{
+    return {"board", fill, 1, operations()};
+}
+
+} // namespace talvir::bench

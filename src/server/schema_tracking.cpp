@@ -1,0 +1,59 @@
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "server/schema.h"
+
+// Following requests after entry: when each procedure was done, the clinical
+// details a request form prints, and the out-patient department's requests
+// waiting for their radiology request form.
+
+namespace talvir::server {
+
+using db::Database;
+using db::Migrations;
+
+namespace {
+
+void radiologyTracking(Database& d)
+{
+    // When a request's procedure started and ended, one row per request and
+    // section; deptid is the section number ("1" CT scan, "2" X-ray ...), as
+    // the board and result entry both send it.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioDateofProcedureDone ("
+          " RequestNum CITEXT NOT NULL, deptid TEXT NOT NULL, HospNum CITEXT, DateandTime DATETIME,"
+          " StartDate DATETIME, PRIMARY KEY (RequestNum, deptid))");
+    // The clinical details a request form prints, kept per request: a
+    // correction of one request never changes another request's form.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioRequestFormDiag ("
+          " RequestNum CITEXT NOT NULL PRIMARY KEY, HospNum CITEXT NOT NULL, ContrastMedia TEXT, Creatinine TEXT,"
+          " EKGMonitor TEXT, PulseOximeter TEXT, ParticularAttention TEXT, RelevantData TEXT, Precaution TEXT,"
+          " ContactNum TEXT, UpdatedBy CITEXT, UpdatedAt DATETIME)");
+    d.createIndex("RADIOLOGY..tbRadioRequestFormDiag", "ix_RequestFormDiag_Patient", "HospNum, UpdatedAt");
+}
+
+void patientDataOpdCommunications(Database& d)
+{
+    // What the out-patient department asked for, and who printed its request
+    // form when.
+    for (const char* column : {"HospNum CITEXT", "ItemID CITEXT", "Description TEXT", "Quantity INTEGER",
+                               "Amount MONEY", "CommDate DATETIME", "PrintedBy CITEXT", "PrintedDate DATETIME"})
+        d.ddl(QStringLiteral("ALTER TABLE PATIENT_DATA..tbOPDCommunicationFile ADD COLUMN %1").arg(QLatin1String(column)));
+    d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Request", "IdNum, RequestNum");
+    // The printing screen lists a section's requests still waiting for their
+    // form (few, however many years lie behind) and those printed today.
+    d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Waiting", "RevenueID, CommID", false,
+                  "Printed IS NULL OR Printed <> 'Y'");
+    d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Printed", "RevenueID, PrintedDate");
+    d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Patient", "HospNum");
+}
+
+} // namespace
+
+void registerTrackingSchema()
+{
+    Migrations::add({"RADIOLOGY", 38, "procedure times per request and section; request-form clinical details",
+                     radiologyTracking});
+    Migrations::add({"PATIENT_DATA", 17, "out-patient communications: the item, the patient, who printed it",
+                     patientDataOpdCommunications});
+}
+
+} // namespace talvir::server

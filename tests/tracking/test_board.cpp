@@ -1,0 +1,199 @@
+#include "common/sections.h"
+#include "lookups/storedprocs.h"
+#include "requests/inpatientsave.h"
+#include "tracking/frmrequeststatus.h"
+#include "tracking/requestboard.h"
+#include "board_fixture.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace talvir::test {
+namespace {
+
+using namespace tracking;
+
+class Board : public BoardFixture {
+  protected:
+    // The board opened, then turned to the test's day.
+    std::unique_ptr<frmRequestStatus> board()
+    {
+        auto f = std::make_unique<frmRequestStatus>();
+        f->show();
+        f->dtStartDate->setDate(day());
+        f->DTEndDate->setDate(day());
+        f->LoadRequests();
+        return f;
+    }
+    // The visible row of a request; -1 when it is not shown.
+    static int rowOf(frmRequestStatus& f, const QString& requestNum)
+    {
+        for (int r = 0; r < f.visibleRows(); ++r) {
+            f.chooseRow(r);
+            if (f.currentRow() && f.currentRow()->cell(ColRequestNum) == requestNum)
+                return r;
+        }
+        return -1;
+    }
+    static QStringList shown(frmRequestStatus& f)
+    {
+        QStringList out;
+        for (int r = 0; r < f.visibleRows(); ++r)
+            out << f.grdRequest->model()->index(r, ColRequestNum).data().toString();
+        return out;
+    }
+};
+
+TEST_F(Board, EachStateItsLetterColourAndRowActions)
+{
+    givenDay();
+    auto f = board();
+    EXPECT_EQ(shown(*f), (QStringList{"TB0001", "TB0002", "TB0003", "TB0004", "TB0005", "TB0006"}));
+    struct Case {
+        const char* request;
+        const char* letter;
+        QColor colour;
+        bool print, chargeSlip;
+        const char* slipRefusal; // nullptr: the slip prints
+    };
+    const Case cases[] = {
+        {"TB0001", "X", QColor(192, 192, 255), true, true, nullptr},
+        {"TB0002", "Y", QColor(255, 128, 255), true, true, nullptr},
+        {"TB0003", "V", QColor(128, 255, 128), true, true, nullptr},
+        // A released result shows in the verified results' colour.
+        {"TB0004", "Re", QColor(128, 255, 128), true, true, nullptr},
+        // Cancelled whatever its result: no row action, no pop-up.
+        {"TB0005", "R", QColor(255, 192, 128), false, false, "Can't print cancelled transaction!"},
+        {"TB0006", "X", QColor(192, 192, 255), true, false, "Can't print chargeslip for cash basis!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        const int r = rowOf(*f, c.request);
+        ASSERT_GE(r, 0);
+        const auto row = f->currentRow();
+        EXPECT_EQ(row->cell(ColStatus), c.letter);
+        EXPECT_EQ(f->grdRequest->model()->index(r, 0).data(Qt::BackgroundRole).value<QColor>(), c.colour);
+        EXPECT_EQ(f->cmdPrint->isEnabled(), c.print);
+        EXPECT_EQ(f->CmdTime->isEnabled(), c.print);
+        f->prepareMenu();
+        EXPECT_EQ(f->mnuFile->isEnabled(), c.print);
+        EXPECT_EQ(f->mnuChargeslipPrinting->isVisible(), c.chargeSlip);
+        const auto refusal = chargeSlipRefusal(*row);
+        EXPECT_EQ(refusal.has_value(), c.slipRefusal != nullptr);
+        if (refusal && c.slipRefusal)
+            EXPECT_EQ(*refusal, c.slipRefusal);
+    }
+    // The details of the row chosen, the doctor by the code search.
+    rowOf(*f, "TB0003");
+    EXPECT_EQ(f->lblRequestNum->text(), "TB0003");
+    EXPECT_EQ(f->lblHospnum->text(), "H000005");
+    EXPECT_EQ(f->lblAdmNo->text(), "260002");
+    EXPECT_TRUE(f->lblPatientName->text().startsWith("NAVARRO, PEDRO"));
+    EXPECT_EQ(f->lblProcedure->text(), "CHEST PA/LATERAL");
+    EXPECT_EQ(f->txtBdate->text(), "09/09/1945");
+    EXPECT_TRUE(f->lblDoctor->text().startsWith("DR. "));
+
+    // A cancelled row's charge slip is refused with its message.
+    rowOf(*f, "TB0005");
+    f->PrintChargeSlip();
+    EXPECT_EQ(ui_->lastMessage()->text, "Can't print cancelled transaction!");
+    EXPECT_EQ(ui_->modalCount("frmReport"), 0);
+}
+
+TEST_F(Board, AllSectionsFilterBySectionAndTheSearchIsBound)
+{
+    givenDay();
+    session().gUnifiedSections = true;
+    auto f = board();
+    EXPECT_TRUE(f->picDept->isEnabled());
+    EXPECT_EQ(f->loadedRows(), 7);
+    for (int i = 0; i < 7; ++i)
+        f->chkRev[i]->setChecked(i == 1); // CT scan alone
+    EXPECT_EQ(shown(*f), QStringList{"TB0007"});
+    EXPECT_FALSE(f->cmdPrint->isEnabled());
+    f->chkRev[1]->setChecked(false);
+    EXPECT_EQ(f->visibleRows(), 0);
+    EXPECT_FALSE(f->grdRequest->isEnabled());
+    for (int i = 0; i < 7; ++i)
+        f->chkRev[i]->setChecked(true);
+
+    struct Case {
+        const char* search;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"navarro", {"TB0003", "TB0007"}},
+        {"dela cruz, ros", {"TB0002", "TB0005"}},
+        {"260002", {"TB0003", "TB0007"}},
+        {"H000003", {}}, // letters first: a name, not a number
+        {"x' OR '1'='1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        f->txtSearch->setText(c.search);
+        f->LoadRequests();
+        EXPECT_EQ(shown(*f), c.rows);
+    }
+    // A range that ends before it starts reads nothing.
+    f->txtSearch->clear();
+    f->DTEndDate->setDate(day().addDays(-1));
+    f->LoadRequests();
+    EXPECT_EQ(ui_->lastMessage()->text, "The date range ends before it starts.");
+}
+
+TEST_F(Board, PrintingWorksInTheRowsSectionAndPutsTheClerksSectionBack)
+{
+    givenDay();
+    auto& s = session();
+    s.gUnifiedSections = true;
+    StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
+    QStringList sectionsWhileShown;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        sectionsWhileShown << s.gSectionRevenueId + "/" + s.gSectionCode;
+        return 0;
+    });
+    auto f = board();
+    rowOf(*f, "TB0007");
+    f->cmdPrint_Click();
+    f->PrintChargeSlip();
+    EXPECT_EQ(sectionsWhileShown, (QStringList{"CT/CTSCAN", "CT/CTSCAN"}));
+    EXPECT_EQ(s.gSectionRevenueId, "XR");
+    EXPECT_EQ(s.gSectionCode, "XRAY");
+    EXPECT_EQ(s.gSectionNumber, "2");
+}
+
+TEST_F(Board, OpeningTheBoardLeavesTheWardRequestsToTheirOwnSaves)
+{
+    givenDay();
+    auto f = board();
+    f->close();
+    EXPECT_EQ(session().gFromPendingRequest, "0");
+    // An exam entered from the main window afterwards, the same one the ward
+    // asked for: the ward's request stays waiting.
+    requests::InPatientEntry e;
+    e.hospNo = "H000001";
+    e.admNo = "260001";
+    e.doctorId = "DR005";
+    e.roomNo = "301-A";
+    requests::EntryLine l;
+    l.dept = "XR";
+    l.code = "XR001";
+    l.exam = "CHEST PA";
+    l.quantity = "1";
+    l.amount = "350.00";
+    l.wardRef = "XR260101";
+    e.lines = {l};
+    session().gSlipNumXR.clear();
+    requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR260101'"
+                    " AND ProcessDate IS NULL"),
+              1);
+}
+
+} // namespace
+} // namespace talvir::test
