@@ -404,8 +404,14 @@ void frmRequestStatus::LoadRequests()
     pbLoading->setRange(0, rows.size());
     pbLoading->setValue(0);
     pctLoading->setVisible(rows.size() > kFillPart);
+    QDate today = QDate::currentDate();
+    try {
+        today = StoredProcs::GetServerDate().date();
+    } catch (const std::exception&) {
+        // The workstation's day serves for the ages.
+    }
     for (int from = 0; from < rows.size() && !s.gAbortRequested; from += kFillPart) {
-        model_->append(rows, from, from + kFillPart);
+        model_->append(rows, from, from + kFillPart, today);
         pbLoading->setValue(std::min(from + kFillPart, rows.size()));
         if (rows.size() > kFillPart)
             ui::ui().doEvents();

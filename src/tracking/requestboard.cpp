@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "platform/base/age.h"
 #include "server/searchpatients.h"
 
 namespace talvir::tracking {
@@ -57,7 +58,9 @@ db::Result requestStatus(db::Database& d, const db::ProcArgs& a)
         v << n.params;
     }
     sql += QStringLiteral(" ORDER BY A.RequestDate, A.RequestNum");
-    return server::withAges(d.query(sql, v), d.serverNow().date(), QString());
+    // The ages are the board's to work out from the birth dates, for the rows
+    // it shows: a month of every section holds thousands.
+    return d.query(sql, v);
 }
 
 QString cellText(const QVariant& v, int column)
@@ -137,7 +140,7 @@ void BoardModel::clear()
     endResetModel();
 }
 
-void BoardModel::append(const db::Result& rows, int from, int to)
+void BoardModel::append(const db::Result& rows, int from, int to, const QDate& today)
 {
     to = std::min(to, rows.size());
     if (from >= to)
@@ -150,6 +153,9 @@ void BoardModel::append(const db::Result& rows, int from, int to)
         b.cells << QString();
         for (int c = 0; c < r.size() && c + 1 < BoardColumnCount; ++c)
             b.cells << cellText(r.at(c), c + 1);
+        const QDate birth = QDate::fromString(b.cell(ColBirthDate), QStringLiteral("MM/dd/yyyy"));
+        if (birth.isValid() && b.cells.size() > ColAge)
+            b.cells[ColAge] = QString::number(ageInYears(birth, today));
         rows_.push_back(std::move(b));
     }
     endInsertRows();

@@ -102,8 +102,9 @@ class BoardModel : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     void clear();
-    // Adds the rows from..to-1 of a result read by readBoard.
-    void append(const db::Result& rows, int from, int to);
+    // Adds the rows from..to-1 of a result read by readBoard, with each
+    // patient's age in whole years on `today`.
+    void append(const db::Result& rows, int from, int to, const QDate& today);
     BoardRow row(int r) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
