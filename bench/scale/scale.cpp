@@ -32,8 +32,7 @@ const std::vector<Topic>& topics()
         outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(), walkInTopic(),
         assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(), ordersTopic(),
         siteResultTopic(), setupTopic(),
-        scheduleTopic(), cancelTopic(),
-        scheduleTopic(), boardTopic(),
+        scheduleTopic(), cancelTopic(), boardTopic(),
     };
     return all;
 }
