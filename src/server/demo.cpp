@@ -45,6 +45,7 @@ void registerAll()
         registerSiteResult();
         registerLedger();
         registerDischarge();
+        registerForms();
         registerWard();
         registerOrders();
         registerSetup();
@@ -414,6 +415,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoSiteResults(d);
     createDemoSchedules(d);
     createDemoCancel(d);
+    createDemoForms(d);
     tx.commit();
 }
 

@@ -93,6 +93,10 @@ void registerCreditMemoProcedures();
 void registerLedger();
 void createDemoLedger(db::Database& d);
 // Discharge notices and clearance, prepaid and package request lists, admitted ER patients.
+// The structured report forms: their stores and the demo OB-GYN requests.
+void registerForms();
+void registerFormsSchema();
+void createDemoForms(db::Database& d);
 void registerDischarge();
 void registerDischargeSchema();
 void registerDischargeProcedures();

@@ -1,0 +1,76 @@
+#include "forms/formdescription.h"
+#include <QSet>
+#include <algorithm>
+
+namespace talvir::forms {
+
+const QList<FormDescription>& formDescriptions()
+{
+    static const QList<FormDescription> forms{gynecologicForm()};
+    return forms;
+}
+
+const FormDescription* describedForm(const QString& formName)
+{
+    for (const FormDescription& f : formDescriptions())
+        if (f.formName == formName)
+            return &f;
+    return nullptr;
+}
+
+const FormDescription* formOfCode(const QString& formCode)
+{
+    const QString code = formCode.trimmed();
+    if (code.isEmpty())
+        return nullptr;
+    for (const FormDescription& f : formDescriptions())
+        if (f.formCode == code)
+            return &f;
+    return nullptr;
+}
+
+const FieldDescription* fieldOfNumber(const FormDescription& form, int number)
+{
+    for (const FieldDescription& f : form.fields)
+        if (f.number == number)
+            return &f;
+    return nullptr;
+}
+
+QStringList descriptionProblems(const FormDescription& form)
+{
+    QStringList problems;
+    QList<int> numbers;
+    QSet<QString> controls;
+    QHash<QString, int> groupSizes;
+    for (const FieldDescription& f : form.fields) {
+        numbers << f.number;
+        if (controls.contains(f.control))
+            problems << QStringLiteral("the control %1 is described twice").arg(f.control);
+        controls.insert(f.control);
+        if (f.page < 0 || f.page >= form.pages.size())
+            problems << QStringLiteral("%1 lies on page %2, which the form does not have").arg(f.control).arg(f.page);
+        if (!f.checkGroup.isEmpty()) {
+            if (f.kind != FieldKind::Check)
+                problems << QStringLiteral("%1 is in a check group but is no check box").arg(f.control);
+            ++groupSizes[f.checkGroup];
+        }
+        if (f.kind == FieldKind::Choice && f.codes.isEmpty())
+            problems << QStringLiteral("the choice %1 has no code list").arg(f.control);
+    }
+    for (auto it = groupSizes.cbegin(); it != groupSizes.cend(); ++it)
+        if (it.value() < 2)
+            problems << QStringLiteral("the check group %1 has one box").arg(it.key());
+    std::sort(numbers.begin(), numbers.end());
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (i > 0 && numbers[i] == numbers[i - 1])
+            problems << QStringLiteral("the value number %1 is stored twice").arg(numbers[i]);
+        else if (numbers[i] != (i == 0 ? 1 : numbers[i - 1] + 1))
+            problems << QStringLiteral("the value numbers skip to %1").arg(numbers[i]);
+    }
+    if (form.formCode.isEmpty())
+        problems << QStringLiteral("the form has no code");
+    return problems;
+}
+
+} // namespace talvir::forms

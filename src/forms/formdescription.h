@@ -1,0 +1,90 @@
+#pragma once
+#include "common/businesslog.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A structured report form as data. The engine builds every member form from
+// its description: the frame's header, doctors and buttons are the frame's;
+// the description gives the pages, the inputs with the number each value is
+// stored under, the order Enter moves in, the code lists, the store, the
+// report and the log texts. docs/structured-forms.md tells how to add one.
+namespace talvir::forms {
+
+// The frames a member is built on.
+enum class Frame {
+    Newer, // opened from the worklist's Templates button with pubRequestnum
+};
+
+enum class FieldKind {
+    Line,   // a one-line text box
+    Text,   // a text box of several lines (Enter starts a new line)
+    Check,  // a check box, stored "1" ticked and "0" clear
+    Choice, // a box that offers its code list and takes typed text too
+};
+
+// One input of a form. Inputs are listed in the order Enter and Tab move
+// through them; the number is where the store keeps the value.
+struct FieldDescription {
+    int number = 0;      // the value number in the store (Result<number>), from 1
+    FieldKind kind = FieldKind::Line;
+    QString control;     // the control's object name: "txtResult_0", "chkResult_2"
+    QString label;       // its caption, blanks as designed
+    int page = 0;        // the page of the tab control
+    QString group;       // the frame on the page holding it; empty: the page itself
+    QString checkGroup;  // check boxes of one group exclude each other; empty: independent
+    QStringList codes;   // the code list of a Choice
+    int column = 0;      // the column of the frame it lies in
+    QString heading;     // a heading printed above it in its column
+};
+
+struct PageDescription {
+    QString caption; // as designed, blanks kept
+};
+
+// The request section the form reports on and where its result lives.
+struct FormSection {
+    QString code;      // gSectionCode of the result core ("ULTRA")
+    QString number;    // the result procedures' section number ("3")
+    QString revenueId; // the store's and the report's revenue id ("US")
+};
+
+struct FormDescription {
+    QString formName;    // the screen name the worklist opens ("frmGYNECOLOGIC")
+    QString caption;     // the window's design caption
+    QString formCode;    // one code per form: the template code that opens it, written by every save
+    Frame frame = Frame::Newer;
+    FormSection section;
+    QString store;       // the value store's name ("tbResultTables")
+    QString formTypeLetter; // written into the section result's frmtype by every save; empty: none
+    QString reportFile;  // under the program's folder ("Reports/Gyncology.rpt")
+    QString previewCaption;
+    QString sonologistLabel; // the caption of the sonologist's row
+    QList<PageDescription> pages; // the remarks page comes last, after these
+    QList<FieldDescription> fields; // in Enter order
+    // The business log's texts of the three commands.
+    BusinessAction draftLog = BusinessAction::UpdateResultsResult;
+    BusinessAction verifyLog = BusinessAction::VerifiedResultsResult;
+    BusinessAction printLog = BusinessAction::PrintResult;
+};
+
+// Every described form, in the order the worklist's chooser lists them.
+const QList<FormDescription>& formDescriptions();
+// The form of a screen name; nullptr for another name.
+const FormDescription* describedForm(const QString& formName);
+// The form a form code opens; nullptr when no described form has that code.
+// The worklist's chooser and the older dispatcher both ask here.
+const FormDescription* formOfCode(const QString& formCode);
+
+// The control of a value number; nullptr when the form stores no such number.
+const FieldDescription* fieldOfNumber(const FormDescription& form, int number);
+
+// What is wrong with a description (numbers not unique or not contiguous
+// from 1, a control name used twice, a page that does not exist, a check
+// group of one box, a choice without codes); empty when it is sound.
+QStringList descriptionProblems(const FormDescription& form);
+
+// The descriptions of the members, one function per member's file.
+FormDescription gynecologicForm();
+
+} // namespace talvir::forms

@@ -1,0 +1,135 @@
+#include "forms/formrules.h"
+#include "platform/db/database.h"
+#include "resultentry/resultprinting.h"
+
+namespace talvir::forms {
+
+using namespace resultentry;
+
+OpenedForm openForm(db::Database& d, const FormDescription& form, const QString& requestNum)
+{
+    OpenedForm o;
+    o.request = openRequest(d, form.section.number, requestNum);
+    if (!o.request)
+        return o;
+    o.history = clinicalHistory(d, requestNum, form.section.revenueId, QString());
+    std::optional<StoredValues> stored = valueStore(form.store).load(d, requestNum, form.section.revenueId);
+    if (stored) {
+        o.storeVersion = stored->header.version;
+        if (stored->header.formCode == form.formCode)
+            o.stored = std::move(stored);
+        else
+            o.otherOwner = stored->header.formCode.isEmpty() ? QStringLiteral("RESULT ENTRY") : stored->header.formCode;
+    } else if (o.request->saved) {
+        o.otherOwner = QStringLiteral("RESULT ENTRY");
+    }
+    if (o.request->saved && o.otherOwner.isEmpty()) {
+        o.sonologistId = o.request->saved->radiologistId;
+        o.sonologistName = o.request->saved->radiologistName;
+    }
+    return o;
+}
+
+ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opened, const FormEntry& entry)
+{
+    const RequestHeader& r = opened.request->request;
+    const std::optional<SavedResult>& s = opened.request->saved;
+    ResultValues v;
+    v.sectionCode = form.section.code;
+    v.sectionNumber = form.section.number;
+    v.revenueId = form.section.revenueId;
+    v.requestNum = r.requestNum;
+    v.hospNum = r.hospNum;
+    v.idNum = r.idNum;
+    v.examId = r.examId;
+    v.examName = r.examName;
+    v.roomId = r.roomId;
+    v.lastName = r.lastName;
+    v.firstName = r.firstName;
+    v.middleName = r.middleName;
+    v.transDate = r.transDate;
+    v.doctorId = r.doctorId;
+    v.radiologistId = entry.sonologistId.trimmed();
+    v.examDate = entry.examDate;
+    v.text = entry.remarks;
+    v.user = entry.user;
+    // What the form does not show is kept as stored.
+    v.radTechId = r.radTechId;
+    if (s) {
+        v.controlNum = s->controlNum;
+        v.fileNum = v.loadedFileNum = s->fileNum;
+        v.resultDate = s->resultDate;
+        for (int i = 0; i < 3; ++i)
+            v.coRadiologistId[i] = s->coRadiologistId[i];
+        if (!s->radTechId.isEmpty())
+            v.radTechId = s->radTechId;
+        v.prevInterpretation = s->prevInterpretation;
+        v.resultCode = s->resultCode;
+        v.interpretationCode = s->interpretationCode;
+        v.equipmentCode = s->equipmentCode;
+        v.equipmentName = s->equipmentName;
+    }
+    return v;
+}
+
+QString sonologistRefusal(db::Database& d, const QString& code, FormCommand command)
+{
+    const QString c = code.trimmed();
+    if (c == u"0")
+        return command == FormCommand::Verify
+                   ? QStringLiteral("A result without its sonologist (doctor code 0) cannot be verified. Pick the "
+                                    "sonologist first.")
+                   : QString();
+    if (c.isEmpty() || d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {c})
+                           .empty())
+        return QStringLiteral("Pls verify the doctor code.");
+    return {};
+}
+
+FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedForm& opened, const FormEntry& entry,
+                   FormCommand command, const Verification* verification)
+{
+    if (!opened.request)
+        throw FormRefused(QStringLiteral("No request is loaded: there is nothing to save."));
+    const ResultValues v = resultValuesOf(form, opened, entry);
+    const ResultStamp known = opened.request->stamp;
+    FormSaved out;
+    db::Transaction t(d);
+    // The sonologist is checked against the master inside the save.
+    const QString refusal = sonologistRefusal(d, entry.sonologistId, command);
+    if (!refusal.isEmpty())
+        throw FormRefused(refusal);
+    if (command == FormCommand::Verify) {
+        if (!verification)
+            throw FormRefused(QStringLiteral("Nobody was identified as the verifier of this result."));
+        out.result = saveVerified(d, v, known, *verification, {form.verifyLog, {v.hospNum, v.idNum}});
+    } else {
+        const BusinessAction action = command == FormCommand::Preview ? form.printLog : form.draftLog;
+        QStringList values{v.hospNum, v.idNum};
+        if (businessActionValueCount(action) == 3)
+            values << v.text.plain;
+        out.result = saveDraft(d, v, known, {action, values});
+    }
+    StoredValues stored;
+    stored.header.requestNum = v.requestNum;
+    stored.header.revenueId = form.section.revenueId;
+    stored.header.formCode = form.formCode;
+    stored.header.savedBy = entry.user;
+    stored.values = entry.values;
+    out.storeVersion = valueStore(form.store).save(d, stored, opened.storeVersion);
+    if (!form.formTypeLetter.isEmpty())
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..%1 SET frmtype = ? WHERE RequestNum = ?")
+                   .arg(resultTableOf(form.section.code)),
+               {form.formTypeLetter, v.requestNum.trimmed()});
+    t.commit();
+    return out;
+}
+
+QVariantList reportValues(const FormDescription& form, const OpenedForm& opened, const QString& user,
+                          const QString& sonologistName)
+{
+    const RequestHeader& r = opened.request->request;
+    return {user, r.requestNum, r.idNum, form.section.revenueId, sonologistName};
+}
+
+} // namespace talvir::forms

@@ -1,0 +1,86 @@
+#pragma once
+#include "forms/formdescription.h"
+#include "forms/valuestore.h"
+#include "platform/base/failure.h"
+#include "resultentry/resultrepository.h"
+#include <QDateTime>
+#include <QMap>
+#include <optional>
+
+namespace talvir::db {
+class Database;
+}
+
+// The widget-free core of the structured forms: a request opened for a form
+// (its header through the result core, the form's stored values through its
+// store) and the one save of the three commands. A save is one transaction:
+// the result core's draft or verification (status, interpretation, business
+// log line), the form's values with its code, the form-type letter; any
+// failure leaves all of it unwritten.
+namespace talvir::forms {
+
+// A save the engine refuses: the sentence says why, for the user.
+class FormRefused : public Failure {
+  public:
+    explicit FormRefused(const QString& sentence) : Failure(sentence) {}
+    const QString& sentence() const { return technical(); }
+};
+
+// A request opened for a form.
+struct OpenedForm {
+    std::optional<resultentry::OpenedRequest> request; // none: the request is unknown
+    resultentry::ClinicalHistory history;
+    // This form's stored values; none when the request has none, or when
+    // what is stored belongs to another form.
+    std::optional<StoredValues> stored;
+    // Whose result the request holds when it is not this form's: another
+    // form's code, or "RESULT ENTRY" for a result written there; empty
+    // when the result is this form's own or there is none.
+    QString otherOwner;
+    int storeVersion = 0; // the stored row's version, whichever form wrote it
+    QString sonologistId, sonologistName; // as stored with the result
+    bool verified() const { return request && request->verified(); }
+};
+
+OpenedForm openForm(db::Database& d, const FormDescription& form, const QString& requestNum);
+
+// What the window holds when a command saves.
+struct FormEntry {
+    QMap<int, QString> values; // every described number, as typed
+    QString sonologistId;
+    QDateTime examDate;
+    resultentry::ResultText remarks;
+    QString user; // the acting user
+};
+
+enum class FormCommand { Draft, Verify, Preview };
+
+// The result values the core saves: the entry's, over what the load did not
+// show kept as stored (co-sonologists, dates, technologist, file number,
+// codes).
+resultentry::ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opened,
+                                         const FormEntry& entry);
+
+// Why the sonologist's code cannot sign this command; empty when it can.
+// "0" saves a draft but never verifies; any other code must be a doctor of
+// the master.
+QString sonologistRefusal(db::Database& d, const QString& code, FormCommand command);
+
+struct FormSaved {
+    resultentry::SaveOutcome result;
+    int storeVersion = 0;
+};
+
+// Saves the entry in one transaction. Verify needs the verification (the
+// proven verifier and the section's rules); the core judges it. Throws
+// FormRefused (no request, the sonologist), resultentry::ResultSaveRefused,
+// StoreMovedOn or db::DbError; nothing is written then.
+FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedForm& opened, const FormEntry& entry,
+                   FormCommand command, const resultentry::Verification* verification = nullptr);
+
+// The five values the printed report takes: the user, the request, the
+// admission, the revenue id, the sonologist's name.
+QVariantList reportValues(const FormDescription& form, const OpenedForm& opened, const QString& user,
+                          const QString& sonologistName);
+
+} // namespace talvir::forms

@@ -1,0 +1,615 @@
+#include "forms/frmstructuredform.h"
+#include "common/businesslog.h"
+#include "common/clsfunction.h"
+#include "common/modfunc.h"
+#include "common/modfunc_reports.h"
+#include "common/session.h"
+#include "lookups/doctorlookups.h"
+#include "platform/settings/setting.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "resultentry/resultprinting.h"
+#include "resultentry/resulttext.h"
+#include "resultentry/verification.h"
+#include "resultentry/verificationflow.h"
+#include "users/frmdeletepassword.h"
+#include "users/frmfingerprintscan.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace talvir::forms {
+
+using namespace resultentry;
+
+namespace {
+
+const settings::Section kAutoSearching{"ZEZAZIVOVIVUVOR", "AUTOSEARCHING"};
+const settings::Setting<QString> autoSearchEnabled{kAutoSearching, "ISENABLED", QStringLiteral("1")};
+
+QLineEdit* headerBox(QWidget* parent, const char* name)
+{
+    auto* b = ui::make<QLineEdit>(parent, QLatin1String(name));
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::ClickFocus);
+    return b;
+}
+
+QString joinName(const QString& first, const QString& middle, const QString& last)
+{
+    QString name = first.trimmed();
+    for (const QString& part : {middle.trimmed(), last.trimmed()})
+        if (!part.isEmpty())
+            name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + part;
+    return name;
+}
+
+} // namespace
+
+frmStructuredForm::frmStructuredForm(const FormDescription& form, QWidget* parent) : QWidget(parent), form_(form)
+{
+    setObjectName(form_.formName);
+    setWindowTitle(form_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildLayout();
+}
+
+void frmStructuredForm::buildLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    // The request header and the sonologist.
+    auto* pctEntry = ui::make<QFrame>(this, "pctEntry");
+    pctEntry->setFrameShape(QFrame::StyledPanel);
+    auto* outer = new QVBoxLayout(pctEntry);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto* Picture2 = ui::make<QWidget>(pctEntry, "Picture2");
+    outer->addWidget(Picture2);
+    auto* g = new QGridLayout(Picture2);
+    g->setContentsMargins(0, 0, 0, 0);
+    txtPatientName = headerBox(Picture2, "txtPatientName");
+    txtHospitalNo = headerBox(Picture2, "txtHospitalNo");
+    txtIDNum = headerBox(Picture2, "txtIDNum");
+    txtRoomNum = headerBox(Picture2, "txtRoomNum");
+    txtAgeSex = headerBox(Picture2, "txtAgeSex");
+    txtRefPhysician = headerBox(Picture2, "txtRefPhysician");
+    txtPatientAddress = headerBox(Picture2, "txtPatientAddress");
+    txtDateVerified = headerBox(Picture2, "txtDateVerified");
+    txtReason = headerBox(Picture2, "txtReason");
+    txtSurgical = headerBox(Picture2, "txtSurgical");
+    txtAdmDiagnosis = headerBox(Picture2, "txtAdmDiagnosis");
+    dtpExamDate = ui::make<QDateTimeEdit>(Picture2, "dtpExamDate");
+    dtpExamDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy hh:mm"));
+    dtpExamDate->setCalendarPopup(true);
+    auto cell = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
+        auto* l = new QLabel(caption, Picture2);
+        l->setBuddy(w);
+        g->addWidget(l, row, col * 2);
+        g->addWidget(w, row, col * 2 + 1, 1, span);
+    };
+    cell(0, 0, QStringLiteral("Patient Name :"), txtPatientName);
+    cell(0, 1, QStringLiteral("Hospital No. :"), txtHospitalNo);
+    cell(0, 2, QStringLiteral("Admission No. :"), txtIDNum);
+    cell(1, 0, QStringLiteral("Age/Sex :"), txtAgeSex);
+    cell(1, 1, QStringLiteral("Room No. :"), txtRoomNum);
+    cell(1, 2, QStringLiteral("Exam &Date "), dtpExamDate);
+    cell(2, 0, QStringLiteral("Ref. Physician :"), txtRefPhysician);
+    cell(2, 1, QStringLiteral("Verified Date "), txtDateVerified);
+    cell(3, 0, QStringLiteral("Address :"), txtPatientAddress, 5);
+    cell(4, 0, QStringLiteral("Reason for Imaging Requests :"), txtReason, 3);
+    cell(5, 0, QStringLiteral("Surgical History :"), txtSurgical, 3);
+    cell(6, 0, QStringLiteral("Admitting Diagnosis :"), txtAdmDiagnosis, 3);
+
+    Label15 = ui::make<QLabel>(Picture2, "Label15", form_.sonologistLabel);
+    QFont bold = Label15->font();
+    bold.setBold(true);
+    Label15->setFont(bold);
+    txtRadiologist = headerBox(Picture2, "txtRadiologist");
+    txtRadioID = ui::make<QLineEdit>(Picture2, "txtRadioID");
+    txtRadioID->hide(); // the code lies under the name and is never shown
+    cmdRadiologist = ui::make<QPushButton>(Picture2, "cmdRadiologist", QStringLiteral("..."));
+    cmdRadiologist->setToolTip(QStringLiteral("Pick the sonologist"));
+    cmdRadiologist->setMaximumWidth(36);
+    auto* sono = new QHBoxLayout;
+    sono->addWidget(txtRadiologist, 1);
+    sono->addWidget(cmdRadiologist);
+    g->addWidget(Label15, 7, 0, 1, 2, Qt::AlignRight);
+    g->addLayout(sono, 7, 2, 1, 4);
+    layout->addWidget(pctEntry);
+
+    // The pages of the description, then the remarks.
+    tabResult = ui::make<QTabWidget>(this, "tabResult");
+    for (int p = 0; p < form_.pages.size(); ++p)
+        tabResult->addTab(buildPage(p), form_.pages[p].caption);
+    auto* remarksPage = new QWidget;
+    auto* rl = new QVBoxLayout(remarksPage);
+    auto* fraRemarks = ui::make<QGroupBox>(remarksPage, "fraRemarks", QStringLiteral("REMARKS"));
+    auto* fl = new QVBoxLayout(fraRemarks);
+    txtRemarks = ui::make<QTextEdit>(fraRemarks, "txtRemarks");
+    txtRemarks->setTabChangesFocus(true);
+    fl->addWidget(txtRemarks);
+    rl->addWidget(fraRemarks);
+    tabResult->addTab(remarksPage, QStringLiteral("PART II"));
+    layout->addWidget(tabResult, 1);
+    connect(txtRemarks, &QTextEdit::textChanged, this, &frmStructuredForm::markEdited);
+    connect(dtpExamDate, &QDateTimeEdit::dateTimeChanged, this, &frmStructuredForm::markEdited);
+
+    cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Draft"));
+    cmdSaveVerify = ui::make<QPushButton>(this, "cmdSaveVerify", QStringLiteral("&Verify"));
+    cmdPrint1 = ui::make<QPushButton>(this, "cmdPrint1", QStringLiteral("&Preview"));
+    cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("E&xit"));
+    layout->addLayout(ui::buttonRow({cmdSave, cmdSaveVerify, cmdPrint1, cmdClose}));
+    connect(cmdSave, &QPushButton::clicked, this, &frmStructuredForm::cmdSave_Click);
+    connect(cmdSaveVerify, &QPushButton::clicked, this, &frmStructuredForm::cmdSaveVerify_Click);
+    connect(cmdPrint1, &QPushButton::clicked, this, &frmStructuredForm::cmdPrint1_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmStructuredForm::cmdClose_Click);
+    connect(cmdRadiologist, &QPushButton::clicked, this, &frmStructuredForm::cmdRadiologist_Click);
+
+    // Tab and Enter move through the inputs in the description's order.
+    QWidget* previous = dtpExamDate;
+    for (QWidget* w : enterOrder_) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{txtRemarks, cmdRadiologist, cmdSave, cmdSaveVerify, cmdPrint1,
+                                                      cmdClose}) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    resize(1040, 720);
+}
+
+QWidget* frmStructuredForm::buildPage(int page)
+{
+    auto* w = new QWidget;
+    auto* pageLayout = new QVBoxLayout(w);
+    // The page's own frame first, then the captioned frames, as the fields name them.
+    QStringList groups;
+    for (const FieldDescription& f : form_.fields)
+        if (f.page == page && !groups.contains(f.group))
+            groups << f.group;
+    for (const QString& group : groups) {
+        auto* box = new QGroupBox(group, w);
+        auto* columns = new QHBoxLayout(box);
+        QList<QGridLayout*> grids;
+        QList<int> rows;
+        QHBoxLayout* checkRow = nullptr;
+        int checkRowAt = -1;
+        for (const FieldDescription& f : form_.fields) {
+            if (f.page != page || f.group != group)
+                continue;
+            while (grids.size() <= f.column) {
+                grids << new QGridLayout;
+                rows << 0;
+                columns->addLayout(grids.last(), 1);
+            }
+            QGridLayout* grid = grids[f.column];
+            QWidget* input = buildInput(f, box);
+            if (!f.heading.isEmpty()) {
+                auto* heading = new QLabel(f.heading, box);
+                QFont font = heading->font();
+                font.setBold(true);
+                heading->setFont(font);
+                grid->addWidget(heading, rows[f.column]++, 0, 1, 2);
+            }
+            if (f.kind == FieldKind::Check) {
+                // Check boxes that follow each other share a row.
+                if (!checkRow || checkRowAt != rows[f.column] - 1) {
+                    checkRow = new QHBoxLayout;
+                    grid->addLayout(checkRow, rows[f.column]++, 1);
+                    checkRowAt = rows[f.column] - 1;
+                }
+                checkRow->addWidget(input);
+                continue;
+            }
+            checkRow = nullptr;
+            auto* label = new QLabel(f.label, box);
+            label->setBuddy(input);
+            grid->addWidget(label, rows[f.column], 0, Qt::AlignTop);
+            grid->addWidget(input, rows[f.column]++, 1);
+        }
+        for (QHBoxLayout* r : box->findChildren<QHBoxLayout*>())
+            r->addStretch();
+        pageLayout->addWidget(box, group.isEmpty() ? 0 : 1);
+    }
+    return w;
+}
+
+QWidget* frmStructuredForm::buildInput(const FieldDescription& f, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    switch (f.kind) {
+    case FieldKind::Line: {
+        auto* e = ui::make<QLineEdit>(parent, f.control);
+        connect(e, &QLineEdit::textEdited, this, &frmStructuredForm::markEdited);
+        w = e;
+        break;
+    }
+    case FieldKind::Text: {
+        auto* e = ui::make<QPlainTextEdit>(parent, f.control);
+        e->setTabChangesFocus(true);
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        e->setMinimumHeight(48);
+        connect(e, &QPlainTextEdit::textChanged, this, &frmStructuredForm::markEdited);
+        w = e;
+        break;
+    }
+    case FieldKind::Check: {
+        auto* c = ui::make<QCheckBox>(parent, f.control, f.label);
+        connect(c, &QCheckBox::toggled, this, [this, c, f](bool on) {
+            // A box of a check group clears the others of its group.
+            if (on && !f.checkGroup.isEmpty())
+                for (const FieldDescription& other : form_.fields)
+                    if (other.checkGroup == f.checkGroup && other.number != f.number)
+                        static_cast<QCheckBox*>(inputs_.value(other.number))->setChecked(false);
+            Q_UNUSED(c);
+            markEdited();
+        });
+        w = c;
+        break;
+    }
+    case FieldKind::Choice: {
+        auto* c = ui::make<QComboBox>(parent, f.control);
+        c->setEditable(true);
+        c->addItems(f.codes);
+        c->setCurrentIndex(-1);
+        connect(c, &QComboBox::currentTextChanged, this, &frmStructuredForm::markEdited);
+        w = c;
+        break;
+    }
+    }
+    w->installEventFilter(this);
+    inputs_.insert(f.number, w);
+    enterOrder_ << w;
+    return w;
+}
+
+bool frmStructuredForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        // Enter moves on from a one-line input; a text of several lines takes it as a new line.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w &&
+            !qobject_cast<QPlainTextEdit*>(w) && enterOrder_.contains(w)) {
+            moveAfter(w);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmStructuredForm::moveAfter(QWidget* input)
+{
+    const int at = enterOrder_.indexOf(input);
+    QWidget* next = at + 1 < enterOrder_.size() ? enterOrder_[at + 1] : static_cast<QWidget*>(txtRemarks);
+    // The next input may lie on another page.
+    for (int p = 0; p < tabResult->count(); ++p)
+        if (tabResult->widget(p)->isAncestorOf(next))
+            tabResult->setCurrentIndex(p);
+    next->setFocus(Qt::TabFocusReason);
+}
+
+void frmStructuredForm::markEdited()
+{
+    if (!loading_)
+        dirty_ = true;
+}
+
+QMap<int, QString> frmStructuredForm::enteredValues() const
+{
+    QMap<int, QString> values;
+    for (auto it = inputs_.cbegin(); it != inputs_.cend(); ++it) {
+        QWidget* w = it.value();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            values.insert(it.key(), e->text());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            values.insert(it.key(), t->toPlainText());
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            values.insert(it.key(), c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        else if (auto* b = qobject_cast<QComboBox*>(w))
+            values.insert(it.key(), b->currentText());
+    }
+    return values;
+}
+
+void frmStructuredForm::showValues(const QMap<int, QString>& values)
+{
+    for (auto it = inputs_.cbegin(); it != inputs_.cend(); ++it) {
+        if (!values.contains(it.key()))
+            continue;
+        const QString v = values.value(it.key());
+        QWidget* w = it.value();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(v);
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->setPlainText(v);
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setChecked(v.trimmed() == u"1");
+        else if (auto* b = qobject_cast<QComboBox*>(w))
+            b->setCurrentText(v);
+    }
+}
+
+void frmStructuredForm::clearForm()
+{
+    for (QLineEdit* b : {txtPatientName, txtHospitalNo, txtIDNum, txtRoomNum, txtAgeSex, txtRefPhysician,
+                         txtPatientAddress, txtDateVerified, txtReason, txtSurgical, txtAdmDiagnosis, txtRadiologist,
+                         txtRadioID})
+        b->clear();
+    for (QWidget* w : std::as_const(enterOrder_)) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->clear();
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->clear();
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setChecked(false);
+        else if (auto* b = qobject_cast<QComboBox*>(w))
+            b->setCurrentIndex(-1);
+    }
+    txtRemarks->clear();
+    opened_ = {};
+    setWindowTitle(form_.caption);
+}
+
+void frmStructuredForm::Form_Load()
+{
+    loading_ = true;
+    clearForm();
+    try {
+        opened_ = openForm(userDb(), form_, pubRequestnum);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The request could not be read."), e);
+        opened_ = {};
+    }
+    if (opened_.request) {
+        const RequestHeader& r = opened_.request->request;
+        txtPatientName->setText(patientName(r.lastName, r.firstName, r.middleName));
+        txtHospitalNo->setText(r.hospNum);
+        txtIDNum->setText(r.idNum);
+        txtRoomNum->setText(r.roomId);
+        txtAgeSex->setText(ageSex(ageText(r.birthDate, QDate::currentDate()), r.sex));
+        txtRefPhysician->setText(r.doctorName);
+        txtPatientAddress->setText(patientAddress(r));
+        txtReason->setText(opened_.history.reason);
+        txtSurgical->setText(opened_.history.surgical);
+        txtAdmDiagnosis->setText(opened_.history.diagnosis);
+        const std::optional<SavedResult>& saved = opened_.request->saved;
+        QDateTime examDate = r.examDate.isValid() ? r.examDate : r.transDate;
+        if (saved && saved->examDate.isValid())
+            examDate = saved->examDate;
+        dtpExamDate->setDateTime(examDate);
+        if (opened_.verified() && saved->verifyDate.isValid())
+            txtDateVerified->setText(saved->verifyDate.toString(QStringLiteral("MM/dd/yyyy")));
+        setWindowTitle(txtPatientName->text() + QStringLiteral(" Result Entry"));
+        // Another form's result shows nothing here; its values stay its own.
+        if (opened_.otherOwner.isEmpty()) {
+            if (opened_.stored)
+                showValues(opened_.stored->values);
+            if (saved)
+                showStored(saved->stored, *txtRemarks->document());
+            txtRadioID->setText(opened_.sonologistId);
+            txtRadiologist->setText(opened_.sonologistName);
+        }
+    }
+    setButtons();
+    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Open ") + form_.caption + QStringLiteral("; "));
+    dirty_ = false;
+    loading_ = false;
+}
+
+void frmStructuredForm::setButtons()
+{
+    const bool loaded = opened_.request.has_value();
+    const QString noRequest = QStringLiteral("No request is loaded.");
+    ui::setEnabledWithReason(cmdSave, loaded && !opened_.verified(),
+                             loaded ? QStringLiteral("The result is verified: Verify saves changes to it.") : noRequest);
+    ui::setEnabledWithReason(cmdSaveVerify, loaded, noRequest);
+    ui::setEnabledWithReason(cmdPrint1, loaded, noRequest);
+    ui::setEnabledWithReason(cmdRadiologist, loaded, noRequest);
+}
+
+FormEntry frmStructuredForm::entry() const
+{
+    FormEntry e;
+    e.values = enteredValues();
+    e.sonologistId = txtRadioID->text();
+    e.examDate = dtpExamDate->dateTime();
+    e.remarks = textOf(*txtRemarks->document());
+    e.user = businessLogUser(LogUser::Approver);
+    return e;
+}
+
+void frmStructuredForm::cmdRadiologist_Click()
+{
+    txtRadiologist->clear();
+    txtRadioID->clear();
+    clsRadiologist doctor;
+    if (doctor.ValidateALL(QString())) {
+        txtRadioID->setText(doctor.DoctorID());
+        txtRadiologist->setText(joinName(doctor.FirstName(), QString(), doctor.LastName()));
+    }
+    markEdited();
+}
+
+QString frmStructuredForm::proveVerifier()
+{
+    const SectionResultRules rules = currentSectionRules();
+    if (rules.verifyByFingerprint && !verifiedByPassword(txtRadioID->text())) {
+        frmFingerPrintScan& f = frmFingerPrintScan::instance();
+        f.showDialog();
+        return f.OkFingerPrint ? f.Verifier.trimmed() : QString();
+    }
+    frmDeletePassword& d = frmDeletePassword::instance();
+    d.showDialog();
+    return d.OKProceed ? d.VerifyID.trimmed() : QString();
+}
+
+bool frmStructuredForm::save(FormCommand command)
+{
+    if (!opened_.request) {
+        ui::MsgBox(QStringLiteral("No request is loaded: there is nothing to save."), ui::Buttons::OK,
+                   ui::Icon::Information, windowTitle());
+        return false;
+    }
+    // The sonologist first: a refused code saves nothing.
+    QString refusal;
+    try {
+        refusal = sonologistRefusal(userDb(), txtRadioID->text(), command);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctor code could not be checked. Nothing was saved."), e);
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Information, windowTitle());
+        txtRadiologist->setFocus();
+        return false;
+    }
+    if (!opened_.otherOwner.isEmpty()) {
+        const QString owner = opened_.otherOwner == u"RESULT ENTRY" ? QStringLiteral("result entry")
+                                                                     : QStringLiteral("another form (%1)")
+                                                                           .arg(formOfCode(opened_.otherOwner)
+                                                                                    ? formOfCode(opened_.otherOwner)->caption
+                                                                                    : opened_.otherOwner);
+        if (ui::MsgBox(QStringLiteral("The result of this request was written in %1. Saving this form replaces it. "
+                                      "Continue?")
+                           .arg(owner),
+                       ui::Buttons::YesNo, ui::Icon::Warning, windowTitle(), ui::Answer::No) != ui::Answer::Yes)
+            return false;
+    }
+    std::optional<Verification> verification;
+    if (command == FormCommand::Verify) {
+        if (ui::MsgBox(verifyQuestion(), ui::Buttons::YesNo, ui::Icon::Warning, windowTitle(), ui::Answer::No) !=
+            ui::Answer::Yes)
+            return false;
+        const QString verifier = proveVerifier();
+        if (verifier.isEmpty())
+            return false;
+        const SectionResultRules rules = currentSectionRules();
+        verification = Verification{verifier, txtRadiologist->text(), rules.radiologistOnly, rules.editLimit};
+    }
+    // A section that confirms saves asks for the approver first.
+    if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+        return false;
+    try {
+        saveForm(userDb(), form_, opened_, entry(), command, verification ? &*verification : nullptr);
+    } catch (const FormRefused& e) {
+        ui::MsgBox(e.sentence(), ui::Buttons::OK, ui::Icon::Information, windowTitle());
+        return false;
+    } catch (const ResultSaveRefused& e) {
+        ui::MsgBox(e.sentence(), ui::Buttons::OK, ui::Icon::Information, windowTitle());
+        return false;
+    } catch (const StoreMovedOn& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Information, windowTitle());
+        return false;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The result could not be saved. Nothing was saved; your entries are kept."),
+                           e);
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+void frmStructuredForm::cmdSave_Click()
+{
+    if (!save(FormCommand::Draft))
+        return;
+    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Draft; "));
+    closingSaved_ = true;
+    close();
+}
+
+void frmStructuredForm::cmdSaveVerify_Click()
+{
+    if (!save(FormCommand::Verify))
+        return;
+    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Verify; "));
+    ui::MsgBox(QStringLiteral("Result has been successfully saved and verified!"), ui::Buttons::OK,
+               ui::Icon::Information, windowTitle());
+    closingSaved_ = true;
+    close();
+}
+
+void frmStructuredForm::cmdPrint1_Click()
+{
+    // A missing report file is refused before anything is written.
+    const QString path = QCoreApplication::applicationDirPath() + u'/' + form_.reportFile;
+    if (!ModFunc::FileExists(path)) {
+        ModFunc::ShowMissingReportFile(path);
+        return;
+    }
+    if (!opened_.request) {
+        ui::MsgBox(QStringLiteral("No request is loaded: there is nothing to print."), ui::Buttons::OK,
+                   ui::Icon::Information, windowTitle());
+        return;
+    }
+    // A verified result prints as stored; changes to it are verified first.
+    if (opened_.verified()) {
+        if (dirty_) {
+            ui::MsgBox(QStringLiteral("The result is verified: Verify saves your changes, then preview it."),
+                       ui::Buttons::OK, ui::Icon::Information, windowTitle());
+            return;
+        }
+    } else if (!save(FormCommand::Preview)) {
+        return;
+    }
+    const QString user = businessLogUser(LogUser::Approver);
+    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Preview; "));
+    // The print row lets the report window's Print release a verified result.
+    QString releasable = opened_.request->request.requestNum;
+    try {
+        const std::optional<OpenedRequest> now = openRequest(userDb(), form_.section.number, pubRequestnum);
+        stageResultPrint(userDb(), form_.section.code, pubRequestnum, now ? now->stamp : ResultStamp{}, user,
+                         PrintKind::Viewer);
+    } catch (const std::exception&) {
+        releasable.clear(); // printed, but this print releases nothing
+    }
+    if (ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"),
+                            reportValues(form_, opened_, user, txtRadiologist->text()))) {
+        ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(form_.section.code),
+                            opened_.request->request.hospNum);
+    }
+    closingSaved_ = true;
+    close();
+}
+
+void frmStructuredForm::cmdClose_Click()
+{
+    close();
+}
+
+void frmStructuredForm::closeEvent(QCloseEvent* event)
+{
+    if (!closingSaved_ && dirty_ &&
+        ui::MsgBox(QStringLiteral("Abandon current entry?"), ui::Buttons::YesNo, ui::Icon::Question, windowTitle(),
+                   ui::Answer::No) != ui::Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Exit ") + form_.caption + QStringLiteral("; "));
+    QWidget::closeEvent(event);
+    RefreshWorklist();
+}
+
+void frmStructuredForm::RefreshWorklist()
+{
+    if (autoSearchEnabled.get() != QLatin1String("1"))
+        return;
+    if (QWidget* worklist = ui::findForm(QStringLiteral("frmStatusPatientList_New")))
+        QMetaObject::invokeMethod(worklist, "Search");
+}
+
+} // namespace talvir::forms

@@ -1,0 +1,65 @@
+#pragma once
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace talvir::db {
+class Database;
+}
+
+// Where a structured form keeps its values: a header and the values by their
+// number. Each store is an adapter over the tables its report files and the
+// other readers know by name and position; the forms see only this
+// interface. Loads and saves run on the caller's connection, a save inside
+// the caller's transaction.
+namespace talvir::forms {
+
+// Whose values a stored row holds, and which save wrote them last.
+struct StoredHeader {
+    QString requestNum, revenueId;
+    QString formCode;     // the form that saved them
+    QString firstSavedBy; // who first saved the row
+    QString savedBy;      // the acting user of the last save
+    QDateTime savedAt;    // the server's time of the last save
+    int version = 0;      // raised by every save; 0 without a row
+};
+
+struct StoredValues {
+    StoredHeader header;
+    QMap<int, QString> values; // by value number, text as typed ("1"/"0" for a check box)
+};
+
+// Thrown when a save would overwrite values another window saved after this
+// one read them.
+class StoreMovedOn : public std::runtime_error {
+  public:
+    StoreMovedOn()
+        : std::runtime_error("The values of this request were saved from another window or workstation since you "
+                             "opened it. Your entries are kept: close the form and open the request again.")
+    {
+    }
+};
+
+class ValueStore {
+  public:
+    virtual ~ValueStore() = default;
+    virtual QString name() const = 0;
+    // The largest value number the store keeps.
+    virtual int capacity() const = 0;
+    // The request's row of the section; none without one.
+    virtual std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
+                                             const QString& revenueId) const = 0;
+    // Writes the values given (numbers the form does not name stay as they
+    // are) under the header's form code and acting user, when the stored
+    // version is still `knownVersion`; answers the new version. Throws
+    // StoreMovedOn when it is not, std::out_of_range for a number beyond the
+    // store's capacity.
+    virtual int save(db::Database& d, const StoredValues& values, int knownVersion) const = 0;
+};
+
+// The store of a description's name; throws std::invalid_argument for a
+// name no store has.
+const ValueStore& valueStore(const QString& name);
+
+} // namespace talvir::forms

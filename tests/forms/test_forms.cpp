@@ -1,0 +1,541 @@
+#include "common/session.h"
+#include "lookups/storedprocs.h"
+#include "forms/formdescription.h"
+#include "forms/formrules.h"
+#include "forms/frmstructuredform.h"
+#include "forms/screens.h"
+#include "forms/valuestore.h"
+#include "platform/ui/screens.h"
+#include "resultentry/resultrepository.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace talvir::test {
+
+using forms::FieldKind;
+using forms::FormDescription;
+using forms::frmStructuredForm;
+
+// The demo department, logged in as the sonologist (E1005, doctor DR003, who
+// may verify) in the ultrasound section: three pelvic ultrasounds, the last
+// of them with a draft of the gynaecologic form.
+class FormsFixture : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("sono", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1005";
+        s.gSectionCode = "ULTRA";
+        s.gSectionNumber = "3";
+        s.gSectionRevenueId = "US";
+        s.gSectionDeptId = "13";
+        for (const char* hosp : {"H000181", "H000182", "H000183"})
+            requests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
+                             .toString();
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmStructuredForm*>(w))
+                delete w;
+        DbFixture::TearDown();
+    }
+
+    // Whether the window has closed (a closed window is deleted once the events run).
+    static bool gone(const QPointer<frmStructuredForm>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+
+    static const FormDescription& gyn() { return *forms::describedForm("frmGYNECOLOGIC"); }
+
+    QPointer<frmStructuredForm> open(const FormDescription& form, const QString& request)
+    {
+        auto* w = new frmStructuredForm(form);
+        w->pubRequestnum = request;
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+
+    // What each kind of input is given: apostrophes everywhere, line breaks where the input keeps them.
+    static QString typedValue(const forms::FieldDescription& f)
+    {
+        switch (f.kind) {
+        case FieldKind::Line:
+            return QStringLiteral("O'Brien's %1").arg(f.number);
+        case FieldKind::Text:
+            return QStringLiteral("It's value %1\nsecond line\n\nfourth").arg(f.number);
+        case FieldKind::Check:
+            return f.number % 2 ? QStringLiteral("1") : QStringLiteral("0");
+        case FieldKind::Choice:
+            return f.codes.value(f.number % f.codes.size()) + QStringLiteral(" 'typed'");
+        }
+        return {};
+    }
+
+    static void fill(frmStructuredForm* w, const FormDescription& form)
+    {
+        for (const auto& f : form.fields) {
+            const QString v = typedValue(f);
+            switch (f.kind) {
+            case FieldKind::Line:
+                typeInto(child<QLineEdit>(w, f.control), v);
+                break;
+            case FieldKind::Text:
+                child<QPlainTextEdit>(w, f.control)->setPlainText(v);
+                break;
+            case FieldKind::Check:
+                child<QCheckBox>(w, f.control)->setChecked(v == u"1");
+                break;
+            case FieldKind::Choice:
+                child<QComboBox>(w, f.control)->setCurrentText(v);
+                break;
+            }
+        }
+        w->txtRemarks->setPlainText("It's a remark.\nSecond line.");
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+    }
+
+    void verifierTyped(const QString& code, const QString& password)
+    {
+        ui_->onModal("frmDeletePassword", [=](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), code);
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+    }
+
+    QVariant result(const QString& request, const QString& column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbULResult WHERE RequestNum = ?").arg(column),
+                           {request});
+    }
+    QVariant stored(const QString& request, const QString& column)
+    {
+        return db().scalar(
+            QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = 'US'").arg(column),
+            {request});
+    }
+    int logLines(const QString& like)
+    {
+        return db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE ?", {like}).toInt();
+    }
+
+    QStringList requests_; // the demo's three requests: new, new, draft
+};
+
+// --- The descriptions --------------------------------------------------------
+
+TEST(FormDescriptions, AreSoundAndReachableByNameAndCode)
+{
+    for (const FormDescription& f : forms::formDescriptions()) {
+        SCOPED_TRACE(f.formName.toStdString());
+        EXPECT_EQ(forms::descriptionProblems(f), QStringList());
+        EXPECT_EQ(forms::describedForm(f.formName), &f);
+        EXPECT_EQ(forms::formOfCode(f.formCode), &f);
+        for (const auto& field : f.fields)
+            EXPECT_LE(field.number, forms::valueStore(f.store).capacity()) << field.control.toStdString();
+    }
+}
+
+TEST(FormDescriptions, ProblemsAreNamed)
+{
+    FormDescription f = forms::gynecologicForm();
+    f.fields[1].number = 1;                           // twice
+    f.fields[2].control = f.fields[3].control;        // a control twice
+    f.fields[4].page = 5;                             // no such page
+    f.fields[5].kind = FieldKind::Choice;             // without codes
+    f.fields.append({40, FieldKind::Check, "chkLone", "X", 0, {}, "alone", {}, 0, {}});
+    const QString problems = forms::descriptionProblems(f).join('|');
+    for (const char* expected : {"value number 1 is stored twice", "described twice", "page 5", "no code list",
+                                 "check group alone has one box", "skip to 40"})
+        EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << ": " << problems.toStdString();
+}
+
+// --- The window --------------------------------------------------------------
+
+TEST_F(FormsFixture, EveryInputIsBuiltUnderItsNameAndEnterMovesInTheDescribedOrder)
+{
+    for (const FormDescription& f : forms::formDescriptions()) {
+        SCOPED_TRACE(f.formName.toStdString());
+        auto w = open(f, requests_[0]);
+        QApplication::setActiveWindow(w);
+        for (int i = 0; i < f.fields.size(); ++i) {
+            const auto& field = f.fields[i];
+            QWidget* input = child<QWidget>(w, field.control);
+            ASSERT_TRUE(input);
+            const bool kindMatches = (field.kind == FieldKind::Line && qobject_cast<QLineEdit*>(input)) ||
+                                     (field.kind == FieldKind::Text && qobject_cast<QPlainTextEdit*>(input)) ||
+                                     (field.kind == FieldKind::Check && qobject_cast<QCheckBox*>(input)) ||
+                                     (field.kind == FieldKind::Choice && qobject_cast<QComboBox*>(input));
+            EXPECT_TRUE(kindMatches) << field.control.toStdString();
+            if (field.kind == FieldKind::Text)
+                continue; // Enter is a new line there; Tab moves on
+            input->setFocus();
+            pressKey(input, Qt::Key_Return);
+            QWidget* next = i + 1 < f.fields.size() ? child<QWidget>(w, f.fields[i + 1].control) : w->txtRemarks;
+            EXPECT_EQ(QApplication::focusWidget(), next) << "Enter in " << field.control.toStdString();
+        }
+        // A text of several lines keeps Enter as a line break.
+        EXPECT_FALSE(w->hasUnsavedEdits());
+        w->close();
+    }
+}
+
+TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
+{
+    for (const FormDescription& f : forms::formDescriptions()) {
+        SCOPED_TRACE(f.formName.toStdString());
+        auto w = open(f, requests_[0]);
+        fill(w, f);
+        click(w->cmdSave);
+        ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        for (const auto& field : f.fields)
+            EXPECT_EQ(stored(requests_[0], QStringLiteral("Result%1").arg(field.number)).toString(),
+                      typedValue(field))
+                << field.control.toStdString();
+        EXPECT_EQ(stored(requests_[0], "FormCode").toString(), f.formCode);
+        EXPECT_EQ(stored(requests_[0], "UserID").toString(), "E1005");
+        EXPECT_EQ(result(requests_[0], "PlainText").toString(), "It's a remark.\nSecond line.");
+        EXPECT_EQ(result(requests_[0], "RadiologistID").toString(), "DR003");
+
+        auto again = open(f, requests_[0]);
+        for (const auto& field : f.fields)
+            EXPECT_EQ(again->enteredValues().value(field.number), typedValue(field)) << field.control.toStdString();
+        EXPECT_EQ(again->txtRemarks->toPlainText(), "It's a remark.\nSecond line.");
+        EXPECT_EQ(again->txtRadioID->text(), "DR003");
+        EXPECT_FALSE(again->hasUnsavedEdits());
+        // Clearing a box stores it empty; a re-save keeps the first saver.
+        child<QLineEdit>(again, "txtResult_0")->clear();
+        click(again->cmdSave);
+        EXPECT_EQ(stored(requests_[0], "Result1").toString(), "");
+        EXPECT_EQ(stored(requests_[0], "SaveCount").toInt(), 2);
+        EXPECT_EQ(stored(requests_[0], "UserID").toString(), "E1005");
+    }
+}
+
+TEST_F(FormsFixture, TheDemoDraftOpensWithItsValuesAndARouteTickedPerColumn)
+{
+    auto w = open(gyn(), requests_[2]);
+    EXPECT_EQ(w->windowTitle(), "O'BRIEN, KATHLEEN SY Result Entry");
+    EXPECT_EQ(w->txtHospitalNo->text(), "H000183");
+    EXPECT_EQ(w->txtReason->text(), "Follow-up of a uterine myoma");
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "G2P2 (2002)");
+    EXPECT_TRUE(child<QCheckBox>(w, "chkResult_0")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(w, "chkResult_1")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(w, "chkResult_2")->isChecked());
+    EXPECT_EQ(w->txtRemarks->toPlainText(), "Myoma smaller than on the last scan.");
+    EXPECT_EQ(w->txtRadioID->text(), "DR003");
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+}
+
+// The three states at opening against the four buttons.
+TEST_F(FormsFixture, LifeCycleStateByButton)
+{
+    enum State { New, Draft, Verified };
+    enum Button { DraftButton, VerifyButton, PreviewButton, ExitButton };
+    struct Case {
+        State state;
+        Button button;
+        bool draftEnabled;
+        const char* after; // "none", "draft" or "verified"
+        int reports;       // report windows shown
+    };
+    const Case cases[] = {
+        {New, DraftButton, true, "draft", 0},          {New, VerifyButton, true, "verified", 0},
+        {New, PreviewButton, true, "draft", 1},        {New, ExitButton, true, "none", 0},
+        {Draft, DraftButton, true, "draft", 0},        {Draft, VerifyButton, true, "verified", 0},
+        {Draft, PreviewButton, true, "draft", 1},      {Draft, ExitButton, true, "draft", 0},
+        {Verified, VerifyButton, false, "verified", 0}, {Verified, PreviewButton, false, "verified", 1},
+        {Verified, ExitButton, false, "verified", 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        // Each case on a request of its own state: the demo's first request, made a draft or verified first.
+        const QString request = requests_[0];
+        db().exec("DELETE FROM RADIOLOGY..tbULResult WHERE RequestNum = ?", {request});
+        db().exec("DELETE FROM RADIOLOGY..tbResultTables WHERE Requestnum = ?", {request});
+        db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X', VerifyDate = NULL WHERE RequestNum = ?",
+                  {request});
+        if (c.state != New) {
+            auto w = open(gyn(), request);
+            fill(w, gyn());
+            if (c.state == Verified) {
+                verifierTyped("E1005", "demo");
+                ui_->answer(ui::Answer::Yes);
+            }
+            click(c.state == Verified ? w->cmdSaveVerify : w->cmdSave);
+            ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        }
+        const int saves = result(request, "COALESCE(SaveCount, 0)").toInt();
+        ui_->clear();
+        auto w = open(gyn(), request);
+        EXPECT_EQ(w->cmdSave->isEnabled(), c.draftEnabled);
+        if (c.state == New)
+            fill(w, gyn());
+        switch (c.button) {
+        case DraftButton:
+            click(w->cmdSave);
+            break;
+        case VerifyButton:
+            verifierTyped("E1005", "demo");
+            ui_->answer(ui::Answer::Yes);
+            click(w->cmdSaveVerify);
+            break;
+        case PreviewButton:
+            click(w->cmdPrint1);
+            break;
+        case ExitButton:
+            ui_->answer(ui::Answer::Yes); // abandon the typed entries
+            click(w->cmdClose);
+            break;
+        }
+        EXPECT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        const QString after = result(request, "RequestNum").isNull()                ? "none"
+                              : result(request, "VerifyByID").toString().isEmpty() ? "draft"
+                                                                                    : "verified";
+        EXPECT_EQ(after, QLatin1String(c.after));
+        EXPECT_EQ(ui_->modalCount("frmReport"), c.reports);
+        if (c.state == Verified && c.button == PreviewButton)
+            EXPECT_EQ(result(request, "SaveCount").toInt(), saves) << "a verified result prints as stored";
+        if (QLatin1String(c.after) != u"none")
+            EXPECT_EQ(stored(request, "FormCode").toString(), "AB");
+        ++n;
+    }
+}
+
+TEST_F(FormsFixture, AFailureMidwaySavesNothingAndKeepsTheWindow)
+{
+    // Another workstation saves the form's values after this window opened:
+    // the result row the core wrote first is rolled back with the rest.
+    const QString request = requests_[0];
+    auto w = open(gyn(), request);
+    fill(w, gyn());
+    db().exec("INSERT INTO RADIOLOGY..tbResultTables (Requestnum, Revenueid, UserID, FormCode, SaveCount, Result1)"
+              " VALUES (?, 'US', 'E1004', 'AB', 1, 'theirs')",
+              {request});
+    const int before = logLines("Update Results RESULT%");
+    click(w->cmdSave);
+    ASSERT_FALSE(gone(w));
+    EXPECT_TRUE(ui_->messages().join('|').contains("saved from another window")) << ui_->messages().join('|').toStdString();
+    EXPECT_TRUE(result(request, "RequestNum").isNull());
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
+    EXPECT_EQ(logLines("Update Results RESULT%"), before);
+    EXPECT_EQ(stored(request, "Result1").toString(), "theirs");
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "O'Brien's 1");
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    EXPECT_TRUE(w->hasUnsavedEdits());
+
+    // A value the store cannot hold fails the save after the result core wrote its part.
+    FormDescription wide = gyn();
+    wide.fields.append({201, FieldKind::Line, "txtResult_200", "X", 0, {}, {}, {}, 0, {}});
+    const forms::OpenedForm opened = forms::openForm(db(), wide, requests_[1]);
+    forms::FormEntry e;
+    e.values = {{1, "a"}, {201, "b"}};
+    e.sonologistId = "DR003";
+    e.user = "E1005";
+    EXPECT_THROW(forms::saveForm(db(), wide, opened, e, forms::FormCommand::Draft), std::out_of_range);
+    EXPECT_TRUE(result(requests_[1], "RequestNum").isNull());
+    EXPECT_TRUE(stored(requests_[1], "Result1").isNull());
+}
+
+TEST_F(FormsFixture, AnotherFormsResultShowsNothingAndIsReplacedOnlyWhenConfirmed)
+{
+    const QString request = requests_[1];
+    db().exec("INSERT INTO RADIOLOGY..tbResultTables (Requestnum, Revenueid, UserID, FormCode, SaveCount, Result1,"
+              " Result10) VALUES (?, 'US', 'E1004', 'AG', 1, 'second trimester', '1')",
+              {request});
+    db().exec("INSERT INTO RADIOLOGY..tbULResult (RequestNum, HospNum, IdNum, Interpretation, PlainText, RadiologistID,"
+              " SaveCount) VALUES (?, 'H000182', '265002', 'Their remarks.', 'Their remarks.', 'DR001', 1)",
+              {request});
+    auto w = open(gyn(), request);
+    for (const auto& v : w->enteredValues())
+        EXPECT_TRUE(v.isEmpty() || v == u"0") << v.toStdString();
+    EXPECT_TRUE(w->txtRemarks->toPlainText().isEmpty());
+    EXPECT_TRUE(w->txtRadioID->text().isEmpty());
+
+    fill(w, gyn());
+    ui_->answer(ui::Answer::No);
+    click(w->cmdSave);
+    ASSERT_FALSE(gone(w));
+    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No);
+    EXPECT_EQ(stored(request, "FormCode").toString(), "AG");
+    EXPECT_EQ(result(request, "PlainText").toString(), "Their remarks.");
+
+    ui_->answer(ui::Answer::Yes);
+    click(w->cmdSave);
+    EXPECT_TRUE(gone(w));
+    EXPECT_EQ(stored(request, "FormCode").toString(), "AB");
+    EXPECT_EQ(stored(request, "Result1").toString(), "O'Brien's 1");
+}
+
+TEST_F(FormsFixture, RefusalsSaveNothing)
+{
+    struct Case {
+        const char* sonologist;
+        bool verify;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", false, "Pls verify the doctor code."},
+        {"DR999", false, "Pls verify the doctor code."},
+        {"DR999", true, "Pls verify the doctor code."},
+        {"0", true, "doctor code 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sonologist);
+        ui_->clear();
+        auto w = open(gyn(), requests_[0]);
+        fill(w, gyn());
+        w->txtRadioID->setText(c.sonologist);
+        if (c.verify) {
+            verifierTyped("E1005", "demo");
+            ui_->answer(ui::Answer::Yes);
+        }
+        click(c.verify ? w->cmdSaveVerify : w->cmdSave);
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(ui_->messages().join('|').contains(QLatin1String(c.message))) << ui_->messages().join('|').toStdString();
+        EXPECT_TRUE(result(requests_[0], "RequestNum").isNull());
+        EXPECT_TRUE(stored(requests_[0], "Requestnum").isNull());
+        ui_->answer(ui::Answer::Yes);
+        w->close();
+    }
+
+    // Doctor "0" saves a draft.
+    {
+        auto w = open(gyn(), requests_[0]);
+        fill(w, gyn());
+        w->txtRadioID->setText("0");
+        click(w->cmdSave);
+        EXPECT_TRUE(gone(w));
+        EXPECT_EQ(result(requests_[0], "RadiologistID").toString(), "0");
+    }
+
+    // A verifier without the verify right is refused by the result core.
+    givenEmployee("E7001", "clerk", "secret", {13}, "|37");
+    {
+        ui_->clear();
+        auto w = open(gyn(), requests_[1]);
+        fill(w, gyn());
+        verifierTyped("E7001", "secret");
+        ui_->answer(ui::Answer::Yes);
+        click(w->cmdSaveVerify);
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(result(requests_[1], "RequestNum").isNull());
+        ui_->answer(ui::Answer::Yes);
+        w->close();
+    }
+
+    // An unknown request: an empty header, no saving.
+    {
+        auto w = open(gyn(), "999999");
+        EXPECT_EQ(w->windowTitle(), gyn().caption);
+        EXPECT_TRUE(w->txtPatientName->text().isEmpty());
+        EXPECT_FALSE(w->cmdSave->isEnabled());
+        EXPECT_FALSE(w->cmdSaveVerify->isEnabled());
+        EXPECT_FALSE(w->cmdPrint1->isEnabled());
+        w->close();
+    }
+
+    // A missing report file is refused before anything is written.
+    FormDescription noReport = gyn();
+    noReport.reportFile = "Reports/NoSuchReport.rpt";
+    {
+        ui_->clear();
+        auto w = open(noReport, requests_[1]);
+        fill(w, noReport);
+        click(w->cmdPrint1);
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(ui_->messages().join('|').contains("NoSuchReport.rpt"));
+        EXPECT_TRUE(result(requests_[1], "RequestNum").isNull());
+        ui_->answer(ui::Answer::Yes);
+        w->close();
+    }
+}
+
+TEST_F(FormsFixture, ClosingAsksOnlyWithUnsavedEditsAndDefaultsToNo)
+{
+    auto w = open(gyn(), requests_[2]);
+    click(w->cmdClose);
+    EXPECT_TRUE(gone(w)) << "nothing typed: nothing asked";
+    EXPECT_EQ(ui_->messages(), QStringList());
+
+    w = open(gyn(), requests_[2]);
+    typeInto(child<QLineEdit>(w, "txtResult_1"), "12/01/2026");
+    click(w->cmdClose); // the default, No
+    ASSERT_FALSE(gone(w));
+    EXPECT_EQ(ui_->lastMessage()->text, "Abandon current entry?");
+    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No);
+    ui_->answer(ui::Answer::Yes);
+    click(w->cmdClose);
+    EXPECT_TRUE(gone(w));
+    EXPECT_EQ(stored(requests_[2], "Result2").toString(), "11/20/2026");
+}
+
+TEST_F(FormsFixture, TheWorklistOpensEachFormByItsName)
+{
+    forms::registerFormsScreens();
+    for (const FormDescription& f : forms::formDescriptions()) {
+        EXPECT_TRUE(ui::isScreenRegistered(f.formName));
+        ui::ScreenCall call;
+        call.handOver = {{"pubRequestnum", requests_[2]}};
+        ui::openScreen(f.formName, call);
+        frmStructuredForm* w = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->objectName() == f.formName)
+                    w = qobject_cast<frmStructuredForm*>(t);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->txtHospitalNo->text(), "H000183");
+        w->close();
+    }
+    // The demo's OB-GYN requests carry the gynaecologic form's code.
+    EXPECT_EQ(StoredProcs::GetResultFormType(requests_[0], "US"), gyn().formCode);
+}
+
+} // namespace talvir::test
+
+namespace talvir::test {
+
+TEST_F(FormsFixture, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    for (const FormDescription& f : forms::formDescriptions()) {
+        auto w = open(f, requests_[2]);
+        w->resize(1366, 740);
+        settleForGrab();
+        w->grab().save(dir + "/" + f.formName + ".png");
+        w->tabResult->setCurrentIndex(w->tabResult->count() - 1);
+        settleForGrab();
+        w->grab().save(dir + "/" + f.formName + "-remarks.png");
+        ui_->onModal("frmReport", [&](QWidget* report) {
+            report->resize(1000, 740);
+            report->show();
+            settleForGrab();
+            report->grab().save(dir + "/" + f.formName + "-report.png");
+            return 0;
+        });
+        click(w->cmdPrint1);
+    }
+}
+
+} // namespace talvir::test
