@@ -32,7 +32,7 @@ const std::vector<Topic>& topics()
         outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(), walkInTopic(),
         assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(), ordersTopic(),
         siteResultTopic(), setupTopic(),
-        scheduleTopic(), cancelTopic(), boardTopic(),
+        scheduleTopic(), cancelTopic(), boardTopic(), formsTopic(),
     };
     return all;
 }
@@ -43,6 +43,8 @@ const QStringList& largeTables()
         "PATIENT_DATA..tbMaster",
         "PATIENT_DATA..tbCashPatient",
         "RADIOLOGY..tbXRRequest",
+        "RADIOLOGY..tbULRequest",
+        "RADIOLOGY..tbResultTables",
         "RADIOLOGY..tbRadioRequestFilms",
         "RADIOLOGY..tbRadioBorrowedFilms",
         "RADIOLOGY..tbRadioBorrowedFilmItems",

@@ -87,6 +87,7 @@ Topic walkInTopic();
 Topic resultEntryTopic();
 Topic assessmentTopic();
 Topic ledgerTopic();
+Topic formsTopic();
 Topic dischargeTopic();
 Topic cashierTopic();
 Topic wardTopic();

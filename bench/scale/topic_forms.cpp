@@ -1,0 +1,111 @@
+// The structured report forms on the ten-year department: 500,000 requests
+// with a form's stored values (the ultrasound requests of the core fill under
+// the gynaecologic form, the rest OB ultrasound requests under another
+// form's code), a request opened in its form and a draft saved over it.
+#include "forms/formdescription.h"
+#include "forms/formrules.h"
+#include "platform/db/database.h"
+#include "scale.h"
+
+namespace talvir::bench {
+
+namespace {
+
+// The core fill's sections go round by seven: ultrasound third, OB ultrasound sixth.
+constexpr qint64 kUltrasound = tenYears::requests / 7;
+constexpr qint64 kStructured = 500'000;
+
+QString ultrasoundRequest(qint64 k)
+{
+    return requestNum(k * 7 + 2);
+}
+QString openedRequest(int i)
+{
+    return ultrasoundRequest(spread(i, kUltrasound));
+}
+
+const forms::FormDescription& gynecologic()
+{
+    return *forms::describedForm(QStringLiteral("frmGYNECOLOGIC"));
+}
+
+void fill(db::Database&, Native& n)
+{
+    n.bulk("RADIOLOGY..tbULRequest",
+           {"RequestNum", "RefNum", "Code", "Description", "HospNum", "IdNum", "DoctorID", "RequestDate"}, kUltrasound,
+           [](qint64 k, QVariantList& r) {
+               const qint64 i = k * 7 + 2;
+               r << requestNum(i) << requestNum(i) << "UE000001" << "PELVIC ULTRASOUND"
+                 << patientNum((i * 7919) % tenYears::patients) << QStringLiteral("O%1").arg(i / 3, 8, 10, QChar(u'0'))
+                 << doctorId((i * 31) % tenYears::doctors) << "2020-01-01 09:00:00";
+           });
+    QStringList columns{"Requestnum", "Revenueid", "UserID", "FormCode", "SaveCount", "SavedBy", "SavedAt"};
+    for (int c = 1; c <= 12; ++c)
+        columns << QStringLiteral("Result%1").arg(c);
+    n.bulk("RADIOLOGY..tbResultTables", columns, kStructured, [](qint64 k, QVariantList& r) {
+        const bool ultrasound = k < kUltrasound;
+        const qint64 i = ultrasound ? k * 7 + 2 : (k - kUltrasound) * 7 + 5;
+        r << requestNum(i) << (ultrasound ? "US" : "WC") << "E1001" << (ultrasound ? "AB" : "AG") << 1 << "E1001"
+          << "2020-01-01 10:00:00" << "G2P2" << "11/20/2019" << "Pelvic pain" << "Closed." << "Anteverted, normal."
+          << "6 mm." << "Normal." << "Normal." << "No free fluid." << "1" << "0" << "1";
+    });
+}
+
+forms::FormEntry entryOf(const forms::OpenedForm& o, int i)
+{
+    forms::FormEntry e;
+    for (const auto& f : gynecologic().fields)
+        e.values.insert(f.number, f.kind == forms::FieldKind::Check ? QStringLiteral("1")
+                                                                    : QStringLiteral("Value %1, run %2").arg(f.number).arg(i));
+    e.sonologistId = doctorId(3);
+    e.examDate = o.request->request.transDate;
+    e.remarks = {QStringLiteral("No adnexal mass; run %1.").arg(i), QStringLiteral("No adnexal mass; run %1.").arg(i)};
+    e.user = QStringLiteral("E1001");
+    return e;
+}
+
+const char* const kStoreRow = "SELECT * FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = 'US'";
+
+std::vector<Operation> operations()
+{
+    std::vector<Operation> ops;
+    ops.push_back({"structured form, a request opened with its stored values", Kind::LookUp,
+                   [](db::Database& d, int i) { forms::openForm(d, gynecologic(), openedRequest(i)); },
+                   [](Native& n, int i) {
+                       n.run("SELECT q.RequestNum, q.HospNum, m.LastName FROM RADIOLOGY..tbULRequest q"
+                             " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum WHERE q.RequestNum = ?",
+                             {openedRequest(i)});
+                       n.run("SELECT * FROM RADIOLOGY..tbULResult WHERE RequestNum = ?", {openedRequest(i)});
+                       n.run(QLatin1String(kStoreRow), {openedRequest(i)});
+                   }});
+    ops.push_back({"structured form, a draft saved with its values", Kind::Save,
+                   [](db::Database& d, int i) {
+                       const forms::OpenedForm o = forms::openForm(d, gynecologic(), openedRequest(i));
+                       if (o.request && !o.verified())
+                           forms::saveForm(d, gynecologic(), o, entryOf(o, i), forms::FormCommand::Draft);
+                   },
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kStoreRow), {openedRequest(i)});
+                       n.beginWrite();
+                       n.run("SELECT SaveCount FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = 'US'",
+                             {openedRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbULResult SET Interpretation = ? WHERE RequestNum = ?",
+                             {QStringLiteral("No adnexal mass."), openedRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbResultTables SET Result1 = ?, Result2 = ?, Result3 = ?,"
+                             " SaveCount = SaveCount + 1 WHERE Requestnum = ? AND Revenueid = 'US'",
+                             {QStringLiteral("G1P1"), QStringLiteral("12/01/2019"), QStringLiteral("Pain"),
+                              openedRequest(i)});
+                       n.commit();
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic formsTopic()
+{
+    return {"forms", fill, 1, operations()};
+}
+
+} // namespace talvir::bench
