@@ -104,7 +104,7 @@ void frmStructuredForm::buildLayout()
     cell(0, 2, QStringLiteral("Admission No. :"), txtIDNum);
     cell(1, 0, QStringLiteral("Age/Sex :"), txtAgeSex);
     cell(1, 1, QStringLiteral("Room No. :"), txtRoomNum);
-    cell(1, 2, QStringLiteral("Exam &Date "), dtpExamDate);
+    cell(1, 2, QStringLiteral("Exam Da&te "), dtpExamDate);
     cell(2, 0, QStringLiteral("Ref. Physician :"), txtRefPhysician);
     cell(2, 1, QStringLiteral("Verified Date "), txtDateVerified);
     cell(3, 0, QStringLiteral("Address :"), txtPatientAddress, 5);

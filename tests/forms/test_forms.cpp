@@ -314,10 +314,12 @@ TEST_F(FormsFixture, LifeCycleStateByButton)
                                                                                     : "verified";
         EXPECT_EQ(after, QLatin1String(c.after));
         EXPECT_EQ(ui_->modalCount("frmReport"), c.reports);
-        if (c.state == Verified && c.button == PreviewButton)
+        if (c.state == Verified && c.button == PreviewButton) {
             EXPECT_EQ(result(request, "SaveCount").toInt(), saves) << "a verified result prints as stored";
-        if (QLatin1String(c.after) != u"none")
+        }
+        if (QLatin1String(c.after) != u"none") {
             EXPECT_EQ(stored(request, "FormCode").toString(), "AB");
+        }
         ++n;
     }
 }
