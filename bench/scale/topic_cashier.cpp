@@ -42,6 +42,9 @@ QString walkInName(int i)
     return QLatin1String(names[(i % 9 + 9) % 9]);
 }
 
+const QString kNotAdvised = QStringLiteral(
+    " AND NOT EXISTS (SELECT 1 FROM BILLING..tbCashCreditAdvise a WHERE a.AssessLine = c.TransNum)");
+
 constexpr QLatin1String kWaiting(" ORNumber IS NOT NULL AND ChargedDate IS NULL AND CreditMemoNo IS NULL"
                                  " AND RecordStatus = '' AND RevenueID NOT IN ('RD', 'MD', 'SN', 'RS')");
 
@@ -53,14 +56,15 @@ void fill(db::Database&, Native& n)
     // One line in a hundred was given back, each by a memo of its own.
     n.run("UPDATE BILLING..tbCashAssessment SET CreditMemoNo = 'XR' || CAST(TransNum AS TEXT)"
           " WHERE ORNumber IS NOT NULL AND TransNum % 100 = 7");
-    n.run("INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, RevenueID, ORNumber, PatientName, ItemID, Amount,"
-          " Quantity, NetAmount, UserID, AdviseDate, AssessLine)"
-          " SELECT CreditMemoNo, SectionRevenueID, ORNumber, PatientName, ItemID, Amount, Quantity, Amount, 'E1002',"
-          " AssessDate, TransNum FROM BILLING..tbCashAssessment WHERE CreditMemoNo IS NOT NULL");
+    // The demo department's memo is advised already; the fill's memos are added beside it.
     n.run("INSERT INTO RADIOLOGY..tbRadCreditMemo (UserID, CsNum, ItemID, Itemdesc, RevenueID, Amount, Quantity, ORNum,"
           " CmNo, PatientName, IssuedDate)"
           " SELECT 'E1002', refnum, ItemID, Description, SectionRevenueID, Amount, Quantity, ORNumber, CreditMemoNo,"
-          " PatientName, AssessDate FROM BILLING..tbCashAssessment WHERE CreditMemoNo IS NOT NULL");
+          " PatientName, AssessDate FROM BILLING..tbCashAssessment c WHERE CreditMemoNo IS NOT NULL" + kNotAdvised);
+    n.run("INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, RevenueID, ORNumber, PatientName, ItemID, Amount,"
+          " Quantity, NetAmount, UserID, AdviseDate, AssessLine)"
+          " SELECT CreditMemoNo, SectionRevenueID, ORNumber, PatientName, ItemID, Amount, Quantity, Amount, 'E1002',"
+          " AssessDate, TransNum FROM BILLING..tbCashAssessment c WHERE CreditMemoNo IS NOT NULL" + kNotAdvised);
     n.run("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 1000000");
 }
 

@@ -128,11 +128,14 @@ std::vector<Operation> operations()
                    [](Native& n, int i) {
                        n.beginWrite();
                        const QDateTime now = n.serverNow();
-                       if (n.run("UPDATE PATIENT_DATA..tbPatient2 SET transplantID = '0', dialysisID = '0'"
-                                 " WHERE IdNum = ?",
-                                 {runKey("ORD", i)}) == 0)
+                       // The bare client counts rows read, not rows changed: ask first.
+                       if (n.run("SELECT 1 FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?", {runKey("ORD", i)}) == 0)
                            n.run("INSERT INTO PATIENT_DATA..tbPatient2 (transplantID, dialysisID, IdNum)"
                                  " VALUES ('0', '0', ?)",
+                                 {runKey("ORD", i)});
+                       else
+                           n.run("UPDATE PATIENT_DATA..tbPatient2 SET transplantID = '0', dialysisID = '0'"
+                                 " WHERE IdNum = ?",
                                  {runKey("ORD", i)});
                        for (int line : {2, 5})
                            n.run(kInsert, {patientNum(spread(i, 300000)), runKey("ORD", i), item(line), "HEM", now, "LB"});
