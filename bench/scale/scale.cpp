@@ -32,7 +32,7 @@ const std::vector<Topic>& topics()
         outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(), walkInTopic(),
         assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(), ordersTopic(),
         siteResultTopic(), setupTopic(),
-        scheduleTopic(), cancelTopic(), boardTopic(), formsTopic(),
+        scheduleTopic(), cancelTopic(), boardTopic(), formsTopic(), receivableTopic(),
     };
     return all;
 }

@@ -97,5 +97,6 @@ Topic setupTopic();
 Topic scheduleTopic();
 Topic cancelTopic();
 Topic boardTopic();
+Topic receivableTopic();
 
 } // namespace talvir::bench

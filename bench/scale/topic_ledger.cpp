@@ -1,8 +1,10 @@
 // The patient's ledger and the daily section reports over the in-patient
 // topic's ten years of charge lines (5,000,000): an admission's ledger
-// prepared under its print key and read back as the report reads it, its
+// prepared under its print key and read back as the report reads it, the
+// reprint list of its charges in a section, its
 // statement-of-account row, and a day's in-patient census.
 #include "platform/db/database.h"
+#include "requests/reprint.h"
 #include "scale.h"
 
 namespace talvir::bench {
@@ -39,6 +41,14 @@ std::vector<Operation> operations()
                    },
                    [](Native& n, int i) {
                        n.run("SELECT ChargeDate, RefNum, ItemID, Description, Quantity, Amount, CancelDate"
+                             " FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ? AND SectionRevenueID = 'XR'"
+                             " ORDER BY ChargeDate, ChargeID",
+                             {admission(spread(i, kAdmissions))});
+                   }});
+    ops.push_back({"reprint list of a patient's charges in a section", Kind::List,
+                   [](Database& d, int i) { reprintLines(d, "XR", admission(spread(i, kAdmissions))); },
+                   [](Native& n, int i) {
+                       n.run("SELECT RefNum, ChargeDate, ItemID, Description, Quantity, Amount, UserID"
                              " FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ? AND SectionRevenueID = 'XR'"
                              " ORDER BY ChargeDate, ChargeID",
                              {admission(spread(i, kAdmissions))});

@@ -1,0 +1,195 @@
+// Receivable charge entry over the in-patient topic's ten years of charge
+// lines (5,000,000): the billed-patient search of the entry's first window
+// (by name, and by admission or out-patient number) and the save of three
+// exams charged to a current admission under one slip, with the billing
+// side's note. The look-ups' admissions are numbered "A...", which the form
+// takes for out-patient visits; the fill adds the current admissions a clerk
+// charges, numbered with digits alone.
+#include "common/businesslog.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "requests/receivablesave.h"
+#include "scale.h"
+#include <algorithm>
+
+namespace talvir::bench {
+
+namespace {
+
+constexpr qint64 kCurrent = 600;       // current admissions numbered with digits alone
+constexpr qint64 kFirstCurrent = 40'000'000;
+constexpr qint64 kExams = tenYears::exams / 5; // X-ray exams of the core fill
+
+QString current(qint64 i)
+{
+    return QString::number(kFirstCurrent + i);
+}
+QString exam(qint64 i)
+{
+    return QStringLiteral("XE%1").arg(i, 6, 10, QChar(u'0'));
+}
+// What a clerk types in the search box: a surname's first letters, a surname
+// and a first name's, or the leading digits of an admission.
+QString typed(int i)
+{
+    static const char* const texts[] = {"SANT", "REY", "GARC", "MEND", "TORR", "SANTOS, MA", "REYES, JO", "A0012"};
+    return QLatin1String(texts[(i % 8 + 8) % 8]);
+}
+
+void fill(db::Database&, Native& n)
+{
+    n.bulk("PATIENT_DATA..tbPatient", {"IdNum", "HospNum", "RoomID", "AccountNum", "ERPatient"}, kCurrent,
+           [](qint64 i, QVariantList& r) { r << current(i) << patientNum(i * 499 % tenYears::patients) << "R1" << QVariant() << 0; });
+}
+
+void useXraySession()
+{
+    auto& s = session();
+    if (s.gSectionCode == u"XRAY")
+        return;
+    s.gRevenueIdXR = "XR", s.gRevenueIdCT = "CT", s.gRevenueIdUS = "US", s.gRevenueIdMR = "MR";
+    s.gRevenueIdMM = "MM", s.gRevenueIdOB = "WC", s.gRevenueIdNU = "NU";
+    s.gSectionCode = "XRAY", s.gSectionRevenueId = "XR", s.gSectionNumber = "2", s.gSectionDeptId = "11";
+    s.gUnifiedSections = false;
+}
+
+requests::ReceivableEntry entryOf(int i)
+{
+    const qint64 a = spread(i, kCurrent);
+    requests::ReceivableEntry e;
+    e.admNo = current(a);
+    e.hospNo = patientNum(a * 499 % tenYears::patients);
+    e.doctorId = doctorId(a % 5000);
+    e.doctorName = "DOCTOR";
+    e.roomNo = "R1";
+    e.clinical.reason = "Fever";
+    for (int line = 1; line <= 3; ++line) {
+        requests::ReceivableLine l;
+        l.row = line;
+        l.dept = "XR";
+        l.code = exam(spread(i * 3 + line, kExams));
+        l.exam = "EXAMINATION";
+        l.quantity = "1";
+        l.amount = "610.00";
+        l.classification = "A";
+        e.lines.push_back(l);
+    }
+    return e;
+}
+
+// The search's bare statements: a page of the patients of the name who have
+// an account, then their admissions and out-patient visits; by number, the
+// accounts whose number starts with the text.
+void bareSearch(Native& n, const QString& text)
+{
+    const QString columns = QStringLiteral(
+        "SELECT m.HospNum, a.IdNum, m.LastName, m.FirstName, m.MiddleName, %1 AS RoomID, a.AdmDate, m.BirthDate,"
+        " a.AccountNum, c.HMOClass");
+    const QString joins = QStringLiteral(" JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
+                                         " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum");
+    if (std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); }) && !text.contains(u',')) {
+        n.run(columns.arg("a.RoomID") + " FROM PATIENT_DATA..tbPatient a" + joins +
+                  " WHERE a.IdNum >= ? AND a.IdNum < ? UNION ALL " + columns.arg("NULL") +
+                  " FROM PATIENT_DATA..tbOutPatient a" + joins + " WHERE a.IdNum >= ? AND a.IdNum < ? ORDER BY 2 LIMIT 200",
+              {text, text + QChar(0xFFFF), text, text + QChar(0xFFFF)});
+        return;
+    }
+    const QString surname = text.section(u',', 0, 0).trimmed();
+    const QString first = text.section(u',', 1).trimmed();
+    QString where = QStringLiteral("pm.LastName >= ? AND pm.LastName < ?");
+    QVariantList params{surname, surname + QChar(0xFFFF)};
+    if (!first.isEmpty()) {
+        where += QStringLiteral(" AND pm.FirstName >= ? AND pm.FirstName < ?");
+        params << first << first + QChar(0xFFFF);
+    }
+    const QString from = QStringLiteral(" FROM n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum JOIN %1 a"
+                                        " ON a.HospNum = n.HospNum LEFT JOIN BUILD_FILE..tbCoCompany c"
+                                        " ON c.AccountNum = a.AccountNum");
+    n.run("WITH n AS MATERIALIZED (SELECT pm.HospNum FROM PATIENT_DATA..tbMaster pm WHERE " + where +
+              " AND EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum UNION ALL"
+              " SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum)"
+              " ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200) " +
+              columns.arg("a.RoomID") + from.arg("PATIENT_DATA..tbPatient") + " UNION ALL " + columns.arg("NULL") +
+              from.arg("PATIENT_DATA..tbOutPatient") + " ORDER BY 3, 4, 1, 7 DESC, 2 LIMIT 200",
+          params);
+}
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    ops.push_back({"billed-patient search, name or number", Kind::List,
+                   [](Database& d, int i) { d.call("RADIOLOGY..spGlobal_BilledPatients", {typed(i)}); },
+                   [](Native& n, int i) { bareSearch(n, typed(i)); }});
+    ops.push_back({"billed-patient search, admission number", Kind::List,
+                   [](Database& d, int i) { d.call("RADIOLOGY..spGlobal_BilledPatients", {current(spread(i, kCurrent))}); },
+                   [](Native& n, int i) {
+                       const QString a = current(spread(i, kCurrent));
+                       n.run("SELECT m.HospNum, a.IdNum, m.LastName, m.FirstName, a.RoomID, a.AccountNum, c.HMOClass"
+                             " FROM PATIENT_DATA..tbPatient a JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum"
+                             " WHERE a.IdNum >= ? AND a.IdNum < ? UNION ALL"
+                             " SELECT m.HospNum, a.IdNum, m.LastName, m.FirstName, NULL, a.AccountNum, c.HMOClass"
+                             " FROM PATIENT_DATA..tbOutPatient a JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum"
+                             " WHERE a.IdNum >= ? AND a.IdNum < ? ORDER BY 2 LIMIT 200",
+                             {a, a + QChar(0xFFFF), a, a + QChar(0xFFFF)});
+                   }});
+    ops.push_back({"receivable save, three exams charged to an admission", Kind::Save,
+                   [](Database& d, int i) {
+                       useXraySession();
+                       requests::saveReceivableCharges(d, entryOf(i), session(), BusinessAction::SaveOpdRequest);
+                   },
+                   [](Native& n, int i) {
+                       // The same writes as bare statements in one transaction.
+                       const requests::ReceivableEntry e = entryOf(i);
+                       n.beginWrite();
+                       n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
+                             " RETURNING CSlip - 1");
+                       QStringList requestRows, sectionRows, chargeRows;
+                       QVariantList requestValues, sectionValues, chargeValues;
+                       for (const auto& l : e.lines) {
+                           const QString request = runKey("NR", i) + QStringLiteral("-%1").arg(l.row);
+                           requestRows << "(?, 'XR', ?, ?, 'CBENCH', ?, 'EXAMINATION', '2026-12-12 10:00:00', ?, 'I',"
+                                          " 'CBENCH', 610, 'E1002', 'X', 'X', 1, 'R1', 'Fever')";
+                           requestValues << request << e.hospNo << e.admNo << l.code << e.doctorId;
+                           sectionRows << "(?, 'CBENCH', ?, 'EXAMINATION', ?, ?, 1, 610, '2026-12-12 10:00:00', 'X',"
+                                          " 'E1002')";
+                           sectionValues << request << l.code << e.hospNo << e.admNo;
+                           chargeRows << "('CBENCH', 'XR', 'XR', 'I', ?, ?, ?, 'EXAMINATION', 1, 610, 'E1002',"
+                                         " '2026-12-12 10:00:00')";
+                           chargeValues << e.admNo << e.hospNo << l.code;
+                       }
+                       n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum,"
+                             " RefNum, ItemID, Exam, RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount,"
+                             " UserID, Status, swfin, Quantity, RoomID, ImagingReason) VALUES " +
+                                 requestRows.join(", "),
+                             requestValues);
+                       n.run("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum,"
+                             " IdNum, Quantity, Amount, RequestDate, swfin, By) VALUES " +
+                                 sectionRows.join(", "),
+                             sectionValues);
+                       n.run("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID,"
+                             " PatientType, IdNum, HospNum, ItemID, Description, Quantity, Amount, UserID,"
+                             " ChargeDate) VALUES " +
+                                 chargeRows.join(", "),
+                             chargeValues);
+                       n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
+                             " VALUES ('E1002', 'XRAY', 'SAVE OPD REQUEST', '2026-12-12 10:00:00')");
+                       n.run("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo)"
+                             " VALUES (?, '2026-12-12 10:00:00', '0') ON CONFLICT (IdNum) DO UPDATE"
+                             " SET LastPosted = excluded.LastPosted, OtherInfo = excluded.OtherInfo",
+                             {e.admNo});
+                       n.commit();
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic receivableTopic()
+{
+    return {QStringLiteral("receivable"), fill, 1, operations()};
+}
+
+} // namespace talvir::bench
