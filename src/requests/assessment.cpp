@@ -23,6 +23,9 @@ constexpr QLatin1String kAssessRevoke("RADIOLOGY..spAssess_Revoke");
 constexpr QLatin1String kAssessmentReprint("Radiology.dbo.spRadio_AssessmentReprint");
 constexpr QLatin1String kSectionStatus("RADIOLOGY..spRadiology_AssessmentStatus");
 constexpr QLatin1String kCashCommunication("spGlobal_CashCommunication");
+constexpr QLatin1String kClinicalSummary("laboratory..Lab_reprint_forPHIC");
+constexpr QLatin1String kDefaultFilm("SELECT RevenueID, FilmCode FROM RADIOLOGY..tbInvDefaultFilm"
+                                     " WHERE ItemID = ? AND DepartmentID = ? LIMIT 1");
 constexpr QLatin1String kDrawAssessment("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = AssessmentNum + 1"
                                         " WHERE CounterKey = 1%1 RETURNING AssessmentNum - 1 AS Issued");
 constexpr QLatin1String kNumberTaken("SELECT 1 FROM BILLING..tbCashAssessment WHERE refnum = ? LIMIT 1");
@@ -322,6 +325,24 @@ std::optional<pricing::PricingFacts> assessmentFacts(const QString& idNum, bool 
     f.velmora = StoredProcs::IsVelmoraPatient(adm);
     f.erPatient = StoredProcs::IsERPatient(adm);
     return f;
+}
+
+std::optional<DefaultFilm> defaultFilmOf(db::Database& d, const QString& examCode, const QString& sectionRevenueId)
+{
+    if (examCode.trimmed().isEmpty())
+        return std::nullopt;
+    const db::Result r = d.query(kDefaultFilm, {examCode.trimmed(), sectionRevenueId.trimmed()});
+    if (r.empty())
+        return std::nullopt;
+    return DefaultFilm{r.first().text(QStringLiteral("RevenueID")), r.first().text(QStringLiteral("FilmCode"))};
+}
+
+std::optional<ClinicalSummary> clinicalSummaryOf(db::Database& d, const QString& visitNo)
+{
+    const db::Result r = d.call(kClinicalSummary, {visitNo});
+    if (r.empty())
+        return std::nullopt;
+    return ClinicalSummary{r.first().text(QStringLiteral("ChiefComplaint")), r.first().text(QStringLiteral("AdmDiagnosis"))};
 }
 
 QString assessmentSlipTitle(const QString& sectionCode, const QString& number)

@@ -122,6 +122,22 @@ QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& receiptAn
 // read (the failure has been shown).
 std::optional<pricing::PricingFacts> assessmentFacts(const QString& idNum, bool outPatient, const Session& s);
 
+// The film an exam uses by default in a section, added as the line below the
+// exam where the section posts films to the stock card: the film item's
+// department and code. Nothing when the exam has none.
+struct DefaultFilm {
+    QString revenueId, filmCode;
+};
+std::optional<DefaultFilm> defaultFilmOf(db::Database& d, const QString& examCode, const QString& sectionRevenueId);
+
+// The chief complaint and admission diagnosis on file for a visit (an
+// admission or an out-patient visit; a null reads as empty text). Nothing
+// when the visit has no clinical summary.
+struct ClinicalSummary {
+    QString chiefComplaint, admDiagnosis;
+};
+std::optional<ClinicalSummary> clinicalSummaryOf(db::Database& d, const QString& visitNo);
+
 // --- Papers -----------------------------------------------------------------
 
 // The assessment slip's title of a section ("X-RAY ASSESSMENT NO. XR1523");

@@ -180,6 +180,8 @@ void EntryGrid::moveToNextCell()
         clearExamSupplies(supplies_, finished);
         loadExamSupplies(supplies_, model_->cell(finished, kCodeColumn), s.gSectionRevenueId, finished);
     }
+    if (hooks_.nextLine && col_ == kDeptColumn && finished >= 1)
+        hooks_.nextLine(line());
 }
 
 void EntryGrid::advance()

@@ -78,6 +78,9 @@ class EntryGrid : public QObject {
         std::function<bool(int line, const QString& code)> exam;
         // A supply found and written on the line (its discount, where the form gives one).
         std::function<void(int line)> supplyFound;
+        // The cursor came on to the Dept. of a line from the line above it (the
+        // form may fill the line from the one above).
+        std::function<void(int line)> nextLine;
     };
 
     // The named differences between the forms' grids.
@@ -136,6 +139,11 @@ class EntryGrid : public QObject {
     void commitStat();
     // Every coded line's default supplies listed (a loaded request).
     void loadAllSupplies();
+    // The current line's department (its name, location and inventory code
+    // written on the line) and a supply of it, looked up as Enter in the Dept.
+    // and Code cells does; false when not found (a missing supply is told).
+    bool lookUpDepartment(const QString& code);
+    bool lookUpSupply(const QString& typed, const QString& location);
 
     // Controls the form keeps under their names.
     void expose(QTableView*& grid, QLineEdit*& box, QPushButton*& film, QComboBox*& stat) const;
@@ -156,9 +164,7 @@ class EntryGrid : public QObject {
     // the price, quantity and amount open as the kind of line allows, and the
     // cursor goes on.
     void lookUpCode();
-    bool lookUpDepartment(const QString& code);
     bool lookUpDoctorFee(const QString& typed);
-    bool lookUpSupply(const QString& typed, const QString& location);
     void placeOver(QWidget* editor);
     void filmClicked();
     int filmCountColumn(int size) const;

@@ -268,6 +268,7 @@ void frmAssess::buildExaminations(QBoxLayout* layout)
     hooks.keepsCell = [this](int line, int column) { return column == ColPrice && cell(line, ColFixedPrice) == u"Y"; };
     hooks.exam = [this](int line, const QString& code) { return ValidateExams(line, code); };
     hooks.supplyFound = [this](int line) { supplyFound(line); };
+    hooks.nextLine = [this](int line) { AddDefaultFilm(line); };
     EntryGrid::Options options;
     options.filmColumn = ColFilm;
     options.classColumn = ColClass;
@@ -621,6 +622,32 @@ void frmAssess::supplyFound(int line)
     grid_->setCell(line, ColPrice, Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceOut).toString());
 }
 
+// Where the section posts films to the stock card, the line after an exam of
+// the section gets the exam's default film: the film's department and item
+// looked up as typed, one of it at its price; the cursor goes on along that
+// line.
+void frmAssess::AddDefaultFilm(int line)
+{
+    const auto& s = session();
+    if (!s.gFilmStockCard || line < 2 || cell(line - 1, ColDept) != s.gSectionRevenueId)
+        return;
+    try {
+        const auto film = defaultFilmOf(userDb(), cell(line - 1, ColCode), s.gSectionRevenueId);
+        if (!film)
+            return;
+        grid_->setCell(line, ColDept, film->revenueId);
+        entry_->lookUpDepartment(film->revenueId);
+        grid_->setCell(line, ColCode, film->filmCode);
+        entry_->lookUpSupply(film->filmCode, cell(line, ColLocation));
+        grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+        grid_->setCell(line, ColAmount, pricing::amountText(pricing::valueOfText(cell(line, ColPrice))));
+        ComputeTotal();
+        entry_->moveToNextCell();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The exam's default film could not be added."), e);
+    }
+}
+
 void frmAssess::afterLookUp()
 {
     ComputeRowAmount();
@@ -768,6 +795,20 @@ std::optional<QString> frmAssess::SaveAssessment()
             txtDoctorID->setFocus();
         return std::nullopt;
     }
+    // A visit (not a walk-in) is assessed only with its chief complaint on
+    // file, where the section asks for the imaging reason.
+    if (s.gImagingReason && txtIDNum->text() != u"CASH") {
+        try {
+            GetDiagnosis();
+        } catch (const std::exception& ex) {
+            ui::ui().showError(QStringLiteral("The patient's chief complaint could not be read."), ex);
+            return std::nullopt;
+        }
+        if (chiefComplaint_.trimmed().isEmpty()) {
+            reasonPanel_.show(QLatin1String(kReasonMessage));
+            return std::nullopt;
+        }
+    }
     SaveOutcome outcome;
     if (!writeEntry([&] { outcome = saveAssessment(userDb(), e, s); }))
         return std::nullopt;
@@ -775,6 +816,15 @@ std::optional<QString> frmAssess::SaveAssessment()
     EntrySaved = true;
     ui::MsgBox(QStringLiteral("Assessment successfully saved!"), ui::Buttons::OK, ui::Icon::Information);
     return outcome.lastSlip;
+}
+
+void frmAssess::GetDiagnosis()
+{
+    // Read anew for the visit on the form: another patient's complaint never
+    // stands in for a visit that has none.
+    const auto summary = clinicalSummaryOf(userDb(), txtIDNum->text());
+    chiefComplaint_ = summary ? summary->chiefComplaint : QString();
+    admDiagnosis_ = summary ? summary->admDiagnosis : QString();
 }
 
 EntrySaveRoad frmAssess::saveRoad()

@@ -107,7 +107,10 @@ class frmAssess : public requests::EntryForm, public requests::PatientHeader {
     void supplyFound(int line);
     void afterLookUp();
     void ComputeRowAmount();
+    void AddDefaultFilm(int line);
 
+    // The chief complaint and admission diagnosis on file for the visit.
+    void GetDiagnosis();
     std::optional<QString> SaveAssessment();
     requests::EntrySaveRoad saveRoad();
     bool preSaveChecks(bool printing);
@@ -122,6 +125,7 @@ class frmAssess : public requests::EntryForm, public requests::PatientHeader {
     std::unique_ptr<SectionScope> rowSection_; // a line of another section, while it is looked up
     QString patientShown_;                     // the hospital number of the patient last found
     bool finding_ = false;
+    QString chiefComplaint_, admDiagnosis_; // of the visit, read at the save
 
   public:
     // Controls, under their original names (the patient's boxes, the doctor's

@@ -416,6 +416,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoSchedules(d);
     createDemoCancel(d);
     createDemoForms(d);
+    createDemoDefaultFilms(d);
     tx.commit();
 }
 

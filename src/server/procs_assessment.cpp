@@ -9,7 +9,8 @@
 
 // The procedures of cash assessment: a line written, the status lists of a
 // section by surname or of the day, the revoke of an unpaid assessment, the
-// lines of a reprint, and the cashier's paid items of a patient.
+// lines of a reprint, the cashier's paid items of a patient, and the stand-in
+// for the laboratory's clinical summary of a visit.
 
 namespace talvir::server {
 
@@ -167,6 +168,20 @@ Result cashCommunication(Database& d, const ProcArgs& a)
         QVariantList{section, text, text} + surname.args() + QVariantList{listRows(a)});
 }
 
+// Visit number: the visit's clinical summary, its chief complaint and
+// admission diagnosis, as the wards keep them (an admission's brief history,
+// or an out-patient visit's, which has no diagnosis). It stands in for the
+// laboratory's procedure of that name, which this department's server does
+// not hold; no row when the visit has no summary.
+Result clinicalSummary(Database& d, const ProcArgs& a)
+{
+    const QString visit = a.text(0).trimmed();
+    return d.query(QStringLiteral("SELECT ChiefComplaint, AdmDiagnosis FROM PATIENT_DATA..tbPatientHistory"
+                                  " WHERE IDNum = ? UNION ALL SELECT ChiefComplaints, CAST(NULL AS TEXT)"
+                                  " FROM PATIENT_DATA..tbOutPatientHistory WHERE IDNum = ?"),
+                   {visit, visit});
+}
+
 void radiologyAssessment(Database& d)
 {
     // The cashier's paid items of a section, by patient.
@@ -185,6 +200,7 @@ void registerAssessment()
     Procedures::add("Radiology.dbo.spRadio_AssessmentReprint", assessmentReprint);
     Procedures::add("RADIOLOGY..spRadiology_AssessmentStatus", sectionAssessmentStatus);
     Procedures::add("spGlobal_CashCommunication", cashCommunication);
+    Procedures::add("laboratory..Lab_reprint_forPHIC", clinicalSummary);
 }
 
 } // namespace talvir::server

@@ -68,6 +68,8 @@ void createDemoPatients(db::Database& d);
 void registerAssessment();
 void registerAssessmentSchema();
 void createDemoAssessments(db::Database& d);
+// The default films of the X-ray exams.
+void createDemoDefaultFilms(db::Database& d);
 // Walk-in patients: registration, the walk-in master file, the address look-up, registered out-patients.
 void registerWalkIn();
 void registerWalkInSchema();

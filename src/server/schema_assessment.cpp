@@ -42,11 +42,22 @@ void billingAssessment(Database& d)
     d.createIndex("BILLING..tbCashAssessment", "ix_CashAssessment_Name", "SectionRevenueID, NameKey, AssessDate");
 }
 
+void radiologyDefaultFilm(Database& d)
+{
+    // The film an exam uses by default, per section, as the item the
+    // assessment adds below the exam where the section posts films to the
+    // stock card: RevenueID is the film item's department, FilmCode its code.
+    d.ddl("CREATE TABLE RADIOLOGY..tbInvDefaultFilm (ItemID CITEXT NOT NULL, DepartmentID CITEXT NOT NULL,"
+          " RevenueID CITEXT, FilmCode CITEXT)");
+    d.createIndex("RADIOLOGY..tbInvDefaultFilm", "ix_InvDefaultFilm_Exam", "ItemID, DepartmentID");
+}
+
 } // namespace
 
 void registerAssessmentSchema()
 {
     Migrations::add({"BILLING", 8, "cash assessments and their counter", billingAssessment});
+    Migrations::add({"RADIOLOGY", 35, "the default film of an exam", radiologyDefaultFilm});
 }
 
 } // namespace talvir::server

@@ -6,8 +6,11 @@
 #include "platform/reports/report.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/frmassess.h"
+#include "requests/reasonpanel.h"
 #include "requests/walkinscreens.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -332,6 +335,151 @@ TEST_F(AssessmentEntry, AWalkInRegisteredFromThePatientListComesBackFound)
     EXPECT_EQ(f->txtFname->text(), "ROSE");
     EXPECT_EQ(f->HospitalNumber, number);
     EXPECT_TRUE(f->fraExams->isEnabled());
+}
+
+// Where the section posts films to the stock card, going on from an exam of
+// the section to the next line fills that line with the exam's default film
+// (the demo's chest PA takes a 14 x 17 film): its department, the film item,
+// one of it at an admitted patient's price.
+TEST_F(AssessmentEntry, GoingOnFromAnExamAddsItsDefaultFilm)
+{
+    // A default film under a doctor's code: only the line's department keeps it out.
+    db().exec("INSERT INTO RADIOLOGY..tbInvDefaultFilm (ItemID, DepartmentID, RevenueID, FilmCode)"
+              " VALUES ('DR002', 'XR', 'XRS', '100102')");
+    struct Case {
+        const char* what;
+        bool stockCard;
+        const char *dept, *code;
+        bool film;
+    };
+    const Case cases[] = {
+        {"an X-ray exam with a default film", true, "XR", "XR001", true},
+        {"films not posted to the stock card", false, "XR", "XR001", false},
+        {"a doctor's fee above", true, "MD", "DR002", false},
+        {"an exam without a default film", true, "XR", "XR004", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session().gFilmStockCard = c.stockCard;
+        auto f = form();
+        find(*f, f->optConfined, "260002");
+        if (QLatin1String(c.dept) != QLatin1String("XR"))
+            f->enterText(1, C::ColDept, c.dept);
+        f->enterText(1, C::ColCode, c.code);
+        if (QLatin1String(c.dept) == QLatin1String("MD"))
+            f->enterText(1, C::ColAmount, "500");
+        // Enter on along the line, as the clerk does, until the next line.
+        for (int i = 0; i < 10 && f->grdTable->currentIndex().row() < 1; ++i)
+            pressKey(f->txtEntry, Qt::Key_Return);
+        ASSERT_EQ(f->grdTable->currentIndex().row(), 1);
+        if (!c.film) {
+            EXPECT_TRUE(f->cell(2, C::ColCode).isEmpty()) << f->cell(2, C::ColCode).toStdString();
+            continue;
+        }
+        EXPECT_EQ(f->cell(2, C::ColDept), "XRS");
+        EXPECT_EQ(f->cell(2, C::ColCode), "100101");
+        EXPECT_EQ(f->cell(2, C::ColParticular), "X-RAY FILM 14 X 17");
+        EXPECT_EQ(f->cell(2, C::ColQuantity), "1");
+        EXPECT_EQ(f->cell(2, C::ColPrice), "110.00"); // the stock card's selling price "out"
+        EXPECT_EQ(f->cell(2, C::ColAmount), "110.00");
+        EXPECT_EQ(f->txtGross->text(),
+                  (Money::fromText(f->cell(1, C::ColAmount)) + Money::fromText("110.00")).toString());
+        EXPECT_EQ(f->grdTable->currentIndex().column(), int(C::ColCode)); // the cursor goes on along the film's line
+        // Saved with the exam, under its number.
+        f->txtDoctorID->setText("DR001");
+        f->cmdSave_Click();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE ItemID = '100101' AND Amount = 110"), 1)
+            << ui_->messages().join("; ").toStdString();
+    }
+}
+
+// Where the section asks for the imaging reason, a visit is assessed only
+// with its chief complaint on file: without one the warning panel shows and
+// nothing is written, and its OK gives the form back; with one, or for a
+// walk-in (no visit to ask about), the assessment is saved.
+TEST_F(AssessmentEntry, SaveAsksForTheVisitsChiefComplaintOnFile)
+{
+    session().gImagingReason = true;
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdOK"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    const auto entered = [this](const char* kind, const char* typed) {
+        auto f = form();
+        find(*f, child<QRadioButton>(f.get(), kind), typed);
+        typeInto(f->txtReason, "Fall from a ladder");
+        typeInto(f->txtSurgical, "NONE");
+        f->txtDoctorID->setText("DR001");
+        f->enterText(1, C::ColCode, "XR004");
+        return f;
+    };
+    const auto saved = [this] { return count("SELECT COUNT(*) FROM BILLING..tbCashAssessment"); };
+
+    // NAVARRO's admission: its brief history holds no complaint, then none at all.
+    for (const char* blank : {"UPDATE PATIENT_DATA..tbPatientHistory SET ChiefComplaint = '  ' WHERE IDNum = '260002'",
+                              "DELETE FROM PATIENT_DATA..tbPatientHistory WHERE IDNum = '260002'"}) {
+        SCOPED_TRACE(blank);
+        db().exec(blank);
+        auto f = entered("optConfined", "260002");
+        ui_->clear();
+        f->cmdSave_Click();
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        EXPECT_FALSE(f->EntrySaved);
+        EXPECT_EQ(saved(), 0);
+        EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("; ").toStdString();
+        EXPECT_FALSE(f->fraMsg->isHidden());
+        EXPECT_EQ(f->lblWarningMsg->text(), QLatin1String(requests::kReasonMessage));
+        EXPECT_FALSE(f->fraExams->isEnabled());
+        click(f->cmdOk);
+        EXPECT_TRUE(f->fraMsg->isHidden());
+        EXPECT_TRUE(f->fraExams->isEnabled());
+        EXPECT_EQ(f->cell(1, C::ColCode), "XR004");
+    }
+
+    // Its complaint on file: saved. A walk-in is not asked.
+    db().exec("INSERT INTO PATIENT_DATA..tbPatientHistory (IDNum, ChiefComplaint) VALUES ('260002', 'Loss of consciousness')");
+    for (const auto& [kind, typed] : {std::pair{"optConfined", "260002"}, std::pair{"optWalkin", "AGUILAR"}}) {
+        SCOPED_TRACE(typed);
+        const qint64 before = saved();
+        auto f = entered(kind, typed);
+        f->cmdSave_Click();
+        EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("; ").toStdString();
+        EXPECT_EQ(saved(), before + 1);
+    }
+}
+
+// Find runs once for each search the clerk starts (Enter in the last-name
+// box, the Find button) and once for a name handed in before the form shows;
+// the form's coming back to the front never runs it again.
+TEST_F(AssessmentEntry, FindRunsOncePerSearchNeverOnActivation)
+{
+    int pickers = 0; // an unknown name opens the patient list at each Find
+    ui_->onModal("frmPatientList", [&pickers](QWidget* list) {
+        ++pickers;
+        click(child<QPushButton>(list, "cmdCancel"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    frmAssess f;
+    f.txtSname->setText("ZZYZX"); // handed in by name, as the cash communication list does
+    f.show();
+    EXPECT_EQ(pickers, 1);
+    for (int again = 0; again < 3; ++again) {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&f, &activate);
+        f.hide();
+        f.show();
+        f.activateWindow();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(pickers, 1);
+    pressKey(f.txtSname, Qt::Key_Return);
+    EXPECT_EQ(pickers, 2);
+    click(f.cmdFind);
+    EXPECT_EQ(pickers, 3);
+    f.hide();
+    f.show();
+    EXPECT_EQ(pickers, 3);
+    EXPECT_EQ(f.txtSname->text(), "ZZYZX");
 }
 
 TEST_F(AssessmentEntry, Screenshots)
