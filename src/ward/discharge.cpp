@@ -1,8 +1,10 @@
 #include "ward/discharge.h"
 #include "cashier/ledger.h"
 #include "common/businesslog.h"
+#include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "platform/db/database.h"
+#include <QCoreApplication>
 
 namespace talvir::ward {
 
@@ -89,17 +91,26 @@ ClearanceOutcome clearForDischarge(db::Database& d, const QString& idNum, const 
     return outcome;
 }
 
-void viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum)
+bool viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum)
 {
-    // The cashier's ledger of the admission: it reads the rest of the
-    // patient from the statement-of-account row.
-    cashier::LedgerPatient patient;
-    bool numeric = false;
-    idNum.trimmed().toLongLong(&numeric);
-    patient.kind = numeric ? QStringLiteral("I") : QStringLiteral("O");
-    patient.admissionNum = idNum.trimmed();
-    patient.hospNum = hospNum.trimmed();
-    cashier::printLedger(d, patient);
+    const Session& s = session();
+    const cashier::StatementOfAccount soa =
+        cashier::statementOfAccount(d, QLatin1String(cashier::kHemodialysisCopy), hospNum.trimmed(), idNum);
+    // The patient kind only with the patient found, as every other value.
+    QString kind;
+    if (soa.found) {
+        bool numeric = false;
+        idNum.trimmed().toLongLong(&numeric);
+        kind = numeric ? QStringLiteral("I") : QStringLiteral("O");
+    }
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/PatientLedger.rpt");
+    if (!ModFunc::OpenReport(path, QStringLiteral("Radiology"),
+                             {kind, idNum, s.gHospitalName, s.gHospitalAddress, QString(), soa.PatientName, QString(),
+                              QString(), soa.AccountNum, soa.company, soa.HospNum, soa.AdmDate, soa.DcrDate,
+                              soa.RoomID}))
+        return false;
+    ModFunc::ShowReport(false, QStringLiteral("Patient Ledger"), false, QString(), QString(), QString());
+    return true;
 }
 
 QString pendingNoticeMessage()

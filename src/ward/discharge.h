@@ -62,9 +62,13 @@ struct ClearanceOutcome {
 // it. Database failures throw and leave nothing written.
 ClearanceOutcome clearForDischarge(db::Database& d, const QString& idNum, const QString& remark);
 
-// The patient's section ledger of the admission (hospital and admission
-// number), the cashier's, shown in the common report window.
-void viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum);
+// The patient ledger of the visit (hospital and admission number):
+// PatientLedger.rpt with the patient's statement-of-account row, every
+// radiology line charged to the visit by section, shown in the common report
+// window captioned "Patient Ledger". A visit without that row still shows,
+// its patient values and kind empty. False when the report could not be
+// opened (the runner said why).
+bool viewPatientLedger(db::Database& d, const QString& hospNum, const QString& idNum);
 
 // Messages the clerk reads.
 QString pendingNoticeMessage();    // the notice list's refusal

@@ -1,11 +1,14 @@
 #include "common/modfunc_reports.h"
 #include "platform/db/procedures.h"
+#include "platform/reports/render.h"
+#include "platform/reports/report.h"
 #include "platform/ui/screens.h"
 #include "ward/discharge.h"
 #include "ward/frmclearpatient.h"
 #include "ward/frmdischargenotice.h"
 #include "ward_fixture.h"
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -117,6 +120,69 @@ TEST_F(Discharge, ClearingWritesEverySectionAndTheLog)
     EXPECT_TRUE(actionLog().contains("Open Clear Patient Form; Click Save discharge clearance of H000006; "
                                      "Exit Clear Patient Form; "))
         << actionLog().toStdString();
+}
+
+// View Charges shows the patient ledger of the visit: the statement-of-account
+// row in fourteen values by position, and every radiology line charged to
+// the visit (SANTOS's demo charges, one cancelled since) with its balance. A
+// visit without that row still shows its lines, the patient values and kind
+// empty.
+TEST_F(Discharge, ViewChargesShowsThePatientLedgerOfTheVisit)
+{
+    QStringList texts, captions;
+    std::vector<QVariantList> values;
+    ui_->onModal("frmReport", [&](QWidget* w) {
+        texts << reports::plainText(ModFunc::gReport->document());
+        captions << w->windowTitle();
+        // The printed ledger to look at, where screenshots are taken.
+        if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty() && texts.size() == 1)
+            reports::writePdf(ModFunc::gReport->document(), dir + QStringLiteral("/PatientLedger.pdf"));
+        QVariantList v;
+        for (int i = 0; i < ModFunc::gReport->parameterCount(); ++i)
+            v << ModFunc::gReport->parameterValue(i).value_or(QVariant());
+        values.push_back(v);
+        return 0;
+    });
+    auto& s = session();
+    s.gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
+    s.gHospitalAddress = "123 Rizal Avenue, Quezon City";
+    openClearance("260001", [](ward::frmClearPatient* f) { click(child<QPushButton>(f, "cmdView")); });
+    ASSERT_EQ(texts.size(), 1) << ui_->messages().join("; ").toStdString();
+    EXPECT_TRUE(ui_->errors().empty());
+    EXPECT_EQ(captions[0], "Patient Ledger");
+    const QVariantList& v = values[0];
+    ASSERT_EQ(v.size(), 14);
+    EXPECT_EQ(v[0].toString(), "I");
+    EXPECT_EQ(v[1].toString(), "260001");
+    EXPECT_EQ(v[2].toString(), s.gHospitalName);
+    EXPECT_EQ(v[3].toString(), s.gHospitalAddress);
+    EXPECT_EQ(v[5].toString(), "SANTOS, JUAN PEREZ");
+    EXPECT_EQ(v[10].toString(), "H000001");
+    EXPECT_EQ(v[13].toString(), "301-A");
+    for (int blank : {4, 6, 7})
+        EXPECT_TRUE(v[blank].toString().isEmpty()) << blank;
+    // The visit's lines and their totals as charged: every line a debit, the cancelled one also a credit.
+    const auto amount = [this](const char* which) {
+        const double value = db().scalar(QStringLiteral("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge"
+                                                        " WHERE IdNum = '260001'%1").arg(QLatin1String(which)))
+                                 .toDouble();
+        return QLocale(QLocale::English).toString(value, 'f', 2);
+    };
+    const QString debits = amount(""), credits = amount(" AND CancelDate IS NOT NULL"),
+                  balance = amount(" AND CancelDate IS NULL");
+    EXPECT_EQ(credits, "75.00");
+    for (const QString& shown : {s.gHospitalName, s.gHospitalAddress, QStringLiteral("PATIENT LEDGER"), QStringLiteral("SANTOS, JUAN PEREZ"),
+                                 QStringLiteral("CHEST PA"), QStringLiteral("SKULL SERIES"),
+                                 QStringLiteral("LUMBOSACRAL APL"), QStringLiteral("TOTAL ") + debits,
+                                 QStringLiteral("BALANCE ") + balance})
+        EXPECT_TRUE(texts[0].simplified().contains(shown)) << shown.toStdString() << "\n" << texts[0].toStdString();
+
+    ASSERT_TRUE(ward::viewPatientLedger(db(), "H999999", "260001"));
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(values[1][0].toString().isEmpty());
+    EXPECT_TRUE(values[1][5].toString().isEmpty());
+    EXPECT_FALSE(texts[1].contains("SANTOS"));
+    EXPECT_TRUE(texts[1].simplified().contains(QStringLiteral("BALANCE ") + balance)) << texts[1].toStdString();
 }
 
 // A pending request or ward request of any section the clearance is written
