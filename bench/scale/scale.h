@@ -13,6 +13,10 @@ struct OpenedRequest;
 struct ResultValues;
 } // namespace talvir::resultentry
 
+namespace talvir::requests {
+struct EntryLine;
+}
+
 namespace talvir::bench {
 
 // The sizes of a department that kept ten years of data.
@@ -71,6 +75,18 @@ const QStringList& sectionIds();
 // The values a result window saves for the opened X-ray request (run i's
 // text), as the form fills them (topic_resultentry.cpp).
 resultentry::ResultValues resultDraftOf(const resultentry::OpenedRequest& o, int i);
+
+// The bare writes of a request-entry save of X-ray exams on one slip, inside
+// the caller's write transaction: the slip counter, the exams' request,
+// section and charge rows (request numbers `requestKey`-line) and the
+// business log's record.
+void bareSlipWrites(Native& n, const QString& requestKey, const QString& hospNo, const QString& admNo,
+                    const QString& doctorId, const std::vector<requests::EntryLine>& lines, const char* logRemark);
+
+// The request-entry saves' session (the X-ray section alone) and their lines:
+// three X-ray exams of the core fill, varying with the run.
+void enterXraySection();
+std::vector<requests::EntryLine> threeXrayExams(int i);
 
 // The topics' own registration functions (one line each in scale.cpp).
 Topic coreTopic();

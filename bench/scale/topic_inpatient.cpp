@@ -71,7 +71,44 @@ void fill(db::Database& d, Native& n)
            });
 }
 
-void useXraySession()
+} // namespace
+
+void bareSlipWrites(Native& n, const QString& requestKey, const QString& hospNo, const QString& admNo,
+                    const QString& doctorId, const std::vector<requests::EntryLine>& lines, const char* logRemark)
+{
+    n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1 RETURNING CSlip - 1");
+    // The exams' rows, each table's in one statement, as the save writes them.
+    QStringList requestRows, sectionRows, chargeRows;
+    QVariantList requestValues, sectionValues, chargeValues;
+    for (const auto& l : lines) {
+        const QString request = requestKey + QStringLiteral("-%1").arg(l.row);
+        requestRows << "(?, 'XR', ?, ?, 'CBENCH', ?, 'EXAMINATION', '2026-12-12 10:00:00', ?, 'I',"
+                       " 'CBENCH', 610, 'E1002', 'X', 'X', 1, 'R1', 'Fever')";
+        requestValues << request << hospNo << admNo << l.code << doctorId;
+        sectionRows << "(?, 'CBENCH', ?, 'EXAMINATION', ?, ?, 1, 610, '2026-12-12 10:00:00', 'X', 'E1002')";
+        sectionValues << request << l.code << hospNo << admNo;
+        chargeRows << "('CBENCH', 'XR', 'XR', 'I', ?, ?, ?, 'EXAMINATION', 1, 610, 'E1002', '2026-12-12 10:00:00')";
+        chargeValues << admNo << hospNo << l.code;
+    }
+    n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
+          " RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount, UserID, Status, swfin, Quantity, RoomID,"
+          " ImagingReason) VALUES " +
+              requestRows.join(", "),
+          requestValues);
+    n.run("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, Quantity, Amount,"
+          " RequestDate, swfin, By) VALUES " +
+              sectionRows.join(", "),
+          sectionValues);
+    n.run("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum, HospNum,"
+          " ItemID, Description, Quantity, Amount, UserID, ChargeDate) VALUES " +
+              chargeRows.join(", "),
+          chargeValues);
+    n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
+          " VALUES ('E1002', 'XRAY', ?, '2026-12-12 10:00:00')",
+          {QLatin1String(logRemark)});
+}
+
+void enterXraySection()
 {
     auto& s = session();
     if (s.gSectionCode == u"XRAY")
@@ -81,6 +118,25 @@ void useXraySession()
     s.gSectionCode = "XRAY", s.gSectionRevenueId = "XR", s.gSectionNumber = "2", s.gSectionDeptId = "11";
     s.gUnifiedSections = false;
 }
+
+std::vector<requests::EntryLine> threeXrayExams(int i)
+{
+    std::vector<requests::EntryLine> lines;
+    for (int line = 1; line <= 3; ++line) {
+        requests::EntryLine l;
+        l.row = line;
+        l.dept = "XR";
+        l.code = exam(spread(i * 3 + line, kExams));
+        l.exam = "EXAMINATION";
+        l.quantity = "1";
+        l.amount = "610.00";
+        l.classification = "A";
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+namespace {
 
 requests::InPatientEntry entryOf(int i)
 {
@@ -92,17 +148,7 @@ requests::InPatientEntry entryOf(int i)
     e.doctorName = "DOCTOR";
     e.roomNo = "R1";
     e.clinical.reason = "Fever";
-    for (int line = 1; line <= 3; ++line) {
-        requests::EntryLine l;
-        l.row = line;
-        l.dept = "XR";
-        l.code = exam(spread(i * 3 + line, kExams));
-        l.exam = "EXAMINATION";
-        l.quantity = "1";
-        l.amount = "610.00";
-        l.classification = "A";
-        e.lines.push_back(l);
-    }
+    e.lines = threeXrayExams(i);
     return e;
 }
 
@@ -112,46 +158,15 @@ std::vector<Operation> operations()
     std::vector<Operation> ops;
     ops.push_back({"in-patient save, three exams under one slip", Kind::Save,
                    [](Database& d, int i) {
-                       useXraySession();
+                       enterXraySection();
                        requests::saveInPatientCharges(d, entryOf(i), session(), BusinessAction::SaveInPatientRequest);
                    },
                    [](Native& n, int i) {
                        // The same writes as bare statements in one transaction.
                        const requests::InPatientEntry e = entryOf(i);
                        n.beginWrite();
-                       n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
-                             " RETURNING CSlip - 1");
-                       // The exams' rows, each table's in one statement, as the save writes them.
-                       QStringList requestRows, sectionRows, chargeRows;
-                       QVariantList requestValues, sectionValues, chargeValues;
-                       for (const auto& l : e.lines) {
-                           const QString request = runKey("NI", i) + QStringLiteral("-%1").arg(l.row);
-                           requestRows << "(?, 'XR', ?, ?, 'CBENCH', ?, 'EXAMINATION', '2026-12-12 10:00:00', ?, 'I',"
-                                          " 'CBENCH', 610, 'E1002', 'X', 'X', 1, 'R1', 'Fever')";
-                           requestValues << request << e.hospNo << e.admNo << l.code << e.doctorId;
-                           sectionRows << "(?, 'CBENCH', ?, 'EXAMINATION', ?, ?, 1, 610, '2026-12-12 10:00:00', 'X',"
-                                          " 'E1002')";
-                           sectionValues << request << l.code << e.hospNo << e.admNo;
-                           chargeRows << "('CBENCH', 'XR', 'XR', 'I', ?, ?, ?, 'EXAMINATION', 1, 610, 'E1002',"
-                                         " '2026-12-12 10:00:00')";
-                           chargeValues << e.admNo << e.hospNo << l.code;
-                       }
-                       n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum,"
-                             " RefNum, ItemID, Exam, RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount,"
-                             " UserID, Status, swfin, Quantity, RoomID, ImagingReason) VALUES " +
-                                 requestRows.join(", "),
-                             requestValues);
-                       n.run("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum,"
-                             " IdNum, Quantity, Amount, RequestDate, swfin, By) VALUES " +
-                                 sectionRows.join(", "),
-                             sectionValues);
-                       n.run("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID,"
-                             " PatientType, IdNum, HospNum, ItemID, Description, Quantity, Amount, UserID,"
-                             " ChargeDate) VALUES " +
-                                 chargeRows.join(", "),
-                             chargeValues);
-                       n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
-                             " VALUES ('E1002', 'XRAY', 'SAVE IN-PATIENT REQUEST', '2026-12-12 10:00:00')");
+                       bareSlipWrites(n, runKey("NI", i), e.hospNo, e.admNo, e.doctorId, e.lines,
+                                      "SAVE IN-PATIENT REQUEST");
                        n.commit();
                    }});
     ops.push_back({"lines of a charge slip", Kind::List,

@@ -18,15 +18,10 @@ namespace {
 
 constexpr qint64 kCurrent = 600;       // current admissions numbered with digits alone
 constexpr qint64 kFirstCurrent = 40'000'000;
-constexpr qint64 kExams = tenYears::exams / 5; // X-ray exams of the core fill
 
 QString current(qint64 i)
 {
     return QString::number(kFirstCurrent + i);
-}
-QString exam(qint64 i)
-{
-    return QStringLiteral("XE%1").arg(i, 6, 10, QChar(u'0'));
 }
 // What a clerk types in the search box: a surname's first letters, a surname
 // and a first name's, or the leading digits of an admission.
@@ -42,17 +37,6 @@ void fill(db::Database&, Native& n)
            [](qint64 i, QVariantList& r) { r << current(i) << patientNum(i * 499 % tenYears::patients) << "R1" << QVariant() << 0; });
 }
 
-void useXraySession()
-{
-    auto& s = session();
-    if (s.gSectionCode == u"XRAY")
-        return;
-    s.gRevenueIdXR = "XR", s.gRevenueIdCT = "CT", s.gRevenueIdUS = "US", s.gRevenueIdMR = "MR";
-    s.gRevenueIdMM = "MM", s.gRevenueIdOB = "WC", s.gRevenueIdNU = "NU";
-    s.gSectionCode = "XRAY", s.gSectionRevenueId = "XR", s.gSectionNumber = "2", s.gSectionDeptId = "11";
-    s.gUnifiedSections = false;
-}
-
 requests::ReceivableEntry entryOf(int i)
 {
     const qint64 a = spread(i, kCurrent);
@@ -63,17 +47,7 @@ requests::ReceivableEntry entryOf(int i)
     e.doctorName = "DOCTOR";
     e.roomNo = "R1";
     e.clinical.reason = "Fever";
-    for (int line = 1; line <= 3; ++line) {
-        requests::ReceivableLine l;
-        l.row = line;
-        l.dept = "XR";
-        l.code = exam(spread(i * 3 + line, kExams));
-        l.exam = "EXAMINATION";
-        l.quantity = "1";
-        l.amount = "610.00";
-        l.classification = "A";
-        e.lines.push_back(l);
-    }
+    e.lines = threeXrayExams(i);
     return e;
 }
 
@@ -137,45 +111,15 @@ std::vector<Operation> operations()
                    }});
     ops.push_back({"receivable save, three exams charged to an admission", Kind::Save,
                    [](Database& d, int i) {
-                       useXraySession();
+                       enterXraySection();
                        requests::saveReceivableCharges(d, entryOf(i), session(), BusinessAction::SaveOpdRequest);
                    },
                    [](Native& n, int i) {
                        // The same writes as bare statements in one transaction.
                        const requests::ReceivableEntry e = entryOf(i);
                        n.beginWrite();
-                       n.run("UPDATE RADIOLOGY..tbXROPD SET CSlip = CSlip + 1 WHERE CounterKey = 1"
-                             " RETURNING CSlip - 1");
-                       QStringList requestRows, sectionRows, chargeRows;
-                       QVariantList requestValues, sectionValues, chargeValues;
-                       for (const auto& l : e.lines) {
-                           const QString request = runKey("NR", i) + QStringLiteral("-%1").arg(l.row);
-                           requestRows << "(?, 'XR', ?, ?, 'CBENCH', ?, 'EXAMINATION', '2026-12-12 10:00:00', ?, 'I',"
-                                          " 'CBENCH', 610, 'E1002', 'X', 'X', 1, 'R1', 'Fever')";
-                           requestValues << request << e.hospNo << e.admNo << l.code << e.doctorId;
-                           sectionRows << "(?, 'CBENCH', ?, 'EXAMINATION', ?, ?, 1, 610, '2026-12-12 10:00:00', 'X',"
-                                          " 'E1002')";
-                           sectionValues << request << l.code << e.hospNo << e.admNo;
-                           chargeRows << "('CBENCH', 'XR', 'XR', 'I', ?, ?, ?, 'EXAMINATION', 1, 610, 'E1002',"
-                                         " '2026-12-12 10:00:00')";
-                           chargeValues << e.admNo << e.hospNo << l.code;
-                       }
-                       n.run("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum,"
-                             " RefNum, ItemID, Exam, RequestDate, DoctorID, PatientType, ChargeSlipNum, Amount,"
-                             " UserID, Status, swfin, Quantity, RoomID, ImagingReason) VALUES " +
-                                 requestRows.join(", "),
-                             requestValues);
-                       n.run("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum,"
-                             " IdNum, Quantity, Amount, RequestDate, swfin, By) VALUES " +
-                                 sectionRows.join(", "),
-                             sectionValues);
-                       n.run("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID,"
-                             " PatientType, IdNum, HospNum, ItemID, Description, Quantity, Amount, UserID,"
-                             " ChargeDate) VALUES " +
-                                 chargeRows.join(", "),
-                             chargeValues);
-                       n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
-                             " VALUES ('E1002', 'XRAY', 'SAVE OPD REQUEST', '2026-12-12 10:00:00')");
+                       bareSlipWrites(n, runKey("NR", i), e.hospNo, e.admNo, e.doctorId, e.lines,
+                                      "SAVE OPD REQUEST");
                        n.run("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo)"
                              " VALUES (?, '2026-12-12 10:00:00', '0') ON CONFLICT (IdNum) DO UPDATE"
                              " SET LastPosted = excluded.LastPosted, OtherInfo = excluded.OtherInfo",
