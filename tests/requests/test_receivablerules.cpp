@@ -35,14 +35,14 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
     };
     const Case cases[] = {
         {"SANTOS", "260001"},
-        {"s", "260001"},
+        {"san", "260001"},
         {"ramirez", "O260003 260005 260006"}, // the latest visit first
         {"DELA CRUZ, ROS", "O260001"},
         {"DELA CRUZ, X", ""},
         {"2600", "260001 260002 260003 260004 260005 260006"},
         {"O26000", "O260001 O260002 O260003 O260004"},
-        {"O'BR", "O260090"},
-        {"O`BRIEN", "O260090"},
+        {"O'BR", "265003 O260090"},
+        {"O`BRIEN", "265003 O260090"},
         {"X'; DROP TABLE PATIENT_DATA..tbMaster; --", ""},
         {"%", ""},
         {"_", ""},

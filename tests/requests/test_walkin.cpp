@@ -30,6 +30,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <QRegularExpression>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -567,8 +568,10 @@ TEST_F(RegisteredOutPatient, AnyOtherTextOpensTheListOfTodaysRegistrationsByName
     clsOutpatientSearch other;
     ASSERT_TRUE(other.ValidatePatient(""));
     firstList_.sort();
+    // Other demo screens register patients today too; these are this fixture's.
     // (O260004: this morning's emergency-room visit, admitted since.)
-    EXPECT_EQ(firstList_, (QStringList{"O260001", "O260002", "O260003", "O260004"}));
+    EXPECT_EQ(firstList_.filter(QRegularExpression(QStringLiteral("^O2600"))),
+              (QStringList{"O260001", "O260002", "O260003", "O260004"}));
     EXPECT_EQ(other.LastName(), "DELA CRUZ");
 
     // A closed list answers False and leaves what was found.
