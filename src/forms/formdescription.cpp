@@ -43,8 +43,14 @@ QStringList descriptionProblems(const FormDescription& form)
     QList<int> numbers;
     QSet<QString> controls;
     QHash<QString, int> groupSizes;
+    const FieldDescription* previous = nullptr;
     for (const FieldDescription& f : form.fields) {
         numbers << f.number;
+        if (f.sameLine && (!previous || previous->page != f.page || previous->group != f.group ||
+                           previous->column != f.column || previous->hidden))
+            problems << QStringLiteral("%1 is on the line of an input it does not follow").arg(f.control);
+        if (!f.hidden)
+            previous = &f;
         if (controls.contains(f.control))
             problems << QStringLiteral("the control %1 is described twice").arg(f.control);
         controls.insert(f.control);

@@ -36,6 +36,14 @@ struct FieldDescription {
     QStringList codes;   // the code list of a Choice
     int column = 0;      // the column of the frame it lies in
     QString heading;     // a heading printed above it in its column
+    // Layout of tables and lines of several inputs:
+    bool sameLine = false; // lies on the line of the input before it (same frame and column), after it
+    QString rowLabel{};    // the caption heading the line this input starts; its own label then sits beside it
+    QString unit{};        // a caption after the input (" cm", "weeks")
+    int pageColumn = 0;    // the column of the page its frame lies in (the frame's first input decides)
+    // Kept, never shown: the input loads and saves its stored value like the
+    // others and the user cannot reach it.
+    bool hidden = false;
 };
 
 struct PageDescription {
@@ -61,6 +69,7 @@ struct FormDescription {
     QString previewCaption;
     QString sonologistLabel; // the caption of the sonologist's row
     QList<PageDescription> pages; // the remarks page comes last, after these
+    QString remarksPage = QStringLiteral("PART II"); // the caption of the remarks page
     QList<FieldDescription> fields; // in Enter order
     // The business log's texts of the three commands.
     BusinessAction draftLog = BusinessAction::UpdateResultsResult;

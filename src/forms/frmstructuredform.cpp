@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -141,7 +142,7 @@ void frmStructuredForm::buildLayout()
     txtRemarks->setTabChangesFocus(true);
     fl->addWidget(txtRemarks);
     rl->addWidget(fraRemarks);
-    tabResult->addTab(remarksPage, QStringLiteral("PART II"));
+    tabResult->addTab(remarksPage, form_.remarksPage);
     layout->addWidget(tabResult, 1);
     connect(txtRemarks, &QTextEdit::textChanged, this, &frmStructuredForm::markEdited);
     connect(dtpExamDate, &QDateTimeEdit::dateTimeChanged, this, &frmStructuredForm::markEdited);
@@ -173,23 +174,36 @@ void frmStructuredForm::buildLayout()
 
 QWidget* frmStructuredForm::buildPage(int page)
 {
-    auto* w = new QWidget;
-    auto* pageLayout = new QVBoxLayout(w);
+    auto* content = new QWidget;
+    auto* pageLayout = new QHBoxLayout(content);
+    QList<QVBoxLayout*> pageColumns;
     // The page's own frame first, then the captioned frames, as the fields name them.
     QStringList groups;
+    QList<int> groupColumns;
     for (const FieldDescription& f : form_.fields)
-        if (f.page == page && !groups.contains(f.group))
+        if (f.page == page && !groups.contains(f.group)) {
             groups << f.group;
-    for (const QString& group : groups) {
-        auto* box = new QGroupBox(group, w);
+            groupColumns << f.pageColumn;
+        }
+    for (int g = 0; g < groups.size(); ++g) {
+        const QString& group = groups[g];
+        while (pageColumns.size() <= groupColumns[g]) {
+            pageColumns << new QVBoxLayout;
+            pageLayout->addLayout(pageColumns.last(), 1);
+        }
+        auto* box = new QGroupBox(group, content);
         auto* columns = new QHBoxLayout(box);
         QList<QGridLayout*> grids;
         QList<int> rows;
-        QHBoxLayout* checkRow = nullptr;
-        int checkRowAt = -1;
-        for (const FieldDescription& f : form_.fields) {
-            if (f.page != page || f.group != group)
-                continue;
+        QHBoxLayout* line = nullptr; // the line the last input started or joined
+        int lineAt = -1;
+        QList<QHBoxLayout*> lines;   // lines to close with a stretch (no text of several lines in them)
+        QList<const FieldDescription*> inGroup;
+        for (const FieldDescription& f : form_.fields)
+            if (f.page == page && f.group == group)
+                inGroup << &f;
+        for (int i = 0; i < inGroup.size(); ++i) {
+            const FieldDescription& f = *inGroup[i];
             while (grids.size() <= f.column) {
                 grids << new QGridLayout;
                 rows << 0;
@@ -197,34 +211,69 @@ QWidget* frmStructuredForm::buildPage(int page)
             }
             QGridLayout* grid = grids[f.column];
             QWidget* input = buildInput(f, box);
+            if (f.hidden) {
+                input->hide();
+                continue;
+            }
             if (!f.heading.isEmpty()) {
                 auto* heading = new QLabel(f.heading, box);
                 QFont font = heading->font();
                 font.setBold(true);
                 heading->setFont(font);
                 grid->addWidget(heading, rows[f.column]++, 0, 1, 2);
+                line = nullptr;
             }
-            if (f.kind == FieldKind::Check) {
-                // Check boxes that follow each other share a row.
-                if (!checkRow || checkRowAt != rows[f.column] - 1) {
-                    checkRow = new QHBoxLayout;
-                    grid->addLayout(checkRow, rows[f.column]++, 1);
-                    checkRowAt = rows[f.column] - 1;
+            const bool joins = line && (f.sameLine || (f.kind == FieldKind::Check && f.rowLabel.isEmpty() &&
+                                                       lineAt == rows[f.column] - 1 && line->property("checks").toBool()));
+            auto addToLine = [&](QHBoxLayout* l, bool ownLabel) {
+                if (ownLabel && f.kind != FieldKind::Check && !f.label.isEmpty()) {
+                    auto* label = new QLabel(f.label, box);
+                    label->setBuddy(input);
+                    l->addWidget(label);
                 }
-                checkRow->addWidget(input);
+                l->addWidget(input, f.kind == FieldKind::Text ? 1 : 0);
+                if (!f.unit.isEmpty())
+                    l->addWidget(new QLabel(f.unit, box));
+                if (f.kind == FieldKind::Text)
+                    lines.removeAll(l);
+            };
+            if (joins) {
+                addToLine(line, true);
                 continue;
             }
-            checkRow = nullptr;
-            auto* label = new QLabel(f.label, box);
-            label->setBuddy(input);
-            grid->addWidget(label, rows[f.column], 0, Qt::AlignTop);
-            grid->addWidget(input, rows[f.column]++, 1);
+            // A new line: its caption, then the input (with what shares its line).
+            const QString caption = !f.rowLabel.isEmpty() ? f.rowLabel : f.kind == FieldKind::Check ? QString() : f.label;
+            if (!caption.isEmpty()) {
+                auto* label = new QLabel(caption, box);
+                label->setBuddy(input);
+                grid->addWidget(label, rows[f.column], 0, Qt::AlignTop);
+            }
+            const bool shared = !f.unit.isEmpty() || !f.rowLabel.isEmpty() || f.kind == FieldKind::Check ||
+                                (i + 1 < inGroup.size() && inGroup[i + 1]->sameLine);
+            if (!shared) {
+                grid->addWidget(input, rows[f.column]++, 1);
+                line = nullptr;
+                continue;
+            }
+            line = new QHBoxLayout;
+            line->setProperty("checks", f.kind == FieldKind::Check && f.rowLabel.isEmpty());
+            lines << line;
+            grid->addLayout(line, rows[f.column], 1);
+            lineAt = rows[f.column]++;
+            addToLine(line, !f.rowLabel.isEmpty());
         }
-        for (QHBoxLayout* r : box->findChildren<QHBoxLayout*>())
-            r->addStretch();
-        pageLayout->addWidget(box, group.isEmpty() ? 0 : 1);
+        for (QHBoxLayout* l : std::as_const(lines))
+            l->addStretch();
+        pageColumns[groupColumns[g]]->addWidget(box, group.isEmpty() ? 0 : 1);
     }
-    return w;
+    for (QVBoxLayout* c : std::as_const(pageColumns))
+        c->addStretch(0);
+    // A page taller than the window scrolls.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 QWidget* frmStructuredForm::buildInput(const FieldDescription& f, QWidget* parent)
@@ -272,7 +321,8 @@ QWidget* frmStructuredForm::buildInput(const FieldDescription& f, QWidget* paren
     }
     w->installEventFilter(this);
     inputs_.insert(f.number, w);
-    enterOrder_ << w;
+    if (!f.hidden)
+        enterOrder_ << w;
     return w;
 }
 
@@ -349,7 +399,7 @@ void frmStructuredForm::clearForm()
                          txtPatientAddress, txtDateVerified, txtReason, txtSurgical, txtAdmDiagnosis, txtRadiologist,
                          txtRadioID})
         b->clear();
-    for (QWidget* w : std::as_const(enterOrder_)) {
+    for (QWidget* w : std::as_const(inputs_)) {
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->clear();
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
