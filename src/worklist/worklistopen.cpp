@@ -1,5 +1,7 @@
 #include "worklist/worklistopen.h"
+#include "forms/formatregistry.h"
 #include "platform/base/text.h"
+#include <algorithm>
 
 namespace talvir::worklist {
 
@@ -38,45 +40,26 @@ TemplateChoice chooseTemplate(const QString& itemCode, const QDateTime& transDat
         return {Kind::ResultEntry, QStringLiteral("frmResultEntry")};
     if (siteCode == u"QUOLT")
         return {Kind::SiteResultEntry, QStringLiteral("frmResultEntry_QUOLT")};
-    static const struct {
-        const char* code;
-        const char* form;
-    } kForms[] = {{"AA", "frmCongenital"},
-                  {"AB", "frmGYNECOLOGIC"},
-                  {"AC", "frmFetalDoppler"},
-                  {"AD", "frmGynWithColor"},
-                  {"AE", "frmPlacentalDopplers"},
-                  {"AF", "frmFirstTrimesterScan"},
-                  {"AG", "frmSecondAndThirdTrimesterScan"},
-                  {"AH", "frmGYNECOLOGIC_ver2"},
-                  {"AI", "frmGynecologicWithColorFlow_Ver2"}};
-    const QString code = templateCode.trimmed();
-    for (const auto& f : kForms)
-        if (code == QLatin1String(f.code))
-            return {Kind::Structured, QLatin1String(f.form)};
-    if (code == u"AJ") {
+    // The template code names the form in the format registry; the OB-GYN
+    // chooser's road is taken only while none of its forms has saved.
+    const forms::FormatEntry* e = forms::formatEntry(forms::Numbering::Template, templateCode.trimmed());
+    if (e && e->opens == forms::Opens::Form) {
+        if (e->screen != u"frm_QPLV_sel")
+            return {Kind::Structured, e->screen};
         const QString saved = ultrasoundFormType.trimmed();
         if (saved.isEmpty())
-            return {Kind::Chooser, QStringLiteral("frm_QPLV_sel")};
-        if (saved == u"A")
-            return {Kind::Structured, chooserForm(0)};
-        if (saved == u"B")
-            return {Kind::Structured, chooserForm(1)};
-        return {Kind::Structured, chooserForm(2)};
+            return {Kind::Chooser, e->screen};
+        const forms::FormatEntry* chosen = forms::formatEntry(forms::Numbering::TemplateChoice, saved);
+        // Any other letter is the chooser's last form.
+        return {Kind::Structured, chosen ? chosen->screen : chooserForm(2)};
     }
     return {Kind::ResultEntry, QStringLiteral("frmResultEntry")};
 }
 
 QString chooserForm(int index)
 {
-    switch (index) {
-    case 0:
-        return QStringLiteral("frmGynecologicWithColorFlow_Ver2");
-    case 1:
-        return QStringLiteral("frmFirstTrimesterScan");
-    default:
-        return QStringLiteral("frmSecondAndThirdTrimesterScan");
-    }
+    const QList<forms::FormatEntry> buttons = forms::formatEntries(forms::Numbering::TemplateChoice);
+    return buttons.value(std::clamp(index, 0, int(buttons.size()) - 1)).screen;
 }
 
 } // namespace talvir::worklist

@@ -1,5 +1,6 @@
 #include "common/session.h"
 #include "lookups/storedprocs.h"
+#include "forms/formatregistry.h"
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -153,6 +155,69 @@ TEST(FormDescriptions, AreSoundAndReachableByNameAndCode)
         for (const auto& field : f.fields)
             EXPECT_LE(field.number, forms::valueStore(f.store).capacity()) << field.control.toStdString();
     }
+}
+
+// Each numbering names a code once; every described form is found again
+// under its own code (what its saves write) and, for the OB-GYN chooser's
+// forms, under its letter.
+TEST(FormatRegistry, EveryCodeOpensOneScreenAndEveryFormIsFoundByItsOwnCode)
+{
+    using forms::Numbering;
+    for (Numbering n : {Numbering::Template, Numbering::TemplateChoice, Numbering::Dispatch, Numbering::FormatList}) {
+        QSet<QString> codes;
+        for (const forms::FormatEntry& e : forms::formatEntries(n)) {
+            EXPECT_FALSE(codes.contains(e.code)) << e.code.toStdString();
+            codes.insert(e.code);
+            EXPECT_EQ(e.code, e.code.trimmed());
+            EXPECT_EQ(e.screen.isEmpty(), e.opens == forms::Opens::Nothing) << e.code.toStdString();
+        }
+    }
+    for (const FormDescription& f : forms::formDescriptions()) {
+        SCOPED_TRACE(f.formName.toStdString());
+        const forms::FormatEntry* own = forms::formatEntry(forms::ownNumbering(f.frame), f.formCode);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->screen, f.formName);
+        if (!f.formTypeLetter.isEmpty()) {
+            const forms::FormatEntry* letter = forms::formatEntry(Numbering::TemplateChoice, f.formTypeLetter);
+            ASSERT_TRUE(letter);
+            EXPECT_EQ(letter->screen, f.formName);
+        }
+    }
+}
+
+// The older worklist's dispatcher and its format list share most codes but
+// not all: the same text opens another form, or nothing, in the other one.
+TEST(FormatRegistry, TheDispatcherAndTheFormatListKeepTheirOwnNumbering)
+{
+    using forms::Numbering;
+    auto screen = [](Numbering n, const char* code) {
+        const forms::FormatEntry* e = forms::formatEntry(n, code);
+        return e ? e->screen : QStringLiteral("(none)");
+    };
+    const struct {
+        const char* code;
+        const char* dispatched;
+        const char* listed;
+    } cases[] = {
+        {"2", "frmSonohysterogram", "frmObstetrics"},
+        {"3", "frmCongenitalAnomaly", "frmCongenitalAnomaly"},
+        {"4", "", "frmBiophysical"},
+        {"5", "frmFirstTrimesterV2", "frmFirstTrimesterV1"},
+        {"12", "", "frmFetalAnomalies"},
+        {"13", "frmSecondThirdTriUS_V1", "frmSecondThirdTriUS_V1"},
+        {"14", "", "frmBiophysicalProfileScoring"},
+        {"16", "frmGynecologicWithColorFlow", "(none)"},
+        {"O", "frmObstetrics", "(none)"},
+        {"E", "frmCoronaryAngiogram", "(none)"},
+        {"o", "(none)", "(none)"},
+        {" 13", "(none)", "(none)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screen(Numbering::Dispatch, c.code), QLatin1String(c.dispatched)) << c.code;
+        EXPECT_EQ(screen(Numbering::FormatList, c.code), QLatin1String(c.listed)) << c.code;
+    }
+    EXPECT_EQ(forms::formatEntry(Numbering::Dispatch, "4")->opens, forms::Opens::Nothing);
+    EXPECT_EQ(forms::formatEntry(Numbering::Dispatch, "2N")->opens, forms::Opens::NuclearLoader);
 }
 
 TEST(FormDescriptions, ProblemsAreNamed)
