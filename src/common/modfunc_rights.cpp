@@ -51,7 +51,9 @@ const Grant kGrants[] = {
       {kBrowser, "cmdRadReport_4"},
       {kBrowser, "cmdRadReport_5"},
       {kBrowser, "cmdRadReport_7"},
-      {kBrowser, "cmdRadReport_11"}}},
+      {kBrowser, "cmdRadReport_11"},
+      // The statistical panel's one button that the log-off switches off.
+      {kBrowser, "mnuTopDoctorsHMO"}}},
     {11, Needs::Nothing, {{kMain, "btnFilms"}}},
     {12, Needs::Nothing, {{kMain, "btnExam"}}},
     {13, Needs::Nothing, {{kMain, "btnInterpretation"}}},

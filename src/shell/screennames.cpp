@@ -20,6 +20,7 @@
 #include "setup/screens.h"
 #include "shell/frmchargeslip.h"
 #include "shell/frmintro.h"
+#include "reportsui/screens.h"
 #include "tracking/screens.h"
 #include "users/screens.h"
 #include "ward/screens.h"
@@ -46,6 +47,7 @@ void registerAllScreens()
     ward::registerWardScreens();
     orders::registerOrdersScreens();
     tracking::registerTrackingScreens();
+    reportsui::registerReportsScreens();
     setup::registerSetupScreens();
     forms::registerFormsScreens();
     resultentry::registerResultEntryScreens();
@@ -123,6 +125,7 @@ void describeScreens()
         {"frmFilmsWasteEntry", "Films wasted"},
         {"frmFilmInventory", "The film inventory entry"},
         {"frmDateRange", "The report"},
+        {"frmMammoRep", "The older report menu"},
         {"frmDaily", "The daily report"},
         {"frmSearchPatient", "The patient search"},
         {"frmBorrowReport", "The film lending report"},

@@ -1,6 +1,7 @@
 #include "common/frmspellcheckword.h"
 #include "common/modfunc.h"
 #include "platform/ui/forms.h"
+#include "reportsui/frmreportbrowser.h"
 #include "resultentry/frmresultentry.h"
 #include "shell/frmmain.h"
 #include "support/fixture.h"
@@ -20,6 +21,7 @@ const std::map<QString, std::function<QWidget*()>> kForms = {
     {"frmMain", [] { return new frmMain(); }},
     {"frmSpellCheckWord", [] { return &frmSpellCheckWord::instance(); }},
     {"frmResultEntry", [] { return new frmResultEntry(); }},
+    {"frmReportBrowser", [] { return new reportsui::frmReportBrowser(); }},
 };
 
 // Controls of existing forms that are still to be built, each with the

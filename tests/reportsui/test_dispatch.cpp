@@ -1,0 +1,214 @@
+#include "platform/reports/runner.h"
+#include "reports_fixture.h"
+#include "reportsui/dispatch.h"
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace talvir;
+using namespace talvir::reportsui;
+using namespace talvir::test;
+
+namespace {
+
+LaunchValues values(const QString& code, const QString& section = "XRAY")
+{
+    LaunchValues v;
+    v.reportCode = code;
+    v.start = "12/01/2026";
+    v.end = "12/31/2026";
+    v.sectionCode = section;
+    v.sectionRevenueId = section == "OBULTRA" ? "WC" : section == "CTSCAN" ? "CT" : "XR";
+    v.sectionTitle = "X-RAY SECTION";
+    v.hospitalName = "HOSPITAL";
+    v.hospitalAddress = "ADDRESS";
+    v.siteCode = "DEMO";
+    v.revenueIdXR = "XR";
+    v.revenueIdCT = "CT";
+    v.revenueIdUS = "US";
+    v.revenueIdOB = "WC";
+    v.employeeCode = "E1001";
+    v.employeeName = "ADMIN";
+    return v;
+}
+
+QString joined(const QVariantList& list)
+{
+    QStringList parts;
+    for (const QVariant& v : list)
+        parts << (v.typeId() == QMetaType::Bool ? (v.toBool() ? "True" : "False") : v.toString());
+    return parts.join('|');
+}
+
+ReportPlan planOf(const LaunchValues& v, DispatchMemory& memory)
+{
+    const PlanOutcome o = planReport(v, memory, [](bool) { return std::optional<QString>("DR001"); });
+    EXPECT_TRUE(o.plan) << v.reportCode.toStdString() << ": " << (o.refusal ? o.refusal->message.toStdString() : "");
+    return o.plan.value_or(ReportPlan{});
+}
+
+} // namespace
+
+TEST(Dispatch, TheTableHoldsSixtyFourRowsInTheOrderCodesAreCompared)
+{
+    const auto& rows = dispatchTable();
+    ASSERT_EQ(rows.size(), 64u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].number, static_cast<int>(i) + 1);
+}
+
+TEST(Dispatch, EachCodeRunsItsFileWithItsValuesInTheFilesOrder)
+{
+    struct Case {
+        const char* code;
+        const char* section;
+        const char* site;
+        int row;
+        const char* file;
+        const char* values;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"month", "MAMMO", "DEMO", 1, "MammoTrans.rpt", "12/01/2026|12/31/2026|HOSPITAL|ADDRESS", "Monthly Report"},
+        {"MONTH", "XRAY", "DEMO", 3, "XRMonth.rpt", "December|12/01/2026|12/31/2026|XR|HOSPITAL|ADDRESS|E1001", "Monthly Report"},
+        {"MONTH", "CTSCAN", "DEMO", 4, "RadioTrans.rpt", "", "MONTHLY REPORT"},
+        {"MONTH", "MRI", "DEMO", 5, "MonthlyReport.rpt", "MRI SECTION|12/01/2026|12/31/2026|HOSPITAL|ADDRESS", "Monthly Report"},
+        {"audit", "OBULTRA", "DEMO", 7, "RadioAudit.rpt", "HOSPITAL|ADDRESS|Women's Center Audit Report|WC|12/01/2026|12/31/2026", "Audit Report"},
+        {"AUDIT", "", "DEMO", 7, "RadioAudit.rpt", "HOSPITAL|ADDRESS|Radiology Audit Report|XR|12/01/2026|12/31/2026", "Audit Report"},
+        {"income", "XRAY", "DEMO", 10, "IncomeReport_Newer.rpt", "HOSPITAL|ADDRESS|X-RAY SECTION|XR|12/01/2026|12/31/2026", "Income  Report"},
+        {"Procedure", "CTSCAN", "DEMO", 11, "RadioProcedure.rpt", "HOSPITAL|ADDRESS|C.T. SCAN SECTION|CT|12/01/2026|12/31/2026", "Procedure Report"},
+        {"TURN AROUND TIME - SUMMARY", "XRAY", "DEMO", 14, "Report_TurnAroundTime_Summary.rpt", "XR|12/01/2026|12/31/2026|1|HOSPITAL|ADDRESS", "TURN AROUND TIME - SUMMARY"},
+        {"UNPAIDASSESSMENT", "XRAY", "DEMO", 17, "ReportAssessmentUnPaid.rpt", "X|12/01/2026|12/31/2026|XR|HOSPITAL|ADDRESS", "LIST OF ASSESSMENTS"},
+        {"STATREPORTPERCLASS", "XRAY", "ZELKAN", 19, "RadioStatisticalNew.rpt", "12/01/2026|12/31/2026|XR|HOSPITAL|ADDRESS", "Statistical Report"},
+        {"STATREPORTPERCLASS", "XRAY", "DEMO", 20, "StatisticalReport_perRoomClass.rpt", "12/01/2026|12/31/2026|HOSPITAL|ADDRESS|XR", "Statistical Report per room Report"},
+        {"us_paidcommission", "XRAY", "DEMO", 22, "UltrasoundProfessionalFeeReportWomenCentre.rpt", "12/01/2026|12/31/2026|HOSPITAL|ADDRESS|XR", "X-RAY SECTION Commission Report"},
+        {"FILMINVENT", "XRAY", "DEMO", 30, "FilmInventory.rpt", "12/01/2026|12/31/2026|ADDRESS|HOSPITAL|RADIOLOGY DEPARTMENT|XR", "Film Inventory Report"},
+        {"FILMWASTE", "XRAY", "DEMO", 37, "RadioSpoilageReport.rpt", "Spoilage Report|False|12/01/2026|12/31/2026|HOSPITAL|ADDRESS", "Spoilage Report"},
+        {"XRAY-WASTE", "XRAY", "DEMO", 42, "RadioDaily.rpt", "XRAY-FILM WASTAGE REPORT|As of December 01, 2026|HOSPITAL|ADDRESS|E1001|ADMIN|", "Daily Report"},
+        {"RadiologistPatientList", "XRAY", "DEMO", 45, "RadiologistPatientList.rpt", "DR001|12/01/2026|12/31/2026|XR|HOSPITAL|ADDRESS", "Radiologist Patient List REPORT"},
+        {"RADLOGBOOK", "XRAY", "QRM", 49, "LogbookReport.rpt", "12/01/2026|12/31/2026|XR|HOSPITAL|ADDRESS|X-Ray Logbook Report", "Logbook Report"},
+        {"RADLOGBOOK", "XRAY", "DEMO", 50, "LogbookReport.rpt", "12/01/2026|12/31/2026|XR|HOSPITAL|ADDRESS|X-Ray Logbook Report|", "Logbook Report"},
+        {"audit_mammo", "MAMMO", "DEMO", 51, "RadioAudit_MM.rpt", "", "Audit Report"},
+        {"INCOME_MAMMO", "MAMMO", "DEMO", 52, "ReportIncome_Mammo.rpt", "12/01/2026|12/31/2026|XR|ADDRESS|HOSPITAL", "Income Report"},
+        {"NUCREQDOC", "NUCLEAR", "DEMO", 62, "NucRequestingDoctorReport.rpt", "12/01/2026|12/31/2026", "Nuclear Medicine Monthly Report"},
+    };
+    for (const auto& c : cases) {
+        LaunchValues v = values(c.code, c.section);
+        v.siteCode = c.site;
+        DispatchMemory memory;
+        const ReportPlan p = planOf(v, memory);
+        EXPECT_EQ(p.row, c.row) << c.code << " " << c.section;
+        EXPECT_EQ(p.file, c.file) << c.code;
+        EXPECT_EQ(joined(p.values), c.values) << c.code;
+        EXPECT_EQ(p.caption, c.caption) << c.code;
+    }
+}
+
+TEST(Dispatch, TitlesFollowTheSectionAndStandWhereTheSectionHasNone)
+{
+    DispatchMemory memory;
+    LaunchValues v = values("LOGBOOK");
+    v.revId = "XR";
+    v.patientType = "O";
+    EXPECT_EQ(planOf(v, memory).values.value(5), "X-Ray  Out Patient Logbook Report");
+    v.revId = "ZZ"; // none of the three: the title stays
+    EXPECT_EQ(planOf(v, memory).values.value(5), "X-Ray  Out Patient Logbook Report");
+    v = values("CENSUS", "NUCLEAR");
+    EXPECT_EQ(planOf(v, memory).values.value(5), "Nuclear Section Patient Census");
+    v = values("CENSUSPERSECTION", "");
+    EXPECT_EQ(planOf(v, memory).values.value(5), "Nuclear Section Patient Census");
+    v = values("weeklyrads", "OBULTRA");
+    v.patientType = "NC";
+    const ReportPlan weekly = planOf(v, memory);
+    EXPECT_EQ(weekly.values.value(2), "Women's Center Radiologists Report");
+    EXPECT_EQ(weekly.values.value(6), "NC");
+    EXPECT_EQ(memory.sectionNumber, 6);
+}
+
+TEST(Dispatch, WhatCannotRunSaysWhy)
+{
+    DispatchMemory memory;
+    const auto refusal = [&memory](const LaunchValues& v, std::optional<QString> doctor = "DR001") {
+        const PlanOutcome o = planReport(v, memory, [doctor](bool) { return doctor; });
+        EXPECT_FALSE(o.plan) << v.reportCode.toStdString();
+        return o.refusal ? o.refusal->message : QString();
+    };
+    EXPECT_EQ(refusal(values("NOSUCH")), "There is no report of the code \"NOSUCH\".");
+    EXPECT_EQ(refusal(values("")), "No report was chosen.");
+    EXPECT_TRUE(refusal(values("MONTH", "OBULTRA")).startsWith("The monthly report is not available"));
+    EXPECT_EQ(refusal(values("RADIOLOGISTPATIENTLIST"), std::nullopt),
+              "Please choose the radiologist whose patients are listed.");
+    // In OB ultrasound the pick is among the sonologists.
+    bool askedSonologist = false;
+    planReport(values("RADIOLOGISTPATIENTLIST", "OBULTRA"), memory, [&](bool sonologist) {
+        askedSonologist = sonologist;
+        return std::optional<QString>();
+    });
+    EXPECT_TRUE(askedSonologist);
+}
+
+TEST(Dispatch, TheRangeMustRunForward)
+{
+    EXPECT_FALSE(rangeProblem("12/01/2026", "12/01/2026"));
+    EXPECT_EQ(rangeProblem("12/02/2026", "12/01/2026"), kRangeMessage);
+    EXPECT_EQ(rangeProblem("13/45/2026", "12/01/2026"), "Invalid date 13/45/2026.");
+    EXPECT_EQ(kRangeMessage, "The ending date must be equal or greater than beginning date.");
+}
+
+class DispatchRun : public ReportsFixture {};
+
+TEST_F(DispatchRun, AMissingFileIsSaidForEveryRowThatOpensOne)
+{
+    QTemporaryDir empty;
+    for (const auto& row : dispatchTable()) {
+        if (row.runner == Runner::Nothing)
+            continue;
+        LaunchValues v = values(row.code, row.sections.value(0, "XRAY"));
+        v.siteCode = row.sites.value(0, "DEMO");
+        DispatchMemory memory;
+        const ReportPlan p = planOf(v, memory);
+        ASSERT_EQ(p.row, row.number) << row.code;
+        ui_->clear();
+        runPlan(p, empty.path(), v, memory, [] { return QVariant(7); }, [] {});
+        const auto shown = ui_->lastMessage();
+        ASSERT_TRUE(shown) << row.number;
+        EXPECT_EQ(shown->text, reports::missingFileMessage(reportPath(empty.path(), p.file))) << row.number;
+        EXPECT_EQ(ui_->modalCount("frmReport"), 0);
+    }
+}
+
+TEST_F(DispatchRun, NamedParametersMatchAsTheProcedureCompares)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Named.rpt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<report name="Named" title="Named">
+  <page size="letter" orientation="portrait" margins="10"/>
+  <parameters>
+    <parameter name="Hospital" type="string"/>
+    <parameter name="address" type="string"/>
+    <parameter name="StrFrom" type="string"/>
+    <parameter name="Other" type="string"/>
+  </parameters>
+  <layout><reportHeader height="6"><text x="0" y="0" w="150" h="5">[{?Hospital}] [{?address}] [{?StrFrom}]</text></reportHeader></layout>
+</report>)");
+    f.close();
+    ASSERT_TRUE(ModFunc::OpenReport(path, "RADIOLOGY", {}));
+    // Exactly as spelt: "Address" does not match "address".
+    EXPECT_EQ(fillByName({{"Hospital", "H"}, {"Address", "A"}}, false), 1);
+    // Upper-cased: "address" and "StrFrom" match.
+    EXPECT_EQ(fillByName({{"ADDRESS", "A"}, {"STRFROM", "12/01/2026"}}, true), 2);
+    EXPECT_TRUE(reports::plainText(ModFunc::gReport->document()).contains("[H] [A] [12/01/2026]"));
+    ModFunc::gReport.reset();
+
+    LaunchValues v = values("MONTH", "CTSCAN");
+    DispatchMemory memory;
+    memory.sectionNumber = 1;
+    const auto monthly = namedFields("MonthlyTransaction", v, memory);
+    EXPECT_EQ(monthly.first().first, "STRDEPARTMENT");
+    EXPECT_EQ(monthly.first().second, "CT-Scan Department");
+    v.end = "01/15/2027";
+    EXPECT_EQ(namedFields("MonthlyTransaction", v, memory).value(1).second, "January");
+    EXPECT_EQ(namedFields("MammographyAudit", values("AUDIT_MAMMO", "OBULTRA"), memory).value(4).second,
+              "Women's Center Audit Report");
+}
