@@ -566,9 +566,9 @@ void frmSetup::cmdAddPicture_Click()
         ui::ui().openFileName(QStringLiteral("Background Picture"), QStringLiteral("JPEG Files (*.jpg *.jpeg)"));
     if (!chosen.isEmpty())
         picturePath_ = chosen;
-    imgPhoto->setPixmap(picturePath_.isEmpty() ? QPixmap()
-                                               : QPixmap(picturePath_).scaled(imgPhoto->minimumSize(),
-                                                                              Qt::KeepAspectRatio));
+    // A file that holds no picture previews as empty; storing it is refused.
+    const QPixmap picture = picturePath_.isEmpty() ? QPixmap() : QPixmap(picturePath_);
+    imgPhoto->setPixmap(picture.isNull() ? picture : picture.scaled(imgPhoto->minimumSize(), Qt::KeepAspectRatio));
     pctPreview->setVisible(true);
 }
 

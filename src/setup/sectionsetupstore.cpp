@@ -198,8 +198,14 @@ void applySavedSetup(const SetupEditorModel& m, Session& s)
 
 #include <QFile>
 #include <QImage>
+#include <atomic>
 
 namespace talvir::setup {
+
+namespace {
+constexpr QLatin1String kBackgroundPicture("Radiology..Radiology_SaveBGImage");
+std::atomic<int> storedPictures{0};
+} // namespace
 
 void storeBackgroundPicture(db::Database& d, const QString& path)
 {
@@ -212,8 +218,22 @@ void storeBackgroundPicture(db::Database& d, const QString& path)
     if (QImage::fromData(bytes).isNull())
         throw Failure(QStringLiteral("The file %1 holds no picture.").arg(path));
     db::Transaction t(d);
-    d.call(QStringLiteral("Radiology..Radiology_SaveBGImage"), {QStringLiteral("2"), bytes});
+    d.call(kBackgroundPicture, {QStringLiteral("2"), bytes});
     t.commit();
+    storedPictures.fetch_add(1);
+}
+
+QByteArray loadBackgroundPicture(db::Database& d)
+{
+    const db::Result r = d.call(kBackgroundPicture, {QStringLiteral("1")});
+    if (r.empty())
+        return {};
+    return r.first().value(QStringLiteral("BGImage")).toByteArray();
+}
+
+int backgroundPictureStores()
+{
+    return storedPictures.load();
 }
 
 void storePacsSettings(const QString& path, const QString& pathVbs, const QString& userName, const QString& password)

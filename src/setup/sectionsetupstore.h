@@ -60,6 +60,13 @@ namespace talvir::setup {
 // Stores the picture file's bytes as the installation's background picture.
 // Throws, storing nothing, for a path that is empty, unreadable or no picture.
 void storeBackgroundPicture(db::Database& d, const QString& path);
+// The installation's background picture as stored: the picture's bytes,
+// empty when none was ever stored.
+QByteArray loadBackgroundPicture(db::Database& d);
+// How many pictures this program has stored since it started: the main
+// window reads the picture again when the count has moved, and otherwise
+// keeps the one it read.
+int backgroundPictureStores();
 // The PACS viewer's settings of this workstation; the password goes to the
 // secrets store.
 void storePacsSettings(const QString& path, const QString& pathVbs, const QString& userName, const QString& password);

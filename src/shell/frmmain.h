@@ -16,6 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPixmap;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -186,6 +187,11 @@ class frmMain : public QMainWindow {
     // Appearance (frmmain_appearance.cpp).
     void ApplyColorScheme();
     void LoadSectionBackground();
+    // The installation's background picture that the setup editor stores,
+    // read once and again only after this program stored another.
+    void GetPhoto();
+    void showPicture(const QPixmap& picture);
+    int pictureStoresShown_ = -1;
 
   public:
     // Controls, by their original names.

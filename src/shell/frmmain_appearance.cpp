@@ -1,14 +1,17 @@
 #include "common/colorscheme.h"
 #include "common/session.h"
+#include "platform/base/log.h"
+#include "setup/sectionsetupstore.h"
 #include "shell/frmmain.h"
+#include "suite/currentuser.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
 
-// The main window's appearance: the colour scheme and the section's
-// background picture. The layout keeps its bars and panels in place when the
-// window is resized.
+// The main window's appearance: the colour scheme, the installation's
+// background picture and the section's own. The layout keeps its bars and
+// panels in place when the window is resized.
 
 namespace talvir {
 
@@ -43,15 +46,41 @@ void frmMain::ApplyColorScheme()
             paint(w, QPalette::WindowText, ModFunc::ColorSchemeColor(QStringLiteral("OtherColor")));
 }
 
+void frmMain::showPicture(const QPixmap& picture)
+{
+    if (!picture.isNull())
+        imgPhoto->setPixmap(picture.scaled(520, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void frmMain::GetPhoto()
+{
+    // No copy is kept beside the program: its folder is not the user's to
+    // write, and a copy would hide a picture stored later.
+    const int stores = setup::backgroundPictureStores();
+    if (stores == pictureStoresShown_ || !session().gCurrentUser || !session().gCurrentUser->Connected())
+        return;
+    QByteArray bytes;
+    try {
+        bytes = setup::loadBackgroundPicture(userDb());
+    } catch (const std::exception& e) {
+        // The window keeps what it shows and tries again at its next
+        // activation; a picture is not worth a message box at each one.
+        log::append(QStringLiteral("The background picture could not be read."), QString::fromUtf8(e.what()));
+        return;
+    }
+    pictureStoresShown_ = stores;
+    QPixmap picture;
+    if (!bytes.isEmpty() && picture.loadFromData(bytes))
+        showPicture(picture);
+}
+
 void frmMain::LoadSectionBackground()
 {
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Images/Background") +
                          session().gSectionRevenueId + QStringLiteral(".jpg");
     if (!QFile::exists(path))
-        return; // the previous section's picture stays
-    const QPixmap picture(path);
-    if (!picture.isNull())
-        imgPhoto->setPixmap(picture.scaled(520, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return; // the picture shown before stays
+    showPicture(QPixmap(path));
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)

@@ -389,6 +389,7 @@ void frmMain::Form_Activate()
         ui::ui().showError(QStringLiteral("Your session could not be brought up to date."), e);
     }
     ApplyColorScheme();
+    GetPhoto();
     LoadSectionBackground();
 }
 
