@@ -6,7 +6,10 @@ namespace talvir::forms {
 
 const QList<FormDescription>& formDescriptions()
 {
-    static const QList<FormDescription> forms{gynecologicForm()};
+    static const QList<FormDescription> forms{gynecologicForm(), gynWithColorForm(), gynecologicVer2Form(),
+                                              gynecologicWithColorFlowVer2Form(), congenitalForm(), fetalDopplerForm(),
+                                              placentalDopplersForm(), firstTrimesterScanForm(),
+                                              secondAndThirdTrimesterScanForm()};
     return forms;
 }
 

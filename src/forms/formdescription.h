@@ -95,5 +95,13 @@ QStringList descriptionProblems(const FormDescription& form);
 
 // The descriptions of the members, one function per member's file.
 FormDescription gynecologicForm();
+FormDescription gynWithColorForm();
+FormDescription gynecologicVer2Form();
+FormDescription gynecologicWithColorFlowVer2Form();
+FormDescription congenitalForm();
+FormDescription fetalDopplerForm();
+FormDescription placentalDopplersForm();
+FormDescription firstTrimesterScanForm();
+FormDescription secondAndThirdTrimesterScanForm();
 
 } // namespace talvir::forms

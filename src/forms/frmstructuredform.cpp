@@ -15,6 +15,7 @@
 #include "users/frmdeletepassword.h"
 #include "users/frmfingerprintscan.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -246,7 +247,8 @@ QWidget* frmStructuredForm::buildPage(int page)
             if (!caption.isEmpty()) {
                 auto* label = new QLabel(caption, box);
                 label->setBuddy(input);
-                grid->addWidget(label, rows[f.column], 0, Qt::AlignTop);
+                grid->addWidget(label, rows[f.column], 0,
+                                f.kind == FieldKind::Text ? Qt::AlignTop : Qt::AlignVCenter);
             }
             const bool shared = !f.unit.isEmpty() || !f.rowLabel.isEmpty() || f.kind == FieldKind::Check ||
                                 (i + 1 < inGroup.size() && inGroup[i + 1]->sameLine);
@@ -256,7 +258,7 @@ QWidget* frmStructuredForm::buildPage(int page)
                 continue;
             }
             line = new QHBoxLayout;
-            line->setProperty("checks", f.kind == FieldKind::Check && f.rowLabel.isEmpty());
+            line->setProperty("checks", f.kind == FieldKind::Check);
             lines << line;
             grid->addLayout(line, rows[f.column], 1);
             lineAt = rows[f.column]++;
@@ -264,6 +266,12 @@ QWidget* frmStructuredForm::buildPage(int page)
         }
         for (QHBoxLayout* l : std::as_const(lines))
             l->addStretch();
+        // The lines keep their height; a taller frame leaves its room below them.
+        for (int c = 0; c < grids.size(); ++c)
+            if (std::none_of(inGroup.cbegin(), inGroup.cend(), [c](const FieldDescription* x) {
+                    return x->column == c && x->kind == FieldKind::Text && !x->hidden;
+                }))
+                grids[c]->setRowStretch(rows[c], 1);
         pageColumns[groupColumns[g]]->addWidget(box, group.isEmpty() ? 0 : 1);
     }
     for (QVBoxLayout* c : std::as_const(pageColumns))

@@ -10,6 +10,7 @@
 #include "resultentry/resultrepository.h"
 #include "support/fixture.h"
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -75,8 +76,11 @@ class FormsFixture : public DbFixture {
     }
 
     // What each kind of input is given: apostrophes everywhere, line breaks where the input keeps them.
+    // A hidden input is never typed into: a new row keeps it as designed.
     static QString typedValue(const forms::FieldDescription& f)
     {
+        if (f.hidden)
+            return f.kind == FieldKind::Check ? QStringLiteral("0") : QString();
         switch (f.kind) {
         case FieldKind::Line:
             return QStringLiteral("O'Brien's %1").arg(f.number);
@@ -93,6 +97,8 @@ class FormsFixture : public DbFixture {
     static void fill(frmStructuredForm* w, const FormDescription& form)
     {
         for (const auto& f : form.fields) {
+            if (f.hidden)
+                continue;
             const QString v = typedValue(f);
             switch (f.kind) {
             case FieldKind::Line:
@@ -251,11 +257,18 @@ TEST_F(FormsFixture, EveryInputIsBuiltUnderItsNameAndEnterMovesInTheDescribedOrd
                                      (field.kind == FieldKind::Check && qobject_cast<QCheckBox*>(input)) ||
                                      (field.kind == FieldKind::Choice && qobject_cast<QComboBox*>(input));
             EXPECT_TRUE(kindMatches) << field.control.toStdString();
+            if (field.hidden) {
+                EXPECT_FALSE(input->isVisible()) << field.control.toStdString();
+                continue; // never reached
+            }
             if (field.kind == FieldKind::Text)
                 continue; // Enter is a new line there; Tab moves on
             input->setFocus();
             pressKey(input, Qt::Key_Return);
-            QWidget* next = i + 1 < f.fields.size() ? child<QWidget>(w, f.fields[i + 1].control) : w->txtRemarks;
+            int n = i + 1;
+            while (n < f.fields.size() && f.fields[n].hidden)
+                ++n;
+            QWidget* next = n < f.fields.size() ? child<QWidget>(w, f.fields[n].control) : w->txtRemarks;
             EXPECT_EQ(QApplication::focusWidget(), next) << "Enter in " << field.control.toStdString();
         }
         // A text of several lines keeps Enter as a line break.
@@ -270,8 +283,10 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         SCOPED_TRACE(f.formName.toStdString());
         auto w = open(f, requests_[0]);
         fill(w, f);
+        ui_->answer(ui::Answer::Yes); // the forms before it saved the same request
         click(w->cmdSave);
         ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        const int saves = stored(requests_[0], "SaveCount").toInt();
         for (const auto& field : f.fields)
             EXPECT_EQ(stored(requests_[0], QStringLiteral("Result%1").arg(field.number)).toString(),
                       typedValue(field))
@@ -288,10 +303,13 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         EXPECT_EQ(again->txtRadioID->text(), "DR003");
         EXPECT_FALSE(again->hasUnsavedEdits());
         // Clearing a box stores it empty; a re-save keeps the first saver.
-        child<QLineEdit>(again, "txtResult_0")->clear();
+        const auto line = std::find_if(f.fields.cbegin(), f.fields.cend(),
+                                       [](const auto& x) { return x.kind == FieldKind::Line && !x.hidden; });
+        ASSERT_NE(line, f.fields.cend());
+        child<QLineEdit>(again, line->control)->clear();
         click(again->cmdSave);
-        EXPECT_EQ(stored(requests_[0], "Result1").toString(), "");
-        EXPECT_EQ(stored(requests_[0], "SaveCount").toInt(), 2);
+        EXPECT_EQ(stored(requests_[0], QStringLiteral("Result%1").arg(line->number)).toString(), "");
+        EXPECT_EQ(stored(requests_[0], "SaveCount").toInt(), saves + 1);
         EXPECT_EQ(stored(requests_[0], "UserID").toString(), "E1005");
     }
 }
@@ -589,11 +607,13 @@ TEST_F(FormsFixture, Screenshots)
     for (const FormDescription& f : forms::formDescriptions()) {
         auto w = open(f, requests_[2]);
         w->resize(1366, 740);
-        settleForGrab();
-        w->grab().save(dir + "/" + f.formName + ".png");
-        w->tabResult->setCurrentIndex(w->tabResult->count() - 1);
-        settleForGrab();
-        w->grab().save(dir + "/" + f.formName + "-remarks.png");
+        for (int page = 0; page < w->tabResult->count(); ++page) {
+            w->tabResult->setCurrentIndex(page);
+            settleForGrab();
+            w->grab().save(dir + "/" + f.formName + (page + 1 == w->tabResult->count()
+                                                         ? QStringLiteral("-remarks.png")
+                                                         : QStringLiteral("-page%1.png").arg(page + 1)));
+        }
         ui_->onModal("frmReport", [&](QWidget* report) {
             report->resize(1000, 740);
             report->show();
