@@ -607,6 +607,8 @@ TEST_F(FormsFixture, Screenshots)
     for (const FormDescription& f : forms::formDescriptions()) {
         auto w = open(f, requests_[2]);
         w->resize(1366, 740);
+        if (f.formName != gyn().formName)
+            fill(w, f); // the demo draft is the model's: the others show typed values
         for (int page = 0; page < w->tabResult->count(); ++page) {
             w->tabResult->setCurrentIndex(page);
             settleForGrab();
@@ -621,6 +623,7 @@ TEST_F(FormsFixture, Screenshots)
             report->grab().save(dir + "/" + f.formName + "-report.png");
             return 0;
         });
+        ui_->answer(ui::Answer::Yes); // the request's values are another form's
         click(w->cmdPrint1);
     }
 }
