@@ -31,7 +31,7 @@ const std::vector<Topic>& topics()
         coreTopic(),       usersTopic(),    noticesTopic(),   lookupsTopic(),  filmsTopic(),       resultsTopic(),
         outPatientTopic(), worklistTopic(), inPatientTopic(), patientsTopic(), resultEntryTopic(), walkInTopic(),
         assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(), ordersTopic(),
-        siteResultTopic(), setupTopic(),
+        siteResultTopic(), setupTopic(), retrieveTopic(),
         scheduleTopic(), cancelTopic(), boardTopic(), formsTopic(), receivableTopic(),
     };
     return all;

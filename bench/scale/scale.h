@@ -109,6 +109,7 @@ Topic cashierTopic();
 Topic wardTopic();
 Topic ordersTopic();
 Topic siteResultTopic();
+Topic retrieveTopic();
 Topic setupTopic();
 Topic scheduleTopic();
 Topic cancelTopic();

@@ -1521,6 +1521,7 @@ void registerResultEntryScreens()
         c.result = 1;
     });
     registerSiteResultEntryScreen();
+    registerRetrieveScreen();
 }
 
 } // namespace resultentry

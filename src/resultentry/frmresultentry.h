@@ -2,6 +2,7 @@
 #include "resultentry/resultaids.h"
 #include "resultentry/resultgrid.h"
 #include "resultentry/resultrepository.h"
+#include "resultentry/siteresult.h"
 #include "resultentry/verificationflow.h"
 #include <QDateTime>
 #include <QPointer>
@@ -40,6 +41,10 @@ namespace talvir {
 //                               results, doctors and technologist, file
 //                               number, exam date, films, supplies, equipment,
 //                               images and the side panels
+//   frmresultentry_roads.cpp    what the profiles (the site's form, the
+//                               retrieve form) share: another saved result
+//                               picked by surname, and a result button run
+//                               as one fixed road through the core
 //   frmresultentry_verify.cpp   verification (password and fingerprint
 //                               panels, the verify-and-print continuation),
 //                               printing and release, coded text, the normal
@@ -123,6 +128,16 @@ class frmResultEntry : public QWidget {
     // Keys of the identity panels (Enter, F2, Escape); true when handled.
     bool identityPanelKey(QObject* watched, int key);
 
+    // --- What the profiles share (frmresultentry_roads.cpp) -------------------
+    // Loads another saved result into this window: every piece of the
+    // request's state is reset first. An empty number (the picker was
+    // cancelled) loads nothing; unsaved text is dropped only when the user
+    // says so.
+    virtual bool LoadResult(const QString& requestNum);
+    // Enter in the surname box: the patient's results are picked from and
+    // the chosen one is loaded.
+    void txtSname_Enter();
+
     // --- Draft save and draft print (frmresultentry.cpp) ---------------------
     virtual void cmdSave_Click();
     virtual void cmdPrint_Click();
@@ -156,6 +171,23 @@ class frmResultEntry : public QWidget {
     bool fieldKey(QObject* watched, QKeyEvent* key);
     void toggleExpand();
     void layoutEditor();
+
+    // --- Roads (frmresultentry_roads.cpp) -----------------------------------------
+    // One result button of a profile as a fixed road: the radiologist check,
+    // the identity proven when it verifies (password or fingerprint, as
+    // identityOf says), the save through the core with the business log line,
+    // the action log phrase, the print and the close. A refused or failed
+    // save says so and keeps the form and its text: no success message, no
+    // print, no close. `savedMessage`, when given, is shown after a save.
+    struct Road {
+        resultentry::SiteRoad road;
+        resultentry::RoadPlan plan;
+        QString actionPhrase;
+        QString savedMessage;
+    };
+    void runRoad(const Road& road, const resultentry::ResultValues& values);
+    bool proveIdentity(resultentry::SiteRoad road, QString& verifier);
+    bool textChangedSinceSave() const;
 
     // --- Panels (frmresultentry_panels.cpp) ----------------------------------
     void LoadVersions();
@@ -361,6 +393,7 @@ namespace resultentry {
 // form names: a new window for every request handed over.
 void registerResultEntryScreens();
 void registerSiteResultEntryScreen(); // frmresultentry_site.cpp
+void registerRetrieveScreen();        // frmretrieve.cpp
 } // namespace resultentry
 
 } // namespace talvir

@@ -19,13 +19,6 @@ class frmResultEntry_QUOLT : public frmResultEntry {
     explicit frmResultEntry_QUOLT(QWidget* parent = nullptr);
 
     bool Form_Load() override;
-    // Loads another saved result into this window: every piece of the
-    // request's state is reset first. An empty number (the picker was
-    // cancelled) loads nothing.
-    bool LoadResult(const QString& requestNum);
-    // Enter in the surname box: the patient's results are picked from and
-    // the chosen one is loaded.
-    void txtSname_Enter();
 
     // The batch, "|"-joined, and its request numbers.
     QString RelRequests() const { return mRelRequests; }
@@ -57,8 +50,6 @@ class frmResultEntry_QUOLT : public frmResultEntry {
     void buildSiteControls();
     void chooseBatch();
     void LoadBatchExamNames(const QString& requests);
-    bool proveIdentity(resultentry::SiteRoad road, QString& verifier);
-    bool textChangedSinceSave() const;
 
     QString mRelRequests;
     QStringList mRelRequestList;

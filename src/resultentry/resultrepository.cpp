@@ -169,7 +169,7 @@ QVariantList saveResultArguments(const ResultValues& v, const QString& verifier,
     for (int i = 0; i < 5; ++i)
         a << QString();
     a << v.fileNum.trimmed() << v.controlNum << v.doctorId << v.examName << v.coRadiologistId[0].trimmed()
-      << QStringLiteral("Remarks") << v.examDate << verifier << now << v.coRadiologistId[1].trimmed()
+      << v.remarks.value_or(QStringLiteral("Remarks")) << v.examDate << verifier << now << v.coRadiologistId[1].trimmed()
       << v.coRadiologistId[2].trimmed() << v.resultCode << QStringLiteral("Equipment")
       << QStringLiteral("0|0|0|0|0|0|0") << v.radTechId << v.text.plain << v.interpretationCode;
     return a;
@@ -182,7 +182,7 @@ QVariantList saveRetrieveArguments(const ResultValues& v, const QString& verifie
             v.radiologistId.trimmed(),
             v.doctorId.trimmed(),
             v.text.stored,
-            QStringLiteral("Remarks"),
+            v.remarks ? QVariant(*v.remarks) : QVariant(), // none: the stored remarks stay
             v.coRadiologistId[0].trimmed(),
             v.resultDate,
             v.examDate,
@@ -202,7 +202,8 @@ int saveVersion(db::Database& d, const ResultValues& v, const QString& verifier,
 {
     const db::Result r =
         d.call(kSaveVersion, {v.sectionNumber, v.requestNum.trimmed(), v.radiologistId.trimmed(), v.doctorId.trimmed(),
-                              v.text.stored, QStringLiteral("Remarks"), v.coRadiologistId[0].trimmed(), v.resultDate,
+                              v.text.stored, v.remarks.value_or(QStringLiteral("Remarks")),
+                              v.coRadiologistId[0].trimmed(), v.resultDate,
                               v.examDate, v.user, verifier, now, v.resultCode, QString(), QString(), v.text.plain});
     return r.empty() ? 0 : r.first().toInt(QStringLiteral("Version"));
 }
@@ -306,6 +307,12 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier)
     }
 }
 
+void writeProfileRows(db::Database& d, const ResultValues& v)
+{
+    if (v.alsoWrite)
+        v.alsoWrite(d);
+}
+
 void writeLog(db::Database& d, const LogLine& log)
 {
     if (log.action)
@@ -350,6 +357,7 @@ SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp&
                                                "\"Save and Verify\"."));
     SaveOutcome out = writeResult(d, v, stored, QString());
     writeBatch(d, v, QString());
+    writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();
     return out;
@@ -381,6 +389,7 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
                                 refusalMessage(refusal, verification.radiologistName, verification.editLimit));
     SaveOutcome out = writeResult(d, v, stored, verifier);
     writeBatch(d, v, verifier);
+    writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();
     return out;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace talvir::db {
@@ -106,6 +107,14 @@ struct ResultValues {
     // A verification also records its verifier in the result's Verifier1
     // column (a column is never blanked).
     bool recordVerifier = false;
+    // The result's remarks where the form keeps them. None: a first result
+    // gets the placeholder the result print expects, an update keeps the
+    // stored remarks.
+    std::optional<QString> remarks;
+    // A form's own rows of the result (its findings, the admission's
+    // diagnosis codes, the procedure times), written after the result rows
+    // inside the save's transaction: when they fail, nothing is saved.
+    std::function<void(db::Database&)> alsoWrite;
 };
 
 // The requests a batch result is written for: the request itself first,

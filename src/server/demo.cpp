@@ -43,6 +43,7 @@ void registerAll()
         registerWalkIn();
         registerReceivable();
         registerSiteResult();
+        registerRetrieve();
         registerLedger();
         registerDischarge();
         registerForms();
@@ -413,6 +414,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoTracking(d);
     createDemoReceivable(d);
     createDemoSiteResults(d);
+    createDemoRetrieve(d);
     createDemoSchedules(d);
     createDemoCancel(d);
     createDemoForms(d);

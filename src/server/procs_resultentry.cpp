@@ -286,7 +286,8 @@ Result saveResult(Database& d, const ProcArgs& a)
 }
 
 // Rewrites the saved result of a request; 17 positional values, an 18th with
-// the coded interpretation last inserted and a 19th with the plain text.
+// the coded interpretation last inserted and a 19th with the plain text. A
+// null sixth value (the remarks) keeps the stored remarks.
 // Every rewrite counts one save more.
 Result saveRetrieve(Database& d, const ProcArgs& a)
 {
@@ -309,13 +310,14 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
                {requestNum});
     }
     const int changed = d.exec(
-        QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = ?,"
+        QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
                        " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
                        " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
                        " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
                        " SaveCount = COALESCE(SaveCount, 0) + 1 WHERE RequestNum = ?")
             .arg(table(s.resultTable)),
-        {orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)), dateOrNull(a.value(7)),
+        {orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.value(5).isNull() ? QVariant() : QVariant(a.text(5)),
+         orNull(a.text(6)), dateOrNull(a.value(7)),
          dateOrNull(a.value(8)), orNull(a.text(9)), orNull(verifier), verifyDate, savedAt, orNull(a.text(12)),
          orNull(a.text(13)), a.text(14), orNull(a.text(15)), orNull(a.text(16)), orNull(a.text(17)), a.text(18),
          requestNum});

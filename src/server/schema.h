@@ -84,6 +84,11 @@ void registerReceivableProcedures();
 void createDemoReceivable(db::Database& d);
 // The site's result entry: the batch a result was saved for, the batch's exam names, the verifier columns.
 void registerSiteResult();
+// The retrieve form: findings, the admissions' ICD-10 codes and the code list.
+void registerRetrieve();
+void registerRetrieveSchema();
+void registerRetrieveProcedures();
+void createDemoRetrieve(db::Database& d);
 void registerSiteResultSchema();
 void registerSiteResultProcedures();
 void createDemoSiteResults(db::Database& d);

@@ -1,0 +1,159 @@
+#include "platform/base/failure.h"
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/schema.h"
+#include "server/sectiontables.h"
+#include <QSet>
+
+// The procedures of the retrieve form: what it keeps of a result beside the
+// result core's row (remarks are the core's; findings and procedure times
+// here), the admission's ICD-10 diagnosis codes and the code check with its
+// sex rule. Every value is bound; none opens a transaction of its own: the
+// result core runs them inside its save.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// The retrieve form works on X-ray, CT and ultrasound results.
+const SectionTables& retrieveSection(const ProcArgs& a, int index, const char* procedure)
+{
+    const QString number = a.text(index).trimmed();
+    const SectionTables* s = sectionOfNumber(number);
+    if (!s || (number != u"1" && number != u"2" && number != u"3"))
+        throw Failure(QStringLiteral("%1: the retrieve form keeps no results of section '%2'.")
+                          .arg(QLatin1String(procedure), number));
+    return *s;
+}
+
+// Section number, request number: the result's remarks and findings and the
+// procedure's recorded start and end (null when not recorded).
+Result retrieveResult(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = retrieveSection(a, 0, "spRadio_RetrieveResult");
+    return d.query(QStringLiteral("SELECT res.Remarks, COALESCE(res.Findings, '') AS Findings, p.StartDate,"
+                                  " p.DateandTime AS EndDate FROM %1 res"
+                                  " LEFT JOIN RADIOLOGY..tbRadioDateofProcedureDone p ON p.RequestNum = res.RequestNum"
+                                  " AND p.deptid = ? WHERE res.RequestNum = ? ORDER BY res.ResultID")
+                       .arg(QLatin1String(s.resultTable)),
+                   {QLatin1String(s.number), a.text(1).trimmed()});
+}
+
+// Section number, request number, findings ("|"-joined categories).
+Result saveFindings(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = retrieveSection(a, 0, "spRadio_SaveFindings");
+    const int n = d.exec(QStringLiteral("UPDATE %1 SET Findings = ? WHERE RequestNum = ?").arg(QLatin1String(s.resultTable)),
+                         {a.text(2).trimmed(), a.text(1).trimmed()});
+    if (n == 0)
+        throw Failure(QStringLiteral("spRadio_SaveFindings: request %1 has no result.").arg(a.text(1).trimmed()));
+    return {};
+}
+
+// The code of the list and why it is refused for a patient of this sex
+// (empty: allowed). None when the list has no such code.
+struct CodeCheck {
+    QString code, description, sex, refusal;
+};
+
+std::optional<CodeCheck> checkCode(Database& d, const QString& code, const QString& patientSex)
+{
+    const Result r = d.query(QStringLiteral("SELECT Code, Description, COALESCE(Sex, '') AS Sex"
+                                            " FROM BUILD_FILE..tbICDDiagMain WHERE Code = ?"),
+                             {code.trimmed()});
+    if (r.empty())
+        return std::nullopt;
+    CodeCheck c{r.first().text(QStringLiteral("Code")).trimmed(), r.first().text(QStringLiteral("Description")).trimmed(),
+                r.first().text(QStringLiteral("Sex")).trimmed().toUpper(), {}};
+    const QString sex = patientSex.trimmed().toUpper();
+    if (!c.sex.isEmpty() && !sex.isEmpty() && c.sex != sex)
+        c.refusal = c.sex == u"F"
+                        ? QStringLiteral("ICD Code %1 is only applied to female patients...").arg(c.code)
+                        : QStringLiteral("ICD code %1 is only applied to male patients...").arg(c.code);
+    return c;
+}
+
+// Code, patient's sex ("M", "F" or empty): the code as the list holds it,
+// its description and sex, and the refusal for this patient (empty when it
+// applies). No row for a code the list does not hold.
+Result validateCode(Database& d, const ProcArgs& a)
+{
+    const auto c = checkCode(d, a.text(0), a.text(1));
+    const QStringList columns{"Code", "Description", "Sex", "Refusal"};
+    if (!c)
+        return Result::make(columns, {});
+    return Result::make(columns, {{c->code, c->description, c->sex, c->refusal}});
+}
+
+// Admission, section revenue id: the admission's codes with their
+// descriptions, in row order.
+Result loadCodes(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT i.DiagnosisID, COALESCE(TRIM(m.Description), '') AS Description"
+                                  " FROM RADIOLOGY..tbXRICD10 i LEFT JOIN BUILD_FILE..tbICDDiagMain m"
+                                  " ON m.Code = i.DiagnosisID WHERE i.IDNum = ? AND i.dept = ? ORDER BY i.RowNo"),
+                   {a.text(0).trimmed(), a.text(1).trimmed()});
+}
+
+// Admission, section revenue id, patient's sex, user, then the codes of the
+// rows in order: the admission's codes of the section become these (blank
+// rows and repeats dropped). A code the list does not hold, or one whose
+// sex excludes the patient, refuses the whole save.
+Result saveCodes(Database& d, const ProcArgs& a)
+{
+    const QString admission = a.text(0).trimmed();
+    const QString revenue = a.text(1).trimmed();
+    QStringList codes;
+    QSet<QString> seen;
+    for (int i = 4; i < a.size(); ++i) {
+        const QString typed = a.text(i).trimmed();
+        if (typed.isEmpty())
+            continue;
+        const auto c = checkCode(d, typed, a.text(2));
+        if (!c)
+            throw Failure(QStringLiteral("ICD-10 code %1 is not on the code list: the result was not saved.").arg(typed));
+        if (!c->refusal.isEmpty())
+            throw Failure(c->refusal + QStringLiteral(" The result was not saved."));
+        if (seen.contains(c->code.toUpper()))
+            continue;
+        seen.insert(c->code.toUpper());
+        codes << c->code;
+    }
+    if (admission.isEmpty()) {
+        if (!codes.isEmpty())
+            throw Failure(QStringLiteral("Diagnosis codes need the patient's admission number."));
+        return {};
+    }
+    d.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbXRICD10 WHERE IDNum = ? AND dept = ?"), {admission, revenue});
+    const QDateTime now = d.serverNow();
+    int row = 0;
+    for (const QString& code : codes)
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbXRICD10 (IDNum, dept, RowNo, DiagnosisID, UserID, SavedDate)"
+                              " VALUES (?, ?, ?, ?, ?, ?)"),
+               {admission, revenue, row++, code, a.text(3).trimmed(), now});
+    return {};
+}
+
+} // namespace
+
+void registerRetrieveProcedures()
+{
+    Procedures::add("RADIOLOGY..spRadio_RetrieveResult", retrieveResult);
+    Procedures::add("RADIOLOGY..spRadio_SaveFindings", saveFindings);
+    Procedures::add("BUILD_FILE..spICD_ValidateCode", validateCode);
+    Procedures::add("Radiology..spRadio_LoadICD10", loadCodes);
+    Procedures::add("radiology..sp_saveICD10", saveCodes);
+}
+
+void registerRetrieve()
+{
+    registerRetrieveSchema();
+    registerRetrieveProcedures();
+}
+
+} // namespace talvir::server

@@ -1,0 +1,390 @@
+#include "platform/ui/screens.h"
+#include "resultentry/frmretrieve.h"
+#include "resultentry/retrieve.h"
+#include "verify_fixture.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTextEdit>
+
+using namespace talvir;
+using namespace talvir::resultentry;
+using namespace talvir::test;
+
+namespace {
+
+// --- Without a database -------------------------------------------------------------
+
+TEST(RetrieveButtons, OneFunctionOfStatusRightsEditLimitAndVerification)
+{
+    struct Case {
+        const char* what;
+        RetrieveFacts facts;
+        RetrieveButtons buttons;
+    };
+    // save, print, printVisible, saveVerify, printVerify, printOnly, direct, coded, previousVisible, editorLocked
+    const Case cases[] = {
+        {"nothing loaded", {false, true, true, false, 0, 3}, {false, false, true, false, false, false, false, false, false, true}},
+        {"draft, all rights", {true, true, true, false, 0, 3}, {true, true, true, true, true, true, true, true, false, false}},
+        {"draft, no verify right of one's own", {true, true, false, false, 0, 3},
+         {false, false, true, true, true, true, true, true, false, false}},
+        {"draft, no result right", {true, false, true, false, 0, 3},
+         {false, false, true, false, false, false, false, true, false, false}},
+        {"verified, within the limit", {true, true, true, true, 2, 3},
+         {false, false, false, true, true, true, true, false, true, false}},
+        {"verified, edited as often as allowed still once more", {true, true, true, true, 3, 3},
+         {false, false, false, true, true, true, true, false, true, false}},
+        {"verified, limit passed", {true, true, true, true, 4, 3},
+         {false, false, false, false, false, true, false, false, true, true}},
+        {"verified, limit passed, no result right", {true, false, true, true, 4, 3},
+         {false, false, false, false, false, false, false, false, true, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(retrieveButtons(c.facts), c.buttons) << c.what;
+}
+
+TEST(RetrieveRoads, TheSitesRoadsWithADraftThatAsksAndTheFormsOwnWords)
+{
+    EXPECT_EQ(retrievePlan(RetrieveButton::SaveDraft).radiologist, RadiologistCheck::Ask);
+    EXPECT_EQ(retrievePlan(RetrieveButton::SaveVerify).radiologist, RadiologistCheck::Refuse);
+    EXPECT_EQ(retrievePlan(RetrieveButton::SavePrint).print, PrintStep::Viewer) << "whatever the formatted setting";
+    EXPECT_EQ(retrievePlan(RetrieveButton::SavePrint).log, BusinessAction::SavePrintEditedResult);
+    EXPECT_EQ(retrievePlan(RetrieveButton::DirectPrintVerify).print, PrintStep::AtOnce);
+    EXPECT_EQ(retrievePlan(RetrieveButton::PrintOnly).save, SaveStep::None);
+    EXPECT_EQ(retrieveActionPhrase(RetrieveButton::SaveVerify, " H1 "),
+              "Click Save and Verify Retrieve and Inquiry Result: H1; ");
+    EXPECT_EQ(retrieveActionPhrase(RetrieveButton::SavePrint, "H1"), "Click Save and Print Exam Result of H1; ");
+    EXPECT_EQ(retrieveActionPhrase(RetrieveButton::PrintOnly, "H1"), "");
+    EXPECT_EQ(retrieveSavedMessage(RetrieveButton::SaveDraft), "Result saved successfully.");
+    EXPECT_EQ(retrieveSavedMessage(RetrieveButton::PrintVerify), "");
+}
+
+TEST(RetrieveText, FindingsAndTheDiagnosisSummary)
+{
+    Findings two{};
+    two[2] = true;
+    EXPECT_EQ(findingsText(two), "0|0|1|0|0|0|0");
+    EXPECT_EQ(findingsOf("0|0|1|0|0|0|0"), two);
+    EXPECT_EQ(findingsOf(""), Findings{}) << "empty counts as none";
+    EXPECT_EQ(findingsOf("0|0|0|1"), findingsOf("0|0|0|1|0|0|0")) << "missing parts are clear";
+    EXPECT_EQ(findingsText(findingsOf("2|1|x")), "0|1|0|0|0|0|0");
+
+    const struct {
+        const char *nurse, *complaint, *diagnosis, *summary;
+    } cases[] = {
+        {"For chest", "Cough", "Pneumonia", "NurseRemarks: For chest; ChiefComplaint: Cough; Admission Diagnosis: Pneumonia;"},
+        {"For chest", " ", "Pneumonia", "NurseRemarks: For chest; Admission Diagnosis: Pneumonia;"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(diagnosisSummary(c.nurse, c.complaint, c.diagnosis), c.summary);
+}
+
+// --- The form over the database ----------------------------------------------------
+
+// The X-ray section: SANTOS (H0001, male, admission A100) has a verified chest
+// X-ray (1001) with remarks, category 2, two diagnosis codes and procedure
+// times, and a draft spine X-ray (1002) without any; the code list holds
+// codes for either sex, one for women only and one for men only. The
+// section verifies by fingerprint; E4001 (DR001) has enrolled fingers.
+class RetrieveForm : public VerifyFixture {
+  protected:
+    void SetUp() override
+    {
+        VerifyFixture::SetUp();
+        registerResultEntryScreens();
+        auto& s = session();
+        s.gRightVerifyResult = true;
+        s.gVerifyByFingerPrint = true;
+        s.gResultEdit = 3;
+        db().exec("INSERT INTO BUILD_FILE..tbICDDiagMain (Code, Description, Sex) VALUES"
+                  " ('J18.9', 'Pneumonia, unspecified organism', ''), ('R05', 'Cough', ''),"
+                  " ('I10', 'Essential (primary) hypertension', ''), ('N83.20', 'Unspecified ovarian cysts', 'F'),"
+                  " ('N40.0', 'Benign prostatic hyperplasia', 'M')");
+        Verification by;
+        by.verifierId = "E4001";
+        ResultValues chest = valuesFor("1001", "Patchy infiltrates, right lower lobe.");
+        chest.remarks = "Compare with last year's film.";
+        saveVerified(db(), chest, stampOf("1001"), by);
+        db().exec("UPDATE RADIOLOGY..tbXRResult SET Findings = '0|0|1|0|0|0|0' WHERE RequestNum = '1001'");
+        db().exec("INSERT INTO RADIOLOGY..tbXRICD10 (IDNum, dept, RowNo, DiagnosisID) VALUES ('A100', 'XR', 0, 'J18.9'),"
+                  " ('A100', 'XR', 1, 'R05')");
+        db().exec("UPDATE RADIOLOGY..tbRadioDateofProcedureDone SET StartDate = ?, DateandTime = ?"
+                  " WHERE RequestNum = '1001'",
+                  {QDateTime(QDate(2026, 3, 2), QTime(9, 20)), QDateTime(QDate(2026, 3, 2), QTime(9, 35))});
+        saveDraft(db(), valuesFor("1002", "Spine draft."), stampOf("1002"));
+        db().exec("DELETE FROM RADIOLOGY..tbRadioDateofProcedureDone WHERE RequestNum = '1002'");
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmResultEntry*>(w))
+                delete w;
+        VerifyFixture::TearDown();
+    }
+
+    frmRetrieve* open(const QString& requestNum)
+    {
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            before.insert(w);
+        ui::ScreenCall call;
+        call.handOver = {{"RequestNum", requestNum}};
+        ui::openScreen("frmRetrieve", call);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmRetrieve*>(w); f && !before.contains(w) && f->isVisible())
+                return f;
+        return nullptr;
+    }
+
+    void fingerOf(const QString& typedCode, const QString& person, const QString& finger = "RI")
+    {
+        ui_->onModal("frmFingerPrintScan", [=, this](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), typedCode);
+            reader_->placeFinger(person, finger);
+            return static_cast<QDialog*>(form)->result();
+        });
+    }
+
+    QStringList codesOf(const QString& admission)
+    {
+        QStringList codes;
+        for (const auto& r : db().query("SELECT DiagnosisID FROM RADIOLOGY..tbXRICD10 WHERE IDNum = ? ORDER BY RowNo",
+                                        {admission}))
+            codes << r.text("DiagnosisID");
+        return codes;
+    }
+    int versions(const QString& requestNum) { return count("RADIOLOGY..tbXrResultHistory", requestNum); }
+};
+
+TEST_F(RetrieveForm, LoadsTheSavedResultWithItsRemarksFindingsCodesAndTimes)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ChiefComplaint, AdmDiagnosis) VALUES ('A100',"
+              " 'Cough for a week', 'Pneumonia')");
+    QPointer<frmRetrieve> f = open("1001");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->objectName(), "frmRetrieve");
+    EXPECT_EQ(f->txtInterpretation->objectName(), "txtInterpret");
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Patchy infiltrates, right lower lobe.");
+    EXPECT_EQ(f->rtfRemarks->toPlainText(), "Compare with last year's film.") << "the stored remarks, not the complaint";
+    EXPECT_TRUE(f->chkFindings[2]->isChecked());
+    EXPECT_EQ(f->txtICDCode[0]->text(), "J18.9");
+    EXPECT_EQ(f->txtICDDescription[1]->text(), "Cough");
+    EXPECT_EQ(f->dtStartDate->dateTime(), QDateTime(QDate(2026, 3, 2), QTime(9, 20)));
+    EXPECT_TRUE(f->lblRemarks->text().startsWith("Verified by: ")) << f->lblRemarks->text().toStdString();
+    EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_FALSE(f->cmdPrint->isVisible());
+    EXPECT_TRUE(f->cmdSaveVerify->isEnabled());
+    EXPECT_TRUE(f->cmdDirectPrintVerify->isEnabled());
+
+    // Another result by surname: everything of the first is reset, no time
+    // is invented, the rows hold only this admission's codes (none here).
+    QString searched;
+    ui::registerScreen("ModFunc.PickResultCode", [&](ui::ScreenCall& c) {
+        searched = c.handOver.value("SearchCriteria").toString();
+        c.reply = {{"RequestNum", "1002"}};
+    });
+    db().exec("DELETE FROM RADIOLOGY..tbXRICD10");
+    pressKey(f->txtSname, Qt::Key_Return);
+    EXPECT_EQ(searched, "SANTOS");
+    EXPECT_EQ(f->txtTransNo->text(), "1002");
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Spine draft.");
+    EXPECT_EQ(f->rtfRemarks->toPlainText(), "");
+    EXPECT_FALSE(f->chkFindings[2]->isChecked());
+    EXPECT_EQ(f->txtICDCode[0]->text(), "") << "the rows are cleared before a load";
+    EXPECT_EQ(f->dtStartDate->dateTime(), f->dtStartDate->minimumDateTime()) << "shown as not recorded";
+    EXPECT_EQ(f->lblRemarks->text(), "");
+    EXPECT_TRUE(f->cmdSave->isEnabled());
+    EXPECT_TRUE(f->cmdPrint->isVisible());
+}
+
+TEST_F(RetrieveForm, ASectionOtherThanXrayCtAndUltrasoundIsRefused)
+{
+    auto& s = session();
+    s.gSectionCode = "MRI";
+    s.gSectionNumber = "4";
+    s.gSectionRevenueId = "MR";
+    EXPECT_FALSE(open("1001"));
+    EXPECT_TRUE(ui_->messages().join("|").contains("X-ray, CT scan and ultrasound results only"));
+}
+
+TEST_F(RetrieveForm, SaveAndVerifyWritesEverythingInOneTransactionAndReadsBackTheSame)
+{
+    QPointer<frmRetrieve> f = open("1001");
+    ASSERT_TRUE(f);
+    f->txtInterpretation->setPlainText("Amended: right lower lobe pneumonia, improving.");
+    f->rtfRemarks->setPlainText("Follow-up in two weeks.");
+    click(f->chkFindings[2]);
+    click(f->chkFindings[3]);
+    f->txtICDCode[1]->setText("I10");
+    f->txtICDCode[2]->setText("J18.9"); // a repeat is kept once
+    f->txtRadioID2->setText("DR002");
+    f->DTEndDate->setDateTime(QDateTime(QDate(2026, 3, 2), QTime(9, 50)));
+    const int before = versions("1001");
+    fingerOf("E4001", "E4001");
+    click(f->cmdSaveVerify);
+    EXPECT_TRUE(!f || !f->isVisible()) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Amended: right lower lobe pneumonia, improving.");
+    EXPECT_EQ(resultValue("1001", "Remarks").toString(), "Follow-up in two weeks.");
+    EXPECT_EQ(resultValue("1001", "Findings").toString(), "0|0|0|1|0|0|0");
+    EXPECT_EQ(resultValue("1001", "EditCount").toInt(), 1);
+    EXPECT_EQ(resultValue("1001", "Verifier1").toString(), "E4001");
+    EXPECT_EQ(resultValue("1001", "CoRadiologistID").toString(), "DR002");
+    EXPECT_EQ(versions("1001"), before + 1) << "the text changed";
+    EXPECT_EQ(codesOf("A100"), QStringList({"J18.9", "I10"}));
+    EXPECT_EQ(db().scalar("SELECT DateandTime FROM RADIOLOGY..tbRadioDateofProcedureDone WHERE RequestNum = '1001'")
+                  .toDateTime(),
+              QDateTime(QDate(2026, 3, 2), QTime(9, 50)));
+
+    // Reopened: the same values; verified again unchanged, no version but the edit counted.
+    QPointer<frmRetrieve> g = open("1001");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->rtfRemarks->toPlainText(), "Follow-up in two weeks.");
+    EXPECT_TRUE(g->chkFindings[3]->isChecked());
+    EXPECT_EQ(g->txtICDCode[1]->text(), "I10");
+    EXPECT_EQ(g->txtRadioID2->text(), "DR002");
+    EXPECT_EQ(g->DTEndDate->dateTime(), QDateTime(QDate(2026, 3, 2), QTime(9, 50)));
+    fingerOf("E4001", "E4001");
+    click(g->cmdSaveVerify);
+    EXPECT_EQ(versions("1001"), before + 1) << "verified unchanged: no version";
+    EXPECT_EQ(resultValue("1001", "EditCount").toInt(), 2);
+    EXPECT_EQ(resultValue("1001", "Remarks").toString(), "Follow-up in two weeks.");
+}
+
+TEST_F(RetrieveForm, VerifyRefusalsKeepTheFormAndItsText)
+{
+    QPointer<frmRetrieve> f = open("1001");
+    ASSERT_TRUE(f);
+    f->txtInterpretation->setPlainText("Edited.");
+
+    f->txtRadioID->clear();
+    click(f->cmdPrintVerify);
+    EXPECT_EQ(ui_->modalCount("frmFingerPrintScan"), 0) << "no radiologist: no fingerprint asked";
+    EXPECT_TRUE(ui_->messages().contains("Please fill up the entry for the RADIOLOGIST."));
+
+    f->txtRadioID->setText("DR001");
+    fingerOf("E4001", "E4002"); // someone else's finger
+    click(f->cmdDirectPrintVerify);
+    EXPECT_TRUE(ui_->messages().contains("Fingerprint is not accepted. Unable to continue verifying the result."));
+
+    session().gResultUpdateOnlyByRadiologist = true;
+    f->close(); // the rule is the section's, taken when a window opens
+    ui_->answer(ui::Answer::Yes);
+    QPointer<frmRetrieve> g = open("1001");
+    ASSERT_TRUE(g);
+    g->txtInterpretation->setPlainText("Edited by Dr. Lim.");
+    g->txtRadioID->setText("DR001");
+    users::enrolFinger("E4002", "RI", devices::SimulatedFingerprintReader::templateOf("E4002", "RI"), "E4001");
+    fingerOf("E4002", "E4002"); // a proven verifier, but not the result's radiologist
+    click(g->cmdSaveVerify);
+    EXPECT_TRUE(ui_->messages().last().contains("findings. Unable to continue")) << ui_->messages().last().toStdString();
+    ASSERT_TRUE(g && g->isVisible());
+    EXPECT_EQ(g->txtInterpretation->toPlainText(), "Edited by Dr. Lim.");
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Patchy infiltrates, right lower lobe.");
+    EXPECT_EQ(resultValue("1001", "EditCount").toInt(), 0);
+}
+
+TEST_F(RetrieveForm, AFailureMidwaySavesNothingAndKeepsTheForm)
+{
+    QPointer<frmRetrieve> f = open("1002");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->txtICDCode[1]->text(), "R05") << "the admission's codes show on each of its results";
+    f->txtInterpretation->setPlainText("Spine amended.");
+    f->rtfRemarks->setPlainText("Remark typed.");
+
+    // A code refused before anything is written: one for women only, SANTOS is a man.
+    f->txtICDCode[0]->setText("N83.20");
+    click(f->cmdSave);
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_EQ(ui_->messages().last(), "ICD Code N83.20 is only applied to female patients...");
+
+    // The diagnosis codes fail after the result row was written: all of it rolls back.
+    f->txtICDCode[0]->setText("I10");
+    db().exec("ALTER TABLE RADIOLOGY..tbXRICD10 RENAME TO tbXRICD10_away");
+    ui_->clear();
+    click(f->cmdSave);
+    ASSERT_TRUE(f && f->isVisible()) << "a failed save does not close";
+    EXPECT_FALSE(ui_->messages().contains("Result saved successfully.")) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(ui_->modalCount("frmReport"), 0);
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Spine amended.");
+    EXPECT_EQ(f->rtfRemarks->toPlainText(), "Remark typed.");
+    EXPECT_EQ(resultValue("1002", "PlainText").toString(), "Spine draft.") << "the result row rolled back";
+    EXPECT_EQ(resultValue("1002", "Remarks").toString(), "Remarks");
+    EXPECT_EQ(resultValue("1002", "Findings").toString(), "");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate"), 0);
+
+    db().exec("ALTER TABLE RADIOLOGY..tbXRICD10_away RENAME TO tbXRICD10");
+    click(f->chkFindings[5]);
+    click(f->cmdSave);
+    EXPECT_TRUE(ui_->messages().contains("Result saved successfully."));
+    EXPECT_EQ(resultValue("1002", "PlainText").toString(), "Spine amended.");
+    EXPECT_EQ(resultValue("1002", "Remarks").toString(), "Remark typed.");
+    EXPECT_EQ(resultValue("1002", "Findings").toString(), "0|0|0|0|0|1|0");
+    EXPECT_EQ(codesOf("A100"), QStringList({"I10", "R05"}));
+    EXPECT_TRUE(!f || !f->isVisible());
+}
+
+TEST_F(RetrieveForm, TheDiagnosisRowsAndCategoriesCheckWhatIsTyped)
+{
+    QPointer<frmRetrieve> f = open("1002");
+    ASSERT_TRUE(f);
+    const struct {
+        const char *typed, *message, *code, *description;
+    } cases[] = {
+        {"z99", "Item does not exists.\nICD-10 code Z99 is not on the code list.", "Z99", ""},
+        {"n83.20", "ICD Code N83.20 is only applied to female patients...", "N83.20", ""},
+        {"n40.0", "N40.0 - Benign prostatic hyperplasia", "N40.0", "Benign prostatic hyperplasia"},
+    };
+    for (const auto& c : cases) {
+        ui_->clear();
+        f->txtICDCode[3]->clear();
+        typeInto(f->txtICDCode[3], c.typed);
+        pressKey(f->txtICDCode[3], Qt::Key_Return);
+        EXPECT_EQ(ui_->messages().value(0), c.message) << c.typed;
+        EXPECT_EQ(f->txtICDCode[3]->text(), c.code) << "typed upper case";
+        EXPECT_EQ(f->txtICDDescription[3]->text(), c.description) << c.typed;
+    }
+    ui_->clear();
+    click(f->chkFindings[4]);
+    click(f->chkFindings[2]);
+    EXPECT_EQ(ui_->messages(), QStringList{"Choose only One"});
+    EXPECT_TRUE(f->chkFindings[4]->isChecked());
+    EXPECT_FALSE(f->chkFindings[2]->isChecked());
+    click(f->chkIncludeFindings);
+    EXPECT_FALSE(f->chkFindings[4]->isEnabled());
+    EXPECT_TRUE(f->chkFindings[4]->isChecked()) << "greyed, still ticked";
+}
+
+// Pictures of the form and its tabs for a person to look at; taken only when
+// TALVIR_SCREENSHOT_DIR names a folder.
+TEST_F(RetrieveForm, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    const auto shoot = [&](QWidget* w, const QString& name) {
+        settleForGrab();
+        w->grab().save(dir + "/" + name + ".png");
+    };
+    QPointer<frmRetrieve> f = open("1001");
+    ASSERT_TRUE(f);
+    f->resize(1366, 740);
+    shoot(f, "retrieve-01-form");
+    f->tabResult->setCurrentIndex(1);
+    shoot(f, "retrieve-02-remarks");
+    f->tabResult->setCurrentIndex(2);
+    shoot(f, "retrieve-03-diagnosis");
+    f->tabResult->setCurrentIndex(0);
+    click(f->cmdOptions);
+    shoot(f, "retrieve-04-options");
+}
+
+} // namespace
