@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -184,6 +185,21 @@ void frmRetrieve::buildRetrieveControls()
         l->setColumnStretch(1, 1);
     }
     tabResult->addTab(diagnosisTab, QStringLiteral("&Admitting Diagnosis"));
+    // A version recalled brings its remarks with its text (result entry's
+    // handler puts the text back); nothing is saved until the user saves.
+    connect(grdVersions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const QTableWidgetItem* item = grdVersions->item(row, 1);
+        bool ok = false;
+        const int version = item ? item->text().toInt(&ok) : 0;
+        if (!ok)
+            return;
+        try {
+            if (const auto remarks = versionRemarks(userDb(), mSectionNumber, mRequestNum, version))
+                rtfRemarks->setPlainText(*remarks);
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The remarks of the version could not be read."), e);
+        }
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { dtStartDate->setDateTime(QDateTime::currentDateTime()); });
     connect(Command2, &QPushButton::clicked, this, [this] { DTEndDate->setDateTime(QDateTime::currentDateTime()); });
 

@@ -151,6 +151,16 @@ std::optional<RetrieveExtras> loadRetrieveExtras(db::Database& d, const QString&
                           timeOf(row, QStringLiteral("StartDate")), timeOf(row, QStringLiteral("EndDate"))};
 }
 
+std::optional<QString> versionRemarks(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                                      int version)
+{
+    const db::Result r = d.call(QStringLiteral("RADIOLOGY..spRadio_ResultVersion"), {sectionNumber, requestNum.trimmed(), version});
+    if (r.empty())
+        return std::nullopt;
+    const QString remarks = r.first().text(QStringLiteral("Remarks"));
+    return remarks == u"Remarks" ? QString() : remarks;
+}
+
 std::optional<IcdCode> lookUpIcd10(db::Database& d, const QString& code, const QString& patientSex)
 {
     if (code.trimmed().isEmpty())

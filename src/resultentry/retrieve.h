@@ -97,6 +97,10 @@ struct RetrieveExtras {
 std::optional<RetrieveExtras> loadRetrieveExtras(db::Database& d, const QString& sectionNumber,
                                                  const QString& requestNum);
 
+// The remarks kept with a version of the result; none without such a version.
+std::optional<QString> versionRemarks(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                                      int version);
+
 // An ICD-10 code of the suite's list as the search answers it (this is the
 // stand-in of the suite's ICD-10 search over the department's code list):
 // refusal says why the code does not apply to the patient's sex (empty: it

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 
 using namespace talvir;
@@ -184,6 +185,14 @@ TEST_F(RetrieveForm, LoadsTheSavedResultWithItsRemarksFindingsCodesAndTimes)
     EXPECT_FALSE(f->cmdPrint->isVisible());
     EXPECT_TRUE(f->cmdSaveVerify->isEnabled());
     EXPECT_TRUE(f->cmdDirectPrintVerify->isEnabled());
+
+    // A version recalled brings back its text and its remarks.
+    f->txtInterpretation->setPlainText("Typed over.");
+    f->rtfRemarks->setPlainText("Typed over too.");
+    ASSERT_EQ(f->grdVersions->rowCount(), 1);
+    emit f->grdVersions->cellDoubleClicked(0, 1);
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Patchy infiltrates, right lower lobe.");
+    EXPECT_EQ(f->rtfRemarks->toPlainText(), "Compare with last year's film.");
 
     // Another result by surname: everything of the first is reset, no time
     // is invented, the rows hold only this admission's codes (none here).
