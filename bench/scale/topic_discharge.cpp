@@ -124,10 +124,12 @@ std::vector<Operation> operations()
     ops.push_back({"package requests", Kind::List,
                    [](Database& d, int) { d.call("Radiology..Radio_Package_SearchRequest", {""}); },
                    [](Native& n, int) {
-                       n.run("SELECT l.HospNum, l.ReferenceNum, m.LastName FROM STATION..tbNurseLogBook l"
-                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = l.HospNum"
-                             " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = l.IdNum"
-                             " WHERE l.RequestPrintDate IS NULL AND l.PackageCode > '' ORDER BY l.RequestDate");
+                       // The waiting packages by their indexed expression, the patient's and
+                       // the room's columns row by row, as the procedure reads them.
+                       n.run("SELECT l.HospNum, l.ReferenceNum, (SELECT m.LastName FROM PATIENT_DATA..tbMaster m"
+                             " WHERE m.HospNum = l.HospNum), (SELECT p.RoomID FROM PATIENT_DATA..tbPatient p"
+                             " WHERE p.IdNum = l.IdNum) FROM STATION..tbNurseLogBook l"
+                             " WHERE (CASE WHEN l.RequestPrintDate IS NULL THEN l.PackageCode END) > '' ORDER BY l.RequestDate");
                    }});
     ops.push_back({"admitted ER patients of a day, all sections", Kind::List,
                    [](Database& d, int i) {

@@ -15,15 +15,17 @@ void fill(db::Database&, Native&)
 }
 
 // The queue's own statement, without the exam names and ages the procedure
-// adds from the exam masters.
+// adds from the exam masters: the visit's columns looked up row by row, as
+// the procedure does.
 constexpr QLatin1String kQueue(
     "SELECT n.HospNum, n.IDNum, m.LastName, m.FirstName, m.MiddleName, n.ItemID, n.RequestDate, m.BirthDate,"
-    " COALESCE(p.AdmDate, o.AdmDate), p.RoomID, n.Remarks, CASE WHEN p.IdNum IS NULL THEN 'O' ELSE 'I' END,"
+    " COALESCE((SELECT p.AdmDate FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = n.IDNum),"
+    " (SELECT o.AdmDate FROM PATIENT_DATA..tbOutPatient o WHERE o.IdNum = n.IDNum)),"
+    " (SELECT p.RoomID FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = n.IDNum), n.Remarks,"
+    " CASE WHEN EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = n.IDNum) THEN 'I' ELSE 'O' END,"
     " n.RequestNum, n.StationID, CASE WHEN EXISTS (SELECT 1 FROM STATION..tbNurseLogBook l"
     " WHERE l.RequestNum = n.RequestNum AND l.RequestPrintDate IS NOT NULL) THEN 'Y' ELSE '' END, n.RevenueID,"
     " f.FileNum FROM STATION..tbNurseCommunicationFile n"
-    " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = n.IDNum"
-    " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = n.IDNum"
     " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
     " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = n.RevenueID AND f.HospNum = n.HospNum"
     " WHERE n.ProcessDate IS NULL AND COALESCE(n.RECORDSTATUS, '') <> 'R'");

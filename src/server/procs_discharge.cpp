@@ -5,6 +5,7 @@
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
+#include <QHash>
 
 // Discharge notices and their clearance per section, the prepaid and package
 // request lists, and the emergency-room patients who were admitted later.
@@ -24,8 +25,7 @@ namespace {
 constexpr QLatin1String kPatientName("TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' ||"
                                      " COALESCE(m.MiddleName, ''))");
 
-// The exam's name in its section's exam master; empty when unknown. The
-// lists that ask hold only the few waiting requests.
+// The exam's name in its section's exam master; empty when unknown.
 QString examName(Database& d, const QString& revenueId, const QString& itemId)
 {
     const SectionTables* section = sectionOfRevenue(d, revenueId);
@@ -41,6 +41,25 @@ QString examName(Database& d, const QString& revenueId, const QString& itemId)
         .toString();
 }
 
+// The names of a list's exams, each looked up once: a list of many waiting
+// requests repeats few exams.
+class ExamNames {
+  public:
+    explicit ExamNames(Database& d) : d_(d) {}
+    QString operator()(const QString& revenueId, const QString& itemId)
+    {
+        const QString key = revenueId + QChar(0x1f) + itemId;
+        auto it = known_.constFind(key);
+        if (it == known_.constEnd())
+            it = known_.insert(key, examName(d_, revenueId, itemId));
+        return *it;
+    }
+
+  private:
+    Database& d_;
+    QHash<QString, QString> known_;
+};
+
 // The rows with one column replaced by the exam's name, looked up by the
 // row's section and item.
 Result withExamNames(Database& d, const Result& rows, const QString& examColumn, const QString& revenueColumn,
@@ -50,11 +69,12 @@ Result withExamNames(Database& d, const Result& rows, const QString& examColumn,
     const int exam = rows.columns() ? rows.columns()->indexOf(examColumn) : -1;
     if (exam < 0)
         return rows;
+    ExamNames names(d);
     for (const auto& r : rows) {
         QVariantList values;
         for (int i = 0; i < r.size(); ++i)
             values << r.at(i);
-        values[exam] = examName(d, r.text(revenueColumn), r.text(itemColumn));
+        values[exam] = names(r.text(revenueColumn), r.text(itemColumn));
         out.push_back(values);
     }
     return Result::make(rows.columns(), out);
@@ -162,28 +182,40 @@ Result packageSearchRequest(Database& d, const ProcArgs& a)
     QVariantList params;
     QString nameCondition;
     if (!search.isEmpty()) {
-        nameCondition = QStringLiteral(" AND m.LastName LIKE ? ESCAPE '!'");
+        nameCondition = QStringLiteral(" AND (SELECT m.LastName FROM PATIENT_DATA..tbMaster m"
+                                       " WHERE m.HospNum = l.HospNum) LIKE ? ESCAPE '!'");
         params << prefixPattern(search);
     }
+    // The waiting packages are found by the one expression that an index
+    // (with its own statistics) holds: by the print date and the package
+    // code a planner expects tens of thousands where a few wait, hashes
+    // every patient and admission for them and compiles the plan. The
+    // patient's, the room's and the package's columns are looked up row by
+    // row.
+    const auto master = [](const char* column) {
+        return QStringLiteral("(SELECT m.%1 FROM PATIENT_DATA..tbMaster m WHERE m.HospNum = l.HospNum) AS %1")
+            .arg(QLatin1String(column));
+    };
     const Result rows = d.query(
-        QStringLiteral("SELECT l.HospNum, l.IdNum, m.LastName, m.FirstName, m.MiddleName, l.ItemID,"
-                       " l.ReferenceNum, l.RequestNum, l.RequestDate, COALESCE(p.RoomID, '') AS RoomID, m.BirthDate,"
-                       " m.Sex, COALESCE(k.Package, '') AS Package, l.PackageCode, COALESCE(l.Status, '') AS Status,"
-                       " l.RevenueID FROM STATION..tbNurseLogBook l"
-                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = l.HospNum"
-                       " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = l.IdNum"
-                       " LEFT JOIN BUILD_FILE..tbCoAdmPackage k ON k.PackageID = l.PackageCode"
-                       " WHERE l.RequestPrintDate IS NULL AND l.PackageCode > ''%1 ORDER BY l.RequestDate, l.LogID")
-            .arg(nameCondition),
+        QStringLiteral("SELECT l.HospNum, l.IdNum, %1, %2, %3, l.ItemID, l.ReferenceNum, l.RequestNum, l.RequestDate,"
+                       " COALESCE((SELECT p.RoomID FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = l.IdNum), '')"
+                       " AS RoomID, %4, %5, COALESCE((SELECT k.Package FROM BUILD_FILE..tbCoAdmPackage k"
+                       " WHERE k.PackageID = l.PackageCode), '') AS Package, l.PackageCode,"
+                       " COALESCE(l.Status, '') AS Status, l.RevenueID FROM STATION..tbNurseLogBook l"
+                       " WHERE (CASE WHEN l.RequestPrintDate IS NULL THEN l.PackageCode END) > ''%6"
+                       " ORDER BY l.RequestDate, l.LogID")
+            .arg(master("LastName"), master("FirstName"), master("MiddleName"), master("BirthDate"), master("Sex"),
+                 nameCondition),
         params);
     // The age beside the birth date, as the day's headers show it.
     const QDate today = d.serverNow().date();
+    ExamNames names(d);
     std::vector<QVariantList> out;
     out.reserve(rows.size());
     for (const auto& r : rows) {
         const QDate birth = r.dateTime(QStringLiteral("BirthDate")).date();
         out.push_back({r.value("HospNum"), r.value("IdNum"), r.value("LastName"), r.value("FirstName"),
-                       r.value("MiddleName"), r.value("ItemID"), examName(d, r.text("RevenueID"), r.text("ItemID")),
+                       r.value("MiddleName"), r.value("ItemID"), names(r.text("RevenueID"), r.text("ItemID")),
                        r.value("ReferenceNum"),
                        r.value("RequestNum"), r.value("RequestDate"), r.value("RoomID"), ageText(birth, today),
                        r.value("BirthDate"), r.value("Sex"), r.value("Package"), r.value("PackageCode"),

@@ -90,7 +90,9 @@ qint64 newPrintKey(Database& d, const QString& table)
     return d.nextNumber(QStringLiteral("RADIOLOGY.PrintKey"));
 }
 
-// Marks a preparation's lines with when and for whom they were prepared.
+// Marks a preparation's lines with when and for whom they were prepared
+// (the ledger and the census write these with their lines: a second pass over
+// a day's thousand lines doubled the census's time).
 void stamp(Database& d, const QString& table, qint64 key, const QString& user, const QString& kind,
            const QVariant& day = {})
 {
@@ -174,10 +176,10 @@ Result ledger(Database& d, const ProcArgs& a)
     // Each line charged is a debit on its day; a line cancelled since is a
     // credit of the same amount on the day it was cancelled.
     d.exec(QStringLiteral(
-               "INSERT INTO RADIOLOGY..tbRadioLedgerPrint (PrintKey, IdNum, RevenueID, TransDate, RefNum, ItemID,"
-               " Description, Quantity, Debit, Credit)"
-               " SELECT CAST(? AS BIGINT), IdNum, SectionRevenueID, TransDate, RefNum, ItemID, Description, Quantity,"
-               " Debit, Credit FROM ("
+               "INSERT INTO RADIOLOGY..tbRadioLedgerPrint (PrintKey, PreparedAt, UserID, PatientType, IdNum, RevenueID,"
+               " TransDate, RefNum, ItemID, Description, Quantity, Debit, Credit)"
+               " SELECT CAST(? AS BIGINT), ?, ?, ?, IdNum, SectionRevenueID, TransDate, RefNum, ItemID, Description,"
+               " Quantity, Debit, Credit FROM ("
                "  SELECT IdNum, SectionRevenueID, ChargeDate AS TransDate, RefNum, ItemID, Description, Quantity,"
                "  Amount AS Debit, NULL AS Credit, ChargeID, 0 AS Side FROM RADIOLOGY..tbRadioCharge"
                "  WHERE IdNum = ? AND SectionRevenueID = ?"
@@ -185,9 +187,8 @@ Result ledger(Database& d, const ProcArgs& a)
                "  Amount, ChargeID, 1 FROM RADIOLOGY..tbRadioCharge"
                "  WHERE IdNum = ? AND SectionRevenueID = ? AND CancelDate IS NOT NULL) l"
                " ORDER BY TransDate, ChargeID, Side"),
-           {key, idNum, revenueId, idNum, revenueId});
-    stamp(d, QStringLiteral("RADIOLOGY..tbRadioLedgerPrint"), key, a.text(3).trimmed(),
-          a.text(0).trimmed().left(1).toUpper());
+           {key, d.serverNow(), a.text(3).trimmed(), a.text(0).trimmed().left(1).toUpper(), idNum, revenueId, idNum,
+            revenueId});
     tx.commit();
     return keyResult(key);
 }
@@ -207,10 +208,11 @@ Result dailyCensus(Database& d, const ProcArgs& a, const QString& kind)
     // the station of an admitted patient is the room's; a line's doctor is
     // the charge's, else the admission's attending doctor or the visit's.
     d.exec(QStringLiteral(
-               "INSERT INTO RADIOLOGY..tbRadioDailyPrint (PrintKey, RevenueID, TransDate, RefNum, RequestNum, HospNum,"
-               " IdNum, PatientName, Station, Doctor, ItemID, Description, Quantity, Amount)"
-               " SELECT CAST(? AS BIGINT), c.SectionRevenueID, c.ChargeDate, c.RefNum, c.RequestNum, m.HospNum,"
-               " c.IdNum,"
+               "INSERT INTO RADIOLOGY..tbRadioDailyPrint (PrintKey, PreparedAt, UserID, PatientType, ReportDay,"
+               " RevenueID, TransDate, RefNum, RequestNum, HospNum, IdNum, PatientName, Station, Doctor, ItemID,"
+               " Description, Quantity, Amount)"
+               " SELECT CAST(? AS BIGINT), ?, ?, ?, ?, c.SectionRevenueID, c.ChargeDate, c.RefNum, c.RequestNum,"
+               " m.HospNum, c.IdNum,"
                " TRIM(COALESCE(m.LastName, w.LastName, '') || ', ' || COALESCE(m.FirstName, w.FirstName, '') || ' ' ||"
                " COALESCE(m.MiddleName, w.MiddleName, '')),"
                " COALESCE(r.StationID, c.RoomID, ''), COALESCE(dr.LastName || ', ' || dr.FirstName, ''),"
@@ -225,8 +227,8 @@ Result dailyCensus(Database& d, const ProcArgs& a, const QString& kind)
                " WHERE c.SectionRevenueID = ? AND c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL"
                " AND ") +
                typeTest + QStringLiteral(" ORDER BY c.ChargeDate, c.ChargeID"),
-           {key, revenueId, startOf(day), startOf(day.addDays(1))});
-    stamp(d, QStringLiteral("RADIOLOGY..tbRadioDailyPrint"), key, a.text(2).trimmed(), kind, startOf(day));
+           {key, d.serverNow(), a.text(2).trimmed(), kind, startOf(day), revenueId, startOf(day),
+            startOf(day.addDays(1))});
     tx.commit();
     return keyResult(key);
 }

@@ -19,22 +19,29 @@ namespace {
 
 // Columns 1 to 33 of the queue (column 0 is the grid's selector). The
 // columns the queue does not read carry what helps a reader of the rows.
+// The visit's columns are looked up row by row: joined, a planner that
+// misjudges how few requests wait may walk every admission and out-patient
+// visit in number order to merge them with the queue (seconds, once a few
+// visit numbers of the queue sort after the admissions').
 constexpr QLatin1String kQueue(
     "SELECT n.HospNum AS HospNum, n.IDNum AS IdNum, m.LastName AS LastName, m.FirstName AS FirstName,"
     " m.MiddleName AS MiddleName, n.ItemID AS ItemID, '' AS \"Procedure\", n.ReferenceNum AS ReferenceNum,"
     " n.RequestDate AS RequestDate, m.HouseStreet AS HouseStreet, m.Barangay AS Barangay, m.Town AS Town,"
     " m.Sex AS Sex, m.CivilStatus AS CivilStatus, m.BirthDate AS BirthDate, '' AS Age,"
-    " COALESCE(p.AdmDate, o.AdmDate) AS AdmDate, p.RoomID AS RoomID, COALESCE(p.AccountNum, o.AccountNum) AS AccountNum,"
+    " COALESCE((SELECT p.AdmDate FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = n.IDNum),"
+    " (SELECT o.AdmDate FROM PATIENT_DATA..tbOutPatient o WHERE o.IdNum = n.IDNum)) AS AdmDate,"
+    " (SELECT p.RoomID FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = n.IDNum) AS RoomID,"
+    " COALESCE((SELECT p.AccountNum FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = n.IDNum),"
+    " (SELECT o.AccountNum FROM PATIENT_DATA..tbOutPatient o WHERE o.IdNum = n.IDNum)) AS AccountNum,"
     " n.Stat AS Stat, n.Reason AS Reason, n.Remarks AS Remarks,"
-    " CASE WHEN p.IdNum IS NULL THEN 'O' ELSE 'I' END AS PatientType, n.RequestNum AS RequestNum,"
+    " CASE WHEN EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = n.IDNum) THEN 'I' ELSE 'O' END"
+    " AS PatientType, n.RequestNum AS RequestNum,"
     " n.RequestedBy AS RequestedBy, n.isPortable AS isPortable, n.CommID AS CommID, n.StationID AS StationID,"
     " m.Province AS Province,"
     " CASE WHEN EXISTS (SELECT 1 FROM STATION..tbNurseLogBook l WHERE l.RequestNum = n.RequestNum"
     " AND l.RequestPrintDate IS NOT NULL) THEN 'Y' ELSE '' END AS Printed,"
     " n.RevenueID AS RevenueID, f.FileNum AS FileNum, '' AS ERNum"
     " FROM STATION..tbNurseCommunicationFile n"
-    " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = n.IDNum"
-    " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = n.IDNum"
     " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
     " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = n.RevenueID AND f.HospNum = n.HospNum");
 // A ward request waits until it is processed or revoked.

@@ -36,6 +36,17 @@ void stationDischargeCheck(Database& d)
     d.createIndex("STATION..tbNurseCommunicationFile", "ix_NurseComm_AdmissionSection", "IDNum, RevenueID, ProcessDate");
 }
 
+void stationWaitingPackages(Database& d)
+{
+    // The package list's rows: unprinted log-book rows with a package. Most
+    // unprinted rows have no package, which the two columns' statistics do
+    // not tell; an index on the one expression gives the server statistics
+    // of its own (a few rows), so that it plans the list for a few rows
+    // rather than tens of thousands.
+    d.createIndex("STATION..tbNurseLogBook", "ix_NurseLog_WaitingPackage",
+                  "(CASE WHEN RequestPrintDate IS NULL THEN PackageCode END)");
+}
+
 } // namespace
 
 void registerDischargeSchema()
@@ -45,6 +56,8 @@ void registerDischargeSchema()
                      radiologyDischargeLists});
     Migrations::add({"STATION", 8, "an admission's ward requests by section, for the discharge check",
                      stationDischargeCheck});
+    Migrations::add({"STATION", 11, "the log book's waiting package requests, for the package list",
+                     stationWaitingPackages});
 }
 
 } // namespace talvir::server
