@@ -60,6 +60,8 @@ const Shape& shapeOf(BusinessAction action)
         {"Update Results RESULT; HOSPNUM:", {kRequestIdNum, "Result: "}, 3, ""},
         {"Verified Results RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
         {"SAVE/EDIT ACCESS SETTING; CODE:", {}, 1, ""},
+        {"SAVE NUCLEAR RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
+        {"REVOKE NUCLEAR RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
     };
     const int i = static_cast<int>(action);
     if (i < 0 || i >= kBusinessActionCount)

@@ -55,8 +55,10 @@ enum class BusinessAction {
     UpdateResultsResult,      // h a m (apostrophes in m become backquotes)
     VerifiedResultsResult,    // h a
     SaveAccessSetting,        // c     (the rights catalogue: the item's code)
+    SaveNuclearResult,        // h a   (the nuclear result forms)
+    RevokeNuclearResult,      // h a
 };
-inline constexpr int kBusinessActionCount = 37;
+inline constexpr int kBusinessActionCount = 39;
 
 // Whose code a record carries. Approver: the employee who confirmed the
 // administrator prompt when the section's log-in confirmation is on, the

@@ -53,6 +53,7 @@ void registerAll()
         registerSchedule();
         registerCancel();
         registerTracking();
+        registerNuclear();
     });
 }
 
@@ -418,6 +419,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoSchedules(d);
     createDemoCancel(d);
     createDemoForms(d);
+    createDemoNuclear(d);
     createDemoDefaultFilms(d);
     tx.commit();
 }

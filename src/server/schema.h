@@ -137,6 +137,11 @@ void registerCancel();
 void registerCancelSchema();
 void createDemoCancel(db::Database& d);
 QStringList requestPatientColumns();
+// Nuclear medicine results: the forms' result rows, the log book's case number, their procedures.
+void registerNuclear();
+void registerNuclearSchema();
+void registerNuclearProcedures();
+void createDemoNuclear(db::Database& d);
 QVariantList requestPatientValues(db::Database& d, const QString& hospNum, const QString& idNum, const QVariant& room);
 
 } // namespace talvir::server

@@ -5,6 +5,7 @@
 #include "films/screens.h"
 #include "forms/screens.h"
 #include "lookups/screens.h"
+#include "nuclear/screens.h"
 #include "orders/screens.h"
 #include "patients/screens.h"
 #include "platform/ui/forms.h"
@@ -50,6 +51,7 @@ void registerAllScreens()
     reportsui::registerReportsScreens();
     setup::registerSetupScreens();
     forms::registerFormsScreens();
+    nuclear::registerNuclearScreens();
     resultentry::registerResultEntryScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),

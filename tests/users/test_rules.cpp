@@ -131,6 +131,8 @@ TEST(BusinessLog, EveryTextIsExactlyAsTheLogKeepsIt)
          "Update Results RESULT; HOSPNUM:H1; IDNUM:O1Result: patient`s left ovary"},
         {A::VerifiedResultsResult, {"H1", "O1"}, "Verified Results RESULT; HOSPNUM:H1; IDNUM:O1"},
         {A::SaveAccessSetting, {"40"}, "SAVE/EDIT ACCESS SETTING; CODE:40"},
+        {A::SaveNuclearResult, {"H1", "A2"}, "SAVE NUCLEAR RESULT; HOSPNUM:H1; IDNUM:A2"},
+        {A::RevokeNuclearResult, {"H1", "A2"}, "REVOKE NUCLEAR RESULT; HOSPNUM:H1; IDNUM:A2"},
     };
     ASSERT_EQ(std::size(cases), size_t(kBusinessActionCount));
     std::set<QString> phrases;

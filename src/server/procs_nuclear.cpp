@@ -1,0 +1,198 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/nucleartables.h"
+#include "server/schema.h"
+#include <algorithm>
+
+// The procedures of the nuclear section's result forms. None opens a
+// transaction of its own: the form's store runs a save's or a revoke's
+// procedures in one. Every value is bound; table and column names come only
+// from server/nucleartables.h.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// "DR. LAST,FIRST MIDDLE", as the forms' doctor boxes show a doctor; null
+// without the doctor.
+QString doctorName(const char* alias)
+{
+    return QStringLiteral("('DR. ' || %1.LastName || ',' || COALESCE(%1.FirstName, '') || ' ' ||"
+                          " COALESCE(%1.MiddleName, ''))")
+        .arg(QLatin1String(alias));
+}
+
+// Request number: the nuclear request as the result forms open it: the
+// patient, the account, the doctors (the saved ones while a result stands,
+// else the admission's attending doctor and the requesting doctor), the exam,
+// the ward's request number, and RequestStatus "W" while a saved result
+// stands (not revoked).
+Result resultEntry(Database& d, const ProcArgs& a)
+{
+    static const QString sql =
+        QStringLiteral(
+            "SELECT m.LastName, m.FirstName, m.MiddleName, co.Company AS company,"
+            " NULLIF(TRIM(COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') || ' ' ||"
+            " COALESCE(m.Town, '') || ' ' || COALESCE(m.Province, '')), '') AS Address,"
+            " x.AttendingDocCode, %1 AS AttendingDocName, x.CardiologistCode, %2 AS Cardiologist,"
+            " m.BirthDate, q.RequestDate AS TransDate, q.HospNum, q.IdNum, x.RequestDocCode AS requestdoccode,"
+            " %3 AS RequestDocName, x.RoomID, m.Sex, q.Code AS ItemID, q.Description AS NucExam,"
+            " r.PatientType, q.RefNum, r.NurseRequestRef AS NurseRequestNum, x.RequestStatus, r.RevenueID"
+            " FROM NUCLEAR..tbNucMaster q"
+            " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+            " JOIN (SELECT q2.RequestNum,"
+            "   CASE WHEN lb.RequestNum IS NULL THEN 'X' ELSE 'W' END AS RequestStatus,"
+            "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.AttendingDocCode, rr.AttendingDocCode)"
+            "     END, adm.AttendingDr, opd.DoctorID) AS AttendingDocCode,"
+            "   CASE WHEN lb.RequestNum IS NOT NULL THEN s.CardiologistCode END AS CardiologistCode,"
+            "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.RequestDocCode, rr.RequestDocCode) END,"
+            "     q2.DoctorID) AS RequestDocCode,"
+            "   COALESCE(q2.RoomID, adm.RoomID) AS RoomID, COALESCE(adm.AccountNum, opd.AccountNum) AS AccountNum"
+            "   FROM NUCLEAR..tbNucMaster q2"
+            "   LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q2.IdNum"
+            "   LEFT JOIN PATIENT_DATA..tbOutPatient opd ON opd.IdNum = q2.IdNum"
+            "   LEFT JOIN NUCLEAR..tbNucLogBook lb ON lb.RequestNum = q2.RequestNum AND lb.Status = 'S'"
+            "   LEFT JOIN NUCLEAR..tbNucResult s ON s.RequestNum = q2.RequestNum"
+            "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum"
+            "   WHERE q2.RequestNum = ?) x ON x.RequestNum = q.RequestNum"
+            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
+            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor ad ON ad.DoctorID = x.AttendingDocCode"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor cd ON cd.DoctorID = x.CardiologistCode"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = x.RequestDocCode")
+            .arg(doctorName("ad"), doctorName("cd"), doctorName("rd"));
+    return d.query(sql, {a.text(0).trimmed()});
+}
+
+NuclearTable tableOf(const QString& name)
+{
+    if (name.compare(QLatin1String("tbNucResult"), Qt::CaseInsensitive) == 0)
+        return NuclearTable::Result;
+    if (name.compare(QLatin1String("tbNucRadioResult"), Qt::CaseInsensitive) == 0)
+        return NuclearTable::Radio;
+    throw db::DbError(QStringLiteral("sp_Nuclear_SaveResult: '%1' is not a nuclear result table").arg(name));
+}
+
+// Table ("tbNucResult" or "tbNucRadioResult"), form code, request number,
+// hospital number, admission number, user, then pairs of a column and its
+// value: the form's result row, written (a first save) or rewritten in the
+// columns named; the other forms' columns stay as they are.
+Result saveResult(Database& d, const ProcArgs& a)
+{
+    const NuclearTable table = tableOf(a.text(0).trimmed());
+    const QStringList& known = nuclearResultColumns(table);
+    QStringList columns{QStringLiteral("RequestNum"), QStringLiteral("HospNum"), QStringLiteral("IdNum"),
+                        QStringLiteral("FormCode"), QStringLiteral("UserID"), QStringLiteral("SavedDate")};
+    QVariantList values{a.text(2).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(), a.text(1).trimmed(),
+                        a.text(5).trimmed(), d.serverNow()};
+    for (int i = 6; i + 1 < a.size(); i += 2) {
+        const QString asked = a.text(i).trimmed();
+        const auto it = std::find_if(known.cbegin(), known.cend(),
+                                     [&](const QString& c) { return c.compare(asked, Qt::CaseInsensitive) == 0; });
+        if (it == known.cend())
+            throw db::DbError(QStringLiteral("sp_Nuclear_SaveResult: '%1' is not a column of %2")
+                                  .arg(asked, nuclearTableName(table)));
+        if (columns.contains(*it))
+            continue;
+        columns << *it;
+        values << a.text(i + 1);
+    }
+    QString marks, updates;
+    for (int i = 0; i < columns.size(); ++i) {
+        marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        if (i > 0)
+            updates += (i > 1 ? QStringLiteral(", ") : QString()) + columns[i] + QStringLiteral(" = excluded.") +
+                       columns[i];
+    }
+    d.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (RequestNum) DO UPDATE SET %4")
+               .arg(nuclearTableName(table), columns.join(QStringLiteral(", ")), marks, updates),
+           values);
+    return {};
+}
+
+// Case number, request number: the other standing results that hold the
+// case number.
+Result caseNumberHolders(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT RequestNum FROM NUCLEAR..tbNucLogBook"
+                                  " WHERE CaseNumber = ? AND Status = 'S' AND RequestNum <> ?"),
+                   {a.text(0).trimmed(), a.text(1).trimmed()});
+}
+
+// Request number, case number: the log book's row of the request carries the
+// case number of a standing result. A number another standing result holds
+// is refused by the log book's unique index.
+Result markCaseNumber(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("UPDATE NUCLEAR..tbNucLogBook SET CaseNumber = ?, Status = 'S' WHERE RequestNum = ?"),
+           {a.text(1).trimmed(), a.text(0).trimmed()});
+    return {};
+}
+
+// Admission number, the ward's request number, section revenue id, exam
+// code, status ("W" resulted, "X" revoked), result date, user: the ward's
+// request row and log-book row of the exam. A request that did not come from
+// a ward (no ward request number) has none.
+Result wardRows(Database& d, const ProcArgs& a)
+{
+    const QString ward = a.text(1).trimmed();
+    if (ward.isEmpty())
+        return {};
+    const QVariantList keys{a.text(0).trimmed(), ward, a.text(2).trimmed(), a.text(3).trimmed()};
+    const QString status = a.text(4).trimmed();
+    d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RECORDSTATUS = ?"
+                          " WHERE IDNum = ? AND RequestNum = ? AND RevenueID = ? AND ItemID = ?"),
+           QVariantList{status} + keys);
+    if (status == u"W")
+        d.exec(QStringLiteral("UPDATE STATION..tbNurseLogBook SET RecordStatus = ?, resultdate = ?, resultby = ?"
+                              " WHERE IdNum = ? AND RequestNum = ? AND RevenueID = ? AND ItemID = ?"),
+               QVariantList{status, a.value(5).toDateTime(), a.text(6).trimmed()} + keys);
+    else
+        d.exec(QStringLiteral("UPDATE STATION..tbNurseLogBook SET RecordStatus = ?"
+                              " WHERE IdNum = ? AND RequestNum = ? AND RevenueID = ? AND ItemID = ?"),
+               QVariantList{status} + keys);
+    return {};
+}
+
+// Request number: revokes the request's standing result: its log-book row
+// keeps the case number with status "R" (the number may be used again) and
+// the request waits for a result again. Answers Revoked 1, or 0 when no
+// result stood.
+Result cancelResult(Database& d, const ProcArgs& a)
+{
+    const QString request = a.text(0).trimmed();
+    const int revoked = d.exec(
+        QStringLiteral("UPDATE NUCLEAR..tbNucLogBook SET Status = 'R' WHERE RequestNum = ? AND Status = 'S'"), {request});
+    if (revoked > 0) {
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X', ResultDate = NULL,"
+                              " TranscribedBy = NULL, EditedBy = NULL WHERE RequestNum = ?"),
+               {request});
+        d.exec(QStringLiteral("UPDATE NUCLEAR..tbNucMaster SET swfin = 'X' WHERE RequestNum = ?"), {request});
+    }
+    return d.query(QStringLiteral("SELECT %1 AS Revoked").arg(revoked > 0 ? 1 : 0));
+}
+
+} // namespace
+
+void registerNuclearProcedures()
+{
+    Procedures::add("NUCLEAR..sp_Nuclear_ResultEntry", resultEntry);
+    Procedures::add("NUCLEAR..sp_Nuclear_SaveResult", saveResult);
+    Procedures::add("NUCLEAR..sp_Nuclear_CaseNumberHolders", caseNumberHolders);
+    Procedures::add("NUCLEAR..sp_Nuclear_MarkCaseNumber", markCaseNumber);
+    Procedures::add("NUCLEAR..sp_Nuclear_WardRows", wardRows);
+    Procedures::add("NUCLEAR..sp_Nuclear_CancelResult", cancelResult);
+}
+
+void registerNuclear()
+{
+    registerNuclearSchema();
+    registerNuclearProcedures();
+}
+
+} // namespace talvir::server

@@ -1,0 +1,383 @@
+#include "common/modfunc_reports.h"
+#include "common/session.h"
+#include "nuclear/frmnuclearresult.h"
+#include "nuclear/nuclearform.h"
+#include "nuclear/nuclearstore.h"
+#include "nuclear/screens.h"
+#include "platform/db/dberror.h"
+#include "platform/reports/render.h"
+#include "platform/ui/screens.h"
+#include "suite/components.h"
+#include "support/fixture.h"
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <memory>
+
+namespace talvir::test {
+
+using nuclear::frmNuclearResult;
+using nuclear::NuclearForm;
+
+// The demo department, logged in as the administrator (E1001, every right)
+// in the nuclear section: four admitted patients wait for a study's result,
+// one of each form; the narrative and the perfusion studies came from the
+// ward.
+class NuclearFixture : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("admin", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1001";
+        s.gSectionCode = "NUCLEAR";
+        s.gSectionNumber = "7";
+        s.gSectionRevenueId = "NU";
+        s.gSectionDeptId = "13";
+        s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+        ui_->clear();
+    }
+
+    QString requestOf(const QString& format)
+    {
+        return db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE FormType = ? AND HospNum LIKE"
+                           " 'H00038%'",
+                           {format})
+            .toString();
+    }
+
+    static const NuclearForm& form(const char* name) { return *nuclear::nuclearFormNamed(QLatin1String(name)); }
+
+    std::unique_ptr<frmNuclearResult> open(const NuclearForm& f, const QString& request)
+    {
+        auto w = std::make_unique<frmNuclearResult>(f);
+        EXPECT_TRUE(w->LoadRequest(request));
+        return w;
+    }
+
+    // Every box of the form given a text of its own (apostrophes too).
+    static QMap<QString, QString> fill(frmNuclearResult& w, const QString& caseNumber)
+    {
+        QMap<QString, QString> typed;
+        int n = 0;
+        for (const auto& f : w.description().fields) {
+            const QString v = f.kind == nuclear::FieldKind::Text ? QStringLiteral("It's %1\nline two").arg(++n)
+                                                                 : QStringLiteral(" O'Neil %1 ").arg(++n);
+            w.setBoxText(f.control, v);
+            typed.insert(f.control, v);
+        }
+        w.txtCaseNum->setText(caseNumber);
+        w.txtWeight->setText("61 kg");
+        w.txtHeight->setText("160 cm");
+        if (w.grdTable)
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 2; ++c)
+                    w.grdTable->item(r, c)->setText(QStringLiteral(" %1-%2 ").arg(r).arg(c));
+        return typed;
+    }
+
+    QVariant logBook(const QString& request, const char* column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM NUCLEAR..tbNucLogBook WHERE RequestNum = ?")
+                               .arg(QLatin1String(column)),
+                           {request});
+    }
+    int logLines(const QString& like)
+    {
+        return db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE ?", {like}).toInt();
+    }
+};
+
+// Every form's boxes reach their columns and come back into the same boxes;
+// the narrative's consultation is kept in Interpretation and its
+// "Interpretation" page in Remarks; the radioimmunoassay's normal values,
+// the isotope and the result date are kept and read back.
+TEST_F(NuclearFixture, EveryFormsColumnMapRoundTrips)
+{
+    const char* const forms[][2] = {{"frmNucResultEntryNarrative", "1N"},
+                                    {"frmNucResultEntryGFR", "2N"},
+                                    {"frmNucResultEntryMPI", "3N"},
+                                    {"frmNucResultRadioImmuno", "4N"}};
+    int number = 0;
+    for (const auto& [name, format] : forms) {
+        SCOPED_TRACE(name);
+        const NuclearForm& f = form(name);
+        const QString request = requestOf(QLatin1String(format));
+        auto w = open(f, request);
+        const QMap<QString, QString> typed = fill(*w, QStringLiteral("26-10%1").arg(++number));
+        w->DtResultDate->setDate(QDate(2026, 12, 1));
+        ASSERT_TRUE(w->btnSave_Click()) << ui_->messages().join(" | ").toStdString();
+        EXPECT_EQ(ui_->lastMessage()->text, "Data Successfully Saved!");
+
+        auto again = open(f, request);
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            EXPECT_EQ(again->boxText(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(again->txtCaseNum->text(), QStringLiteral("26-10%1").arg(number));
+        EXPECT_EQ(again->txtWeight->text(), "61 kg");
+        EXPECT_EQ(again->DtResultDate->date(), QDate(2026, 12, 1));
+        if (again->grdTable)
+            EXPECT_EQ(again->grdTable->item(4, 1)->text(), " 4-1 ");
+        EXPECT_EQ(logBook(request, "Status"), "S");
+        // The printout shows this request's result.
+        QString printed;
+        ui_->onModal("frmReport", [&](QWidget*) {
+            printed = reports::plainText(ModFunc::gReport->document());
+            return 0;
+        });
+        again->btnPrint_Click();
+        EXPECT_TRUE(printed.contains(QStringLiteral("26-10%1").arg(number))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("O'Neil 1")) << printed.toStdString();
+        EXPECT_TRUE(ui_->errors().empty());
+    }
+    const QString narrative = requestOf("1N");
+    // The narrative's boxes are numbered in its order: four technical lines, then its pages.
+    EXPECT_EQ(db().scalar("SELECT Interpretation FROM NUCLEAR..tbNucResult WHERE RequestNum = ?", {narrative}).toString(),
+              "It's 6\nline two"); // the consultation report
+    EXPECT_EQ(db().scalar("SELECT Remarks FROM NUCLEAR..tbNucResult WHERE RequestNum = ?", {narrative}).toString(),
+              "It's 8\nline two"); // the page captioned "Interpretation"
+    EXPECT_EQ(db().scalar("SELECT fraction FROM NUCLEAR..tbNucResult WHERE RequestNum = ?", {requestOf("3N")}),
+              " 0-0 | 0-1 ");
+    EXPECT_FALSE(db().scalar("SELECT NormalInsulin FROM NUCLEAR..tbNucRadioResult WHERE RequestNum = ?",
+                             {requestOf("4N")})
+                     .toString()
+                     .isEmpty());
+    EXPECT_EQ(logLines("SAVE NUCLEAR RESULT; HOSPNUM:H00038%"), 4);
+}
+
+// The NM No.: required; held by one standing result only (the request's own
+// re-save passes, another request is refused, a revoked number is free), and
+// the log book's index refuses two standing results one number.
+TEST_F(NuclearFixture, CaseNumberIsOneStandingResults)
+{
+    const NuclearForm& narrative = form("frmNucResultEntryNarrative");
+    const NuclearForm& gfr = form("frmNucResultEntryGFR");
+    auto w = open(narrative, requestOf("1N"));
+    w->txtCaseNum->setText("   ");
+    EXPECT_FALSE(w->btnSave_Click());
+    EXPECT_EQ(ui_->lastMessage()->text, "Cannot save incomplete data. Please enter Case Number.");
+
+    w->txtCaseNum->setText("26-0001");
+    ASSERT_TRUE(w->btnSave_Click());
+    ASSERT_TRUE(w->btnSave_Click()) << "its own number again";
+
+    // Two workstations: the second window read before the first saved.
+    auto other = open(gfr, requestOf("2N"));
+    other->txtCaseNum->setText("26-0001");
+    EXPECT_FALSE(other->btnSave_Click());
+    EXPECT_EQ(ui_->lastMessage()->text, "The Case Number you entered is already in use.");
+    EXPECT_TRUE(logBook(requestOf("2N"), "RequestNum").isNull()) << "nothing written";
+    // The save's own check, past the window's early one.
+    nuclear::NuclearEntry e;
+    e.caseNumber = " 26-0001 ";
+    e.user = "E1001";
+    const nuclear::OpenedNuclear opened = nuclear::openNuclear(db(), gfr, requestOf("2N"));
+    EXPECT_THROW(nuclear::saveNuclear(db(), gfr, opened, e), nuclear::CaseNumberTaken);
+    EXPECT_THROW(db().exec("UPDATE NUCLEAR..tbNucLogBook SET CaseNumber = '26-0001', Status = 'S'"
+                           " WHERE RequestNum = ?",
+                           {requestOf("1N") + "x"}) >= 0 &&
+                     (db().exec("INSERT INTO NUCLEAR..tbNucLogBook (RequestNum, HospNum, CaseNumber, Status)"
+                                " VALUES ('X1', 'H1', '26-0001', 'S')"),
+                      true),
+                 db::ConstraintError);
+
+    // Revoked, the number is free again.
+    ui_->answer(ui::Answer::Yes);
+    w->btnRevoke_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "Result successfully revoked!");
+    EXPECT_TRUE(other->btnSave_Click()) << ui_->messages().join(" | ").toStdString();
+}
+
+// Revoke: asked Yes/No (No first), needs its right or the approver, needs a
+// standing result, marks the ward rows by request, is logged; the request
+// then opens as new.
+TEST_F(NuclearFixture, RevokePaths)
+{
+    const NuclearForm& narrative = form("frmNucResultEntryNarrative");
+    const QString request = requestOf("1N");
+    auto w = open(narrative, request);
+
+    ui_->answer(ui::Answer::Yes);
+    w->btnRevoke_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "No Result to process.") << "nothing stands yet";
+
+    w->txtCaseNum->setText("26-0002");
+    ASSERT_TRUE(w->btnSave_Click());
+    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'W268401'"),
+              "W");
+    EXPECT_EQ(db().scalar("SELECT resultby FROM STATION..tbNurseLogBook WHERE RequestNum = 'W268401'"), "E1001");
+
+    ui_->answer(ui::Answer::No);
+    w->btnRevoke_Click();
+    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No);
+    EXPECT_EQ(logBook(request, "Status"), "S");
+
+    // A user without the right is asked for the approver; refused, nothing changes.
+    session().gUserCode = "E1006";
+    ui_->answer(ui::Answer::Yes);
+    ui_->onModal("frmAdminPassword", logInAs("cashier", "demo"));
+    w->btnRevoke_Click();
+    EXPECT_EQ(ui_->modalCount("frmAdminPassword"), 1);
+    EXPECT_EQ(logBook(request, "Status"), "S");
+
+    session().gUserCode = "E1001";
+    ui_->answer(ui::Answer::Yes);
+    w->btnRevoke_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "Result successfully revoked!");
+    EXPECT_EQ(logBook(request, "Status"), "R");
+    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'W268401'"),
+              "X");
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
+    EXPECT_EQ(logLines("REVOKE NUCLEAR RESULT; HOSPNUM:H000381%"), 1);
+    auto again = open(narrative, request);
+    EXPECT_TRUE(again->btnEdit->isHidden());
+    EXPECT_FALSE(again->txtCaseNum->isReadOnly());
+}
+
+// A save that fails anywhere writes nothing and says so; the form keeps
+// what was typed.
+TEST_F(NuclearFixture, FailedSaveRollsBack)
+{
+    const NuclearForm& radio = form("frmNucResultRadioImmuno");
+    const QString request = requestOf("4N");
+    auto w = open(radio, request);
+    fill(*w, "26-0003");
+    db().ddl("DROP TABLE NUCLEAR..tbNucRadioResult");
+    ui_->onModal("frmReport", [](QWidget*) { return 0; });
+    w->btnSavePrint_Click();
+    EXPECT_EQ(ui_->lastMessage()->text, "Data Not Successfully Saved.");
+    EXPECT_EQ(ui_->lastMessage()->title, "Warning");
+    EXPECT_EQ(ui_->modalCount("frmReport"), 0) << "prints only after a commit";
+    EXPECT_TRUE(logBook(request, "RequestNum").isNull());
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
+    EXPECT_EQ(w->txtCaseNum->text(), "26-0003");
+}
+
+// What a saved result opens greyed, read-only or editable, per form, and
+// what Modify gives back.
+TEST_F(NuclearFixture, SavedStateMatrix)
+{
+    struct Case {
+        const char *form, *format, *control;
+        bool enabled, enabledAfterModify;
+    };
+    const Case cases[] = {
+        {"frmNucResultEntryNarrative", "1N", "txtCaseNum", false, true},
+        {"frmNucResultEntryNarrative", "1N", "txtRemarks", false, true},
+        {"frmNucResultEntryNarrative", "1N", "txtWeight", true, true},
+        {"frmNucResultEntryGFR", "2N", "txtCaseNum", true, true},
+        {"frmNucResultEntryGFR", "2N", "txtLeft_6", true, true},
+        {"frmNucResultEntryGFR", "2N", "txtDose", false, true},
+        {"frmNucResultEntryMPI", "3N", "txtCardiologistCode", false, false},
+        {"frmNucResultEntryMPI", "3N", "grdTable", false, true},
+        {"frmNucResultEntryMPI", "3N", "txtQuantitativeData", false, true},
+        {"frmNucResultRadioImmuno", "4N", "txtNormal_21", true, true},
+        {"frmNucResultRadioImmuno", "4N", "txtRoute", false, true},
+    };
+    QStringList saved;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.control);
+        const QString request = requestOf(QLatin1String(c.format));
+        if (!saved.contains(request)) {
+            auto w = open(form(c.form), request);
+            w->txtCaseNum->setText(QStringLiteral("26-02%1").arg(++n));
+            ASSERT_TRUE(w->btnSave_Click());
+            saved << request;
+        }
+        auto w = open(form(c.form), request);
+        EXPECT_FALSE(w->btnEdit->isHidden());
+        EXPECT_FALSE(w->btnPrint->isHidden());
+        EXPECT_FALSE(w->btnClear->isEnabled());
+        EXPECT_TRUE(w->txtCaseNum->isReadOnly());
+        ASSERT_NE(w->box(QLatin1String(c.control)), nullptr);
+        EXPECT_EQ(w->box(QLatin1String(c.control))->isEnabled(), c.enabled);
+        w->btnEdit_Click();
+        EXPECT_EQ(w->box(QLatin1String(c.control))->isEnabled(), c.enabledAfterModify);
+        EXPECT_FALSE(w->txtCaseNum->isReadOnly());
+        EXPECT_TRUE(w->btnClear->isEnabled());
+    }
+}
+
+// The perfusion grid: Enter walks resting, stress, the next row; a "|" is
+// refused in the cell and at the save.
+TEST_F(NuclearFixture, PerfusionGridCells)
+{
+    auto w = open(form("frmNucResultEntryMPI"), requestOf("3N"));
+    w->show();
+    QTableWidget* g = w->grdTable;
+    g->setCurrentCell(0, 0);
+    g->editItem(g->item(0, 0));
+    // The cell's editor; a closed one is deleted once the events run.
+    auto editor = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return g->findChild<QLineEdit*>("txtEntry");
+    };
+    ASSERT_NE(editor(), nullptr);
+    typeInto(editor(), "55");
+    pressKey(editor(), Qt::Key_Return);
+    EXPECT_EQ(g->item(0, 0)->text(), "55");
+    EXPECT_EQ(g->currentColumn(), 1);
+    typeInto(editor(), "6|0");
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("A cell cannot hold \"|\""));
+    pressKey(editor(), Qt::Key_Return);
+    EXPECT_EQ(g->item(0, 1)->text(), "60");
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+
+    g->item(4, 1)->setText("hypo|kinetic"); // pasted, not typed
+    w->txtCaseNum->setText("26-0004");
+    EXPECT_FALSE(w->btnSave_Click());
+    EXPECT_TRUE(logBook(requestOf("3N"), "RequestNum").isNull());
+    EXPECT_EQ(nuclear::unpackRow("1|2|3"), qMakePair(QStringLiteral("1"), QStringLiteral("2")));
+    EXPECT_EQ(nuclear::unpackRow("|"), qMakePair(QString(), QString()));
+}
+
+// Opening by name: a request that is not there opens nothing and says so.
+TEST_F(NuclearFixture, UnknownRequestOpensNothing)
+{
+    nuclear::registerNuclearScreens();
+    ui::ScreenCall call;
+    call.handOver = {{"RequestNum", "999999"}};
+    ui::openScreen("frmNucResultEntryGFR", call);
+    EXPECT_EQ(ui_->modalCount("frmNucResultEntryGFR"), 0);
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Request 999999 was not found"));
+    call.handOver = {{"RequestNum", requestOf("2N")}};
+    ui::openScreen("frmNucResultEntryGFR", call);
+    EXPECT_EQ(ui_->modalCount("frmNucResultEntryGFR"), 1);
+}
+
+// The four forms and their printouts, saved with every box filled, as PNGs
+// in TALVIR_SCREENSHOT_DIR (1366x768 screen).
+TEST_F(NuclearFixture, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    int n = 0;
+    for (const NuclearForm& f : nuclear::nuclearForms()) {
+        const QString request = requestOf(f.formatCode);
+        auto w = open(f, request);
+        fill(*w, QStringLiteral("26-30%1").arg(++n));
+        ASSERT_TRUE(w->btnSave_Click());
+        auto again = open(f, request);
+        again->resize(1366, 740);
+        again->show();
+        settleForGrab();
+        again->grab().save(dir + "/" + f.formName + ".png");
+        ui_->onModal("frmReport", [&](QWidget* report) {
+            report->resize(1000, 740);
+            report->show();
+            settleForGrab();
+            report->grab().save(dir + "/" + f.formName + "-report.png");
+            return 0;
+        });
+        again->btnPrint_Click();
+    }
+}
+
+} // namespace talvir::test
