@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "resultentry/resultpolicy.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QDateTimeEdit>
 #include <QComboBox>
 #include <QEvent>
@@ -170,6 +171,17 @@ void frmRetrieve::buildRetrieveControls()
         }
         g->setColumnStretch(1, 1);
     }
+    frmICD = ui::make<QFrame>(this, "frmICD");
+    frmICD->setFrameShape(QFrame::Box);
+    frmICD->setAutoFillBackground(true);
+    {
+        auto* l = new QVBoxLayout(frmICD);
+        l->setContentsMargins(6, 4, 6, 4);
+        lblICD = ui::make<QLabel>(frmICD, "lblICD");
+        lblICD->setWordWrap(true);
+        l->addWidget(lblICD);
+    }
+    frmICD->hide();
     auto* scroll = new QScrollArea(diagnosisTab);
     scroll->setWidget(rows);
     scroll->setWidgetResizable(true);
@@ -541,9 +553,27 @@ void frmRetrieve::CheckICDCode(int row)
 
 // --- Keys -------------------------------------------------------------------------------
 
+void frmRetrieve::showICD(int row)
+{
+    lblICD->setText(txtICDDescription[row]->text());
+    frmICD->setFixedWidth(std::max(240, txtICDDescription[row]->width()));
+    frmICD->adjustSize();
+    const QPoint below = txtICDDescription[row]->mapTo(this, QPoint(0, txtICDDescription[row]->height()));
+    frmICD->move(std::clamp(below.x(), 4, std::max(4, width() - frmICD->width() - 4)),
+                 std::clamp(below.y(), 4, std::max(4, height() - frmICD->height() - 4)));
+    frmICD->show();
+    frmICD->raise();
+}
+
 bool frmRetrieve::runKey(int key)
 {
     switch (key) {
+    case Qt::Key_F7:
+        // Keyed to "Prev. Interpretation", as the department's radiologists
+        // learned it; it runs the previous-results action itself.
+        if (cmdPrevious->isEnabled())
+            cmdPreviousresult_Click();
+        return true;
     case Qt::Key_F9:
         tabResult->setCurrentIndex(2);
         txtICDCode[0]->setFocus();
@@ -579,6 +609,11 @@ bool frmRetrieve::eventFilter(QObject* watched, QEvent* event)
             if (watched == txtICDCode[i] && ui::isPlainEnter(key)) {
                 CheckICDCode(i);
                 return true;
+            } else if (watched == txtICDCode[i] && key->key() == Qt::Key_F11) {
+                // In a code box F11 shows the row's description, not the
+                // other layout.
+                showICD(i);
+                return true;
             }
         if (key->key() == Qt::Key_Escape && watched != txtUserIDPword && watched != txtPassword &&
             !pctInterpretations->isVisible() && !pctDoctors->isVisible()) {
@@ -586,6 +621,17 @@ bool frmRetrieve::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        for (int i = 0; i < kIcdRows; ++i) {
+            if (watched == txtICDCode[i] && event->type() == QEvent::FocusOut)
+                frmICD->hide();
+            if (watched != txtICDDescription[i])
+                continue;
+            if (event->type() == QEvent::FocusOut || frmICD->isVisible())
+                frmICD->hide();
+            else
+                showICD(i);
+        }
     return frmResultEntry::eventFilter(watched, event);
 }
 

@@ -57,6 +57,10 @@ class frmRetrieve : public frmResultEntry {
     QCheckBox* chkIncludeFindings;
     std::array<QLineEdit*, kIcdRows> txtICDCode{}, txtICDDescription{};
     std::array<QPushButton*, kIcdRows> cmdSearch{};
+    // The whole description of a diagnosis row, which its box is too narrow
+    // to show: F11 in the row's code box or entering its description box.
+    QFrame* frmICD;
+    QLabel* lblICD;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +72,7 @@ class frmRetrieve : public frmResultEntry {
     void showRetrieveRows();
     void applyButtons();
     QString patientSex() const;
+    void showICD(int row);
     static QDateTime given(const QDateTimeEdit* picker);
 };
 

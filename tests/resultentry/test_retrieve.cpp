@@ -372,6 +372,41 @@ TEST_F(RetrieveForm, TheDiagnosisRowsAndCategoriesCheckWhatIsTyped)
     EXPECT_TRUE(f->chkFindings[4]->isChecked()) << "greyed, still ticked";
 }
 
+// F7 is keyed to "Prev. Interpretation" and runs the previous results
+// whatever the state of "Prev. Result"; F11 in a code box shows the row's
+// whole description, which entering a description box toggles and leaving
+// either box hides.
+TEST_F(RetrieveForm, F7FollowsPrevInterpretationAndF11ShowsTheCodesDescription)
+{
+    QPointer<frmRetrieve> f = open("1001");
+    ASSERT_TRUE(f);
+    f->cmdPrevious->setEnabled(false);
+    f->cmdPreviousresult->setEnabled(true);
+    pressKey(f->txtInterpretation, Qt::Key_F7);
+    EXPECT_TRUE(f->pctPreviousResults->isHidden()) << "Prev. Interpretation disabled: nothing";
+    f->cmdPrevious->setEnabled(true);
+    f->cmdPreviousresult->setEnabled(false);
+    pressKey(f->txtInterpretation, Qt::Key_F7);
+    EXPECT_FALSE(f->pctPreviousResults->isHidden()) << "Prev. Interpretation enabled: the previous results";
+
+    const QString layout = f->cmdExpand->text();
+    pressKey(f->txtICDCode[0], Qt::Key_F11);
+    EXPECT_FALSE(f->frmICD->isHidden());
+    EXPECT_EQ(f->lblICD->text(), "Pneumonia, unspecified organism");
+    EXPECT_EQ(f->cmdExpand->text(), layout) << "the layout stays";
+    auto send = [](QWidget* w, QEvent::Type type) {
+        QFocusEvent e(type);
+        QApplication::sendEvent(w, &e);
+    };
+    send(f->txtICDCode[0], QEvent::FocusOut);
+    EXPECT_TRUE(f->frmICD->isHidden());
+    send(f->txtICDDescription[1], QEvent::FocusIn);
+    EXPECT_FALSE(f->frmICD->isHidden());
+    EXPECT_EQ(f->lblICD->text(), "Cough");
+    send(f->txtICDDescription[1], QEvent::FocusOut);
+    EXPECT_TRUE(f->frmICD->isHidden());
+}
+
 // Pictures of the form and its tabs for a person to look at; taken only when
 // TALVIR_SCREENSHOT_DIR names a folder.
 TEST_F(RetrieveForm, Screenshots)
