@@ -1,7 +1,9 @@
 // The structured report forms on the ten-year department: 500,000 requests
 // with a form's stored values (the ultrasound requests of the core fill under
 // the gynaecologic form, the rest OB ultrasound requests under another
-// form's code), a request opened in its form and a draft saved over it.
+// form's code), a request opened in its form and a draft saved over it; the
+// OB ultrasound requests also hold the older trimester form's values in the
+// generic ultrasound results store, opened and saved the same way.
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "platform/db/database.h"
@@ -23,6 +25,17 @@ QString openedRequest(int i)
 {
     return ultrasoundRequest(spread(i, kUltrasound));
 }
+// The OB ultrasound requests: every seventh from the sixth section on.
+constexpr qint64 kObstetric = tenYears::requests / 7;
+QString obRequest(int i)
+{
+    return requestNum(spread(i, kObstetric) * 7 + 5);
+}
+
+const forms::FormDescription& trimester()
+{
+    return *forms::describedForm(QStringLiteral("frmSecondThirdTriUS_V1"));
+}
 
 const forms::FormDescription& gynecologic()
 {
@@ -39,6 +52,27 @@ void fill(db::Database&, Native& n)
                  << patientNum((i * 7919) % tenYears::patients) << QStringLiteral("O%1").arg(i / 3, 8, 10, QChar(u'0'))
                  << doctorId((i * 31) % tenYears::doctors) << "2020-01-01 09:00:00";
            });
+    n.bulk("RADIOLOGY..tbOBULRequest",
+           {"RequestNum", "RefNum", "Code", "Description", "HospNum", "IdNum", "DoctorID", "RequestDate"}, kObstetric,
+           [](qint64 k, QVariantList& r) {
+               const qint64 i = k * 7 + 5;
+               r << requestNum(i) << requestNum(i) << "WC004" << "OB ULTRASOUND (2ND/3RD TRIMESTER)"
+                 << patientNum((i * 7919) % tenYears::patients) << QStringLiteral("O%1").arg(i / 3, 8, 10, QChar(u'0'))
+                 << doctorId((i * 31) % tenYears::doctors) << "2020-01-01 09:00:00";
+           });
+    QStringList generic{"RequestNum", "SectionCode", "SectionNumber", "HospNum", "ExamCode", "SONOLOGISTID",
+                        "SONOLOGIST", "UserID", "SavedBy", "SavedAt", "Remarks", "Interpretation", "FormCode",
+                        "SaveCount"};
+    for (int c = 1; c <= 42; ++c)
+        generic << QStringLiteral("Value%1").arg(c);
+    n.bulk("RADIOLOGY..tbRadioHResult", generic, kObstetric, [](qint64 k, QVariantList& r) {
+        const qint64 i = k * 7 + 5;
+        r << requestNum(i) << "OBULTRA" << "6" << patientNum((i * 7919) % tenYears::patients) << "WC004" << doctorId(3)
+          << "LIZA TAN" << "E1001" << "E1001" << "2020-01-01 10:00:00" << "Placenta clear of the os."
+          << "Single live intrauterine pregnancy." << "13" << 1;
+        for (int c = 1; c <= 42; ++c)
+            r << QStringLiteral("v%1").arg(c);
+    });
     QStringList columns{"Requestnum", "Revenueid", "UserID", "FormCode", "SaveCount", "SavedBy", "SavedAt"};
     for (int c = 1; c <= 12; ++c)
         columns << QStringLiteral("Result%1").arg(c);
@@ -65,6 +99,22 @@ forms::FormEntry entryOf(const forms::OpenedForm& o, int i)
 }
 
 const char* const kStoreRow = "SELECT * FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = 'US'";
+const char* const kGenericRow = "SELECT * FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND SectionCode = 'OBULTRA'";
+
+forms::FormEntry trimesterEntryOf(const forms::OpenedForm& o, int i)
+{
+    forms::FormEntry e;
+    for (const auto& f : trimester().fields)
+        e.values.insert(f.number, QStringLiteral("%1.%2").arg(f.number).arg(i));
+    e.sonologistId = doctorId(3);
+    e.sonologistName = QStringLiteral("LIZA TAN");
+    e.examDate = o.request->request.transDate;
+    e.remarks = {QStringLiteral("Cephalic; run %1.").arg(i), QStringLiteral("Cephalic; run %1.").arg(i)};
+    e.notes = QStringLiteral("Placenta clear of the os.");
+    e.coSonologistShown = true;
+    e.user = QStringLiteral("E1001");
+    return e;
+}
 
 std::vector<Operation> operations()
 {
@@ -98,6 +148,36 @@ std::vector<Operation> operations()
                               openedRequest(i)});
                        n.commit();
                    }});
+    ops.push_back({"older structured form, a request opened with the generic store's values", Kind::LookUp,
+                   [](db::Database& d, int i) { forms::openForm(d, trimester(), obRequest(i)); },
+                   [](Native& n, int i) {
+                       n.run("SELECT q.RequestNum, q.HospNum, m.LastName FROM RADIOLOGY..tbOBULRequest q"
+                             " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum WHERE q.RequestNum = ?",
+                             {obRequest(i)});
+                       n.run("SELECT * FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {obRequest(i)});
+                       n.run(QLatin1String(kGenericRow), {obRequest(i)});
+                   }});
+    ops.push_back({"older structured form, a draft saved into the generic store", Kind::Save,
+                   [](db::Database& d, int i) {
+                       const forms::OpenedForm o = forms::openForm(d, trimester(), obRequest(i));
+                       if (o.request && !o.verified())
+                           forms::saveForm(d, trimester(), o, trimesterEntryOf(o, i), forms::FormCommand::Draft);
+                   },
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kGenericRow), {obRequest(i)});
+                       n.beginWrite();
+                       n.run("SELECT SaveCount FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND"
+                             " SectionCode = 'OBULTRA'",
+                             {obRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbULWomensResultOB SET Interpretation = ? WHERE RequestNum = ?",
+                             {QStringLiteral("Cephalic."), obRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbRadioHResult SET Value1 = ?, Value2 = ?, Interpretation = ?,"
+                             " SaveCount = SaveCount + 1 WHERE RequestNum = ? AND SectionCode = 'OBULTRA'",
+                             {QStringLiteral("06/12/2026"), QStringLiteral("28"), QStringLiteral("Cephalic."),
+                              obRequest(i)});
+                       n.commit();
+                   }});
     return ops;
 }
 
@@ -105,7 +185,7 @@ std::vector<Operation> operations()
 
 Topic formsTopic()
 {
-    return {"forms", fill, 1, operations()};
+    return {"forms", fill, 2, operations()};
 }
 
 } // namespace talvir::bench

@@ -116,6 +116,8 @@ Numbering ownNumbering(Frame frame)
     switch (frame) {
     case Frame::Newer:
         break;
+    case Frame::Older:
+        return Numbering::Dispatch;
     }
     return Numbering::Template;
 }

@@ -9,7 +9,7 @@ const QList<FormDescription>& formDescriptions()
     static const QList<FormDescription> forms{gynecologicForm(), gynWithColorForm(), gynecologicVer2Form(),
                                               gynecologicWithColorFlowVer2Form(), congenitalForm(), fetalDopplerForm(),
                                               placentalDopplersForm(), firstTrimesterScanForm(),
-                                              secondAndThirdTrimesterScanForm()};
+                                              secondAndThirdTrimesterScanForm(), secondThirdTrimesterForm()};
     return forms;
 }
 

@@ -14,6 +14,22 @@ namespace talvir::forms {
 // The frames a member is built on.
 enum class Frame {
     Newer, // opened from the worklist's Templates button with pubRequestnum
+    Older, // opened by the format registry's older openers with ResultRequestNum
+};
+
+// What the older frame's report commands hand the report.
+enum class ReportValues {
+    Request, // the request number alone
+    Womens,  // the request number, the hospital's name and address, "OBSTETRICS & GYNECOLOGY"
+};
+
+// Where the older frame's members differ, each as the member's Part sets it.
+struct OlderFrameOptions {
+    bool defaultSonologist = true;       // the section's default radiologist fills the sonologist row at opening
+    bool impressionFromAdmission = true; // an admitted patient's admission diagnosis starts a new impression
+    QString printVerifyReportFile;       // Print/Verify's report when it is not the form's own
+    ReportValues printValues = ReportValues::Request;
+    ReportValues printVerifyValues = ReportValues::Request;
 };
 
 enum class FieldKind {
@@ -70,11 +86,14 @@ struct FormDescription {
     QString sonologistLabel; // the caption of the sonologist's row
     QList<PageDescription> pages; // the remarks page comes last, after these
     QString remarksPage = QStringLiteral("PART II"); // the caption of the remarks page
+    QString impressionPage = QStringLiteral("Impression"); // the older frame's page of the result's text
+    OlderFrameOptions older;
     QList<FieldDescription> fields; // in Enter order
     // The business log's texts of the three commands.
     BusinessAction draftLog = BusinessAction::UpdateResultsResult;
     BusinessAction verifyLog = BusinessAction::VerifiedResultsResult;
     BusinessAction printLog = BusinessAction::PrintResult;
+    BusinessAction printVerifyLog = BusinessAction::PrintVerifyResult; // the older frame's Print/Verify
 };
 
 // Every described form, in the order the worklist's chooser lists them.
@@ -103,5 +122,6 @@ FormDescription fetalDopplerForm();
 FormDescription placentalDopplersForm();
 FormDescription firstTrimesterScanForm();
 FormDescription secondAndThirdTrimesterScanForm();
+FormDescription secondThirdTrimesterForm();
 
 } // namespace talvir::forms

@@ -1,4 +1,5 @@
 #include "forms/formrules.h"
+#include "common/session.h"
 #include "platform/db/database.h"
 #include "resultentry/resultprinting.h"
 
@@ -13,7 +14,8 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
     if (!o.request)
         return o;
     o.history = clinicalHistory(d, requestNum, form.section.revenueId, QString());
-    std::optional<StoredValues> stored = valueStore(form.store).load(d, requestNum, form.section.revenueId);
+    std::optional<StoredValues> stored =
+        valueStore(form.store).load(d, requestNum, {form.section.code, form.section.revenueId});
     if (stored) {
         o.storeVersion = stored->header.version;
         if (stored->header.formCode == form.formCode)
@@ -51,13 +53,17 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
     v.doctorId = r.doctorId;
     v.radiologistId = entry.sonologistId.trimmed();
     v.examDate = entry.examDate;
+    v.fileNum = entry.fileNum.trimmed();
+    v.mammographyFileSeries = entry.mammographyFileSeries;
     v.text = entry.remarks;
     v.user = entry.user;
     // What the form does not show is kept as stored.
     v.radTechId = r.radTechId;
     if (s) {
         v.controlNum = s->controlNum;
-        v.fileNum = v.loadedFileNum = s->fileNum;
+        v.loadedFileNum = s->fileNum;
+        if (!entry.fileShown)
+            v.fileNum = s->fileNum;
         v.resultDate = s->resultDate;
         for (int i = 0; i < 3; ++i)
             v.coRadiologistId[i] = s->coRadiologistId[i];
@@ -69,6 +75,11 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
         v.equipmentCode = s->equipmentCode;
         v.equipmentName = s->equipmentName;
     }
+    // What the older frame shows it saves as shown.
+    if (entry.resultDate.isValid())
+        v.resultDate = entry.resultDate;
+    if (entry.coSonologistShown)
+        v.coRadiologistId[0] = entry.coSonologistId.trimmed();
     return v;
 }
 
@@ -99,10 +110,11 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     const QString refusal = sonologistRefusal(d, entry.sonologistId, command);
     if (!refusal.isEmpty())
         throw FormRefused(refusal);
-    if (command == FormCommand::Verify) {
+    if (command == FormCommand::Verify || command == FormCommand::PrintVerify) {
         if (!verification)
             throw FormRefused(QStringLiteral("Nobody was identified as the verifier of this result."));
-        out.result = saveVerified(d, v, known, *verification, {form.verifyLog, {v.hospNum, v.idNum}});
+        const BusinessAction action = command == FormCommand::Verify ? form.verifyLog : form.printVerifyLog;
+        out.result = saveVerified(d, v, known, *verification, {action, {v.hospNum, v.idNum}});
     } else {
         const BusinessAction action = command == FormCommand::Preview ? form.printLog : form.draftLog;
         QStringList values{v.hospNum, v.idNum};
@@ -113,10 +125,28 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     StoredValues stored;
     stored.header.requestNum = v.requestNum;
     stored.header.revenueId = form.section.revenueId;
-    stored.header.formCode = form.formCode;
-    stored.header.savedBy = entry.user;
+    StoredHeader& h = stored.header;
+    h.sectionCode = form.section.code;
+    h.formCode = form.formCode;
+    h.savedBy = entry.user;
+    h.sectionNumber = form.section.number;
+    h.hospNum = v.hospNum;
+    h.idNum = v.idNum;
+    h.examCode = v.examId;
+    h.doctorId = v.doctorId;
+    h.sonologistId = v.radiologistId;
+    h.sonologistName = entry.sonologistName;
+    h.coSonologistId = v.coRadiologistId[0];
+    h.coSonologistName = entry.coSonologistName;
+    h.examDate = v.examDate;
+    h.resultDate = v.resultDate;
+    h.remarks = entry.notes;
+    h.interpretation = v.text.plain;
     stored.values = entry.values;
     out.storeVersion = valueStore(form.store).save(d, stored, opened.storeVersion);
+    // The request carries the form's code: the openers find the same form again.
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FormType = ? WHERE RequestNum = ? AND RevenueID = ?"),
+           {form.formCode, v.requestNum.trimmed(), form.section.revenueId});
     if (!form.formTypeLetter.isEmpty())
         d.exec(QStringLiteral("UPDATE RADIOLOGY..%1 SET frmtype = ? WHERE RequestNum = ?")
                    .arg(resultTableOf(form.section.code)),
@@ -126,10 +156,16 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
 }
 
 QVariantList reportValues(const FormDescription& form, const OpenedForm& opened, const QString& user,
-                          const QString& sonologistName)
+                          const QString& sonologistName, FormCommand command)
 {
     const RequestHeader& r = opened.request->request;
-    return {user, r.requestNum, r.idNum, form.section.revenueId, sonologistName};
+    if (form.frame == Frame::Newer)
+        return {user, r.requestNum, r.idNum, form.section.revenueId, sonologistName};
+    const ReportValues set = command == FormCommand::PrintVerify ? form.older.printVerifyValues : form.older.printValues;
+    if (set == ReportValues::Request)
+        return {r.requestNum};
+    const auto& s = session();
+    return {r.requestNum, s.gHospitalName, s.gHospitalAddress, QStringLiteral("OBSTETRICS & GYNECOLOGY")};
 }
 
 } // namespace talvir::forms

@@ -49,11 +49,25 @@ struct FormEntry {
     QMap<int, QString> values; // every described number, as typed
     QString sonologistId;
     QDateTime examDate;
-    resultentry::ResultText remarks;
+    resultentry::ResultText remarks; // the result's text (the older frame's impression)
     QString user; // the acting user
+    // What the older frame shows beside: the sonologist's name as shown, the
+    // co-sonologist, the result date, the remarks page (kept by the store),
+    // the file number. A frame that does not show a value keeps it as stored.
+    QString sonologistName;
+    bool coSonologistShown = false;
+    QString coSonologistId, coSonologistName;
+    QDateTime resultDate; // invalid: as stored
+    QString notes;
+    bool fileShown = false;
+    QString fileNum;
+    bool mammographyFileSeries = false;
 };
 
-enum class FormCommand { Draft, Verify, Preview };
+// Draft, Verify and Preview are the newer frame's; the older frame's Save,
+// Save/Verify and Save/Print are the same three, and PrintVerify verifies
+// under its own log text.
+enum class FormCommand { Draft, Verify, Preview, PrintVerify };
 
 // The result values the core saves: the entry's, over what the load did not
 // show kept as stored (co-sonologists, dates, technologist, file number,
@@ -78,9 +92,10 @@ struct FormSaved {
 FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedForm& opened, const FormEntry& entry,
                    FormCommand command, const resultentry::Verification* verification = nullptr);
 
-// The five values the printed report takes: the user, the request, the
-// admission, the revenue id, the sonologist's name.
+// The values the printed report takes. The newer frame's: the user, the
+// request, the admission, the revenue id, the sonologist's name; the older
+// frame's as the command's option says.
 QVariantList reportValues(const FormDescription& form, const OpenedForm& opened, const QString& user,
-                          const QString& sonologistName);
+                          const QString& sonologistName, FormCommand command = FormCommand::Preview);
 
 } // namespace talvir::forms

@@ -49,6 +49,14 @@ QLineEdit* headerBox(QWidget* parent, const char* name)
     return b;
 }
 
+// First name, the middle initial with "." when there is one, last name.
+QString nameWithInitial(const QString& first, const QString& middle, const QString& last)
+{
+    const QString m = middle.trimmed();
+    return first + QStringLiteral(" ") + (m.isEmpty() ? QString() : m.left(1) + QStringLiteral(".")) +
+           QStringLiteral(" ") + last;
+}
+
 QString joinName(const QString& first, const QString& middle, const QString& last)
 {
     QString name = first.trimmed();
@@ -65,7 +73,10 @@ frmStructuredForm::frmStructuredForm(const FormDescription& form, QWidget* paren
     setObjectName(form_.formName);
     setWindowTitle(form_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    buildLayout();
+    if (older())
+        buildOlderLayout();
+    else
+        buildLayout();
 }
 
 void frmStructuredForm::buildLayout()
@@ -336,8 +347,12 @@ QWidget* frmStructuredForm::buildInput(const FieldDescription& f, QWidget* paren
 
 bool frmStructuredForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (older() && event->type() == QEvent::FocusIn)
+        olderFocus(watched);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (older() && olderKey(watched, key))
+            return true;
         auto* w = qobject_cast<QWidget*>(watched);
         // Enter moves on from a one-line input; a text of several lines takes it as a new line.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w &&
@@ -352,7 +367,8 @@ bool frmStructuredForm::eventFilter(QObject* watched, QEvent* event)
 void frmStructuredForm::moveAfter(QWidget* input)
 {
     const int at = enterOrder_.indexOf(input);
-    QWidget* next = at + 1 < enterOrder_.size() ? enterOrder_[at + 1] : static_cast<QWidget*>(txtRemarks);
+    QWidget* afterLast = older() ? static_cast<QWidget*>(rtfRemarks) : static_cast<QWidget*>(txtRemarks);
+    QWidget* next = at + 1 < enterOrder_.size() ? enterOrder_[at + 1] : afterLast;
     // The next input may lie on another page.
     for (int p = 0; p < tabResult->count(); ++p)
         if (tabResult->widget(p)->isAncestorOf(next))
@@ -403,10 +419,22 @@ void frmStructuredForm::showValues(const QMap<int, QString>& values)
 
 void frmStructuredForm::clearForm()
 {
+    if (older()) {
+        clearOlder();
+        return;
+    }
     for (QLineEdit* b : {txtPatientName, txtHospitalNo, txtIDNum, txtRoomNum, txtAgeSex, txtRefPhysician,
                          txtPatientAddress, txtDateVerified, txtReason, txtSurgical, txtAdmDiagnosis, txtRadiologist,
                          txtRadioID})
         b->clear();
+    clearValues();
+    txtRemarks->clear();
+    opened_ = {};
+    setWindowTitle(form_.caption);
+}
+
+void frmStructuredForm::clearValues()
+{
     for (QWidget* w : std::as_const(inputs_)) {
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->clear();
@@ -417,13 +445,14 @@ void frmStructuredForm::clearForm()
         else if (auto* b = qobject_cast<QComboBox*>(w))
             b->setCurrentIndex(-1);
     }
-    txtRemarks->clear();
-    opened_ = {};
-    setWindowTitle(form_.caption);
 }
 
 void frmStructuredForm::Form_Load()
 {
+    if (older()) {
+        loadOlder();
+        return;
+    }
     loading_ = true;
     clearForm();
     try {
@@ -470,6 +499,10 @@ void frmStructuredForm::Form_Load()
 
 void frmStructuredForm::setButtons()
 {
+    if (older()) {
+        setOlderButtons();
+        return;
+    }
     const bool loaded = opened_.request.has_value();
     const QString noRequest = QStringLiteral("No request is loaded.");
     ui::setEnabledWithReason(cmdSave, loaded && !opened_.verified(),
@@ -487,11 +520,36 @@ FormEntry frmStructuredForm::entry() const
     e.examDate = dtpExamDate->dateTime();
     e.remarks = textOf(*txtRemarks->document());
     e.user = businessLogUser(LogUser::Approver);
+    e.sonologistName = txtRadiologist->text();
+    if (older()) {
+        if (noSonologist_) {
+            e.sonologistId = QStringLiteral("0");
+            e.sonologistName.clear();
+        }
+        e.coSonologistShown = true;
+        e.coSonologistId = txtRadioID2->text();
+        e.coSonologistName = txtRadio2->text();
+        e.resultDate = dtpResultDate->dateTime();
+        e.notes = rtfRemarks->toPlainText();
+        e.fileShown = true;
+        e.fileNum = txtXrayNo->text();
+        e.mammographyFileSeries = ModFunc::CheckSectionID(opened_.request->request.examId);
+    }
     return e;
 }
 
 void frmStructuredForm::cmdRadiologist_Click()
 {
+    if (older()) {
+        clsSonologist s;
+        if (!s.Validate(QString()))
+            return;
+        txtRadioID->setText(s.DoctorID());
+        txtRadiologist->setText(nameWithInitial(s.FirstName(), s.MiddleName(), s.LastName()));
+        markEdited();
+        dtpResultDate->setFocus();
+        return;
+    }
     txtRadiologist->clear();
     txtRadioID->clear();
     clsRadiologist doctor;
@@ -522,10 +580,20 @@ bool frmStructuredForm::save(FormCommand command)
                    ui::Icon::Information, windowTitle());
         return false;
     }
+    // The older frame asks before saving without a sonologist (No by
+    // default); the result then names none and never verifies.
+    noSonologist_ = false;
+    if (older() && txtRadioID->text().trimmed().isEmpty()) {
+        if (ui::MsgBox(QStringLiteral("Please fill up the entry for the RADIOLOGIST. Do you want to save the entry "
+                                      "without a Radiologist?"),
+                       ui::Buttons::YesNo, ui::Icon::Question, windowTitle(), ui::Answer::No) != ui::Answer::Yes)
+            return false;
+        noSonologist_ = true;
+    }
     // The sonologist first: a refused code saves nothing.
     QString refusal;
     try {
-        refusal = sonologistRefusal(userDb(), txtRadioID->text(), command);
+        refusal = sonologistRefusal(userDb(), noSonologist_ ? QStringLiteral("0") : txtRadioID->text(), command);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The doctor code could not be checked. Nothing was saved."), e);
         return false;
@@ -548,7 +616,7 @@ bool frmStructuredForm::save(FormCommand command)
             return false;
     }
     std::optional<Verification> verification;
-    if (command == FormCommand::Verify) {
+    if (command == FormCommand::Verify || command == FormCommand::PrintVerify) {
         if (ui::MsgBox(verifyQuestion(), ui::Buttons::YesNo, ui::Icon::Warning, windowTitle(), ui::Answer::No) !=
             ui::Answer::Yes)
             return false;
@@ -585,6 +653,11 @@ void frmStructuredForm::cmdSave_Click()
 {
     if (!save(FormCommand::Draft))
         return;
+    if (older()) {
+        logAction(QStringLiteral("Click Save Exam Result of "));
+        clearOlder();
+        return;
+    }
     gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Draft; "));
     closingSaved_ = true;
     close();
@@ -594,6 +667,11 @@ void frmStructuredForm::cmdSaveVerify_Click()
 {
     if (!save(FormCommand::Verify))
         return;
+    if (older()) {
+        logAction(QStringLiteral("Click Save and Verify Exam Result of "));
+        clearOlder();
+        return;
+    }
     gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Verify; "));
     ui::MsgBox(QStringLiteral("Result has been successfully saved and verified!"), ui::Buttons::OK,
                ui::Icon::Information, windowTitle());
@@ -603,6 +681,10 @@ void frmStructuredForm::cmdSaveVerify_Click()
 
 void frmStructuredForm::cmdPrint1_Click()
 {
+    if (older()) {
+        printOlder(FormCommand::Preview);
+        return;
+    }
     // A missing report file is refused before anything is written.
     const QString path = QCoreApplication::applicationDirPath() + u'/' + form_.reportFile;
     if (!ModFunc::FileExists(path)) {
@@ -624,8 +706,13 @@ void frmStructuredForm::cmdPrint1_Click()
     } else if (!save(FormCommand::Preview)) {
         return;
     }
-    const QString user = businessLogUser(LogUser::Approver);
     gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Preview; "));
+    showReportAndClose(path, FormCommand::Preview);
+}
+
+void frmStructuredForm::showReportAndClose(const QString& path, FormCommand command)
+{
+    const QString user = businessLogUser(LogUser::Approver);
     // The print row lets the report window's Print release a verified result.
     QString releasable = opened_.request->request.requestNum;
     try {
@@ -636,7 +723,7 @@ void frmStructuredForm::cmdPrint1_Click()
         releasable.clear(); // printed, but this print releases nothing
     }
     if (ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"),
-                            reportValues(form_, opened_, user, txtRadiologist->text()))) {
+                            reportValues(form_, opened_, user, txtRadiologist->text(), command))) {
         ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(form_.section.code),
                             opened_.request->request.hospNum);
     }

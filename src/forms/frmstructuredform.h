@@ -7,23 +7,31 @@
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
+class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 
 namespace talvir::forms {
 
-// The newer frame of the structured report forms: one window per request,
-// opened from the worklist with the request number in pubRequestnum. The
-// header, the sonologist's row and the four buttons are the frame's; the
-// pages and inputs are built from the member's description, each input under
-// its control name. The window's object name is the member's form name.
+// The window of the structured report forms, built on the member's frame.
+// The newer frame: one window per request, opened from the worklist with the
+// request number in pubRequestnum; its header, the sonologist's row and four
+// buttons. The older frame: opened by the older openers with the request
+// number in ResultRequestNum; the patient, hospital and doctor frames, the
+// result and exam dates, the remarks and impression pages and seven buttons
+// (frmstructuredform_older.cpp). Either way the pages and inputs are built
+// from the member's description, each input under its control name, and the
+// window's object name is the member's form name.
 class frmStructuredForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString pubRequestnum MEMBER pubRequestnum)
+    Q_PROPERTY(QString ResultRequestNum MEMBER pubRequestnum)
   public:
     explicit frmStructuredForm(const FormDescription& form, QWidget* parent = nullptr);
 
@@ -34,34 +42,69 @@ class frmStructuredForm : public QWidget {
     // form's stored values and remarks, the state of the buttons.
     void Form_Load();
 
-    void cmdSave_Click();       // &Draft
-    void cmdSaveVerify_Click(); // Verify
-    void cmdPrint1_Click();     // &Preview
-    void cmdClose_Click();      // Exit
+    void cmdSave_Click();       // &Draft (older: &Save)
+    void cmdSaveVerify_Click(); // Verify (older: Save/&Verify)
+    void cmdPrint1_Click();     // &Preview (older: Save/&Print)
+    void cmdClose_Click();      // Exit (older: &Close)
     void cmdRadiologist_Click();
+    // The older frame's own commands.
+    void cmdPrintVerify_Click(); // Print/Verif&y
+    void cmdFilms_Click();       // &Films Used
+    void cmdDoctor_Click();      // the requesting physician's "..."
+    void cmdRadio2_Click();      // the co-sonologist's "..."
+    void txtSname_F1();          // F1 in the last name: another request, on a cleared window
 
     // The window holds edits not saved yet.
     bool hasUnsavedEdits() const { return dirty_; }
     // The values of the inputs by their number, as typed.
     QMap<int, QString> enteredValues() const;
 
-    // Controls the frame names.
-    QLineEdit *txtPatientName, *txtHospitalNo, *txtIDNum, *txtRoomNum, *txtAgeSex, *txtRefPhysician;
-    QLineEdit *txtPatientAddress, *txtDateVerified, *txtReason, *txtSurgical, *txtAdmDiagnosis;
-    QDateTimeEdit* dtpExamDate;
-    QLabel* Label15;
-    QLineEdit *txtRadiologist, *txtRadioID;
-    QPushButton* cmdRadiologist;
-    QTabWidget* tabResult;
-    QTextEdit* txtRemarks;
-    QPushButton *cmdSave, *cmdSaveVerify, *cmdPrint1, *cmdClose;
+    // Controls both frames name. In the older frame txtRadiologist is
+    // "txtRadio", cmdRadiologist "cmdRadio", txtRemarks the impression
+    // "rtfDiagnosis" (the result's text), cmdPrint1 "cmdPrint" and cmdClose
+    // "cmdCancel".
+    QDateTimeEdit* dtpExamDate{};
+    QLineEdit *txtRadiologist{}, *txtRadioID{};
+    QPushButton* cmdRadiologist{};
+    QTabWidget* tabResult{};
+    QTextEdit* txtRemarks{};
+    QPushButton *cmdSave{}, *cmdSaveVerify{}, *cmdPrint1{}, *cmdClose{};
+    // The newer frame's header.
+    QLineEdit *txtPatientName{}, *txtHospitalNo{}, *txtIDNum{}, *txtRoomNum{}, *txtAgeSex{}, *txtRefPhysician{};
+    QLineEdit *txtPatientAddress{}, *txtDateVerified{}, *txtReason{}, *txtSurgical{}, *txtAdmDiagnosis{};
+    QLabel* Label15{};
+    // The older frame's header, doctors, dates, remarks and buttons.
+    QLineEdit *txtSname{}, *txtFname{}, *txtMname{}, *txtHospNo{}, *txtAdmNo{}, *txtAdmDate{}, *txtControlNum{};
+    QLineEdit *txtRoomNo{}, *txtTransNo{}, *txtTransDate{}, *txtXrayNo{}, *txtBirth{}, *txtAge{}, *txtTest{};
+    QLineEdit *txtDoctorID{}, *txtDoctor{}, *txtRadioID2{}, *txtRadio2{};
+    QRadioButton* optCivil[6]{};
+    QRadioButton* optSex[2]{};
+    QPushButton *cmdFileNum{}, *cmdDoctor{}, *cmdRadio2{}, *cmdFilms{}, *cmdCoded{}, *cmdPrintVerify{};
+    QDateTimeEdit* dtpResultDate{};
+    QTextEdit* rtfRemarks{};
+    QStatusBar* StatusBar1{};
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool older() const { return form_.frame == Frame::Older; }
     void buildLayout();
+    void buildOlderLayout();
+    void loadOlder();
+    void showOlderRequest();
+    void clearOlder();
+    void clearValues();
+    // The older frame's keys and hints; true when the key was taken.
+    bool olderKey(QObject* watched, QKeyEvent* key);
+    void olderFocus(QObject* watched);
+    void setOlderButtons();
+    // Runs the older frame's print commands: saved, printed, closed.
+    void printOlder(FormCommand command);
+    // Stages the print row, shows the report at the path, closes the window.
+    void showReportAndClose(const QString& path, FormCommand command);
+    void logAction(const QString& text);
     QWidget* buildPage(int page);
     QWidget* buildInput(const FieldDescription& field, QWidget* parent);
     void clearForm();
@@ -70,6 +113,7 @@ class frmStructuredForm : public QWidget {
     void markEdited();
     // Runs a command's save; true when it saved.
     bool save(FormCommand command);
+    bool noSonologist_ = false; // the older frame's user chose to save without one
     // The verifier's identity, proven by password (or finger where the
     // section verifies so); empty when not proven.
     QString proveVerifier();

@@ -15,8 +15,9 @@ class ResultTablesStore : public ValueStore {
     int capacity() const override { return 200; }
 
     std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
-                                     const QString& revenueId) const override
+                                     const StoreSection& section) const override
     {
+        const QString& revenueId = section.revenueId;
         const db::Result r = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbResultTables"
                                                     " WHERE Requestnum = ? AND Revenueid = ?"),
                                      {requestNum.trimmed(), revenueId});
@@ -26,6 +27,7 @@ class ResultTablesStore : public ValueStore {
         StoredValues s;
         s.header.requestNum = requestNum.trimmed();
         s.header.revenueId = revenueId;
+        s.header.sectionCode = section.code;
         s.header.formCode = row.text(QStringLiteral("FormCode")).trimmed();
         s.header.firstSavedBy = row.text(QStringLiteral("UserID")).trimmed();
         s.header.savedBy = row.text(QStringLiteral("SavedBy")).trimmed();
@@ -80,13 +82,99 @@ class ResultTablesStore : public ValueStore {
     }
 };
 
+
+// The generic ultrasound results store of the older forms: one row per
+// request and section code, written and read through the procedures the
+// older forms' report files and readers know (RADIOLOGY..Radio_SaveHResult,
+// RADIOLOGY..Radio_GetHResults): the twenty header values, then the values
+// 1 to the highest number the form gives, every value bound. The reader
+// answers value k at position k (k up to 50) and k + 12 beyond; the engine
+// reads the named columns.
+class GenericResultsStore : public ValueStore {
+  public:
+    QString name() const override { return QStringLiteral("Radio_SaveHResult"); }
+    int capacity() const override { return 150; }
+
+    std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
+                                     const StoreSection& section) const override
+    {
+        const db::Result r = d.call(QStringLiteral("RADIOLOGY..Radio_GetHResults"), {requestNum.trimmed(), section.code});
+        if (r.empty())
+            return std::nullopt;
+        const db::Row& row = r.first();
+        auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+        StoredValues s;
+        StoredHeader& h = s.header;
+        h.requestNum = requestNum.trimmed();
+        h.revenueId = section.revenueId;
+        h.sectionCode = section.code;
+        h.formCode = t("FormCode").trimmed();
+        h.firstSavedBy = t("UserID").trimmed();
+        h.savedBy = t("SavedBy").trimmed();
+        h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
+        h.version = row.toInt(QStringLiteral("SaveCount"));
+        h.sectionNumber = t("SectionNumber");
+        h.hospNum = t("HospNum");
+        h.idNum = t("IdNum");
+        h.examCode = t("ExamCode");
+        h.doctorId = t("DoctorID");
+        h.sonologistId = t("SONOLOGISTID");
+        h.sonologistName = t("SONOLOGIST");
+        h.coSonologistId = t("CoSonologistID");
+        h.coSonologistName = t("CoSonologist");
+        h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
+        h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
+        h.remarks = t("Remarks");
+        h.interpretation = t("Interpretation");
+        for (int n = 1; n <= capacity(); ++n) {
+            const QString column = QStringLiteral("Value%1").arg(n);
+            if (!row.isNull(column))
+                s.values.insert(n, row.text(column));
+        }
+        return s;
+    }
+
+    int save(db::Database& d, const StoredValues& v, int knownVersion) const override
+    {
+        const int highest = v.values.isEmpty() ? 0 : v.values.lastKey();
+        if ((!v.values.isEmpty() && v.values.firstKey() < 1) || highest > capacity())
+            throw std::out_of_range("a value number beyond the generic results store");
+        const StoredHeader& h = v.header;
+        const QString request = h.requestNum.trimmed();
+        const QVariant stored = d.scalar(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbRadioHResult"
+                                                        " WHERE RequestNum = ? AND SectionCode = ?"),
+                                         {request, h.sectionCode});
+        if ((stored.isValid() ? stored.toInt() : 0) != knownVersion)
+            throw StoreMovedOn();
+        const QDate today = d.serverNow().date();
+        QVariantList args{h.sectionNumber,  h.hospNum,          h.idNum,        request,
+                          h.examCode,       h.doctorId,         h.sonologistId, h.coSonologistId,
+                          h.sonologistName, h.coSonologistName, h.examDate,     today,
+                          today,            h.resultDate,       QString(),      h.savedBy,
+                          QString(),        h.remarks,          h.interpretation, h.sectionCode};
+        // Numbers the form does not give go as they are stored (the
+        // positions run without gaps).
+        const std::optional<StoredValues> before =
+            stored.isValid() ? load(d, request, {h.sectionCode, h.revenueId}) : std::nullopt;
+        for (int n = 1; n <= highest; ++n)
+            args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
+        d.call(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), args);
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioHResult SET FormCode = ? WHERE RequestNum = ? AND SectionCode = ?"),
+               {h.formCode, request, h.sectionCode});
+        return knownVersion + 1;
+    }
+};
+
 } // namespace
 
 const ValueStore& valueStore(const QString& name)
 {
     static const ResultTablesStore resultTables;
+    static const GenericResultsStore generic;
     if (name == resultTables.name())
         return resultTables;
+    if (name == generic.name())
+        return generic;
     throw std::invalid_argument("no value store of that name");
 }
 

@@ -15,14 +15,29 @@ class Database;
 // the caller's transaction.
 namespace talvir::forms {
 
-// Whose values a stored row holds, and which save wrote them last.
+// The request section a store row belongs to.
+struct StoreSection {
+    QString code;      // the section code ("OBULTRA")
+    QString revenueId; // the section's revenue id ("WC")
+};
+
+// Whose values a stored row holds, and which save wrote them last. Stores
+// that keep the doctors, dates and texts with the values (the generic
+// ultrasound results store) fill and read the rest; the positional store
+// keeps only the first block, the result core keeping the others.
 struct StoredHeader {
     QString requestNum, revenueId;
+    QString sectionCode;
     QString formCode;     // the form that saved them
     QString firstSavedBy; // who first saved the row
     QString savedBy;      // the acting user of the last save
     QDateTime savedAt;    // the server's time of the last save
     int version = 0;      // raised by every save; 0 without a row
+    // Kept by the stores that hold them.
+    QString sectionNumber, hospNum, idNum, examCode, doctorId;
+    QString sonologistId, sonologistName, coSonologistId, coSonologistName;
+    QDateTime examDate, resultDate;
+    QString remarks, interpretation; // plain text, as typed
 };
 
 struct StoredValues {
@@ -49,7 +64,7 @@ class ValueStore {
     virtual int capacity() const = 0;
     // The request's row of the section; none without one.
     virtual std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
-                                             const QString& revenueId) const = 0;
+                                             const StoreSection& section) const = 0;
     // Writes the values given (numbers the form does not name stay as they
     // are) under the header's form code and acting user, when the stored
     // version is still `knownVersion`; answers the new version. Throws

@@ -103,6 +103,7 @@ void createDemoLedger(db::Database& d);
 // The structured report forms: their stores and the demo OB-GYN requests.
 void registerForms();
 void registerFormsSchema();
+void registerFormsProcedures();
 void createDemoForms(db::Database& d);
 void registerDischarge();
 void registerDischargeSchema();

@@ -33,16 +33,37 @@ void radiologyResultTables(Database& d)
               .arg(columns));
 }
 
+// The generic ultrasound results store of the older forms: one row per
+// request and section code, the save's header and the values by position
+// (Value1 to Value150). FormCode and SaveCount as in the positional store;
+// UserID is who first saved the row, SavedBy and SavedAt the last save.
+void radiologyHResults(Database& d)
+{
+    QString values;
+    for (int k = 1; k <= 150; ++k)
+        values += QStringLiteral(", Value%1 TEXT").arg(k);
+    d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbRadioHResult (RequestNum CITEXT NOT NULL, SectionCode CITEXT NOT"
+                         " NULL, SectionNumber TEXT, HospNum CITEXT, IdNum CITEXT, ExamCode CITEXT, DoctorID CITEXT,"
+                         " SONOLOGISTID CITEXT, SONOLOGIST TEXT, CoSonologistID CITEXT, CoSonologist TEXT, ExamDate"
+                         " DATETIME, EncodeDate DATETIME, ResultDate DATETIME, UserID CITEXT, SavedBy CITEXT, SavedAt"
+                         " DATETIME, Remarks TEXT, Interpretation TEXT, FormCode CITEXT, SaveCount INTEGER NOT NULL"
+                         " DEFAULT 0%1, PRIMARY KEY (RequestNum, SectionCode))")
+              .arg(values));
+}
+
 } // namespace
 
 void registerFormsSchema()
 {
     Migrations::add({"RADIOLOGY", 44, "the positional store of the structured report forms", radiologyResultTables});
+    Migrations::add({"RADIOLOGY", 45, "the generic ultrasound results store of the older structured forms",
+                     radiologyHResults});
 }
 
 void registerForms()
 {
     registerFormsSchema();
+    registerFormsProcedures();
 }
 
 } // namespace talvir::server

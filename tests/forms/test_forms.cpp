@@ -7,6 +7,7 @@
 #include "forms/screens.h"
 #include "forms/valuestore.h"
 #include "platform/ui/screens.h"
+#include "resultentry/resultprinting.h"
 #include "resultentry/resultrepository.h"
 #include "support/fixture.h"
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -47,6 +49,10 @@ class FormsFixture : public DbFixture {
         for (const char* hosp : {"H000181", "H000182", "H000183"})
             requests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
                              .toString();
+        for (const char* hosp : {"H000301", "H000302", "H000303"})
+            obRequests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
+                                       {hosp})
+                               .toString();
         ui_->clear();
     }
     void TearDown() override
@@ -146,7 +152,45 @@ class FormsFixture : public DbFixture {
         return db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE ?", {like}).toInt();
     }
 
-    QStringList requests_; // the demo's three requests: new, new, draft
+    // The demo's three requests of the form's section: new, new, draft.
+    const QStringList& requestsFor(const FormDescription& f) const
+    {
+        return f.section.revenueId == u"WC" ? obRequests_ : requests_;
+    }
+    static bool isOlder(const FormDescription& f) { return f.frame == forms::Frame::Older; }
+    // A stored value of the form's store, by its number.
+    QVariant storedValue(const FormDescription& f, const QString& request, int number)
+    {
+        return storedColumn(f, request, isOlder(f) ? QStringLiteral("Value%1").arg(number)
+                                                   : QStringLiteral("Result%1").arg(number));
+    }
+    QVariant storedColumn(const FormDescription& f, const QString& request, const QString& column)
+    {
+        if (isOlder(f))
+            return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND"
+                                              " SectionCode = ?")
+                                   .arg(column),
+                               {request, f.section.code});
+        return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = ?")
+                               .arg(column),
+                           {request, f.section.revenueId});
+    }
+    QVariant resultOf(const FormDescription& f, const QString& request, const QString& column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..%2 WHERE RequestNum = ?")
+                               .arg(column, resultentry::resultTableOf(f.section.code)),
+                           {request});
+    }
+    // After a save: the newer frame closes; the older one stays, cleared.
+    static bool savedAndDone(const FormDescription& f, const QPointer<frmStructuredForm>& w)
+    {
+        if (!isOlder(f))
+            return gone(w);
+        return !gone(w) && w->txtSname->text().isEmpty() && !w->cmdSave->isEnabled() && w->enteredValues().value(1).isEmpty();
+    }
+
+    QStringList requests_;   // the demo's three pelvic ultrasounds: new, new, draft
+    QStringList obRequests_; // the demo's three trimester scans: new, new, draft
 };
 
 // --- The descriptions --------------------------------------------------------
@@ -246,7 +290,7 @@ TEST_F(FormsFixture, EveryInputIsBuiltUnderItsNameAndEnterMovesInTheDescribedOrd
 {
     for (const FormDescription& f : forms::formDescriptions()) {
         SCOPED_TRACE(f.formName.toStdString());
-        auto w = open(f, requests_[0]);
+        auto w = open(f, requestsFor(f)[0]);
         QApplication::setActiveWindow(w);
         for (int i = 0; i < f.fields.size(); ++i) {
             const auto& field = f.fields[i];
@@ -268,7 +312,8 @@ TEST_F(FormsFixture, EveryInputIsBuiltUnderItsNameAndEnterMovesInTheDescribedOrd
             int n = i + 1;
             while (n < f.fields.size() && f.fields[n].hidden)
                 ++n;
-            QWidget* next = n < f.fields.size() ? child<QWidget>(w, f.fields[n].control) : w->txtRemarks;
+            QWidget* afterLast = isOlder(f) ? static_cast<QWidget*>(w->rtfRemarks) : w->txtRemarks;
+            QWidget* next = n < f.fields.size() ? child<QWidget>(w, f.fields[n].control) : afterLast;
             EXPECT_EQ(QApplication::focusWidget(), next) << "Enter in " << field.control.toStdString();
         }
         // A text of several lines keeps Enter as a line break.
@@ -281,26 +326,44 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
 {
     for (const FormDescription& f : forms::formDescriptions()) {
         SCOPED_TRACE(f.formName.toStdString());
-        auto w = open(f, requests_[0]);
+        const QString request = requestsFor(f)[0];
+        auto w = open(f, request);
         fill(w, f);
-        ui_->answer(ui::Answer::Yes); // the forms before it saved the same request
+        if (isOlder(f)) {
+            w->rtfRemarks->setPlainText("Remarks' own\nline.");
+            w->txtRadioID2->setText("DR001");
+        } else {
+            ui_->answer(ui::Answer::Yes); // the forms before it saved the same request
+        }
         click(w->cmdSave);
-        ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
-        const int saves = stored(requests_[0], "SaveCount").toInt();
+        ASSERT_TRUE(savedAndDone(f, w)) << ui_->messages().join('|').toStdString();
+        const int saves = storedColumn(f, request, "SaveCount").toInt();
         for (const auto& field : f.fields)
-            EXPECT_EQ(stored(requests_[0], QStringLiteral("Result%1").arg(field.number)).toString(),
-                      typedValue(field))
+            EXPECT_EQ(storedValue(f, request, field.number).toString(), typedValue(field))
                 << field.control.toStdString();
-        EXPECT_EQ(stored(requests_[0], "FormCode").toString(), f.formCode);
-        EXPECT_EQ(stored(requests_[0], "UserID").toString(), "E1005");
-        EXPECT_EQ(result(requests_[0], "PlainText").toString(), "It's a remark.\nSecond line.");
-        EXPECT_EQ(result(requests_[0], "RadiologistID").toString(), "DR003");
+        EXPECT_EQ(storedColumn(f, request, "FormCode").toString(), f.formCode);
+        EXPECT_EQ(storedColumn(f, request, "UserID").toString(), "E1005");
+        EXPECT_EQ(resultOf(f, request, "PlainText").toString(), "It's a remark.\nSecond line.");
+        EXPECT_EQ(resultOf(f, request, "RadiologistID").toString(), "DR003");
+        // The request carries the form's code: its opener finds the form again.
+        EXPECT_EQ(StoredProcs::GetResultFormType(request, f.section.revenueId), f.formCode);
+        if (isOlder(f)) {
+            EXPECT_EQ(storedColumn(f, request, "Remarks").toString(), "Remarks' own\nline.");
+            EXPECT_EQ(storedColumn(f, request, "Interpretation").toString(), "It's a remark.\nSecond line.");
+            EXPECT_EQ(storedColumn(f, request, "SONOLOGISTID").toString(), "DR003");
+            EXPECT_EQ(resultOf(f, request, "CoRadiologistID").toString(), "DR001");
+            w->close();
+        }
 
-        auto again = open(f, requests_[0]);
+        auto again = open(f, request);
         for (const auto& field : f.fields)
             EXPECT_EQ(again->enteredValues().value(field.number), typedValue(field)) << field.control.toStdString();
         EXPECT_EQ(again->txtRemarks->toPlainText(), "It's a remark.\nSecond line.");
         EXPECT_EQ(again->txtRadioID->text(), "DR003");
+        if (isOlder(f)) {
+            EXPECT_EQ(again->rtfRemarks->toPlainText(), "Remarks' own\nline.");
+            EXPECT_EQ(again->txtRadioID2->text(), "DR001");
+        }
         EXPECT_FALSE(again->hasUnsavedEdits());
         // Clearing a box stores it empty; a re-save keeps the first saver.
         const auto line = std::find_if(f.fields.cbegin(), f.fields.cend(),
@@ -308,9 +371,11 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         ASSERT_NE(line, f.fields.cend());
         child<QLineEdit>(again, line->control)->clear();
         click(again->cmdSave);
-        EXPECT_EQ(stored(requests_[0], QStringLiteral("Result%1").arg(line->number)).toString(), "");
-        EXPECT_EQ(stored(requests_[0], "SaveCount").toInt(), saves + 1);
-        EXPECT_EQ(stored(requests_[0], "UserID").toString(), "E1005");
+        EXPECT_EQ(storedValue(f, request, line->number).toString(), "");
+        EXPECT_EQ(storedColumn(f, request, "SaveCount").toInt(), saves + 1);
+        EXPECT_EQ(storedColumn(f, request, "UserID").toString(), "E1005");
+        if (isOlder(f))
+            again->close();
     }
 }
 
@@ -575,20 +640,223 @@ TEST_F(FormsFixture, ClosingAsksOnlyWithUnsavedEditsAndDefaultsToNo)
     EXPECT_EQ(stored(requests_[2], "Result2").toString(), "11/20/2026");
 }
 
+// --- The older frame ---------------------------------------------------------
+
+TEST_F(FormsFixture, TheOlderModelOpensItsDraftWhole)
+{
+    const FormDescription& f = *forms::describedForm("frmSecondThirdTriUS_V1");
+    auto w = open(f, obRequests_[2]);
+    EXPECT_EQ(w->txtSname->text(), "D'SOUZA");
+    EXPECT_TRUE(w->txtSname->isReadOnly());
+    EXPECT_EQ(w->txtHospNo->text(), "H000303");
+    EXPECT_EQ(w->txtTransNo->text(), obRequests_[2]);
+    EXPECT_TRUE(w->optSex[1]->isChecked());
+    EXPECT_TRUE(w->optCivil[2]->isChecked());
+    EXPECT_EQ(w->txtTest->text(), "OB ULTRASOUND (2ND/3RD TRIMESTER)");
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "06/12/2026");
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_41")->text(), "03/19/2027");
+    EXPECT_EQ(w->rtfRemarks->toPlainText(), "Placenta clear of the os.");
+    EXPECT_EQ(w->txtRemarks->toPlainText(), "Single live intrauterine pregnancy, cephalic, about 28 weeks.");
+    EXPECT_EQ(w->txtRadioID->text(), "DR003");
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdCoded->isEnabled());
+    EXPECT_FALSE(w->cmdFilms->isEnabled()) << "no films are counted from the forms in section ULTRA";
+    EXPECT_EQ(w->tabResult->tabText(w->tabResult->count() - 2), "Remarks");
+    EXPECT_FALSE(w->hasUnsavedEdits());
+    // A blank hand-over opens an empty window that cannot save.
+    auto blank = open(f, "   ");
+    EXPECT_TRUE(blank->txtSname->text().isEmpty());
+    EXPECT_FALSE(blank->cmdSave->isEnabled());
+    EXPECT_FALSE(blank->cmdPrintVerify->isEnabled());
+}
+
+// The older frame's five buttons against the three states at opening.
+TEST_F(FormsFixture, OlderLifeCycleStateByButton)
+{
+    const FormDescription& f = *forms::describedForm("frmSecondThirdTriUS_V1");
+    enum State { New, Draft, Verified };
+    enum Button { Save, SaveVerify, SavePrint, PrintVerify, Close };
+    struct Case {
+        State state;
+        Button button;
+        bool saveEnabled;
+        const char* after; // "none", "draft" or "verified"
+        int reports;
+        bool stays; // the window stays open, cleared
+    };
+    const Case cases[] = {
+        {New, Save, true, "draft", 0, true},          {New, SaveVerify, true, "verified", 0, true},
+        {New, SavePrint, true, "draft", 1, false},    {New, PrintVerify, true, "verified", 1, false},
+        {New, Close, true, "none", 0, false},         {Draft, Save, true, "draft", 0, true},
+        {Draft, SaveVerify, true, "verified", 0, true}, {Draft, PrintVerify, true, "verified", 1, false},
+        {Draft, Close, true, "draft", 0, false},      {Verified, SaveVerify, false, "verified", 0, true},
+        {Verified, SavePrint, false, "verified", 1, false}, {Verified, Close, false, "verified", 0, false},
+    };
+    const QString request = obRequests_[0];
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n++);
+        db().exec("DELETE FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {request});
+        db().exec("DELETE FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ?", {request});
+        db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X', VerifyDate = NULL WHERE RequestNum = ?",
+                  {request});
+        auto verifying = [&] {
+            verifierTyped("E1005", "demo");
+            ui_->answer(ui::Answer::Yes);
+        };
+        if (c.state != New) {
+            auto w = open(f, request);
+            fill(w, f);
+            if (c.state == Verified)
+                verifying();
+            click(c.state == Verified ? w->cmdSaveVerify : w->cmdSave);
+            ASSERT_TRUE(savedAndDone(f, w)) << ui_->messages().join('|').toStdString();
+            w->close();
+        }
+        const int saves = resultOf(f, request, "COALESCE(SaveCount, 0)").toInt();
+        ui_->clear();
+        auto w = open(f, request);
+        EXPECT_EQ(w->cmdSave->isEnabled(), c.saveEnabled);
+        if (c.state == New)
+            fill(w, f);
+        switch (c.button) {
+        case Save:
+            click(w->cmdSave);
+            break;
+        case SaveVerify:
+            verifying();
+            click(w->cmdSaveVerify);
+            break;
+        case SavePrint:
+            click(w->cmdPrint1);
+            break;
+        case PrintVerify:
+            verifying();
+            click(w->cmdPrintVerify);
+            break;
+        case Close:
+            ui_->answer(ui::Answer::Yes); // abandon the typed entries
+            click(w->cmdClose);
+            break;
+        }
+        if (c.stays)
+            EXPECT_TRUE(savedAndDone(f, w)) << ui_->messages().join('|').toStdString();
+        else
+            EXPECT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        const QString after = resultOf(f, request, "RequestNum").isNull()                ? "none"
+                              : resultOf(f, request, "VerifyByID").toString().isEmpty() ? "draft"
+                                                                                       : "verified";
+        EXPECT_EQ(after, QLatin1String(c.after));
+        EXPECT_EQ(ui_->modalCount("frmReport"), c.reports);
+        if (c.state == Verified && c.button == SavePrint)
+            EXPECT_EQ(resultOf(f, request, "SaveCount").toInt(), saves) << "a verified result prints as stored";
+        if (QLatin1String(c.after) != u"none")
+            EXPECT_EQ(storedColumn(f, request, "FormCode").toString(), "13");
+        if (!gone(w))
+            w->close();
+    }
+}
+
+// After a save the window is cleared; F1 then loads another request whole,
+// and nothing of the entry before reaches it.
+TEST_F(FormsFixture, F1CarriesNoFindingsIntoTheNextRequest)
+{
+    const FormDescription& f = *forms::describedForm("frmSecondThirdTriUS_V1");
+    auto w = open(f, obRequests_[2]);
+    w->txtRadioID2->setText("DR001");
+    w->txtRadio2->setText("ELENA CRUZ");
+    click(w->cmdSave);
+    ASSERT_TRUE(savedAndDone(f, w)) << ui_->messages().join('|').toStdString();
+    for (QLineEdit* e : {w->txtRadioID, w->txtRadioID2, w->txtDoctorID, w->txtXrayNo})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_TRUE(w->rtfRemarks->toPlainText().isEmpty());
+    EXPECT_TRUE(w->txtRemarks->toPlainText().isEmpty());
+
+    typeInto(w->txtSname, obRequests_[0]); // a request number finds it at once (a name opens the picker)
+    pressKey(w->txtSname, Qt::Key_F1);
+    EXPECT_EQ(w->txtHospNo->text(), "H000301");
+    EXPECT_EQ(w->txtTransNo->text(), obRequests_[0]);
+    for (const auto& v : w->enteredValues())
+        EXPECT_TRUE(v.isEmpty()) << v.toStdString();
+    EXPECT_TRUE(w->rtfRemarks->toPlainText().isEmpty());
+    EXPECT_TRUE(w->txtRadioID2->text().isEmpty());
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    // A loaded window keeps its request: F1 says so and loads nothing.
+    typeInto(child<QLineEdit>(w, "txtResult_0"), "07/01/2026");
+    w->txtRadioID->setText("DR003");
+    pressKey(w->txtSname, Qt::Key_F1);
+    EXPECT_TRUE(ui_->lastMessage()->text.contains(obRequests_[0])) << ui_->lastMessage()->text.toStdString();
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "07/01/2026");
+    click(w->cmdSave);
+    EXPECT_EQ(storedValue(f, obRequests_[0], 1).toString(), "07/01/2026");
+    EXPECT_EQ(storedValue(f, obRequests_[0], 5).toString(), "");
+    EXPECT_TRUE(storedColumn(f, obRequests_[0], "CoSonologistID").toString().isEmpty());
+    EXPECT_EQ(storedValue(f, obRequests_[2], 5).toString(), "Cephalic");
+}
+
+// Saving without a sonologist asks first (No by default); such a result
+// saves as a draft naming none and never verifies. A save over values
+// another workstation stored meanwhile writes nothing.
+TEST_F(FormsFixture, OlderRefusalsAndAFailureMidwaySaveNothing)
+{
+    const FormDescription& f = *forms::describedForm("frmSecondThirdTriUS_V1");
+    const QString request = obRequests_[1];
+    auto w = open(f, request);
+    fill(w, f);
+    w->txtRadioID->clear();
+    ui_->answer(ui::Answer::No);
+    click(w->cmdSave);
+    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No);
+    EXPECT_TRUE(ui_->lastMessage()->text.startsWith("Please fill up the entry for the RADIOLOGIST."));
+    EXPECT_TRUE(resultOf(f, request, "RequestNum").isNull());
+    EXPECT_TRUE(w->hasUnsavedEdits());
+
+    ui_->answer(ui::Answer::Yes); // save without a sonologist: then it cannot verify
+    click(w->cmdSaveVerify);
+    EXPECT_TRUE(ui_->messages().join('|').contains("doctor code 0")) << ui_->messages().join('|').toStdString();
+    EXPECT_TRUE(resultOf(f, request, "RequestNum").isNull());
+
+    // Another workstation stored this request's values after the window read them.
+    db().exec("INSERT INTO RADIOLOGY..tbRadioHResult (RequestNum, SectionCode, FormCode, SaveCount, Value1)"
+              " VALUES (?, 'OBULTRA', '13', 1, 'theirs')",
+              {request});
+    w->txtRadioID->setText("DR003");
+    click(w->cmdSave);
+    EXPECT_TRUE(ui_->messages().join('|').contains("saved from another window")) << ui_->messages().join('|').toStdString();
+    EXPECT_TRUE(resultOf(f, request, "RequestNum").isNull());
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
+    EXPECT_EQ(storedValue(f, request, 1).toString(), "theirs");
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "O'Brien's 1");
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+
+    // Without a sonologist, confirmed: a draft naming none.
+    db().exec("DELETE FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ?", {request});
+    ui_->answer(ui::Answer::Yes); // abandon
+    w->close();
+    auto again = open(f, request);
+    fill(again, f);
+    again->txtRadioID->clear();
+    ui_->answer(ui::Answer::Yes);
+    click(again->cmdSave);
+    ASSERT_TRUE(savedAndDone(f, again)) << ui_->messages().join('|').toStdString();
+    EXPECT_EQ(resultOf(f, request, "RadiologistID").toString(), "0");
+    EXPECT_TRUE(resultOf(f, request, "VerifyByID").toString().isEmpty());
+}
+
 TEST_F(FormsFixture, TheWorklistOpensEachFormByItsName)
 {
     forms::registerFormsScreens();
     for (const FormDescription& f : forms::formDescriptions()) {
         EXPECT_TRUE(ui::isScreenRegistered(f.formName));
         ui::ScreenCall call;
-        call.handOver = {{"pubRequestnum", requests_[2]}};
+        call.handOver = {{isOlder(f) ? "ResultRequestNum" : "pubRequestnum", requestsFor(f)[2]}};
         ui::openScreen(f.formName, call);
         frmStructuredForm* w = nullptr;
         for (QWidget* t : QApplication::topLevelWidgets())
                 if (t->objectName() == f.formName)
                     w = qobject_cast<frmStructuredForm*>(t);
         ASSERT_TRUE(w);
-        EXPECT_EQ(w->txtHospitalNo->text(), "H000183");
+        EXPECT_EQ(isOlder(f) ? w->txtHospNo->text() : w->txtHospitalNo->text(), isOlder(f) ? "H000303" : "H000183");
         w->close();
     }
     // The demo's OB-GYN requests carry the gynaecologic form's code.
@@ -605,7 +873,7 @@ TEST_F(FormsFixture, Screenshots)
     if (dir.isEmpty())
         GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
     for (const FormDescription& f : forms::formDescriptions()) {
-        auto w = open(f, requests_[2]);
+        auto w = open(f, requestsFor(f)[2]);
         w->resize(1366, 740);
         if (f.formName != gyn().formName)
             fill(w, f); // the demo draft is the model's: the others show typed values
