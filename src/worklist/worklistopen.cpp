@@ -53,6 +53,11 @@ TemplateChoice chooseTemplate(const QString& itemCode, const QDateTime& transDat
         // Any other letter is the chooser's last form.
         return {Kind::Structured, chosen ? chosen->screen : chooserForm(2)};
     }
+    // A format of the older template opens its form here too, once the form
+    // is described; the older worklist's dispatcher reads the same registry.
+    if (const forms::FormDescription* older = forms::formOfCode(templateCode.trimmed());
+        older && older->frame == forms::Frame::Older && templateCode.trimmed() == older->formCode)
+        return {Kind::Structured, older->formName};
     return {Kind::ResultEntry, QStringLiteral("frmResultEntry")};
 }
 

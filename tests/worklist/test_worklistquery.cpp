@@ -310,6 +310,10 @@ TEST(TemplateChooser, DecisionTable)
         {"US001", from, "ANY", "aj", "", {Kind::ResultEntry, "frmResultEntry"}},
         {"US001", from, "ANY", "", "", {Kind::ResultEntry, "frmResultEntry"}},
         {"US001", from, "ANY", "ZZ", "", {Kind::ResultEntry, "frmResultEntry"}},
+        // The older template's formats open their described forms; others stay with result entry.
+        {"WC004", from, "ANY", "13", "", {Kind::Structured, "frmSecondThirdTriUS_V1"}},
+        {"WC004", before, "ANY", "13", "", {Kind::ResultEntry, "frmResultEntry"}},
+        {"WC001", from, "ANY", "10", "", {Kind::ResultEntry, "frmResultEntry"}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(chooseTemplate(k.item, k.when, k.site, k.code, k.saved), k.expected)
