@@ -42,8 +42,8 @@ const std::vector<DispatchRow> kRows = {
     // The same file as rows 22 and 27, so it gets their order.
     {21, "WOMEN_COMMISSION", {}, {}, {}, "UltrasoundProfessionalFeeReportWomenCentre.rpt", L{"start", "end", "hospital", "address", "revenue", "employeeName"}, Runner::Open, "Radiology", "Monthly Commission Census of Doctors"},
     {22, "US_PAIDCOMMISSION", {}, {}, {}, "UltrasoundProfessionalFeeReportWomenCentre.rpt", L{"start", "end", "hospital", "address", "revenue"}, Runner::Open, "Radiology", "", TitleRule::None, Special::None, "", true},
-    {23, "US_UNPAIDCOMMISSION", {}, {}, {}, "UltrasoundProfessionalFeeReportUnpaid.rpt", L{"start", "end", "hospital", "heading"}, Runner::Open, "Radiology", "Monthly Commission Census of Doctors"},
-    {24, "US_COMMISSION", {}, {}, {}, "UltrasoundProfessionalFeeReport.rpt", L{"start", "end", "hospital", "heading"}, Runner::Open, "Radiology", "Monthly Commission Census of Doctors"},
+    {23, "US_UNPAIDCOMMISSION", {}, {}, {}, "UltrasoundProfessionalFeeReportUnpaid.rpt", L{"start", "end", "hospital", "heading", "address"}, Runner::Open, "Radiology", "Monthly Commission Census of Doctors"},
+    {24, "US_COMMISSION", {}, {}, {}, "UltrasoundProfessionalFeeReport.rpt", L{"start", "end", "hospital", "heading", "address"}, Runner::Open, "Radiology", "Monthly Commission Census of Doctors"},
     {25, "COMMISSION_TD", {}, {}, {}, "DoctorsCommisionReport.rpt", L{"start", "end", "revenue", "hospital", "address", "employeeName"}, Runner::Open, "RADIOLOGY", "Monthly Commission Census of Doctors"},
     {26, "COMMISSION_PD", {}, {}, {}, "DoctorsCommisionPaid.rpt", L{"start", "end", "revenue", "hospital", "address", "employeeName"}, Runner::Open, "RADIOLOGY", "Monthly Commission Census of Doctors"},
     {27, "COMMISSION_DETAILED", {}, {}, {}, "UltrasoundProfessionalFeeReportWomenCentre.rpt", L{"start", "end", "hospital", "address", "revenue", "employeeName"}, Runner::Open, "RADIOLOGY", "Monthly Commission Census of Doctors"},

@@ -1,5 +1,6 @@
 #include "reportsui/screens.h"
 #include "platform/ui/screens.h"
+#include "reportsui/frmcensus.h"
 #include "reportsui/frmdaterange.h"
 #include "reportsui/frmreportbrowser.h"
 
@@ -14,6 +15,9 @@ void registerReportsScreens()
                        ui::modalScreen([](QWidget* owner) { return new frmDateRange(owner); }));
     ui::registerScreen(QStringLiteral("frmMammoRep"),
                        ui::modalScreen([](QWidget* owner) { return new frmMammoRep(owner); }));
+    ui::registerScreen(QStringLiteral("frmCensus"),
+                       ui::modalScreen([](QWidget* owner) { return new frmCensus(owner); }));
+    ui::registerScreen(QStringLiteral("frmSOP"), ui::modalScreen([](QWidget* owner) { return new frmSOP(owner); }));
 }
 
 } // namespace talvir::reportsui

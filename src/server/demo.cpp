@@ -54,6 +54,7 @@ void registerAll()
         registerCancel();
         registerTracking();
         registerNuclear();
+        registerReports();
     });
 }
 
@@ -421,6 +422,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoForms(d);
     createDemoNuclear(d);
     createDemoDefaultFilms(d);
+    createDemoReports(d);
     tx.commit();
 }
 

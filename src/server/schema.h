@@ -143,6 +143,11 @@ void registerNuclear();
 void registerNuclearSchema();
 void registerNuclearProcedures();
 void createDemoNuclear(db::Database& d);
+
+// The reports: the in-patient census, the standard operating procedures, the
+// procedures of the date-range reports.
+void registerReports();
+void createDemoReports(db::Database& d);
 QVariantList requestPatientValues(db::Database& d, const QString& hospNum, const QString& idNum, const QVariant& room);
 
 } // namespace talvir::server

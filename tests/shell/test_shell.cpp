@@ -112,6 +112,7 @@ class Shell : public DbFixture {
 TEST_F(Shell, AScreenNobodyRegisteredOpensAPlaceholderThatSaysSoAndLogsNothing)
 {
     ASSERT_TRUE(start("admin"));
+    ui::unregisterScreen("frmCensus"); // as though the census were not built
     const QString before = db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin").toString();
     QString text;
     ui_->onModal("frmCensus", [&text](QWidget* form) {
@@ -1313,7 +1314,7 @@ TEST_F(Shell, EveryWindowHasATitleAndNoAccessKeyTwice)
     inspect(&report);
     ui_->watchModals(inspect);
     QStringList screens = ui::registeredScreens();
-    screens << "frmCensus"; // a screen not built yet opens its placeholder
+    screens << "frmNotBuiltYet"; // a screen not built yet opens its placeholder
     for (const QString& name : screens) {
         QSet<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,0 +1,108 @@
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "platform/db/procedures.h"
+#include "server/reportprocs.h"
+#include "server/schema.h"
+#include "server/searchtext.h"
+
+// The in-patient census and the department's standard operating procedures.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Result;
+
+QDate reportDay(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    // The census hands its day as "yyyy/mm/dd"; the launcher as "mm/dd/yyyy".
+    const QDate ymd = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+    if (ymd.isValid())
+        return ymd;
+    const QDateTime parsed = text::parseDate(t);
+    if (!parsed.isValid())
+        throw db::DbError(QStringLiteral("\"%1\" is not a date.").arg(t));
+    return parsed.date();
+}
+
+ReportRange reportRange(const QVariant& first, const QVariant& last)
+{
+    const QDate a = reportDay(first), b = reportDay(last);
+    return {QDateTime(a, QTime(0, 0)), QDateTime(b.addDays(1), QTime(0, 0))};
+}
+
+namespace {
+
+void radiologySop(Database& d)
+{
+    // The department's standard operating procedures: the clerks read them
+    // while entering requests; nothing in the program writes them.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioSOP ("
+          " SOPCode CITEXT NOT NULL PRIMARY KEY, DepartmentID CITEXT NOT NULL, SOPTitle CITEXT NOT NULL,"
+          " QPNumber TEXT, SOPDescription TEXT, Department TEXT)");
+    d.createIndex("RADIOLOGY..tbRadioSOP", "ix_RadioSOP_Title", "DepartmentID, SOPTitle");
+}
+
+// The admitted patients in the hospital on a day (admitted by its end, not
+// discharged before it starts), by station and room or by name.
+Result census(Database& d, const ProcArgs& a, bool byStation)
+{
+    const QDate day = reportDay(a.value(0));
+    const QString order = byStation ? QStringLiteral("Station, p.RoomID, m.LastName, m.FirstName")
+                                    : QStringLiteral("m.LastName, m.FirstName, p.IdNum");
+    return d.query(
+        QStringLiteral(
+            "SELECT p.IdNum, p.HospNum, TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' ||"
+            " COALESCE(m.MiddleName, '')) AS PatientName, m.Sex, p.AdmDate, p.RoomID, p.RoomClass,"
+            " COALESCE(r.StationID, '') AS Station, TRIM(COALESCE(dr.LastName, '') || ', ' ||"
+            " COALESCE(dr.FirstName, '')) AS AttendingDoctor, 1 AS Patients"
+            " FROM PATIENT_DATA..tbPatient p"
+            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+            " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
+            " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr"
+            " WHERE p.AdmDate < ? AND (p.DcrDate IS NULL OR p.DcrDate >= ?) ORDER BY %1")
+            .arg(order),
+        {QDateTime(day.addDays(1), QTime(0, 0)), QDateTime(day, QTime(0, 0))});
+}
+
+// Department id, search text, mode: "1" the department's SOPs whose title or
+// code starts with the text (all of them for an empty text), by title; "2"
+// the one SOP of the code given as the text.
+Result loadSop(Database& d, const ProcArgs& a)
+{
+    const QString department = a.text(0).trimmed();
+    const QString search = a.text(1).trimmed();
+    const QString columns = QStringLiteral("SOPTitle, SOPCode, QPNumber, SOPDescription, Department");
+    if (a.text(2).trimmed() == QLatin1String("2"))
+        return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioSOP WHERE DepartmentID = ? AND SOPCode = ?")
+                           .arg(columns),
+                       {department, search});
+    // Any part of the title or the code, as typed: the text is bound, its own
+    // % and _ match themselves.
+    const QString pattern = QLatin1Char('%') + prefixPattern(search);
+    return d.query(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioSOP WHERE DepartmentID = ?"
+                                  " AND (SOPTitle LIKE ? ESCAPE '!' OR SOPCode LIKE ? ESCAPE '!') ORDER BY SOPTitle")
+                       .arg(columns),
+                   {department, pattern, pattern});
+}
+
+} // namespace
+
+void registerReports()
+{
+    db::Migrations::add({"RADIOLOGY", 66, "the department's standard operating procedures", radiologySop});
+    db::Procedures::add("PATIENT_DATA..sp_adm_censusallpatient",
+                        [](Database& d, const ProcArgs& a) { return census(d, a, false); });
+    db::Procedures::add("PATIENT_DATA..sp_adm_censusbystation",
+                        [](Database& d, const ProcArgs& a) { return census(d, a, true); });
+    db::Procedures::add("RADIOLOGY..spRadio_LoadSOP", loadSop);
+    registerRangeReportProcedures();
+}
+
+} // namespace talvir::server

@@ -1,0 +1,486 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/reportprocs.h"
+#include "server/sectiontables.h"
+#include <QHash>
+#include <algorithm>
+
+// The procedures of the date-range reports. Each reads one kind of row of
+// the tables the screens write (requests, charge lines, doctors' fees,
+// assessments, films, nuclear requests) for a section and a range of days,
+// adds the columns the reports group and count by, and answers the rows in
+// the order the report's groups need (a fixed list of orders, never the
+// caller's text). Days run from the start of the first to the end of the
+// last; the rows come through the indexes on section and date.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Result;
+
+namespace {
+
+QString dayText(const QVariant& v)
+{
+    const QDateTime t = v.toDateTime();
+    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QString kindOf(const QString& patientType)
+{
+    return patientType.trimmed().toUpper() == QLatin1String("I") ? QStringLiteral("IN-PATIENT")
+                                                                 : QStringLiteral("OUT-PATIENT");
+}
+
+// Rows of a query with columns added, in the order of the named columns.
+Result extend(const Result& base, const QStringList& added,
+              const std::function<QVariantList(const db::Row&)>& compute, const QStringList& orderBy)
+{
+    QStringList columns = base.columnNames();
+    columns += added;
+    std::vector<QVariantList> rows;
+    rows.reserve(base.rows().size());
+    for (const db::Row& r : base) {
+        QVariantList values;
+        for (const QString& c : base.columnNames())
+            values << r.value(c);
+        values += compute(r);
+        rows.push_back(std::move(values));
+    }
+    QList<int> keys;
+    for (const QString& c : orderBy)
+        if (const int i = columns.indexOf(c); i >= 0)
+            keys << i;
+    std::stable_sort(rows.begin(), rows.end(), [&keys](const QVariantList& a, const QVariantList& b) {
+        for (int k : keys) {
+            const QVariant &x = a[k], &y = b[k];
+            if (x.typeId() == QMetaType::QDateTime || y.typeId() == QMetaType::QDateTime) {
+                if (x.toDateTime() != y.toDateTime())
+                    return x.toDateTime() < y.toDateTime();
+                continue;
+            }
+            const int c = QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    return Result::make(columns, rows);
+}
+
+// The section a report names: its revenue id, "@" and a section code
+// ("@MRI") for a report whose callers hand no revenue id, or "#" and a
+// section number ("#4").
+QString revenueOf(Database& d, const QString& text)
+{
+    const QString t = text.trimmed();
+    // A section number alone ("1" to "7") names its section too: revenue
+    // ids are letters.
+    const SectionTables* section = t.startsWith(u'@')   ? sectionOfCode(t.mid(1))
+                                   : t.startsWith(u'#') ? sectionOfNumber(t.mid(1))
+                                   : t.size() == 1      ? sectionOfNumber(t)
+                                                        : nullptr;
+    if (section)
+        return revenueIdOfSection(d, *section);
+    return t;
+}
+
+// The orders a report may ask for, by name.
+QStringList orderOf(const QString& name, const QHash<QString, QStringList>& orders, const QStringList& fallback)
+{
+    return orders.value(name.trimmed().toUpper(), fallback);
+}
+
+const QString kPatientName = QStringLiteral(
+    "TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, ''))");
+
+QString doctorName(const QString& alias)
+{
+    return QStringLiteral("TRIM(COALESCE(%1.LastName, '') || CASE WHEN %1.LastName IS NULL THEN '' ELSE ', ' END ||"
+                          " COALESCE(%1.FirstName, ''))")
+        .arg(alias);
+}
+
+// Start, end, revenue id, patient type ("" all, "I" admitted, another the
+// other patients), order, status ("" all, "X" without a result), the
+// radiologist (empty: all): the section's requests of the days, not
+// cancelled, with the patient, the requesting doctor, the radiologist and
+// equipment of the result. The order "TOP" keeps the ten requesting doctors
+// with the most requests, most first.
+Result requests(Database& d, const ProcArgs& a)
+{
+    const ReportRange range = reportRange(a.value(0), a.value(1));
+    const QString revenue = revenueOf(d, a.text(2));
+    const QString type = a.text(3).trimmed().toUpper();
+    const QString status = a.text(5).trimmed().toUpper();
+    const SectionTables* section = sectionOfRevenue(d, revenue);
+    // Nuclear medicine keeps its results in its own database, without these columns.
+    const QString result = section && QLatin1String(section->code) != QLatin1String("NUCLEAR")
+                               ? QString::fromLatin1(section->resultTable)
+                               : QString();
+    QString sql = QStringLiteral(
+                      "SELECT r.RequestDate, r.RequestNum, r.RefNum, r.HospNum, r.IdNum, %1 AS PatientName,"
+                      " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
+                      " COALESCE(r.Exam, '') AS Exam, COALESCE(r.DoctorID, '') AS DoctorID, %2 AS RequestingDoctor,"
+                      " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount,"
+                      " COALESCE(r.Status, 'X') AS Status, r.VerifyDate, COALESCE(p.RoomClass, '') AS RoomClass,"
+                      " COALESCE(r.UserID, '') AS EnteredBy")
+                      .arg(kPatientName, doctorName(QStringLiteral("rd")));
+    if (!result.isEmpty())
+        sql += QStringLiteral(", COALESCE(res.RadiologistID, '') AS RadiologistID, %1 AS Radiologist,"
+                              " COALESCE(res.RadTech, '') AS RadTech, COALESCE(res.EquipmentUsed, '') AS Equipment")
+                   .arg(doctorName(QStringLiteral("rad")));
+    else
+        sql += QStringLiteral(", '' AS RadiologistID, '' AS Radiologist, '' AS RadTech, '' AS Equipment");
+    sql += QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests r"
+                          " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                          " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = r.DoctorID"
+                          " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum");
+    if (!result.isEmpty())
+        sql += QStringLiteral(" LEFT JOIN %1 res ON res.RequestNum = r.RequestNum"
+                              " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID")
+                   .arg(result);
+    // No section named: every section's requests, each through its own index.
+    sql += revenue.isEmpty() ? QStringLiteral(" WHERE r.RevenueID IN (SELECT RevenueID FROM"
+                                              " RADIOLOGY..tbRadiologyRevenues) AND r.RequestDate >= ?")
+                             : QStringLiteral(" WHERE r.RevenueID = ? AND r.RequestDate >= ?");
+    sql += QStringLiteral(" AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'");
+    QVariantList params = {range.from, range.to};
+    if (!revenue.isEmpty())
+        params.prepend(revenue);
+    if (type == QLatin1String("I"))
+        sql += QStringLiteral(" AND r.PatientType = 'I'");
+    else if (!type.isEmpty())
+        sql += QStringLiteral(" AND COALESCE(r.PatientType, '') <> 'I'");
+    if (status == QLatin1String("X"))
+        sql += QStringLiteral(" AND COALESCE(r.Status, 'X') = 'X'");
+    if (!a.text(6).trimmed().isEmpty()) {
+        sql += result.isEmpty() ? QStringLiteral(" AND 1 = 0") : QStringLiteral(" AND res.RadiologistID = ?");
+        if (!result.isEmpty())
+            params << a.text(6).trimmed();
+    }
+    Result base = d.query(sql, params);
+    if (a.text(4).trimmed().toUpper() == QLatin1String("TOP")) {
+        QHash<QString, int> counts;
+        for (const db::Row& r : base)
+            ++counts[r.text(QStringLiteral("DoctorID"))];
+        QStringList doctors = counts.keys();
+        std::stable_sort(doctors.begin(), doctors.end(), [&counts](const QString& x, const QString& y) {
+            return counts[x] != counts[y] ? counts[x] > counts[y] : x < y;
+        });
+        doctors = doctors.mid(0, 10);
+        std::vector<QVariantList> kept;
+        for (const QString& doctor : doctors)
+            for (const db::Row& r : base)
+                if (r.text(QStringLiteral("DoctorID")) == doctor) {
+                    QVariantList values;
+                    for (const QString& c : base.columnNames())
+                        values << r.value(c);
+                    kept.push_back(values);
+                }
+        base = Result::make(base.columnNames(), kept);
+    }
+    static const QHash<QString, QStringList> orders = {
+        {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("RequestDate"), QStringLiteral("RequestNum")}},
+        {QStringLiteral("EXAM"), {QStringLiteral("Exam"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("DOCTOR"), {QStringLiteral("RequestingDoctor"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("DOCTOREXAM"), {QStringLiteral("RequestingDoctor"), QStringLiteral("Exam")}},
+        {QStringLiteral("DOCTORSEX"), {QStringLiteral("RequestingDoctor"), QStringLiteral("SexText")}},
+        {QStringLiteral("DOCTORDATE"), {QStringLiteral("RequestingDoctor"), QStringLiteral("Day")}},
+        {QStringLiteral("SPECIALTY"), {QStringLiteral("Specialty"), QStringLiteral("RequestingDoctor")}},
+        {QStringLiteral("KIND"), {QStringLiteral("PatientKind"), QStringLiteral("RequestingDoctor")}},
+        {QStringLiteral("KINDEXAM"), {QStringLiteral("PatientKind"), QStringLiteral("Exam")}},
+        {QStringLiteral("ROOMCLASS"), {QStringLiteral("RoomClassText"), QStringLiteral("Exam")}},
+        {QStringLiteral("RADIOLOGIST"), {QStringLiteral("Radiologist"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("RADTECH"), {QStringLiteral("RadTech"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("EQUIPMENT"), {QStringLiteral("Equipment"), QStringLiteral("RequestDate")}},
+    };
+    return extend(
+        base,
+        {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("InPatients"),
+         QStringLiteral("OutPatients"), QStringLiteral("StatusText"), QStringLiteral("SexText"),
+         QStringLiteral("RoomClassText"), QStringLiteral("Requests"), QStringLiteral("Verified")},
+        [](const db::Row& r) {
+            const bool in = r.text(QStringLiteral("PatientType")).trimmed().toUpper() == QLatin1String("I");
+            const QString s = r.text(QStringLiteral("Status")).trimmed().toUpper();
+            const QString statusText = s == QLatin1String("V")   ? QStringLiteral("Verified")
+                                       : s == QLatin1String("Y") ? QStringLiteral("Draft")
+                                                                 : QStringLiteral("Pending");
+            const QString sex = r.text(QStringLiteral("Sex")).trimmed().toUpper();
+            const QString roomClass = r.text(QStringLiteral("RoomClass")).trimmed();
+            return QVariantList{dayText(r.value(QStringLiteral("RequestDate"))),
+                                kindOf(r.text(QStringLiteral("PatientType"))),
+                                in ? 1 : 0,
+                                in ? 0 : 1,
+                                statusText,
+                                sex == QLatin1String("M")   ? QStringLiteral("MALE")
+                                : sex == QLatin1String("F") ? QStringLiteral("FEMALE")
+                                                            : QStringLiteral("NOT GIVEN"),
+                                in ? (roomClass.isEmpty() ? QStringLiteral("WARD") : QStringLiteral("CLASS ") + roomClass)
+                                   : QStringLiteral("OUT-PATIENT"),
+                                1,
+                                s == QLatin1String("V") ? 1 : 0};
+        },
+        a.text(4).trimmed().toUpper() == QLatin1String("TOP") ? QStringList()
+                                                               : orderOf(a.text(4), orders, orders.value(QStringLiteral("DATE"))));
+}
+
+// Start, end, revenue id, order, kind ("" every line, "SUPPLY" the lines of
+// other departments: supplies and fees), cancelled ("1" the lines cancelled
+// in the days instead): the charge lines of the section's slips.
+Result charges(Database& d, const ProcArgs& a)
+{
+    const ReportRange range = reportRange(a.value(0), a.value(1));
+    const bool cancelled = a.text(5).trimmed() == QLatin1String("1");
+    QString sql = QStringLiteral(
+                      "SELECT c.ChargeDate, c.CancelDate, c.RefNum, c.HospNum, c.IdNum, %1 AS PatientName,"
+                      " COALESCE(c.PatientType, '') AS PatientType, c.RevenueID, c.ItemID, COALESCE(c.Description, '')"
+                      " AS Description, COALESCE(c.Quantity, 0) AS Quantity, COALESCE(c.Amount, 0) AS Amount,"
+                      " COALESCE(c.UserID, '') AS UserID FROM RADIOLOGY..tbRadioCharge c"
+                      " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum WHERE c.SectionRevenueID = ?")
+                      .arg(kPatientName);
+    if (cancelled)
+        sql += QStringLiteral(" AND c.CancelDate >= ? AND c.CancelDate < ?");
+    else
+        sql += QStringLiteral(" AND c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL");
+    if (a.text(4).trimmed().toUpper() == QLatin1String("SUPPLY"))
+        sql += QStringLiteral(" AND c.RevenueID <> c.SectionRevenueID");
+    const QString revenue = revenueOf(d, a.text(2));
+    const Result base = d.query(sql, {revenue, range.from, range.to});
+    static const QHash<QString, QStringList> orders = {
+        {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("ChargeDate"), QStringLiteral("RefNum")}},
+        {QStringLiteral("KIND"), {QStringLiteral("PatientKind"), QStringLiteral("ChargeDate")}},
+        {QStringLiteral("ITEM"), {QStringLiteral("Description"), QStringLiteral("ChargeDate")}},
+        {QStringLiteral("LINEKIND"), {QStringLiteral("LineKind"), QStringLiteral("Description")}},
+    };
+    return extend(base,
+                  {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("LineKind"),
+                   QStringLiteral("InAmount"), QStringLiteral("OutAmount"), QStringLiteral("Lines")},
+                  [&revenue](const db::Row& r) {
+                      const bool in = kindOf(r.text(QStringLiteral("PatientType"))) == QLatin1String("IN-PATIENT");
+                      const double amount = r.value(QStringLiteral("Amount")).toDouble();
+                      const bool exam = r.text(QStringLiteral("RevenueID")).compare(revenue, Qt::CaseInsensitive) == 0;
+                      return QVariantList{dayText(r.value(QStringLiteral("ChargeDate"))),
+                                          kindOf(r.text(QStringLiteral("PatientType"))),
+                                          exam ? QStringLiteral("EXAMINATIONS") : QStringLiteral("SUPPLIES AND FEES"),
+                                          in ? amount : 0.0,
+                                          in ? 0.0 : amount,
+                                          1};
+                  },
+                  orderOf(a.text(3), orders, orders.value(QStringLiteral("DATE"))));
+}
+
+// Start, end, revenue id, basis ("TD" charged in the days, "PD" paid in the
+// days, "UNPAID" charged and not paid), order: the doctors' fees charged
+// with the section's requests, with the doctor and the patient.
+Result fees(Database& d, const ProcArgs& a)
+{
+    const ReportRange range = reportRange(a.value(0), a.value(1));
+    const QString basis = a.text(3).trimmed().toUpper();
+    QString sql = QStringLiteral(
+                      "SELECT f.ChargeDate, f.RefNum, f.IdNum, f.DoctorID, %1 AS DoctorName,"
+                      " COALESCE(f.PatientType, '') AS PatientType, COALESCE(f.Amount, 0) AS Amount,"
+                      " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum"
+                      " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R') AS PaidDate,"
+                      " COALESCE((SELECT MAX(%2) FROM RADIOLOGY..tbRadioCharge c"
+                      " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum WHERE c.RefNum = f.RefNum), '')"
+                      " AS PatientName FROM RADIOLOGY..tbRadioDoctorFee f"
+                      " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
+                      " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ?")
+                      .arg(doctorName(QStringLiteral("dr")), kPatientName);
+    // A fee is paid when its slip's assessment was paid at the cashier; the
+    // paid basis reads the fees of the days before the last too, by payment.
+    QVariantList params = {revenueOf(d, a.text(2)), basis == QLatin1String("PD") ? QDateTime() : range.from, range.to};
+    if (basis == QLatin1String("PD"))
+        sql.replace(QStringLiteral("f.ChargeDate >= ? AND "), QString()), params.removeAt(1);
+    const Result base = d.query(sql, params);
+    std::vector<QVariantList> kept;
+    QStringList columns = base.columnNames();
+    for (const db::Row& r : base) {
+        const QDateTime paid = r.value(QStringLiteral("PaidDate")).toDateTime();
+        if (basis == QLatin1String("PD") && !(paid.isValid() && paid >= range.from && paid < range.to))
+            continue;
+        if (basis == QLatin1String("UNPAID") && paid.isValid())
+            continue;
+        QVariantList values;
+        for (const QString& c : columns)
+            values << r.value(c);
+        kept.push_back(values);
+    }
+    static const QHash<QString, QStringList> orders = {
+        {QStringLiteral("DOCTOR"), {QStringLiteral("DoctorName"), QStringLiteral("ChargeDate")}},
+        {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("DoctorName")}},
+    };
+    return extend(Result::make(columns, kept), {QStringLiteral("Day"), QStringLiteral("PatientKind"),
+                                                QStringLiteral("Fees")},
+                  [](const db::Row& r) {
+                      return QVariantList{dayText(r.value(QStringLiteral("ChargeDate"))),
+                                          kindOf(r.text(QStringLiteral("PatientType"))), 1};
+                  },
+                  orderOf(a.text(4), orders, orders.value(QStringLiteral("DOCTOR"))));
+}
+
+// Revenue id, start, end, order, which ("" every request with a result,
+// "ONTIME", "LATE"): the section's requests verified in the days against
+// their exam's target time (the admitted patients' "In" target, the others'
+// "Out"); a request whose exam has no target counts as on time.
+Result turnaround(Database& d, const ProcArgs& a)
+{
+    const ReportRange range = reportRange(a.value(1), a.value(2));
+    const QString revenue = revenueOf(d, a.text(0));
+    const Result base = d.query(
+        QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.VerifyDate, r.HospNum, %1 AS PatientName,"
+                       " COALESCE(r.PatientType, '') AS PatientType, r.ItemID, COALESCE(r.Exam, '') AS Exam,"
+                       " t.InHours, t.InMinutes, t.OutHours, t.OutMinutes FROM RADIOLOGY..tbRadiologyRequests r"
+                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                       " LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID AND t.revenueid = r.RevenueID"
+                       " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
+                       " AND r.VerifyDate IS NOT NULL AND COALESCE(r.swfin, '') <> 'C'")
+            .arg(kPatientName),
+        {revenue, range.from, range.to});
+    const QString which = a.text(4).trimmed().toUpper();
+    std::vector<QVariantList> rows;
+    QStringList columns = {QStringLiteral("RequestNum"), QStringLiteral("RequestDate"), QStringLiteral("VerifyDate"),
+                           QStringLiteral("HospNum"),    QStringLiteral("PatientName"), QStringLiteral("PatientKind"),
+                           QStringLiteral("ItemID"),     QStringLiteral("Exam"),        QStringLiteral("Minutes"),
+                           QStringLiteral("Target"),     QStringLiteral("OnTime"),      QStringLiteral("Late"),
+                           QStringLiteral("Requests"),   QStringLiteral("Day")};
+    for (const db::Row& r : base) {
+        const bool in = kindOf(r.text(QStringLiteral("PatientType"))) == QLatin1String("IN-PATIENT");
+        const QVariant hours = r.value(in ? QStringLiteral("InHours") : QStringLiteral("OutHours"));
+        const QVariant minutes = r.value(in ? QStringLiteral("InMinutes") : QStringLiteral("OutMinutes"));
+        const bool hasTarget = !hours.isNull() || !minutes.isNull();
+        const qint64 target = hours.toLongLong() * 60 + minutes.toLongLong();
+        const qint64 took =
+            r.value(QStringLiteral("RequestDate")).toDateTime().secsTo(r.value(QStringLiteral("VerifyDate")).toDateTime()) /
+            60;
+        const bool onTime = !hasTarget || took <= target;
+        if ((which == QLatin1String("ONTIME") && !onTime) || (which == QLatin1String("LATE") && onTime))
+            continue;
+        rows.push_back({r.value(QStringLiteral("RequestNum")), r.value(QStringLiteral("RequestDate")),
+                        r.value(QStringLiteral("VerifyDate")), r.value(QStringLiteral("HospNum")),
+                        r.value(QStringLiteral("PatientName")), kindOf(r.text(QStringLiteral("PatientType"))),
+                        r.value(QStringLiteral("ItemID")), r.value(QStringLiteral("Exam")), took,
+                        hasTarget ? QVariant(target) : QVariant(), onTime ? 1 : 0, onTime ? 0 : 1, 1,
+                        dayText(r.value(QStringLiteral("RequestDate")))});
+    }
+    static const QHash<QString, QStringList> orders = {
+        {QStringLiteral("EXAM"), {QStringLiteral("Exam"), QStringLiteral("PatientKind"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("DATE"), {QStringLiteral("RequestDate")}},
+    };
+    return extend(Result::make(columns, rows), {}, [](const db::Row&) { return QVariantList{}; },
+                  orderOf(a.text(3), orders, orders.value(QStringLiteral("EXAM"))));
+}
+
+// Status ("1" paid, "X" unpaid), start, end, revenue id: the section's cash
+// assessment lines of the days, not revoked, paid (with the receipt) or not.
+Result assessments(Database& d, const ProcArgs& a)
+{
+    const ReportRange range = reportRange(a.value(1), a.value(2));
+    const bool paid = a.text(0).trimmed() == QLatin1String("1");
+    return d.query(QStringLiteral("SELECT refnum AS AssessmentNum, AssessDate, HospNum, COALESCE(PatientName, '')"
+                                  " AS PatientName, ItemID, COALESCE(Description, '') AS Description,"
+                                  " COALESCE(Quantity, 0) AS Quantity, COALESCE(Amount, 0) AS Amount,"
+                                  " COALESCE(ORNumber, '') AS ORNumber, PaidDate, 1 AS Lines"
+                                  " FROM BILLING..tbCashAssessment WHERE SectionRevenueID = ? AND AssessDate >= ?"
+                                  " AND AssessDate < ? AND RecordStatus <> 'R' AND ORNumber IS %1 NULL"
+                                  " ORDER BY AssessDate, refnum, TransNum")
+                       .arg(paid ? QStringLiteral("NOT") : QString()),
+                   {revenueOf(d, a.text(3)), range.from, range.to});
+}
+
+// Start, end, revenue id, kind ("USED" or "WASTE"): the films of the
+// section's requests of the days, by size, per request.
+Result films(Database& d, const ProcArgs& a)
+{
+    const ReportRange range = reportRange(a.value(0), a.value(1));
+    const QString revenue = revenueOf(d, a.text(2));
+    const SectionTables* section = sectionOfRevenue(d, revenue);
+    QStringList used, wasted, total;
+    for (int i = 1; i <= 8; ++i) {
+        used << QStringLiteral("COALESCE(x.Film%1, 0) AS Film%1").arg(i);
+        wasted << QStringLiteral("COALESCE(f.FilmWaste%1, 0) AS Waste%1").arg(i);
+        total << QStringLiteral("COALESCE(x.Film%1, 0)").arg(i) << QStringLiteral("COALESCE(f.FilmWaste%1, 0)").arg(i);
+    }
+    if (!section || QString::fromLatin1(section->requestTable).isEmpty())
+        return Result::make(QStringList{QStringLiteral("RequestDate")}, {});
+    const QString sql =
+        QStringLiteral("SELECT x.RequestDate, x.RequestNum, x.HospNum, %1 AS PatientName, COALESCE(x.Description, '')"
+                       " AS Exam, %2, %3, COALESCE(f.WastageCause, '') AS Cause, 1 AS Requests FROM %4 x"
+                       " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = x.RequestNum"
+                       " LEFT JOIN RADIOLOGY..tbRadioRequestFilms f ON f.RevenueID = r.RevenueID"
+                       " AND f.RequestNum = x.RequestNum LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum"
+                       " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
+                       " AND COALESCE(x.swfin, '') <> 'C' AND (%5) > 0 ORDER BY x.RequestDate, x.RequestNum")
+            .arg(kPatientName, used.join(QStringLiteral(", ")), wasted.join(QStringLiteral(", ")),
+                 QString::fromLatin1(section->requestTable),
+                 a.text(3).trimmed().toUpper() == QLatin1String("WASTE")
+                     ? QStringList(total.filter(QStringLiteral("FilmWaste"))).join(QStringLiteral(" + "))
+                     : total.join(QStringLiteral(" + ")));
+    return extend(d.query(sql, {revenue, range.from, range.to}), {QStringLiteral("Day")},
+                  [](const db::Row& r) { return QVariantList{dayText(r.value(QStringLiteral("RequestDate")))}; }, {});
+}
+
+// Start, end, order: the nuclear medicine requests of the days.
+Result nuclear(Database& d, const ProcArgs& a)
+{
+    const ReportRange range = reportRange(a.value(0), a.value(1));
+    const Result base = d.query(
+        QStringLiteral("SELECT n.RequestDate, n.RequestNum, n.HospNum, %1 AS PatientName, COALESCE(n.Code, '')"
+                       " AS ItemID, COALESCE(n.Description, '') AS Exam, COALESCE(n.Amount, 0) AS Amount,"
+                       " %2 AS RequestingDoctor, COALESCE(n.RadTech, '') AS Equipment, 1 AS Requests,"
+                       " CASE WHEN COALESCE(r.PatientType, '') = 'I' THEN 1 ELSE 0 END AS InPatients,"
+                       " CASE WHEN COALESCE(r.PatientType, '') = 'I' THEN 0 ELSE 1 END AS OutPatients"
+                       " FROM NUCLEAR..tbNucMaster n"
+                       " LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = n.RequestNum"
+                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
+                       " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = n.DoctorID"
+                       " WHERE n.RequestDate >= ? AND n.RequestDate < ? AND COALESCE(n.swfin, '') <> 'C'")
+            .arg(kPatientName, doctorName(QStringLiteral("rd"))),
+        {range.from, range.to});
+    static const QHash<QString, QStringList> orders = {
+        {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("EXAM"), {QStringLiteral("Exam"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("DOCTOR"), {QStringLiteral("RequestingDoctor"), QStringLiteral("RequestDate")}},
+        {QStringLiteral("EQUIPMENT"), {QStringLiteral("Equipment"), QStringLiteral("RequestDate")}},
+    };
+    return extend(base, {QStringLiteral("Day")},
+                  [](const db::Row& r) { return QVariantList{dayText(r.value(QStringLiteral("RequestDate")))}; },
+                  orderOf(a.text(2), orders, orders.value(QStringLiteral("DATE"))));
+}
+
+// Heading, address, revenue id, "0", hospital: the section's exams with their
+// first rates.
+Result examList(Database& d, const ProcArgs& a)
+{
+    const QString revenue = revenueOf(d, a.text(2));
+    const SectionTables* section = sectionOfRevenue(d, revenue);
+    if (!section)
+        return Result::make(QStringList{QStringLiteral("ExamID"), QStringLiteral("Exam"), QStringLiteral("RateA"),
+                                        QStringLiteral("RateB")},
+                            {});
+    if (section->billingList)
+        return d.query(QStringLiteral("SELECT %1 AS ExamID, COALESCE(Exam, '') AS Exam, RateA, RateB FROM %2"
+                                      " WHERE RevenueID = ? ORDER BY Exam")
+                           .arg(QString::fromLatin1(section->examIdColumn), QString::fromLatin1(section->examTable)),
+                       {revenue});
+    return d.query(QStringLiteral("SELECT %1 AS ExamID, COALESCE(Exam, '') AS Exam, RateA, RateB FROM %2 ORDER BY Exam")
+                       .arg(QString::fromLatin1(section->examIdColumn), QString::fromLatin1(section->examTable)));
+}
+
+} // namespace
+
+void registerRangeReportProcedures()
+{
+    db::Procedures::add("RADIOLOGY..spRadio_RptRequests", requests);
+    db::Procedures::add("RADIOLOGY..spRadio_RptCharges", charges);
+    db::Procedures::add("RADIOLOGY..spRadio_RptFees", fees);
+    db::Procedures::add("RADIOLOGY..spRadio_RptTurnaround", turnaround);
+    db::Procedures::add("RADIOLOGY..spRadio_RptAssessments", assessments);
+    db::Procedures::add("RADIOLOGY..spRadio_RptFilms", films);
+    db::Procedures::add("NUCLEAR..spNuc_RptRequests", nuclear);
+    db::Procedures::add("BUILD_FILE..spRadio_RptExamList", examList);
+}
+
+} // namespace talvir::server

@@ -1,0 +1,198 @@
+#include "platform/db/database.h"
+#include "platform/base/text.h"
+#include "reports_fixture.h"
+#include "reportsui/dispatch.h"
+#include "reportsui/frmcensus.h"
+#include "reportsui/screens.h"
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace talvir;
+using namespace talvir::reportsui;
+using namespace talvir::test;
+
+namespace {
+
+// The report files over the demo department, for the month of the server's
+// date, as a manager prints them.
+class ReportFiles : public ReportsFixture {
+  protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        registerReportsScreens();
+        const QDate today = db().serverNow().date();
+        first_ = QDate(today.year(), today.month(), 1);
+        last_ = first_.addMonths(1).addDays(-1);
+    }
+
+    QString start() const { return first_.toString("MM/dd/yyyy"); }
+    QString end() const { return last_.toString("MM/dd/yyyy"); }
+
+    // The text the code prints in the current section, and the window's title.
+    QString print(const QString& code, const QString& revId = {}, const QString& patientType = {},
+                  QString* title = nullptr)
+    {
+        LaunchValues v = sessionLaunchValues(code, revId, patientType, start(), end());
+        DispatchMemory memory;
+        const PlanOutcome o = planReport(v, memory, [](bool) { return std::optional<QString>("DR001"); });
+        EXPECT_TRUE(o.plan) << code.toStdString();
+        if (!o.plan)
+            return {};
+        QString text;
+        capturePrint(&text, title);
+        ui_->clear();
+        runPlan(*o.plan, QCoreApplication::applicationDirPath() + "/Reports", v, memory,
+                [&v]() -> QVariant {
+                    return userDb()
+                        .call("RADIOLOGY..spRadio_InOutDailyRep_Waste", {v.start, v.employeeCode})
+                        .first()
+                        .value("PrintKey");
+                },
+                [] {});
+        for (const auto& e : ui_->errors())
+            ADD_FAILURE() << code.toStdString() << ": " << e.text.toStdString() << " " << e.details.toStdString();
+        if (const auto m = ui_->lastMessage(); m && m->kind == "msgBox")
+            ADD_FAILURE() << code.toStdString() << ": " << m->text.toStdString();
+        return text;
+    }
+
+    // The line of the text that starts with the label, its blanks folded.
+    static QString lineOf(const QString& text, const QString& label)
+    {
+        for (const QString& line : text.split('\n'))
+            if (line.simplified().startsWith(label))
+                return line.simplified();
+        return {};
+    }
+
+    QDate first_, last_;
+};
+
+} // namespace
+
+TEST_F(ReportFiles, EveryRowPrintsItsFileOverTheDemoDepartment)
+{
+    for (const auto& row : dispatchTable()) {
+        if (row.runner == Runner::Nothing)
+            continue;
+        const QString section = row.sections.value(0, "XRAY");
+        static const QHash<QString, QStringList> sections = {
+            {"XRAY", {"2", "XR", "X-RAY SECTION"}},     {"CTSCAN", {"1", "CT", "C.T. SCAN SECTION"}},
+            {"MAMMO", {"5", "MM", "MAMMOGRAPHY SECTION"}}, {"NUCLEAR", {"7", "NU", "NUCLEAR SECTION"}},
+            {"MRI", {"4", "MR", "MRI SECTION"}},       {"ULTRA", {"3", "US", "ULTRASOUND SECTION"}},
+        };
+        const QStringList s = sections.value(section);
+        chooseSection(section, s[0], s[1], s[2]);
+        session().gSiteCode = row.sites.value(0, "DEMO");
+        const QString text = print(QString::fromLatin1(row.code), "XR", "I");
+        EXPECT_TRUE(text.contains("TALVIR DEMO GENERAL HOSPITAL")) << row.number << " " << row.code;
+        EXPECT_TRUE(text.contains("123 Rizal Avenue")) << row.number << " " << row.code;
+    }
+}
+
+TEST_F(ReportFiles, TheCensusEqualsTheRequestsAndTheIncomeTheSlipsPosted)
+{
+    const QDateTime from(first_, QTime(0, 0)), to(last_.addDays(1), QTime(0, 0));
+    const int requests = db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR'"
+                                     " AND RequestDate >= ? AND RequestDate < ? AND COALESCE(swfin, '') <> 'C'",
+                                     {from, to})
+                             .toInt();
+    const int admitted = db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR'"
+                                     " AND RequestDate >= ? AND RequestDate < ? AND COALESCE(swfin, '') <> 'C'"
+                                     " AND PatientType = 'I'",
+                                     {from, to})
+                             .toInt();
+    ASSERT_GT(requests, 0);
+    const QString census = print("CENSUS");
+    EXPECT_TRUE(census.contains("X-Ray Section Patient Census"));
+    const QString total = lineOf(census, "GRAND TOTAL");
+    EXPECT_TRUE(total.startsWith(QStringLiteral("GRAND TOTAL %1 %2 %3").arg(admitted).arg(requests - admitted).arg(requests)))
+        << total.toStdString();
+
+    const double posted = db().scalar("SELECT COALESCE(SUM(Amount), 0) FROM RADIOLOGY..tbRadioCharge"
+                                      " WHERE SectionRevenueID = 'XR' AND ChargeDate >= ? AND ChargeDate < ?"
+                                      " AND CancelDate IS NULL",
+                                      {from, to})
+                                .toDouble();
+    ASSERT_GT(posted, 0);
+    const QString amount = text::formatNumber(posted, "#,##0.00");
+    EXPECT_TRUE(lineOf(print("INCOME_NEW"), "GRAND TOTAL").endsWith(amount));
+    EXPECT_TRUE(lineOf(print("AUDIT"), "GRAND TOTAL").endsWith(amount));
+    EXPECT_TRUE(lineOf(print("INCOME"), "GRAND TOTAL").endsWith(amount));
+}
+
+TEST_F(ReportFiles, TurnaroundCountsFollowTheTargets)
+{
+    // Two verified requests of one exam: one within its target, one after it.
+    const QDateTime now = db().serverNow();
+    const QDateTime day(first_.addDays(1), QTime(8, 0));
+    db().exec("INSERT INTO RADIOLOGY..tbBuildTAT (itemid, revenueid, InHours, InMinutes, OutHours, OutMinutes)"
+              " VALUES ('XTAT', 'XR', 1, 0, 2, 0)");
+    int n = 0;
+    for (int minutes : {45, 200}) {
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+                  " RequestDate, PatientType, Status, VerifyDate) VALUES (?, 'XR', 'H000401', '', 'XTAT',"
+                  " 'TAT TEST EXAM', ?, 'O', 'V', ?)",
+                  {QStringLiteral("TAT%1").arg(++n), day, day.addSecs(minutes * 60)});
+    }
+    Q_UNUSED(now);
+    const QString summary = print("TURN AROUND TIME - SUMMARY", "XR", "I");
+    // Out-patients: a target of two hours; 45 minutes is on time, 200 late.
+    EXPECT_TRUE(summary.contains("TAT TEST EXAM"));
+    const int at = summary.indexOf("TAT TEST EXAM");
+    EXPECT_TRUE(summary.mid(at).section('\n', 1, 1).simplified().startsWith("OUT-PATIENT 1 1 2"))
+        << summary.mid(at, 300).toStdString();
+    EXPECT_TRUE(summary.contains("LATE RESULTS"));
+    EXPECT_TRUE(summary.contains("TAT2"));
+}
+
+TEST_F(ReportFiles, TheInPatientCensusPrintsInBothLayouts)
+{
+    const int inHouse = db().scalar("SELECT count(*) FROM PATIENT_DATA..tbPatient WHERE AdmDate < ? AND"
+                                    " (DcrDate IS NULL OR DcrDate >= ?)",
+                                    {QDateTime(db().serverNow().date().addDays(1), QTime(0, 0)),
+                                     QDateTime(db().serverNow().date(), QTime(0, 0))})
+                            .toInt();
+    ASSERT_GT(inHouse, 0);
+    frmCensus form;
+    QString title, text;
+    capturePrint(&text, &title);
+    click(child<QPushButton>(&form, "cmdView"));
+    EXPECT_TRUE(title.startsWith("InPatient Census")) << title.toStdString();
+    EXPECT_TRUE(lineOf(text, "GRAND TOTAL").endsWith(QStringLiteral("%1 patient(s)").arg(inHouse)));
+    child<QRadioButton>(&form, "optCensus_1")->setChecked(true);
+    click(child<QPushButton>(&form, "cmdView"));
+    EXPECT_TRUE(title.startsWith("Census Report")) << title.toStdString();
+    EXPECT_TRUE(text.contains("Station:"));
+    EXPECT_TRUE(lineOf(text, "GRAND TOTAL").endsWith(QStringLiteral("%1 patient(s)").arg(inHouse)));
+}
+
+TEST_F(ReportFiles, AClerkFindsAndPrintsAnSop)
+{
+    session().gSectionDeptId = "11";
+    frmSOP list;
+    auto* grid = child<QTableWidget>(&list, "grid1");
+    EXPECT_EQ(grid->rowCount(), 3);
+    typeInto(child<QLineEdit>(&list, "txtSearch"), "portable");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 2)->text(), "SOP-XR-002");
+    // A search that finds nothing keeps the rows; an apostrophe is searched as typed.
+    QTest::keyClicks(child<QLineEdit>(&list, "txtSearch"), "x' OR '1'='1");
+    EXPECT_EQ(grid->rowCount(), 1);
+    ui_->onModal("frmSOPDetails", [](QWidget* details) {
+        EXPECT_EQ(child<QLineEdit>(details, "txtSOPCode")->text(), "SOP-XR-002");
+        click(child<QPushButton>(details, "cmdPrint"));
+        return 1;
+    });
+    click(child<QPushButton>(&list, "cmdSelect"));
+    EXPECT_TRUE(ui_->errors().empty());
+    ASSERT_TRUE(ModFunc::gReport);
+    const QString printed = reports::plainText(ModFunc::gReport->document());
+    EXPECT_TRUE(printed.contains("Portable X-ray at the bedside"));
+    EXPECT_TRUE(printed.contains("TALVIR DEMO GENERAL HOSPITAL"));
+    EXPECT_EQ(list.result(), QDialog::Accepted); // the list closed with the details
+}
