@@ -33,6 +33,7 @@ const std::vector<Topic>& topics()
         assessmentTopic(), ledgerTopic(), dischargeTopic(), cashierTopic(), wardTopic(), ordersTopic(),
         siteResultTopic(), setupTopic(), retrieveTopic(),
         scheduleTopic(), cancelTopic(), boardTopic(), formsTopic(), receivableTopic(),
+        nuclearTopic(),
     };
     return all;
 }

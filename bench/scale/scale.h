@@ -115,5 +115,6 @@ Topic scheduleTopic();
 Topic cancelTopic();
 Topic boardTopic();
 Topic receivableTopic();
+Topic nuclearTopic();
 
 } // namespace talvir::bench
