@@ -17,6 +17,7 @@ constexpr QLatin1String kResultPrint("RADIOLOGY..spRadio_ResultPrint");
 constexpr QLatin1String kClearResultPrint("RADIOLOGY..spRadio_ClearResultPrint");
 constexpr QLatin1String kResultPrintPeople("RADIOLOGY..spRadio_ResultPrintPeople");
 constexpr QLatin1String kReleaseResult("RADIOLOGY..spRadio_ReleaseResult");
+constexpr QLatin1String kRetrieveResult("RADIOLOGY..spRadio_RetrieveResult");
 
 struct SectionWords {
     const char* code;
@@ -253,6 +254,32 @@ PrintRow printRowOf(const OpenedRequest& opened, const PrintPeople& people, Prin
     return row;
 }
 
+namespace {
+
+// Results of the X-ray, CT and ultrasound sections can carry real remarks and
+// BI-RADS categories (the retrieve form writes them): the paper prints what is
+// stored, apostrophes as backquotes as the print row always carried them.
+// Other results keep the placeholder and seven zeros.
+void carryRemarksAndFindings(db::Database& d, const QString& sectionNumber, const QString& requestNum,
+                             PrintKind kind, PrintRow& row)
+{
+    if (kind == PrintKind::Mail || row.values.size() < 28)
+        return;
+    if (sectionNumber != u"1" && sectionNumber != u"2" && sectionNumber != u"3")
+        return;
+    const db::Result r = d.call(kRetrieveResult, {sectionNumber, requestNum});
+    if (r.empty())
+        return;
+    const QString remarks = r.first().text(QStringLiteral("Remarks")).trimmed();
+    const QString findings = r.first().text(QStringLiteral("Findings")).trimmed();
+    if (!remarks.isEmpty())
+        row.values[19] = QString(remarks).replace(QLatin1Char('\''), QLatin1Char('`'));
+    if (!findings.isEmpty())
+        row.values[27] = findings;
+}
+
+} // namespace
+
 StagedPrint stageResultPrint(db::Database& d, const QString& sectionCode, const QString& requestNum,
                              const std::optional<ResultStamp>& known, const QString& user, PrintKind kind,
                              const QString& admNum)
@@ -289,6 +316,7 @@ StagedPrint stageResultPrint(db::Database& d, const QString& sectionCode, const 
     staged.birthDate = opened->request.birthDate;
     staged.row = printRowOf(*opened, p, kind, user, opened->request.revenueId, d.serverNow().date());
     staged.row.values[7] = staged.admNum;
+    carryRemarksAndFindings(d, QLatin1String(section->number), opened->request.requestNum, kind, staged.row);
     d.call(kClearResultPrint, {user, staged.admNum});
     d.call(kResultPrint, staged.row.arguments());
     t.commit();

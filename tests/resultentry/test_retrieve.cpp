@@ -1,4 +1,7 @@
+#include "platform/reports/export.h"
+#include "platform/reports/runner.h"
 #include "platform/ui/screens.h"
+#include "resultentry/resultprinting.h"
 #include "resultentry/frmretrieve.h"
 #include "resultentry/retrieve.h"
 #include "verify_fixture.h"
@@ -8,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -213,6 +219,49 @@ TEST_F(RetrieveForm, LoadsTheSavedResultWithItsRemarksFindingsCodesAndTimes)
     EXPECT_EQ(f->lblRemarks->text(), "");
     EXPECT_TRUE(f->cmdSave->isEnabled());
     EXPECT_TRUE(f->cmdPrint->isVisible());
+}
+
+// The printed result carries the stored remarks (apostrophes as backquotes)
+// and the ticked BI-RADS category; a result with the placeholder remarks and
+// no category prints neither.
+TEST_F(RetrieveForm, ThePrintedResultCarriesTheRemarksAndTheBiradsCategory)
+{
+    const StagedPrint chest = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E4001", PrintKind::Direct);
+    EXPECT_EQ(chest.row.values.value(19), "Compare with last year`s film.");
+    EXPECT_EQ(chest.row.values.value(27), "0|0|1|0|0|0|0");
+    EXPECT_EQ(db().scalar("SELECT Flags FROM RADIOLOGY..tbRadioResult WHERE UserID = 'E4001'").toString(),
+              "0|0|1|0|0|0|0");
+
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    auto printed = [&](const StagedPrint& staged) {
+        QTemporaryDir dir;
+        auto report = reports::openReportFile(resultReportPath(), db());
+        reports::logOnTables(*report, "RADIOLOGY");
+        reports::fillParameters(*report, {"X-RAY", "Hospital", "Address", staged.user, staged.admNum, QVariant()},
+                                false);
+        const QString pdf = dir.filePath("result.pdf");
+        reports::exportDocument(report->document(), reports::ExportFormat::Pdf, pdf);
+        QProcess p;
+        p.start(tool, {pdf, "-"});
+        p.waitForFinished(30000);
+        // The PDF's font joins "fi" and "fl" into ligatures.
+        return QString::fromUtf8(p.readAllStandardOutput())
+            .replace(QChar(0xFB01), "fi")
+            .replace(QChar(0xFB02), "fl")
+            .simplified();
+    };
+    const QString text = printed(chest);
+    EXPECT_TRUE(text.contains("REMARKS Compare with last year`s film.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Category 2 - Benign finding")) << text.toStdString();
+
+    const StagedPrint spine = stageResultPrint(db(), "XRAY", "1002", std::nullopt, "E4001", PrintKind::Direct);
+    EXPECT_EQ(spine.row.values.value(27), "0|0|0|0|0|0|0");
+    const QString draft = printed(spine);
+    EXPECT_TRUE(draft.contains("Spine draft.")) << draft.toStdString();
+    EXPECT_FALSE(draft.contains("REMARKS")) << draft.toStdString();
+    EXPECT_FALSE(draft.contains("Category")) << draft.toStdString();
 }
 
 TEST_F(RetrieveForm, ASectionOtherThanXrayCtAndUltrasoundIsRefused)
