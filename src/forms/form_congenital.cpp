@@ -1,4 +1,6 @@
+#include "forms/congenitalexams.h"
 #include "forms/form_layout.h"
+#include "platform/base/text.h"
 
 // The congenital anomaly scan report: the gestational age and its basis, the
 // fetuses, heart beat, presentation, gender, placenta, amniotic fluid, the
@@ -10,6 +12,20 @@
 // screen's (the line "Shape" stores "N", "NS", "Ab").
 
 namespace talvir::forms {
+
+const settings::Setting<QString> congenitalExamCodes{{"ZEZAZIVOVIVUVOR", "RESULTFORMS"}, "CongenitalExamCodes",
+                                                     QStringLiteral("154,140")};
+
+bool opensCongenitalScan(const QString& itemCode)
+{
+    const double exam = text::Val(itemCode);
+    if (exam == 0)
+        return false;
+    for (const QString& code : congenitalExamCodes.get().split(u','))
+        if (!code.trimmed().isEmpty() && text::Val(code) == exam)
+            return true;
+    return false;
+}
 
 FormDescription congenitalForm()
 {

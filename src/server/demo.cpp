@@ -421,6 +421,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoCancel(d);
     createDemoForms(d);
     createDemoNuclear(d);
+    createDemoFormsNewer(d);
     createDemoDefaultFilms(d);
     createDemoReports(d);
     tx.commit();

@@ -105,6 +105,7 @@ void registerForms();
 void registerFormsSchema();
 void registerFormsProcedures();
 void createDemoForms(db::Database& d);
+void createDemoFormsNewer(db::Database& d); // a request per newer-template member's code
 void registerDischarge();
 void registerDischargeSchema();
 void registerDischargeProcedures();

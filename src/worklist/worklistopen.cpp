@@ -1,4 +1,5 @@
 #include "worklist/worklistopen.h"
+#include "forms/congenitalexams.h"
 #include "forms/formatregistry.h"
 #include "platform/base/text.h"
 #include <algorithm>
@@ -31,7 +32,7 @@ TemplateChoice chooseTemplate(const QString& itemCode, const QDateTime& transDat
                               const QString& templateCode, const QString& ultrasoundFormType)
 {
     using Kind = TemplateChoice::Kind;
-    if (text::Val(itemCode) == 154)
+    if (forms::opensCongenitalScan(itemCode))
         return {Kind::Structured, QStringLiteral("frmCongenital")};
     if (!transDate.isValid())
         return {Kind::ResultEntry, QStringLiteral("frmResultEntry")};

@@ -31,14 +31,14 @@ struct TemplateChoice {
 // The day from which requests open the newer structured templates.
 inline constexpr int kTemplateCutOver = 20220615;
 
-// The choice for a request: exam code 154 (the congenital anomaly scan)
-// always opens its form; requests before the cut-over day open result
-// entry; at site QUOLT every later request opens the site's result entry;
-// otherwise the template code of the request's result format decides
-// (compared exactly, in the format registry), "AJ" by the form an earlier
-// save fixed (empty: the chooser); a format code of a described form of the
-// older template opens that form. Anything else, and a date that cannot be
-// read, open result entry.
+// The choice for a request: the congenital anomaly scan's exam codes
+// (forms::congenitalExamCodes) always open its form; requests before the
+// cut-over day open result entry; at site QUOLT every later request opens
+// the site's result entry; otherwise the template code of the request's
+// result format decides (compared exactly, in the format registry), "AJ" by
+// the form an earlier save fixed (empty: the chooser); a format code of a
+// described form of the older template opens that form. Anything else, and
+// a date that cannot be read, open result entry.
 TemplateChoice chooseTemplate(const QString& itemCode, const QDateTime& transDate, const QString& siteCode,
                               const QString& templateCode, const QString& ultrasoundFormType);
 

@@ -1,0 +1,309 @@
+#include "common/modfunc.h"
+#include "common/session.h"
+#include "forms/congenitalexams.h"
+#include "forms/formdescription.h"
+#include "forms/formrules.h"
+#include "forms/frmstructuredform.h"
+#include "support/fixture.h"
+#include "worklist/worklistopen.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+// The newer template's members beyond the model: the columns their report
+// files read, the "AJ" routing by the letter a save writes, one form's values
+// kept from another, the 182-value save as one, inputs kept hidden, and the
+// exam codes that open the congenital anomaly scan.
+
+namespace talvir::test {
+
+using forms::FieldKind;
+using forms::FormDescription;
+using forms::frmStructuredForm;
+
+// The demo department, logged in as the sonologist in the ultrasound
+// section, with the demo's request per template code.
+class NewerFormsFixture : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("sono", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1005";
+        s.gSectionCode = "ULTRA";
+        s.gSectionNumber = "3";
+        s.gSectionRevenueId = "US";
+        s.gSectionDeptId = "13";
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmStructuredForm*>(w))
+                delete w;
+        DbFixture::TearDown();
+    }
+
+    QString requestOf(const char* hosp)
+    {
+        return db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp}).toString();
+    }
+    static const FormDescription& form(const char* name) { return *forms::describedForm(QLatin1String(name)); }
+    static bool gone(const QPointer<frmStructuredForm>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+    QPointer<frmStructuredForm> open(const FormDescription& f, const QString& request)
+    {
+        auto* w = new frmStructuredForm(f);
+        w->pubRequestnum = request;
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    static void sign(frmStructuredForm* w)
+    {
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+    }
+    QVariant stored(const QString& request, int number)
+    {
+        return db().scalar(QStringLiteral("SELECT Result%1 FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND"
+                                          " Revenueid = 'US'")
+                               .arg(number),
+                           {request});
+    }
+    QString letter(const QString& request)
+    {
+        return db().scalar("SELECT frmtype FROM RADIOLOGY..tbULResult WHERE RequestNum = ?", {request}).toString();
+    }
+};
+
+// The columns the report files read, control by control.
+TEST_F(NewerFormsFixture, EachControlIsStoredInTheColumnItsReportReads)
+{
+    const struct {
+        const char *form, *control, *caption;
+        int column;
+    } cases[] = {
+        {"frmGYNECOLOGIC", "chkResult_0", "TRANSVAGINAL", 10},
+        {"frmGynWithColor", "chkResult_0", "TRANSVAGINAL", 26},
+        {"frmGYNECOLOGIC_ver2", "chkResult_0", "TRANSVAGINAL", 13},
+        {"frmGynecologicWithColorFlow_Ver2", "chkResult_0", "TRANSVAGINAL", 32},
+        {"frmGynecologicWithColorFlow_Ver2", "txtResult_14", "", 15}, // ascites, one box for both sides
+        {"frmCongenital", "txtResult_30", "", 31},                    // "  Anterior"'s comment
+        {"frmCongenital", "txtResult_31", "", 32},                    // "Shape"'s comment
+        {"frmCongenital", "txtResult_46", "", 47},                    // cardiothoracic ratio
+        {"frmCongenital", "txtResult_47", "", 48},                    // left ventricular outflow tract
+        {"frmCongenital", "txtResult_48", "", 49},                    // right ventricular outflow tract
+        {"frmCongenital", "txtResult_49", "", 50},                    // cardiac axis
+        {"frmCongenital", "txtResult_50", "", 51},                    // size
+        {"frmCongenital", "txtResult_51", "", 52},                    // four-chamber view
+        {"frmCongenital", "chkResult_8", "N", 73},                    // "Shape" stores N, NS, Ab
+        {"frmCongenital", "chkResult_9", "NS", 74},
+        {"frmCongenital", "chkResult_10", "Ab", 75},
+        {"frmCongenital", "txtResult_64", "", 180},
+        {"frmCongenital", "txtResult_65", "", 181},
+        {"frmCongenital", "txtResult_66", "", 182},
+        {"frmFirstTrimesterScan", "txtResultUterus", "", 27},
+    };
+    const QString request = requestOf("H000329");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.control);
+        auto w = open(form(c.form), request);
+        QWidget* input = child<QWidget>(w, c.control);
+        QString expected = QStringLiteral("1");
+        if (auto* box = qobject_cast<QCheckBox*>(input)) {
+            EXPECT_EQ(box->text(), QLatin1String(c.caption));
+            click(box);
+        } else if (auto* line = qobject_cast<QLineEdit*>(input)) {
+            expected = QStringLiteral("it's %1").arg(c.column);
+            typeInto(line, expected);
+        } else {
+            expected = QStringLiteral("it's %1\nsecond line").arg(c.column);
+            qobject_cast<QPlainTextEdit*>(input)->setPlainText(expected);
+        }
+        sign(w);
+        ui_->answer(ui::Answer::Yes); // the cases before it saved another form on the request
+        click(w->cmdSave);
+        ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        EXPECT_EQ(stored(request, c.column).toString(), expected);
+        auto again = open(form(c.form), request);
+        EXPECT_EQ(again->enteredValues().value(c.column), expected);
+        again->close();
+    }
+}
+
+// Every save of the three OB-GYN forms writes its letter, a preview
+// included, and the worklist's "AJ" then opens that form again; before any
+// save it offers the chooser. A later form's letter replaces the earlier.
+TEST_F(NewerFormsFixture, TheLetterOfEverySaveRoutesAjToTheFormThatWroteIt)
+{
+    const QString request = requestOf("H000330");
+    const QDateTime requested = db().scalar("SELECT RequestDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?",
+                                            {request})
+                                    .toDateTime();
+    auto route = [&] {
+        return worklist::chooseTemplate("US003", requested, {}, "AJ", ModFunc::GetUltrasoundFormType(request));
+    };
+    EXPECT_EQ(route().kind, worklist::TemplateChoice::Kind::Chooser);
+    const struct {
+        const char* form;
+        bool preview;
+        const char* letter;
+    } cases[] = {{"frmGynecologicWithColorFlow_Ver2", true, "A"},
+                 {"frmFirstTrimesterScan", false, "B"},
+                 {"frmSecondAndThirdTrimesterScan", true, "C"},
+                 {"frmFirstTrimesterScan", true, "B"}};
+    ui_->onModal("frmReport", [](QWidget*) { return 0; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto w = open(form(c.form), request);
+        sign(w);
+        ui_->answer(ui::Answer::Yes);
+        click(c.preview ? w->cmdPrint1 : w->cmdSave);
+        ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        EXPECT_EQ(letter(request), QLatin1String(c.letter));
+        EXPECT_EQ(route(), (worklist::TemplateChoice{worklist::TemplateChoice::Kind::Structured, c.form}));
+    }
+    // A preview changes no status: the request is still a draft, not verified.
+    EXPECT_TRUE(db().scalar("SELECT VerifyDate FROM RADIOLOGY..tbULResult WHERE RequestNum = ?", {request}).isNull());
+}
+
+// The second-trimester form opened on a request saved in the first-trimester
+// form shows none of its values and asks before replacing them.
+TEST_F(NewerFormsFixture, OneFormsValuesAreNeitherShownNorReplacedUnaskedByAnother)
+{
+    const QString request = requestOf("H000325");
+    auto first = open(form("frmFirstTrimesterScan"), request);
+    typeInto(child<QLineEdit>(first, "txtResult_0"), "two sacs");
+    child<QPlainTextEdit>(first, "txtResultUterus")->setPlainText("Anteverted, gravid");
+    sign(first);
+    click(first->cmdSave);
+    ASSERT_TRUE(gone(first));
+
+    auto second = open(form("frmSecondAndThirdTrimesterScan"), request);
+    for (const QString& v : second->enteredValues())
+        EXPECT_TRUE(v.isEmpty() || v == u"0") << v.toStdString();
+    EXPECT_TRUE(second->txtRemarks->toPlainText().isEmpty());
+    typeInto(child<QLineEdit>(second, "txtResult_0"), "24");
+    sign(second);
+    ui_->answer(ui::Answer::No);
+    click(second->cmdSave);
+    ASSERT_FALSE(gone(second));
+    EXPECT_TRUE(ui_->lastMessage()->text.contains("First Trimester Scan")) << ui_->lastMessage()->text.toStdString();
+    EXPECT_EQ(stored(request, 1).toString(), "two sacs");
+    EXPECT_EQ(stored(request, 27).toString(), "Anteverted, gravid");
+    EXPECT_EQ(letter(request), "B");
+}
+
+// The congenital scan's 182 values are written with the result or not at
+// all: a save another workstation overtook leaves every column and the
+// result row as they were; the next save writes all 182 at once.
+TEST_F(NewerFormsFixture, TheCongenitalScansValuesCommitWithTheResultOrNotAtAll)
+{
+    const FormDescription& f = form("frmCongenital");
+    ASSERT_EQ(f.fields.size(), 182);
+    const QString request = requestOf("H000321");
+    auto fillAll = [&](frmStructuredForm* w) {
+        for (const auto& field : f.fields)
+            if (field.kind == FieldKind::Check)
+                child<QCheckBox>(w, field.control)->setChecked(true);
+            else if (field.kind == FieldKind::Text)
+                child<QPlainTextEdit>(w, field.control)->setPlainText(QStringLiteral("v%1").arg(field.number));
+            else
+                typeInto(child<QLineEdit>(w, field.control), QStringLiteral("v%1").arg(field.number));
+        sign(w);
+    };
+    auto w = open(f, request);
+    fillAll(w);
+    db().exec("INSERT INTO RADIOLOGY..tbResultTables (Requestnum, Revenueid, UserID, FormCode, SaveCount, Result1)"
+              " VALUES (?, 'US', 'E1004', 'AA', 1, 'theirs')",
+              {request});
+    click(w->cmdSave);
+    ASSERT_FALSE(gone(w));
+    EXPECT_TRUE(db().scalar("SELECT RequestNum FROM RADIOLOGY..tbULResult WHERE RequestNum = ?", {request}).isNull());
+    EXPECT_EQ(stored(request, 1).toString(), "theirs");
+    for (int n = 2; n <= 182; ++n)
+        EXPECT_TRUE(stored(request, n).isNull()) << n;
+
+    w->close();
+    db().exec("DELETE FROM RADIOLOGY..tbResultTables WHERE Requestnum = ?", {request});
+    auto again = open(f, request);
+    fillAll(again);
+    click(again->cmdSave);
+    ASSERT_TRUE(gone(again));
+    const db::Result row = db().query("SELECT * FROM RADIOLOGY..tbResultTables WHERE Requestnum = ?", {request});
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.first().toInt(QStringLiteral("SaveCount")), 1);
+    for (const auto& field : f.fields)
+        EXPECT_EQ(row.first().text(QStringLiteral("Result%1").arg(field.number)),
+                  field.kind == FieldKind::Check ? QStringLiteral("1") : QStringLiteral("v%1").arg(field.number))
+            << field.number;
+}
+
+// Inputs kept hidden are never shown, load their stored values and write
+// them back unchanged.
+TEST_F(NewerFormsFixture, HiddenInputsKeepTheirStoredValues)
+{
+    const struct {
+        const char *form, *hosp, *code;
+        QList<int> hidden;
+        const char* value;
+    } cases[] = {{"frmFetalDoppler", "H000322", "AC", {21, 22, 23}, "kept"},
+                 {"frmPlacentalDopplers", "H000324", "AE", {24}, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString request = requestOf(c.hosp);
+        for (int n : c.hidden) {
+            db().exec(QStringLiteral("INSERT INTO RADIOLOGY..tbResultTables (Requestnum, Revenueid, UserID, FormCode,"
+                                     " SaveCount) SELECT ?, 'US', 'E1004', ?, 1 WHERE NOT EXISTS (SELECT 1 FROM"
+                                     " RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = 'US')"),
+                      {request, c.code, request});
+            db().exec(QStringLiteral("UPDATE RADIOLOGY..tbResultTables SET Result%1 = ? WHERE Requestnum = ?").arg(n),
+                      {QLatin1String(c.value), request});
+        }
+        auto w = open(form(c.form), request);
+        for (int n : c.hidden) {
+            const auto* field = forms::fieldOfNumber(form(c.form), n);
+            ASSERT_TRUE(field && field->hidden);
+            EXPECT_FALSE(child<QWidget>(w, field->control)->isVisible());
+            EXPECT_EQ(w->enteredValues().value(n), QLatin1String(c.value));
+        }
+        typeInto(child<QLineEdit>(w, "txtResult_1"), "typed");
+        sign(w);
+        click(w->cmdSave);
+        ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+        EXPECT_EQ(stored(request, 2).toString(), "typed");
+        for (int n : c.hidden)
+            EXPECT_EQ(stored(request, n).toString(), QLatin1String(c.value)) << n;
+    }
+}
+
+// The exams that open the congenital anomaly scan whatever their format:
+// one setting, read as numbers.
+TEST_F(NewerFormsFixture, TheCongenitalExamCodesAreOneSetting)
+{
+    const QDateTime after(QDate(2026, 1, 5), QTime(9, 0));
+    auto opens = [&](const char* item) {
+        return worklist::chooseTemplate(QLatin1String(item), after, {}, "AB", {}).form == u"frmCongenital";
+    };
+    EXPECT_TRUE(opens("154"));
+    EXPECT_TRUE(opens(" 154"));
+    EXPECT_TRUE(opens("140"));
+    EXPECT_FALSE(opens("155"));
+    EXPECT_FALSE(opens(""));
+    forms::congenitalExamCodes.set("154");
+    EXPECT_TRUE(opens("154"));
+    EXPECT_FALSE(opens("140"));
+    forms::congenitalExamCodes.remove();
+    EXPECT_TRUE(opens("140"));
+}
+
+} // namespace talvir::test
