@@ -34,6 +34,7 @@ const std::vector<Topic>& topics()
         siteResultTopic(), setupTopic(), retrieveTopic(),
         scheduleTopic(), cancelTopic(), boardTopic(), formsTopic(), receivableTopic(),
         nuclearTopic(),
+        formsNewerTopic(),
     };
     return all;
 }

@@ -104,6 +104,7 @@ Topic resultEntryTopic();
 Topic assessmentTopic();
 Topic ledgerTopic();
 Topic formsTopic();
+Topic formsNewerTopic();
 Topic dischargeTopic();
 Topic cashierTopic();
 Topic wardTopic();
