@@ -277,7 +277,7 @@ void users(Database& d, int iterations)
         {{"E1002", "xray", "RAMOS", "XAVIER", "DELA", "XDR", "|IMG|", "", false},
          {11},
          "11",
-         "|1|2|3|4|7|14|18|19|20|21|22|23|25|26|27|28|30|37|38"},
+         "|1|2|3|4|7|14|18|19|20|21|22|23|25|26|27|28|30|32|37|38"},
         {{"E1003", "ctscan", "TORRES", "CECILIA", "MAGNO", "CMT", "|IMG|", "", false}, {23}, "23", "|2|3|4|6|15|30"},
         {{"E1004", "drreyes", "REYES", "MARIA", "SANTOS", "MSR", "|IMG|", "", false},
          {11, 13, 23},

@@ -79,7 +79,7 @@ void formats(Database& d)
         const char *code, *description, *revenue;
     };
     const Format list[] = {
-        {"AB", "WHOLE ABDOMEN REPORT", "US"},        {"GY", "GYNECOLOGIC ULTRASOUND", "US"},
+        {"WA", "WHOLE ABDOMEN REPORT", "US"},        {"GY", "GYNECOLOGIC ULTRASOUND", "US"},
         {"KU", "KIDNEYS AND URINARY BLADDER", "US"}, {"7", "HYSTERO-SALPINGO-SONOGRAPHY", "WC"},
         {"T", "TRANSVAGINAL ULTRASOUND", "WC"},      {"A", "CORONARY CT ANGIOGRAM", "CT"},
     };
@@ -87,7 +87,10 @@ void formats(Database& d)
         d.exec("INSERT INTO RADIOLOGY..tbRadioFormFormats (FormType, FormDescription, Active, RevenueID)"
                " VALUES (?, ?, '1', ?)",
                {f.code, f.description, f.revenue});
-    const std::pair<const char*, const char*> usLinks[] = {{"US001", "AB"}, {"US002", "KU"}, {"US003", "GY"}};
+    // A format's code shares the request's format column with the template
+    // codes ("AA" to "AJ") and the older form types, which open structured
+    // forms: the plain formats keep codes of their own.
+    const std::pair<const char*, const char*> usLinks[] = {{"US001", "WA"}, {"US002", "KU"}, {"US003", "GY"}};
     for (const auto& [exam, format] : usLinks)
         d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, 'US', ?)",
                {exam, format});

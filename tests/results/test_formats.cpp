@@ -31,13 +31,13 @@ class Formats : public ResultsFixture {
 
 TEST_F(Formats, FormatsAreListedPerSectionAndTheirCodesAreUniqueAcrossSections)
 {
-    EXPECT_EQ(listed({"US", ""}), (QStringList{"AB", "GY", "KU"}));
+    EXPECT_EQ(listed({"US", ""}), (QStringList{"GY", "KU", "WA"}));
     EXPECT_EQ(listed({"US", "g"}), QStringList{"GY"});
     EXPECT_EQ(listed({"WC", ""}), (QStringList{"7", "T"}));
     enterSection("ULTRA");
     results::updateFormat(db(), " KU ", " KIDNEYS ", false, context());
-    EXPECT_EQ(listed({"US", ""}), (QStringList{"AB", "GY"}));            // the picker: active ones
-    EXPECT_EQ(listed({"US", "", "0"}), (QStringList{"AB", "GY", "KU"})); // the editor: all
+    EXPECT_EQ(listed({"US", ""}), (QStringList{"GY", "WA"}));            // the picker: active ones
+    EXPECT_EQ(listed({"US", "", "0"}), (QStringList{"GY", "KU", "WA"})); // the editor: all
     EXPECT_EQ(db().scalar("SELECT FormDescription FROM RADIOLOGY..tbRadioFormFormats WHERE FormType = 'KU'").toString(),
               "KIDNEYS");
 
@@ -55,7 +55,7 @@ TEST_F(Formats, AnExamHasOneFormatInItsSection)
     enterSection("ULTRA");
     EXPECT_EQ(results::examFormat(db(), "US003", "US")->first, "GY");
     EXPECT_FALSE(results::examFormat(db(), "US004", "US"));
-    results::saveExamFormat(db(), "US004", "AB", context());
+    results::saveExamFormat(db(), "US004", "WA", context());
     results::saveExamFormat(db(), "US004", "GY", context());
     const auto format = results::examFormat(db(), "US004", "US");
     ASSERT_TRUE(format);
@@ -86,8 +86,8 @@ TEST_F(Formats, TheEditorLinksAnExamAndKeepsTheCatalogue)
         frmSearchFormFormats::instance().setCriteria("FILMS");
         ui_->onModal("frmSearchFormFormats", [&](QWidget* picker) {
             auto* grid = child<QTableWidget>(picker, "grdDispWindow");
-            EXPECT_EQ(column(grid, 1), (QStringList{"AB", "GY", "KU"}));
-            grid->setCurrentCell(2, 1);
+            EXPECT_EQ(column(grid, 1), (QStringList{"GY", "KU", "WA"}));
+            grid->setCurrentCell(1, 1);
             click(child<QPushButton>(picker, "cmdSelect"));
             return result(picker);
         });
@@ -104,7 +104,7 @@ TEST_F(Formats, TheEditorLinksAnExamAndKeepsTheCatalogue)
         EXPECT_FALSE(catalogue->isHidden());
         EXPECT_FALSE(child<QGroupBox>(form, "fraAddFormat")->isEnabled());
         auto* list = child<QTableWidget>(form, "grdExam");
-        EXPECT_EQ(column(list, 1), (QStringList{"AB", "GY", "KU"}));
+        EXPECT_EQ(column(list, 1), (QStringList{"GY", "KU", "WA"}));
         click(child<QPushButton>(form, "cmdAdd"));
         EXPECT_TRUE(child<QCheckBox>(form, "chkActive")->isChecked());
         typeInto(child<QLineEdit>(form, "txtNewFormatID"), "T");
@@ -117,9 +117,9 @@ TEST_F(Formats, TheEditorLinksAnExamAndKeepsTheCatalogue)
         click(child<QPushButton>(form, "cmdSave2"));
         EXPECT_EQ(ui_->messages().last(), "Saving Completed.");
         EXPECT_EQ(ui_->lastMessage()->title, "Notification");
-        EXPECT_EQ(column(list, 1), (QStringList{"AB", "BR", "GY", "KU"}));
+        EXPECT_EQ(column(list, 1), (QStringList{"BR", "GY", "KU", "WA"}));
 
-        list->setCurrentCell(0, 1);
+        list->setCurrentCell(3, 1);
         EXPECT_FALSE(child<QPushButton>(form, "cmdUpdate")->isHidden());
         EXPECT_FALSE(child<QLineEdit>(form, "txtNewFormatID")->isEnabled());
         EXPECT_EQ(child<QLineEdit>(form, "txtNewFormat")->text(), "WHOLE ABDOMEN REPORT");
@@ -134,7 +134,7 @@ TEST_F(Formats, TheEditorLinksAnExamAndKeepsTheCatalogue)
     EXPECT_EQ(results::examFormat(db(), "US004", "US")->first, "KU");
     EXPECT_EQ(db().scalar("SELECT FormDescription FROM RADIOLOGY..tbRadioFormFormats WHERE FormType = 'BR'").toString(),
               " BREAST REPORT ");
-    EXPECT_EQ(db().scalar("SELECT Active FROM RADIOLOGY..tbRadioFormFormats WHERE FormType = 'AB'").toString(), "0");
+    EXPECT_EQ(db().scalar("SELECT Active FROM RADIOLOGY..tbRadioFormFormats WHERE FormType = 'WA'").toString(), "0");
     EXPECT_EQ(actionLog(), "Open BUILD FILE: Result Form Formats; Click Save new format: BREAST REPORT; "
                            "Click Update format: WHOLE ABDOMEN REPORT; Cancel BUILD FILE: Result Form Formats; "
                            "Exit BUILD FILE: Result Form Formats; ");

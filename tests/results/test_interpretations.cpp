@@ -266,7 +266,7 @@ TEST_F(Interpretations, TheTemplateMapSwitchesAFormTypeForADoctor)
         for (int i = 0; i < types->count(); ++i)
             items << types->item(i)->text();
         EXPECT_EQ(items,
-                  (QStringList{"KU - KUB ULTRASOUND", "GY - PELVIC ULTRASOUND", "AB - WHOLE ABDOMEN ULTRASOUND"}));
+                  (QStringList{"KU - KUB ULTRASOUND", "GY - PELVIC ULTRASOUND", "WA - WHOLE ABDOMEN ULTRASOUND"}));
         types->setCurrentRow(1);
         EXPECT_TRUE(child<QCheckBox>(form, "chkEnabled")->isChecked());
         types->setCurrentRow(0);

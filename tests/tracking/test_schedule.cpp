@@ -1,3 +1,4 @@
+#include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "platform/reports/render.h"
 #include "platform/reports/report.h"
@@ -90,6 +91,14 @@ class Scheduling : public TrackingFixture {
                            {hospNum, item});
     }
 };
+
+// The demo's X-ray clerk booked its schedules, and may open them.
+TEST_F(Scheduling, TheDemoClerkWhoBookedTheSchedulesHoldsTheRightToTheScreen)
+{
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioSchedule WHERE UserID <> 'E1002'").toInt(), 0);
+    EXPECT_EQ(session().gCurrentUser->employeecode(), "E1002");
+    EXPECT_TRUE(ModFunc::HoldsRight(32));
+}
 
 TEST_F(Scheduling, OpensOnTodaysSchedulesOfTheSectionOrOfEverySection)
 {
