@@ -6,11 +6,11 @@ namespace talvir {
 
 // The sections a workstation's list forms show by default: one flag per
 // section under the section's modality key. A key not stored reads as
-// ticked.
-inline settings::Setting<bool> defaultModality(const SectionInfo& section)
+// `whenUnset` (ticked, unless a form's design says otherwise).
+inline settings::Setting<bool> defaultModality(const SectionInfo& section, bool whenUnset = true)
 {
     static const settings::Section kDefaultModalities{"ZEZAZIVOVIVUVOR", "DefaultModalities"};
-    return {kDefaultModalities, section.modalityKey, true};
+    return {kDefaultModalities, section.modalityKey, whenUnset};
 }
 
 } // namespace talvir

@@ -55,6 +55,7 @@ void registerAll()
         registerTracking();
         registerNuclear();
         registerReports();
+        registerInquiry();
     });
 }
 

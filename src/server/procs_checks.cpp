@@ -151,10 +151,11 @@ Result isResultVerified(Database& d, const ProcArgs& a)
 }
 
 // Revenue id, request number: the structured format chosen for the request,
-// or, where none was chosen, the format its exam is listed with.
+// or, where none was chosen, the format its exam is listed with; and the
+// request's exam code (Code).
 Result getResultFormat(Database& d, const ProcArgs& a)
 {
-    return d.query(QStringLiteral("SELECT COALESCE(NULLIF(r.FormType, ''), b.FormType) AS FormType"
+    return d.query(QStringLiteral("SELECT COALESCE(NULLIF(r.FormType, ''), b.FormType) AS FormType, r.ItemID AS Code"
                                   " FROM RADIOLOGY..tbRadiologyRequests r"
                                   " LEFT JOIN RADIOLOGY..tbBillExamListing b"
                                   " ON b.ItemID = r.ItemID AND b.RevenueID = r.RevenueID"

@@ -151,4 +151,8 @@ void registerReports();
 void createDemoReports(db::Database& d);
 QVariantList requestPatientValues(db::Database& d, const QString& hospNum, const QString& idNum, const QVariant& room);
 
+// The older road to results: the chooser's formats, the verification list, the result pick-lists, cancel result.
+void registerInquiry();
+void registerInquirySchema();
+
 } // namespace talvir::server

@@ -291,7 +291,10 @@ class frmMain : public QMainWindow {
     QAction* mnuConsolidated = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuInquiry = nullptr;
+    QAction* mnuInquiryWorklist = nullptr;
     QAction* mnuInquiryFree = nullptr;
+    QAction* mnuInquiryVerify = nullptr;
+    QAction* mnuInquiryCancel = nullptr;
     QAction* mnuInquiryFormatted = nullptr;
     QAction* mnuAssessment = nullptr;
     QAction* mnuCashCommunication = nullptr;

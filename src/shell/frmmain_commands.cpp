@@ -63,12 +63,21 @@ void frmMain::buildMenus()
     file->addSeparator();
     mnuExit = entry(file, "mnuExit", "E&xit");
 
+    // The older road to results: shown to a user who holds the result-entry
+    // right; the verification list asks the verify right, cancel result the
+    // cancel-result right and an administrator.
     mnuInquiry = ui::addMenu(menuBar(), "mnuInquiry", "Result Inquiry");
+    mnuInquiryWorklist = entry(mnuInquiry, "mnuInquiryWorklist", "Older Request List");
     mnuInquiryFree = entry(mnuInquiry, "mnuInquiryFree", "Free Typing Result ");
     mnuInquiryFormatted = entry(mnuInquiry, "mnuInquiryFormatted", "Formatted Results");
+    mnuInquiry->addSeparator();
+    mnuInquiryVerify = entry(mnuInquiry, "mnuInquiryVerify", "Verification List");
+    mnuInquiryCancel = entry(mnuInquiry, "mnuInquiryCancel", "Cancel Result Entry");
+    for (QAction* a : {mnuInquiryWorklist, mnuInquiryFree, mnuInquiryFormatted, mnuInquiryVerify, mnuInquiryCancel})
+        a->setEnabled(false);
     mnuInquiry->menuAction()->setVisible(false);
-    mnuInquiryFree->setEnabled(false);
-    mnuInquiryFormatted->setEnabled(false);
+    connect(mnuInquiryWorklist, &QAction::changed, this,
+            [this] { mnuInquiry->menuAction()->setVisible(mnuInquiryWorklist->isEnabled()); });
 
     QMenu* charging = ui::addMenu(menuBar(), "mnuCharging", "Req&uest");
     mnuAssessment = entry(charging, "mnuAssessment", "Assessment Entry", Qt::Key_F6);
@@ -196,8 +205,23 @@ void frmMain::wireCommands()
             open("frmAdmittedER");
     });
     menu(mnuExit, [this] { close(); });
-    menu(mnuInquiryFree, [this] { OpenRetrievalByResultCode(); });
-    menu(mnuInquiryFormatted, [this] { OpenFormattedResult(); });
+    menu(mnuInquiryWorklist, [this] {
+        if (holds(4))
+            ShowOlderWorklist();
+    });
+    menu(mnuInquiryFree, [this] {
+        if (holds(4))
+            OpenRetrievalByResultCode();
+    });
+    menu(mnuInquiryFormatted, [this] {
+        if (holds(4))
+            OpenFormattedResult();
+    });
+    menu(mnuInquiryVerify, opens("frmVerificationList", 6));
+    menu(mnuInquiryCancel, [this] {
+        if (holds(35) && ModFunc::AskAdministratorPassword())
+            open(QStringLiteral("frmCancelResult"), 35, {{QStringLiteral("ApproverCode"), session().gApproverCode}});
+    });
     menu(mnuAssessment, opens("frmAssess", 1));
     menu(mnuCashCommunication, opens("frmCashCommunication", 1));
     menu(mnuOutPatient, [this] { cmdCharge_Click(); });

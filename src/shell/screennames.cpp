@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "films/screens.h"
 #include "forms/screens.h"
+#include "inquiry/screens.h"
 #include "lookups/screens.h"
 #include "nuclear/screens.h"
 #include "orders/screens.h"
@@ -53,6 +54,7 @@ void registerAllScreens()
     forms::registerFormsScreens();
     nuclear::registerNuclearScreens();
     resultentry::registerResultEntryScreens();
+    inquiry::registerInquiryScreens();
     // The shell's and the shared procedures' own.
     ui::registerScreen(QStringLiteral("frmColorScheme"),
                        ui::modalScreen([](QWidget* owner) { return new frmColorScheme(owner); }));
@@ -136,6 +138,28 @@ void describeScreens()
         {"frmResultEntry_QUOLT", "Result entry"},
         {"frmStatusPatientList", "The older request list"},
         {"frmRetrieve", "Result retrieval"},
+        {"frmResultFormat", "The result format chooser"},
+        {"frmVerificationList", "The verification list"},
+        {"frmCancelResult", "Cancel result"},
+        {"frmSonohysterogram", "The sonohysterogram form"},
+        {"frmCongenitalAnomaly", "The congenital anomaly form"},
+        {"frmFirstTrimesterV1", "The first-trimester form"},
+        {"frmFirstTrimesterV2", "The first-trimester form"},
+        {"frmGynecologicUS", "The gynecologic ultrasound form"},
+        {"frmHSSG", "The hystero-salpingo-sonography form"},
+        {"frmTwin", "The twin pregnancy form"},
+        {"frmTwinFirstTri", "The first-trimester twin form"},
+        {"frmBiophysicalScoring", "The biophysical scoring form"},
+        {"frmFetoPlacentalDopplerVelocimetry", "The feto-placental Doppler form"},
+        {"frmSecondThirdTriUS_V1", "The second and third trimester form"},
+        {"frmBiophysicalProfileScoring", "The biophysical profile scoring form"},
+        {"frmBPSDoppler", "The biophysical scoring Doppler form"},
+        {"frmGynecologicWithColorFlow", "The gynecologic colour-flow form"},
+        {"frmCongenital", "The congenital anomaly scan form"},
+        {"frmNucResultEntryNarrative", "The nuclear medicine narrative result"},
+        {"frmNucResultEntryGFR", "The nuclear medicine GFR result"},
+        {"frmNucResultEntryMPI", "The myocardial perfusion result"},
+        {"frmNucResultRadioImmuno", "The radioimmunoassay result"},
         {"frmTVS_V1", "The transvaginal ultrasound form"},
         {"frmObstetrics", "The obstetric ultrasound form"},
         {"frmPelvis", "The pelvic ultrasound form"},

@@ -296,41 +296,45 @@ QString ageAt(const QDate& birth, const QDate& at)
     return QStringLiteral("%1D").arg(birth.daysTo(at));
 }
 
+WorklistRow worklistRowOf(const db::Row& r)
+{
+    WorklistRow w;
+    w.status = r.text(QStringLiteral("Status")).trimmed();
+    w.section = r.text(QStringLiteral("Section"));
+    w.transDate = dateTimeOf(r, QStringLiteral("TransDate"));
+    w.idNum = r.text(QStringLiteral("IdNum"));
+    w.hospNum = r.text(QStringLiteral("HospNum"));
+    w.patientName = r.text(QStringLiteral("LastName")) + QStringLiteral(", ") +
+                    r.text(QStringLiteral("FirstName")) + QStringLiteral(" ") +
+                    r.text(QStringLiteral("MiddleName"));
+    w.patientName = w.patientName.trimmed();
+    w.itemCode = r.text(QStringLiteral("ItemID"));
+    w.procedure = r.text(QStringLiteral("Exam"));
+    w.room = r.text(QStringLiteral("RoomID"));
+    w.requestDoctor = r.text(QStringLiteral("DoctorID"));
+    w.birthDate = dateTimeOf(r, QStringLiteral("BirthDate")).date();
+    w.age = ageAt(w.birthDate, w.transDate.date());
+    w.sex = r.text(QStringLiteral("Sex"));
+    w.refNum = r.text(QStringLiteral("RefNum"));
+    w.requestNum = r.text(QStringLiteral("RequestNum"));
+    w.transcribedBy = r.text(QStringLiteral("TranscribedBy"));
+    w.editedBy = r.text(QStringLiteral("EditedBy"));
+    w.verifiedBy = r.text(QStringLiteral("VerifiedBy"));
+    w.verifyDate = dateTimeOf(r, QStringLiteral("VerifyDate"));
+    w.resultDate = dateTimeOf(r, QStringLiteral("ResultDate"));
+    w.releaseMark = r.text(QStringLiteral("isReleased")).trimmed();
+    w.released = w.releaseMark == u"1";
+    w.classification = r.text(QStringLiteral("Classification"));
+    w.imageAvailable = r.flag(QStringLiteral("isImageAvailable"));
+    return w;
+}
+
 QList<WorklistRow> readWorklist(db::Database& d, const WorklistFilters& f, const WorklistContext& c)
 {
     const Statement s = worklistStatement(f, c);
     QList<WorklistRow> rows;
-    for (const db::Row& r : d.query(s.sql, s.values)) {
-        WorklistRow w;
-        w.status = r.text(QStringLiteral("Status")).trimmed();
-        w.section = r.text(QStringLiteral("Section"));
-        w.transDate = dateTimeOf(r, QStringLiteral("TransDate"));
-        w.idNum = r.text(QStringLiteral("IdNum"));
-        w.hospNum = r.text(QStringLiteral("HospNum"));
-        w.patientName = r.text(QStringLiteral("LastName")) + QStringLiteral(", ") +
-                        r.text(QStringLiteral("FirstName")) + QStringLiteral(" ") +
-                        r.text(QStringLiteral("MiddleName"));
-        w.patientName = w.patientName.trimmed();
-        w.itemCode = r.text(QStringLiteral("ItemID"));
-        w.procedure = r.text(QStringLiteral("Exam"));
-        w.room = r.text(QStringLiteral("RoomID"));
-        w.requestDoctor = r.text(QStringLiteral("DoctorID"));
-        w.birthDate = dateTimeOf(r, QStringLiteral("BirthDate")).date();
-        w.age = ageAt(w.birthDate, w.transDate.date());
-        w.sex = r.text(QStringLiteral("Sex"));
-        w.refNum = r.text(QStringLiteral("RefNum"));
-        w.requestNum = r.text(QStringLiteral("RequestNum"));
-        w.transcribedBy = r.text(QStringLiteral("TranscribedBy"));
-        w.editedBy = r.text(QStringLiteral("EditedBy"));
-        w.verifiedBy = r.text(QStringLiteral("VerifiedBy"));
-        w.verifyDate = dateTimeOf(r, QStringLiteral("VerifyDate"));
-        w.resultDate = dateTimeOf(r, QStringLiteral("ResultDate"));
-        w.releaseMark = r.text(QStringLiteral("isReleased")).trimmed();
-        w.released = w.releaseMark == u"1";
-        w.classification = r.text(QStringLiteral("Classification"));
-        w.imageAvailable = r.flag(QStringLiteral("isImageAvailable"));
-        rows << w;
-    }
+    for (const db::Row& r : d.query(s.sql, s.values))
+        rows << worklistRowOf(r);
     return rows;
 }
 

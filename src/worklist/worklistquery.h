@@ -9,6 +9,7 @@
 
 namespace talvir::db {
 class Database;
+class Row;
 }
 
 // The worklist's one query: what the window's filters select, as one
@@ -109,6 +110,9 @@ struct WorklistRow {
 // The age at a date, as the lists show it: whole years ("34Y"); months
 // ("7M") under a year, days ("12D") under a month; empty without a birth date.
 QString ageAt(const QDate& birth, const QDate& at);
+
+// One row of a statement that selects the columns worklistStatement names.
+WorklistRow worklistRowOf(const db::Row& r);
 
 // Runs the statement; a failure throws (db::DbError), never an empty list.
 QList<WorklistRow> readWorklist(db::Database& d, const WorklistFilters& f, const WorklistContext& c);

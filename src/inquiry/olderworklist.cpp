@@ -1,0 +1,173 @@
+#include "inquiry/olderworklist.h"
+#include "common/requeststatus.h"
+#include "platform/db/database.h"
+#include "platform/db/prefix.h"
+
+namespace talvir::inquiry {
+
+namespace {
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QDateTime dayStart(const QDate& d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+// The radiologist read the request's result, in the result table of the
+// request's own section.
+QString readByCondition(const OlderWorklistFilters& f, const worklist::WorklistContext& c, const QString& doctor,
+                        QVariantList& values)
+{
+    QStringList branches;
+    for (const QString& section : f.sections) {
+        const QString table = c.resultTables.value(section);
+        if (table.isEmpty())
+            continue;
+        branches << QStringLiteral("(A.RevenueID = ? AND EXISTS (SELECT 1 FROM %1 r WHERE r.RequestNum = A.RequestNum"
+                                   " AND r.RadiologistID = ?))")
+                        .arg(table);
+        values << section << doctor;
+    }
+    return branches.isEmpty() ? QStringLiteral("1 = 0")
+                              : QStringLiteral("(") + branches.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+} // namespace
+
+worklist::Statement olderWorklistStatement(const OlderWorklistFilters& f, const worklist::WorklistContext& c)
+{
+    worklist::Statement s;
+    QString& sql = s.sql;
+    QVariantList& v = s.values;
+    const QString status = statusSql(QStringLiteral("A"));
+
+    sql = QStringLiteral("SELECT %1 AS Status, A.RevenueID AS Section, A.RequestDate AS TransDate, A.IdNum, A.HospNum,"
+                         " M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RoomID, A.DoctorID, M.BirthDate,"
+                         " M.Sex, A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy, A.VerifiedBy, A.VerifyDate,"
+                         " A.ResultDate, A.isReleased, A.isImageAvailable, A.Classification"
+                         " FROM RADIOLOGY..tbRadiologyRequests A"
+                         " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
+                         " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum")
+              .arg(status);
+
+    // The sections searched; none lists nothing.
+    const QStringList sections = f.sections.isEmpty() ? QStringList{QString()} : f.sections;
+    sql += QStringLiteral(" WHERE A.RevenueID IN (%1)").arg(placeholders(sections.size()));
+    for (const QString& id : sections)
+        v << id;
+
+    if (!f.allDates) {
+        sql += QStringLiteral(" AND A.RequestDate >= ? AND A.RequestDate < ?");
+        v << dayStart(f.from) << dayStart(f.to.addDays(1));
+    }
+
+    // The status, by the one rule of every list. Where the rule implies a
+    // stored value, that value is asked for too, so the section's status
+    // index finds the rows.
+    switch (f.status) {
+    case StatusFilter::All:
+        break;
+    case StatusFilter::Pending:
+        sql += QStringLiteral(" AND %1 = 'X'").arg(status);
+        break;
+    case StatusFilter::Drafts:
+        sql += QStringLiteral(" AND A.Status = 'Y' AND %1 = 'Y'").arg(status);
+        break;
+    case StatusFilter::Verified:
+        sql += QStringLiteral(" AND A.Status = 'V' AND %1 IN ('V', 'Re')").arg(status);
+        break;
+    case StatusFilter::Cancelled:
+        sql += QStringLiteral(" AND A.swfin = 'C'");
+        break;
+    }
+
+    // A text starting with a digit is an admission number (an X-ray number at
+    // the site that files by it); anything else a name, "last, first", by
+    // the names' first letters.
+    const QString text = f.searchText;
+    if (!text.isEmpty() && text.front().isDigit()) {
+        sql += c.siteCode.trimmed() == u"QUOLT" ? QStringLiteral(" AND A.XrayNum = ?")
+                                                : QStringLiteral(" AND A.IdNum = ?");
+        v << text.trimmed();
+    } else if (!text.trimmed().isEmpty()) {
+        const auto [last, first] = worklist::splitName(text);
+        if (!last.isEmpty()) {
+            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.LastName"));
+            v << db::StartsWith(last).args();
+        }
+        if (!first.isEmpty()) {
+            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.FirstName"));
+            v << db::StartsWith(first).args();
+        }
+    }
+
+    // The doctor's results; with every status, the pending requests besides;
+    // the pending list is nobody's yet and takes no doctor.
+    const QString doctor = f.doctorCode.trimmed();
+    if (!doctor.isEmpty() && f.status != StatusFilter::Pending) {
+        if (f.status == StatusFilter::All)
+            sql += QStringLiteral(" AND (") + readByCondition(f, c, doctor, v) +
+                   QStringLiteral(" OR %1 = 'X')").arg(status);
+        else
+            sql += QStringLiteral(" AND ") + readByCondition(f, c, doctor, v);
+    }
+
+    // Without the rights to earlier work: what is still open (patients still
+    // admitted, out-patient work of today, requests without a result,
+    // out-patient results of today).
+    if (!c.allPrevious) {
+        const QVariant today = dayStart(c.today);
+        const QVariant tomorrow = dayStart(c.today.addDays(1));
+        sql += QStringLiteral(" AND ((A.PatientType = 'I' AND P.DcrDate IS NULL)"
+                              " OR (COALESCE(A.PatientType, 'O') <> 'I' AND A.RequestDate >= ? AND A.RequestDate < ?)"
+                              " OR COALESCE(A.Status, 'X') = 'X'"
+                              " OR (A.ResultDate IS NOT NULL AND COALESCE(A.PatientType, 'O') <> 'I'"
+                              " AND A.ResultDate >= ? AND A.ResultDate < ?))");
+        v << today << tomorrow << today << tomorrow;
+    }
+
+    const QString direction = f.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    if (f.sortByName) {
+        sql += QStringLiteral(" ORDER BY M.LastName%1, M.FirstName%1, M.MiddleName%1").arg(direction);
+        // Equal names: the newest transaction first.
+        if (f.ascending)
+            sql += QStringLiteral(", A.RequestDate DESC");
+    } else {
+        sql += QStringLiteral(" ORDER BY A.RequestDate") + direction;
+    }
+    sql += QStringLiteral(" LIMIT %1").arg(kOlderWorklistRows);
+    return s;
+}
+
+QList<worklist::WorklistRow> readOlderWorklist(db::Database& d, const OlderWorklistFilters& f,
+                                               const worklist::WorklistContext& c)
+{
+    const worklist::Statement s = olderWorklistStatement(f, c);
+    QList<worklist::WorklistRow> rows;
+    for (const db::Row& r : d.query(s.sql, s.values))
+        rows << worklist::worklistRowOf(r);
+    return rows;
+}
+
+StatusCell statusCell(const QString& letter)
+{
+    if (const auto state = statusOfLetter(letter))
+        return {statusText(*state), statusColour(*state)};
+    return {letter.trimmed(), QColor()};
+}
+
+bool rowSelectable(const QString& letter, const QString& requestNum)
+{
+    if (statusOfLetter(letter) == RequestStatus::Cancelled)
+        return false;
+    return !requestNum.trimmed().isEmpty();
+}
+
+} // namespace talvir::inquiry

@@ -1,0 +1,77 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace talvir::db {
+class Database;
+}
+
+// The older road's two numberings of result formats, as data: the format
+// type a request's format row names (the dispatcher's numbering) and the
+// code of the format chooser's list (the chooser's numbering). Each names the
+// screen that opens the request's result and the property that takes the
+// request number; the screens are opened by name, so a form that is not
+// built yet opens as "not available".
+namespace talvir::inquiry {
+
+struct FormatTarget {
+    enum class Kind {
+        Form,        // a result form, shown modally
+        Nothing,     // the format opens no form: the user is told so
+        ResultEntry, // result entry (the site's own at QUOLT), shown modally
+    };
+    Kind kind = Kind::ResultEntry;
+    QString screen;   // the screen name
+    QString property; // what takes the request number
+    bool nuclear = false; // a nuclear-medicine result, opened for reading
+    bool operator==(const FormatTarget&) const = default;
+};
+
+// One row of a numbering.
+struct FormatEntry {
+    const char* code;
+    FormatTarget::Kind kind;
+    const char* screen;   // empty for Nothing
+    const char* property; // empty for Nothing
+    bool nuclear = false;
+};
+
+// The dispatcher's numbering: format types compared exactly (case and all).
+const QList<FormatEntry>& dispatcherFormats();
+// The chooser's numbering: "2" to "15".
+const QList<FormatEntry>& chooserFormats();
+
+// The section and item code that open the congenital anomaly scan whatever
+// the format says: ultrasound's item "140", compared as text.
+inline constexpr const char* kCongenitalRevenueId = "US";
+inline constexpr const char* kCongenitalItemCode = "140";
+bool isCongenitalScan(const QString& revenueId, const QString& itemCode);
+
+// What the dispatcher opens for a request's format row: the congenital
+// scan's form for ultrasound's item 140, else the form of the format type,
+// else result entry (the site variant at site QUOLT).
+FormatTarget dispatchTarget(const QString& formType, const QString& itemCode, const QString& revenueId,
+                            const QString& siteCode);
+// What the chooser opens for a code of its list; nothing for a code outside it.
+std::optional<FormatTarget> chooserTarget(const QString& code);
+
+// The message of a format that opens no form.
+QString opensNothingMessage(const QString& code);
+
+// The format row of a request of a section: its format type and item code,
+// both trimmed; nothing when the request has no row.
+struct FormatRow {
+    QString formType;
+    QString itemCode;
+};
+std::optional<FormatRow> readFormatRow(db::Database& d, const QString& revenueId, const QString& requestNum);
+
+// The chooser's list: code and name, in the list's order.
+struct ChooserLine {
+    QString code;
+    QString name;
+};
+QList<ChooserLine> readChooserList(db::Database& d);
+
+} // namespace talvir::inquiry

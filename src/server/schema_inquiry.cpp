@@ -1,0 +1,43 @@
+#include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "server/schema.h"
+
+// The older road to results: the list of result formats its chooser offers.
+
+namespace talvir::server {
+
+namespace {
+
+void radiologyResultFormatList(db::Database& d)
+{
+    // The chooser's own numbering of the structured result formats (code,
+    // name); the dispatcher's numbering is the request's format row.
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioResultFormat (Format CITEXT NOT NULL PRIMARY KEY, Description TEXT)");
+    const char* const formats[][2] = {
+        {"2", "Obstetric Ultrasound"},
+        {"3", "Congenital Anomaly Scan"},
+        {"4", "Biophysical Profile"},
+        {"5", "First Trimester Ultrasound"},
+        {"6", "Gynecologic Ultrasound"},
+        {"7", "Hystero-Salpingo-Sonography"},
+        {"8", "Twin Pregnancy"},
+        {"9", "Twin Pregnancy, First Trimester"},
+        {"10", "Biophysical Scoring"},
+        {"11", "Feto-Placental Doppler Velocimetry"},
+        {"12", "Fetal Anomalies"},
+        {"13", "Second and Third Trimester Ultrasound"},
+        {"14", "Biophysical Profile Scoring"},
+        {"15", "Biophysical Scoring with Doppler"},
+    };
+    for (const auto& f : formats)
+        d.exec("INSERT INTO RADIOLOGY..tbRadioResultFormat (Format, Description) VALUES (?, ?)", {f[0], f[1]});
+}
+
+} // namespace
+
+void registerInquirySchema()
+{
+    db::Migrations::add({"RADIOLOGY", 60, "the older road's list of result formats", radiologyResultFormatList});
+}
+
+} // namespace talvir::server
