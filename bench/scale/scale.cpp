@@ -35,6 +35,7 @@ const std::vector<Topic>& topics()
         scheduleTopic(), cancelTopic(), boardTopic(), formsTopic(), receivableTopic(),
         nuclearTopic(),
         formsNewerTopic(),
+        inquiryTopic(),
     };
     return all;
 }

@@ -117,5 +117,6 @@ Topic cancelTopic();
 Topic boardTopic();
 Topic receivableTopic();
 Topic nuclearTopic();
+Topic inquiryTopic();
 
 } // namespace talvir::bench

@@ -7,18 +7,8 @@ namespace talvir::inquiry {
 
 namespace {
 
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
-QDateTime dayStart(const QDate& d)
-{
-    return QDateTime(d, QTime(0, 0));
-}
+using worklist::dayStart;
+using worklist::placeholders;
 
 // The radiologist read the request's result, in the result table of the
 // request's own section.
@@ -122,16 +112,8 @@ worklist::Statement olderWorklistStatement(const OlderWorklistFilters& f, const 
     // Without the rights to earlier work: what is still open (patients still
     // admitted, out-patient work of today, requests without a result,
     // out-patient results of today).
-    if (!c.allPrevious) {
-        const QVariant today = dayStart(c.today);
-        const QVariant tomorrow = dayStart(c.today.addDays(1));
-        sql += QStringLiteral(" AND ((A.PatientType = 'I' AND P.DcrDate IS NULL)"
-                              " OR (COALESCE(A.PatientType, 'O') <> 'I' AND A.RequestDate >= ? AND A.RequestDate < ?)"
-                              " OR COALESCE(A.Status, 'X') = 'X'"
-                              " OR (A.ResultDate IS NOT NULL AND COALESCE(A.PatientType, 'O') <> 'I'"
-                              " AND A.ResultDate >= ? AND A.ResultDate < ?))");
-        v << today << tomorrow << today << tomorrow;
-    }
+    if (!c.allPrevious)
+        sql += QStringLiteral(" AND ") + worklist::openWorkCondition(c.today, v);
 
     const QString direction = f.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     if (f.sortByName) {

@@ -1,6 +1,11 @@
 #include "inquiry/screens.h"
+#include "inquiry/frmcancelresult.h"
 #include "inquiry/frmresultformat.h"
+#include "inquiry/frmresultpicklists.h"
 #include "inquiry/frmstatuspatientlist.h"
+#include "inquiry/frmverificationlist.h"
+#include "platform/ui/ui.h"
+#include "users/frmdeletepassword.h"
 #include "platform/ui/screens.h"
 
 namespace talvir::inquiry {
@@ -13,6 +18,28 @@ void registerInquiryScreens()
         c.result = 1;
     });
     ui::registerLoadedScreen<frmResultFormat>(QStringLiteral("frmResultFormat"));
+    // The verifier proves who it is first; the list is that verifier's.
+    ui::registerScreen(QStringLiteral("frmVerificationList"), [](ui::ScreenCall& c) {
+        frmDeletePassword& password = frmDeletePassword::instance();
+        password.showDialog();
+        if (!password.OKProceed || password.VerifyID.trimmed().isEmpty())
+            return;
+        frmVerificationList list(password.VerifyID, c.owner);
+        list.Form_Load();
+        c.result = ui::ui().showModal(&list);
+    });
+    // The result pick-lists: the caller hands its values in and reads Valid
+    // and ResultCode (RecordName too from the master).
+    ui::registerScreen(QStringLiteral("frmResultMaster"), [](ui::ScreenCall& c) {
+        frmResultMaster& master = frmResultMaster::instance();
+        master.showList();
+        c.result = master.Valid ? 1 : 0;
+        c.reply = {{QStringLiteral("Valid"), master.Valid},
+                   {QStringLiteral("ResultCode"), master.ResultCode},
+                   {QStringLiteral("RecordName"), master.RecordName}};
+    });
+    ui::registerLoadedScreen<frmResultsFile>(QStringLiteral("frmResultsFile"));
+    ui::registerLoadedScreen<frmCancelResult>(QStringLiteral("frmCancelResult"));
 }
 
 } // namespace talvir::inquiry

@@ -175,19 +175,38 @@ void registerPatientsScreens()
         c.result = request.isEmpty() ? 0 : 1;
         c.reply = {{QStringLiteral("Valid"), !request.isEmpty()}, {QStringLiteral("RequestNum"), request}};
     });
-    // The patient master list of the older road to results: the chosen
-    // patient with the patient's latest request in the section.
+    // The patient master list of the older road to results, then the chosen
+    // patient's results list (frmResultsFile) for the result itself; where
+    // that list is not built in, the patient's latest request in the section.
     ui::registerScreen(QStringLiteral("ModFunc.PickResultCode"), [](ui::ScreenCall& c) {
         frmRequestMaster& master = frmRequestMaster::instance();
         master.SearchCriteria = c.handOver.value(QStringLiteral("SearchCriteria"), master.SearchCriteria).toString();
         master.showList();
         c.result = master.Valid ? 1 : 0;
         c.reply = {{QStringLiteral("Valid"), master.Valid}};
-        if (master.Valid)
-            c.reply.insert({{QStringLiteral("RequestNum"), master.RequestCode},
-                            {QStringLiteral("ResultCode"), master.ResultCode},
-                            {QStringLiteral("RecordName"), master.RecordName},
-                            {QStringLiteral("RadCode"), master.RadCode}});
+        if (!master.Valid)
+            return;
+        QString request = master.RequestCode;
+        if (ui::isScreenRegistered(QStringLiteral("frmResultsFile"))) {
+            ui::ScreenCall results;
+            results.owner = c.owner;
+            results.handOver = {{QStringLiteral("HospNum"), master.ResultCode},
+                                {QStringLiteral("PatientName"), master.RecordName},
+                                {QStringLiteral("RadCode"), master.RadCode},
+                                {QStringLiteral("FormTitle"), QString()}};
+            results.readBack = {QStringLiteral("Valid"), QStringLiteral("ResultCode")};
+            ui::openScreen(QStringLiteral("frmResultsFile"), results);
+            const bool picked = results.reply.value(QStringLiteral("Valid")).toBool();
+            request = picked ? results.reply.value(QStringLiteral("ResultCode")).toString() : QString();
+            c.result = picked ? 1 : 0;
+            c.reply.insert(QStringLiteral("Valid"), picked);
+            if (!picked)
+                return;
+        }
+        c.reply.insert({{QStringLiteral("RequestNum"), request},
+                        {QStringLiteral("ResultCode"), master.ResultCode},
+                        {QStringLiteral("RecordName"), master.RecordName},
+                        {QStringLiteral("RadCode"), master.RadCode}});
     });
     ui::registerScreen(QStringLiteral("frmRequestMaster"), [](ui::ScreenCall& c) {
         frmRequestMaster& master = frmRequestMaster::instance();

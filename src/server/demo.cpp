@@ -425,6 +425,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoFormsNewer(d);
     createDemoDefaultFilms(d);
     createDemoReports(d);
+    createDemoInquiry(d);
     tx.commit();
 }
 

@@ -1,12 +1,198 @@
+#include "platform/base/age.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/db/prefix.h"
+#include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/sectiontables.h"
 
-// The older road to results: its procedures and schema.
+// The older road to results: the verification list, the result pick-lists
+// and the request details of cancel result. Tables come from the section's
+// entry in sectiontables.h, never from a caller's text; every value is bound.
 
 namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::Procedures;
+using db::Result;
+
+namespace {
+
+// The most rows a list hands back.
+constexpr int kListRows = 500;
+
+// The section of a revenue id, refused when the department has none.
+const SectionTables& sectionOfRevenueRefused(Database& d, const QString& revenueId)
+{
+    const SectionTables* s = sectionOfRevenue(d, revenueId.trimmed());
+    if (!s)
+        throw db::RefusalError(QStringLiteral("The section %1 is not a section of the department.").arg(revenueId));
+    return *s;
+}
+
+QString doctorName(const QString& alias)
+{
+    return QStringLiteral("TRIM(COALESCE(%1.LastName, '') || ', ' || COALESCE(%1.FirstName, ''))").arg(alias);
+}
+
+// Section number ("1" CT scan, "2" X-ray, "3" ultrasound), the last name's
+// first letters, the verifier's employee code, "1" for the verified results
+// (else those waiting): the results of the verifier (waiting: of the
+// verifier's own doctor record as radiologist; verified: verified by the
+// verifier), twenty columns in the list's order, the waiting ones oldest
+// first, the verified ones newest first.
+Result verificationList(Database& d, const ProcArgs& a)
+{
+    const QString number = a.text(0).trimmed();
+    if (number != u"1" && number != u"2" && number != u"3")
+        throw db::RefusalError(
+            QStringLiteral("The verification list serves the CT scan, X-ray and ultrasound sections only."));
+    const SectionTables& s = *sectionOfNumber(number);
+    const QString verifier = a.text(2).trimmed();
+    const bool verified = a.text(3).trimmed() == u"1";
+    const QString table = QLatin1String(s.resultTable);
+    QVariantList values;
+    QString where;
+    if (verified) {
+        where = QStringLiteral("r.VerifyByID = ?");
+        values << verifier;
+    } else {
+        where = QStringLiteral("r.VerifyByID IS NULL AND r.RadiologistID IN"
+                               " (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?)");
+        values << verifier;
+    }
+    const QString last = a.text(1);
+    if (!last.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("m.LastName"));
+        values << db::StartsWith(last.trimmed()).args();
+    }
+    const QString order = verified ? QStringLiteral("r.VerifyDate DESC") : QStringLiteral("r.SavedDate");
+    const Result rows = d.query(
+        QStringLiteral("SELECT r.HospNum, r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.ItemID, q.Exam,"
+                       " q.IdNum, q.RequestDate, q.Quantity, q.RoomID, q.DoctorName, m.Sex, m.BirthDate,"
+                       " m.CivilStatus, p.AdmDate, r.VerifyDate, r.ResultDate, %1 AS Radiologist"
+                       " FROM %2 r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
+                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+                       " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = q.IdNum"
+                       " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = r.RadiologistID"
+                       " WHERE %3 ORDER BY %4 LIMIT %5")
+            .arg(doctorName(QStringLiteral("doc")), table, where, order)
+            .arg(kListRows),
+        values);
+    const QDate today = d.serverNow().date();
+    std::vector<QVariantList> out;
+    for (const db::Row& r : rows) {
+        const QDate birth = r.dateTime(QStringLiteral("BirthDate")).date();
+        out.push_back({r.value(QStringLiteral("HospNum")), r.value(QStringLiteral("RequestNum")),
+                       r.value(QStringLiteral("LastName")), r.value(QStringLiteral("FirstName")),
+                       r.value(QStringLiteral("MiddleName")), r.value(QStringLiteral("ItemID")),
+                       r.value(QStringLiteral("Exam")), r.value(QStringLiteral("IdNum")),
+                       r.value(QStringLiteral("RequestDate")), r.value(QStringLiteral("Quantity")),
+                       r.value(QStringLiteral("RoomID")), r.value(QStringLiteral("DoctorName")),
+                       r.value(QStringLiteral("Sex")), r.value(QStringLiteral("BirthDate")),
+                       r.value(QStringLiteral("CivilStatus")), ageText(birth, today),
+                       r.value(QStringLiteral("AdmDate")), r.value(QStringLiteral("VerifyDate")),
+                       r.value(QStringLiteral("ResultDate")), r.value(QStringLiteral("Radiologist"))});
+    }
+    return Result::make({"HospNum", "RequestNum", "LastName", "FirstName", "MiddleName", "ExamCode", "Exam", "IdNum",
+                         "TransDate", "Films", "RoomID", "Doctor", "Sex", "BirthDate", "CivilStatus", "Age",
+                         "AdmDate", "VerifyDate", "ResultDate", "Radiologist"},
+                        out);
+}
+
+// Search kind ("0" admission, "1" last name, "2" hospital number, "3" file
+// number), revenue id, text: the section's results of the patients found,
+// by name, each patient's newest first.
+Result resultMaster(Database& d, const ProcArgs& a)
+{
+    const QString kind = a.text(0).trimmed();
+    const SectionTables& s = sectionOfRevenueRefused(d, a.text(1));
+    const QString revenueId = a.text(1).trimmed();
+    const QString text = a.text(2).trimmed();
+    QVariantList values{revenueId};
+    QString where;
+    if (kind == u"0") {
+        where = QStringLiteral("q.IdNum = ?");
+        values << text;
+    } else if (kind == u"2") {
+        where = QStringLiteral("q.HospNum = ?");
+        values << text;
+    } else if (kind == u"3") {
+        where = QStringLiteral("q.HospNum IN (SELECT HospNum FROM RADIOLOGY..tbRadioFileNum"
+                               " WHERE RevenueID = ? AND FileNum = ?)");
+        values << revenueId << text;
+    } else {
+        where = db::StartsWith::condition(QStringLiteral("m.LastName"));
+        values << db::StartsWith(text).args();
+    }
+    return d.query(QStringLiteral("SELECT r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.Exam, q.ResultDate"
+                                  " FROM RADIOLOGY..tbRadiologyRequests q"
+                                  " JOIN %1 r ON r.RequestNum = q.RequestNum"
+                                  " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
+                                  " WHERE q.RevenueID = ? AND %2"
+                                  " ORDER BY m.LastName, m.FirstName, m.MiddleName, q.RequestDate DESC LIMIT %3")
+                       .arg(QLatin1String(s.resultTable), where)
+                       .arg(kListRows),
+                   values);
+}
+
+// Hospital number, revenue id, radiologist code (empty: any): the patient's
+// results in the section, the newest first, thirteen columns; ColorCode is
+// 1 for a verified result, 2 for a released one, 3 for a cancelled request,
+// 0 for a draft.
+Result resultFile(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOfRevenueRefused(d, a.text(1));
+    QVariantList values{a.text(0).trimmed(), a.text(1).trimmed()};
+    QString where = QStringLiteral("q.HospNum = ? AND q.RevenueID = ?");
+    if (!a.text(2).trimmed().isEmpty()) {
+        where += QStringLiteral(" AND r.RadiologistID = ?");
+        values << a.text(2).trimmed();
+    }
+    return d.query(
+        QStringLiteral("SELECT r.RequestNum, q.RequestDate AS TransDate, r.ResultDate, q.Exam, q.ItemID, r.FileNum,"
+                       " %1 AS Radiologist,"
+                       " CASE WHEN q.swfin = 'C' THEN 'Cancelled' WHEN r.VerifyByID IS NULL THEN 'Draft'"
+                       " WHEN q.isReleased = '1' THEN 'Released' ELSE 'Verified' END AS Status,"
+                       " q.DoctorName AS Doctor, r.VerifyByID AS VerifiedBy,"
+                       " CASE WHEN q.swfin = 'C' THEN 3 WHEN r.VerifyByID IS NULL THEN 0"
+                       " WHEN q.isReleased = '1' THEN 2 ELSE 1 END AS ColorCode,"
+                       " r.RadTech, q.RoomID"
+                       " FROM RADIOLOGY..tbRadiologyRequests q JOIN %2 r ON r.RequestNum = q.RequestNum"
+                       " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = r.RadiologistID"
+                       " WHERE %3 ORDER BY q.RequestDate DESC LIMIT %4")
+            .arg(doctorName(QStringLiteral("doc")), QLatin1String(s.resultTable), where)
+            .arg(kListRows),
+        values);
+}
+
+// Request number, revenue id: the request of the section with its patient,
+// and whether it has a result; no row when the section has no such request.
+Result getRequest(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOfRevenueRefused(d, a.text(1));
+    return d.query(QStringLiteral("SELECT q.RequestDate AS TransDate, q.Exam AS Description, q.RefNum,"
+                                  " TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' ||"
+                                  " COALESCE(m.MiddleName, '')) AS PatientName, q.HospNum, q.IdNum,"
+                                  " CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE r.RequestNum = q.RequestNum)"
+                                  " THEN 1 ELSE 0 END AS HasResult"
+                                  " FROM RADIOLOGY..tbRadiologyRequests q"
+                                  " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
+                                  " WHERE q.RequestNum = ? AND q.RevenueID = ?")
+                       .arg(QLatin1String(s.resultTable)),
+                   {a.text(0).trimmed(), a.text(1).trimmed()});
+}
+
+} // namespace
 
 void registerInquiry()
 {
     registerInquirySchema();
+    Procedures::add("RADIOLOGY..spRadio_VerificationList", verificationList);
+    Procedures::add("RADIOLOGY..spRadio_ResultMaster", resultMaster);
+    Procedures::add("RADIOLOGY..spRadio_ResultFile", resultFile);
+    Procedures::add("RADIOLOGY..spRadio_GetRequest", getRequest);
 }
 
 } // namespace talvir::server

@@ -154,5 +154,6 @@ QVariantList requestPatientValues(db::Database& d, const QString& hospNum, const
 // The older road to results: the chooser's formats, the verification list, the result pick-lists, cancel result.
 void registerInquiry();
 void registerInquirySchema();
+void createDemoInquiry(db::Database& d);
 
 } // namespace talvir::server

@@ -33,11 +33,26 @@ void radiologyResultFormatList(db::Database& d)
         d.exec("INSERT INTO RADIOLOGY..tbRadioResultFormat (Format, Description) VALUES (?, ?)", {f[0], f[1]});
 }
 
+// The verification list reads a verifier's waiting results (those of the
+// verifier's doctor record as radiologist, not yet verified) and the
+// verifier's verified ones, newest first, in the three sections it serves.
+void radiologyVerificationIndexes(db::Database& d)
+{
+    for (const char* table : {"tbXRResult", "tbCTResult", "tbULResult"}) {
+        const QString name = QStringLiteral("RADIOLOGY..%1").arg(QLatin1String(table));
+        d.createIndex(name, QStringLiteral("ix_%1_Waiting").arg(QLatin1String(table)),
+                      QStringLiteral("RadiologistID, SavedDate"), false, QStringLiteral("VerifyByID IS NULL"));
+        d.createIndex(name, QStringLiteral("ix_%1_Verifier").arg(QLatin1String(table)),
+                      QStringLiteral("VerifyByID, VerifyDate"));
+    }
+}
+
 } // namespace
 
 void registerInquirySchema()
 {
     db::Migrations::add({"RADIOLOGY", 60, "the older road's list of result formats", radiologyResultFormatList});
+    db::Migrations::add({"RADIOLOGY", 61, "the verification list's indexes", radiologyVerificationIndexes});
 }
 
 } // namespace talvir::server

@@ -41,13 +41,13 @@ QString deletionQuestion(const WrongResultRequest& r, const QString& requestNum)
 }
 
 bool deleteWrongResult(db::Database& d, const QString& requestNum, const QString& revenueId, const QString& user,
-                       const QString& approver)
+                       const QString& approver, LogUser logUser)
 {
     db::Transaction tx(d);
     const db::Result r = d.call(kDelete, {requestNum.trimmed(), revenueId, user, approver});
     if (r.empty() || r.first().value(QStringLiteral("Deleted")).toInt() == 0)
         return false;
-    writeBusinessLog(d, BusinessAction::CancelResult, LogUser::LoggedIn, {requestNum.trimmed()});
+    writeBusinessLog(d, BusinessAction::CancelResult, logUser, {requestNum.trimmed()});
     tx.commit();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/businesslog.h"
 #include <QString>
 #include <optional>
 
@@ -31,10 +32,10 @@ QString deletionQuestion(const WrongResultRequest& r, const QString& requestNum)
 
 // Removes the request's result in the section and returns the request to
 // pending, keeping the removed result with the user and the approving
-// administrator, and writes the business log's line, in one transaction.
-// False when the request had no result (nothing written). Throws
-// db::DbError: nothing written.
+// administrator, and writes the business log's line under `logUser`, in
+// one transaction. False when the request had no result (nothing written).
+// Throws db::DbError: nothing written.
 bool deleteWrongResult(db::Database& d, const QString& requestNum, const QString& revenueId, const QString& user,
-                       const QString& approver);
+                       const QString& approver, LogUser logUser = LogUser::LoggedIn);
 
 } // namespace talvir::tracking

@@ -7,8 +7,6 @@
 
 namespace talvir::worklist {
 
-namespace {
-
 QString placeholders(qsizetype n)
 {
     QStringList marks;
@@ -21,6 +19,20 @@ QDateTime dayStart(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
 }
+
+QString openWorkCondition(const QDate& today, QVariantList& values)
+{
+    const QVariant start = dayStart(today);
+    const QVariant end = dayStart(today.addDays(1));
+    values << start << end << start << end;
+    return QStringLiteral("((A.PatientType = 'I' AND P.DcrDate IS NULL)"
+                          " OR (COALESCE(A.PatientType, 'O') <> 'I' AND A.RequestDate >= ? AND A.RequestDate < ?)"
+                          " OR COALESCE(A.Status, 'X') = 'X'"
+                          " OR (A.ResultDate IS NOT NULL AND COALESCE(A.PatientType, 'O') <> 'I'"
+                          " AND A.ResultDate >= ? AND A.ResultDate < ?))");
+}
+
+namespace {
 
 // A condition on the result row of the request, in the result table of
 // whichever searched section the request belongs to. The column and the
@@ -185,16 +197,8 @@ Statement worklistStatement(const WorklistFilters& f, const WorklistContext& c)
 
     // Without the rights to earlier work: what is still open (patients still
     // admitted, work of today, requests without a result).
-    if (!c.allPrevious) {
-        const QVariant today = dayStart(c.today);
-        const QVariant tomorrow = dayStart(c.today.addDays(1));
-        sql += QStringLiteral(" AND ((A.PatientType = 'I' AND P.DcrDate IS NULL)"
-                              " OR (COALESCE(A.PatientType, 'O') <> 'I' AND A.RequestDate >= ? AND A.RequestDate < ?)"
-                              " OR COALESCE(A.Status, 'X') = 'X'"
-                              " OR (A.ResultDate IS NOT NULL AND COALESCE(A.PatientType, 'O') <> 'I'"
-                              " AND A.ResultDate >= ? AND A.ResultDate < ?))");
-        v << today << tomorrow << today << tomorrow;
-    }
+    if (!c.allPrevious)
+        sql += QStringLiteral(" AND ") + openWorkCondition(c.today, v);
 
     if (f.statOnly)
         sql += QStringLiteral(" AND A.Priority = '1'");

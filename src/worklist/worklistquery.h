@@ -65,6 +65,15 @@ struct Statement {
     QVariantList values;
 };
 
+// What the request lists' statements share: n bound markers "?, ?, ?"; the
+// start of a day; the open work of a user without the rights to earlier
+// results (patients still admitted, out-patient work of the day, requests
+// without a result, out-patient results of the day) over the request table
+// A and the admission P, its values appended.
+QString placeholders(qsizetype n);
+QDateTime dayStart(const QDate& d);
+QString openWorkCondition(const QDate& today, QVariantList& values);
+
 // Splits "last, first" at its first comma; both parts trimmed.
 std::pair<QString, QString> splitName(const QString& text);
 // A list of exam codes typed with commas: trimmed, empty entries dropped.

@@ -1,0 +1,140 @@
+// The older road to results on the ten-year department: the older request
+// list (a section's day in every state, the pending requests of every date, a
+// patient's name over every date), the verification list (a verifier's
+// waiting and verified results), and the two result pick-lists (the result
+// master by last name, a patient's results file). The topic adds no rows: the
+// core fill's requests and results are its rows.
+#include "inquiry/olderworklist.h"
+#include "scale.h"
+
+namespace talvir::bench {
+
+namespace {
+
+using inquiry::OlderWorklistFilters;
+using inquiry::StatusFilter;
+
+const char* const kNames[] = {"SANTOS", "CRUZ", "REYES", "GARCIA", "MENDOZA", "TORRES", "VILLANUEVA", "RAMIREZ"};
+
+QDate dayOf(int i)
+{
+    return QDate(2016, 1, 1).addDays(spread(i, 3650));
+}
+
+worklist::WorklistContext context()
+{
+    worklist::WorklistContext c;
+    c.siteCode = QStringLiteral("ANY");
+    c.allPrevious = true;
+    c.today = QDate(2026, 1, 1);
+    for (int s = 0; s < 3; ++s)
+        c.resultTables.insert(sectionIds()[s], QLatin1String(s == 0   ? "RADIOLOGY..tbXRResult"
+                                                             : s == 1 ? "RADIOLOGY..tbCTResult"
+                                                                      : "RADIOLOGY..tbULResult"));
+    return c;
+}
+
+OlderWorklistFilters filters(StatusFilter status, bool allDates, int i)
+{
+    OlderWorklistFilters f;
+    f.status = status;
+    f.allDates = allDates;
+    f.from = f.to = dayOf(i);
+    f.sections = {sectionIds()[0], sectionIds()[1], sectionIds()[2]};
+    return f;
+}
+
+const char* kBareDay = "SELECT A.RequestNum, A.Status, A.RequestDate, A.IdNum, A.HospNum, M.LastName, M.FirstName,"
+                       " A.Exam FROM RADIOLOGY..tbRadiologyRequests A"
+                       " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
+                       " WHERE A.RevenueID IN (?, ?, ?) AND A.RequestDate >= ? AND A.RequestDate < ?"
+                       " ORDER BY A.RequestDate DESC LIMIT 100";
+
+QVariantList dayArgs(int i)
+{
+    const QDate d = dayOf(i);
+    return {sectionIds()[0], sectionIds()[1], sectionIds()[2], d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
+            d.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))};
+}
+
+std::vector<Operation> operations()
+{
+    std::vector<Operation> ops;
+    ops.push_back({"older request list, three sections' day", Kind::List,
+                   [](db::Database& d, int i) {
+                       inquiry::readOlderWorklist(d, filters(StatusFilter::All, false, i), context());
+                   },
+                   [](Native& n, int i) { n.run(kBareDay, dayArgs(i)); }});
+    ops.push_back({"older request list, the pending of every date", Kind::List,
+                   [](db::Database& d, int i) {
+                       inquiry::readOlderWorklist(d, filters(StatusFilter::Pending, true, i), context());
+                   },
+                   [](Native& n, int) {
+                       n.run("SELECT A.RequestNum FROM RADIOLOGY..tbRadiologyRequests A WHERE A.RevenueID IN"
+                             " (?, ?, ?) AND A.Status = 'X' ORDER BY A.RequestDate DESC LIMIT 100",
+                             {sectionIds()[0], sectionIds()[1], sectionIds()[2]});
+                   }});
+    ops.push_back({"older request list, a surname over every date", Kind::List,
+                   [](db::Database& d, int i) {
+                       OlderWorklistFilters f = filters(StatusFilter::All, true, i);
+                       f.searchText = QLatin1String(kNames[i % 8]);
+                       inquiry::readOlderWorklist(d, f, context());
+                   },
+                   [](Native& n, int i) {
+                       const QString name = QString::fromLatin1(kNames[i % 8]).toLower();
+                       n.run("SELECT A.RequestNum FROM PATIENT_DATA..tbMaster M JOIN RADIOLOGY..tbRadiologyRequests A"
+                             " ON A.HospNum = M.HospNum WHERE M.LastName >= ? AND M.LastName < ? AND A.RevenueID IN"
+                             " (?, ?, ?) ORDER BY A.RequestDate DESC LIMIT 100",
+                             {name, name + QStringLiteral("~"), sectionIds()[0], sectionIds()[1], sectionIds()[2]});
+                   }});
+    ops.push_back({"verification list, a verifier's waiting results", Kind::List,
+                   [](db::Database& d, int) {
+                       d.call("RADIOLOGY..spRadio_VerificationList", {"2", "", "E1004", "0"});
+                   },
+                   [](Native& n, int) {
+                       n.run("SELECT r.RequestNum FROM RADIOLOGY..tbXRResult r WHERE r.VerifyByID IS NULL AND"
+                             " r.RadiologistID IN (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?)"
+                             " ORDER BY r.SavedDate LIMIT 500",
+                             {"E1004"});
+                   }});
+    ops.push_back({"verification list, a verifier's verified results", Kind::List,
+                   [](db::Database& d, int) {
+                       d.call("RADIOLOGY..spRadio_VerificationList", {"2", "", "E1004", "1"});
+                   },
+                   [](Native& n, int) {
+                       n.run("SELECT r.RequestNum FROM RADIOLOGY..tbXRResult r WHERE r.VerifyByID = ?"
+                             " ORDER BY r.VerifyDate DESC LIMIT 500",
+                             {"E1004"});
+                   }});
+    ops.push_back({"result master, a surname's results", Kind::List,
+                   [](db::Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_ResultMaster", {"1", sectionIds()[0], kNames[i % 8]});
+                   },
+                   [](Native& n, int i) {
+                       const QString name = QString::fromLatin1(kNames[i % 8]).toLower();
+                       n.run("SELECT q.RequestNum FROM PATIENT_DATA..tbMaster m JOIN RADIOLOGY..tbRadiologyRequests q"
+                             " ON q.HospNum = m.HospNum AND q.RevenueID = ? WHERE m.LastName >= ? AND m.LastName < ?"
+                             " LIMIT 500",
+                             {sectionIds()[0], name, name + QStringLiteral("~")});
+                   }});
+    ops.push_back({"results file, a patient's results", Kind::List,
+                   [](db::Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_ResultFile",
+                              {patientNum(spread(i, tenYears::patients)), sectionIds()[0], ""});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT q.RequestNum FROM RADIOLOGY..tbRadiologyRequests q WHERE q.HospNum = ? AND"
+                             " q.RevenueID = ? ORDER BY q.RequestDate DESC LIMIT 500",
+                             {patientNum(spread(i, tenYears::patients)), sectionIds()[0]});
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic inquiryTopic()
+{
+    return {"inquiry", [](db::Database&, Native&) {}, 1, operations()};
+}
+
+} // namespace talvir::bench

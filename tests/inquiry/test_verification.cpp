@@ -1,0 +1,217 @@
+#include "../requests/requests_fixture.h"
+#include "inquiry/frmverificationlist.h"
+#include "inquiry/screens.h"
+#include "inquiry/verificationlist.h"
+#include "lookups/storedprocs.h"
+#include "platform/devices/fingerprint.h"
+#include "platform/devices/simulatedfingerprint.h"
+#include "platform/ui/screens.h"
+#include "users/frmdeletepassword.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace talvir::test {
+namespace {
+
+using namespace inquiry;
+
+// The X-ray clerk's workstation with a simulated reader; the demo's two
+// X-ray drafts of AGUILAR (H000341) wait for Dr. Reyes (DR001, E1004, right
+// 6, fingers RI and LI enrolled). The sonologist E1005 (DR003, right 6,
+// finger RT) is another verifier.
+class VerificationList : public RequestsFixture {
+  protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        auto reader = std::make_unique<devices::SimulatedFingerprintReader>();
+        reader_ = reader.get();
+        devices::setFingerprintReader(std::move(reader));
+        registerInquiryScreens();
+        drafts = requestsOf("H000341");
+        ASSERT_EQ(drafts.size(), 2);
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        devices::setFingerprintReader(nullptr);
+        RequestsFixture::TearDown();
+    }
+    QStringList requestsOf(const char* hospNum)
+    {
+        QStringList list;
+        for (const auto& r : db().query("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?"
+                                        " ORDER BY RequestNum",
+                                        {hospNum}))
+            list << r.text("RequestNum");
+        return list;
+    }
+    QStringList listed(const QString& verifier, bool verified, const QString& last = {})
+    {
+        QStringList list;
+        for (const auto& r : readVerificationList(db(), "2", last, verifier, verified))
+            list << r.requestNum;
+        return list;
+    }
+    // The dialog of a listed request, Verify pressed with a finger placed.
+    int verifyWithFinger(const QString& request, const QString& typedCode, const QString& person,
+                         const QString& finger)
+    {
+        frmVerificationList list("E1004");
+        list.Form_Load();
+        VerificationRow row;
+        for (const auto& r : list.rows())
+            if (r.requestNum == request)
+                row = r;
+        frmVerification dialog;
+        EXPECT_TRUE(dialog.loadRow(row));
+        ui_->onModal("frmFingerPrintScan", [&](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), typedCode);
+            reader_->placeFinger(person, finger);
+            return static_cast<QDialog*>(form)->result();
+        });
+        click(dialog.cmdVerify);
+        return dialog.result();
+    }
+    QString verifierOf(const QString& request)
+    {
+        return db().scalar("SELECT VerifyByID FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {request}).toString();
+    }
+    qint64 versions(const QString& request)
+    {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbXrResultHistory WHERE RequestNum = ?", {request});
+    }
+
+    devices::SimulatedFingerprintReader* reader_ = nullptr;
+    QStringList drafts;
+};
+
+TEST_F(VerificationList, TheVerifiersWaitingAndVerifiedResultsByLastName)
+{
+    EXPECT_EQ(listed("E1004", false), drafts);
+    EXPECT_EQ(listed("E1004", false, "AGU"), drafts);
+    EXPECT_TRUE(listed("E1004", false, "O'B").isEmpty());
+    EXPECT_TRUE(listed("E1005", false).isEmpty()) << "not the sonologist's results";
+    const QStringList verified = listed("E1004", true);
+    EXPECT_FALSE(verified.isEmpty());
+    for (const QString& n : drafts)
+        EXPECT_FALSE(verified.contains(n));
+    EXPECT_EQ(verificationSectionNumber("CTSCAN"), "1");
+    EXPECT_EQ(verificationSectionNumber("ULTRA"), "3");
+    EXPECT_FALSE(verificationSectionNumber("MRI"));
+}
+
+TEST_F(VerificationList, AnAcceptedFingerVerifiesInOneTransactionAndTheLogNamesTheVerifier)
+{
+    EXPECT_EQ(verifyWithFinger(drafts[0], "E1004", "E1004", "LI"), QDialog::Accepted);
+    EXPECT_EQ(verifierOf(drafts[0]), "E1004");
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {drafts[0]})
+                  .toString(),
+              "V");
+    EXPECT_FALSE(db().scalar("SELECT VerifyDate FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {drafts[0]}).isNull());
+    EXPECT_EQ(versions(drafts[0]), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE UserID = 'E1004'"
+                    " AND Remarks LIKE 'VERIFY RESULT; HOSPNUM:H000341%'"),
+              1);
+    EXPECT_EQ(verifierOf(drafts[1]), "") << "the other draft still waits";
+}
+
+TEST_F(VerificationList, ARefusedFingerOrVerifierWritesNothingAndKeepsTheDialog)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* person;
+        const char* finger;
+        std::function<void(db::Database&)> given;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"another person's finger", "E1004", "E1005", "RT", [](db::Database&) {},
+         "Fingerprint is not accepted. Unable to continue verifying the result."},
+        {"a verifier without the verify right", "E1005", "E1005", "RT",
+         [](db::Database& d) {
+             d.exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|2|3|4' WHERE EmployeeID = 'E1005'");
+         },
+         "right"},
+        {"a verifier who is not the radiologist where only radiologists verify", "E1005", "E1005", "RT",
+         [](db::Database& d) {
+             d.exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|2|3|4|6|36|37'"
+                    " WHERE EmployeeID = 'E1005'");
+             d.exec("UPDATE RADIOLOGY..tbRadioSetup SET ResultUpdateOnlyByRadiologist = 1 WHERE RevenueID = 'XR'");
+         },
+         "REYES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.given(db());
+        StoredProcs::LoadSectionSetup("XR");
+        ui_->clear();
+        EXPECT_EQ(verifyWithFinger(drafts[0], c.typed, c.person, c.finger), QDialog::Rejected);
+        EXPECT_TRUE(ui_->messages().join("|").contains(QLatin1String(c.message)))
+            << ui_->messages().join("|").toStdString();
+        EXPECT_EQ(verifierOf(drafts[0]), "");
+        EXPECT_EQ(versions(drafts[0]), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE 'VERIFY RESULT%'"), 0);
+    }
+}
+
+TEST_F(VerificationList, TheListIsTheAuthenticatedVerifiersWhateverScreenAsksLater)
+{
+    // The X-ray clerk may verify too, for the prompt of another screen.
+    db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = EmployeeRights || '|6' WHERE EmployeeID ="
+              " 'E1002'");
+    int shown = 0;
+    QString owner;
+    ui_->onModal("frmDeletePassword", [](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtUserID"), "E1004");
+        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
+        pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+        return 0;
+    });
+    ui_->onModal("frmVerificationList", [&](QWidget* form) {
+        ++shown;
+        // Another screen accepts another verifier meanwhile.
+        ui_->onModal("frmDeletePassword", [](QWidget* password) {
+            typeInto(child<QLineEdit>(password, "txtUserID"), "E1002");
+            typeInto(child<QLineEdit>(password, "txtPassword"), "demo");
+            pressKey(child<QLineEdit>(password, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+        frmDeletePassword::instance().showDialog();
+        EXPECT_EQ(frmDeletePassword::instance().VerifyID, "E1002");
+        owner = form->property("VerificationID").toString();
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(child<QTableWidget>(form, "grdVerify")->rowCount(), 2);
+        return 0;
+    });
+    ui::openScreen("frmVerificationList");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(owner, "E1004");
+
+    // A refused password opens no list.
+    ui_->onModal("frmDeletePassword", [](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtUserID"), "E1004");
+        typeInto(child<QLineEdit>(form, "txtPassword"), "wrong");
+        pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+        return 0;
+    });
+    ui::openScreen("frmVerificationList");
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(VerificationList, OtherSectionsAreToldTheListIsNotTheirs)
+{
+    chooseSection("MRI");
+    frmVerificationList list("E1004");
+    list.Form_Load();
+    EXPECT_FALSE(list.isEnabled());
+    EXPECT_TRUE(list.rows().isEmpty());
+    EXPECT_TRUE(ui_->messages().join("|").contains("CT scan, X-ray and ultrasound"));
+}
+
+} // namespace
+} // namespace talvir::test
