@@ -1,4 +1,6 @@
 #include "inquiry/resultformats.h"
+#include "forms/formatregistry.h"
+#include "nuclear/nuclearform.h"
 #include "platform/db/database.h"
 
 namespace talvir::inquiry {
@@ -7,71 +9,24 @@ namespace {
 
 using Kind = FormatTarget::Kind;
 
-constexpr const char* kOlder = "ResultRequestNum";
-constexpr const char* kRequest = "RequestNum";
-
-FormatTarget targetOf(const FormatEntry& e)
+// What a registry entry opens: an older form takes ResultRequestNum, a
+// nuclear form RequestNum.
+FormatTarget targetOf(const forms::FormatEntry& e)
 {
-    return {e.kind, QString::fromLatin1(e.screen), QString::fromLatin1(e.property), e.nuclear};
+    switch (e.opens) {
+    case forms::Opens::Nothing:
+        return {Kind::Nothing, {}, {}};
+    case forms::Opens::NuclearLoader: {
+        const nuclear::NuclearForm* form = nuclear::nuclearFormOfFormat(e.code);
+        return {Kind::Form, form ? form->formName : e.screen, QStringLiteral("RequestNum"), true};
+    }
+    case forms::Opens::Form:
+        break;
+    }
+    return {Kind::Form, e.screen, QStringLiteral("ResultRequestNum")};
 }
 
 } // namespace
-
-const QList<FormatEntry>& dispatcherFormats()
-{
-    static const QList<FormatEntry> table = {
-        {"2", Kind::Form, "frmSonohysterogram", kOlder},
-        {"3", Kind::Form, "frmCongenitalAnomaly", kOlder},
-        {"4", Kind::Nothing, "", ""},
-        {"5", Kind::Form, "frmFirstTrimesterV2", kOlder},
-        {"6", Kind::Form, "frmGynecologicUS", kOlder},
-        {"7", Kind::Form, "frmHSSG", kOlder},
-        {"8", Kind::Form, "frmTwin", kOlder},
-        {"9", Kind::Form, "frmTwinFirstTri", kOlder},
-        {"10", Kind::Form, "frmBiophysicalScoring", kOlder},
-        {"11", Kind::Form, "frmFetoPlacentalDopplerVelocimetry", kOlder},
-        {"12", Kind::Nothing, "", ""},
-        {"13", Kind::Form, "frmSecondThirdTriUS_V1", kOlder},
-        {"14", Kind::Nothing, "", ""},
-        {"15", Kind::Form, "frmBPSDoppler", kOlder},
-        {"T", Kind::Form, "frmTVS_V1", kOlder},
-        {"O", Kind::Form, "frmObstetrics", kOlder},
-        {"F", Kind::Form, "frmFetalAnomalies", kOlder},
-        {"B", Kind::Form, "frmBiophysical", kOlder},
-        {"16", Kind::Form, "frmGynecologicWithColorFlow", kOlder},
-        {"P", Kind::Form, "frmPelvis", kOlder},
-        {"A", Kind::Form, "frmCoronaryAngiogram", kOlder},
-        {"E", Kind::Form, "frmCoronaryAngiogram", kOlder},
-        {"D", Kind::Form, "frmDopplerVelocity", kOlder},
-        {"C", Kind::Form, "frmCongenitalAnomality", kOlder},
-        {"1N", Kind::Form, "frmNucResultEntryNarrative", kRequest, true},
-        {"2N", Kind::Form, "frmNucResultEntryGFR", kRequest, true},
-        {"3N", Kind::Form, "frmNucResultEntryMPI", kRequest, true},
-        {"4N", Kind::Form, "frmNucResultRadioImmuno", kRequest, true},
-    };
-    return table;
-}
-
-const QList<FormatEntry>& chooserFormats()
-{
-    static const QList<FormatEntry> table = {
-        {"2", Kind::Form, "frmObstetrics", kOlder},
-        {"3", Kind::Form, "frmCongenitalAnomaly", kOlder},
-        {"4", Kind::Form, "frmBiophysical", kOlder},
-        {"5", Kind::Form, "frmFirstTrimesterV1", kOlder},
-        {"6", Kind::Form, "frmGynecologicUS", kOlder},
-        {"7", Kind::Form, "frmHSSG", kOlder},
-        {"8", Kind::Form, "frmTwin", kOlder},
-        {"9", Kind::Form, "frmTwinFirstTri", kOlder},
-        {"10", Kind::Form, "frmBiophysicalScoring", kOlder},
-        {"11", Kind::Form, "frmFetoPlacentalDopplerVelocimetry", kOlder},
-        {"12", Kind::Form, "frmFetalAnomalies", kOlder},
-        {"13", Kind::Form, "frmSecondThirdTriUS_V1", kOlder},
-        {"14", Kind::Form, "frmBiophysicalProfileScoring", kOlder},
-        {"15", Kind::Form, "frmBPSDoppler", kOlder},
-    };
-    return table;
-}
 
 bool isCongenitalScan(const QString& revenueId, const QString& itemCode)
 {
@@ -85,9 +40,8 @@ FormatTarget dispatchTarget(const QString& formType, const QString& itemCode, co
     if (isCongenitalScan(revenueId, itemCode))
         return {Kind::Form, QStringLiteral("frmCongenital"), QStringLiteral("pubRequestnum")};
     const QString type = formType.trimmed();
-    for (const FormatEntry& e : dispatcherFormats())
-        if (type == QLatin1String(e.code))
-            return targetOf(e);
+    if (const forms::FormatEntry* e = forms::formatEntry(forms::Numbering::Dispatch, type))
+        return targetOf(*e);
     return {Kind::ResultEntry,
             siteCode.trimmed() == u"QUOLT" ? QStringLiteral("frmResultEntry_QUOLT") : QStringLiteral("frmResultEntry"),
             QStringLiteral("RequestNum")};
@@ -95,9 +49,8 @@ FormatTarget dispatchTarget(const QString& formType, const QString& itemCode, co
 
 std::optional<FormatTarget> chooserTarget(const QString& code)
 {
-    for (const FormatEntry& e : chooserFormats())
-        if (code == QLatin1String(e.code))
-            return targetOf(e);
+    if (const forms::FormatEntry* e = forms::formatEntry(forms::Numbering::FormatList, code))
+        return targetOf(*e);
     return std::nullopt;
 }
 

@@ -7,12 +7,13 @@ namespace talvir::db {
 class Database;
 }
 
-// The older road's two numberings of result formats, as data: the format
-// type a request's format row names (the dispatcher's numbering) and the
-// code of the format chooser's list (the chooser's numbering). Each names the
-// screen that opens the request's result and the property that takes the
-// request number; the screens are opened by name, so a form that is not
-// built yet opens as "not available".
+// The older road's two numberings of result formats: the format type a
+// request's format row names (the dispatcher's) and the code of the format
+// chooser's list (the chooser's), both read from the structured forms'
+// format registry (forms/formatregistry.h); a nuclear format opens the
+// nuclear form of that format. What opens is named with the property that
+// takes the request number; the screens are opened by name, so a form that
+// is not built yet opens as "not available".
 namespace talvir::inquiry {
 
 struct FormatTarget {
@@ -27,20 +28,6 @@ struct FormatTarget {
     bool nuclear = false; // a nuclear-medicine result, opened for reading
     bool operator==(const FormatTarget&) const = default;
 };
-
-// One row of a numbering.
-struct FormatEntry {
-    const char* code;
-    FormatTarget::Kind kind;
-    const char* screen;   // empty for Nothing
-    const char* property; // empty for Nothing
-    bool nuclear = false;
-};
-
-// The dispatcher's numbering: format types compared exactly (case and all).
-const QList<FormatEntry>& dispatcherFormats();
-// The chooser's numbering: "2" to "15".
-const QList<FormatEntry>& chooserFormats();
 
 // The section and item code that open the congenital anomaly scan whatever
 // the format says: ultrasound's item "140", compared as text.
