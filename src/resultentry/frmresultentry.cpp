@@ -5,6 +5,7 @@
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
+#include "platform/base/clock.h"
 #include "platform/settings/setting.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
@@ -1138,7 +1139,8 @@ ResultValues frmResultEntry::resultValues() const
     v.loadedFileNum = mLoadedFileNum;
     v.mammographyFileSeries = ModFunc::CheckSectionID(mExamId);
     v.transDate = mOpened ? mOpened->request.transDate : QDateTime();
-    v.resultDate = QDateTime::currentDateTime();
+    // The program's clock, as the lists that judge "made today" read it.
+    v.resultDate = Clock::now();
     v.examDate = dtpExamDate->dateTime();
     v.doctorId = txtDoctorID->text().trimmed();
     v.radiologistId = txtRadioID->text().trimmed();

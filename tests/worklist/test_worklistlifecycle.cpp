@@ -3,6 +3,7 @@
 // and the worklist shows each state from what the saves wrote. A result
 // window keeps the section it opened with while the worklist opens another
 // section's request.
+#include "platform/base/clock.h"
 #include "platform/ui/screens.h"
 #include "resultentry/frmresultentry.h"
 #include "resultentry/verify_fixture.h"
@@ -48,7 +49,7 @@ class ResultLifecycle : public VerifyFixture {
     void givenYesterdaysRequest(const QString& num, const QString& revenue, const QString& requestTable,
                                 const QString& item, const QString& exam)
     {
-        const QDateTime at(QDate::currentDate().addDays(-1), QTime(9, 15));
+        const QDateTime at(Clock::now().date().addDays(-1), QTime(9, 15));
         db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID,"
                   " Exam, RequestDate, DoctorID, Status, PatientType) VALUES (?, ?, 'H0002', 'O300', ?, ?, ?, ?,"
                   " 'DR005', 'X', 'O')",
@@ -65,7 +66,7 @@ class ResultLifecycle : public VerifyFixture {
         frmStatusPatientList_New* w = frmStatusPatientList_New::instance(false);
         if (!w)
             return nullptr;
-        const QDate yesterday = QDate::currentDate().addDays(-1);
+        const QDate yesterday = Clock::now().date().addDays(-1);
         child<QDateEdit>(w, "dtSearchStartDate")->setDate(yesterday);
         child<QDateEdit>(w, "dtSearchEndDate")->setDate(yesterday);
         return w;
