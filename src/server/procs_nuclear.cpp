@@ -39,9 +39,9 @@ Result resultEntry(Database& d, const ProcArgs& a)
             "SELECT m.LastName, m.FirstName, m.MiddleName, co.Company AS company,"
             " NULLIF(TRIM(COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') || ' ' ||"
             " COALESCE(m.Town, '') || ' ' || COALESCE(m.Province, '')), '') AS Address,"
-            " x.AttendingDocCode, %1 AS AttendingDocName, x.CardiologistCode, %2 AS Cardiologist,"
+            " x.AttendingDocCode, x.CardiologistCode,"
             " m.BirthDate, q.RequestDate AS TransDate, q.HospNum, q.IdNum, x.RequestDocCode AS requestdoccode,"
-            " %3 AS RequestDocName, x.RoomID, m.Sex, q.Code AS ItemID, q.Description AS NucExam,"
+            " x.RoomID, m.Sex, q.Code AS ItemID, q.Description AS NucExam,"
             " r.PatientType, q.RefNum, r.NurseRequestRef AS NurseRequestNum, x.RequestStatus, r.RevenueID"
             " FROM NUCLEAR..tbNucMaster q"
             " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
@@ -61,12 +61,30 @@ Result resultEntry(Database& d, const ProcArgs& a)
             "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum"
             "   WHERE q2.RequestNum = ?) x ON x.RequestNum = q.RequestNum"
             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
-            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor ad ON ad.DoctorID = x.AttendingDocCode"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor cd ON cd.DoctorID = x.CardiologistCode"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = x.RequestDocCode")
-            .arg(doctorName("ad"), doctorName("cd"), doctorName("rd"));
-    return d.query(sql, {a.text(0).trimmed()});
+            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum");
+    // The doctors' names are looked up by their codes apart: the codes are
+    // computed text, which a join could not match on the doctors' key index.
+    static const QString doctorSql =
+        QStringLiteral("SELECT %1 AS Name FROM BUILD_FILE..tbCoDoctor ad WHERE ad.DoctorID = ?").arg(doctorName("ad"));
+    auto nameOf = [&d](const QString& code) -> QVariant {
+        if (code.trimmed().isEmpty())
+            return {};
+        const Result n = d.query(doctorSql, {code.trimmed()});
+        return n.empty() ? QVariant() : n.first().value(QStringLiteral("Name"));
+    };
+    const Result opened = d.query(sql, {a.text(0).trimmed()});
+    QStringList columns = opened.columnNames();
+    columns << QStringLiteral("AttendingDocName") << QStringLiteral("Cardiologist") << QStringLiteral("RequestDocName");
+    std::vector<QVariantList> rows;
+    for (const db::Row& r : opened) {
+        QVariantList values;
+        for (int i = 0; i < r.size(); ++i)
+            values << r.at(i);
+        values << nameOf(r.text(QStringLiteral("AttendingDocCode"))) << nameOf(r.text(QStringLiteral("CardiologistCode")))
+               << nameOf(r.text(QStringLiteral("requestdoccode")));
+        rows.push_back(values);
+    }
+    return Result::make(columns, rows);
 }
 
 NuclearTable tableOf(const QString& name)

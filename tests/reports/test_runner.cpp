@@ -94,7 +94,7 @@ TEST_F(Runner, FileExistsAnswersOnlyForAFileAndMatchesNamesAsCallersWriteThem)
 
 TEST_F(Runner, AMissingFileIsReportedWithTheMessageCallersShow)
 {
-    const QString path = programDir() + "\\Reports\\CensusStation.RPT";
+    const QString path = programDir() + "\\Reports\\NoSuchReport.RPT";
     EXPECT_FALSE(ModFunc::OpenReport(path, "RADIOLOGY", {"x"}));
     EXPECT_FALSE(ModFunc::gReport);
     const auto m = ui_->lastMessage();

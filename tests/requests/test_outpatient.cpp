@@ -1,3 +1,4 @@
+#include "platform/base/clock.h"
 #include "platform/db/procedures.h"
 #include "requests/discount.h"
 #include "requests/markup.h"
@@ -241,7 +242,7 @@ TEST_F(OutPatientData, DiscountsByPatientItemAndQuantity)
 
     // A discount past its validity counts no more.
     db().exec("UPDATE RADIOLOGY..tbRadioDiscount SET ValidTo = ? WHERE DiscType = 'SM' AND RevenueID = 'XR'",
-              {QDateTime::currentDateTime().addDays(-2)});
+              {Clock::now().addDays(-2)});
     calc.IdNum = "O260001";
     calc.RevenueID = "XR";
     calc.ItemCode = "XR002";
