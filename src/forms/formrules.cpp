@@ -36,21 +36,10 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
 {
     const RequestHeader& r = opened.request->request;
     const std::optional<SavedResult>& s = opened.request->saved;
-    ResultValues v;
+    ResultValues v = requestValuesOf(r);
     v.sectionCode = form.section.code;
     v.sectionNumber = form.section.number;
     v.revenueId = form.section.revenueId;
-    v.requestNum = r.requestNum;
-    v.hospNum = r.hospNum;
-    v.idNum = r.idNum;
-    v.examId = r.examId;
-    v.examName = r.examName;
-    v.roomId = r.roomId;
-    v.lastName = r.lastName;
-    v.firstName = r.firstName;
-    v.middleName = r.middleName;
-    v.transDate = r.transDate;
-    v.doctorId = r.doctorId;
     v.radiologistId = entry.sonologistId.trimmed();
     v.examDate = entry.examDate;
     v.fileNum = entry.fileNum.trimmed();

@@ -58,22 +58,10 @@ QList<VerificationRow> readVerificationList(db::Database& d, const QString& sect
 ResultValues unchangedValues(const OpenedRequest& opened, const QString& sectionCode, const QString& user)
 {
     const RequestHeader& r = opened.request;
-    ResultValues v;
+    ResultValues v = requestValuesOf(r);
     const SectionInfo* section = sectionByCode(sectionCode);
     v.sectionCode = sectionCode;
     v.sectionNumber = section ? QString::fromLatin1(section->number) : QString();
-    v.revenueId = r.revenueId;
-    v.requestNum = r.requestNum;
-    v.hospNum = r.hospNum;
-    v.idNum = r.idNum;
-    v.examId = r.examId;
-    v.examName = r.examName;
-    v.roomId = r.roomId;
-    v.lastName = r.lastName;
-    v.firstName = r.firstName;
-    v.middleName = r.middleName;
-    v.transDate = r.transDate;
-    v.doctorId = r.doctorId;
     v.radTechId = r.radTechId;
     v.examDate = r.examDate;
     v.user = user;

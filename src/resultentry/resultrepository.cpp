@@ -330,6 +330,24 @@ QStringList batchRequests(const QString& requestNum, const QStringList& batch)
     return all;
 }
 
+ResultValues requestValuesOf(const RequestHeader& r)
+{
+    ResultValues v;
+    v.revenueId = r.revenueId;
+    v.requestNum = r.requestNum;
+    v.hospNum = r.hospNum;
+    v.idNum = r.idNum;
+    v.examId = r.examId;
+    v.examName = r.examName;
+    v.roomId = r.roomId;
+    v.lastName = r.lastName;
+    v.firstName = r.firstName;
+    v.middleName = r.middleName;
+    v.transDate = r.transDate;
+    v.doctorId = r.doctorId;
+    return v;
+}
+
 std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum)
 {
     const db::Result request = d.call(kLoadResultRequest, {sectionNumber, requestNum.trimmed()});

@@ -117,6 +117,11 @@ struct ResultValues {
     std::function<void(db::Database&)> alsoWrite;
 };
 
+// A save's values that come from the request as it was opened: its numbers,
+// section revenue, exam, room, the patient's names, the request date and the
+// requesting doctor. The rest is the form's to fill.
+ResultValues requestValuesOf(const RequestHeader& r);
+
 // The requests a batch result is written for: the request itself first,
 // then the batch's others in their order, blanks and repeats dropped.
 QStringList batchRequests(const QString& requestNum, const QStringList& batch);
