@@ -43,8 +43,8 @@ inline constexpr const char* kNoSelection = "No data selected.";
 // The road of a row: a cancelled request, or no row chosen, is refused;
 // then the dispatcher where the section keeps several formats per exam, the
 // chooser where it lets the format be chosen, the site's result entry at
-// QUOLT, the congenital scan's form for ultrasound's item "140" (compared
-// as text), and result entry otherwise.
+// QUOLT, the congenital scan's form for ultrasound's congenital exams (the
+// setting the worklist reads too), and result entry otherwise.
 Opening openingOf(const OlderRow& row, const OpeningSettings& settings);
 
 // Opens the row's result: the session's current request and row section are

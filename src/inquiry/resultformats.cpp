@@ -1,4 +1,5 @@
 #include "inquiry/resultformats.h"
+#include "forms/congenitalexams.h"
 #include "forms/formatregistry.h"
 #include "nuclear/nuclearform.h"
 #include "platform/db/database.h"
@@ -30,8 +31,7 @@ FormatTarget targetOf(const forms::FormatEntry& e)
 
 bool isCongenitalScan(const QString& revenueId, const QString& itemCode)
 {
-    return revenueId.trimmed() == QLatin1String(kCongenitalRevenueId) &&
-           itemCode.trimmed() == QLatin1String(kCongenitalItemCode);
+    return revenueId.trimmed() == QLatin1String(kCongenitalRevenueId) && forms::opensCongenitalScan(itemCode);
 }
 
 FormatTarget dispatchTarget(const QString& formType, const QString& itemCode, const QString& revenueId,

@@ -29,14 +29,14 @@ struct FormatTarget {
     bool operator==(const FormatTarget&) const = default;
 };
 
-// The section and item code that open the congenital anomaly scan whatever
-// the format says: ultrasound's item "140", compared as text.
+// The section whose exams open the congenital anomaly scan whatever the
+// format says: ultrasound's exams of the one setting the worklist reads too
+// (forms::congenitalExamCodes).
 inline constexpr const char* kCongenitalRevenueId = "US";
-inline constexpr const char* kCongenitalItemCode = "140";
 bool isCongenitalScan(const QString& revenueId, const QString& itemCode);
 
 // What the dispatcher opens for a request's format row: the congenital
-// scan's form for ultrasound's item 140, else the form of the format type,
+// scan's form for ultrasound's congenital exams, else the form of the format type,
 // else result entry (the site variant at site QUOLT).
 FormatTarget dispatchTarget(const QString& formType, const QString& itemCode, const QString& revenueId,
                             const QString& siteCode);

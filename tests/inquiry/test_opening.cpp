@@ -1,5 +1,6 @@
 #include "../requests/requests_fixture.h"
 #include "common/resultformatchoice.h"
+#include "forms/congenitalexams.h"
 #include "inquiry/frmresultformat.h"
 #include "inquiry/olderopening.h"
 #include "inquiry/resultformats.h"
@@ -102,6 +103,23 @@ TEST(ResultFormats, TheDispatchersNumbering)
     EXPECT_EQ(dispatchTarget("O", "140", "US", "").property, "pubRequestnum");
     EXPECT_EQ(dispatchTarget("O", "140", "XR", "").screen, "frmObstetrics");
     EXPECT_EQ(dispatchTarget("Z", "", "XR", "QUOLT").screen, "frmResultEntry_QUOLT");
+}
+
+// Both openers read the one setting of the congenital scan's exams: the
+// older list's road and its dispatcher open the form for exam 154 as the
+// worklist does, and stop at once for an exam the setting drops.
+TEST(OlderOpening, TheCongenitalExamsAreTheWorklistsSetting)
+{
+    const OlderRow exam154{true, "X", "154", "16", "US"};
+    const OlderRow exam140{true, "X", "140", "17", "US"};
+    EXPECT_EQ(openingOf(exam154, {}).kind, Opening::Kind::Congenital);
+    EXPECT_EQ(dispatchTarget("O", "154", "US", "").screen, "frmCongenital");
+    forms::congenitalExamCodes.set("154");
+    EXPECT_EQ(openingOf(exam140, {}).kind, Opening::Kind::ResultEntry);
+    EXPECT_EQ(dispatchTarget("O", "140", "US", "").screen, "frmObstetrics");
+    EXPECT_EQ(openingOf(exam154, {}).kind, Opening::Kind::Congenital);
+    forms::congenitalExamCodes.remove();
+    EXPECT_EQ(openingOf(exam140, {}).kind, Opening::Kind::Congenital);
 }
 
 TEST(ResultFormats, TheChoosersNumbering)
