@@ -248,6 +248,15 @@ void frmNursingRequest::showEvent(QShowEvent* event)
     }
 }
 
+// The in-patient save closes ward requests only while the queue is open:
+// once it closes, an exam entered from the main window leaves the ward's
+// request waiting, however it was opened.
+void frmNursingRequest::done(int result)
+{
+    session().gFromPendingRequest = QStringLiteral("0");
+    QDialog::done(result);
+}
+
 bool frmNursingRequest::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grdRequest && event->type() == QEvent::KeyPress) {

@@ -55,6 +55,7 @@ class frmNursingRequest : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -132,6 +132,8 @@ void frmRequestFormPackage::cmdClose_Click()
 void frmRequestFormPackage::done(int result)
 {
     logPhrase(QStringLiteral("Exit Pending Request Form; "));
+    // As the ward queue's: ward requests close with saves made while it is open.
+    session().gFromPendingRequest = QStringLiteral("0");
     QDialog::done(result);
 }
 

@@ -55,10 +55,12 @@ TEST_F(RequestLists, RecognizingAPrepaidRequestAcknowledgesItThenPrintsItsForm)
         grid->setCurrentCell(row, 2);
         click(child<QPushButton>(w, "cmdAccept"));
         EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(session().gFromPendingRequest, "1");
+        click(child<QPushButton>(w, "cmdClose"));
         return 0;
     });
     ui::openScreen("frmRequestFormPackage");
-    EXPECT_EQ(session().gFromPendingRequest, "1");
+    EXPECT_EQ(session().gFromPendingRequest, "0") << "set back as the list closes";
     EXPECT_EQ(shown.size(), 1);
     const db::Result r = db().query("SELECT RecognizedBy, RecognizedDate FROM RADIOLOGY..tbRadioPrepaidRequest"
                                     " WHERE RefNum = 'PP260002'");

@@ -1,5 +1,8 @@
 #include "common/sections.h"
 #include "platform/db/database.h"
+#include "platform/ui/screens.h"
+#include "requests/inpatientsave.h"
+#include "ward/screens.h"
 #include "ward/wardrequests.h"
 #include "queue_fixture.h"
 #include <QCheckBox>
@@ -117,6 +120,40 @@ TEST_F(WardQueue, PrintedRowsAreColouredAndAnUnknownSectionCodeIsReported)
 
 namespace talvir::test {
 namespace {
+
+// The in-patient save closes ward requests only while the queue is open:
+// after the clerk closes it, the same exam entered from the main window
+// leaves the ward's request waiting.
+TEST_F(WardQueue, ClosingTheQueueLeavesTheWardRequestsToTheirOwnSaves)
+{
+    ward::registerWardScreens();
+    ui_->onModal("frmNursingRequest", [](QWidget* w) {
+        w->show(); // the queue loads as it is shown
+        EXPECT_EQ(session().gFromPendingRequest, "1");
+        click(child<QPushButton>(w, "cmdClose"));
+        return 0;
+    });
+    ui::openScreen("frmNursingRequest");
+    EXPECT_EQ(ui_->modalCount("frmNursingRequest"), 1);
+    EXPECT_EQ(session().gFromPendingRequest, "0");
+
+    requests::InPatientEntry e;
+    e.hospNo = "H000001";
+    e.admNo = "260001";
+    e.doctorId = "DR005";
+    e.roomNo = "301-A";
+    requests::EntryLine l;
+    l.dept = "XR";
+    l.code = "XR001";
+    l.exam = "CHEST PA";
+    l.quantity = "1";
+    l.amount = "350.00";
+    l.wardRef = "XR260101";
+    e.lines = {l};
+    session().gSlipNumXR.clear();
+    requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    EXPECT_TRUE(wardValue("ProcessDate", "XR260101").isNull());
+}
 
 TEST_F(WardQueue, Screenshots)
 {
