@@ -39,15 +39,6 @@ const QString kCaption = QStringLiteral("Retrieve / Inquiry Result");
 // A procedure time not recorded shows as the picker's lowest value.
 const QDateTime kNotRecorded(QDate(2000, 1, 1), QTime(0, 0));
 
-const char* const kCategories[kFindingCategories] = {
-    "Category 0 - Assessment incomplete",
-    "Category 1 - Negative.",
-    "Category 2 - Benign finding",
-    "Category 3 - Probably benign finding",
-    "Category 4 - Suspicious abnormality.",
-    "Category 5 - Highly suspicious of malignancy; appropriate action should be taken.",
-    "Category 6 - Known biopsy-proven malignancy, treatment pending."};
-
 QDateTimeEdit* timePicker(QWidget* parent, const char* name)
 {
     auto* p = ui::make<QDateTimeEdit>(parent, QLatin1String(name));
@@ -133,7 +124,7 @@ void frmRetrieve::buildRetrieveControls()
         l->setSpacing(1);
         for (int i = 0; i < kFindingCategories; ++i) {
             chkFindings[i] = ui::make<QCheckBox>(fraFindings, ui::indexed(QStringLiteral("chkFindings"), i),
-                                                 QLatin1String(kCategories[i]));
+                                                 QLatin1String(server::kBiradsCategories[i]));
             l->addWidget(chkFindings[i]);
             connect(chkFindings[i], &QCheckBox::clicked, this, [this, i] { chkFindings_Click(i); });
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include "resultentry/siteresult.h"
+#include "server/birads.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -74,7 +75,7 @@ QString retrieveSavedMessage(RetrieveButton button);
 
 // --- Findings ----------------------------------------------------------------------
 
-constexpr int kFindingCategories = 7;
+constexpr int kFindingCategories = static_cast<int>(server::kBiradsCategories.size());
 using Findings = std::array<bool, kFindingCategories>;
 // "0|0|1|0|0|0|0" for category 2 alone.
 QString findingsText(const Findings& f);

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/birads.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include "server/users.h"
@@ -257,7 +258,8 @@ Result formattedResult(Database& d, const ProcArgs& a)
     const QStringList columns{"RequestNum",  "HospNum",     "IdNum",     "PatientName",  "Sex",      "Age",
                               "CivilStatus", "RoomID",      "FileNum",   "Examination",  "ExamDate", "ResultDate",
                               "Doctor",      "Radiologist", "CoReaders", "VerifiedLine", "Text",
-                              "ResultTitle", "SignedBy",    "SignedAs",  "SignatureRule"};
+                              "ResultTitle", "SignedBy",    "SignedAs",  "SignatureRule", "BiradsText",
+                              "RemarksHeading", "RemarksText"};
     const SectionTables* s = sectionOfRevenue(d, a.text(1));
     if (!s)
         return Result::make(columns, {});
@@ -266,9 +268,15 @@ Result formattedResult(Database& d, const ProcArgs& a)
                               " COALESCE(%1.LastName, '')), '')")
             .arg(QLatin1String(alias));
     };
+    // X-ray, CT and ultrasound results carry remarks and BI-RADS findings
+    // (the retrieve form writes them), printed as the plain printout prints
+    // them; the placeholder remarks print nothing.
+    const QString number = QLatin1String(s->number);
+    const bool remarked = number == u"1" || number == u"2" || number == u"3";
     const Result r = d.query(
         QStringLiteral(
             "SELECT res.RequestNum, res.HospNum, res.IdNum, m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate,"
+            " %8,"
             " m.CivilStatus, res.RoomID, res.FileNum, res.Examination, res.ExamDate, res.ResultDate, res.VerifyDate,"
             " res.VerifyByID, res.PlainText, %1 AS Doctor, %2 AS Radiologist, rad.Title AS RadTitle,"
             " %3 AS Co2, co2.Title AS Co2Title, %4 AS Co3, co3.Title AS Co3Title, %5 AS Co4, co4.Title AS Co4Title,"
@@ -286,7 +294,9 @@ Result formattedResult(Database& d, const ProcArgs& a)
             " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.VerifyByID"
             " WHERE res.RequestNum = ? ORDER BY res.ResultID")
             .arg(doctor("doc"), doctor("rad"), doctor("co2"), doctor("co3"), doctor("co4"), doctor("ver"),
-                 QLatin1String(s->resultTable)),
+                 QLatin1String(s->resultTable),
+                 remarked ? QStringLiteral("res.Remarks, res.Findings")
+                          : QStringLiteral("NULL AS Remarks, NULL AS Findings")),
         {a.text(0).trimmed()});
     if (r.empty())
         return Result::make(columns, {});
@@ -321,6 +331,7 @@ Result formattedResult(Database& d, const ProcArgs& a)
     const QString name = (t("LastName") + QStringLiteral(", ") + t("FirstName") + u' ' + t("MiddleName")).trimmed();
     // A draft says so in its title and carries no signature block.
     const bool isVerified = !t("VerifyByID").isEmpty();
+    const QString remarks = t("Remarks") == u"Remarks" ? QString() : t("Remarks");
     return Result::make(columns, {{t("RequestNum"), t("HospNum"), t("IdNum"), name,
                                    t("Sex") == u"M" ? QStringLiteral("MALE") : QStringLiteral("FEMALE"), age, civilWord,
                                    t("RoomID"), t("FileNum"), t("Examination"), row.value(QStringLiteral("ExamDate")),
@@ -333,7 +344,9 @@ Result formattedResult(Database& d, const ProcArgs& a)
                                    isVerified ? withTitle("Radiologist", "RadTitle") : QString(),
                                    isVerified ? QStringLiteral("Radiologist") : QString(),
                                    isVerified ? QStringLiteral("____________________________________________")
-                                              : QString()}});
+                                              : QString(),
+                                   biradsText(t("Findings")),
+                                   remarks.isEmpty() ? QString() : QStringLiteral("REMARKS"), remarks}});
 }
 
 } // namespace

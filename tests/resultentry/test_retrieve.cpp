@@ -221,9 +221,10 @@ TEST_F(RetrieveForm, LoadsTheSavedResultWithItsRemarksFindingsCodesAndTimes)
     EXPECT_TRUE(f->cmdPrint->isVisible());
 }
 
-// The printed result carries the stored remarks (apostrophes as backquotes)
-// and the ticked BI-RADS category; a result with the placeholder remarks and
-// no category prints neither.
+// Both printouts carry the stored remarks and the ticked BI-RADS category
+// (the plain one with apostrophes as backquotes, as its print row always
+// had them); a result with the placeholder remarks and no category prints
+// neither.
 TEST_F(RetrieveForm, ThePrintedResultCarriesTheRemarksAndTheBiradsCategory)
 {
     const StagedPrint chest = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E4001", PrintKind::Direct);
@@ -235,12 +236,11 @@ TEST_F(RetrieveForm, ThePrintedResultCarriesTheRemarksAndTheBiradsCategory)
     const QString tool = QStandardPaths::findExecutable("pdftotext");
     if (tool.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    auto printed = [&](const StagedPrint& staged) {
+    auto printed = [&](const QString& file, const QVariantList& values) {
         QTemporaryDir dir;
-        auto report = reports::openReportFile(resultReportPath(), db());
+        auto report = reports::openReportFile(file, db());
         reports::logOnTables(*report, "RADIOLOGY");
-        reports::fillParameters(*report, {"X-RAY", "Hospital", "Address", staged.user, staged.admNum, QVariant()},
-                                false);
+        reports::fillParameters(*report, values, false);
         const QString pdf = dir.filePath("result.pdf");
         reports::exportDocument(report->document(), reports::ExportFormat::Pdf, pdf);
         QProcess p;
@@ -252,16 +252,31 @@ TEST_F(RetrieveForm, ThePrintedResultCarriesTheRemarksAndTheBiradsCategory)
             .replace(QChar(0xFB02), "fl")
             .simplified();
     };
-    const QString text = printed(chest);
-    EXPECT_TRUE(text.contains("REMARKS Compare with last year`s film.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Category 2 - Benign finding")) << text.toStdString();
+    auto plain = [&](const StagedPrint& staged) {
+        return printed(resultReportPath(), {"X-RAY", "Hospital", "Address", staged.user, staged.admNum, QVariant()});
+    };
+    auto formatted = [&](const char* request) {
+        return printed(formattedReportPath(), {request, "XR", "", "Hospital", "Address", "JLC", "A100", QVariant()});
+    };
+    struct Case {
+        const char* what;
+        QString text, remarks;
+    };
+    const Case withBoth[] = {{"plain", plain(chest), "REMARKS Compare with last year`s film."},
+                             {"formatted", formatted("1001"), "REMARKS Compare with last year's film."}};
+    for (const Case& c : withBoth) {
+        EXPECT_TRUE(c.text.contains(c.remarks)) << c.what << ": " << c.text.toStdString();
+        EXPECT_TRUE(c.text.contains("Category 2 - Benign finding")) << c.what << ": " << c.text.toStdString();
+        EXPECT_FALSE(c.text.contains("Category 1")) << c.what;
+    }
 
     const StagedPrint spine = stageResultPrint(db(), "XRAY", "1002", std::nullopt, "E4001", PrintKind::Direct);
     EXPECT_EQ(spine.row.values.value(27), "0|0|0|0|0|0|0");
-    const QString draft = printed(spine);
-    EXPECT_TRUE(draft.contains("Spine draft.")) << draft.toStdString();
-    EXPECT_FALSE(draft.contains("REMARKS")) << draft.toStdString();
-    EXPECT_FALSE(draft.contains("Category")) << draft.toStdString();
+    for (const auto& [what, text] : {std::pair{"plain", plain(spine)}, std::pair{"formatted", formatted("1002")}}) {
+        EXPECT_TRUE(text.contains("Spine draft.")) << what << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("REMARKS")) << what << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("Category")) << what << ": " << text.toStdString();
+    }
 }
 
 TEST_F(RetrieveForm, ASectionOtherThanXrayCtAndUltrasoundIsRefused)
