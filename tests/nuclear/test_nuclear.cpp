@@ -1,5 +1,7 @@
+#include "common/frmsymbols.h"
 #include "common/modfunc_reports.h"
 #include "common/session.h"
+#include "lookups/doctorlookups.h"
 #include "nuclear/frmnuclearresult.h"
 #include "nuclear/nuclearform.h"
 #include "nuclear/nuclearstore.h"
@@ -9,10 +11,13 @@
 #include "platform/ui/screens.h"
 #include "suite/components.h"
 #include "support/fixture.h"
+#include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <memory>
 
@@ -349,6 +354,165 @@ TEST_F(NuclearFixture, UnknownRequestOpensNothing)
     call.handOver = {{"RequestNum", requestOf("2N")}};
     ui::openScreen("frmNucResultEntryGFR", call);
     EXPECT_EQ(ui_->modalCount("frmNucResultEntryGFR"), 1);
+}
+
+// F5 shows the symbol picker and appends its symbol, the caret at the end,
+// in the boxes each form names and in no other box of the form; a picker
+// closed without a symbol appends nothing.
+TEST_F(NuclearFixture, F5InsertsASymbolOnlyInTheFormsSymbolBoxes)
+{
+    const std::pair<const char*, QStringList> forms[] = {
+        {"frmNucResultEntryNarrative",
+         {"txtClinicalHistory", "txtConsultation", "txtConclusion", "txtRadiopharmaceutical", "txtDose", "txtRoute",
+          "txtProjections"}},
+        {"frmNucResultEntryGFR", {"txtRadiopharmaceutical", "txtDose", "txtRoute", "txtProjections"}},
+        {"frmNucResultEntryMPI",
+         {"txtRadiopharmaceutical", "txtProtocol", "txtClinicalHistory", "txtTechnique", "txtStressDetails",
+          "txtStressImages", "txtRestingImages", "txtQuantitativeData", "txtConclusion"}},
+        {"frmNucResultRadioImmuno", {"txtRadiopharmaceutical", "txtDose", "txtRoute", "txtProjections"}},
+    };
+    const QString symbol(QChar(0x00BE));
+    bool choose = true;
+    ui_->onModal("frmSymbols", [&](QWidget* picker) {
+        QEvent enter(QEvent::Enter); // pointing at the fourth symbol chooses it
+        QApplication::sendEvent(child<QLabel>(picker, "Label1_3"), &enter);
+        click(child<QPushButton>(picker, choose ? "cmdSelect" : "Command1"));
+        return choose ? 1 : 0;
+    });
+    for (const auto& [name, symbolBoxes] : forms) {
+        SCOPED_TRACE(name);
+        const NuclearForm& f = form(name);
+        auto w = open(f, requestOf(f.formatCode));
+        QStringList boxes{"txtCaseNum", "txtWeight", "txtHeight", w->txtDoctorCode->objectName(),
+                          "txtRequestingDrCode"};
+        for (const auto& field : f.fields)
+            boxes << field.control;
+        for (const QString& b : boxes) {
+            QWidget* box = w->box(b);
+            ASSERT_NE(box, nullptr) << b.toStdString();
+            w->setBoxText(b, "ab");
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                line->setCursorPosition(0);
+            const int shown = ui_->modalCount("frmSymbols");
+            pressKey(box, Qt::Key_F5);
+            const bool inserts = symbolBoxes.contains(b);
+            EXPECT_EQ(w->boxText(b), inserts ? "ab" + symbol : QString("ab")) << b.toStdString();
+            EXPECT_EQ(ui_->modalCount("frmSymbols"), shown + (inserts ? 1 : 0)) << b.toStdString();
+            if (!inserts)
+                continue;
+            if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                EXPECT_EQ(line->cursorPosition(), 3) << b.toStdString();
+            } else if (auto* page = qobject_cast<QPlainTextEdit*>(box)) {
+                EXPECT_TRUE(page->textCursor().atEnd()) << b.toStdString();
+            }
+        }
+    }
+    choose = false;
+    auto w = open(form("frmNucResultEntryNarrative"), requestOf("1N"));
+    w->setBoxText("txtConclusion", "Normal");
+    pressKey(w->box("txtConclusion"), Qt::Key_F5);
+    EXPECT_EQ(w->boxText("txtConclusion"), "Normal");
+}
+
+// Enter walks each form's technical report, on to the page it names (its
+// tab brought forward); where a chain ends the focus stays, a line takes no
+// Enter of its own and a page takes it as a new line.
+TEST_F(NuclearFixture, EnterWalksEachFormsChain)
+{
+    struct Case {
+        const char *form, *from, *to; // to: "" when the focus stays
+    };
+    const Case cases[] = {
+        {"frmNucResultEntryNarrative", "txtRadiopharmaceutical", "txtDose"},
+        {"frmNucResultEntryNarrative", "txtDose", "txtRoute"},
+        {"frmNucResultEntryNarrative", "txtRoute", "txtProjections"},
+        {"frmNucResultEntryNarrative", "txtProjections", "txtConsultation"},
+        {"frmNucResultEntryNarrative", "txtCaseNum", ""},
+        {"frmNucResultEntryGFR", "txtRoute", "txtProjections"},
+        {"frmNucResultEntryGFR", "txtProjections", ""},
+        {"frmNucResultEntryGFR", "txtLeft_0", ""},
+        {"frmNucResultEntryGFR", "txtIsotope", ""},
+        {"frmNucResultEntryMPI", "txtRadiopharmaceutical", "txtProtocol"},
+        {"frmNucResultEntryMPI", "txtProtocol", "txtClinicalHistory"},
+        {"frmNucResultRadioImmuno", "txtRadiopharmaceutical", "txtDose"},
+        {"frmNucResultRadioImmuno", "txtProjections", ""},
+        {"frmNucResultRadioImmuno", "txtTechnologist", ""},
+        {"frmNucResultRadioImmuno", "txtNormal_0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.from);
+        const NuclearForm& f = form(c.form);
+        auto w = open(f, requestOf(f.formatCode));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        if (w->SSTab1 && *c.to)
+            w->SSTab1->setCurrentIndex(w->SSTab1->count() - 1); // away from the page Enter leads to
+        QWidget* from = w->box(QLatin1String(c.from));
+        ASSERT_NE(from, nullptr);
+        from->setFocus();
+        const QString before = w->boxText(QLatin1String(c.from));
+        pressKey(from, Qt::Key_Return);
+        QWidget* expected = *c.to ? w->box(QLatin1String(c.to)) : from;
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        EXPECT_TRUE(expected->isVisible()) << "its page is the one shown";
+        EXPECT_EQ(w->boxText(QLatin1String(c.from)), before) << "a line takes no Enter of its own";
+    }
+    auto w = open(form("frmNucResultEntryNarrative"), requestOf("1N"));
+    w->setBoxText("txtRemarks", "First");
+    auto* remarks = qobject_cast<QPlainTextEdit*>(w->box("txtRemarks"));
+    remarks->moveCursor(QTextCursor::End);
+    pressKey(remarks, Qt::Key_Return);
+    EXPECT_EQ(w->boxText("txtRemarks"), "First\n");
+}
+
+// The doctor searches: Enter in a doctor's code box or its "..." searches
+// with the code shown (every doctor when it is empty) and fills that
+// doctor's boxes, "DR. LAST,FIRST MIDDLE"; a cancelled search changes
+// nothing; the perfusion form's first search fills the cardiologist's boxes.
+TEST_F(NuclearFixture, DoctorSearchesFillTheirOwnDoctor)
+{
+    auto& s = session();
+    s.gCodeSearch = suite::createObjectAs<suite::clsCodeSearch>("CodeSearchForm.clsCodeSearch");
+    s.gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+    struct Case {
+        const char *form, *code, *name, *other;
+    };
+    const Case cases[] = {
+        {"frmNucResultEntryNarrative", "txtAttendingDrCode", "txtAttendingDr", "txtRequestingDrCode"},
+        {"frmNucResultEntryNarrative", "txtRequestingDrCode", "txtRequestingDr", "txtAttendingDrCode"},
+        {"frmNucResultEntryMPI", "txtCardiologistCode", "txtCardiologist", "txtRequestingDrCode"},
+        {"frmNucResultEntryGFR", "txtRequestingDrCode", "txtRequestingDr", "txtAttendingDrCode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.code);
+        const NuclearForm& f = form(c.form);
+        auto w = open(f, requestOf(f.formatCode));
+        auto* code = child<QLineEdit>(w.get(), c.code);
+        auto* name = child<QLineEdit>(w.get(), c.name);
+        const QString other = child<QLineEdit>(w.get(), c.other)->text();
+
+        // A code that names one doctor: no list.
+        code->setText("dr005");
+        pressKey(code, Qt::Key_Return);
+        EXPECT_EQ(name->text(), "DR. GARCIA,ANA VILLA");
+        EXPECT_EQ(code->text(), "DR005");
+        EXPECT_EQ(ui_->modalCount("frmSearch"), 0);
+
+        // An empty code lists every doctor; the list cancelled changes nothing.
+        code->clear();
+        ui_->onModal("frmSearch", [](QWidget* list) {
+            click(child<QPushButton>(list, "cmdCancel"));
+            return 0;
+        });
+        click(code == w->txtDoctorCode ? w->cmdBrowse1 : w->cmdBrowse2);
+        EXPECT_EQ(ui_->modalCount("frmSearch"), 1);
+        EXPECT_EQ(code->text(), "");
+        EXPECT_EQ(name->text(), "DR. GARCIA,ANA VILLA");
+        EXPECT_EQ(child<QLineEdit>(w.get(), c.other)->text(), other) << "the other doctor is left alone";
+        ui_->clear();
+    }
 }
 
 // The four forms and their printouts, saved with every box filled, as PNGs
