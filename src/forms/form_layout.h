@@ -100,3 +100,27 @@ void gynecologicSecondLayout(FormLayout& l); // the second gynaecologic layout's
 // The IOTA simple rules from text firstText on: row by row (M1, B1, M2, ...) or every M rule first.
 void iotaTable(FormLayout& l, int page, int firstText, bool rowByRow);
 } // namespace talvir::forms
+
+namespace talvir::forms {
+// The older template's obstetric members on the generic results store: box
+// i of the control array (txtResult_<i>) is value i + 1.
+// The description of such a member in the OB ultrasound section, its report under "Report/".
+FormDescription olderObstetricMember(const char* formName, const char* caption, const char* code,
+                                     const char* reportFile);
+// Box i, its caption, page, frame and column; a unit after it; joining the line of the box before it.
+FieldDescription olderBox(int i, const char* label, int page, const char* group, int column, const char* unit = "",
+                          bool sameLine = false);
+// A size with the age it gives: box i in cm, then i + 1 in weeks and i + 2 in days on its line.
+QList<FieldDescription> olderMeasured(int i, const char* label, int page, const char* group);
+// The first page most of them share: the dating (EDC by LMP in box edcBox,
+// reached after "OB Code" in the right column), the general survey and the
+// fetal biometry, boxes 0 to 21.
+QList<FieldDescription> olderObstetricFirstPage(int edcBox);
+// Their second page's dating by ultrasound (boxes 22 to 24, 26, 27) and,
+// unless left out, the biometric ratios (25, 28 to 30).
+QList<FieldDescription> olderUltrasoundDating(int page, bool ratios = true);
+// Their fetal anatomy survey from box first on, with a page of its own.
+QList<FieldDescription> olderAnatomySurvey(int page, int first);
+// The Doppler grid of the vessels from box first on (seven rows of RI, PI, S/D ratio, remarks).
+QList<FieldDescription> olderDopplerGrid(int page, int first);
+} // namespace talvir::forms

@@ -44,6 +44,8 @@ QList<FormatEntry> buildRegistry()
         form(Dispatch, "3", "frmCongenitalAnomaly"),
         nothing(Dispatch, "4"),
         form(Dispatch, "5", "frmFirstTrimesterV2"),
+        // The older first-trimester layout's own code: its saved result reopens in it.
+        form(Dispatch, "5V1", "frmFirstTrimesterV1"),
         form(Dispatch, "6", "frmGynecologicUS"),
         form(Dispatch, "7", "frmHSSG"),
         form(Dispatch, "8", "frmTwin"),
@@ -52,7 +54,8 @@ QList<FormatEntry> buildRegistry()
         form(Dispatch, "11", "frmFetoPlacentalDopplerVelocimetry"),
         nothing(Dispatch, "12"),
         form(Dispatch, "13", "frmSecondThirdTriUS_V1"),
-        nothing(Dispatch, "14"),
+        // Only the format list names it; the dispatcher opens what it saved.
+        form(Dispatch, "14", "frmBiophysicalProfileScoring"),
         form(Dispatch, "15", "frmBPSDoppler"),
         form(Dispatch, "T", "frmTVS_V1"),
         form(Dispatch, "O", "frmObstetrics"),

@@ -9,7 +9,10 @@ const QList<FormDescription>& formDescriptions()
     static const QList<FormDescription> forms{gynecologicForm(), gynWithColorForm(), gynecologicVer2Form(),
                                               gynecologicWithColorFlowVer2Form(), congenitalForm(), fetalDopplerForm(),
                                               placentalDopplersForm(), firstTrimesterScanForm(),
-                                              secondAndThirdTrimesterScanForm(), secondThirdTrimesterForm()};
+                                              secondAndThirdTrimesterScanForm(), secondThirdTrimesterForm(),
+                                              firstTrimesterV2Form(), firstTrimesterV1Form(),
+                                              biophysicalProfileScoringForm(), congenitalAnomalyForm(),
+                                              biophysicalScoringForm(), fetoPlacentalDopplerForm(), bpsDopplerForm()};
     return forms;
 }
 
@@ -40,10 +43,35 @@ const FieldDescription* fieldOfNumber(const FormDescription& form, int number)
     return nullptr;
 }
 
+OlderFrameOptions resultButtonsProfile()
+{
+    OlderFrameOptions o;
+    o.actionLog = false;
+    o.printValues = ReportValues::Request;
+    o.printVerifyValues = ReportValues::Womens;
+    return o;
+}
+
+QString packTicks(const QList<bool>& ticked)
+{
+    QString packed;
+    for (bool t : ticked)
+        packed += t ? u'1' : u'0';
+    return packed;
+}
+
+QList<bool> unpackTicks(const QString& value, int boxes)
+{
+    QList<bool> ticked;
+    for (int i = 0; i < boxes; ++i)
+        ticked << (i < value.size() && value[i] == u'1');
+    return ticked;
+}
+
 QStringList descriptionProblems(const FormDescription& form)
 {
     QStringList problems;
-    QList<int> numbers;
+    QList<int> numbers = form.keptNumbers;
     QSet<QString> controls;
     QHash<QString, int> groupSizes;
     const FieldDescription* previous = nullptr;
@@ -66,6 +94,8 @@ QStringList descriptionProblems(const FormDescription& form)
         }
         if (f.kind == FieldKind::Choice && f.codes.isEmpty())
             problems << QStringLiteral("the choice %1 has no code list").arg(f.control);
+        if (f.kind == FieldKind::Ticks && f.codes.size() < 2)
+            problems << QStringLiteral("the tick group %1 has fewer than two boxes").arg(f.control);
     }
     for (auto it = groupSizes.cbegin(); it != groupSizes.cend(); ++it)
         if (it.value() < 2)

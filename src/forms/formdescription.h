@@ -30,14 +30,39 @@ struct OlderFrameOptions {
     QString printVerifyReportFile;       // Print/Verify's report when it is not the form's own
     ReportValues printValues = ReportValues::Request;
     ReportValues printVerifyValues = ReportValues::Request;
+    // The commands (and the opening and closing) append their lines to the
+    // login row's action log besides the business log's line.
+    bool actionLog = true;
+    // Save and Save/Verify close the window after the save instead of
+    // leaving it cleared for the next request.
+    bool saveCloses = false;
+    // The form keeps remarks (a page of their own); without, they are neither shown nor written.
+    bool remarks = true;
 };
+
+// The four result buttons of the first-trimester form, the model its
+// sibling members follow: the business log's line is the buttons' only log,
+// Save/Print hands the report the request number and Print/Verify the
+// request number with the hospital's name, address and department; a
+// member changes what its own buttons do otherwise.
+OlderFrameOptions resultButtonsProfile();
 
 enum class FieldKind {
     Line,   // a one-line text box
     Text,   // a text box of several lines (Enter starts a new line)
     Check,  // a check box, stored "1" ticked and "0" clear
     Choice, // a box that offers its code list and takes typed text too
+    // A row of independent tick boxes kept as one value (a packed tick
+    // group, packTicks): the codes are the boxes' captions, the control the
+    // array's name ("chkGS"), each box named <control>_<i> ("chkGS_0").
+    Ticks,
 };
+
+// A tick group's value: one "1" (ticked) or "0" per box, in the boxes'
+// order ("10010"). Unpacking reads a shorter or empty value as unticked
+// boxes and ignores anything but "1".
+QString packTicks(const QList<bool>& ticked);
+QList<bool> unpackTicks(const QString& value, int boxes);
 
 // One input of a form. Inputs are listed in the order Enter and Tab move
 // through them; the number is where the store keeps the value.
@@ -89,6 +114,9 @@ struct FormDescription {
     QString impressionPage = QStringLiteral("Impression"); // the older frame's page of the result's text
     OlderFrameOptions older;
     QList<FieldDescription> fields; // in Enter order
+    // Value numbers below the form's highest that it has no input for (the
+    // positions of a sibling layout): the store keeps them as stored.
+    QList<int> keptNumbers;
     // The business log's texts of the three commands.
     BusinessAction draftLog = BusinessAction::UpdateResultsResult;
     BusinessAction verifyLog = BusinessAction::VerifiedResultsResult;
@@ -123,5 +151,12 @@ FormDescription placentalDopplersForm();
 FormDescription firstTrimesterScanForm();
 FormDescription secondAndThirdTrimesterScanForm();
 FormDescription secondThirdTrimesterForm();
+FormDescription firstTrimesterV2Form();
+FormDescription firstTrimesterV1Form();
+FormDescription biophysicalProfileScoringForm();
+FormDescription congenitalAnomalyForm();
+FormDescription biophysicalScoringForm();
+FormDescription fetoPlacentalDopplerForm();
+FormDescription bpsDopplerForm();
 
 } // namespace talvir::forms

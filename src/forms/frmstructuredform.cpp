@@ -1,4 +1,5 @@
 #include "forms/frmstructuredform.h"
+#include "forms/tickgroup.h"
 #include "common/businesslog.h"
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
@@ -337,6 +338,14 @@ QWidget* frmStructuredForm::buildInput(const FieldDescription& f, QWidget* paren
         w = c;
         break;
     }
+    case FieldKind::Ticks: {
+        auto* t = new TickGroup(f.control, f.codes, parent);
+        connect(t, &TickGroup::edited, this, &frmStructuredForm::markEdited);
+        for (QCheckBox* box : t->boxes())
+            box->installEventFilter(this);
+        w = t;
+        break;
+    }
     }
     w->installEventFilter(this);
     inputs_.insert(f.number, w);
@@ -354,6 +363,16 @@ bool frmStructuredForm::eventFilter(QObject* watched, QEvent* event)
         if (older() && olderKey(watched, key))
             return true;
         auto* w = qobject_cast<QWidget*>(watched);
+        // Enter in a box of a tick group moves to the group's next box, from its last one on.
+        if (auto* group = w ? qobject_cast<TickGroup*>(w->parentWidget()) : nullptr;
+            group && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            const int at = group->boxes().indexOf(static_cast<QCheckBox*>(w));
+            if (at >= 0 && at + 1 < group->boxes().size())
+                group->boxes()[at + 1]->setFocus(Qt::TabFocusReason);
+            else
+                moveAfter(group);
+            return true;
+        }
         // Enter moves on from a one-line input; a text of several lines takes it as a new line.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w &&
             !qobject_cast<QPlainTextEdit*>(w) && enterOrder_.contains(w)) {
@@ -367,11 +386,11 @@ bool frmStructuredForm::eventFilter(QObject* watched, QEvent* event)
 void frmStructuredForm::moveAfter(QWidget* input)
 {
     const int at = enterOrder_.indexOf(input);
-    QWidget* afterLast = older() ? static_cast<QWidget*>(rtfRemarks) : static_cast<QWidget*>(txtRemarks);
+    QWidget* afterLast = older() && form_.older.remarks ? static_cast<QWidget*>(rtfRemarks) : static_cast<QWidget*>(txtRemarks);
     QWidget* next = at + 1 < enterOrder_.size() ? enterOrder_[at + 1] : afterLast;
     // The next input may lie on another page.
     for (int p = 0; p < tabResult->count(); ++p)
-        if (tabResult->widget(p)->isAncestorOf(next))
+        if (tabResult->widget(p) == next || tabResult->widget(p)->isAncestorOf(next))
             tabResult->setCurrentIndex(p);
     next->setFocus(Qt::TabFocusReason);
 }
@@ -387,7 +406,9 @@ QMap<int, QString> frmStructuredForm::enteredValues() const
     QMap<int, QString> values;
     for (auto it = inputs_.cbegin(); it != inputs_.cend(); ++it) {
         QWidget* w = it.value();
-        if (auto* e = qobject_cast<QLineEdit*>(w))
+        if (auto* g = qobject_cast<TickGroup*>(w))
+            values.insert(it.key(), g->value());
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
             values.insert(it.key(), e->text());
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             values.insert(it.key(), t->toPlainText());
@@ -406,7 +427,9 @@ void frmStructuredForm::showValues(const QMap<int, QString>& values)
             continue;
         const QString v = values.value(it.key());
         QWidget* w = it.value();
-        if (auto* e = qobject_cast<QLineEdit*>(w))
+        if (auto* g = qobject_cast<TickGroup*>(w))
+            g->setValue(v);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(v);
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             t->setPlainText(v);
@@ -436,7 +459,9 @@ void frmStructuredForm::clearForm()
 void frmStructuredForm::clearValues()
 {
     for (QWidget* w : std::as_const(inputs_)) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
+        if (auto* g = qobject_cast<TickGroup*>(w))
+            g->clear();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->clear();
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             t->clear();
@@ -530,7 +555,7 @@ FormEntry frmStructuredForm::entry() const
         e.coSonologistId = txtRadioID2->text();
         e.coSonologistName = txtRadio2->text();
         e.resultDate = dtpResultDate->dateTime();
-        e.notes = rtfRemarks->toPlainText();
+        e.notes = form_.older.remarks ? rtfRemarks->toPlainText() : QString();
         e.fileShown = true;
         e.fileNum = txtXrayNo->text();
         e.mammographyFileSeries = ModFunc::CheckSectionID(opened_.request->request.examId);
@@ -656,6 +681,8 @@ void frmStructuredForm::cmdSave_Click()
     if (older()) {
         logAction(QStringLiteral("Click Save Exam Result of "));
         clearOlder();
+        if (form_.older.saveCloses)
+            close();
         return;
     }
     gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Draft; "));
@@ -670,6 +697,8 @@ void frmStructuredForm::cmdSaveVerify_Click()
     if (older()) {
         logAction(QStringLiteral("Click Save and Verify Exam Result of "));
         clearOlder();
+        if (form_.older.saveCloses)
+            close();
         return;
     }
     gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Click Verify; "));
@@ -744,7 +773,8 @@ void frmStructuredForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Exit ") + form_.caption + QStringLiteral("; "));
+    if (!older() || form_.older.actionLog)
+        gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Exit ") + form_.caption + QStringLiteral("; "));
     QWidget::closeEvent(event);
     RefreshWorklist();
 }

@@ -230,6 +230,7 @@ void frmStructuredForm::buildOlderLayout()
     rtfRemarks->setAcceptRichText(false);
     rtfRemarks->setTabChangesFocus(true);
     tabResult->addTab(rtfRemarks, form_.remarksPage);
+    tabResult->setTabVisible(tabResult->indexOf(rtfRemarks), form_.older.remarks);
     txtRemarks = ui::make<QTextEdit>(this, "rtfDiagnosis");
     txtRemarks->setTabChangesFocus(true);
     tabResult->addTab(txtRemarks, form_.impressionPage);
@@ -443,7 +444,8 @@ void frmStructuredForm::showOlderRequest()
     const bool own = opened_.otherOwner.isEmpty();
     if (own && opened_.stored) {
         showValues(opened_.stored->values);
-        rtfRemarks->setPlainText(opened_.stored->header.remarks);
+        if (form_.older.remarks)
+            rtfRemarks->setPlainText(opened_.stored->header.remarks);
     }
     if (own && saved) {
         showStored(saved->stored, *txtRemarks->document());
@@ -480,7 +482,8 @@ void frmStructuredForm::loadOlder()
     }
     setOlderButtons();
     tabResult->setCurrentIndex(0);
-    gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Open ") + form_.caption + QStringLiteral("; "));
+    if (form_.older.actionLog)
+        gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Open ") + form_.caption + QStringLiteral("; "));
     dirty_ = false;
     loading_ = false;
 }
@@ -553,6 +556,8 @@ void frmStructuredForm::cmdFilms_Click()
 
 void frmStructuredForm::logAction(const QString& text)
 {
+    if (!form_.older.actionLog)
+        return;
     gFunction().Update_LogFile(session().gUserCode, text + txtHospNo->text().trimmed() + QStringLiteral("; "));
 }
 

@@ -1,5 +1,6 @@
 #include "forms/valuestore.h"
 #include "platform/db/database.h"
+#include <algorithm>
 #include <stdexcept>
 
 namespace talvir::forms {
@@ -153,10 +154,16 @@ class GenericResultsStore : public ValueStore {
                           today,            h.resultDate,       QString(),      h.savedBy,
                           QString(),        h.remarks,          h.interpretation, h.sectionCode};
         // Numbers the form does not give go as they are stored (the
-        // positions run without gaps).
+        // positions run without gaps), those beyond its highest too: a
+        // sibling layout's values outlive a save of the shorter one.
         const std::optional<StoredValues> before =
             stored.isValid() ? load(d, request, {h.sectionCode, h.revenueId}) : std::nullopt;
-        for (int n = 1; n <= highest; ++n)
+        int last = highest;
+        if (before)
+            for (auto it = before->values.cbegin(); it != before->values.cend(); ++it)
+                if (!it.value().isEmpty())
+                    last = std::max(last, it.key());
+        for (int n = 1; n <= last; ++n)
             args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
         d.call(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), args);
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioHResult SET FormCode = ? WHERE RequestNum = ? AND SectionCode = ?"),

@@ -5,6 +5,7 @@
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
 #include "forms/screens.h"
+#include "forms/tickgroup.h"
 #include "forms/valuestore.h"
 #include "platform/ui/screens.h"
 #include "resultentry/resultprinting.h"
@@ -96,6 +97,12 @@ class FormsFixture : public DbFixture {
             return f.number % 2 ? QStringLiteral("1") : QStringLiteral("0");
         case FieldKind::Choice:
             return f.codes.value(f.number % f.codes.size()) + QStringLiteral(" 'typed'");
+        case FieldKind::Ticks: {
+            QList<bool> ticked;
+            for (int i = 0; i < f.codes.size(); ++i)
+                ticked << ((i + f.number) % 2 == 1);
+            return forms::packTicks(ticked);
+        }
         }
         return {};
     }
@@ -118,6 +125,9 @@ class FormsFixture : public DbFixture {
                 break;
             case FieldKind::Choice:
                 child<QComboBox>(w, f.control)->setCurrentText(v);
+                break;
+            case FieldKind::Ticks:
+                child<forms::TickGroup>(w, f.control)->setValue(v);
                 break;
             }
         }
@@ -184,7 +194,7 @@ class FormsFixture : public DbFixture {
     // After a save: the newer frame closes; the older one stays, cleared.
     static bool savedAndDone(const FormDescription& f, const QPointer<frmStructuredForm>& w)
     {
-        if (!isOlder(f))
+        if (!isOlder(f) || f.older.saveCloses)
             return gone(w);
         return !gone(w) && w->txtSname->text().isEmpty() && !w->cmdSave->isEnabled() && w->enteredValues().value(1).isEmpty();
     }
@@ -255,7 +265,8 @@ TEST(FormatRegistry, TheDispatcherAndTheFormatListKeepTheirOwnNumbering)
         {"5", "frmFirstTrimesterV2", "frmFirstTrimesterV1"},
         {"12", "", "frmFetalAnomalies"},
         {"13", "frmSecondThirdTriUS_V1", "frmSecondThirdTriUS_V1"},
-        {"14", "", "frmBiophysicalProfileScoring"},
+        {"14", "frmBiophysicalProfileScoring", "frmBiophysicalProfileScoring"},
+        {"5V1", "frmFirstTrimesterV1", "(none)"},
         {"16", "frmGynecologicWithColorFlow", "(none)"},
         {"O", "frmObstetrics", "(none)"},
         {"E", "frmCoronaryAngiogram", "(none)"},
@@ -299,7 +310,8 @@ TEST_F(FormsFixture, EveryInputIsBuiltUnderItsNameAndEnterMovesInTheDescribedOrd
             const bool kindMatches = (field.kind == FieldKind::Line && qobject_cast<QLineEdit*>(input)) ||
                                      (field.kind == FieldKind::Text && qobject_cast<QPlainTextEdit*>(input)) ||
                                      (field.kind == FieldKind::Check && qobject_cast<QCheckBox*>(input)) ||
-                                     (field.kind == FieldKind::Choice && qobject_cast<QComboBox*>(input));
+                                     (field.kind == FieldKind::Choice && qobject_cast<QComboBox*>(input)) ||
+                                     (field.kind == FieldKind::Ticks && qobject_cast<forms::TickGroup*>(input));
             EXPECT_TRUE(kindMatches) << field.control.toStdString();
             if (field.hidden) {
                 EXPECT_FALSE(input->isVisible()) << field.control.toStdString();
@@ -312,9 +324,11 @@ TEST_F(FormsFixture, EveryInputIsBuiltUnderItsNameAndEnterMovesInTheDescribedOrd
             int n = i + 1;
             while (n < f.fields.size() && f.fields[n].hidden)
                 ++n;
-            QWidget* afterLast = isOlder(f) ? static_cast<QWidget*>(w->rtfRemarks) : w->txtRemarks;
+            QWidget* afterLast = isOlder(f) && f.older.remarks ? static_cast<QWidget*>(w->rtfRemarks) : w->txtRemarks;
             QWidget* next = n < f.fields.size() ? child<QWidget>(w, f.fields[n].control) : afterLast;
-            EXPECT_EQ(QApplication::focusWidget(), next) << "Enter in " << field.control.toStdString();
+            // A tick group takes the focus on its first box.
+            EXPECT_TRUE(QApplication::focusWidget() == next || (next && next->isAncestorOf(QApplication::focusWidget())))
+                << "Enter in " << field.control.toStdString();
         }
         // A text of several lines keeps Enter as a line break.
         EXPECT_FALSE(w->hasUnsavedEdits());
@@ -329,11 +343,10 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         const QString request = requestsFor(f)[0];
         auto w = open(f, request);
         fill(w, f);
+        ui_->answer(ui::Answer::Yes); // the forms before it saved the same request
         if (isOlder(f)) {
             w->rtfRemarks->setPlainText("Remarks' own\nline.");
             w->txtRadioID2->setText("DR001");
-        } else {
-            ui_->answer(ui::Answer::Yes); // the forms before it saved the same request
         }
         click(w->cmdSave);
         ASSERT_TRUE(savedAndDone(f, w)) << ui_->messages().join('|').toStdString();
@@ -348,11 +361,14 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         // The request carries the form's code: its opener finds the form again.
         EXPECT_EQ(StoredProcs::GetResultFormType(request, f.section.revenueId), f.formCode);
         if (isOlder(f)) {
-            EXPECT_EQ(storedColumn(f, request, "Remarks").toString(), "Remarks' own\nline.");
+            // A form without remarks writes none.
+            EXPECT_EQ(storedColumn(f, request, "Remarks").toString(),
+                      f.older.remarks ? QStringLiteral("Remarks' own\nline.") : QString());
             EXPECT_EQ(storedColumn(f, request, "Interpretation").toString(), "It's a remark.\nSecond line.");
             EXPECT_EQ(storedColumn(f, request, "SONOLOGISTID").toString(), "DR003");
             EXPECT_EQ(resultOf(f, request, "CoRadiologistID").toString(), "DR001");
-            w->close();
+            if (w)
+                w->close();
         }
 
         auto again = open(f, request);
@@ -361,7 +377,7 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         EXPECT_EQ(again->txtRemarks->toPlainText(), "It's a remark.\nSecond line.");
         EXPECT_EQ(again->txtRadioID->text(), "DR003");
         if (isOlder(f)) {
-            EXPECT_EQ(again->rtfRemarks->toPlainText(), "Remarks' own\nline.");
+            EXPECT_EQ(again->rtfRemarks->toPlainText(), f.older.remarks ? "Remarks' own\nline." : "");
             EXPECT_EQ(again->txtRadioID2->text(), "DR001");
         }
         EXPECT_FALSE(again->hasUnsavedEdits());
@@ -374,7 +390,7 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         EXPECT_EQ(storedValue(f, request, line->number).toString(), "");
         EXPECT_EQ(storedColumn(f, request, "SaveCount").toInt(), saves + 1);
         EXPECT_EQ(storedColumn(f, request, "UserID").toString(), "E1005");
-        if (isOlder(f))
+        if (isOlder(f) && again)
             again->close();
     }
 }
