@@ -313,7 +313,8 @@ TEST(TemplateChooser, DecisionTable)
         // The older template's formats open their described forms; others stay with result entry.
         {"WC004", from, "ANY", "13", "", {Kind::Structured, "frmSecondThirdTriUS_V1"}},
         {"WC004", before, "ANY", "13", "", {Kind::ResultEntry, "frmResultEntry"}},
-        {"WC001", from, "ANY", "10", "", {Kind::ResultEntry, "frmResultEntry"}},
+        {"WC001", from, "ANY", "10", "", {Kind::Structured, "frmBiophysicalScoring"}},
+        {"WC001", from, "ANY", "12", "", {Kind::ResultEntry, "frmResultEntry"}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(chooseTemplate(k.item, k.when, k.site, k.code, k.saved), k.expected)
