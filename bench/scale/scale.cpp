@@ -36,6 +36,7 @@ const std::vector<Topic>& topics()
         nuclearTopic(),
         formsNewerTopic(),
         inquiryTopic(),
+        formStoresTopic(),
     };
     return all;
 }
@@ -78,6 +79,7 @@ const QStringList& largeTables()
         "RADIOLOGY..tbMRIResult",
         "RADIOLOGY..tbMammoResult",
         "RADIOLOGY..tbULWomensResultOB",
+        "RADIOLOGY..tbResultWomens",
         "NUCLEAR..tbNucLogBook",
         "RADIOLOGY..tbRadiology_UserLogin",
         "PATIENT_DATA..tbPatient",

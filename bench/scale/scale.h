@@ -118,5 +118,6 @@ Topic boardTopic();
 Topic receivableTopic();
 Topic nuclearTopic();
 Topic inquiryTopic();
+Topic formStoresTopic();
 
 } // namespace talvir::bench

@@ -172,6 +172,128 @@ class GenericResultsStore : public ValueStore {
     }
 };
 
+// The women's results store of the older obstetric and gynaecologic forms:
+// one row per request and kind, written through a family's save procedure
+// and read back through its reader (the procedures the older forms' report
+// files and readers know). Value k of a form travels at argument 19 + k of
+// the save, after the nineteen header values, and comes back from the
+// reader's column k; the women's OB family answers the values after the
+// 30th twelve columns later. A row of the congenital anomaly layout (its
+// comments first) comes back with its comments, value 1, by name and value
+// k at column k - 1. One class serves every family; each is registered
+// under its save procedure's name.
+struct WomensFamily {
+    const char* save;          // the store's name: the family's save procedure
+    const char* reader;        // the family's reader
+    const char* kind;          // the row's kind in the store
+    const char* firstArgument; // nullptr: the section number; else this text
+    int gapAfter;              // the reader answers the values after this one twelve columns later; 0: none
+};
+
+class WomensResultsStore : public ValueStore {
+  public:
+    explicit WomensResultsStore(WomensFamily family) : f_(family) {}
+    QString name() const override { return QLatin1String(f_.save); }
+    int capacity() const override { return 150; }
+
+    std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
+                                     const StoreSection& section) const override
+    {
+        const db::Result r = d.call(QStringLiteral("RADIOLOGY..") + QLatin1String(f_.reader), {requestNum.trimmed()});
+        if (r.empty())
+            return std::nullopt;
+        const db::Row& row = r.first();
+        auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+        StoredValues s;
+        StoredHeader& h = s.header;
+        h.requestNum = requestNum.trimmed();
+        h.revenueId = section.revenueId;
+        h.sectionCode = section.code;
+        h.formCode = t("FormCode").trimmed();
+        h.firstSavedBy = t("UserID").trimmed();
+        h.savedBy = t("SavedBy").trimmed();
+        h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
+        h.version = row.toInt(QStringLiteral("SaveCount"));
+        h.sectionNumber = t("SectionNumber");
+        h.hospNum = t("HospNum");
+        h.idNum = t("IdNum");
+        h.examCode = t("ExamCode");
+        h.doctorId = t("DoctorID");
+        h.sonologistId = t("SONOLOGISTID");
+        h.sonologistName = t("SONOLOGIST");
+        h.coSonologistId = t("CoSonologistID");
+        h.coSonologistName = t("CoSonologist");
+        h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
+        h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
+        h.remarks = t("Remarks");
+        h.interpretation = t("Interpretation");
+        const bool commentsFirst = t("Layout").trimmed() == u"C";
+        if (commentsFirst && !row.isNull(QStringLiteral("Comments")))
+            s.values.insert(1, t("Comments"));
+        for (int k = commentsFirst ? 2 : 1; k <= capacity(); ++k) {
+            const QVariant v = row.at(columnOf(k, commentsFirst));
+            if (!v.isNull())
+                s.values.insert(k, v.toString());
+        }
+        return s;
+    }
+
+    int save(db::Database& d, const StoredValues& v, int knownVersion) const override
+    {
+        const int highest = v.values.isEmpty() ? 0 : v.values.lastKey();
+        if ((!v.values.isEmpty() && v.values.firstKey() < 1) || highest > capacity())
+            throw std::out_of_range("a value number beyond the women's results store");
+        const StoredHeader& h = v.header;
+        const QString request = h.requestNum.trimmed();
+        const QVariant stored = d.scalar(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbResultWomens"
+                                                        " WHERE RequestNum = ? AND Kind = ?"),
+                                         {request, QLatin1String(f_.kind)});
+        if ((stored.isValid() ? stored.toInt() : 0) != knownVersion)
+            throw StoreMovedOn();
+        const QDate today = d.serverNow().date();
+        QVariantList args{f_.firstArgument ? QString(QLatin1String(f_.firstArgument)) : h.sectionNumber,
+                          h.hospNum,
+                          h.idNum,
+                          request,
+                          h.examCode,
+                          h.doctorId,
+                          h.sonologistId,
+                          h.coSonologistId,
+                          h.sonologistName,
+                          h.coSonologistName,
+                          h.examDate,
+                          today,
+                          today,
+                          h.resultDate,
+                          QString(),
+                          h.savedBy,
+                          QString(),
+                          h.remarks,
+                          h.interpretation};
+        // Numbers the form does not give go as they are stored (the
+        // positions run without gaps).
+        const std::optional<StoredValues> before =
+            stored.isValid() ? load(d, request, {h.sectionCode, h.revenueId}) : std::nullopt;
+        for (int n = 1; n <= highest; ++n)
+            args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
+        d.call(QStringLiteral("RADIOLOGY..") + QLatin1String(f_.save), args);
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbResultWomens SET FormCode = ? WHERE RequestNum = ? AND Kind = ?"),
+               {h.formCode, request, QLatin1String(f_.kind)});
+        return knownVersion + 1;
+    }
+
+  private:
+    // The reader's column of value k.
+    int columnOf(int k, bool commentsFirst) const
+    {
+        if (commentsFirst)
+            return k - 1;
+        return f_.gapAfter > 0 && k > f_.gapAfter ? k + 12 : k;
+    }
+
+    WomensFamily f_;
+};
+
 } // namespace
 
 const ValueStore& valueStore(const QString& name)
@@ -182,6 +304,15 @@ const ValueStore& valueStore(const QString& name)
         return resultTables;
     if (name == generic.name())
         return generic;
+    static const WomensResultsStore womens[] = {
+        WomensResultsStore({"spRadio_SaveResultWomens_OB", "spRadio_GetResultWomen_OB", "O", nullptr, 0}),
+        WomensResultsStore({"spRadio_CongenitalAnomality", "spRadio_GetResultWomen_OB", "O", nullptr, 0}),
+        WomensResultsStore({"spRadio_SaveResultWomens", "spRadio_GetResultWomen", "T", nullptr, 0}),
+        WomensResultsStore({"spOB_SaveResultWomens", "spOB_GetResultWomen", "OB", "WC", 30}),
+    };
+    for (const WomensResultsStore& w : womens)
+        if (name == w.name())
+            return w;
     throw std::invalid_argument("no value store of that name");
 }
 

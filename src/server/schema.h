@@ -104,6 +104,7 @@ void createDemoLedger(db::Database& d);
 void registerForms();
 void registerFormsSchema();
 void registerFormsProcedures();
+void registerFormStores(); // the women's results store of the older OB-GYN forms
 void createDemoForms(db::Database& d);
 void createDemoFormsNewer(db::Database& d); // a request per newer-template member's code
 void registerDischarge();

@@ -64,6 +64,7 @@ void registerForms()
 {
     registerFormsSchema();
     registerFormsProcedures();
+    registerFormStores();
 }
 
 } // namespace talvir::server

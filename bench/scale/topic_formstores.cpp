@@ -1,0 +1,93 @@
+// The stores of the older structured forms that keep their own tables, on
+// the ten-year department. The women's results store: every OB ultrasound
+// request of the core fill holds an obstetric result (kind "O"), loaded
+// through its reader and saved through its save procedure by the store's
+// adapter, as the older obstetric forms do.
+#include "forms/valuestore.h"
+#include "platform/db/database.h"
+#include "scale.h"
+
+namespace talvir::bench {
+
+namespace {
+
+// The OB ultrasound requests: every seventh from the sixth section on.
+constexpr qint64 kObstetric = tenYears::requests / 7;
+constexpr int kObstetricValues = 48; // the obstetric form's lists and boxes
+
+QString obRequest(int i)
+{
+    return requestNum(spread(i, kObstetric) * 7 + 5);
+}
+
+const forms::ValueStore& womens()
+{
+    return forms::valueStore(QStringLiteral("spRadio_SaveResultWomens_OB"));
+}
+
+void fill(db::Database&, Native& n)
+{
+    QStringList columns{"RequestNum", "Kind",    "SectionNumber", "HospNum",  "ExamCode",       "SONOLOGISTID",
+                        "SONOLOGIST", "UserID",  "SavedBy",       "SavedAt",  "Interpretation", "FormCode",
+                        "SaveCount",  "Layout"};
+    for (int c = 1; c <= kObstetricValues; ++c)
+        columns << QStringLiteral("Value%1").arg(c);
+    n.bulk("RADIOLOGY..tbResultWomens", columns, kObstetric, [](qint64 k, QVariantList& r) {
+        const qint64 i = k * 7 + 5;
+        r << requestNum(i) << "O" << "6" << patientNum((i * 7919) % tenYears::patients) << "WC004" << doctorId(3)
+          << "LIZA TAN" << "E1001" << "E1001" << "2020-01-01 10:00:00" << "Single live intrauterine pregnancy."
+          << "O" << 1 << "";
+        for (int c = 1; c <= kObstetricValues; ++c)
+            r << QStringLiteral("v%1").arg(c);
+    });
+}
+
+forms::StoredValues entryOf(const forms::StoredValues& loaded, int i)
+{
+    forms::StoredValues v;
+    v.header = loaded.header;
+    v.header.savedBy = QStringLiteral("E1001");
+    v.header.interpretation = QStringLiteral("Cephalic; run %1.").arg(i);
+    for (int k = 1; k <= kObstetricValues; ++k)
+        v.values.insert(k, QStringLiteral("%1.%2").arg(k).arg(i));
+    return v;
+}
+
+const char* const kRow = "SELECT * FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'O'";
+
+std::vector<Operation> operations()
+{
+    std::vector<Operation> ops;
+    ops.push_back({"women's results store, a request's obstetric result loaded", Kind::LookUp,
+                   [](db::Database& d, int i) { womens().load(d, obRequest(i), {"OBULTRA", "WC"}); },
+                   [](Native& n, int i) { n.run(QLatin1String(kRow), {obRequest(i)}); }});
+    ops.push_back({"women's results store, an obstetric result saved over the stored one", Kind::Save,
+                   [](db::Database& d, int i) {
+                       const auto loaded = womens().load(d, obRequest(i), {"OBULTRA", "WC"});
+                       if (!loaded)
+                           return;
+                       db::Transaction t(d);
+                       womens().save(d, entryOf(*loaded, i), loaded->header.version);
+                       t.commit();
+                   },
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kRow), {obRequest(i)});
+                       n.beginWrite();
+                       n.run("SELECT SaveCount FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'O'",
+                             {obRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbResultWomens SET Value1 = ?, Value2 = ?, Interpretation = ?,"
+                             " SaveCount = SaveCount + 1 WHERE RequestNum = ? AND Kind = 'O'",
+                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Cephalic."), obRequest(i)});
+                       n.commit();
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic formStoresTopic()
+{
+    return {"formstores", fill, 1, operations()};
+}
+
+} // namespace talvir::bench
