@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -47,6 +48,10 @@ QString MissingRightNote(int code);
 // one did; gApproverCode then holds that user's employee code. A refusal is
 // shown to the user here and leaves gApproverCode unchanged.
 bool AskAdministratorPassword();
+// Where the workstation has saves confirmed (gLoginID), asks an administrator
+// to confirm now and answers that administrator's code; elsewhere answers
+// `otherwise`. None when the confirmation was refused (already shown).
+std::optional<QString> ApproverWhereAsked(const QString& otherwise = QString());
 
 // --- Key filters -------------------------------------------------------
 // Key codes are character codes as a key press types them (Backspace 8,

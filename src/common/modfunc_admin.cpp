@@ -27,4 +27,16 @@ bool AskAdministratorPassword()
     return false;
 }
 
+std::optional<QString> ApproverWhereAsked(const QString& otherwise)
+{
+    auto& s = session();
+    if (!s.gLoginID)
+        return otherwise;
+    // Whoever confirms now, never an earlier confirmation.
+    s.gApproverCode.clear();
+    if (!AskAdministratorPassword())
+        return std::nullopt;
+    return s.gApproverCode;
+}
+
 } // namespace talvir::ModFunc

@@ -121,17 +121,13 @@ void frmCancelResult::cmdDelete_Click()
         return;
     // Where the section asks, the cancellation itself is confirmed, and that
     // administrator is the one kept with it and named in the log.
-    QString approver = ApproverCode;
-    if (s.gLoginID) {
-        s.gApproverCode.clear();
-        if (!ModFunc::AskAdministratorPassword())
-            return;
-        approver = s.gApproverCode;
-    }
+    const std::optional<QString> approver = ModFunc::ApproverWhereAsked(ApproverCode);
+    if (!approver)
+        return;
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode;
     bool cancelled = false;
     try {
-        cancelled = tracking::deleteWrongResult(userDb(), typed, s.gSectionRevenueId, user, approver, LogUser::Approver);
+        cancelled = tracking::deleteWrongResult(userDb(), typed, s.gSectionRevenueId, user, *approver, LogUser::Approver);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The result was not cancelled."), e);
         return;

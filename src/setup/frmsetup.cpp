@@ -533,15 +533,12 @@ void frmSetup::cmdSave_Click()
         return;
     }
     auto& s = session();
-    QString administrator = administrator_;
     try {
         // With confirmation on, the approver confirms each save and is recorded.
-        if (s.gLoginID) {
-            if (!ModFunc::AskAdministratorPassword())
-                return;
-            administrator = s.gApproverCode;
-        }
-        const setup::SetupSave save = setup::saveOf(model_, s, administrator);
+        const std::optional<QString> administrator = ModFunc::ApproverWhereAsked(administrator_);
+        if (!administrator)
+            return;
+        const setup::SetupSave save = setup::saveOf(model_, s, *administrator);
         setup::saveSectionSetup(userDb(), save);
         // Committed: the workstation's options and the session follow.
         setup::storeWorkstationValues(model_, s);

@@ -57,13 +57,10 @@ void frmChargeSlip::cmdSave_Click()
         // looks it up under the clerk at the keyboard.
         const QString clerk = s.gLoginEmployeeCode.isEmpty() && s.gCurrentUser ? s.gCurrentUser->employeecode()
                                                                                 : s.gLoginEmployeeCode;
-        QString approver;
-        if (s.gLoginID) {
-            if (!ModFunc::AskAdministratorPassword())
-                return;
-            approver = s.gApproverCode;
-        }
-        if (!saveClerkSlipNumber(userDb(), s.gSectionRevenueId, number, clerk, approver)) {
+        const std::optional<QString> approver = ModFunc::ApproverWhereAsked();
+        if (!approver)
+            return;
+        if (!saveClerkSlipNumber(userDb(), s.gSectionRevenueId, number, clerk, *approver)) {
             ui::MsgBox(QStringLiteral("Chargeslip number already used."), ui::Buttons::OK, ui::Icon::Critical,
                        QStringLiteral("ERROR"));
             txtNewCSlip->selectAll();

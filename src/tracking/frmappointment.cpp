@@ -406,17 +406,11 @@ void frmEditAppointment::cmdRevoke_Click()
     if (ui::MsgBox(QStringLiteral("Are you sure you want to revoke appointment?"), ui::Buttons::OKCancel,
                    ui::Icon::Critical, QStringLiteral("Message Alert"), ui::Answer::Cancel) != ui::Answer::OK)
         return;
-    auto& s = session();
-    // The approver is whoever confirms now, never an earlier confirmation.
-    QString approver;
-    if (s.gLoginID) {
-        s.gApproverCode.clear();
-        if (!ModFunc::AskAdministratorPassword())
-            return;
-        approver = s.gApproverCode;
-    }
+    const std::optional<QString> approver = ModFunc::ApproverWhereAsked();
+    if (!approver)
+        return;
     try {
-        markAppointment(userDb(), a->number, QStringLiteral("R"), loggedInUser(), approver);
+        markAppointment(userDb(), a->number, QStringLiteral("R"), loggedInUser(), *approver);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The appointment was not revoked."), e);
         refill();

@@ -106,17 +106,13 @@ void frmRequestNumEntry::cmdDelete_Click()
     }
     // Where the section asks, the deletion itself is confirmed, and that
     // administrator is the one kept with it.
-    QString approver = ApproverCode;
-    if (s.gLoginID) {
-        s.gApproverCode.clear();
-        if (!ModFunc::AskAdministratorPassword())
-            return;
-        approver = s.gApproverCode;
-    }
+    const std::optional<QString> approver = ModFunc::ApproverWhereAsked(ApproverCode);
+    if (!approver)
+        return;
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode;
     bool deleted = false;
     try {
-        deleted = deleteWrongResult(userDb(), requestNum, s.gSectionRevenueId, user, approver);
+        deleted = deleteWrongResult(userDb(), requestNum, s.gSectionRevenueId, user, *approver);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The result was not deleted."), e);
         return;

@@ -1,6 +1,7 @@
 #include "tracking/frmrequeststatus.h"
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
+#include "common/sectiongrid.h"
 #include "common/sections.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
@@ -101,31 +102,15 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     top->addWidget(txtSearch, 1);
     top->addWidget(Command1);
 
-    picDept = ui::make<QGroupBox>(this, "picDept", "Sections");
-    auto* deptRow = new QHBoxLayout(picDept);
-    const char* captions[] = {"X-Ray", "CT Scan", "Ultrasound", "Mammography", "MRI", "OB Ultrasound", "Nuclear"};
-    for (int i = 0; i < 7; ++i) {
-        chkRev[i] = ui::make<QCheckBox>(picDept, ui::indexed(QStringLiteral("chkRev"), i), QLatin1String(captions[i]));
-        chkRev[i]->setChecked(true);
-        deptRow->addWidget(chkRev[i]);
-        connect(chkRev[i], &QCheckBox::toggled, this, [this] { sectionsChanged(); });
-        connect(chkRev[i], &QCheckBox::clicked, this, [this] { ModFunc::SaveDefaultModalityChecks(this); });
-    }
-    deptRow->addStretch(1);
-
     model_ = new BoardModel(this);
-    filter_ = new SectionFilter(ColRevenueID, this);
-    filter_->setSourceModel(model_);
-    grdRequest = ui::make<QTableView>(this, "grdRequest");
-    grdRequest->setModel(filter_);
+    sections_ = new SectionGrid(this, ColRevenueID);
+    sections_->setSourceModel(model_);
+    picDept = sections_->picDept;
+    std::copy(std::begin(sections_->chkRev), std::end(sections_->chkRev), std::begin(chkRev));
+    grdRequest = sections_->grdRequest;
+    lblCount = sections_->lblCount;
     grdRequest->setToolTip(QStringLiteral("Right Click to show the option."));
-    grdRequest->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdRequest->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdRequest->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRequest->setContextMenuPolicy(Qt::CustomContextMenu);
-    grdRequest->verticalHeader()->hide();
-    grdRequest->setWordWrap(false);
-    grdRequest->verticalHeader()->setDefaultSectionSize(grdRequest->fontMetrics().height() + 8);
     grdRequest->installEventFilter(this);
     // Widths in pixels; the status and the keys the actions read stay hidden.
     const int widths[BoardColumnCount] = {24, 80, 80, 220, 70, 220, 150, 0, 70, 0, 0, 40, 40, 90, 80, 0};
@@ -264,7 +249,7 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     side->addWidget(frmAddInfo);
     side->addStretch(1);
     auto* list = new QVBoxLayout;
-    list->addWidget(grdRequest, 1);
+    list->addWidget(sections_, 1);
     list->addWidget(Picture1);
     list->addWidget(pctLoading);
     auto* middle = new QHBoxLayout;
@@ -273,7 +258,6 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label6);
     layout->addLayout(top);
-    layout->addWidget(picDept);
     layout->addLayout(middle, 1);
     layout->addLayout(ui::buttonRow({cmdPrint, CmdTime, cmdClose}));
     resize(1340, 720);
@@ -308,7 +292,8 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, [this] { LoadRequests(); });
     connect(cmdAbort, &QPushButton::clicked, this, [&s] { s.gAbortRequested = true; });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
-    connect(grdRequest->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowClicked(); });
+    connect(sections_, &SectionGrid::currentRowChanged, this, [this] { rowClicked(); });
+    connect(sections_, &SectionGrid::sectionsChanged, this, [this] { EnableRowActions(false); });
     connect(grdRequest, &QTableView::doubleClicked, this, [this] { PrintChargeSlip(); });
     connect(grdRequest, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         prepareMenu();
@@ -349,19 +334,7 @@ void frmRequestStatus::showEvent(QShowEvent* event)
     dtStartDate->setDate(today);
     DTEndDate->setDate(today);
     lblOpenAddInfo->setVisible(s.gSectionCode == u"XRAY" || s.gSectionCode == u"CTSCAN");
-    {
-        const QSignalBlocker blocks[] = {QSignalBlocker(chkRev[0]), QSignalBlocker(chkRev[1]),
-                                         QSignalBlocker(chkRev[2]), QSignalBlocker(chkRev[3]),
-                                         QSignalBlocker(chkRev[4]), QSignalBlocker(chkRev[5]),
-                                         QSignalBlocker(chkRev[6])};
-        try {
-            ModFunc::LoadDefaultModalityChecks(this);
-        } catch (const std::exception& e) {
-            ui::ui().showError(QStringLiteral("The workstation's sections could not be read."), e);
-        }
-    }
-    picDept->setEnabled(s.gUnifiedSections);
-    sectionsChanged();
+    sections_->loadSections();
     LoadRequests();
     grdRequest->setFocus();
 }
@@ -418,10 +391,9 @@ void frmRequestStatus::LoadRequests()
     }
     filling_ = false;
     pctLoading->hide();
-    grdRequest->setEnabled(filter_->rowCount() > 0);
     // The first row is chosen, its details shown and its actions offered, so
     // that Enter prints it at once.
-    if (filter_->rowCount() > 0)
+    if (visibleRows() > 0)
         chooseRow(0);
     if (closeAfterFill_)
         QDialog::reject();
@@ -433,41 +405,28 @@ void frmRequestStatus::EnableRowActions(bool on)
     CmdTime->setEnabled(on);
 }
 
-void frmRequestStatus::sectionsChanged()
-{
-    const auto& s = session();
-    QStringList ticked;
-    for (const SectionInfo& sec : sections())
-        if (chkRev[sec.modalityIndex]->isChecked())
-            ticked << s.*sec.revenueId;
-    filter_->setTickedRevenueIds(ticked);
-    grdRequest->setEnabled(filter_->rowCount() > 0);
-    EnableRowActions(false);
-}
-
 int frmRequestStatus::visibleRows() const
 {
-    return filter_->rowCount();
+    return sections_->visibleRows();
 }
 
 int frmRequestStatus::loadedRows() const
 {
-    return model_->rowCount();
+    return sections_->loadedRows();
 }
 
 void frmRequestStatus::chooseRow(int visibleRow)
 {
-    grdRequest->setCurrentIndex(filter_->index(visibleRow, ColPatientName));
-    grdRequest->selectRow(visibleRow);
+    sections_->chooseRow(visibleRow, ColPatientName);
     rowClicked();
 }
 
 std::optional<BoardRow> frmRequestStatus::currentRow() const
 {
-    const QModelIndex current = grdRequest->currentIndex();
-    if (!current.isValid())
+    const auto row = sections_->currentSourceRow();
+    if (!row)
         return std::nullopt;
-    return model_->row(filter_->mapToSource(current).row());
+    return model_->row(*row);
 }
 
 void frmRequestStatus::fillDetails(const BoardRow& row)

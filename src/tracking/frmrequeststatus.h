@@ -18,6 +18,8 @@ class QWidget;
 
 namespace talvir {
 
+class SectionGrid;
+
 // The request status board ("Requests Status"): a date range's request items
 // of the section (or of the ticked sections in all-sections mode), coloured by
 // state, with the chosen item's particulars; the item's request form and
@@ -60,7 +62,6 @@ class frmRequestStatus : public QDialog {
 
   private:
     void rowClicked();
-    void sectionsChanged();
     void fillDetails(const tracking::BoardRow& row);
     void clearReasonPanel();
 
@@ -68,13 +69,14 @@ class frmRequestStatus : public QDialog {
     bool filling_ = false;
     bool closeAfterFill_ = false;
     tracking::BoardModel* model_ = nullptr;
-    tracking::SectionFilter* filter_ = nullptr;
+    SectionGrid* sections_ = nullptr;
     QString lastRefNum_, lastRequestNum_;
     std::optional<tracking::BoardRow> actingRow_; // the row the open panel works on
 
   public:
-    // Controls, under their original names.
-    QLabel* Label6 = nullptr;
+    // Controls, under their original names (the section box, the grid and
+    // the count are the shared section grid's).
+    QLabel *Label6 = nullptr, *lblCount = nullptr;
     QDateEdit *dtStartDate = nullptr, *DTEndDate = nullptr;
     QPushButton *CmdToday = nullptr, *cmdYesterday = nullptr, *Command1 = nullptr;
     QLineEdit* txtSearch = nullptr;

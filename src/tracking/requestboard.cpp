@@ -214,16 +214,4 @@ QVariant BoardModel::headerData(int section, Qt::Orientation orientation, int ro
     return headers.value(section);
 }
 
-void SectionFilter::setTickedRevenueIds(const QStringList& ids)
-{
-    ticked_ = ids;
-    invalidateFilter();
-}
-
-bool SectionFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-    const QString id = sourceModel()->index(sourceRow, column_, sourceParent).data().toString().trimmed();
-    return !id.isEmpty() && ticked_.contains(id);
-}
-
 } // namespace talvir::tracking

@@ -3,7 +3,6 @@
 #include "platform/db/row.h"
 #include <QAbstractTableModel>
 #include <QDate>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -17,7 +16,7 @@ class Database;
 
 // The request status board without its window: the list of a date range's
 // request items, each with its state, the row actions a state allows, and
-// the model and section filter of the grid.
+// the model of the grid.
 namespace talvir::tracking {
 
 // The board's columns, read by position (column 0 carries the colour).
@@ -114,22 +113,6 @@ class BoardModel : public QAbstractTableModel {
 
   private:
     std::vector<BoardRow> rows_;
-};
-
-// The modality filter: only rows of the ticked sections' revenue ids stay.
-// Filtering reads nothing again.
-class SectionFilter : public QSortFilterProxyModel {
-    Q_OBJECT
-  public:
-    SectionFilter(int column, QObject* parent) : QSortFilterProxyModel(parent), column_(column) {}
-    void setTickedRevenueIds(const QStringList& ids);
-
-  protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-
-  private:
-    int column_;
-    QStringList ticked_;
 };
 
 } // namespace talvir::tracking

@@ -2,6 +2,7 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
+#include "common/sectiongrid.h"
 #include "common/sections.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
@@ -75,31 +76,14 @@ frmNursingRequest::frmNursingRequest(QWidget* parent) : QDialog(parent)
     Label6->setFont(big);
     Label3 = ui::make<QLabel>(this, "Label3", "Double-click on the patient you want to process.");
 
-    picDept = ui::make<QGroupBox>(this, "picDept", "Sections");
-    auto* deptRow = new QHBoxLayout(picDept);
-    const char* captions[] = {"X-Ray", "CT Scan", "Ultrasound", "Mammography", "MRI", "OB Ultrasound", "Nuclear"};
-    for (int i = 0; i < 7; ++i) {
-        chkRev[i] = ui::make<QCheckBox>(picDept, ui::indexed(QStringLiteral("chkRev"), i), QLatin1String(captions[i]));
-        deptRow->addWidget(chkRev[i]);
-        connect(chkRev[i], &QCheckBox::toggled, this, [this] { sectionsChanged(); });
-        // A box the clerk changes becomes the workstation's default.
-        connect(chkRev[i], &QCheckBox::clicked, this, [this] { ModFunc::SaveDefaultModalityChecks(this); });
-    }
-    deptRow->addStretch(1);
-
     model_ = new WardQueueModel(this);
-    filter_ = new WardQueueFilter(this);
-    filter_->setSourceModel(model_);
-    grdRequest = ui::make<QTableView>(this, "grdRequest");
-    grdRequest->setModel(filter_);
-    grdRequest->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdRequest->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdRequest->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdRequest->verticalHeader()->hide();
-    grdRequest->setWordWrap(false);
-    grdRequest->verticalHeader()->setDefaultSectionSize(grdRequest->fontMetrics().height() + 8);
+    sections_ = new SectionGrid(this, ColRevenueID);
+    sections_->setSourceModel(model_);
+    picDept = sections_->picDept;
+    std::copy(std::begin(sections_->chkRev), std::end(sections_->chkRev), std::begin(chkRev));
+    grdRequest = sections_->grdRequest;
     grdRequest->installEventFilter(this);
-    lblCount = ui::make<QLabel>(this, "lblCount", "");
+    lblCount = sections_->lblCount;
 
     frmICD = ui::make<QGroupBox>(this, "frmICD", "PATIENT INFORMATION");
     auto* details = new QFormLayout(frmICD);
@@ -189,14 +173,12 @@ frmNursingRequest::frmNursingRequest(QWidget* parent) : QDialog(parent)
         buttons->addWidget(b);
     auto* queue = new QVBoxLayout;
     queue->addWidget(Label3);
-    queue->addWidget(grdRequest, 1);
-    queue->addWidget(lblCount);
+    queue->addWidget(sections_, 1);
     auto* middle = new QHBoxLayout;
     middle->addLayout(queue, 3);
     middle->addWidget(frmICD, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label6);
-    layout->addWidget(picDept);
     layout->addLayout(middle, 1);
     layout->addWidget(fraMsg);
     layout->addWidget(frRevokeReason);
@@ -207,7 +189,8 @@ frmNursingRequest::frmNursingRequest(QWidget* parent) : QDialog(parent)
                      txtReason, cmdOkRevoke, cmdCloseRevoke, cmdOk, cmdProcess, cmdCancelRequest, cmdPrint, cmdAccept,
                      cmdClose});
 
-    connect(grdRequest->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChosen(); });
+    connect(sections_, &SectionGrid::currentRowChanged, this, [this] { rowChosen(); });
+    connect(sections_, &SectionGrid::sectionsChanged, this, [this] { sectionsChanged(); });
     connect(grdRequest, &QTableView::doubleClicked, this, [this] {
         if (cmdProcess->isEnabled())
             cmdProcess_Click();
@@ -287,37 +270,13 @@ void frmNursingRequest::LoadPendingRequests()
         grdRequest->setColumnHidden(c, c == 0 || c == ColHospNum || c == ColMiddleName || c == ColItemID ||
                                            (c >= 8 && c <= 21));
     grdRequest->setColumnWidth(ColRemarks, 2200 / 15);
-    {
-        // The boxes are set as a whole; the filter follows once.
-        const QSignalBlocker blocks[] = {QSignalBlocker(chkRev[0]), QSignalBlocker(chkRev[1]),
-                                         QSignalBlocker(chkRev[2]), QSignalBlocker(chkRev[3]),
-                                         QSignalBlocker(chkRev[4]), QSignalBlocker(chkRev[5]),
-                                         QSignalBlocker(chkRev[6])};
-        ModFunc::LoadDefaultModalityChecks(this);
-    }
-    picDept->setEnabled(s.gUnifiedSections);
-    sectionsChanged();
+    sections_->loadSections();
 }
 
 void frmNursingRequest::sectionsChanged()
 {
-    const auto& s = session();
-    QStringList ticked;
-    for (const SectionInfo& sec : sections())
-        if (chkRev[sec.modalityIndex]->isChecked())
-            ticked << s.*sec.revenueId;
-    filter_->setTickedRevenueIds(ticked);
-    grdRequest->setEnabled(filter_->rowCount() > 0);
-    grdRequest->clearSelection();
-    grdRequest->setCurrentIndex({});
     EnableRequestButtons(false);
     cmdAccept->hide();
-    showCount();
-}
-
-void frmNursingRequest::showCount()
-{
-    lblCount->setText(visibleCountText(filter_->rowCount(), model_->rowCount()));
 }
 
 void frmNursingRequest::EnableRequestButtons(bool on)
@@ -328,21 +287,20 @@ void frmNursingRequest::EnableRequestButtons(bool on)
 
 int frmNursingRequest::visibleRows() const
 {
-    return filter_->rowCount();
+    return sections_->visibleRows();
 }
 
 void frmNursingRequest::chooseRow(int visibleRow)
 {
-    grdRequest->setCurrentIndex(filter_->index(visibleRow, ColIdNum));
-    grdRequest->selectRow(visibleRow);
+    sections_->chooseRow(visibleRow, ColIdNum);
 }
 
 std::optional<QueueRow> frmNursingRequest::currentRequest() const
 {
-    const QModelIndex current = grdRequest->currentIndex();
-    if (!current.isValid())
+    const auto row = sections_->currentSourceRow();
+    if (!row)
         return std::nullopt;
-    return model_->row(filter_->mapToSource(current).row());
+    return model_->row(*row);
 }
 
 void frmNursingRequest::clearDetails()

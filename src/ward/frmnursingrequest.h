@@ -12,6 +12,8 @@ class QTableView;
 
 namespace talvir {
 
+class SectionGrid;
+
 namespace ward {
 struct HandOver;
 // Opens request entry with a hand-over (the request set, the form loaded,
@@ -62,15 +64,15 @@ class frmNursingRequest : public QDialog {
     void rowChosen();
     void sectionsChanged();
     void EnableRequestButtons(bool on);
-    void showCount();
     void clearDetails();
 
     bool loaded_ = false;
     ward::WardQueueModel* model_ = nullptr;
-    ward::WardQueueFilter* filter_ = nullptr;
+    SectionGrid* sections_ = nullptr;
 
   public:
-    // Controls, under their original names.
+    // Controls, under their original names (the section box, the grid and
+    // the count are the shared section grid's).
     QLabel *Label6 = nullptr, *Label3 = nullptr, *lblCount = nullptr;
     QGroupBox* picDept = nullptr;
     QCheckBox* chkRev[7] = {};

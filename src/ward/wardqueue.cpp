@@ -107,23 +107,4 @@ QColor printedRowColour()
     return QColor(255, 192, 192);
 }
 
-void WardQueueFilter::setTickedRevenueIds(const QStringList& ids)
-{
-    ticked_ = ids;
-    invalidateFilter();
-}
-
-bool WardQueueFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-    const QString id = sourceModel()->index(sourceRow, ColRevenueID, sourceParent).data().toString().trimmed();
-    return !id.isEmpty() && ticked_.contains(id);
-}
-
-QString visibleCountText(int visible, int total)
-{
-    if (visible == total)
-        return total == 1 ? QStringLiteral("1 request") : QStringLiteral("%1 requests").arg(total);
-    return QStringLiteral("%1 of %2 requests shown").arg(visible).arg(total);
-}
-
 } // namespace talvir::ward

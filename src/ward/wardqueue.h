@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/db/row.h"
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <optional>
 
@@ -97,24 +96,5 @@ class WardQueueModel : public QAbstractTableModel {
 
 // The printed rows' background (red 255, green 192, blue 192).
 QColor printedRowColour();
-
-// The section filter: only rows whose revenue id (column 31) is one of the
-// ticked sections' stay; a revenue id of no section never shows. Filtering
-// never reads the database again.
-class WardQueueFilter : public QSortFilterProxyModel {
-    Q_OBJECT
-  public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void setTickedRevenueIds(const QStringList& ids);
-
-  protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-
-  private:
-    QStringList ticked_;
-};
-
-// The visible count under the queue ("3 of 5 requests shown").
-QString visibleCountText(int visible, int total);
 
 } // namespace talvir::ward
