@@ -38,25 +38,7 @@ worklist::Statement olderWorklistStatement(const OlderWorklistFilters& f, const 
     QVariantList& v = s.values;
     const QString status = statusSql(QStringLiteral("A"));
 
-    sql = QStringLiteral("SELECT %1 AS Status, A.RevenueID AS Section, A.RequestDate AS TransDate, A.IdNum, A.HospNum,"
-                         " M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RoomID, A.DoctorID, M.BirthDate,"
-                         " M.Sex, A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy, A.VerifiedBy, A.VerifyDate,"
-                         " A.ResultDate, A.isReleased, A.isImageAvailable, A.Classification"
-                         " FROM RADIOLOGY..tbRadiologyRequests A"
-                         " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
-                         " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum")
-              .arg(status);
-
-    // The sections searched; none lists nothing.
-    const QStringList sections = f.sections.isEmpty() ? QStringList{QString()} : f.sections;
-    sql += QStringLiteral(" WHERE A.RevenueID IN (%1)").arg(placeholders(sections.size()));
-    for (const QString& id : sections)
-        v << id;
-
-    if (!f.allDates) {
-        sql += QStringLiteral(" AND A.RequestDate >= ? AND A.RequestDate < ?");
-        v << dayStart(f.from) << dayStart(f.to.addDays(1));
-    }
+    sql = worklist::requestListSource(status, f.sections, f.allDates, f.from, f.to, v);
 
     // The status, by the one rule of every list. Where the rule implies a
     // stored value, that value is asked for too, so the section's status
@@ -78,25 +60,7 @@ worklist::Statement olderWorklistStatement(const OlderWorklistFilters& f, const 
         break;
     }
 
-    // A text starting with a digit is an admission number (an X-ray number at
-    // the site that files by it); anything else a name, "last, first", by
-    // the names' first letters.
-    const QString text = f.searchText;
-    if (!text.isEmpty() && text.front().isDigit()) {
-        sql += c.siteCode.trimmed() == u"QUOLT" ? QStringLiteral(" AND A.XrayNum = ?")
-                                                : QStringLiteral(" AND A.IdNum = ?");
-        v << text.trimmed();
-    } else if (!text.trimmed().isEmpty()) {
-        const auto [last, first] = worklist::splitName(text);
-        if (!last.isEmpty()) {
-            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.LastName"));
-            v << db::StartsWith(last).args();
-        }
-        if (!first.isEmpty()) {
-            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.FirstName"));
-            v << db::StartsWith(first).args();
-        }
-    }
+    sql += worklist::requestSearchCondition(f.searchText, c.siteCode, v);
 
     // The doctor's results; with every status, the pending requests besides;
     // the pending list is nobody's yet and takes no doctor.

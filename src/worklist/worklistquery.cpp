@@ -135,53 +135,59 @@ int rowLimit(const QString& listLimit)
     return 200;
 }
 
+QString requestListSource(const QString& status, const QStringList& sections, bool allDates, const QDate& from,
+                          const QDate& to, QVariantList& v)
+{
+    QString sql = QStringLiteral("SELECT %1 AS Status, A.RevenueID AS Section, A.RequestDate AS TransDate,"
+                                 " A.IdNum, A.HospNum, M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RoomID,"
+                                 " A.DoctorID, M.BirthDate, M.Sex, A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy,"
+                                 " A.VerifiedBy, A.VerifyDate, A.ResultDate, A.isReleased, A.isImageAvailable,"
+                                 " A.Classification"
+                                 " FROM RADIOLOGY..tbRadiologyRequests A"
+                                 " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
+                                 " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum")
+                      .arg(status);
+    const QStringList searched = sections.isEmpty() ? QStringList{QString()} : sections;
+    sql += QStringLiteral(" WHERE A.RevenueID IN (%1)").arg(placeholders(searched.size()));
+    for (const QString& id : searched)
+        v << id;
+    if (!allDates) {
+        sql += QStringLiteral(" AND A.RequestDate >= ? AND A.RequestDate < ?");
+        v << dayStart(from) << dayStart(to.addDays(1));
+    }
+    return sql;
+}
+
+QString requestSearchCondition(const QString& text, const QString& siteCode, QVariantList& v)
+{
+    QString sql;
+    if (!text.isEmpty() && text.front().isDigit()) {
+        sql += siteCode.trimmed() == u"QUOLT" ? QStringLiteral(" AND A.XrayNum = ?") : QStringLiteral(" AND A.IdNum = ?");
+        v << text.trimmed();
+    } else if (!text.trimmed().isEmpty()) {
+        const auto [last, first] = splitName(text);
+        if (!last.isEmpty()) {
+            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.LastName"));
+            v << db::StartsWith(last).args();
+        }
+        if (!first.isEmpty()) {
+            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.FirstName"));
+            v << db::StartsWith(first).args();
+        }
+    }
+    return sql;
+}
+
 Statement worklistStatement(const WorklistFilters& f, const WorklistContext& c)
 {
     Statement s;
     QString& sql = s.sql;
     QVariantList& v = s.values;
 
-    sql = QStringLiteral("SELECT * FROM (SELECT %1 AS Status, A.RevenueID AS Section, A.RequestDate AS TransDate,"
-                         " A.IdNum, A.HospNum, M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RoomID,"
-                         " A.DoctorID, M.BirthDate, M.Sex, A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy,"
-                         " A.VerifiedBy, A.VerifyDate, A.ResultDate, A.isReleased, A.isImageAvailable, A.Classification"
-                         " FROM RADIOLOGY..tbRadiologyRequests A"
-                         " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
-                         " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum")
-              .arg(statusSql(QStringLiteral("A")));
-
-    // The sections searched: the ticked section boxes, or the current
-    // section; none ticked lists nothing.
-    const QStringList sections = f.sections.isEmpty() ? QStringList{QString()} : f.sections;
-    sql += QStringLiteral(" WHERE A.RevenueID IN (%1)").arg(placeholders(sections.size()));
-    for (const QString& id : sections)
-        v << id;
-
-    if (!f.allDates) {
-        sql += QStringLiteral(" AND A.RequestDate >= ? AND A.RequestDate < ?");
-        v << dayStart(f.from) << dayStart(f.to.addDays(1));
-    }
-
-    // A number is an admission (or, at one site, an X-ray) number; anything
-    // else a name, "last, first".
-    const QString text = f.searchText;
-    if (!text.isEmpty() && text.front().isDigit()) {
-        sql += c.siteCode.trimmed() == u"QUOLT" ? QStringLiteral(" AND A.XrayNum = ?")
-                                                : QStringLiteral(" AND A.IdNum = ?");
-        v << text.trimmed();
-    } else if (!text.trimmed().isEmpty()) {
-        const auto [last, first] = splitName(text);
-        if (!last.isEmpty()) {
-            const db::StartsWith name(last);
-            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.LastName"));
-            v << name.args();
-        }
-        if (!first.isEmpty()) {
-            const db::StartsWith name(first);
-            sql += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("M.FirstName"));
-            v << name.args();
-        }
-    }
+    // The ticked section boxes, or the current section.
+    sql = QStringLiteral("SELECT * FROM (") +
+          requestListSource(statusSql(QStringLiteral("A")), f.sections, f.allDates, f.from, f.to, v);
+    sql += requestSearchCondition(f.searchText, c.siteCode, v);
     if (!f.hospNum.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND A.HospNum = ?");
         v << f.hospNum.trimmed();

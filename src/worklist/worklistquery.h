@@ -74,6 +74,18 @@ QString placeholders(qsizetype n);
 QDateTime dayStart(const QDate& d);
 QString openWorkCondition(const QDate& today, QVariantList& values);
 
+// The request lists' one row source: the columns worklistRowOf reads (the
+// status as `status`, an expression over A) from the request table A with
+// the patient M and the admission P, limited to the sections searched (none
+// lists nothing) and, unless every date is asked for, to the request dates
+// from..to; its values appended.
+QString requestListSource(const QString& status, const QStringList& sections, bool allDates, const QDate& from,
+                          const QDate& to, QVariantList& values);
+// The search box's condition, " AND ..." or nothing: a text starting with a
+// digit is an admission number (an X-ray number at the site that files by
+// it), anything else a name "last, first" by the names' first letters.
+QString requestSearchCondition(const QString& text, const QString& siteCode, QVariantList& values);
+
 // Splits "last, first" at its first comma; both parts trimmed.
 std::pair<QString, QString> splitName(const QString& text);
 // A list of exam codes typed with commas: trimmed, empty entries dropped.
