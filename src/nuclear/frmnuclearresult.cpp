@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -225,7 +226,13 @@ void frmNuclearResult::buildLayout()
     }
     layout->addWidget(fraTech);
 
-    layout->addWidget(buildResults(), 1);
+    // The result area scrolls rather than push the buttons below a small
+    // screen's edge (the analyte panel and the renal table are tall).
+    auto* results = ui::make<QScrollArea>(this, "scrResults");
+    results->setWidgetResizable(true);
+    results->setFrameShape(QFrame::NoFrame);
+    results->setWidget(buildResults());
+    layout->addWidget(results, 1);
 
     auto* hint = ui::make<QLabel>(this, "lblHint", QStringLiteral("Press F5 to insert symbols."));
     btnSave = ui::make<QPushButton>(this, "btnSave", QStringLiteral("Save"));
@@ -280,7 +287,7 @@ void frmNuclearResult::buildLayout()
 
 QWidget* frmNuclearResult::buildResults()
 {
-    auto* area = new QWidget(this);
+    auto* area = new QWidget;
     auto* l = new QVBoxLayout(area);
     l->setContentsMargins(0, 0, 0, 0);
     QStringList pages, subPages;
@@ -337,9 +344,12 @@ QWidget* frmNuclearResult::buildResults()
             auto* g = new QGridLayout;
             QFont bold = page->font();
             bold.setBold(true);
+            // Both columns are headed "RESULT"; the pointer tells them apart.
+            const QString meaning[] = {QStringLiteral("Normal value"), QStringLiteral("Result")};
             for (int c = 0; c < 2; ++c) {
                 auto* h = new QLabel(QStringLiteral("RESULT"), page);
                 h->setFont(bold);
+                h->setToolTip(meaning[c]);
                 g->addWidget(h, 0, c + 1, Qt::AlignCenter);
             }
             int row = 0;
@@ -347,6 +357,7 @@ QWidget* frmNuclearResult::buildResults()
                 if (f.place != Place::Analyte || f.page != caption)
                     continue;
                 auto* e = ui::make<QLineEdit>(page, f.control);
+                e->setToolTip(meaning[f.col] + QStringLiteral(": ") + f.caption);
                 boxes_.insert(f.control, e);
                 if (f.col == 0)
                     g->addWidget(new QLabel(f.caption, page), ++row, 0);

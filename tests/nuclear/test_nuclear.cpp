@@ -515,6 +515,17 @@ TEST_F(NuclearFixture, DoctorSearchesFillTheirOwnDoctor)
     }
 }
 
+// Every form fits a 1366x768 screen with its title bar: nothing of it,
+// least of all its buttons, is left below the screen's edge.
+TEST_F(NuclearFixture, EveryFormFitsTheScreen)
+{
+    for (const NuclearForm& f : nuclear::nuclearForms()) {
+        auto w = open(f, requestOf(f.formatCode));
+        EXPECT_LE(w->minimumSizeHint().height(), 720) << f.formName.toStdString();
+        EXPECT_LE(w->minimumSizeHint().width(), 1366) << f.formName.toStdString();
+    }
+}
+
 // The four forms and their printouts, saved with every box filled, as PNGs
 // in TALVIR_SCREENSHOT_DIR (1366x768 screen).
 TEST_F(NuclearFixture, Screenshots)
