@@ -493,6 +493,20 @@ TEST_F(RetrieveForm, Screenshots)
     f->tabResult->setCurrentIndex(0);
     click(f->cmdOptions);
     shoot(f, "retrieve-04-options");
+
+    // Both printouts of the result, as PDFs.
+    const StagedPrint staged = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E4001", PrintKind::Direct);
+    const std::pair<QString, QVariantList> papers[] = {
+        {resultReportPath(), {"X-RAY", "Hospital", "Address", staged.user, staged.admNum, QVariant()}},
+        {formattedReportPath(), {"1001", "XR", "", "Hospital", "Address", "JLC", "A100", QDate(1958, 3, 14)}}};
+    int n = 4;
+    for (const auto& [file, values] : papers) {
+        auto report = reports::openReportFile(file, db());
+        reports::logOnTables(*report, "RADIOLOGY");
+        reports::fillParameters(*report, values, false);
+        reports::exportDocument(report->document(), reports::ExportFormat::Pdf,
+                                QStringLiteral("%1/retrieve-%2-printout.pdf").arg(dir).arg(++n, 2, 10, QChar('0')));
+    }
 }
 
 } // namespace
