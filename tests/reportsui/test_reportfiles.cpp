@@ -2,8 +2,12 @@
 #include "platform/base/text.h"
 #include "reports_fixture.h"
 #include "reportsui/dispatch.h"
+#include "platform/reports/export.h"
 #include "reportsui/frmcensus.h"
+#include "reportsui/frmdaterange.h"
+#include "reportsui/frmreportbrowser.h"
 #include "reportsui/screens.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,4 +199,69 @@ TEST_F(ReportFiles, AClerkFindsAndPrintsAnSop)
     EXPECT_TRUE(printed.contains("Portable X-ray at the bedside"));
     EXPECT_TRUE(printed.contains("TALVIR DEMO GENERAL HOSPITAL"));
     EXPECT_EQ(list.result(), QDialog::Accepted); // the list closed with the details
+}
+
+// The browser's panels, the launcher, the older menu, the census, the SOP
+// list and a sample of printouts (as PNGs of their windows and as PDFs) in
+// TALVIR_SCREENSHOT_DIR, on a 1366x768 screen.
+TEST_F(ReportFiles, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    const auto shoot = [&](QWidget* w, const QString& name) {
+        w->show();
+        settleForGrab();
+        w->grab().save(dir + "/reports-" + name + ".png");
+    };
+    frmReportBrowser browser;
+    browser.resize(1366, 740);
+    const char* menus[] = {"radiology", "census", "statistical", "financial"};
+    const char* subPanels[] = {"cmdRadReport_5", nullptr, "cmdStatisticalReports", "cmdRadReport_15"};
+    for (int i = 0; i < 4; ++i) {
+        browser.chooseMenu(i);
+        if (subPanels[i]) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(child<QPushButton>(&browser, subPanels[i]), &enter);
+            if (i == 2)
+                click(child<QPushButton>(&browser, subPanels[i]));
+        }
+        shoot(&browser, QStringLiteral("0%1-browser-%2").arg(i + 1).arg(menus[i]));
+    }
+    browser.hide();
+    frmDateRange launcher;
+    launcher.ReportCode = "income";
+    shoot(&launcher, "05-launcher");
+    launcher.hide();
+    frmMammoRep older;
+    shoot(&older, "06-older-menu");
+    older.hide();
+    frmCensus census;
+    shoot(&census, "07-census");
+    census.hide();
+    session().gSectionDeptId = "11";
+    frmSOP sops;
+    shoot(&sops, "08-sop");
+    sops.hide();
+
+    int n = 8;
+    for (const char* code : {"income", "CENSUS", "TURN AROUND TIME - SUMMARY", "audit", "DocContribution"}) {
+        LaunchValues v = sessionLaunchValues(code, "XR", "I", start(), end());
+        DispatchMemory memory;
+        const PlanOutcome o = planReport(v, memory, [](bool) { return std::optional<QString>("DR001"); });
+        ASSERT_TRUE(o.plan) << code;
+        ++n;
+        const QString name = QStringLiteral("%1-printout-%2")
+                                 .arg(n, 2, 10, QChar('0'))
+                                 .arg(QString::fromLatin1(code).toLower().replace(' ', '-'));
+        ui_->onModal("frmReport", [&](QWidget* viewer) {
+            viewer->resize(1000, 740);
+            shoot(viewer, name);
+            reports::exportDocument(ModFunc::gReport->document(), reports::ExportFormat::Pdf,
+                                    dir + "/reports-" + name + ".pdf");
+            return 0;
+        });
+        runPlan(*o.plan, QCoreApplication::applicationDirPath() + "/Reports", v, memory, [] { return QVariant(); },
+                [] {});
+    }
 }
