@@ -56,6 +56,21 @@ class EntryFormsFixture : public RequestsFixture {
         return f;
     }
 
+    // The main window's in-patient entry saving SANTOS's chest PA, the exam
+    // the ward asked for as XR260101 (its line carries that number); answers
+    // whether the ward's request is still waiting afterwards.
+    bool wardsChestStaysWaitingAfterEntry()
+    {
+        requests::InPatientEntry e = santos();
+        requests::EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+        l.wardRef = "XR260101";
+        e.lines = {l};
+        session().gSlipNumXR.clear();
+        requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+        return count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR260101'"
+                     " AND ProcessDate IS NULL") == 1;
+    }
+
     qint64 charges(const char* admission)
     {
         return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {admission});

@@ -175,24 +175,7 @@ TEST_F(Board, OpeningTheBoardLeavesTheWardRequestsToTheirOwnSaves)
     EXPECT_EQ(session().gFromPendingRequest, "0");
     // An exam entered from the main window afterwards, the same one the ward
     // asked for: the ward's request stays waiting.
-    requests::InPatientEntry e;
-    e.hospNo = "H000001";
-    e.admNo = "260001";
-    e.doctorId = "DR005";
-    e.roomNo = "301-A";
-    requests::EntryLine l;
-    l.dept = "XR";
-    l.code = "XR001";
-    l.exam = "CHEST PA";
-    l.quantity = "1";
-    l.amount = "350.00";
-    l.wardRef = "XR260101";
-    e.lines = {l};
-    session().gSlipNumXR.clear();
-    requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR260101'"
-                    " AND ProcessDate IS NULL"),
-              1);
+    EXPECT_TRUE(wardsChestStaysWaitingAfterEntry());
 }
 
 } // namespace

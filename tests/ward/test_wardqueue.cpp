@@ -1,7 +1,6 @@
 #include "common/sections.h"
 #include "platform/db/database.h"
 #include "platform/ui/screens.h"
-#include "requests/inpatientsave.h"
 #include "ward/screens.h"
 #include "ward/wardrequests.h"
 #include "queue_fixture.h"
@@ -137,22 +136,7 @@ TEST_F(WardQueue, ClosingTheQueueLeavesTheWardRequestsToTheirOwnSaves)
     EXPECT_EQ(ui_->modalCount("frmNursingRequest"), 1);
     EXPECT_EQ(session().gFromPendingRequest, "0");
 
-    requests::InPatientEntry e;
-    e.hospNo = "H000001";
-    e.admNo = "260001";
-    e.doctorId = "DR005";
-    e.roomNo = "301-A";
-    requests::EntryLine l;
-    l.dept = "XR";
-    l.code = "XR001";
-    l.exam = "CHEST PA";
-    l.quantity = "1";
-    l.amount = "350.00";
-    l.wardRef = "XR260101";
-    e.lines = {l};
-    session().gSlipNumXR.clear();
-    requests::saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
-    EXPECT_TRUE(wardValue("ProcessDate", "XR260101").isNull());
+    EXPECT_TRUE(wardsChestStaysWaitingAfterEntry());
 }
 
 TEST_F(WardQueue, Screenshots)
