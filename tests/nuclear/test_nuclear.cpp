@@ -513,6 +513,21 @@ TEST_F(NuclearFixture, DoctorSearchesFillTheirOwnDoctor)
         EXPECT_EQ(child<QLineEdit>(w.get(), c.other)->text(), other) << "the other doctor is left alone";
         ui_->clear();
     }
+
+    // On a saved result the codes are greyed, but "..." still changes the
+    // doctor; a name longer than its box is cut to the box's 30 characters.
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Active)"
+              " VALUES ('DR099', 'VILLAFRANCA-DELOS SANTOS', 'MARIA CRISTINA', 'ARAGON', '1')");
+    const QString request = requestOf("1N");
+    auto w = open(form("frmNucResultEntryNarrative"), request);
+    w->txtCaseNum->setText("26-0501");
+    ASSERT_TRUE(w->btnSave_Click());
+    auto saved = open(form("frmNucResultEntryNarrative"), request);
+    ASSERT_FALSE(saved->txtRequestingDrCode->isEnabled());
+    saved->txtRequestingDrCode->setText("DR099");
+    click(saved->cmdBrowse2);
+    EXPECT_EQ(saved->txtRequestingDrCode->text(), "DR099");
+    EXPECT_EQ(saved->txtRequestingDr->text(), QString("DR. VILLAFRANCA-DELOS SANTOS,MARIA CRISTINA ARAGON").left(30));
 }
 
 // Every form fits a 1366x768 screen with its title bar: nothing of it,
