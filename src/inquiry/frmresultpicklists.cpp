@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvir {
 
@@ -34,6 +35,12 @@ QTableWidget* makeGrid(QWidget* form)
 int pixels(int twips)
 {
     return twips / 15;
+}
+
+// A column keeps its laid-out width, but never less than its heading needs.
+void setColumnWidth(QTableWidget* grid, int column, int twips)
+{
+    grid->setColumnWidth(column, std::max(pixels(twips), grid->horizontalHeader()->sectionSizeHint(column)));
 }
 
 } // namespace
@@ -64,7 +71,7 @@ frmResultMaster::frmResultMaster(QWidget* parent) : QDialog(parent)
                                          QStringLiteral("Examination"), QStringLiteral("Result Date")});
     const int widths[] = {1000, 2000, 1800, 1600, 3000, 1600};
     for (int c = 0; c < 6; ++c)
-        grdTable->setColumnWidth(c, pixels(widths[c]));
+        setColumnWidth(grdTable, c, widths[c]);
     cmdSelect = ui::make<QPushButton>(this, "cmdSelect", "&Select");
     cmdClose = ui::make<QPushButton>(this, "cmdClose", "&Close");
     cmdSelect->setEnabled(false);
@@ -243,7 +250,7 @@ void frmResultsFile::Form_Load()
         const bool hidden = widths[c] == 0 || (ultrasound && (c == 5 || c == 6));
         grdTable->setColumnHidden(c, hidden);
         if (!hidden)
-            grdTable->setColumnWidth(c, pixels(widths[c]));
+            setColumnWidth(grdTable, c, widths[c]);
     }
     cmdSelect->setEnabled(!rows.isEmpty());
     if (!rows.isEmpty())
