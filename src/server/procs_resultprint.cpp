@@ -250,6 +250,17 @@ Result resultPrintPeople(Database& d, const ProcArgs& a)
     return Result::make({"RadiologistTitle", "CoTitle2", "CoTitle3", "CoTitle4", "VerifierName"}, {row});
 }
 
+// User, admission number: the BI-RADS categories the newest print row of
+// the user and admission ticks, as the result printout names them.
+Result resultPrintFindings(Database& d, const ProcArgs& a)
+{
+    const QString flags = d.scalar(QStringLiteral("SELECT Flags FROM RADIOLOGY..tbRadioResult WHERE UserID = ? AND"
+                                                  " AdmNum = ? ORDER BY PrintID DESC LIMIT 1"),
+                                   {a.text(0), a.text(1)})
+                              .toString();
+    return Result::make({"BiradsText"}, {{biradsText(flags)}});
+}
+
 // Request number, section revenue id: the stored result as the formatted
 // result report prints it, with the patient, the people's names and titles
 // and the patient's age on the server's date (months or days for an infant).
@@ -361,6 +372,7 @@ void registerResultPrintProcedures()
     Procedures::add("RADIOLOGY..spRadio_ReleaseResult", releaseResult);
     Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadioNormal", viewInterpretationByRadioNormal);
     Procedures::add("RADIOLOGY..spRadio_FormattedResult", formattedResult);
+    Procedures::add("RADIOLOGY..spRadio_ResultPrintFindings", resultPrintFindings);
 }
 
 void registerResultPrint()
