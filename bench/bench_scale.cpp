@@ -43,22 +43,68 @@ QString fillKey()
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
-void fillDepartment(db::Database& d, const db::ConnectionConfig& config)
+// What a fill holds, in fill order: the layer's schema, then each topic's
+// name and version. Kept in the fill itself, so that a fill whose topics
+// begin the current list can take the topics added since.
+QStringList fillContents()
+{
+    QStringList contents = {QStringLiteral("layer/%1").arg(kLayerSchema)};
+    for (const auto& t : topics())
+        contents << QStringLiteral("%1/%2").arg(t.name).arg(t.version);
+    return contents;
+}
+
+QStringList keptContents(db::Database& d)
+{
+    if (!d.tableExists(QStringLiteral("RADIOLOGY..tbBenchFillTopics")))
+        return {};
+    QStringList contents;
+    for (const auto& row : d.query("SELECT Topic FROM RADIOLOGY..tbBenchFillTopics ORDER BY Seq"))
+        contents << row.at(0).toString();
+    return contents;
+}
+
+// Fills the topics from `first` on, then records what the fill holds.
+void fillTopics(db::Database& d, const db::ConnectionConfig& config, size_t first)
 {
     QElapsedTimer clock;
     clock.start();
-    db::migrate(d);
-    server::createDemoDepartment(d, {1000});
     auto native = Native::open(config);
-    for (const auto& t : topics()) {
-        say(QStringLiteral("filling %1 ...").arg(t.name));
-        t.fill(d, *native);
+    for (size_t i = first; i < topics().size(); ++i) {
+        say(QStringLiteral("filling %1 ...").arg(topics()[i].name));
+        topics()[i].fill(d, *native);
     }
     // As the server's autovacuum leaves a department's tables: planned from
     // statistics, and index-only reads that need no visit to the table.
     if (config.backend == db::Backend::PostgreSQL)
         native->exec(QStringLiteral("VACUUM ANALYZE"));
+    if (!d.tableExists(QStringLiteral("RADIOLOGY..tbBenchFillTopics")))
+        d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbBenchFillTopics (Seq INTEGER, Topic TEXT)"));
+    db::Transaction tx(d);
+    d.exec("DELETE FROM RADIOLOGY..tbBenchFillTopics");
+    const QStringList contents = fillContents();
+    for (int i = 0; i < contents.size(); ++i)
+        d.exec("INSERT INTO RADIOLOGY..tbBenchFillTopics (Seq, Topic) VALUES (?, ?)", {i, contents[i]});
+    tx.commit();
     say(QStringLiteral("filled in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+}
+
+void fillDepartment(db::Database& d, const db::ConnectionConfig& config)
+{
+    db::migrate(d);
+    server::createDemoDepartment(d, {1000});
+    fillTopics(d, config, 0);
+}
+
+// The number of topics a kept fill holds when they begin the current list
+// (and it holds fewer), or 0.
+size_t extendable(db::Database& d)
+{
+    const QStringList kept = keptContents(d);
+    const QStringList now = fillContents();
+    if (kept.size() < 2 || kept.size() >= now.size() || now.mid(0, kept.size()) != kept)
+        return 0;
+    return static_cast<size_t>(kept.size() - 1);
 }
 
 // Applies the schema steps a kept fill lacks; then, as autovacuum leaves a
@@ -130,6 +176,32 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
         if (QFile::exists(dir.filePath(QStringLiteral("filled"))) && bringUpToDate(c))
             return c;
         dir.removeRecursively();
+        // A kept fill of fewer topics takes the topics added since, under
+        // the new key: minutes instead of a fill from the start.
+        for (const QString& other : QDir(cache).entryList({QStringLiteral("sqlite-*")}, QDir::Dirs)) {
+            db::ConnectionConfig kept = c;
+            kept.dataDir = cache + u'/' + other;
+            if (!QFile::exists(kept.dataDir + QStringLiteral("/filled")))
+                continue;
+            size_t held = 0;
+            {
+                auto d = db::Database::open(kept);
+                held = extendable(*d);
+            }
+            if (held == 0 || !bringUpToDate(kept))
+                continue;
+            say(QStringLiteral("adding %1 topics to the kept fill %2 ...").arg(topics().size() - held).arg(other));
+            QFile::remove(kept.dataDir + QStringLiteral("/filled"));
+            if (!QDir().rename(kept.dataDir, dir.path()))
+                break;
+            {
+                auto d = db::Database::open(c);
+                fillTopics(*d, c, held);
+            }
+            QFile marker(dir.filePath(QStringLiteral("filled")));
+            marker.open(QIODevice::WriteOnly);
+            return c;
+        }
         QDir().mkpath(dir.path());
         {
             auto d = db::Database::open(c);
@@ -158,6 +230,27 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
             return c;
     }
     server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    // A kept fill of fewer topics takes the topics added since, renamed to
+    // the new key (not for a copy named by hand).
+    if (!qEnvironmentVariableIsSet("TALVIR_BENCH_PG_DATABASE")) {
+        for (const db::Row& row : server->query("SELECT datname FROM pg_catalog.pg_database"
+                                                " WHERE left(datname, 13) = 'talvir_bench_' ORDER BY datname")) {
+            db::ConnectionConfig kept = c;
+            kept.database = row.at(0).toString();
+            size_t held = 0;
+            {
+                auto d = db::Database::open(kept);
+                held = d->tableExists(QStringLiteral("RADIOLOGY..tbBenchFilled")) ? extendable(*d) : 0;
+            }
+            if (held == 0 || !bringUpToDate(kept))
+                continue;
+            say(QStringLiteral("adding %1 topics to the kept fill %2 ...").arg(topics().size() - held).arg(kept.database));
+            server->ddl(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(kept.database, name));
+            auto d = db::Database::open(c);
+            fillTopics(*d, c, held);
+            return c;
+        }
+    }
     server->ddl(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
     auto d = db::Database::open(c);
     fillDepartment(*d, c);

@@ -36,6 +36,7 @@ const std::vector<Topic>& topics()
         nuclearTopic(),
         formsNewerTopic(),
         inquiryTopic(),
+        reportsTopic(),
         formStoresTopic(),
     };
     return all;
@@ -95,6 +96,8 @@ const QStringList& largeTables()
         "PATIENT_DATA..tbPatient2",
         "RADIOLOGY..tbRadioFileNum",
         "RADIOLOGY..tbDOSInterpretation",
+        "RADIOLOGY..tbRadioDoctorFee",
+        "NUCLEAR..tbNucMaster",
     };
     return tables;
 }

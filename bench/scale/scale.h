@@ -118,6 +118,7 @@ Topic boardTopic();
 Topic receivableTopic();
 Topic nuclearTopic();
 Topic inquiryTopic();
+Topic reportsTopic();
 Topic formStoresTopic();
 
 } // namespace talvir::bench

@@ -24,6 +24,14 @@ const nuclear::NuclearForm& narrative()
     return *nuclear::nuclearFormNamed(QStringLiteral("frmNucResultEntryNarrative"));
 }
 
+// The request's own time, as the core fill dates request i: the range
+// reports read nuclear medicine's requests by day.
+QString dayOf(qint64 i)
+{
+    static const QDateTime start(QDate(2016, 1, 1), QTime(7, 0));
+    return start.addSecs(i * (10LL * 365 * 86400) / tenYears::requests).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
 void fill(db::Database& d, Native& n)
 {
     n.bulk("NUCLEAR..tbNucMaster",
@@ -32,7 +40,7 @@ void fill(db::Database& d, Native& n)
                const qint64 i = k * 7 + 6;
                r << requestNum(i) << requestNum(i) << "NE000001" << "THYROID SCAN"
                  << patientNum((i * 7919) % tenYears::patients) << QStringLiteral("O%1").arg(i / 3, 8, 10, QChar(u'0'))
-                 << doctorId((i * 31) % tenYears::doctors) << "2020-01-01 09:00:00";
+                 << doctorId((i * 31) % tenYears::doctors) << dayOf(i);
            });
     n.bulk("NUCLEAR..tbNucResult",
            {"RequestNum", "HospNum", "IdNum", "FormCode", "UserID", "casenumber", "Radiopharmaceutical", "dose", "route",
@@ -103,7 +111,7 @@ std::vector<Operation> operations()
 
 Topic nuclearTopic()
 {
-    return {"nuclear", fill, 1, operations()};
+    return {"nuclear", fill, 2, operations()};
 }
 
 } // namespace talvir::bench

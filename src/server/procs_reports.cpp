@@ -49,6 +49,14 @@ void radiologySop(Database& d)
     d.createIndex("RADIOLOGY..tbRadioSOP", "ix_RadioSOP_Title", "DepartmentID, SOPTitle");
 }
 
+// The date-range reports read a section's doctors' fees and nuclear
+// medicine's requests by day.
+void radiologyReportDays(Database& d)
+{
+    d.createIndex("RADIOLOGY..tbRadioDoctorFee", "ix_RadioDoctorFee_Day", "RevenueID, ChargeDate");
+    d.createIndex("NUCLEAR..tbNucMaster", "ix_tbNucMaster_Day", "RequestDate");
+}
+
 // The admitted patients in the hospital on a day (admitted by its end, not
 // discharged before it starts), by station and room or by name.
 Result census(Database& d, const ProcArgs& a, bool byStation)
@@ -97,6 +105,8 @@ Result loadSop(Database& d, const ProcArgs& a)
 void registerReports()
 {
     db::Migrations::add({"RADIOLOGY", 66, "the department's standard operating procedures", radiologySop});
+    db::Migrations::add({"RADIOLOGY", 77, "the reports' days: doctors' fees by section, nuclear requests",
+                         radiologyReportDays});
     db::Procedures::add("PATIENT_DATA..sp_adm_censusallpatient",
                         [](Database& d, const ProcArgs& a) { return census(d, a, false); });
     db::Procedures::add("PATIENT_DATA..sp_adm_censusbystation",

@@ -1,0 +1,296 @@
+// The department's reports on the ten-year department: the date-range
+// reports (requests, charge lines, doctors' fees, turnaround, assessments,
+// films, nuclear medicine) for a month and for a year, the in-patient census
+// of a day in both layouts and the SOP list. The reports read what the other
+// topics filled; this topic adds the doctors' fees (a reading fee for each
+// slip of the in-patient fill) and gives the look-ups' admissions their
+// stays, which the census counts: a few days each, spread over the ten years.
+#include "platform/db/database.h"
+#include "scale.h"
+
+namespace talvir::bench {
+
+namespace {
+
+// As the in-patient fill makes them: four lines a slip, the fourth the
+// reading fee, spread over the ten years.
+constexpr qint64 kCharges = 5'000'000;
+constexpr qint64 kLinesPerSlip = 4;
+constexpr qint64 kSlips = kCharges / kLinesPerSlip;
+// As the look-ups' fill numbers them; the in-patient fill leaves the last
+// ones in the hospital.
+constexpr qint64 kAdmissions = 300'000;
+constexpr qint64 kAdmittedNow = 600;
+constexpr int kStayDays = 4;
+
+QString pad(const char* prefix, qint64 n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QChar(u'0'));
+}
+
+const QDateTime& tenYearsStart()
+{
+    static const QDateTime start(QDate(2016, 1, 1), QTime(8, 0));
+    return start;
+}
+
+void fill(db::Database&, Native& n)
+{
+    n.bulk("RADIOLOGY..tbRadioDoctorFee",
+           {"PatientType", "RefNum", "IdNum", "DoctorID", "RevenueID", "Quantity", "Amount", "UserID", "ChargeDate"},
+           kSlips, [](qint64 s, QVariantList& r) {
+               const qint64 k = s * kLinesPerSlip + kLinesPerSlip - 1;
+               r << "I" << QStringLiteral("C%1X").arg(s) << pad("A", s % kAdmissions, 8) << doctorId(s % 5000) << "XR" << 1 << 1500
+                 << "E1002"
+                 << tenYearsStart().addSecs(k * (10LL * 365 * 86400) / kCharges).toString(
+                        QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+           });
+    // The admissions of a day, by their numbers, admitted that day and
+    // discharged some days later.
+    const qint64 discharged = kAdmissions - kAdmittedNow;
+    const qint64 days = 3650;
+    n.beginWrite();
+    for (qint64 day = 0; day < days; ++day) {
+        const QDateTime admitted = tenYearsStart().addDays(day);
+        n.run("UPDATE PATIENT_DATA..tbPatient SET AdmDate = ?, DcrDate = ? WHERE IdNum >= ? AND IdNum < ?",
+              {admitted.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+               admitted.addDays(kStayDays).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+               pad("A", day * discharged / days, 8), pad("A", (day + 1) * discharged / days, 8)});
+    }
+    n.commit();
+}
+
+// Run i's month and year, spread over the ten years.
+QDate monthOf(int i)
+{
+    return tenYearsStart().date().addDays(spread(i, 3620));
+}
+QDate yearOf(int i)
+{
+    return tenYearsStart().date().addDays(spread(i, 3650 - 366));
+}
+
+struct Range {
+    QString first, last;    // as the launcher hands them, "mm/dd/yyyy"
+    QString from, to;       // the bare statement's bounds, the end excluded
+};
+
+Range rangeOf(const QDate& first, const QDate& last)
+{
+    return {first.toString(QStringLiteral("MM/dd/yyyy")), last.toString(QStringLiteral("MM/dd/yyyy")),
+            first.toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
+            last.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))};
+}
+Range month(int i)
+{
+    return rangeOf(monthOf(i), monthOf(i).addMonths(1).addDays(-1));
+}
+Range year(int i)
+{
+    return rangeOf(yearOf(i), yearOf(i).addYears(1).addDays(-1));
+}
+
+QString section(int i)
+{
+    return sectionIds()[spread(i, 7)];
+}
+
+const char* const kName = "TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, ''))";
+
+// The bare statements: the same rows through the same indexes, without the
+// columns the procedures add and sort by.
+void bareRequests(Native& n, const Range& r, const QString& revenue)
+{
+    n.run(QStringLiteral("SELECT r.RequestDate, r.RequestNum, r.HospNum, %1, rd.LastName, p.RoomClass, res.RadiologistID"
+                         " FROM RADIOLOGY..tbRadiologyRequests r LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum ="
+                         " r.HospNum LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = r.DoctorID"
+                         " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum LEFT JOIN RADIOLOGY..tbXRResult res"
+                         " ON res.RequestNum = r.RequestNum WHERE r.RevenueID = ? AND r.RequestDate >= ?"
+                         " AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'")
+              .arg(QLatin1String(kName)),
+          {revenue, r.from, r.to});
+}
+
+void bareCharges(Native& n, const Range& r)
+{
+    n.run(QStringLiteral("SELECT c.ChargeDate, c.RefNum, c.Amount, %1 FROM RADIOLOGY..tbRadioCharge c"
+                         " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum WHERE c.SectionRevenueID = ?"
+                         " AND c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL")
+              .arg(QLatin1String(kName)),
+          {"XR", r.from, r.to});
+}
+
+void bareFees(Native& n, const Range& r)
+{
+    n.run(QStringLiteral("SELECT f.ChargeDate, f.RefNum, f.Amount, dr.LastName,"
+                         " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum),"
+                         " (SELECT MAX(%1) FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m"
+                         " ON m.HospNum = c.HospNum WHERE c.RefNum = f.RefNum) FROM RADIOLOGY..tbRadioDoctorFee f"
+                         " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
+                         " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ?")
+              .arg(QLatin1String(kName)),
+          {"XR", r.from, r.to});
+}
+
+void bareTurnaround(Native& n, const Range& r, const QString& revenue)
+{
+    n.run(QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.VerifyDate, %1, t.InHours, t.OutHours"
+                         " FROM RADIOLOGY..tbRadiologyRequests r LEFT JOIN PATIENT_DATA..tbMaster m"
+                         " ON m.HospNum = r.HospNum LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID"
+                         " AND t.revenueid = r.RevenueID WHERE r.RevenueID = ? AND r.RequestDate >= ?"
+                         " AND r.RequestDate < ? AND r.VerifyDate IS NOT NULL")
+              .arg(QLatin1String(kName)),
+          {revenue, r.from, r.to});
+}
+
+void bareAssessments(Native& n, const Range& r)
+{
+    n.run("SELECT refnum, AssessDate, PatientName, Amount, ORNumber FROM BILLING..tbCashAssessment"
+          " WHERE SectionRevenueID = ? AND AssessDate >= ? AND AssessDate < ? AND RecordStatus <> 'R'"
+          " AND ORNumber IS NOT NULL ORDER BY AssessDate, refnum, TransNum",
+          {"XR", r.from, r.to});
+}
+
+void bareFilms(Native& n, const Range& r)
+{
+    n.run(QStringLiteral("SELECT x.RequestDate, x.RequestNum, %1, x.Film1, f.FilmWaste1 FROM RADIOLOGY..tbXRRequest x"
+                         " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = x.RequestNum"
+                         " LEFT JOIN RADIOLOGY..tbRadioRequestFilms f ON f.RevenueID = r.RevenueID"
+                         " AND f.RequestNum = x.RequestNum LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum"
+                         " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
+                         " AND COALESCE(x.Film1, 0) + COALESCE(f.FilmWaste1, 0) > 0 ORDER BY x.RequestDate, x.RequestNum")
+              .arg(QLatin1String(kName)),
+          {"XR", r.from, r.to});
+}
+
+void bareNuclear(Native& n, const Range& r)
+{
+    n.run(QStringLiteral("SELECT n.RequestDate, n.RequestNum, %1, rd.LastName, r.PatientType FROM NUCLEAR..tbNucMaster n"
+                         " LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = n.RequestNum"
+                         " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
+                         " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = n.DoctorID"
+                         " WHERE n.RequestDate >= ? AND n.RequestDate < ?")
+              .arg(QLatin1String(kName)),
+          {r.from, r.to});
+}
+
+QDate censusDay(int i)
+{
+    return tenYearsStart().date().addDays(10 + spread(i, 3630));
+}
+
+void bareCensus(Native& n, int i, const char* order)
+{
+    const QDate day = censusDay(i);
+    n.run(QStringLiteral("SELECT p.IdNum, p.HospNum, %1, p.AdmDate, p.RoomID, r.StationID, dr.LastName"
+                         " FROM PATIENT_DATA..tbPatient p LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+                         " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
+                         " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr"
+                         " WHERE p.AdmDate < ? AND (p.DcrDate IS NULL OR p.DcrDate >= ?) ORDER BY %2")
+              .arg(QLatin1String(kName), QLatin1String(order)),
+          {day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
+           day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))});
+}
+
+std::vector<Operation> operations()
+{
+    using db::Database;
+    std::vector<Operation> ops;
+    // Each report over a month and over a year.
+    const struct {
+        const char* span;
+        Range (*range)(int);
+    } spans[] = {{"a month", month}, {"a year", year}};
+    for (const auto& s : spans) {
+        const auto range = s.range;
+        const QString span = QLatin1String(s.span);
+        ops.push_back({QStringLiteral("report of requests, a section's requests of %1").arg(span), Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "DATE", "", ""});
+                       },
+                       [range](Native& n, int i) { bareRequests(n, range(i), section(i)); }});
+        ops.push_back({QStringLiteral("report of requests, every section's requests of %1").arg(span), Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, "", "", "EXAM", "", ""});
+                       },
+                       [range](Native& n, int i) {
+                           for (const QString& revenue : sectionIds())
+                               bareRequests(n, range(i), revenue);
+                       }});
+        ops.push_back({QStringLiteral("report of requests, a section's ten requesting doctors of %1").arg(span),
+                       Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "TOP", "", ""});
+                       },
+                       [range](Native& n, int i) { bareRequests(n, range(i), section(i)); }});
+        ops.push_back({QStringLiteral("report of income, the X-ray slips' lines of %1").arg(span), Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptCharges", {r.first, r.last, "XR", "DATE", "", ""});
+                       },
+                       [range](Native& n, int i) { bareCharges(n, range(i)); }});
+        ops.push_back({QStringLiteral("report of doctors' fees, the X-ray fees charged in %1").arg(span), Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptFees", {r.first, r.last, "XR", "TD", "DOCTOR"});
+                       },
+                       [range](Native& n, int i) { bareFees(n, range(i)); }});
+        ops.push_back({QStringLiteral("report of turnaround, a section's verified requests of %1").arg(span),
+                       Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptTurnaround", {section(i), r.first, r.last, "EXAM", ""});
+                       },
+                       [range](Native& n, int i) { bareTurnaround(n, range(i), section(i)); }});
+        ops.push_back({QStringLiteral("report of paid assessments, X-ray's of %1").arg(span), Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptAssessments", {"1", r.first, r.last, "XR"});
+                       },
+                       [range](Native& n, int i) { bareAssessments(n, range(i)); }});
+        ops.push_back({QStringLiteral("report of films used, X-ray's of %1").arg(span), Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptFilms", {r.first, r.last, "XR", "USED"});
+                       },
+                       [range](Native& n, int i) { bareFilms(n, range(i)); }});
+        ops.push_back({QStringLiteral("report of nuclear medicine, the requests of %1").arg(span), Kind::List,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("NUCLEAR..spNuc_RptRequests", {r.first, r.last, "DATE"});
+                       },
+                       [range](Native& n, int i) { bareNuclear(n, range(i)); }});
+    }
+    ops.push_back({"report of the in-patient census, by name", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("PATIENT_DATA..sp_adm_censusallpatient",
+                              {censusDay(i).toString(QStringLiteral("yyyy/MM/dd")), ""});
+                   },
+                   [](Native& n, int i) { bareCensus(n, i, "m.LastName, m.FirstName, p.IdNum"); }});
+    ops.push_back({"report of the in-patient census, by station", Kind::List,
+                   [](Database& d, int i) {
+                       d.call("PATIENT_DATA..sp_adm_censusbystation",
+                              {censusDay(i).toString(QStringLiteral("yyyy/MM/dd")), ""});
+                   },
+                   [](Native& n, int i) { bareCensus(n, i, "r.StationID, p.RoomID, m.LastName, m.FirstName"); }});
+    ops.push_back({"report of SOPs, a search by title", Kind::List,
+                   [](Database& d, int i) { d.call("RADIOLOGY..spRadio_LoadSOP", {"XR", i % 2 ? "PAT" : "", "1"}); },
+                   [](Native& n, int i) {
+                       n.run("SELECT SOPTitle, SOPCode FROM RADIOLOGY..tbRadioSOP WHERE DepartmentID = ?"
+                             " AND (SOPTitle LIKE ? OR SOPCode LIKE ?) ORDER BY SOPTitle",
+                             {"XR", i % 2 ? "%PAT%" : "%", i % 2 ? "%PAT%" : "%"});
+                   }});
+    return ops;
+}
+
+} // namespace
+
+Topic reportsTopic()
+{
+    return {"reports", fill, 1, operations()};
+}
+
+} // namespace talvir::bench
