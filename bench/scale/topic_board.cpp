@@ -80,15 +80,34 @@ std::vector<Operation> operations()
                        tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29), QString()});
                    },
                    [](Native& n, int i) { n.run(kBareBoard, monthArgs(i)); }});
+    // The board takes a text that starts with a digit for an admission or
+    // hospital number (the fill's numbers start with letters: these find
+    // none, through the numbers' indexes), any other text for a surname.
     ops.push_back({"status board, a month's search by number", Kind::List,
                    [](Database& d, int i) {
                        registerBoard();
                        tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29),
-                                               patientNum(spread(i, tenYears::patients))});
+                                               QString::number(2'000'000 + spread(i, tenYears::patients))});
                    },
                    [](Native& n, int i) {
-                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.HospNum = ?"),
-                             monthArgs(i) << patientNum(spread(i, tenYears::patients)));
+                       const QString number = QString::number(2'000'000 + spread(i, tenYears::patients));
+                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.HospNum = ?"), monthArgs(i) << number);
+                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.IdNum = ?"), monthArgs(i) << number);
+                   }});
+    ops.push_back({"status board, a month's search by surname", Kind::List,
+                   [](Database& d, int i) {
+                       static const char* const names[] = {"SANTOS", "REYES, M", "DELA CRUZ", "GARCIA", "LIM"};
+                       registerBoard();
+                       tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29),
+                                               QLatin1String(names[spread(i, 5)])});
+                   },
+                   [](Native& n, int i) {
+                       static const char* const names[] = {"SANTOS", "REYES", "DELA CRUZ", "GARCIA", "LIM"};
+                       const QString low = QLatin1String(names[spread(i, 5)]);
+                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.HospNum IN (SELECT HospNum FROM"
+                                                                  " PATIENT_DATA..tbMaster WHERE LastName >= ?"
+                                                                  " AND LastName < ?)"),
+                             monthArgs(i) << low << low + QStringLiteral("~"));
                    }});
     ops.push_back({"file numbers, the latest of a section", Kind::List,
                    [](Database& d, int) { d.call("RADIOLOGY..spRadio_ListFileNum", {"2", "0", ""}); },

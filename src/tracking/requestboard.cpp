@@ -49,15 +49,24 @@ db::Result requestStatus(db::Database& d, const db::ProcArgs& a)
         v << revenueId;
     }
     if (!search.isEmpty() && search.front().isDigit()) {
-        // A number is the admission or the hospital number.
-        sql += QStringLiteral(" AND (A.IdNum = ? OR A.HospNum = ?)");
-        v << search << search;
+        // A number is the admission or the hospital number: each found
+        // through its own index, as a month holds thousands of requests and
+        // a patient a few (one statement with both numbers and the days lets
+        // a planner walk the month instead).
+        const QString where = sql.mid(sql.indexOf(QLatin1String(" WHERE ")));
+        const QString select = sql.left(sql.size() - where.size());
+        const QVariantList days = v;
+        sql = select + where + QStringLiteral(" AND A.HospNum = ?") + QStringLiteral(" UNION ALL ") + select + where +
+              QStringLiteral(" AND A.IdNum = ? AND A.HospNum <> ?");
+        v = days + QVariantList{search} + days + QVariantList{search, search};
     } else if (!search.isEmpty()) {
-        const server::NameSearch n = server::nameSearch(search, QStringLiteral("M"));
-        sql += QStringLiteral(" AND ") + n.sql;
+        // The patients of the name first, then their requests of the days.
+        const server::NameSearch n = server::nameSearch(search, QStringLiteral("pm"));
+        sql += QStringLiteral(" AND A.HospNum IN (SELECT pm.HospNum FROM PATIENT_DATA..tbMaster pm WHERE %1)")
+                   .arg(n.sql);
         v << n.params;
     }
-    sql += QStringLiteral(" ORDER BY A.RequestDate, A.RequestNum");
+    sql += QStringLiteral(" ORDER BY RequestDate, RequestNum");
     // The ages are the board's to work out from the birth dates, for the rows
     // it shows: a month of every section holds thousands.
     return d.query(sql, v);
