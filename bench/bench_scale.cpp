@@ -286,7 +286,7 @@ QString goal(Kind kind, const Figures& program, double ratio)
     return {};
 }
 
-void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only)
+void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only, const QStringList& topicNames)
 {
     auto d = db::Database::open(c);
     auto native = Native::open(c);
@@ -294,6 +294,8 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
     std::printf("| backend | operation | kind | median ms | p95 ms | bare median | bare p95 | ratio | goal |\n");
     std::printf("|---|---|---|---:|---:|---:|---:|---:|---|\n");
     for (const auto& t : topics()) {
+        if (!topicNames.isEmpty() && !topicNames.contains(t.name))
+            continue;
         for (const auto& op : t.operations) {
             if (!only.isEmpty() && !op.name.contains(only, Qt::CaseInsensitive))
                 continue;
@@ -431,6 +433,7 @@ int main(int argc, char** argv)
         {"cache", "Folder of the kept fills.", "folder", QDir::homePath() + QStringLiteral("/.cache/talvir-bench")});
     cli.addOption({"runs", "Runs per operation.", "n", "200"});
     cli.addOption({"only", "Only operations whose name contains this.", "text"});
+    cli.addOption({"topics", "Only the operations of these topics, separated by commas.", "names"});
     cli.addOption({"workstations", "Concurrency run: this many processes saving at once.", "n"});
     cli.addOption({"seconds", "Length of a concurrency run.", "s", "10"});
     cli.addOption({"saves", "Saves of a concurrency run, separated by commas (or semicolons).", "names",
@@ -456,7 +459,8 @@ int main(int argc, char** argv)
                         cli.isSet("one-at-a-time"));
             return 0;
         }
-        timeOperations(c, cli.value("runs").toInt(), cli.value("only"));
+        timeOperations(c, cli.value("runs").toInt(), cli.value("only"),
+                       cli.value("topics").split(u',', Qt::SkipEmptyParts));
     } catch (const db::DbError& e) {
         say(e.message());
         return 1;
