@@ -23,11 +23,24 @@ void relatedRequests(Database& d)
     }
 }
 
+// The patient list of result entry reads, for each patient of a name, the
+// latest request of the section: the index of a patient's requests of a
+// section carries the request number too, so that the list reads the index
+// alone, not one table page per patient.
+void patientSectionRequestsCovered(Database& d)
+{
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_PatientSectionNum",
+                  "HospNum, RevenueID, RequestDate, RequestNum");
+    d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Requests_PatientSection");
+}
+
 } // namespace
 
 void registerSiteResultSchema()
 {
     db::Migrations::add({"RADIOLOGY", 52, "result entry: the batch of requests a result was saved for", relatedRequests});
+    db::Migrations::add({"RADIOLOGY", 78, "a patient's requests of a section, with their numbers",
+                         patientSectionRequestsCovered});
 }
 
 } // namespace talvir::server
