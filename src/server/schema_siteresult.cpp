@@ -23,14 +23,15 @@ void relatedRequests(Database& d)
     }
 }
 
-// The patient list of result entry reads, for each patient of a name, the
-// latest request of the section: the index of a patient's requests of a
-// section carries the request number too, so that the list reads the index
-// alone, not one table page per patient.
-void patientSectionRequestsCovered(Database& d)
+// A patient's requests by day, with their section and number: result
+// entry's patient list reads each patient's latest request of a section from
+// the index alone, and the status board finds a name's patients' requests of
+// a few days without reading their other requests. It serves a patient's
+// requests of one section as the index it replaces did.
+void patientRequestsByDay(Database& d)
 {
-    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_PatientSectionNum",
-                  "HospNum, RevenueID, RequestDate, RequestNum");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_PatientDay",
+                  "HospNum, RequestDate, RevenueID, RequestNum");
     d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Requests_PatientSection");
 }
 
@@ -39,8 +40,8 @@ void patientSectionRequestsCovered(Database& d)
 void registerSiteResultSchema()
 {
     db::Migrations::add({"RADIOLOGY", 52, "result entry: the batch of requests a result was saved for", relatedRequests});
-    db::Migrations::add({"RADIOLOGY", 78, "a patient's requests of a section, with their numbers",
-                         patientSectionRequestsCovered});
+    db::Migrations::add({"RADIOLOGY", 78, "a patient's requests by day, with their sections and numbers",
+                         patientRequestsByDay});
 }
 
 } // namespace talvir::server
