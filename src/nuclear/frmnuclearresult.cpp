@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -231,6 +232,7 @@ void frmNuclearResult::buildLayout()
     auto* results = ui::make<QScrollArea>(this, "scrResults");
     results->setWidgetResizable(true);
     results->setFrameShape(QFrame::NoFrame);
+    results->setFocusPolicy(Qt::NoFocus);
     results->setWidget(buildResults());
     layout->addWidget(results, 1);
 
@@ -275,7 +277,16 @@ void frmNuclearResult::buildLayout()
     order << txtCaseNum << DtResultDate << txtWeight << txtHeight << txtDoctorCode << cmdBrowse1 << txtRequestingDrCode
           << cmdBrowse2;
     addPlace([](Place p) { return p == Place::Technical; });
-    addPlace([](Place p) { return p == Place::Page || p == Place::SubPage || p == Place::Analyte; });
+    // The page tabs come before their pages: Tab reaches the tabs, the arrow
+    // keys choose a page, and Tab goes on into the page shown.
+    if (SSTab1)
+        order << SSTab1->tabBar();
+    for (const NuclearField& f : form_.fields) {
+        if (f.place == Place::SubPage && SSTab2 && !order.contains(SSTab2->tabBar()))
+            order << SSTab2->tabBar();
+        if (f.place == Place::Page || f.place == Place::SubPage || f.place == Place::Analyte)
+            order << boxes_.value(f.control);
+    }
     if (grdTable)
         order << grdTable;
     order << btnSave << btnClear << btnSavePrint << btnPrint << btnEdit << btnRevoke;

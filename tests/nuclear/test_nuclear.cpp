@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <memory>
@@ -528,6 +529,41 @@ TEST_F(NuclearFixture, DoctorSearchesFillTheirOwnDoctor)
     click(saved->cmdBrowse2);
     EXPECT_EQ(saved->txtRequestingDrCode->text(), "DR099");
     EXPECT_EQ(saved->txtRequestingDr->text(), QString("DR. VILLAFRANCA-DELOS SANTOS,MARIA CRISTINA ARAGON").left(30));
+}
+
+// Tab walks the technical report to the page tabs, the arrow keys choose a
+// page and Tab goes on into the page shown, then to the buttons; no frame
+// of the layout takes a stop of its own.
+TEST_F(NuclearFixture, TabReachesEveryPageThroughItsTabs)
+{
+    auto w = open(form("frmNucResultEntryNarrative"), requestOf("1N"));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    auto focused = [] { return QApplication::focusWidget(); };
+    w->box("txtProjections")->setFocus();
+    pressKey(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), w->SSTab1->tabBar()) << focused()->objectName().toStdString();
+    pressKey(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), w->box("txtClinicalHistory")) << focused()->objectName().toStdString();
+    w->SSTab1->tabBar()->setFocus();
+    pressKey(focused(), Qt::Key_Right);
+    pressKey(focused(), Qt::Key_Right);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 2);
+    pressKey(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), w->box("txtConclusion")) << focused()->objectName().toStdString();
+    pressKey(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), w->btnSave);
+
+    // The perfusion form's inner tabs stand before its inner pages.
+    auto mpi = open(form("frmNucResultEntryMPI"), requestOf("3N"));
+    mpi->show();
+    QApplication::setActiveWindow(mpi.get());
+    mpi->SSTab1->setCurrentIndex(3); // "Visual Analysis (Spect)"
+    mpi->SSTab1->tabBar()->setFocus();
+    pressKey(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), mpi->SSTab2->tabBar()) << focused()->objectName().toStdString();
+    pressKey(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), mpi->box("txtStressImages"));
 }
 
 // Every form fits a 1366x768 screen with its title bar: nothing of it,
