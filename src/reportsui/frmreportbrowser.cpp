@@ -316,6 +316,29 @@ frmReportBrowser::frmReportBrowser(QWidget* parent) : QWidget(parent, Qt::Window
     txtDescription->setMaximumHeight(70);
     txtDescription->setFocusPolicy(Qt::NoFocus);
 
+    // Tab goes from a menu button into its panel and sub-panels and on to
+    // the next menu button: a menu opens as it takes the focus, so each
+    // panel's buttons follow their own menu button.
+    {
+        const QList<QList<QGroupBox*>> panelsOf = {
+            {mnuOtherReports, frmRadiologistsRep, pctTAT},
+            {pctDailyCensus},
+            {pctRadiologyReport, pctStatisticalReports},
+            {pctFinancialReport, pctAssessmentReport, pctDoctorsContri, pctDoctorsComm, pctUltrasound}};
+        QWidget* previous = nullptr;
+        const auto next = [&previous](QWidget* w) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        };
+        for (int i = 0; i < 4; ++i) {
+            next(btnMenu1[i]);
+            for (QGroupBox* p : panelsOf[i])
+                for (QPushButton* b : p->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+                    next(b);
+        }
+    }
+
     auto* top = new QHBoxLayout;
     top->addWidget(pctReports);
     top->addWidget(Picture1, 1);

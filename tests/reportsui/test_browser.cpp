@@ -4,7 +4,9 @@
 #include "reportsui/frmdaterange.h"
 #include "reportsui/frmreportbrowser.h"
 #include "reportsui/screens.h"
+#include <QApplication>
 #include <QDateEdit>
+#include <QTest>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -167,4 +169,23 @@ TEST_F(Browser, EachOpeningOfTheLauncherStartsWithoutTheLastButtonsValues)
     second.handOver = {{"ReportCode", "audit"}};
     ui::openScreen("frmDateRange", second);
     EXPECT_EQ(launched_.value(1), (QStringList{"audit", "", ""}));
+}
+// Tab goes from a menu button into its own panel and on to the next menu
+// button, whose panel opens as it takes the focus: every report button is
+// reached from the keyboard.
+TEST_F(Browser, TabWalksEachMenuIntoItsOwnPanel)
+{
+    frmReportBrowser browser;
+    browser.show();
+    QApplication::setActiveWindow(&browser);
+    auto focused = [] { return QApplication::focusWidget(); };
+    child<QToolButton>(&browser, "btnMenu1_0")->setFocus();
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), child<QPushButton>(&browser, "cmdRadReport_0")) << focused()->objectName().toStdString();
+    child<QPushButton>(&browser, "cmdRadReport_10")->setFocus(); // the radiology panel's last
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), child<QToolButton>(&browser, "btnMenu1_1")) << focused()->objectName().toStdString();
+    EXPECT_EQ(browser.currentMenu(), 1);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), child<QPushButton>(&browser, "cmdInDaily")) << focused()->objectName().toStdString();
 }
