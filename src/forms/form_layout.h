@@ -124,3 +124,18 @@ QList<FieldDescription> olderAnatomySurvey(int page, int first);
 // The Doppler grid of the vessels from box first on (seven rows of RI, PI, S/D ratio, remarks).
 QList<FieldDescription> olderDopplerGrid(int page, int first);
 } // namespace talvir::forms
+
+namespace talvir::forms {
+// The older OB members on the women's results store: the description in the
+// OB ultrasound section (no remarks page, the reports under "Reports/"
+// taking the request number, the hospital and the department), and value
+// `number` of box `box` (txtResult_<box>).
+FormDescription womensMember(const char* formName, const char* caption, const char* code, const char* store,
+                             const char* reportFile);
+FieldDescription womensBox(int number, int box, const char* label, int page, const char* group, int column,
+                           const char* unit = "", bool sameLine = false);
+// The first two pages the Doppler velocimetry, pelvic and biophysical forms
+// share (boxes 0 to 19; 20 to 36), box i as value i + 1.
+QList<FieldDescription> womensSurveyPage(const char* box2, const char* box3, const char* box4);
+QList<FieldDescription> womensAnatomyPage();
+} // namespace talvir::forms

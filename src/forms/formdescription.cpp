@@ -12,7 +12,9 @@ const QList<FormDescription>& formDescriptions()
                                               secondAndThirdTrimesterScanForm(), secondThirdTrimesterForm(),
                                               firstTrimesterV2Form(), firstTrimesterV1Form(),
                                               biophysicalProfileScoringForm(), congenitalAnomalyForm(),
-                                              biophysicalScoringForm(), fetoPlacentalDopplerForm(), bpsDopplerForm()};
+                                              biophysicalScoringForm(), fetoPlacentalDopplerForm(), bpsDopplerForm(),
+                                              obstetricsForm(), fetalAnomaliesForm(), congenitalAnomalityForm(),
+                                              biophysicalForm(), dopplerVelocityForm(), pelvisForm()};
     return forms;
 }
 
@@ -92,7 +94,7 @@ QStringList descriptionProblems(const FormDescription& form)
                 problems << QStringLiteral("%1 is in a check group but is no check box").arg(f.control);
             ++groupSizes[f.checkGroup];
         }
-        if (f.kind == FieldKind::Choice && f.codes.isEmpty())
+        if (f.kind == FieldKind::Choice && f.codes.isEmpty() && f.codeList <= 0)
             problems << QStringLiteral("the choice %1 has no code list").arg(f.control);
         if (f.kind == FieldKind::Ticks && f.codes.size() < 2)
             problems << QStringLiteral("the tick group %1 has fewer than two boxes").arg(f.control);

@@ -38,6 +38,8 @@ struct OlderFrameOptions {
     bool saveCloses = false;
     // The form keeps remarks (a page of their own); without, they are neither shown nor written.
     bool remarks = true;
+    // Appended to the hospital number of the commands' action-log lines (" in Biophysical").
+    QString logSuffix;
 };
 
 // The four result buttons of the first-trimester form, the model its
@@ -85,6 +87,10 @@ struct FieldDescription {
     // Kept, never shown: the input loads and saves its stored value like the
     // others and the user cannot reach it.
     bool hidden = false;
+    // A Choice whose entries are the database's code list of this number
+    // (RADIOLOGY..spRadio_InitCodes), read at each opening in the order it
+    // answers; 0: the entries are `codes`.
+    int codeList = 0;
 };
 
 struct PageDescription {
@@ -158,5 +164,12 @@ FormDescription congenitalAnomalyForm();
 FormDescription biophysicalScoringForm();
 FormDescription fetoPlacentalDopplerForm();
 FormDescription bpsDopplerForm();
+// The older OB forms on the women's results store.
+FormDescription obstetricsForm();
+FormDescription fetalAnomaliesForm();
+FormDescription congenitalAnomalityForm();
+FormDescription biophysicalForm();
+FormDescription dopplerVelocityForm();
+FormDescription pelvisForm();
 
 } // namespace talvir::forms

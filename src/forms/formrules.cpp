@@ -144,6 +144,18 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     return out;
 }
 
+QStringList codeListEntries(db::Database& d, int list)
+{
+    QStringList entries;
+    try {
+        for (const db::Row& r : d.call(QStringLiteral("RADIOLOGY..spRadio_InitCodes"), {QString::number(list)}))
+            entries << r.text(QStringLiteral("Resultvalue"));
+    } catch (const std::exception&) {
+        return {};
+    }
+    return entries;
+}
+
 QVariantList reportValues(const FormDescription& form, const OpenedForm& opened, const QString& user,
                           const QString& sonologistName, FormCommand command)
 {

@@ -95,6 +95,11 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
 // The values the printed report takes. The newer frame's: the user, the
 // request, the admission, the revenue id, the sonologist's name; the older
 // frame's as the command's option says.
+// The entries of the database's code list of that number, in the order it
+// answers them; none when the list is missing or cannot be read (the form
+// still opens).
+QStringList codeListEntries(db::Database& d, int list);
+
 QVariantList reportValues(const FormDescription& form, const OpenedForm& opened, const QString& user,
                           const QString& sonologistName, FormCommand command = FormCommand::Preview);
 

@@ -93,6 +93,7 @@ class frmStructuredForm : public QWidget {
     void buildLayout();
     void buildOlderLayout();
     void loadOlder();
+    void fillCodeLists(); // the choices whose entries are a database code list
     void showOlderRequest();
     void clearOlder();
     void clearValues();

@@ -10,6 +10,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "resultentry/resulttext.h"
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -466,11 +467,25 @@ void frmStructuredForm::showOlderRequest()
     }
 }
 
+void frmStructuredForm::fillCodeLists()
+{
+    for (const FieldDescription& f : form_.fields) {
+        auto* c = f.kind == FieldKind::Choice && f.codeList > 0 ? qobject_cast<QComboBox*>(inputs_.value(f.number))
+                                                                 : nullptr;
+        if (!c)
+            continue;
+        c->clear();
+        c->addItems(codeListEntries(userDb(), f.codeList));
+        c->setCurrentIndex(-1);
+    }
+}
+
 void frmStructuredForm::loadOlder()
 {
     loading_ = true;
     clearOlder();
     loading_ = true;
+    fillCodeLists();
     if (!pubRequestnum.trimmed().isEmpty()) {
         try {
             opened_ = openForm(userDb(), form_, pubRequestnum);
@@ -558,7 +573,7 @@ void frmStructuredForm::logAction(const QString& text)
 {
     if (!form_.older.actionLog)
         return;
-    gFunction().Update_LogFile(session().gUserCode, text + txtHospNo->text().trimmed() + QStringLiteral("; "));
+    gFunction().Update_LogFile(session().gUserCode, text + txtHospNo->text().trimmed() + form_.older.logSuffix + QStringLiteral("; "));
 }
 
 void frmStructuredForm::cmdPrintVerify_Click()

@@ -1,5 +1,6 @@
 #include "forms/screens.h"
 #include "forms/formdescription.h"
+#include "forms/formreportlines.h"
 #include "forms/frmstructuredform.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -8,6 +9,7 @@ namespace talvir::forms {
 
 void registerFormsScreens()
 {
+    registerFormReportLines();
     // Each described form opens by its name: a new window for the request
     // handed over in pubRequestnum (the worklist keeps one per form).
     for (const FormDescription& form : formDescriptions()) {

@@ -426,6 +426,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoDefaultFilms(d);
     createDemoReports(d);
     createDemoInquiry(d);
+    createDemoOlderObstetric(d);
     tx.commit();
 }
 

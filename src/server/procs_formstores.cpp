@@ -59,6 +59,21 @@ void radiologyResultWomens(Database& d)
               .arg(values));
 }
 
+// The code lists of the older forms' drop-down lists: list 1 the number of
+// fetuses, list 2 the presentation, each entry in its place of the list.
+void radiologyInitCodes(Database& d)
+{
+    d.ddl("CREATE TABLE RADIOLOGY..tbRadioInitCodes (ListNum INTEGER NOT NULL, Seq INTEGER NOT NULL, Resultvalue TEXT"
+          " NOT NULL, PRIMARY KEY (ListNum, Seq))");
+}
+
+// List number: its entries in their order.
+Result initCodes(Database& d, const ProcArgs& a)
+{
+    return d.query(QStringLiteral("SELECT Resultvalue FROM RADIOLOGY..tbRadioInitCodes WHERE ListNum = ? ORDER BY Seq"),
+                   {a.text(0).trimmed().toInt()});
+}
+
 // The kind a check procedure's letter names in its family.
 QString radioKind(const QString& letter)
 {
@@ -240,6 +255,8 @@ void registerFormStores()
 {
     Migrations::add({"RADIOLOGY", 67, "the women's results store of the older obstetric and gynaecologic forms",
                      radiologyResultWomens});
+    Migrations::add({"RADIOLOGY", 68, "the code lists of the older forms' drop-down lists", radiologyInitCodes});
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_InitCodes"), initCodes);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CheckIfWithResult"), radioCheckIfWithResult);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen_OB"), getResultWomenOB);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen"), getResultWomen);

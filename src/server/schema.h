@@ -105,6 +105,7 @@ void registerForms();
 void registerFormsSchema();
 void registerFormsProcedures();
 void registerFormStores(); // the women's results store of the older OB-GYN forms
+void createDemoOlderObstetric(db::Database& d); // the older OB forms' requests and code lists
 void createDemoForms(db::Database& d);
 void createDemoFormsNewer(db::Database& d); // a request per newer-template member's code
 void registerDischarge();

@@ -58,9 +58,13 @@ class FormsFixture : public DbFixture {
     }
     void TearDown() override
     {
+        // A window deleted takes its own top-level children (a list's popup) with it.
+        QList<QPointer<frmStructuredForm>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStructuredForm*>(w))
-                delete w;
+            if (auto* f = qobject_cast<frmStructuredForm*>(w))
+                windows << f;
+        for (const QPointer<frmStructuredForm>& w : windows)
+            delete w.data();
         DbFixture::TearDown();
     }
 
@@ -96,6 +100,9 @@ class FormsFixture : public DbFixture {
         case FieldKind::Check:
             return f.number % 2 ? QStringLiteral("1") : QStringLiteral("0");
         case FieldKind::Choice:
+            // A list the database gives is not known here: a text of its own.
+            if (f.codes.isEmpty())
+                return QStringLiteral("typed '%1'").arg(f.number);
             return f.codes.value(f.number % f.codes.size()) + QStringLiteral(" 'typed'");
         case FieldKind::Ticks: {
             QList<bool> ticked;
@@ -169,13 +176,29 @@ class FormsFixture : public DbFixture {
     }
     static bool isOlder(const FormDescription& f) { return f.frame == forms::Frame::Older; }
     // A stored value of the form's store, by its number.
+    // The women's results store keeps its rows by request and kind.
+    static QString womensKind(const FormDescription& f)
+    {
+        return f.store == u"spRadio_SaveResultWomens" ? QStringLiteral("T")
+               : f.store == u"spOB_SaveResultWomens"  ? QStringLiteral("OB")
+                                                       : QStringLiteral("O");
+    }
+    static bool isWomens(const FormDescription& f) { return f.store.startsWith(u"sp"); }
     QVariant storedValue(const FormDescription& f, const QString& request, int number)
     {
+        if (isWomens(f)) {
+            const auto stored = forms::valueStore(f.store).load(db(), request, {f.section.code, f.section.revenueId});
+            return stored && stored->values.contains(number) ? QVariant(stored->values.value(number)) : QVariant();
+        }
         return storedColumn(f, request, isOlder(f) ? QStringLiteral("Value%1").arg(number)
                                                    : QStringLiteral("Result%1").arg(number));
     }
     QVariant storedColumn(const FormDescription& f, const QString& request, const QString& column)
     {
+        if (isWomens(f))
+            return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = ?")
+                                   .arg(column),
+                               {request, womensKind(f)});
         if (isOlder(f))
             return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND"
                                               " SectionCode = ?")

@@ -1,6 +1,22 @@
+#include "common/modfunc_reports.h"
+#include "common/session.h"
+#include "forms/formdescription.h"
+#include "forms/formreportlines.h"
+#include "forms/frmstructuredform.h"
 #include "forms/valuestore.h"
 #include "platform/db/database.h"
+#include "platform/reports/render.h"
+#include "platform/reports/report.h"
 #include "support/fixture.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
 
 namespace talvir::test {
 
@@ -213,6 +229,305 @@ TEST_F(WomensStoreFixture, KindsStayApart)
     EXPECT_EQ(readBack("spRadio_GetResultWomen", "R1").at(1).toString(), "t1");
     EXPECT_EQ(readBack("spOB_GetResultWomen", "R1").at(1).toString(), "w1");
     EXPECT_FALSE(has("spRadio_CheckIfWithResult", "R2", "O"));
+}
+
+// --- The six older OB forms on the store -----------------------------------
+
+// The demo department's OB ultrasound section, logged in as the sonologist
+// (E1005, doctor DR003, who may verify): a request per form, listed with its
+// format (H000501 obstetric, with a draft, to H000506 pelvic).
+class OlderObFormsFixture : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("sono", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1005";
+        s.gSectionCode = "OBULTRA";
+        s.gSectionNumber = "6";
+        s.gSectionRevenueId = "WC";
+        s.gSectionDeptId = "13";
+        forms::registerFormReportLines();
+        // The sonologist's open log-in row, which the action log appends to.
+        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate) VALUES"
+                  " (90001, 'E1005', 'LogIn:', ?)",
+                  {db().serverNow()});
+        for (const char* form : {"frmObstetrics", "frmFetalAnomalies", "frmCongenitalAnomality", "frmBiophysical",
+                                 "frmDopplerVelocity", "frmPelvis"})
+            requestOf_.insert(QLatin1String(form), QString());
+        const char* hosp[] = {"H000501", "H000502", "H000503", "H000504", "H000505", "H000506"};
+        const char* forms[] = {"frmObstetrics", "frmFetalAnomalies", "frmCongenitalAnomality", "frmBiophysical",
+                               "frmDopplerVelocity", "frmPelvis"};
+        for (int i = 0; i < 6; ++i)
+            requestOf_[QLatin1String(forms[i])] =
+                db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp[i]})
+                    .toString();
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<forms::frmStructuredForm>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<forms::frmStructuredForm*>(w))
+                windows << f;
+        for (const auto& w : windows)
+            delete w.data();
+        DbFixture::TearDown();
+    }
+
+    static const forms::FormDescription& form(const char* name) { return *forms::describedForm(name); }
+
+    QPointer<forms::frmStructuredForm> open(const char* name)
+    {
+        auto* w = new forms::frmStructuredForm(form(name));
+        w->pubRequestnum = requestOf_.value(QLatin1String(name));
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+
+    db::Row readBack(const QString& request)
+    {
+        const db::Result r = db().call("RADIOLOGY..spRadio_GetResultWomen_OB", {request});
+        EXPECT_EQ(r.size(), 1u);
+        return r.empty() ? db::Row() : r.first();
+    }
+
+    QString actionLog()
+    {
+        return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1005' AND"
+                           " LogOutDate IS NULL")
+            .toString();
+    }
+
+    void verifierTyped()
+    {
+        ui_->onModal("frmDeletePassword", [](QWidget* f) {
+            typeInto(child<QLineEdit>(f, "txtUserID"), "E1005");
+            typeInto(child<QLineEdit>(f, "txtPassword"), "demo");
+            pressKey(child<QLineEdit>(f, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+        ui_->answer(ui::Answer::Yes);
+    }
+
+    QMap<QString, QString> requestOf_;
+};
+
+// What each form's value comes back as: typed into its box, saved, and read
+// by the store's reader at the column (or the named column) its report and
+// its form read.
+TEST_F(OlderObFormsFixture, EachBoxIsReadBackAtItsColumn)
+{
+    struct Case {
+        const char* form;
+        const char* control;
+        int column;            // the reader's column; -1: by name
+        const char* named = ""; // the named column
+    };
+    const Case cases[] = {
+        {"frmObstetrics", "txtResult_0", 3},          {"frmObstetrics", "txtResult_45", 48},
+        {"frmFetalAnomalies", "txtResult_47", 48},    {"frmCongenitalAnomality", "txtResult_0", 1},
+        {"frmCongenitalAnomality", "txtResult_107", 108}, {"frmCongenitalAnomality", "txtComments", -1, "Comments"},
+        {"frmBiophysical", "txtResult_37", 38},       {"frmDopplerVelocity", "txtResult_45", 46},
+        {"frmDopplerVelocity", "txtResult_46", 47},   {"frmPelvis", "txtResult_37", 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.control);
+        auto w = open(c.form);
+        const QString typed = QStringLiteral("It's %1 ").arg(QLatin1String(c.control));
+        QWidget* box = child<QWidget>(w, c.control);
+        ASSERT_TRUE(box);
+        if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            text->setPlainText(typed);
+        else
+            static_cast<QLineEdit*>(box)->setText(typed);
+        w->txtRadioID->setText("DR003");
+        click(w->cmdSave);
+        ASSERT_TRUE(w->txtTransNo->text().isEmpty()) << ui_->messages().join('|').toStdString();
+        const db::Row row = readBack(requestOf_.value(QLatin1String(c.form)));
+        EXPECT_EQ(c.column < 0 ? row.text(QLatin1String(c.named)) : row.at(c.column).toString(), typed);
+        EXPECT_EQ(row.text("FormCode"), form(c.form).formCode);
+        w->close();
+    }
+}
+
+// The obstetric form's two lists are the database's code lists; a list
+// stores the chosen entry's text, a blank list is no choice, a stored text
+// no longer in the list shows as stored, and a missing list leaves an
+// empty list on a form that still opens and saves.
+TEST_F(OlderObFormsFixture, TheObstetricListsStoreTheirTexts)
+{
+    const QString request = requestOf_.value("frmObstetrics");
+    auto w = open("frmObstetrics");
+    auto* fetuses = child<QComboBox>(w, "cboResult_0");
+    auto* presentation = child<QComboBox>(w, "cboResult_1");
+    ASSERT_EQ(fetuses->count(), 3);
+    EXPECT_EQ(fetuses->itemText(1), "Twins");
+    EXPECT_EQ(presentation->count(), 5);
+    EXPECT_EQ(fetuses->currentText(), "Single") << "the demo draft's choice";
+    EXPECT_EQ(presentation->currentText(), "Cephalic");
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_18")->text(), "Posterior, high-lying");
+    fetuses->setCurrentIndex(1);
+    presentation->setCurrentIndex(-1);
+    click(w->cmdSave);
+    const auto& store = forms::valueStore("spRadio_SaveResultWomens_OB");
+    auto stored = store.load(db(), request, {"OBULTRA", "WC"});
+    EXPECT_EQ(stored->values.value(1), "Twins");
+    EXPECT_EQ(stored->values.value(2), "");
+    w->close();
+
+    // A text no longer in the list.
+    db().exec("UPDATE RADIOLOGY..tbResultWomens SET Value1 = 'Quadruplets' WHERE RequestNum = ? AND Kind = 'O'",
+              {request});
+    db().exec("DELETE FROM RADIOLOGY..tbRadioInitCodes WHERE ListNum = 2");
+    w = open("frmObstetrics");
+    fetuses = child<QComboBox>(w, "cboResult_0");
+    presentation = child<QComboBox>(w, "cboResult_1");
+    EXPECT_EQ(fetuses->currentText(), "Quadruplets");
+    EXPECT_EQ(fetuses->findText("Quadruplets"), -1) << "the list keeps the database's entries";
+    EXPECT_EQ(presentation->count(), 0);
+    EXPECT_EQ(presentation->currentIndex(), -1);
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    click(w->cmdSave);
+    stored = store.load(db(), request, {"OBULTRA", "WC"});
+    EXPECT_EQ(stored->values.value(1), "Quadruplets");
+}
+
+// Forms sharing the store keep to their own values: a request whose row
+// another form wrote opens empty in this one, and saving over it (after the
+// question) replaces the row under this form's code.
+TEST_F(OlderObFormsFixture, FormsSharingTheStoreStayApart)
+{
+    const QString request = requestOf_.value("frmObstetrics");
+    auto w = new forms::frmStructuredForm(form("frmFetalAnomalies"));
+    w->pubRequestnum = request;
+    w->Form_Load();
+    w->show();
+    for (const auto& v : w->enteredValues())
+        EXPECT_TRUE(v.isEmpty()) << v.toStdString();
+    typeInto(child<QLineEdit>(w, "txtResult_0"), "08/01/2026");
+    w->txtRadioID->setText("DR003");
+    ui_->answer(ui::Answer::Yes); // replace the other form's values
+    click(w->cmdSave);
+    const auto stored =
+        forms::valueStore("spRadio_SaveResultWomens_OB").load(db(), request, {"OBULTRA", "WC"});
+    EXPECT_EQ(stored->header.formCode, "F");
+    EXPECT_EQ(stored->values.value(1), "08/01/2026");
+    EXPECT_FALSE(stored->values.contains(49)) << "nothing of the obstetric form's values is left";
+    w->close();
+    auto o = open("frmObstetrics");
+    EXPECT_TRUE(child<QLineEdit>(o, "txtResult_0")->text().isEmpty());
+}
+
+// Everything a save stores comes back when the request is opened again:
+// the sonologist stored (not the section's default), the co-sonologist and
+// both dates, on a form whose values the store reads back by position.
+TEST_F(OlderObFormsFixture, EveryStoredFieldIsLoadedBack)
+{
+    session().gDefaultRadiologistId = "DR001";
+    session().gDefaultRadiologistName = "ELENA CRUZ";
+    auto w = open("frmFetalAnomalies");
+    EXPECT_EQ(w->txtRadioID->text(), "DR001") << "a new result starts with the default radiologist";
+    w->txtRadioID->setText("DR003");
+    w->txtRadiologist->setText("LIZA TAN");
+    w->txtRadioID2->setText("DR004");
+    w->txtRadio2->setText("CO SONOLOGIST");
+    const QDateTime exam(QDate(2026, 12, 10), QTime(15, 20));
+    const QDateTime result(QDate(2026, 12, 11), QTime(9, 5));
+    w->dtpExamDate->setDateTime(exam);
+    w->dtpResultDate->setDateTime(result);
+    typeInto(child<QLineEdit>(w, "txtResult_46"), "1,250");
+    click(w->cmdSave);
+    ASSERT_TRUE(w->txtTransNo->text().isEmpty()) << ui_->messages().join('|').toStdString();
+    w->close();
+    w = open("frmFetalAnomalies");
+    EXPECT_EQ(w->txtRadioID->text(), "DR003");
+    EXPECT_EQ(w->txtRadioID2->text(), "DR004");
+    EXPECT_EQ(w->dtpExamDate->dateTime(), exam);
+    EXPECT_EQ(w->dtpResultDate->dateTime(), result);
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_46")->text(), "1,250");
+}
+
+// The print commands per form: the report each opens, what it prints (the
+// values of the form that stored them, under that form's captions), the
+// action-log line, the buttons and the window closed.
+TEST_F(OlderObFormsFixture, PrintCommandsByForm)
+{
+    struct Case {
+        const char* form;
+        bool verify;
+        const char* report;
+        const char* log;      // the action log's line
+        const char* caption;  // a caption the findings print under
+        const char* control;  // the box typed into
+    };
+    const Case cases[] = {
+        {"frmObstetrics", false, "RadioResultWomens_OB", "Click Save and Print Exam Result of H000501; ", "OB CODE",
+         "txtResult_3"},
+        {"frmObstetrics", true, "RadioResultWomens_OB", "Click Print and Verify Exam Result of H000501; ", "OB CODE",
+         "txtResult_3"},
+        {"frmFetalAnomalies", false, "RadioResultFetalAnomalies", "Click Save and Print Exam Result of H000502; ",
+         "Cranium", "txtResult_13"},
+        {"frmFetalAnomalies", true, "RadioResultFetalAnomalies", "Click Print and Verify Exam Result of H000502; ",
+         "Cranium", "txtResult_13"},
+        {"frmCongenitalAnomality", false, "RadioResultCongenital", "Click Save and Print Exam Result of H000503; ",
+         "COMMENTS", "txtComments"},
+        {"frmCongenitalAnomality", true, "RadioResultWomens", "Click Print and Verify Exam Result of H000503; ",
+         "COMMENTS", "txtComments"},
+        {"frmBiophysical", false, "RadioResultBiophysical",
+         "Click Save and Print Exam Result of H000504 in Biophysical; ", "FETAL TONE", "txtResult_33"},
+        {"frmBiophysical", true, "RadioResultWomens", "Click Print and Verify Exam Result of H000504 in Biophysical; ",
+         "FETAL TONE", "txtResult_33"},
+        {"frmDopplerVelocity", false, "RadioResultDoppler", "Click Save and Print Exam Result of H000505; ",
+         "Fetal Aorta", "txtResult_41"},
+        {"frmDopplerVelocity", true, "RadioResultDoppler", "Click Print and Verify Exam Result of H000505; ",
+         "Fetal Aorta", "txtResult_41"},
+        {"frmPelvis", false, "RadioResultPelvis", "Click Save and Print Exam Result of H000506; ", "LMP",
+         "txtResult_37"},
+        {"frmPelvis", true, "RadioResultPelvis", "Click Print and Verify Exam Result of H000506; ", "LMP",
+         "txtResult_37"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + (c.verify ? " Print/Verify" : " Save/Print"));
+        ui_->clear();
+        auto w = open(c.form);
+        QWidget* box = child<QWidget>(w, c.control);
+        const QString typed = QStringLiteral("value of %1").arg(QLatin1String(c.control));
+        if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            text->setPlainText(typed);
+        else
+            static_cast<QLineEdit*>(box)->setText(typed);
+        w->txtRadioID->setText("DR003");
+        w->txtRemarks->setPlainText("Single live fetus.");
+        QString printed, report;
+        ui_->onModal("frmReport", [&](QWidget*) {
+            report = ModFunc::gReport->name();
+            printed = reports::plainText(ModFunc::gReport->document());
+            return 0;
+        });
+        if (c.verify)
+            verifierTyped();
+        click(c.verify ? w->cmdPrintVerify : w->cmdPrint1);
+        EXPECT_EQ(report, QLatin1String(c.report)) << ui_->messages().join('|').toStdString();
+        EXPECT_TRUE(printed.contains(QLatin1String(c.caption))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(typed)) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("OBSTETRICS & GYNECOLOGY"));
+        EXPECT_TRUE(actionLog().contains(QLatin1String(c.log))) << actionLog().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull()) << "the window closes after the report";
+        const QVariant verified = db().scalar("SELECT VerifyDate FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?",
+                                              {requestOf_.value(QLatin1String(c.form))});
+        EXPECT_EQ(!verified.isNull(), c.verify);
+        if (c.verify) {
+            db().exec("DELETE FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?",
+                      {requestOf_.value(QLatin1String(c.form))});
+            db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X', VerifyDate = NULL WHERE RequestNum = ?",
+                      {requestOf_.value(QLatin1String(c.form))});
+        }
+    }
 }
 
 } // namespace talvir::test

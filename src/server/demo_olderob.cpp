@@ -1,0 +1,108 @@
+#include "platform/db/database.h"
+#include "server/schema.h"
+
+// The older OB forms on the women's results store in the demo department:
+// the two code lists of the obstetric form, and six pregnant patients
+// waiting in the OB ultrasound section, each request listed with the result
+// format of one of the six forms (the obstetric scan, the fetal anomaly
+// scan, the congenital anomaly scan, the biophysical profile, the Doppler
+// studies, the pelvic scan), so that the older worklist's dispatcher opens
+// that form for it. The obstetric scan was begun: its stored draft reopens.
+
+namespace talvir::server {
+
+using db::Database;
+
+void createDemoOlderObstetric(Database& d)
+{
+    const char* fetuses[] = {"Single", "Twins", "Triplets"};
+    const char* presentations[] = {"Cephalic", "Breech", "Transverse", "Oblique", "Variable"};
+    int seq = 0;
+    for (const char* v : fetuses)
+        d.exec("INSERT INTO RADIOLOGY..tbRadioInitCodes (ListNum, Seq, Resultvalue) VALUES (1, ?, ?)", {++seq, v});
+    seq = 0;
+    for (const char* v : presentations)
+        d.exec("INSERT INTO RADIOLOGY..tbRadioInitCodes (ListNum, Seq, Resultvalue) VALUES (2, ?, ?)", {++seq, v});
+
+    struct Exam {
+        const char *item, *name, *format;
+    };
+    const Exam exams[] = {{"WC501", "OB ULTRASOUND", "O"},
+                          {"WC502", "FETAL ANOMALY SCAN", "F"},
+                          {"WC503", "CONGENITAL ANOMALY SCAN", "C"},
+                          {"WC504", "OB ULTRASOUND WITH BIOPHYSICAL PROFILE", "B"},
+                          {"WC505", "OB ULTRASOUND WITH DOPPLER VELOCIMETRY", "D"},
+                          {"WC506", "PELVIC ULTRASOUND (PREGNANCY)", "P"}};
+    for (const Exam& e : exams) {
+        d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE,"
+               " FixRate, Status, ReportGroup, Classification) VALUES (?, 'WC', ?, 1350, 1485, 1687.5, 1890, 2025,"
+               " 'N', 'A', 'WC', 'A')",
+               {e.item, e.name});
+        d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, 'WC', ?)",
+               {e.item, e.format});
+    }
+
+    struct Patient {
+        const char *hosp, *id, *last, *first, *middle, *birth, *town, *reason;
+        int exam, minutesAgo;
+    };
+    const Patient patients[] = {
+        {"H000501", "269001", "MARQUEZ", "LEONORA", "DIAZ", "1993-03-08", "Makati", "Pregnancy uterine, 20 weeks", 0,
+         95},
+        {"H000502", "269002", "CABRERA", "JOCELYN", "", "1990-07-21", "Pasay", "Fetal anomaly screening, 22 weeks", 1,
+         85},
+        {"H000503", "269003", "N'DIAYE", "AMINATA", "SOW", "1995-11-30", "Taguig",
+         "Detailed anatomy scan; previous anomaly", 2, 75},
+        {"H000504", "269004", "SALAZAR", "TERESITA", "REYES", "1986-05-14", "Manila",
+         "Decreased fetal movement, 36 weeks", 3, 65},
+        {"H000505", "269005", "BAUTISTA", "GRACE", "LIM", "1991-09-02", "Pasig",
+         "Growth restriction, 30 weeks; Doppler studies", 4, 55},
+        {"H000506", "269006", "AQUINO", "MA. LOURDES", "", "1998-01-19", "Marikina",
+         "Pelvic ultrasound, early pregnancy", 5, 45},
+    };
+    const QDateTime now = d.serverNow();
+    QString obstetric;
+    for (const Patient& p : patients) {
+        const Exam& e = exams[p.exam];
+        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
+               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, 'F', ?, '2',"
+               " '', '', ?, 'Metro Manila', '1600', '')",
+               {p.hosp, p.last, p.first, p.middle, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.town});
+        const QDateTime at = now.addSecs(-60LL * p.minutesAgo);
+        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?,"
+               " ?, 'DR006')",
+               {p.id, p.hosp, at.addSecs(-1800), QStringLiteral("P") + QLatin1String(p.id)});
+        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
+        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
+               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
+               " VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'DR006', 'O', 1350, 'E1002', 'X', 'X', ?, ?)",
+               {num, p.hosp, p.id, num, e.item, e.name, at, p.reason, e.format});
+        d.exec("INSERT INTO RADIOLOGY..tbOBULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
+               " RequestDate) VALUES (?, ?, ?, ?, ?, ?, 'DR006', ?)",
+               {num, num, e.item, e.name, p.hosp, p.id, at});
+        if (p.exam == 0)
+            obstetric = num;
+    }
+
+    // The obstetric scan was begun: a draft with its dating and biometry.
+    const QDateTime saved = now.addSecs(-600);
+    const QString impression = QStringLiteral("Single live intrauterine pregnancy, cephalic, about 20 weeks.");
+    d.exec("INSERT INTO RADIOLOGY..tbULWomensResultOB (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination,"
+           " DoctorID, RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount)"
+           " VALUES (?, 'H000501', '269001', ?, 'WC501', 'OB ULTRASOUND', 'DR006', 'DR003', ?, ?, 'E1005', 0, 1)",
+           {obstetric, saved, impression, impression});
+    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {obstetric});
+    d.exec("UPDATE RADIOLOGY..tbOBULRequest SET swfin = 'Y' WHERE RequestNum = ?", {obstetric});
+    QVariantList args{"6", "H000501", "269001", obstetric, "WC501", "DR006", "DR003", "", "LIZA TAN", "", saved,
+                      saved.date(), saved.date(), saved, "", "E1005", "", "", impression,
+                      // the lists' entries, then the boxes
+                      "Single", "Cephalic", "07/27/2026", "20 wks 1 day", "05/03/2027", "G2P1 (1001)", "4.7", "3.3",
+                      "15.2", "", "320", "20 wks", "20 wks 2 days", "20 wks", "20 wks 1 day", "", "2.0", "148 bpm",
+                      "14.2", "05/02/2027", "Posterior, high-lying"};
+    while (args.size() < 67)
+        args << QString();
+    d.call(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens_OB"), args);
+    d.exec("UPDATE RADIOLOGY..tbResultWomens SET FormCode = 'O' WHERE RequestNum = ? AND Kind = 'O'", {obstetric});
+}
+
+} // namespace talvir::server
