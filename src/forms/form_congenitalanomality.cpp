@@ -48,30 +48,7 @@ FormDescription congenitalAnomalityForm()
         if (d.column == 1)
             d.pageColumn = 1;
 
-    const char* placenta = "PLACENTA";
-    const char* anatomic = "FETAL ANATOMIC SURVEY";
-    const char* ratios = "RATIOS";
-    QList<FieldDescription> second{box(19, "PLACENTA LOCATION:", 1, placenta, 0),
-                                   box(20, "Grade :", 1, placenta, 0),
-                                   box(21, "Dist. to Int. Os :", 1, placenta, 0),
-                                   box(22, "Lat Ventricles  :", 1, anatomic, 0),
-                                   box(23, "Trans Cere. Diam. :", 1, anatomic, 0),
-                                   box(24, "Cisterna Magna :", 1, anatomic, 0),
-                                   box(25, "Post Nuchal Fold :", 1, anatomic, 0),
-                                   box(26, "4 - C  :", 1, anatomic, 0),
-                                   box(27, "Stomach  :", 1, anatomic, 0),
-                                   box(28, "Kidneys :", 1, "", 1),
-                                   box(29, "Spine :", 1, "", 1),
-                                   box(30, "3 Vessel Cord:", 1, "", 1),
-                                   box(31, "Bladder :", 1, "", 1),
-                                   box(32, "Ceph. Index :", 1, ratios, 1, "(70-86%)"),
-                                   box(33, "FL/AC :", 1, ratios, 1, "(20-40%)"),
-                                   box(34, "HC/AC :", 1, ratios, 1, "( 0.9-1.5%)"),
-                                   box(35, "FL/BPD :", 1, ratios, 1, "(71-87%)")};
-    for (FieldDescription& d : second)
-        if (d.column == 1)
-            d.pageColumn = 1;
-    f.fields += second;
+    f.fields += womensAnatomyPage(19, "Trans Cere. Diam. :");
 
     // The grids: one line per structure, its box "Appears Normal" and its box
     // "Not clearly seen" (the second box's number follows the first's by `apart`).

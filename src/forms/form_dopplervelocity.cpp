@@ -55,28 +55,35 @@ QList<FieldDescription> womensSurveyPage(const char* box2, const char* box3, con
             b(19, "Prox. Hum. Ep  :", 0, nonbiometric, 1)};
 }
 
-QList<FieldDescription> womensAnatomyPage()
+QList<FieldDescription> womensAnatomyPage(int firstBox, const char* transCerebellar)
 {
-    const char* placenta = "PLACENTA";
-    const char* anatomic = "FETAL ANATOMIC SURVEY";
-    const char* ratios = "RATIOS";
-    return {b(20, "PLACENTA LOCATION:", 1, placenta, 0),
-            b(21, "Grade :", 1, placenta, 0),
-            b(22, "Dist. to Int. Os :", 1, placenta, 0),
-            b(23, "Lat Ventricles  :", 1, anatomic, 0),
-            b(24, "Trans Cereb. Diam. :", 1, anatomic, 0),
-            b(25, "Cisterna Magna :", 1, anatomic, 0),
-            b(26, "Post Nuchal Fold :", 1, anatomic, 0),
-            b(27, "4 - C  :", 1, anatomic, 0),
-            b(28, "Stomach  :", 1, anatomic, 0),
-            b(29, "Kidneys :", 1, "", 1),
-            b(30, "Spine :", 1, "", 1),
-            b(31, "3 Vessel Cord:", 1, "", 1),
-            b(32, "Bladder :", 1, "", 1),
-            b(33, "Ceph. Index :", 1, ratios, 1, "(70-86%)"),
-            b(34, "FL/AC :", 1, ratios, 1, "(20-40%)"),
-            b(35, "HC/AC :", 1, ratios, 1, "( 0.9-1.5%)"),
-            b(36, "FL/BPD :", 1, ratios, 1, "(71-87%)")};
+    const struct {
+        const char *label, *group, *unit;
+        int pageColumn;
+    } boxes[] = {{"PLACENTA LOCATION:", "PLACENTA", "", 0},
+                 {"Grade :", "PLACENTA", "", 0},
+                 {"Dist. to Int. Os :", "PLACENTA", "", 0},
+                 {"Lat Ventricles  :", "FETAL ANATOMIC SURVEY", "", 0},
+                 {transCerebellar, "FETAL ANATOMIC SURVEY", "", 0},
+                 {"Cisterna Magna :", "FETAL ANATOMIC SURVEY", "", 0},
+                 {"Post Nuchal Fold :", "FETAL ANATOMIC SURVEY", "", 0},
+                 {"4 - C  :", "FETAL ANATOMIC SURVEY", "", 0},
+                 {"Stomach  :", "FETAL ANATOMIC SURVEY", "", 0},
+                 {"Kidneys :", "", "", 1},
+                 {"Spine :", "", "", 1},
+                 {"3 Vessel Cord:", "", "", 1},
+                 {"Bladder :", "", "", 1},
+                 {"Ceph. Index :", "RATIOS", "(70-86%)", 1},
+                 {"FL/AC :", "RATIOS", "(20-40%)", 1},
+                 {"HC/AC :", "RATIOS", "( 0.9-1.5%)", 1},
+                 {"FL/BPD :", "RATIOS", "(71-87%)", 1}};
+    QList<FieldDescription> page;
+    int j = 0;
+    for (const auto& x : boxes) {
+        page << atColumn(womensBox(21 + j, firstBox + j, x.label, 1, x.group, 0, x.unit), x.pageColumn);
+        ++j;
+    }
+    return page;
 }
 
 FormDescription dopplerVelocityForm()
@@ -85,7 +92,7 @@ FormDescription dopplerVelocityForm()
                                      "spRadio_CongenitalAnomality", "RadioResultDoppler.rpt");
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}, {QStringLiteral("Part &3")}};
     f.fields = womensSurveyPage("Amn. Fluid Index :", "FHB :", "Total AFI :");
-    f.fields += womensAnatomyPage();
+    f.fields += womensAnatomyPage(20, "Trans Cereb. Diam. :");
     const char* doppler = "FETAL DOPPLER STUDIES";
     // The two index pairs share a line each, the "=" between their boxes.
     f.fields += QList<FieldDescription>{b(37, "Fetal Umb. Art. : S/D ratio", 2, doppler, 0),

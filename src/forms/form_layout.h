@@ -135,7 +135,9 @@ FormDescription womensMember(const char* formName, const char* caption, const ch
 FieldDescription womensBox(int number, int box, const char* label, int page, const char* group, int column,
                            const char* unit = "", bool sameLine = false);
 // The first two pages the Doppler velocimetry, pelvic and biophysical forms
-// share (boxes 0 to 19; 20 to 36), box i as value i + 1.
+// share (boxes 0 to 19, box i as value i + 1), and the placenta, anatomic
+// survey and ratios page they share with the congenital anomaly form (17
+// boxes from firstBox on, as values 21 to 37).
 QList<FieldDescription> womensSurveyPage(const char* box2, const char* box3, const char* box4);
-QList<FieldDescription> womensAnatomyPage();
+QList<FieldDescription> womensAnatomyPage(int firstBox, const char* transCerebellar);
 } // namespace talvir::forms

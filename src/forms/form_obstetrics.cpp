@@ -39,16 +39,8 @@ FormDescription womensMember(const char* formName, const char* caption, const ch
 FieldDescription womensBox(int number, int box, const char* label, int page, const char* group, int column,
                            const char* unit, bool sameLine)
 {
-    FieldDescription d;
+    FieldDescription d = olderBox(box, label, page, group, column, unit, sameLine);
     d.number = number;
-    d.kind = FieldKind::Line;
-    d.control = QStringLiteral("txtResult_%1").arg(box);
-    d.label = QLatin1String(label);
-    d.page = page;
-    d.group = QLatin1String(group);
-    d.column = column;
-    d.unit = QLatin1String(unit);
-    d.sameLine = sameLine;
     return d;
 }
 

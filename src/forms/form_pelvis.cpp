@@ -14,7 +14,7 @@ FormDescription pelvisForm()
                                      "RadioResultPelvis.rpt");
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}};
     f.fields = womensSurveyPage("Amn. Fluid Index :", "FHB :", "Total AFI :");
-    f.fields += womensAnatomyPage();
+    f.fields += womensAnatomyPage(20, "Trans Cereb. Diam. :");
     FieldDescription lmp = womensBox(38, 37, "LMP", 1, "RATIOS", 0);
     lmp.pageColumn = 1;
     f.fields << lmp;
