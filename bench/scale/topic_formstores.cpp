@@ -2,7 +2,10 @@
 // the ten-year department. The women's results store: every OB ultrasound
 // request of the core fill holds an obstetric result (kind "O"), loaded
 // through its reader and saved through its save procedure by the store's
-// adapter, as the older obstetric forms do.
+// adapter, as the older obstetric forms do; the obstetric form opens a
+// request with its two code lists.
+#include "forms/formdescription.h"
+#include "forms/formrules.h"
 #include "forms/valuestore.h"
 #include "platform/db/database.h"
 #include "scale.h"
@@ -79,6 +82,20 @@ std::vector<Operation> operations()
                              " SaveCount = SaveCount + 1 WHERE RequestNum = ? AND Kind = 'O'",
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Cephalic."), obRequest(i)});
                        n.commit();
+                   }});
+    ops.push_back({"older obstetric form, a request opened with its lists and stored values", Kind::LookUp,
+                   [](db::Database& d, int i) {
+                       forms::codeListEntries(d, 1);
+                       forms::codeListEntries(d, 2);
+                       forms::openForm(d, *forms::describedForm(QStringLiteral("frmObstetrics")), obRequest(i));
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT Resultvalue FROM RADIOLOGY..tbRadioInitCodes WHERE ListNum = 1 ORDER BY Seq");
+                       n.run("SELECT q.RequestNum, q.HospNum, m.LastName FROM RADIOLOGY..tbOBULRequest q"
+                             " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum WHERE q.RequestNum = ?",
+                             {obRequest(i)});
+                       n.run(QLatin1String(kRow), {obRequest(i)});
                    }});
     return ops;
 }

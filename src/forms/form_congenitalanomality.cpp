@@ -95,7 +95,7 @@ FormDescription congenitalAnomalityForm()
     comments.number = 1;
     comments.kind = FieldKind::Text;
     comments.control = QStringLiteral("txtComments");
-    comments.label = QStringLiteral("COMMENTS");
+    // Under its frame's caption, as designed; no caption of its own.
     comments.page = 4;
     comments.group = QStringLiteral("COMMENTS");
     f.fields << comments;

@@ -503,9 +503,16 @@ TEST_F(OlderObFormsFixture, PrintCommandsByForm)
         w->txtRadioID->setText("DR003");
         w->txtRemarks->setPlainText("Single live fetus.");
         QString printed, report;
-        ui_->onModal("frmReport", [&](QWidget*) {
+        const QString shots = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+        ui_->onModal("frmReport", [&](QWidget* window) {
             report = ModFunc::gReport->name();
             printed = reports::plainText(ModFunc::gReport->document());
+            if (!shots.isEmpty()) {
+                window->resize(1000, 1200);
+                window->show();
+                settleForGrab();
+                window->grab().save(shots + u'/' + report + QLatin1String(c.verify ? "-verify" : "") + ".png");
+            }
             return 0;
         });
         if (c.verify)
