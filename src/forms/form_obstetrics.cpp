@@ -14,25 +14,14 @@ namespace talvir::forms {
 FormDescription womensMember(const char* formName, const char* caption, const char* code, const char* store,
                              const char* reportFile)
 {
-    FormDescription f;
-    f.formName = QLatin1String(formName);
-    f.caption = QLatin1String(caption);
-    f.formCode = QLatin1String(code);
-    f.frame = Frame::Older;
-    f.section = {QStringLiteral("OBULTRA"), QStringLiteral("6"), QStringLiteral("WC")};
+    FormDescription f = olderObstetricMember(formName, caption, code, reportFile);
     f.store = QLatin1String(store);
     f.reportFile = QStringLiteral("Reports/") + QLatin1String(reportFile);
-    f.previewCaption = QStringLiteral("RESULT");
-    f.sonologistLabel = QStringLiteral("Sonologist");
     f.impressionPage = QStringLiteral("&Impression");
     // No remarks page: the interpretation is the result's only text.
     f.older.remarks = false;
     f.older.printValues = ReportValues::Womens;
     f.older.printVerifyValues = ReportValues::Womens;
-    f.draftLog = BusinessAction::SaveResult;
-    f.verifyLog = BusinessAction::SaveVerifyResult;
-    f.printLog = BusinessAction::SaveSlashPrintResult;
-    f.printVerifyLog = BusinessAction::PrintVerifyResult;
     return f;
 }
 
