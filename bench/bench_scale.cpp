@@ -130,9 +130,36 @@ bool bringUpToDate(const db::ConnectionConfig& c)
         return true;
     say(QStringLiteral("applying %1 new schema steps to the kept fill ...").arg(missing));
     db::migrate(*d);
+    // A step numbered below one the fill holds (another branch's, landed
+    // after the fill was made) is passed over by the upgrade, which goes by
+    // the highest version: it is applied here on its own.
+    applied.clear();
+    for (const auto& row : d->query("SELECT DatabaseName, Version FROM RADIOLOGY..tbSchemaMigrations"))
+        applied.insert(row.at(0).toString().toUpper() + u'/' + row.at(1).toString(), QString());
+    for (const auto& m : db::Migrations::all()) {
+        if (applied.contains(m.database.toUpper() + u'/' + QString::number(m.version)))
+            continue;
+        db::Transaction tx(*d);
+        m.apply(*d);
+        d->exec("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt)"
+                " VALUES (?, ?, ?, ?)",
+                {m.database.toUpper(), m.version, m.description, d->serverNow()});
+        tx.commit();
+    }
     if (c.backend == db::Backend::PostgreSQL)
         Native::open(c)->exec(QStringLiteral("VACUUM ANALYZE"));
     return true;
+}
+
+// A fill under the current key that holds fewer topics (a run that was
+// stopped while it added them) takes the rest.
+void extendInPlace(const db::ConnectionConfig& c)
+{
+    auto d = db::Database::open(c);
+    if (const size_t held = extendable(*d); held > 0) {
+        say(QStringLiteral("adding %1 topics to the fill ...").arg(topics().size() - held));
+        fillTopics(*d, c, held);
+    }
 }
 
 // The benchmark's request saves (X-ray requests, made at today's date) add
@@ -173,8 +200,10 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
     if (backend == db::Backend::SQLite) {
         QDir dir(cache + QStringLiteral("/sqlite-") + key);
         c.dataDir = dir.path();
-        if (QFile::exists(dir.filePath(QStringLiteral("filled"))) && bringUpToDate(c))
+        if (QFile::exists(dir.filePath(QStringLiteral("filled"))) && bringUpToDate(c)) {
+            extendInPlace(c);
             return c;
+        }
         dir.removeRecursively();
         // A kept fill of fewer topics takes the topics added since, under
         // the new key: minutes instead of a fill from the start.
@@ -190,16 +219,12 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
             }
             if (held == 0 || !bringUpToDate(kept))
                 continue;
+            // Renamed whole (a run stopped while it adds the topics finds
+            // the fill under the new key and adds them again).
             say(QStringLiteral("adding %1 topics to the kept fill %2 ...").arg(topics().size() - held).arg(other));
-            QFile::remove(kept.dataDir + QStringLiteral("/filled"));
             if (!QDir().rename(kept.dataDir, dir.path()))
                 break;
-            {
-                auto d = db::Database::open(c);
-                fillTopics(*d, c, held);
-            }
-            QFile marker(dir.filePath(QStringLiteral("filled")));
-            marker.open(QIODevice::WriteOnly);
+            extendInPlace(c);
             return c;
         }
         QDir().mkpath(dir.path());
@@ -226,8 +251,10 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
         auto d = db::Database::open(c);
         const bool filled = d->tableExists(QStringLiteral("RADIOLOGY..tbBenchFilled"));
         d.reset();
-        if (filled && bringUpToDate(c))
+        if (filled && bringUpToDate(c)) {
+            extendInPlace(c);
             return c;
+        }
     }
     server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
     // A kept fill of fewer topics takes the topics added since, renamed to
@@ -246,8 +273,7 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
                 continue;
             say(QStringLiteral("adding %1 topics to the kept fill %2 ...").arg(topics().size() - held).arg(kept.database));
             server->ddl(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(kept.database, name));
-            auto d = db::Database::open(c);
-            fillTopics(*d, c, held);
+            extendInPlace(c);
             return c;
         }
     }
