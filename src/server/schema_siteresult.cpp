@@ -23,16 +23,19 @@ void relatedRequests(Database& d)
     }
 }
 
-// A patient's requests by day, with their section and number: result
+// A patient's requests by section and day carry their numbers: result
 // entry's patient list reads each patient's latest request of a section from
-// the index alone, and the status board finds a name's patients' requests of
-// a few days without reading their other requests. It serves a patient's
-// requests of one section as the index it replaces did.
+// the index alone. A patient's requests by day: the status board finds a
+// name's patients' requests of a few days without reading their other
+// requests. They take the places of the indexes by section and by patient,
+// whose queries they serve as well.
 void patientRequestsByDay(Database& d)
 {
-    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_PatientDay",
-                  "HospNum, RequestDate, RevenueID, RequestNum");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_PatientSectionNum",
+                  "HospNum, RevenueID, RequestDate, RequestNum");
     d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Requests_PatientSection");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_PatientDay", "HospNum, RequestDate");
+    d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Requests_Patient");
 }
 
 } // namespace
