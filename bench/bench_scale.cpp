@@ -231,9 +231,12 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
         {
             auto d = db::Database::open(c);
             fillDepartment(*d, c);
+            // Marked before the connection closes: closing folds the
+            // write-ahead log of the fill into the file, which takes a while,
+            // and a run stopped then must not lose a finished fill.
+            QFile marker(dir.filePath(QStringLiteral("filled")));
+            marker.open(QIODevice::WriteOnly);
         }
-        QFile marker(dir.filePath(QStringLiteral("filled")));
-        marker.open(QIODevice::WriteOnly);
         return c;
     }
     c.host = qEnvironmentVariable("TALVIR_BENCH_PG_HOST");
