@@ -174,9 +174,12 @@ void bareNuclear(Native& n, const Range& r)
           {r.from, r.to});
 }
 
+// The census is printed for the day or the days just before: a day of the
+// last two months of the ten years. (A day years back reads the index of
+// discharges from that day on: the discharges of all the years after it.)
 QDate censusDay(int i)
 {
-    return tenYearsStart().date().addDays(10 + spread(i, 3630));
+    return tenYearsStart().date().addDays(3650 - 60 + spread(i, 56));
 }
 
 void bareCensus(Native& n, int i, const char* order)
