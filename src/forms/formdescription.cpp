@@ -14,7 +14,8 @@ const QList<FormDescription>& formDescriptions()
                                               biophysicalProfileScoringForm(), congenitalAnomalyForm(),
                                               biophysicalScoringForm(), fetoPlacentalDopplerForm(), bpsDopplerForm(),
                                               obstetricsForm(), fetalAnomaliesForm(), congenitalAnomalityForm(),
-                                              biophysicalForm(), dopplerVelocityForm(), pelvisForm()};
+                                              biophysicalForm(), dopplerVelocityForm(), pelvisForm(),
+                                              coronaryAngiogramForm()};
     return forms;
 }
 

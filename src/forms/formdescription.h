@@ -21,6 +21,18 @@ enum class Frame {
 enum class ReportValues {
     Request, // the request number alone
     Womens,  // the request number, the hospital's name and address, "OBSTETRICS & GYNECOLOGY"
+    Section, // the request number, the revenue id, the hospital's name and address, the section's label
+};
+
+// A result format the request carries (its FormType, read at each opening)
+// and what it changes on a form that serves several: the pages that cannot
+// be chosen under it and a second report both print commands show after
+// the form's own.
+struct ResultFormatVariant {
+    QString format;             // compared with the request's format trimmed, case kept
+    QList<int> disabledPages;   // the description's pages by index
+    bool impressionDisabled = false; // the impression page too
+    QString alsoPrints;         // under the program's folder; empty: none
 };
 
 // Where the older frame's members differ, each as the member's Part sets it.
@@ -40,6 +52,8 @@ struct OlderFrameOptions {
     bool remarks = true;
     // Appended to the hospital number of the commands' action-log lines (" in Biophysical").
     QString logSuffix;
+    QString reportLabel; // the section's label the Section values end with ("CT SCAN Section")
+    QList<ResultFormatVariant> resultFormats; // none: the form looks at no format
 };
 
 // The four result buttons of the first-trimester form, the model its
@@ -171,5 +185,6 @@ FormDescription congenitalAnomalityForm();
 FormDescription biophysicalForm();
 FormDescription dopplerVelocityForm();
 FormDescription pelvisForm();
+FormDescription coronaryAngiogramForm();
 
 } // namespace talvir::forms

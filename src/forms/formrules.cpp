@@ -14,6 +14,12 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
     if (!o.request)
         return o;
     o.history = clinicalHistory(d, requestNum, form.section.revenueId, QString());
+    if (!form.older.resultFormats.isEmpty()) {
+        const db::Result format =
+            d.call(QStringLiteral("RADIOLOGY..spRadio_GetResultFormat"), {form.section.revenueId, requestNum.trimmed()});
+        if (!format.empty())
+            o.resultFormat = format.first().text(QStringLiteral("FormType")).trimmed();
+    }
     std::optional<StoredValues> stored =
         valueStore(form.store).load(d, requestNum, {form.section.code, form.section.revenueId});
     if (stored) {
@@ -133,9 +139,12 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     h.interpretation = v.text.plain;
     stored.values = entry.values;
     out.storeVersion = valueStore(form.store).save(d, stored, opened.storeVersion);
-    // The request carries the form's code: the openers find the same form again.
-    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FormType = ? WHERE RequestNum = ? AND RevenueID = ?"),
-           {form.formCode, v.requestNum.trimmed(), form.section.revenueId});
+    // The request carries the form's code: the openers find the same form
+    // again. A form serving several formats keeps the request's own, which
+    // decides its pages.
+    if (!resultFormatVariant(form, opened))
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FormType = ? WHERE RequestNum = ? AND RevenueID = ?"),
+               {form.formCode, v.requestNum.trimmed(), form.section.revenueId});
     if (!form.formTypeLetter.isEmpty())
         d.exec(QStringLiteral("UPDATE RADIOLOGY..%1 SET frmtype = ? WHERE RequestNum = ?")
                    .arg(resultTableOf(form.section.code)),
@@ -156,6 +165,14 @@ QStringList codeListEntries(db::Database& d, int list)
     return entries;
 }
 
+const ResultFormatVariant* resultFormatVariant(const FormDescription& form, const OpenedForm& opened)
+{
+    for (const ResultFormatVariant& v : form.older.resultFormats)
+        if (v.format == opened.resultFormat)
+            return &v;
+    return nullptr;
+}
+
 QVariantList reportValues(const FormDescription& form, const OpenedForm& opened, const QString& user,
                           const QString& sonologistName, FormCommand command)
 {
@@ -166,6 +183,8 @@ QVariantList reportValues(const FormDescription& form, const OpenedForm& opened,
     if (set == ReportValues::Request)
         return {r.requestNum};
     const auto& s = session();
+    if (set == ReportValues::Section)
+        return {r.requestNum, form.section.revenueId, s.gHospitalName, s.gHospitalAddress, form.older.reportLabel};
     return {r.requestNum, s.gHospitalName, s.gHospitalAddress, QStringLiteral("OBSTETRICS & GYNECOLOGY")};
 }
 

@@ -39,6 +39,9 @@ struct OpenedForm {
     QString otherOwner;
     int storeVersion = 0; // the stored row's version, whichever form wrote it
     QString sonologistId, sonologistName; // as stored with the result
+    // The request's result format (trimmed), for a form that serves several
+    // (OlderFrameOptions::resultFormats); empty otherwise.
+    QString resultFormat;
     bool verified() const { return request && request->verified(); }
 };
 
@@ -91,6 +94,10 @@ struct FormSaved {
 // StoreMovedOn or db::DbError; nothing is written then.
 FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedForm& opened, const FormEntry& entry,
                    FormCommand command, const resultentry::Verification* verification = nullptr);
+
+// The variant of the request's result format the form has; nullptr when it
+// has none for it.
+const ResultFormatVariant* resultFormatVariant(const FormDescription& form, const OpenedForm& opened);
 
 // The values the printed report takes. The newer frame's: the user, the
 // request, the admission, the revenue id, the sonologist's name; the older

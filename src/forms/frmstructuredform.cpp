@@ -385,13 +385,29 @@ bool frmStructuredForm::eventFilter(QObject* watched, QEvent* event)
 
 void frmStructuredForm::moveAfter(QWidget* input)
 {
-    const int at = enterOrder_.indexOf(input);
-    QWidget* afterLast = older() && form_.older.remarks ? static_cast<QWidget*>(rtfRemarks) : static_cast<QWidget*>(txtRemarks);
-    QWidget* next = at + 1 < enterOrder_.size() ? enterOrder_[at + 1] : afterLast;
+    auto pageOf = [this](QWidget* w) {
+        for (int p = 0; p < tabResult->count(); ++p)
+            if (tabResult->widget(p) == w || tabResult->widget(p)->isAncestorOf(w))
+                return p;
+        return -1;
+    };
+    // Inputs on a page that cannot be chosen are passed over.
+    auto reachable = [this, &pageOf](QWidget* w) {
+        const int p = pageOf(w);
+        return p < 0 || tabResult->isTabEnabled(p);
+    };
+    int at = enterOrder_.indexOf(input) + 1;
+    while (at < enterOrder_.size() && !reachable(enterOrder_[at]))
+        ++at;
+    QWidget* next = at < enterOrder_.size() ? enterOrder_[at]
+                    : !older()               ? static_cast<QWidget*>(txtRemarks)
+                    : form_.older.remarks       ? static_cast<QWidget*>(rtfRemarks)
+                                             : static_cast<QWidget*>(txtRemarks);
+    if (!reachable(next))
+        next = cmdSave;
     // The next input may lie on another page.
-    for (int p = 0; p < tabResult->count(); ++p)
-        if (tabResult->widget(p) == next || tabResult->widget(p)->isAncestorOf(next))
-            tabResult->setCurrentIndex(p);
+    if (const int p = pageOf(next); p >= 0)
+        tabResult->setCurrentIndex(p);
     next->setFocus(Qt::TabFocusReason);
 }
 
@@ -751,11 +767,17 @@ void frmStructuredForm::showReportAndClose(const QString& path, FormCommand comm
     } catch (const std::exception&) {
         releasable.clear(); // printed, but this print releases nothing
     }
-    if (ModFunc::OpenReport(path, QStringLiteral("RADIOLOGY"),
-                            reportValues(form_, opened_, user, txtRadiologist->text(), command))) {
-        ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(form_.section.code),
-                            opened_.request->request.hospNum);
-    }
+    QStringList paths{path};
+    // A result format may print a second report after the form's own.
+    if (const ResultFormatVariant* variant = resultFormatVariant(form_, opened_);
+        variant && !variant->alsoPrints.isEmpty())
+        paths << QCoreApplication::applicationDirPath() + u'/' + variant->alsoPrints;
+    for (const QString& p : std::as_const(paths))
+        if (ModFunc::OpenReport(p, QStringLiteral("RADIOLOGY"),
+                                reportValues(form_, opened_, user, txtRadiologist->text(), command))) {
+            ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(form_.section.code),
+                                opened_.request->request.hospNum);
+        }
     closingSaved_ = true;
     close();
 }

@@ -374,6 +374,8 @@ void frmStructuredForm::clearOlder()
     dtpExamDate->setDateTime(now);
     opened_ = {};
     noSonologist_ = false;
+    for (int p = 0; p < tabResult->count(); ++p)
+        tabResult->setTabEnabled(p, true);
     txtSname->setReadOnly(false);
     setWindowTitle(form_.caption);
     setOlderButtons();
@@ -441,6 +443,14 @@ void frmStructuredForm::showOlderRequest()
     if (examDate.isValid())
         dtpExamDate->setDateTime(examDate);
 
+    // The request's result format decides which pages can be chosen.
+    if (const ResultFormatVariant* variant = resultFormatVariant(form_, opened_)) {
+        for (int p : variant->disabledPages)
+            tabResult->setTabEnabled(p, false);
+        if (variant->impressionDisabled)
+            tabResult->setTabEnabled(tabResult->indexOf(txtRemarks), false);
+    }
+
     // Another form's result shows nothing here; its values stay its own.
     const bool own = opened_.otherOwner.isEmpty();
     if (own && opened_.stored) {
@@ -461,8 +471,10 @@ void frmStructuredForm::showOlderRequest()
             txtRadioID->setText(session().gDefaultRadiologistId);
             txtRadiologist->setText(session().gDefaultRadiologistName);
         }
-        // An admitted patient's new result starts from the admission's diagnosis.
-        if (form_.older.impressionFromAdmission && text::IsNumeric(r.idNum.trimmed()))
+        // An admitted patient's new result starts from the admission's
+        // diagnosis, where the impression can be seen: nothing hidden is saved.
+        if (form_.older.impressionFromAdmission && text::IsNumeric(r.idNum.trimmed()) &&
+            tabResult->isTabEnabled(tabResult->indexOf(txtRemarks)))
             txtRemarks->setPlainText(opened_.history.diagnosis);
     }
 }
@@ -588,10 +600,15 @@ void frmStructuredForm::printOlder(FormCommand command)
                              : form_.reportFile;
     // A missing report file is refused before anything is written.
     const QString path = QCoreApplication::applicationDirPath() + u'/' + file;
-    if (!ModFunc::FileExists(path)) {
-        ModFunc::ShowMissingReportFile(path);
-        return;
-    }
+    const ResultFormatVariant* variant = resultFormatVariant(form_, opened_);
+    const QString second = variant && !variant->alsoPrints.isEmpty()
+                               ? QCoreApplication::applicationDirPath() + u'/' + variant->alsoPrints
+                               : QString();
+    for (const QString& p : {path, second})
+        if (!p.isEmpty() && !ModFunc::FileExists(p)) {
+            ModFunc::ShowMissingReportFile(p);
+            return;
+        }
     if (!opened_.request) {
         ui::MsgBox(QStringLiteral("No request is loaded: there is nothing to print."), ui::Buttons::OK,
                    ui::Icon::Information, windowTitle());

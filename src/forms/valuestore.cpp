@@ -294,6 +294,85 @@ class WomensResultsStore : public ValueStore {
     WomensFamily f_;
 };
 
+// The coronary CT store: one row of RADIOLOGY..tbRadHResults per request
+// and section, written by RADIOLOGY..spRadio_SaveHResults (the twenty
+// header values, the values 1 to 75, the revenue id last, every value
+// bound) and read by RADIOLOGY..Radio_IfRadHResults, which answers value k
+// at position k and the header by name.
+class CoronaryResultsStore : public ValueStore {
+  public:
+    QString name() const override { return QStringLiteral("spRadio_SaveHResults"); }
+    int capacity() const override { return 75; }
+
+    std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
+                                     const StoreSection& section) const override
+    {
+        const db::Result r =
+            d.call(QStringLiteral("RADIOLOGY..Radio_IfRadHResults"), {requestNum.trimmed(), section.revenueId});
+        if (r.empty())
+            return std::nullopt;
+        const db::Row& row = r.first();
+        auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+        StoredValues s;
+        StoredHeader& h = s.header;
+        h.requestNum = requestNum.trimmed();
+        h.revenueId = section.revenueId;
+        h.sectionCode = section.code;
+        h.formCode = t("FormCode").trimmed();
+        h.firstSavedBy = t("UserID").trimmed();
+        h.savedBy = t("SavedBy").trimmed();
+        h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
+        h.version = row.toInt(QStringLiteral("SaveCount"));
+        h.sectionNumber = t("SectionNumber");
+        h.hospNum = t("HospNum");
+        h.idNum = t("IdNum");
+        h.examCode = t("ExamCode");
+        h.doctorId = t("DoctorID");
+        h.sonologistId = t("SONOLOGISTID");
+        h.sonologistName = t("SONOLOGIST");
+        h.coSonologistId = t("CoSonologistID");
+        h.coSonologistName = t("CoSonologist");
+        h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
+        h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
+        h.interpretation = t("Interpretation");
+        // Value k at position k.
+        for (int k = 1; k <= capacity() && k < row.size(); ++k)
+            if (!row.at(k).isNull())
+                s.values.insert(k, row.at(k).toString());
+        return s;
+    }
+
+    int save(db::Database& d, const StoredValues& v, int knownVersion) const override
+    {
+        const int highest = v.values.isEmpty() ? 0 : v.values.lastKey();
+        if ((!v.values.isEmpty() && v.values.firstKey() < 1) || highest > capacity())
+            throw std::out_of_range("a value number beyond the coronary store");
+        const StoredHeader& h = v.header;
+        const QString request = h.requestNum.trimmed();
+        const QVariant stored = d.scalar(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbRadHResults"
+                                                        " WHERE RequestNum = ? AND RevenueID = ?"),
+                                         {request, h.revenueId});
+        if ((stored.isValid() ? stored.toInt() : 0) != knownVersion)
+            throw StoreMovedOn();
+        const QDate today = d.serverNow().date();
+        QVariantList args{h.sectionNumber,  h.hospNum,          h.idNum,        request,   h.examCode,
+                          h.doctorId,       h.sonologistId,     h.coSonologistId, h.sonologistName,
+                          h.coSonologistName, h.examDate,       today,          today,     h.resultDate,
+                          QString(),        h.savedBy,          QString(),      QString(), h.interpretation,
+                          h.sectionCode};
+        // Numbers the form does not give go as they are stored.
+        const std::optional<StoredValues> before =
+            stored.isValid() ? load(d, request, {h.sectionCode, h.revenueId}) : std::nullopt;
+        for (int n = 1; n <= capacity(); ++n)
+            args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
+        args << h.revenueId;
+        d.call(QStringLiteral("RADIOLOGY..spRadio_SaveHResults"), args);
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadHResults SET FormCode = ? WHERE RequestNum = ? AND RevenueID = ?"),
+               {h.formCode, request, h.revenueId});
+        return knownVersion + 1;
+    }
+};
+
 } // namespace
 
 const ValueStore& valueStore(const QString& name)
@@ -304,6 +383,9 @@ const ValueStore& valueStore(const QString& name)
         return resultTables;
     if (name == generic.name())
         return generic;
+    static const CoronaryResultsStore coronary;
+    if (name == coronary.name())
+        return coronary;
     static const WomensResultsStore womens[] = {
         WomensResultsStore({"spRadio_SaveResultWomens_OB", "spRadio_GetResultWomen_OB", "O", nullptr, 0}),
         WomensResultsStore({"spRadio_CongenitalAnomality", "spRadio_GetResultWomen_OB", "O", nullptr, 0}),

@@ -56,6 +56,7 @@ void registerAll()
         registerNuclear();
         registerReports();
         registerInquiry();
+        registerCoronary();
     });
 }
 
@@ -427,6 +428,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoReports(d);
     createDemoInquiry(d);
     createDemoOlderObstetric(d);
+    createDemoOlderOb2(d);
     tx.commit();
 }
 

@@ -108,6 +108,9 @@ void registerFormStores(); // the women's results store of the older OB-GYN form
 void createDemoOlderObstetric(db::Database& d); // the older OB forms' requests and code lists
 void createDemoForms(db::Database& d);
 void createDemoFormsNewer(db::Database& d); // a request per newer-template member's code
+// The coronary CT results store and the demo coronary, HSSG and twin requests.
+void registerCoronary();
+void createDemoOlderOb2(db::Database& d);
 void registerDischarge();
 void registerDischargeSchema();
 void registerDischargeProcedures();

@@ -54,6 +54,10 @@ class FormsFixture : public DbFixture {
             obRequests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
                                        {hosp})
                                .toString();
+        for (const char* hosp : {"H000521", "H000520", "H000522"})
+            ctRequests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
+                                       {hosp})
+                               .toString();
         ui_->clear();
     }
     void TearDown() override
@@ -172,7 +176,7 @@ class FormsFixture : public DbFixture {
     // The demo's three requests of the form's section: new, new, draft.
     const QStringList& requestsFor(const FormDescription& f) const
     {
-        return f.section.revenueId == u"WC" ? obRequests_ : requests_;
+        return f.section.revenueId == u"WC" ? obRequests_ : f.section.revenueId == u"CT" ? ctRequests_ : requests_;
     }
     static bool isOlder(const FormDescription& f) { return f.frame == forms::Frame::Older; }
     // A stored value of the form's store, by its number.
@@ -183,7 +187,10 @@ class FormsFixture : public DbFixture {
                : f.store == u"spOB_SaveResultWomens"  ? QStringLiteral("OB")
                                                        : QStringLiteral("O");
     }
-    static bool isWomens(const FormDescription& f) { return f.store.startsWith(u"sp"); }
+    static bool isWomens(const FormDescription& f)
+    {
+        return f.store.startsWith(u"sp") && f.store != u"spRadio_SaveHResults"; // not the coronary store
+    }
     QVariant storedValue(const FormDescription& f, const QString& request, int number)
     {
         if (isWomens(f)) {
@@ -199,6 +206,11 @@ class FormsFixture : public DbFixture {
             return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = ?")
                                    .arg(column),
                                {request, womensKind(f)});
+        if (f.store == u"spRadio_SaveHResults")
+            return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadHResults WHERE RequestNum = ? AND"
+                                              " RevenueID = ?")
+                                   .arg(column),
+                               {request, f.section.revenueId});
         if (isOlder(f))
             return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND"
                                               " SectionCode = ?")
@@ -224,6 +236,7 @@ class FormsFixture : public DbFixture {
 
     QStringList requests_;   // the demo's three pelvic ultrasounds: new, new, draft
     QStringList obRequests_; // the demo's three trimester scans: new, new, draft
+    QStringList ctRequests_; // the demo's coronary CT scans: angiogram, calcium score alone, angiogram with a draft
 };
 
 // --- The descriptions --------------------------------------------------------
@@ -385,7 +398,8 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         EXPECT_EQ(StoredProcs::GetResultFormType(request, f.section.revenueId), f.formCode);
         if (isOlder(f)) {
             // A form without remarks writes none.
-            EXPECT_EQ(storedColumn(f, request, "Remarks").toString(),
+            if (f.store != u"spRadio_SaveHResults") // the coronary store keeps no remarks
+                EXPECT_EQ(storedColumn(f, request, "Remarks").toString(),
                       f.older.remarks ? QStringLiteral("Remarks' own\nline.") : QString());
             EXPECT_EQ(storedColumn(f, request, "Interpretation").toString(), "It's a remark.\nSecond line.");
             EXPECT_EQ(storedColumn(f, request, "SONOLOGISTID").toString(), "DR003");
@@ -895,7 +909,10 @@ TEST_F(FormsFixture, TheWorklistOpensEachFormByItsName)
                 if (t->objectName() == f.formName)
                     w = qobject_cast<frmStructuredForm*>(t);
         ASSERT_TRUE(w);
-        EXPECT_EQ(isOlder(f) ? w->txtHospNo->text() : w->txtHospitalNo->text(), isOlder(f) ? "H000303" : "H000183");
+        EXPECT_EQ(isOlder(f) ? w->txtHospNo->text() : w->txtHospitalNo->text(),
+                  db().scalar("SELECT HospNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?",
+                              {requestsFor(f)[2]})
+                      .toString());
         w->close();
     }
     // The demo's OB-GYN requests carry the gynaecologic form's code.
