@@ -3,7 +3,9 @@
 // request of the core fill holds an obstetric result (kind "O"), loaded
 // through its reader and saved through its save procedure by the store's
 // adapter, as the older obstetric forms do; the obstetric form opens a
-// request with its two code lists.
+// request with its two code lists. The coronary CT store: a CT request of
+// the core fill saved through the store's adapter and loaded back (the saves
+// make the rows the loads read; the store has no fill).
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "forms/valuestore.h"
@@ -56,6 +58,41 @@ forms::StoredValues entryOf(const forms::StoredValues& loaded, int i)
     return v;
 }
 
+// The CT requests: every seventh from the second section on.
+constexpr qint64 kCt = tenYears::requests / 7;
+QString ctRequest(int i)
+{
+    return requestNum(spread(i, kCt) * 7 + 1);
+}
+
+const forms::ValueStore& coronary()
+{
+    return forms::valueStore(QStringLiteral("spRadio_SaveHResults"));
+}
+
+void saveCoronary(db::Database& d, int i)
+{
+    const forms::StoreSection section{QStringLiteral("CTSCAN"), QStringLiteral("CT")};
+    const auto loaded = coronary().load(d, ctRequest(i), section);
+    forms::StoredValues v;
+    v.header.requestNum = ctRequest(i);
+    v.header.revenueId = section.revenueId;
+    v.header.sectionCode = section.code;
+    v.header.sectionNumber = QStringLiteral("1");
+    v.header.formCode = QStringLiteral("E");
+    v.header.savedBy = QStringLiteral("E1001");
+    v.header.sonologistId = doctorId(3);
+    v.header.sonologistName = QStringLiteral("LIZA TAN");
+    v.header.interpretation = QStringLiteral("No significant stenosis; run %1.").arg(i);
+    for (int k = 1; k <= 75; ++k)
+        v.values.insert(k, QStringLiteral("%1.%2").arg(k).arg(i));
+    db::Transaction t(d);
+    coronary().save(d, v, loaded ? loaded->header.version : 0);
+    t.commit();
+}
+
+const char* const kCoronaryRow = "SELECT * FROM RADIOLOGY..tbRadHResults WHERE RequestNum = ? AND RevenueID = 'CT'";
+
 const char* const kRow = "SELECT * FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'O'";
 
 std::vector<Operation> operations()
@@ -97,6 +134,20 @@ std::vector<Operation> operations()
                              {obRequest(i)});
                        n.run(QLatin1String(kRow), {obRequest(i)});
                    }});
+    ops.push_back({"coronary CT store, a calcium score and angiogram saved", Kind::Save, saveCoronary,
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kCoronaryRow), {ctRequest(i)});
+                       n.beginWrite();
+                       n.run("SELECT SaveCount FROM RADIOLOGY..tbRadHResults WHERE RequestNum = ? AND RevenueID = 'CT'",
+                             {ctRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbRadHResults SET Value1 = ?, Value2 = ?, Interpretation = ?,"
+                             " SaveCount = SaveCount + 1 WHERE RequestNum = ? AND RevenueID = 'CT'",
+                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("No stenosis."), ctRequest(i)});
+                       n.commit();
+                   }});
+    ops.push_back({"coronary CT store, a request's result loaded", Kind::LookUp,
+                   [](db::Database& d, int i) { coronary().load(d, ctRequest(i), {"CTSCAN", "CT"}); },
+                   [](Native& n, int i) { n.run(QLatin1String(kCoronaryRow), {ctRequest(i)}); }});
     return ops;
 }
 
