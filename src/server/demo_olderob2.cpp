@@ -35,7 +35,7 @@ void createDemoCoronaryScans(Database& d, const QDateTime& now)
          "CT520", "Risk assessment; family history of coronary disease", 95},
         {"H000521", "269101", "CORPUZ", "TERESITA", "", "F", "1958-11-19", "9 Libertad Street", "Pasay", "CT521",
          "Atypical chest pain; equivocal stress test", 70},
-        {"H000522", "269102", "SANTIAGO", "ERNESTO", "DEL ROSARIO", "M", "1966-07-02", "4 Gil Puyat Avenue",
+        {"H000522", "269102", "TOLENTINO", "ERNESTO", "DEL ROSARIO", "M", "1966-07-02", "4 Gil Puyat Avenue",
          "Makati", "CT521", "Chest pain on exertion", 40},
     };
     QString draftRequest;
