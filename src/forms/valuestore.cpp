@@ -84,6 +84,37 @@ class ResultTablesStore : public ValueStore {
 };
 
 
+// The header of a stored row that keeps the doctors, dates and texts with
+// the values, read by the columns' names (remarks where the store keeps them).
+StoredHeader headerOfRow(const db::Row& row, const QString& requestNum, const StoreSection& section)
+{
+    auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+    StoredHeader h;
+    h.requestNum = requestNum.trimmed();
+    h.revenueId = section.revenueId;
+    h.sectionCode = section.code;
+    h.formCode = t("FormCode").trimmed();
+    h.firstSavedBy = t("UserID").trimmed();
+    h.savedBy = t("SavedBy").trimmed();
+    h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
+    h.version = row.toInt(QStringLiteral("SaveCount"));
+    h.sectionNumber = t("SectionNumber");
+    h.hospNum = t("HospNum");
+    h.idNum = t("IdNum");
+    h.examCode = t("ExamCode");
+    h.doctorId = t("DoctorID");
+    h.sonologistId = t("SONOLOGISTID");
+    h.sonologistName = t("SONOLOGIST");
+    h.coSonologistId = t("CoSonologistID");
+    h.coSonologistName = t("CoSonologist");
+    h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
+    h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
+    if (row.has(QStringLiteral("Remarks")))
+        h.remarks = t("Remarks");
+    h.interpretation = t("Interpretation");
+    return h;
+}
+
 // The generic ultrasound results store of the older forms: one row per
 // request and section code, written and read through the procedures the
 // older forms' report files and readers know (RADIOLOGY..Radio_SaveHResult,
@@ -103,30 +134,8 @@ class GenericResultsStore : public ValueStore {
         if (r.empty())
             return std::nullopt;
         const db::Row& row = r.first();
-        auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
         StoredValues s;
-        StoredHeader& h = s.header;
-        h.requestNum = requestNum.trimmed();
-        h.revenueId = section.revenueId;
-        h.sectionCode = section.code;
-        h.formCode = t("FormCode").trimmed();
-        h.firstSavedBy = t("UserID").trimmed();
-        h.savedBy = t("SavedBy").trimmed();
-        h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
-        h.version = row.toInt(QStringLiteral("SaveCount"));
-        h.sectionNumber = t("SectionNumber");
-        h.hospNum = t("HospNum");
-        h.idNum = t("IdNum");
-        h.examCode = t("ExamCode");
-        h.doctorId = t("DoctorID");
-        h.sonologistId = t("SONOLOGISTID");
-        h.sonologistName = t("SONOLOGIST");
-        h.coSonologistId = t("CoSonologistID");
-        h.coSonologistName = t("CoSonologist");
-        h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
-        h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
-        h.remarks = t("Remarks");
-        h.interpretation = t("Interpretation");
+        s.header = headerOfRow(row, requestNum, section);
         for (int n = 1; n <= capacity(); ++n) {
             const QString column = QStringLiteral("Value%1").arg(n);
             if (!row.isNull(column))
@@ -203,33 +212,11 @@ class WomensResultsStore : public ValueStore {
         if (r.empty())
             return std::nullopt;
         const db::Row& row = r.first();
-        auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
         StoredValues s;
-        StoredHeader& h = s.header;
-        h.requestNum = requestNum.trimmed();
-        h.revenueId = section.revenueId;
-        h.sectionCode = section.code;
-        h.formCode = t("FormCode").trimmed();
-        h.firstSavedBy = t("UserID").trimmed();
-        h.savedBy = t("SavedBy").trimmed();
-        h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
-        h.version = row.toInt(QStringLiteral("SaveCount"));
-        h.sectionNumber = t("SectionNumber");
-        h.hospNum = t("HospNum");
-        h.idNum = t("IdNum");
-        h.examCode = t("ExamCode");
-        h.doctorId = t("DoctorID");
-        h.sonologistId = t("SONOLOGISTID");
-        h.sonologistName = t("SONOLOGIST");
-        h.coSonologistId = t("CoSonologistID");
-        h.coSonologistName = t("CoSonologist");
-        h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
-        h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
-        h.remarks = t("Remarks");
-        h.interpretation = t("Interpretation");
-        const bool commentsFirst = t("Layout").trimmed() == u"C";
+        s.header = headerOfRow(row, requestNum, section);
+        const bool commentsFirst = row.text(QStringLiteral("Layout")).trimmed() == u"C";
         if (commentsFirst && !row.isNull(QStringLiteral("Comments")))
-            s.values.insert(1, t("Comments"));
+            s.values.insert(1, row.text(QStringLiteral("Comments")));
         for (int k = commentsFirst ? 2 : 1; k <= capacity(); ++k) {
             const QVariant v = row.at(columnOf(k, commentsFirst));
             if (!v.isNull())
@@ -312,29 +299,8 @@ class CoronaryResultsStore : public ValueStore {
         if (r.empty())
             return std::nullopt;
         const db::Row& row = r.first();
-        auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
         StoredValues s;
-        StoredHeader& h = s.header;
-        h.requestNum = requestNum.trimmed();
-        h.revenueId = section.revenueId;
-        h.sectionCode = section.code;
-        h.formCode = t("FormCode").trimmed();
-        h.firstSavedBy = t("UserID").trimmed();
-        h.savedBy = t("SavedBy").trimmed();
-        h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
-        h.version = row.toInt(QStringLiteral("SaveCount"));
-        h.sectionNumber = t("SectionNumber");
-        h.hospNum = t("HospNum");
-        h.idNum = t("IdNum");
-        h.examCode = t("ExamCode");
-        h.doctorId = t("DoctorID");
-        h.sonologistId = t("SONOLOGISTID");
-        h.sonologistName = t("SONOLOGIST");
-        h.coSonologistId = t("CoSonologistID");
-        h.coSonologistName = t("CoSonologist");
-        h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
-        h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
-        h.interpretation = t("Interpretation");
+        s.header = headerOfRow(row, requestNum, section);
         // Value k at position k.
         for (int k = 1; k <= capacity() && k < row.size(); ++k)
             if (!row.at(k).isNull())
