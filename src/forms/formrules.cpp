@@ -82,7 +82,7 @@ QString sonologistRefusal(db::Database& d, const QString& code, FormCommand comm
 {
     const QString c = code.trimmed();
     if (c == u"0")
-        return command == FormCommand::Verify
+        return command == FormCommand::Verify || command == FormCommand::PrintVerify
                    ? QStringLiteral("A result without its sonologist (doctor code 0) cannot be verified. Pick the "
                                     "sonologist first.")
                    : QString();

@@ -424,6 +424,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoForms(d);
     createDemoNuclear(d);
     createDemoFormsNewer(d);
+    createDemoOlderGeneric(d);
     createDemoDefaultFilms(d);
     createDemoReports(d);
     createDemoInquiry(d);

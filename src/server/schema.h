@@ -111,6 +111,7 @@ void createDemoFormsNewer(db::Database& d); // a request per newer-template memb
 // The coronary CT results store and the demo coronary, HSSG and twin requests.
 void registerCoronary();
 void createDemoOlderOb2(db::Database& d);
+void createDemoOlderGeneric(db::Database& d); // a request per older obstetric form on the generic store
 void registerDischarge();
 void registerDischargeSchema();
 void registerDischargeProcedures();
