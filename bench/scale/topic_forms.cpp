@@ -37,6 +37,12 @@ const forms::FormDescription& trimester()
     return *forms::describedForm(QStringLiteral("frmSecondThirdTriUS_V1"));
 }
 
+// The older form with the most values (78, past the reader's fifty).
+const forms::FormDescription& bpsDoppler()
+{
+    return *forms::describedForm(QStringLiteral("frmBPSDoppler"));
+}
+
 const forms::FormDescription& gynecologic()
 {
     return *forms::describedForm(QStringLiteral("frmGYNECOLOGIC"));
@@ -101,10 +107,10 @@ forms::FormEntry entryOf(const forms::OpenedForm& o, int i)
 const char* const kStoreRow = "SELECT * FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = 'US'";
 const char* const kGenericRow = "SELECT * FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND SectionCode = 'OBULTRA'";
 
-forms::FormEntry trimesterEntryOf(const forms::OpenedForm& o, int i)
+forms::FormEntry olderEntryOf(const forms::FormDescription& form, const forms::OpenedForm& o, int i)
 {
     forms::FormEntry e;
-    for (const auto& f : trimester().fields)
+    for (const auto& f : form.fields)
         e.values.insert(f.number, QStringLiteral("%1.%2").arg(f.number).arg(i));
     e.sonologistId = doctorId(3);
     e.sonologistName = QStringLiteral("LIZA TAN");
@@ -162,7 +168,7 @@ std::vector<Operation> operations()
                    [](db::Database& d, int i) {
                        const forms::OpenedForm o = forms::openForm(d, trimester(), obRequest(i));
                        if (o.request && !o.verified())
-                           forms::saveForm(d, trimester(), o, trimesterEntryOf(o, i), forms::FormCommand::Draft);
+                           forms::saveForm(d, trimester(), o, olderEntryOf(trimester(), o, i), forms::FormCommand::Draft);
                    },
                    [](Native& n, int i) {
                        n.run(QLatin1String(kGenericRow), {obRequest(i)});
@@ -176,6 +182,29 @@ std::vector<Operation> operations()
                              " SaveCount = SaveCount + 1 WHERE RequestNum = ? AND SectionCode = 'OBULTRA'",
                              {QStringLiteral("06/12/2026"), QStringLiteral("28"), QStringLiteral("Cephalic."),
                               obRequest(i)});
+                       n.commit();
+                   }});
+    // The 78 values of the Doppler scoring form, over the fill's rows (a
+    // row another form saved is read whole and replaced whole alike).
+    ops.push_back({"older structured form, the 78-value form opened with the generic store's values", Kind::LookUp,
+                   [](db::Database& d, int i) { forms::openForm(d, bpsDoppler(), obRequest(i)); },
+                   [](Native& n, int i) {
+                       n.run("SELECT * FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {obRequest(i)});
+                       n.run(QLatin1String(kGenericRow), {obRequest(i)});
+                   }});
+    ops.push_back({"older structured form, the 78-value form's draft saved into the generic store", Kind::Save,
+                   [](db::Database& d, int i) {
+                       const forms::OpenedForm o = forms::openForm(d, bpsDoppler(), obRequest(i));
+                       if (o.request && !o.verified())
+                           forms::saveForm(d, bpsDoppler(), o, olderEntryOf(bpsDoppler(), o, i),
+                                           forms::FormCommand::Draft);
+                   },
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kGenericRow), {obRequest(i)});
+                       n.beginWrite();
+                       n.run("UPDATE RADIOLOGY..tbRadioHResult SET Value51 = ?, Value78 = ?, SaveCount = SaveCount + 1"
+                             " WHERE RequestNum = ? AND SectionCode = 'OBULTRA'",
+                             {QStringLiteral("0.62"), QStringLiteral("10/02/2027"), obRequest(i)});
                        n.commit();
                    }});
     return ops;

@@ -41,17 +41,17 @@ void createDemoOlderGeneric(Database& d)
         int minutesAgo;
     };
     const Patient patients[] = {
-        {"H000540", "269201", "AQUINO", "BEATRIZ", "SANTOS", "1995-03-08", "14 Gil Puyat Avenue", "Makati",
+        {"H000540", "269201", "LACSON", "BEATRIZ", "SANTOS", "1995-03-08", "14 Gil Puyat Avenue", "Makati",
          "Pregnancy uterine, 9 weeks by LMP", 0, "5", 95},
         {"H000541", "269202", "MANALO", "CRISTINA", "", "1990-11-21", "2 Timog Avenue", "Quezon City",
          "Spotting at 8 weeks", 0, "5V1", 85},
-        {"H000542", "269203", "ESPIRITU", "LOURDES", "DIAZ", "1986-07-14", "61 Shaw Boulevard", "Pasig",
+        {"H000542", "269203", "VELASCO", "LOURDES", "DIAZ", "1986-07-14", "61 Shaw Boulevard", "Pasig",
          "Decreased fetal movement at 36 weeks", 1, "14", 75},
-        {"H000543", "269204", "NAVARRO", "ROSALIE", "TAN", "1993-01-30", "8 Rizal Avenue", "Manila",
+        {"H000543", "269204", "QUIZON", "ROSALIE", "TAN", "1993-01-30", "8 Rizal Avenue", "Manila",
          "Anomaly scan at 22 weeks", 2, "3", 65},
         {"H000544", "269205", "PANGILINAN", "JOY", "", "1989-05-02", "39 E. Rodriguez Avenue", "Quezon City",
          "Post-dates at 41 weeks", 3, "10", 55},
-        {"H000545", "269206", "SALAZAR", "MARIA ELENA", "CRUZ", "1984-09-17", "5 Aurora Boulevard", "San Juan",
+        {"H000545", "269206", "BUENAVENTURA", "MARIA ELENA", "CRUZ", "1984-09-17", "5 Aurora Boulevard", "San Juan",
          "Pre-eclampsia; growth restriction suspected", 4, "11", 45},
         {"H000546", "269207", "TOLENTINO", "ABIGAIL", "REYES", "1997-12-05", "120 Ortigas Avenue", "Pasig",
          "Gestational diabetes at 34 weeks", 5, "15", 35},
@@ -69,10 +69,11 @@ void createDemoOlderGeneric(Database& d)
                " ?, 'DR006')",
                {p.id, p.hosp, at.addSecs(-1800), QStringLiteral("P") + QLatin1String(p.id)});
         const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
-               " VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'DR006', 'O', ?, 'E1002', 'X', 'X', ?, ?)",
-               {num, p.hosp, p.id, num, e.item, e.name, at, e.rate, p.reason, p.format});
+        d.exec(
+            "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
+            " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
+            " VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'DR006', 'O', ?, 'E1002', 'X', 'X', ?, ?)",
+            {num, p.hosp, p.id, num, e.item, e.name, at, e.rate, p.reason, p.format});
         d.exec("INSERT INTO RADIOLOGY..tbOBULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
                " RequestDate) VALUES (?, ?, ?, ?, ?, ?, 'DR006', ?)",
                {num, num, e.item, e.name, p.hosp, p.id, at});
@@ -87,15 +88,32 @@ void createDemoOlderGeneric(Database& d)
         const char *remarks, *impression;
     };
     const Draft drafts[] = {
-        {0, "5",
-         {"01/05/2027", "9", "2", "G1P0", "", "Present", "Single", "Anterior", "0", "2.9", "8", "6", "2.4", "9", "1",
-          "0.4", "", "", "None", "", "", "9", "1", "10/14/2027", "10/12/2027"},
-         "Fetal pole well seen.", "Single live intrauterine pregnancy, about 9 weeks."},
-        {1, "5V1",
-         {"01/18/2027", "0", "57", "1", "2.6", "1.6", "0.5", "Small subchorionic fluid", "162", "8 weeks 2 days",
-          "10/27/2027", "Gravid, anteverted", "Closed", "Unremarkable", "Normal", "Corpus luteum, 1.8 cm", "",
-          "", "", "", "", "", "", "", "10/25/2027", "100", "10010", "100", "100", "10"},
-         "Follow-up scan in two weeks.", "Early intrauterine pregnancy with cardiac activity."},
+        {0,
+         "5",
+         {"01/05/2027", "9", "2", "G1P0", "",  "Present",    "Single",    "Anterior", "0",
+          "2.9",        "8", "6", "2.4",  "9", "1",          "0.4",       "",         "",
+          "None",       "",  "",  "9",    "1", "10/14/2027", "10/12/2027"},
+         "Fetal pole well seen.",
+         "Single live intrauterine pregnancy, about 9 weeks."},
+        {1,
+         "5V1",
+         {"01/18/2027", "0",
+          "57",         "1",
+          "2.6",        "1.6",
+          "0.5",        "Small subchorionic fluid",
+          "162",        "8 weeks 2 days",
+          "10/27/2027", "Gravid, anteverted",
+          "Closed",     "Unremarkable",
+          "Normal",     "Corpus luteum, 1.8 cm",
+          "",           "",
+          "",           "",
+          "",           "",
+          "",           "",
+          "10/25/2027", "100",
+          "10010",      "100",
+          "100",        "10"},
+         "Follow-up scan in two weeks.",
+         "Early intrauterine pregnancy with cardiac activity."},
     };
     for (const Draft& r : drafts) {
         const Patient& p = patients[r.patient];

@@ -78,7 +78,9 @@ class GenericFormsFixture : public DbFixture {
 
     QString requestOf(const char* hosp)
     {
-        return db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp}).toString();
+        return db()
+            .scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
+            .toString();
     }
     QPointer<frmStructuredForm> open(const FormDescription& form, const QString& request)
     {
@@ -145,9 +147,12 @@ TEST_F(GenericFormsFixture, TheReaderAnswersEachFormsValuesAtTheirPositions)
         const char* hosp;
         int values; // the highest value number it writes
     } cases[] = {
-        {"frmCongenitalAnomaly", "H000543", 68},  {"frmBiophysicalScoring", "H000544", 50},
-        {"frmFetoPlacentalDopplerVelocimetry", "H000545", 73}, {"frmBPSDoppler", "H000546", 78},
-        {"frmFirstTrimesterV2", "H000540", 25},  {"frmFirstTrimesterV1", "H000541", 30},
+        {"frmCongenitalAnomaly", "H000543", 68},
+        {"frmBiophysicalScoring", "H000544", 50},
+        {"frmFetoPlacentalDopplerVelocimetry", "H000545", 73},
+        {"frmBPSDoppler", "H000546", 78},
+        {"frmFirstTrimesterV2", "H000540", 25},
+        {"frmFirstTrimesterV1", "H000541", 30},
         {"frmBiophysicalProfileScoring", "H000542", 22},
     };
     for (const auto& c : cases) {
@@ -157,8 +162,9 @@ TEST_F(GenericFormsFixture, TheReaderAnswersEachFormsValuesAtTheirPositions)
         // What another layout or an earlier save left: kept positions, hidden boxes, remarks.
         if (!stored(request, "RequestNum").isNull())
             for (int n : f.keptNumbers)
-                db().exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioHResult SET Value%1 = ? WHERE RequestNum = ?").arg(n),
-                          {QStringLiteral("kept%1").arg(n), request});
+                db().exec(
+                    QStringLiteral("UPDATE RADIOLOGY..tbRadioHResult SET Value%1 = ? WHERE RequestNum = ?").arg(n),
+                    {QStringLiteral("kept%1").arg(n), request});
         ui_->answer(ui::Answer::Yes); // a request another form saved is replaced
         auto w = open(f, request);
         fill(w, f);
@@ -181,7 +187,7 @@ TEST_F(GenericFormsFixture, TheReaderAnswersEachFormsValuesAtTheirPositions)
         const db::Row& row = r.first();
         int highest = 0;
         for (const auto& field : f.fields) {
-            const QString expected = field.hidden             ? QStringLiteral("hidden%1").arg(field.number)
+            const QString expected = field.hidden                     ? QStringLiteral("hidden%1").arg(field.number)
                                      : field.kind == FieldKind::Ticks ? tickedEnds(field)
                                                                       : QStringLiteral("v%1").arg(field.number);
             EXPECT_EQ(row.at(readPosition(field.number)).toString(), expected) << field.control.toStdString();
@@ -284,9 +290,12 @@ TEST_F(GenericFormsFixture, TheApproverIsAskedOnlyWhenTheSaveGoesAhead)
     const struct {
         const char* form;
         const char* hosp;
-    } forms[] = {{"frmCongenitalAnomaly", "H000543"},  {"frmBiophysicalScoring", "H000544"},
-                 {"frmFetoPlacentalDopplerVelocimetry", "H000545"}, {"frmBPSDoppler", "H000546"},
-                 {"frmFirstTrimesterV2", "H000540"},  {"frmFirstTrimesterV1", "H000541"},
+    } forms[] = {{"frmCongenitalAnomaly", "H000543"},
+                 {"frmBiophysicalScoring", "H000544"},
+                 {"frmFetoPlacentalDopplerVelocimetry", "H000545"},
+                 {"frmBPSDoppler", "H000546"},
+                 {"frmFirstTrimesterV2", "H000540"},
+                 {"frmFirstTrimesterV1", "H000541"},
                  {"frmBiophysicalProfileScoring", "H000542"}};
     for (const auto& c : forms)
         for (Button b : {Save, SaveVerify, SavePrint, PrintVerify})
@@ -308,7 +317,8 @@ TEST_F(GenericFormsFixture, TheApproverIsAskedOnlyWhenTheSaveGoesAhead)
                 click(buttons[b]);
                 const QStringList messages = ui_->messages();
                 ASSERT_FALSE(messages.isEmpty());
-                EXPECT_TRUE(messages.first().startsWith("Please fill up the entry for the RADIOLOGIST.")) << messages.first().toStdString();
+                EXPECT_TRUE(messages.first().startsWith("Please fill up the entry for the RADIOLOGIST."))
+                    << messages.first().toStdString();
                 const bool verifies = b == SaveVerify || b == PrintVerify;
                 const bool goesAhead = answer == ui::Answer::Yes && !verifies;
                 EXPECT_EQ(ui_->modalCount("frmAdminPassword"), goesAhead ? 1 : 0) << messages.join('|').toStdString();
@@ -339,8 +349,10 @@ TEST_F(GenericFormsFixture, TheApproverIsAskedOnlyWhenTheSaveGoesAhead)
 TEST_F(GenericFormsFixture, TheFourButtonsProfile)
 {
     auto actionLog = [this] {
-        return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1005' AND LogOutDate IS NULL"
-                           " ORDER BY logsequence DESC")
+        return db()
+            .scalar(
+                "SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1005' AND LogOutDate IS NULL"
+                " ORDER BY logsequence DESC")
             .toString();
     };
     auto businessLines = [this](const QString& like) {
@@ -368,10 +380,10 @@ TEST_F(GenericFormsFixture, TheFourButtonsProfile)
     const struct {
         const char* form;
         int savePrint, printVerify;
-    } prints[] = {{"frmFirstTrimesterV2", 1, 4},  {"frmFirstTrimesterV1", 1, 4},
-                  {"frmBiophysicalProfileScoring", 1, 1}, {"frmCongenitalAnomaly", 4, 1},
-                  {"frmBiophysicalScoring", 1, 1}, {"frmFetoPlacentalDopplerVelocimetry", 1, 4},
-                  {"frmBPSDoppler", 1, 4}};
+    } prints[] = {
+        {"frmFirstTrimesterV2", 1, 4},  {"frmFirstTrimesterV1", 1, 4},   {"frmBiophysicalProfileScoring", 1, 1},
+        {"frmCongenitalAnomaly", 4, 1}, {"frmBiophysicalScoring", 1, 1}, {"frmFetoPlacentalDopplerVelocimetry", 1, 4},
+        {"frmBPSDoppler", 1, 4}};
     for (const auto& p : prints) {
         SCOPED_TRACE(p.form);
         const FormDescription& f = described(p.form);
@@ -424,7 +436,7 @@ TEST_F(GenericFormsFixture, EachReportPrintsTheSameFromBothParameterLists)
     const struct {
         const char* form;
         const char* hosp;
-        const char* label; // a caption only this layout prints
+        const char* label;  // a caption only this layout prints
         const char* absent; // a caption of the report's other layout, or of nothing here
     } cases[] = {
         {"frmCongenitalAnomaly", "H000543", "Transcerebellar Diameter", "Fetal Breathing"},
@@ -450,8 +462,8 @@ TEST_F(GenericFormsFixture, EachReportPrintsTheSameFromBothParameterLists)
         QString printed[2];
         int i = 0;
         for (const QVariantList& values :
-             {QVariantList{request}, QVariantList{request, "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue",
-                                                   "OBSTETRICS & GYNECOLOGY"}}) {
+             {QVariantList{request},
+              QVariantList{request, "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", "OBSTETRICS & GYNECOLOGY"}}) {
             ASSERT_TRUE(ModFunc::OpenReport(path, "RADIOLOGY", values)) << ui_->messages().join('|').toStdString();
             printed[i++] = reports::plainText(ModFunc::gReport->document());
             ModFunc::gReport.reset();
