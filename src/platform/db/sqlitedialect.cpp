@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 #include <thread>
@@ -230,6 +231,23 @@ class SqliteDialect final : public Dialect {
                    QStringLiteral("The database file %1 cannot be opened: %2").arg(file, driverText(error)));
     }
 
+    // Gives the built file its name only when no file has it yet, in one
+    // step. A rename that found the name taken must not fall back to copying
+    // over it: another program may already be writing the file of that name.
+    static bool placeIfAbsent(const QString& from, const QString& to)
+    {
+        const QByteArray a = QFile::encodeName(from);
+        const QByteArray b = QFile::encodeName(to);
+        // A hard link fails when the name exists; the built file's own name
+        // is removed by the caller.
+        if (::link(a.constData(), b.constData()) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        // A file system without hard links: a plain rename, never a copy.
+        return !QFileInfo::exists(to) && std::rename(a.constData(), b.constData()) == 0;
+    }
+
     // A new department file is made whole under another name, in its
     // write-ahead-log mode and readable by its owner only, and then renamed:
     // a start interrupted at any moment leaves either no file or one that the
@@ -264,7 +282,7 @@ class SqliteDialect final : public Dialect {
         QSqlDatabase::removeDatabase(name);
         // Another program starting at the same time may have been first:
         // its file stays, and this one goes.
-        const bool placed = why.isEmpty() && QFile::rename(building, file);
+        const bool placed = why.isEmpty() && placeIfAbsent(building, file);
         QFile::remove(building);
         if (!placed && !QFileInfo::exists(file))
             throw DbError(QStringLiteral("The database file %1 cannot be created: %2").arg(file, why));
