@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
+#include "server/resultrows.h"
 #include "server/schema.h"
 
 // The coronary CT results store: one row per request and section holding
@@ -39,20 +40,16 @@ void radiologyRadHResults(Database& d)
 
 const QString& readerSql()
 {
-    static const QString sql = [] {
-        QStringList columns{QStringLiteral("RequestNum")};
-        for (int k = 1; k <= kStoredValues; ++k)
-            columns << QStringLiteral("Value%1").arg(k);
-        columns << QStringLiteral("Interpretation") << QStringLiteral("SONOLOGISTID") << QStringLiteral("SONOLOGIST")
-                << QStringLiteral("CoSonologistID") << QStringLiteral("CoSonologist") << QStringLiteral("SectionNumber")
-                << QStringLiteral("SectionCode") << QStringLiteral("RevenueID") << QStringLiteral("HospNum")
-                << QStringLiteral("IdNum") << QStringLiteral("ExamCode") << QStringLiteral("DoctorID")
-                << QStringLiteral("ExamDate") << QStringLiteral("ResultDate") << QStringLiteral("UserID")
-                << QStringLiteral("SavedBy") << QStringLiteral("SavedAt") << QStringLiteral("FormCode")
-                << QStringLiteral("SaveCount");
-        return QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadHResults WHERE RequestNum = ? AND RevenueID = ?")
-            .arg(columns.join(QStringLiteral(", ")));
-    }();
+    static const QString sql = resultrows::reader(
+        QStringLiteral("RADIOLOGY..tbRadHResults"), QStringLiteral("RevenueID"),
+        QStringList{QStringLiteral("RequestNum")} + resultrows::valueColumns(1, kStoredValues) +
+            QStringList{QStringLiteral("Interpretation"), QStringLiteral("SONOLOGISTID"), QStringLiteral("SONOLOGIST"),
+                        QStringLiteral("CoSonologistID"), QStringLiteral("CoSonologist"),
+                        QStringLiteral("SectionNumber"), QStringLiteral("SectionCode"), QStringLiteral("RevenueID"),
+                        QStringLiteral("HospNum"), QStringLiteral("IdNum"), QStringLiteral("ExamCode"),
+                        QStringLiteral("DoctorID"), QStringLiteral("ExamDate"), QStringLiteral("ResultDate"),
+                        QStringLiteral("UserID"), QStringLiteral("SavedBy"), QStringLiteral("SavedAt"),
+                        QStringLiteral("FormCode"), QStringLiteral("SaveCount")});
     return sql;
 }
 
@@ -74,43 +71,13 @@ Result saveHResults(Database& d, const ProcArgs& a)
         throw db::DbError(QStringLiteral("spRadio_SaveHResults takes %1 values, not %2")
                               .arg(kHeaderValues + kStoredValues + 1)
                               .arg(a.size()));
-    const QString request = a.text(3).trimmed();
-    const QString revenue = a.text(kHeaderValues + kStoredValues).trimmed();
-    auto dateOf = [&a](int i) {
-        const QVariant v = a.value(i);
-        return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
-    };
-    QStringList sets{QStringLiteral("SectionNumber"), QStringLiteral("HospNum"),        QStringLiteral("IdNum"),
-                     QStringLiteral("ExamCode"),      QStringLiteral("DoctorID"),       QStringLiteral("SONOLOGISTID"),
-                     QStringLiteral("CoSonologistID"), QStringLiteral("SONOLOGIST"),    QStringLiteral("CoSonologist"),
-                     QStringLiteral("ExamDate"),      QStringLiteral("EncodeDate"),     QStringLiteral("ResultDate"),
-                     QStringLiteral("SavedBy"),       QStringLiteral("Interpretation"), QStringLiteral("SectionCode"),
-                     QStringLiteral("SavedAt")};
-    QVariantList args{a.value(0), a.value(1), a.value(2),  a.value(4),  a.value(5),  a.value(6),
-                      a.value(7), a.value(8), a.value(9),  dateOf(10),  dateOf(11),  dateOf(13),
-                      a.value(15), a.value(18), a.value(19), d.serverNow()};
-    for (int k = 1; k <= kStoredValues; ++k) {
-        sets << QStringLiteral("Value%1").arg(k);
-        args << a.value(kHeaderValues + k - 1);
-    }
-    QStringList assignments;
-    for (const QString& s : sets)
-        assignments << s + QStringLiteral(" = ?");
-    const int updated = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadHResults SET %1, SaveCount = SaveCount + 1"
-                                              " WHERE RequestNum = ? AND RevenueID = ?")
-                                   .arg(assignments.join(QStringLiteral(", "))),
-                               args + QVariantList{request, revenue});
-    if (updated == 0) {
-        const QStringList names = QStringList{QStringLiteral("RequestNum"), QStringLiteral("RevenueID"),
-                                              QStringLiteral("UserID"), QStringLiteral("SaveCount")} +
-                                  sets;
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadHResults (%1) VALUES (%2)")
-                   .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               QVariantList{request, revenue, a.value(15), 1} + args);
-    }
+    resultrows::Row row = resultrows::header(a, [&a](int i) { return resultrows::dateOrNull(a, i); });
+    row.set(QStringLiteral("Interpretation"), a.value(18));
+    row.set(QStringLiteral("SectionCode"), a.value(19));
+    resultrows::setValues(row, a, kHeaderValues, kStoredValues, kStoredValues);
+    resultrows::replace(d, QStringLiteral("RADIOLOGY..tbRadHResults"), QStringLiteral("RevenueID"),
+                        a.text(3).trimmed(), a.text(kHeaderValues + kStoredValues).trimmed(), a.value(15),
+                        std::move(row));
     return {};
 }
 

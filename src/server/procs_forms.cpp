@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/resultrows.h"
 #include "server/schema.h"
 
 // The generic ultrasound results store of the older structured forms: one
@@ -31,21 +32,16 @@ Result checkIfWithResult(Database& d, const ProcArgs& a)
 
 const QString& readerSql()
 {
-    static const QString sql = [] {
-        QStringList columns{QStringLiteral("RequestNum")};
-        for (int k = 1; k <= 50; ++k)
-            columns << QStringLiteral("Value%1").arg(k);
-        columns << QStringLiteral("SectionNumber") << QStringLiteral("HospNum") << QStringLiteral("IdNum")
-                << QStringLiteral("ExamCode") << QStringLiteral("DoctorID") << QStringLiteral("CoSonologistID")
-                << QStringLiteral("CoSonologist") << QStringLiteral("ExamDate") << QStringLiteral("ResultDate")
-                << QStringLiteral("UserID") << QStringLiteral("SavedBy") << QStringLiteral("SavedAt");
-        for (int k = 51; k <= kStoredValues; ++k)
-            columns << QStringLiteral("Value%1").arg(k);
-        columns << QStringLiteral("Interpretation") << QStringLiteral("Remarks") << QStringLiteral("SONOLOGISTID")
-                << QStringLiteral("SONOLOGIST") << QStringLiteral("FormCode") << QStringLiteral("SaveCount");
-        return QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND SectionCode = ?")
-            .arg(columns.join(QStringLiteral(", ")));
-    }();
+    static const QString sql = resultrows::reader(
+        QStringLiteral("RADIOLOGY..tbRadioHResult"), QStringLiteral("SectionCode"),
+        QStringList{QStringLiteral("RequestNum")} + resultrows::valueColumns(1, 50) +
+            QStringList{QStringLiteral("SectionNumber"), QStringLiteral("HospNum"), QStringLiteral("IdNum"),
+                        QStringLiteral("ExamCode"), QStringLiteral("DoctorID"), QStringLiteral("CoSonologistID"),
+                        QStringLiteral("CoSonologist"), QStringLiteral("ExamDate"), QStringLiteral("ResultDate"),
+                        QStringLiteral("UserID"), QStringLiteral("SavedBy"), QStringLiteral("SavedAt")} +
+            resultrows::valueColumns(51, kStoredValues) +
+            QStringList{QStringLiteral("Interpretation"), QStringLiteral("Remarks"), QStringLiteral("SONOLOGISTID"),
+                        QStringLiteral("SONOLOGIST"), QStringLiteral("FormCode"), QStringLiteral("SaveCount")});
     return sql;
 }
 
@@ -67,44 +63,12 @@ Result saveHResult(Database& d, const ProcArgs& a)
     if (values < 0 || values > kStoredValues)
         throw db::DbError(QStringLiteral("Radio_SaveHResult takes the twenty header values and at most %1 result values")
                               .arg(kStoredValues));
-    const QString request = a.text(3).trimmed();
-    const QString section = a.text(19).trimmed();
-    auto dateOf = [&a](int i) {
-        const QVariant v = a.value(i);
-        return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : v;
-    };
-    QStringList sets{QStringLiteral("SectionNumber"),  QStringLiteral("HospNum"),      QStringLiteral("IdNum"),
-                     QStringLiteral("ExamCode"),       QStringLiteral("DoctorID"),     QStringLiteral("SONOLOGISTID"),
-                     QStringLiteral("CoSonologistID"), QStringLiteral("SONOLOGIST"),   QStringLiteral("CoSonologist"),
-                     QStringLiteral("ExamDate"),       QStringLiteral("EncodeDate"),   QStringLiteral("ResultDate"),
-                     QStringLiteral("SavedBy"),        QStringLiteral("Remarks"),      QStringLiteral("Interpretation"),
-                     QStringLiteral("SavedAt")};
-    QVariantList args{a.value(0), a.value(1), a.value(2), a.value(4),  a.value(5),  a.value(6),  a.value(7), a.value(8),
-                      a.value(9), dateOf(10), dateOf(11), dateOf(13), a.value(15), a.value(17), a.value(18),
-                      d.serverNow()};
-    for (int k = 1; k <= kStoredValues; ++k) {
-        sets << QStringLiteral("Value%1").arg(k);
-        args << (k <= values ? a.value(kHeaderValues + k - 1) : QVariant());
-    }
-    QStringList assignments;
-    for (const QString& s : sets)
-        assignments << s + QStringLiteral(" = ?");
-    const int updated = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioHResult SET %1, SaveCount = SaveCount + 1"
-                                              " WHERE RequestNum = ? AND SectionCode = ?")
-                                   .arg(assignments.join(QStringLiteral(", "))),
-                               args + QVariantList{request, section});
-    if (updated == 0) {
-        QStringList names = QStringList{QStringLiteral("RequestNum"), QStringLiteral("SectionCode"),
-                                        QStringLiteral("UserID"), QStringLiteral("SaveCount")} +
-                            sets;
-        const QVariantList inserted = QVariantList{request, section, a.value(15), 1} + args;
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioHResult (%1) VALUES (%2)")
-                   .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               inserted);
-    }
+    resultrows::Row row = resultrows::header(a, [&a](int i) { return resultrows::dateOrNull(a, i); });
+    row.set(QStringLiteral("Remarks"), a.value(17));
+    row.set(QStringLiteral("Interpretation"), a.value(18));
+    resultrows::setValues(row, a, kHeaderValues, values, kStoredValues);
+    resultrows::replace(d, QStringLiteral("RADIOLOGY..tbRadioHResult"), QStringLiteral("SectionCode"),
+                        a.text(3).trimmed(), a.text(19).trimmed(), a.value(15), std::move(row));
     return {};
 }
 

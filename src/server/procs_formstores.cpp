@@ -2,6 +2,7 @@
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
 #include "platform/base/text.h"
+#include "server/resultrows.h"
 #include "server/schema.h"
 
 // The women's results store of the older obstetric and gynaecologic forms:
@@ -122,9 +123,7 @@ const QStringList& namedColumns()
 // them between, the values after, then the named columns.
 QString readerSql(int before)
 {
-    QStringList columns{QStringLiteral("RequestNum")};
-    for (int k = 1; k <= before; ++k)
-        columns << QStringLiteral("Value%1").arg(k);
+    QStringList columns = QStringList{QStringLiteral("RequestNum")} + resultrows::valueColumns(1, before);
     if (before < kStoredValues) {
         columns << QStringLiteral("SectionNumber AS H1") << QStringLiteral("HospNum AS H2")
                 << QStringLiteral("IdNum AS H3") << QStringLiteral("ExamCode AS H4") << QStringLiteral("DoctorID AS H5")
@@ -132,12 +131,10 @@ QString readerSql(int before)
                 << QStringLiteral("SONOLOGIST AS H8") << QStringLiteral("CoSonologist AS H9")
                 << QStringLiteral("ExamDate AS H10") << QStringLiteral("EncodeDate AS H11")
                 << QStringLiteral("ResultDate AS H12");
-        for (int k = before + 1; k <= kStoredValues; ++k)
-            columns << QStringLiteral("Value%1").arg(k);
+        columns += resultrows::valueColumns(before + 1, kStoredValues);
     }
     columns += namedColumns();
-    return QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = ?")
-        .arg(columns.join(QStringLiteral(", ")));
+    return resultrows::reader(QStringLiteral("RADIOLOGY..tbResultWomens"), QStringLiteral("Kind"), columns);
 }
 
 Result getResultWomenOB(Database& d, const ProcArgs& a)
@@ -190,39 +187,14 @@ void saveWomens(Database& d, const ProcArgs& a, const QString& kind, const QStri
             throw db::DbError(QStringLiteral("%1: \"%2\" is not a date.").arg(procedure, v.toString()));
         return QVariant(parsed);
     };
-    QStringList sets{QStringLiteral("SectionNumber"),  QStringLiteral("HospNum"),      QStringLiteral("IdNum"),
-                     QStringLiteral("ExamCode"),       QStringLiteral("DoctorID"),     QStringLiteral("SONOLOGISTID"),
-                     QStringLiteral("CoSonologistID"), QStringLiteral("SONOLOGIST"),   QStringLiteral("CoSonologist"),
-                     QStringLiteral("ExamDate"),       QStringLiteral("EncodeDate"),   QStringLiteral("ResultDate"),
-                     QStringLiteral("SavedBy"),        QStringLiteral("Remarks"),      QStringLiteral("Interpretation"),
-                     QStringLiteral("Comments"),       QStringLiteral("Layout"),       QStringLiteral("SavedAt")};
-    QVariantList args{a.value(0),  a.value(1),  a.value(2),  a.value(4),  a.value(5),  a.value(6),
-                      a.value(7),  a.value(8),  a.value(9),  dateOf(10), dateOf(11), dateOf(13),
-                      a.value(15), a.value(17), a.value(18), commentsFirst ? a.value(kHeaderValues) : QVariant(),
-                      commentsFirst ? QVariant(QStringLiteral("C")) : QVariant(QString()), d.serverNow()};
-    const int first = commentsFirst ? kHeaderValues + 1 : kHeaderValues;
-    for (int k = 1; k <= kStoredValues; ++k) {
-        sets << QStringLiteral("Value%1").arg(k);
-        args << (k <= values ? a.value(first + k - 1) : QVariant());
-    }
-    QStringList assignments;
-    for (const QString& s : sets)
-        assignments << s + QStringLiteral(" = ?");
-    const int updated = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbResultWomens SET %1, SaveCount = SaveCount + 1"
-                                              " WHERE RequestNum = ? AND Kind = ?")
-                                   .arg(assignments.join(QStringLiteral(", "))),
-                               args + QVariantList{request, kind});
-    if (updated == 0) {
-        const QStringList names = QStringList{QStringLiteral("RequestNum"), QStringLiteral("Kind"),
-                                              QStringLiteral("UserID"), QStringLiteral("SaveCount")} +
-                                  sets;
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbResultWomens (%1) VALUES (%2)")
-                   .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               QVariantList{request, kind, a.value(15), 1} + args);
-    }
+    resultrows::Row row = resultrows::header(a, dateOf);
+    row.set(QStringLiteral("Remarks"), a.value(17));
+    row.set(QStringLiteral("Interpretation"), a.value(18));
+    row.set(QStringLiteral("Comments"), commentsFirst ? a.value(kHeaderValues) : QVariant());
+    row.set(QStringLiteral("Layout"), commentsFirst ? QVariant(QStringLiteral("C")) : QVariant(QString()));
+    resultrows::setValues(row, a, commentsFirst ? kHeaderValues + 1 : kHeaderValues, values, kStoredValues);
+    resultrows::replace(d, QStringLiteral("RADIOLOGY..tbResultWomens"), QStringLiteral("Kind"), request, kind,
+                        a.value(15), std::move(row));
 }
 
 Result saveResultWomensOB(Database& d, const ProcArgs& a)
