@@ -50,6 +50,17 @@ const char* kBareDay = "SELECT A.RequestNum, A.Status, A.RequestDate, A.IdNum, A
                        " WHERE A.RevenueID IN (?, ?, ?) AND A.RequestDate >= ? AND A.RequestDate < ?"
                        " ORDER BY A.RequestDate DESC LIMIT 100";
 
+// The verification list's rows with their request, patient, admission and
+// radiologist, as the list shows them.
+const char* kBareVerification =
+    "SELECT r.HospNum, r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.ItemID, q.Exam, q.IdNum,"
+    " q.RequestDate, q.Quantity, q.RoomID, q.DoctorName, m.Sex, m.BirthDate, m.CivilStatus, p.AdmDate,"
+    " r.VerifyDate, r.ResultDate, doc.LastName, doc.FirstName FROM RADIOLOGY..tbXRResult r"
+    " JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
+    " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+    " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = q.IdNum"
+    " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = r.RadiologistID WHERE %1 ORDER BY %2 LIMIT 500";
+
 QVariantList dayArgs(int i)
 {
     const QDate d = dayOf(i);
@@ -92,18 +103,17 @@ std::vector<Operation> operations()
                        d.call("RADIOLOGY..spRadio_VerificationList", {"2", "", "E1004", "0"});
                    },
                    [](Native& n, int) {
-                       n.run("SELECT r.RequestNum FROM RADIOLOGY..tbXRResult r WHERE r.VerifyByID IS NULL AND"
-                             " r.RadiologistID IN (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?)"
-                             " ORDER BY r.SavedDate LIMIT 500",
-                             {"E1004"});
+                       n.run("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?", {"E1004"});
+                       n.run(QString::fromLatin1(kBareVerification)
+                                 .arg("r.VerifyByID IS NULL AND r.RadiologistID = ?", "r.SavedDate"),
+                             {"DR001"});
                    }});
     ops.push_back({"verification list, a verifier's verified results", Kind::List,
                    [](db::Database& d, int) {
                        d.call("RADIOLOGY..spRadio_VerificationList", {"2", "", "E1004", "1"});
                    },
                    [](Native& n, int) {
-                       n.run("SELECT r.RequestNum FROM RADIOLOGY..tbXRResult r WHERE r.VerifyByID = ?"
-                             " ORDER BY r.VerifyDate DESC LIMIT 500",
+                       n.run(QString::fromLatin1(kBareVerification).arg("r.VerifyByID = ?", "r.VerifyDate DESC"),
                              {"E1004"});
                    }});
     ops.push_back({"result master, a surname's results", Kind::List,

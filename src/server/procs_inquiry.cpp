@@ -42,8 +42,17 @@ QString doctorName(const QString& alias)
 // verifier's own doctor record as radiologist; verified: verified by the
 // verifier), twenty columns in the list's order, the waiting ones oldest
 // first, the verified ones newest first.
+//
+// The list is a work queue: at most its first 500 rows, each verification
+// taking one off; the waiting ones are read through the index of waiting
+// results by radiologist and saved date, so a verifier with years of
+// unverified work costs the rows shown and no more.
 Result verificationList(Database& d, const ProcArgs& a)
 {
+    static const QStringList columns{"HospNum",  "RequestNum", "LastName",  "FirstName",   "MiddleName",
+                                     "ExamCode", "Exam",       "IdNum",     "TransDate",   "Films",
+                                     "RoomID",   "Doctor",     "Sex",       "BirthDate",   "CivilStatus",
+                                     "Age",      "AdmDate",    "VerifyDate", "ResultDate", "Radiologist"};
     const QString number = a.text(0).trimmed();
     if (number != u"1" && number != u"2" && number != u"3")
         throw db::RefusalError(
@@ -58,9 +67,18 @@ Result verificationList(Database& d, const ProcArgs& a)
         where = QStringLiteral("r.VerifyByID = ?");
         values << verifier;
     } else {
-        where = QStringLiteral("r.VerifyByID IS NULL AND r.RadiologistID IN"
-                               " (SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?)");
-        values << verifier;
+        // The verifier's doctor records first, their results after: asked
+        // in one statement, the planner cannot know how few results one
+        // doctor has waiting and reads every waiting result of the section.
+        QStringList marks;
+        for (const db::Row& r :
+             d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?"), {verifier})) {
+            marks << QStringLiteral("?");
+            values << r.value(QStringLiteral("DoctorID"));
+        }
+        if (marks.isEmpty())
+            return Result::make(columns, {});
+        where = QStringLiteral("r.VerifyByID IS NULL AND r.RadiologistID IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
     const QString last = a.text(1);
     if (!last.trimmed().isEmpty()) {
@@ -68,37 +86,39 @@ Result verificationList(Database& d, const ProcArgs& a)
         values << db::StartsWith(last.trimmed()).args();
     }
     const QString order = verified ? QStringLiteral("r.VerifyDate DESC") : QStringLiteral("r.SavedDate");
+    // The age is worked out here, on the server's date: where reading that
+    // date is a round trip of its own, the statement reads it, in the Age
+    // column that the age then replaces.
+    const QString nowSql = d.serverNowSql();
     const Result rows = d.query(
         QStringLiteral("SELECT r.HospNum, r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.ItemID, q.Exam,"
                        " q.IdNum, q.RequestDate, q.Quantity, q.RoomID, q.DoctorName, m.Sex, m.BirthDate,"
-                       " m.CivilStatus, p.AdmDate, r.VerifyDate, r.ResultDate, %1 AS Radiologist"
-                       " FROM %2 r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
+                       " m.CivilStatus, %1 AS Age, p.AdmDate, r.VerifyDate, r.ResultDate, %2 AS Radiologist"
+                       " FROM %3 r JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = r.RequestNum"
                        " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                        " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = q.IdNum"
                        " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = r.RadiologistID"
-                       " WHERE %3 ORDER BY %4 LIMIT %5")
-            .arg(doctorName(QStringLiteral("doc")), table, where, order)
+                       " WHERE %4 ORDER BY %5 LIMIT %6")
+            .arg(nowSql.isEmpty() ? QStringLiteral("''") : nowSql, doctorName(QStringLiteral("doc")), table, where,
+                 order)
             .arg(kListRows),
         values);
-    const QDate today = d.serverNow().date();
+    if (rows.empty())
+        return Result::make(columns, {});
+    // The columns stand in the list's order; the age replaces its column.
+    constexpr int kAge = 15;
+    const QDate today = (nowSql.isEmpty() ? d.serverNow() : rows.first().dateTime(QStringLiteral("Age"))).date();
     std::vector<QVariantList> out;
+    out.reserve(size_t(rows.size()));
     for (const db::Row& r : rows) {
-        const QDate birth = r.dateTime(QStringLiteral("BirthDate")).date();
-        out.push_back({r.value(QStringLiteral("HospNum")), r.value(QStringLiteral("RequestNum")),
-                       r.value(QStringLiteral("LastName")), r.value(QStringLiteral("FirstName")),
-                       r.value(QStringLiteral("MiddleName")), r.value(QStringLiteral("ItemID")),
-                       r.value(QStringLiteral("Exam")), r.value(QStringLiteral("IdNum")),
-                       r.value(QStringLiteral("RequestDate")), r.value(QStringLiteral("Quantity")),
-                       r.value(QStringLiteral("RoomID")), r.value(QStringLiteral("DoctorName")),
-                       r.value(QStringLiteral("Sex")), r.value(QStringLiteral("BirthDate")),
-                       r.value(QStringLiteral("CivilStatus")), ageText(birth, today),
-                       r.value(QStringLiteral("AdmDate")), r.value(QStringLiteral("VerifyDate")),
-                       r.value(QStringLiteral("ResultDate")), r.value(QStringLiteral("Radiologist"))});
+        QVariantList line;
+        line.reserve(r.size());
+        for (int i = 0; i < r.size(); ++i)
+            line << r.at(i);
+        line[kAge] = ageText(r.dateTime(QStringLiteral("BirthDate")).date(), today);
+        out.push_back(std::move(line));
     }
-    return Result::make({"HospNum", "RequestNum", "LastName", "FirstName", "MiddleName", "ExamCode", "Exam", "IdNum",
-                         "TransDate", "Films", "RoomID", "Doctor", "Sex", "BirthDate", "CivilStatus", "Age",
-                         "AdmDate", "VerifyDate", "ResultDate", "Radiologist"},
-                        out);
+    return Result::make(columns, out);
 }
 
 // Search kind ("0" admission, "1" last name, "2" hospital number, "3" file

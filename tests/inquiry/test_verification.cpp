@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -102,6 +103,39 @@ TEST_F(VerificationList, TheVerifiersWaitingAndVerifiedResultsByLastName)
     EXPECT_EQ(verificationSectionNumber("CTSCAN"), "1");
     EXPECT_EQ(verificationSectionNumber("ULTRA"), "3");
     EXPECT_FALSE(verificationSectionNumber("MRI"));
+}
+
+// The waiting list reads the verifier's doctor records first: a verifier with
+// two records sees the waiting results of both, oldest first; their verified
+// results and other doctors' stay off; a user with no doctor record has an
+// empty list.
+TEST_F(VerificationList, TheWaitingResultsOfEveryDoctorRecordOfTheVerifier)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, UserID, Radiologist, Active)"
+              " VALUES ('DR091', 'REYES', 'MARIA', 'E1004', 'Y', '1')");
+    QStringList others;
+    for (const auto& r : db().query("SELECT RequestNum FROM RADIOLOGY..tbXRResult WHERE HospNum <> 'H000341'"
+                                    " ORDER BY RequestNum LIMIT 3"))
+        others << r.text("RequestNum");
+    ASSERT_EQ(others.size(), 3);
+    const QDateTime saved =
+        db().scalar("SELECT SavedDate FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {drafts[0]}).toDateTime();
+    const auto assign = [&](const QString& request, const QVariant& verifier, const QDateTime& at) {
+        db().exec("UPDATE RADIOLOGY..tbXRResult SET RadiologistID = 'DR091', VerifyByID = ?, SavedDate = ?"
+                  " WHERE RequestNum = ?",
+                  {verifier, at, request});
+    };
+    assign(others[0], QVariant(), saved.addSecs(-60));
+    assign(others[1], QVariant(), saved.addSecs(60));
+    assign(others[2], "E1005", saved.addSecs(-120));
+    const QStringList waiting = listed("E1004", false);
+    ASSERT_EQ(waiting.size(), 4);
+    EXPECT_EQ(waiting.front(), others[0]);
+    EXPECT_EQ(waiting.back(), others[1]);
+    EXPECT_EQ(QSet<QString>(waiting.begin() + 1, waiting.end() - 1), QSet<QString>(drafts.begin(), drafts.end()));
+    EXPECT_EQ(listed("E1004", false, "AGU"), drafts);
+    EXPECT_FALSE(listed("E1004", true).contains(others[2])) << "verified by another verifier";
+    EXPECT_TRUE(listed("E1002", false).isEmpty()) << "a clerk has no doctor record";
 }
 
 TEST_F(VerificationList, AnAcceptedFingerVerifiesInOneTransactionAndTheLogNamesTheVerifier)
