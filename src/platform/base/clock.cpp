@@ -7,6 +7,18 @@ namespace talvir {
 namespace {
 std::mutex mutex;
 QDateTime fixedAt;
+
+// The local time zone is read once. Without TZ the C library looks at
+// /etc/localtime again, a file-system call, on every conversion of a local
+// time: a list of 500 rows with six dates a row made 3,000 of them, on
+// PostgreSQL half of what the program spent on the list beyond its statement.
+// Set before main, while nothing else runs; a TZ of the user's stays as it is
+// (":/etc/localtime" is the zone the library would read without one).
+const bool timeZoneReadOnce = [] {
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
 } // namespace
 
 QDateTime Clock::now()
