@@ -38,7 +38,22 @@ worklist::Statement olderWorklistStatement(const OlderWorklistFilters& f, const 
     QVariantList& v = s.values;
     const QString status = statusSql(QStringLiteral("A"));
 
-    sql = worklist::requestListSource(status, f.sections, f.allDates, f.from, f.to, v);
+    // A name searched over the dates finds thousands of requests of which
+    // the list shows 100: their numbers are picked first, from the patients'
+    // name index and the requests' index by patient alone, and only the 100
+    // are read whole. The admission P is joined to the pick only where a
+    // condition asks for it (a join that is not needed still keeps the
+    // planner reading every picked request's row).
+    const QString text = f.searchText.trimmed();
+    const bool pickFirst = !text.isEmpty() && !f.searchText.front().isDigit();
+    if (pickFirst)
+        sql = QStringLiteral("SELECT A.RequestNum FROM RADIOLOGY..tbRadiologyRequests A"
+                             " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum") +
+              (c.allPrevious ? QString()
+                             : QStringLiteral(" LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum")) +
+              worklist::requestListWhere(f.sections, f.allDates, f.from, f.to, v);
+    else
+        sql = worklist::requestListSource(status, f.sections, f.allDates, f.from, f.to, v);
 
     // The status, by the one rule of every list. Where the rule implies a
     // stored value, that value is asked for too, so the section's status
@@ -80,15 +95,24 @@ worklist::Statement olderWorklistStatement(const OlderWorklistFilters& f, const 
         sql += QStringLiteral(" AND ") + worklist::openWorkCondition(c.today, v);
 
     const QString direction = f.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    QString order;
     if (f.sortByName) {
-        sql += QStringLiteral(" ORDER BY M.LastName%1, M.FirstName%1, M.MiddleName%1").arg(direction);
+        order = QStringLiteral(" ORDER BY M.LastName%1, M.FirstName%1, M.MiddleName%1").arg(direction);
         // Equal names: the newest transaction first.
         if (f.ascending)
-            sql += QStringLiteral(", A.RequestDate DESC");
+            order += QStringLiteral(", A.RequestDate DESC");
     } else {
-        sql += QStringLiteral(" ORDER BY A.RequestDate") + direction;
+        order = QStringLiteral(" ORDER BY A.RequestDate") + direction;
     }
-    sql += QStringLiteral(" LIMIT %1").arg(kOlderWorklistRows);
+    if (pickFirst) {
+        // Equal keys by request number, so that the rows picked and their
+        // order are one and the same.
+        order += QStringLiteral(", A.RequestNum") + direction;
+        sql = worklist::requestListOf(status, sql + order + QStringLiteral(" LIMIT %1").arg(kOlderWorklistRows)) +
+              order;
+    } else {
+        sql += order + QStringLiteral(" LIMIT %1").arg(kOlderWorklistRows);
+    }
     return s;
 }
 

@@ -135,20 +135,28 @@ int rowLimit(const QString& listLimit)
     return 200;
 }
 
-QString requestListSource(const QString& status, const QStringList& sections, bool allDates, const QDate& from,
-                          const QDate& to, QVariantList& v)
+namespace {
+
+QString requestListColumns(const QString& status)
 {
-    QString sql = QStringLiteral("SELECT %1 AS Status, A.RevenueID AS Section, A.RequestDate AS TransDate,"
-                                 " A.IdNum, A.HospNum, M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RoomID,"
-                                 " A.DoctorID, M.BirthDate, M.Sex, A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy,"
-                                 " A.VerifiedBy, A.VerifyDate, A.ResultDate, A.isReleased, A.isImageAvailable,"
-                                 " A.Classification"
-                                 " FROM RADIOLOGY..tbRadiologyRequests A"
-                                 " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
-                                 " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum")
-                      .arg(status);
+    return QStringLiteral("SELECT %1 AS Status, A.RevenueID AS Section, A.RequestDate AS TransDate,"
+                          " A.IdNum, A.HospNum, M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RoomID,"
+                          " A.DoctorID, M.BirthDate, M.Sex, A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy,"
+                          " A.VerifiedBy, A.VerifyDate, A.ResultDate, A.isReleased, A.isImageAvailable,"
+                          " A.Classification")
+        .arg(status);
+}
+
+const char* const kPatientJoins = " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
+                                  " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum";
+
+} // namespace
+
+QString requestListWhere(const QStringList& sections, bool allDates, const QDate& from, const QDate& to,
+                         QVariantList& v)
+{
     const QStringList searched = sections.isEmpty() ? QStringList{QString()} : sections;
-    sql += QStringLiteral(" WHERE A.RevenueID IN (%1)").arg(placeholders(searched.size()));
+    QString sql = QStringLiteral(" WHERE A.RevenueID IN (%1)").arg(placeholders(searched.size()));
     for (const QString& id : searched)
         v << id;
     if (!allDates) {
@@ -156,6 +164,20 @@ QString requestListSource(const QString& status, const QStringList& sections, bo
         v << dayStart(from) << dayStart(to.addDays(1));
     }
     return sql;
+}
+
+QString requestListSource(const QString& status, const QStringList& sections, bool allDates, const QDate& from,
+                          const QDate& to, QVariantList& v)
+{
+    return requestListColumns(status) + QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests A") +
+           QLatin1String(kPatientJoins) + requestListWhere(sections, allDates, from, to, v);
+}
+
+QString requestListOf(const QString& status, const QString& keys)
+{
+    return requestListColumns(status) + QStringLiteral(" FROM (") + keys +
+           QStringLiteral(") K JOIN RADIOLOGY..tbRadiologyRequests A ON A.RequestNum = K.RequestNum") +
+           QLatin1String(kPatientJoins);
 }
 
 QString requestSearchCondition(const QString& text, const QString& siteCode, QVariantList& v)

@@ -81,6 +81,14 @@ QString openWorkCondition(const QDate& today, QVariantList& values);
 // from..to; its values appended.
 QString requestListSource(const QString& status, const QStringList& sections, bool allDates, const QDate& from,
                           const QDate& to, QVariantList& values);
+// Its conditions alone, " WHERE ...", over the request table A.
+QString requestListWhere(const QStringList& sections, bool allDates, const QDate& from, const QDate& to,
+                         QVariantList& values);
+// The same columns for the requests whose numbers the statement `keys` picks
+// (its column RequestNum, over its own aliases): a list that finds its few
+// rows among many picks them from what the indexes hold, then reads those
+// rows whole. No order: the caller orders the rows as `keys` did.
+QString requestListOf(const QString& status, const QString& keys);
 // The search box's condition, " AND ..." or nothing: a text starting with a
 // digit is an admission number (an X-ray number at the site that files by
 // it), anything else a name "last, first" by the names' first letters.

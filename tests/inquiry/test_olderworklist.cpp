@@ -91,6 +91,46 @@ TEST_F(OlderWorklist, FiltersOrderAndSectionsOnATableOfCases)
               }),
          "3,7,5,2,8,1,4"},
         {"oldest first", with(filters(S::Verified), [](auto& f) { f.ascending = true; }), "7,3,4"},
+        // A name search picks its rows' numbers first and reads them after:
+        // the same rows, in the same order, with each other filter.
+        {"a surname by name",
+         with(filters(S::All),
+              [](auto& f) {
+                  f.searchText = "sant";
+                  f.sortByName = true;
+                  f.ascending = true;
+              }),
+         "5,2,8,1,4"},
+        {"a surname by name, descending, equal names by number",
+         with(filters(S::All),
+              [](auto& f) {
+                  f.searchText = "sant";
+                  f.sortByName = true;
+              }),
+         "4,1,8,5,2"},
+        {"a surname, oldest first",
+         with(filters(S::All),
+              [](auto& f) {
+                  f.searchText = "sant";
+                  f.ascending = true;
+              }),
+         "8,4,1,2,5"},
+        {"a surname's pending", with(filters(S::Pending), [](auto& f) { f.searchText = "sant"; }), "1,8"},
+        {"a surname, the doctor's results and the pending",
+         with(filters(S::All),
+              [](auto& f) {
+                  f.searchText = "sant";
+                  f.doctorCode = "DR2";
+              }),
+         "1,4,8"},
+        {"a surname in two sections",
+         with(filters(S::All),
+              [](auto& f) {
+                  f.searchText = "o'b";
+                  f.sections = {"XR", "CT"};
+              }),
+         "6,3,7"},
+        {"a surname on a day", with(filters(S::All, false), [](auto& f) { f.searchText = "sant"; }), "5,2,1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +143,9 @@ TEST_F(OlderWorklist, WithoutTheRightsToEarlierWorkOnlyOpenWorkShows)
     session().gRightAllPrevResults = false;
     // Still admitted (1, 4), out-patient work of today (2, 5); not 3, 7, 8.
     EXPECT_EQ(listed(filters(StatusFilter::All)), "5,2,1,4");
+    auto byName = filters(StatusFilter::All);
+    byName.searchText = "sant";
+    EXPECT_EQ(listed(byName), "5,2,1,4");
 }
 
 TEST_F(OlderWorklist, TheSiteThatFilesByXrayNumberSearchesIt)
@@ -120,6 +163,14 @@ TEST_F(OlderWorklist, AFillListsAtMostOneHundredRequests)
                      "", "", "X", "0");
     const auto rows = readOlderWorklist(db(), filters(StatusFilter::Pending, false), worklist::sessionContext(db()));
     EXPECT_EQ(rows.size(), kOlderWorklistRows);
+    // Searched by name, requests made at the same moment come by number:
+    // the hundred listed are the same on every reading.
+    auto byName = filters(StatusFilter::Pending);
+    byName.searchText = "santos";
+    QStringList expected;
+    for (int i = 119; i >= 20; --i)
+        expected << QString::number(1000 + i);
+    EXPECT_EQ(listed(byName), expected.join(","));
 }
 
 TEST(OlderWorklistStatus, EachLetterShowsItsTextAndColour)
