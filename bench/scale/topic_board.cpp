@@ -56,6 +56,20 @@ constexpr QLatin1String kBareBoard(
     " A.RevenueID FROM RADIOLOGY..tbRadiologyRequests A LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
     " WHERE A.RequestDate >= ? AND A.RequestDate < ?");
 
+// The board's count by section, as the board reads it.
+constexpr QLatin1String kBareCount("SELECT u.RevenueID, COUNT(*) FROM (SELECT A.RevenueID FROM"
+                                   " RADIOLOGY..tbRadiologyRequests A WHERE A.RequestDate >= ? AND A.RequestDate < ?");
+constexpr QLatin1String kByRevenue(") u GROUP BY u.RevenueID");
+constexpr QLatin1String kFirstPage(" ORDER BY A.RequestDate, A.RequestNum LIMIT 100");
+
+// What opening the board reads: the count and the first page.
+void openBoard(db::Database& d, const tracking::BoardQuery& q)
+{
+    registerBoard();
+    tracking::BoardModel board;
+    board.open(d, q, q.from);
+}
+
 QVariantList monthArgs(int i)
 {
     const QDate d = monthOf(i);
@@ -66,28 +80,46 @@ std::vector<Operation> operations()
 {
     using db::Database;
     std::vector<Operation> ops;
-    ops.push_back({"status board, a section's month", Kind::List,
+    // What the clerk waits for when the board opens on a month: the count
+    // and the first page (the grid reads on as the clerk scrolls).
+    ops.push_back({"status board, a section's month: count and first page", Kind::List,
                    [](Database& d, int i) {
-                       registerBoard();
-                       tracking::readBoard(d, {sectionIds()[spread(i, 7)], monthOf(i), monthOf(i).addDays(29), QString()});
+                       openBoard(d, {sectionIds()[spread(i, 7)], monthOf(i), monthOf(i).addDays(29), QString()});
                    },
                    [](Native& n, int i) {
-                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.RevenueID = ?"), monthArgs(i) << sectionIds()[spread(i, 7)]);
+                       const QString section = sectionIds()[spread(i, 7)];
+                       n.run(QString(kBareCount) + QStringLiteral(" AND A.RevenueID = ?") + QString(kByRevenue),
+                             monthArgs(i) << section);
+                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.RevenueID = ?") + QString(kFirstPage),
+                             monthArgs(i) << section);
                    }});
-    ops.push_back({"status board, every section's month", Kind::List,
+    ops.push_back({"status board, every section's month: count and first page", Kind::List,
                    [](Database& d, int i) {
-                       registerBoard();
-                       tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29), QString()});
+                       openBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29), QString()});
                    },
-                   [](Native& n, int i) { n.run(kBareBoard, monthArgs(i)); }});
+                   [](Native& n, int i) {
+                       n.run(QString(kBareCount) + QString(kByRevenue), monthArgs(i));
+                       n.run(QString(kBareBoard) + QString(kFirstPage), monthArgs(i));
+                   }});
+    // Every page of a month of every section, as the clerk who scrolls to its
+    // end reads it: 16,400 requests with their patients. Not what opening the
+    // board waits for; not held to the lists' goal.
+    ops.push_back({"status board, every section's whole month, every page", Kind::List,
+                   [](Database& d, int i) {
+                       tracking::BoardModel board;
+                       registerBoard();
+                       board.open(d, {QString(), monthOf(i), monthOf(i).addDays(29), QString()}, monthOf(i));
+                       while (board.canFetchMore())
+                           board.fetchMore();
+                   },
+                   [](Native& n, int i) { n.run(QString(kBareBoard) + QStringLiteral(" ORDER BY A.RequestDate, A.RequestNum"), monthArgs(i)); }});
     // The board takes a text that starts with a digit for an admission or
     // hospital number (the fill's numbers start with letters: these find
     // none, through the numbers' indexes), any other text for a surname.
     ops.push_back({"status board, a month's search by number", Kind::List,
                    [](Database& d, int i) {
-                       registerBoard();
-                       tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29),
-                                               QString::number(2'000'000 + spread(i, tenYears::patients))});
+                       openBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29),
+                                     QString::number(2'000'000 + spread(i, tenYears::patients))});
                    },
                    [](Native& n, int i) {
                        const QString number = QString::number(2'000'000 + spread(i, tenYears::patients));
@@ -97,16 +129,17 @@ std::vector<Operation> operations()
     ops.push_back({"status board, a month's search by surname", Kind::List,
                    [](Database& d, int i) {
                        static const char* const names[] = {"SANTOS", "REYES, M", "DELA CRUZ", "GARCIA", "LIM"};
-                       registerBoard();
-                       tracking::readBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29),
-                                               QLatin1String(names[spread(i, 5)])});
+                       openBoard(d, {QString(), monthOf(i), monthOf(i).addDays(29), QLatin1String(names[spread(i, 5)])});
                    },
                    [](Native& n, int i) {
                        static const char* const names[] = {"SANTOS", "REYES", "DELA CRUZ", "GARCIA", "LIM"};
                        const QString low = QLatin1String(names[spread(i, 5)]);
-                       n.run(QString(kBareBoard) + QStringLiteral(" AND A.HospNum IN (SELECT HospNum FROM"
-                                                                  " PATIENT_DATA..tbMaster WHERE LastName >= ?"
-                                                                  " AND LastName < ?)"),
+                       const QString patients = QStringLiteral(" AND A.HospNum IN (SELECT HospNum FROM"
+                                                               " PATIENT_DATA..tbMaster WHERE LastName >= ?"
+                                                               " AND LastName < ?)");
+                       n.run(QString(kBareCount) + patients + QString(kByRevenue),
+                             monthArgs(i) << low << low + QStringLiteral("~"));
+                       n.run(QString(kBareBoard) + patients + QString(kFirstPage),
                              monthArgs(i) << low << low + QStringLiteral("~"));
                    }});
     ops.push_back({"file numbers, the latest of a section", Kind::List,

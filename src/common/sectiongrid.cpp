@@ -78,6 +78,17 @@ void SectionGrid::setSourceModel(QAbstractItemModel* rows)
     followRows();
 }
 
+void SectionGrid::setTotals(std::function<Totals(const QStringList&)> totals)
+{
+    totals_ = std::move(totals);
+    followRows();
+}
+
+const QStringList& SectionGrid::tickedRevenueIds() const
+{
+    return filter_->tickedRevenueIds();
+}
+
 void SectionGrid::loadSections()
 {
     {
@@ -113,7 +124,12 @@ void SectionGrid::applySections()
 void SectionGrid::followRows()
 {
     grdRequest->setEnabled(visibleRows() > 0);
-    lblCount->setText(visibleCountText(visibleRows(), loadedRows()));
+    if (totals_) {
+        const Totals t = totals_(filter_->tickedRevenueIds());
+        lblCount->setText(visibleCountText(t.shown, t.all));
+    } else {
+        lblCount->setText(visibleCountText(visibleRows(), loadedRows()));
+    }
 }
 
 int SectionGrid::visibleRows() const

@@ -2,6 +2,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -19,6 +20,7 @@ class SectionFilter : public QSortFilterProxyModel {
   public:
     SectionFilter(int revenueColumn, QObject* parent) : QSortFilterProxyModel(parent), column_(revenueColumn) {}
     void setTickedRevenueIds(const QStringList& ids);
+    const QStringList& tickedRevenueIds() const { return ticked_; }
 
   protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -48,6 +50,16 @@ class SectionGrid : public QWidget {
 
     // The list's rows; the count follows every change of them.
     void setSourceModel(QAbstractItemModel* rows);
+    // For a list read in pages: how many rows the whole list holds of the
+    // ticked sections (by their revenue ids) and in all. The count shows
+    // these rather than the rows read so far.
+    struct Totals {
+        int shown = 0;
+        int all = 0;
+    };
+    void setTotals(std::function<Totals(const QStringList& tickedRevenueIds)> totals);
+    // The revenue ids of the ticked sections.
+    const QStringList& tickedRevenueIds() const;
     // Ticks the boxes as the workstation's defaults and filters by them; a
     // failure to read them is shown and leaves the boxes as they were.
     void loadSections();
@@ -77,6 +89,7 @@ class SectionGrid : public QWidget {
     void followRows();
 
     SectionFilter* filter_ = nullptr;
+    std::function<Totals(const QStringList&)> totals_;
 };
 
 } // namespace talvir

@@ -46,6 +46,19 @@ void patientDataOpdCommunications(Database& d)
     d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Patient", "HospNum");
 }
 
+// The status board reads a month in pages, in its order (request date, then
+// request number): each page is a range of one of these indexes, of every
+// section or of one, and the board's count reads the index alone. They take
+// the places of the indexes by day and by section and day, whose queries they
+// serve as well.
+void radiologyBoardPages(Database& d)
+{
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_DayNum", "RequestDate, RequestNum, RevenueID");
+    d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Requests_Day");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_SectionDayNum", "RevenueID, RequestDate, RequestNum");
+    d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Requests_Section");
+}
+
 } // namespace
 
 void registerTrackingSchema()
@@ -54,6 +67,7 @@ void registerTrackingSchema()
                      radiologyTracking});
     Migrations::add({"PATIENT_DATA", 17, "out-patient communications: the item, the patient, who printed it",
                      patientDataOpdCommunications});
+    Migrations::add({"RADIOLOGY", 88, "the status board's pages: requests by day and number", radiologyBoardPages});
 }
 
 } // namespace talvir::server

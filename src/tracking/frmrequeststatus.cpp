@@ -35,9 +35,6 @@ using namespace tracking;
 
 namespace {
 
-// Rows added to the grid between two looks at the event loop (and Abort).
-constexpr int kFillPart = 500;
-
 void logPhrase(const QString& phrase)
 {
     gFunction().Update_LogFile(session().gUserCode, phrase);
@@ -105,6 +102,9 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     model_ = new BoardModel(this);
     sections_ = new SectionGrid(this, ColRevenueID);
     sections_->setSourceModel(model_);
+    sections_->setTotals([this](const QStringList& ticked) {
+        return SectionGrid::Totals{model_->totalRows(ticked), model_->totalRows()};
+    });
     picDept = sections_->picDept;
     std::copy(std::begin(sections_->chkRev), std::end(sections_->chkRev), std::begin(chkRev));
     grdRequest = sections_->grdRequest;
@@ -293,7 +293,13 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     connect(cmdAbort, &QPushButton::clicked, this, [&s] { s.gAbortRequested = true; });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(sections_, &SectionGrid::currentRowChanged, this, [this] { rowClicked(); });
-    connect(sections_, &SectionGrid::sectionsChanged, this, [this] { EnableRowActions(false); });
+    connect(sections_, &SectionGrid::sectionsChanged, this, [this] {
+        EnableRowActions(false);
+        fillShown();
+    });
+    connect(model_, &BoardModel::fetchFailed, this, [](const QString& error) {
+        ui::ui().showError(QStringLiteral("The requests could not be read."), error);
+    });
     connect(grdRequest, &QTableView::doubleClicked, this, [this] { PrintChargeSlip(); });
     connect(grdRequest, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         prepareMenu();
@@ -354,47 +360,58 @@ void frmRequestStatus::LoadRequests()
 {
     if (filling_)
         return;
-    auto& s = session();
     logPhrase(QStringLiteral("Open Pending Request Form; "));
-    const BoardQuery q{boardRevenueId(s), dtStartDate->date(), DTEndDate->date(), txtSearch->text().trimmed()};
+    const BoardQuery q{boardRevenueId(session()), dtStartDate->date(), DTEndDate->date(), txtSearch->text().trimmed()};
     if (q.to < q.from) {
         ui::MsgBox(QStringLiteral("The date range ends before it starts."), ui::Buttons::OK, ui::Icon::Warning);
         return;
     }
-    db::Result rows;
-    try {
-        rows = readBoard(userDb(), q);
-    } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("The requests could not be read."), e);
-        return;
-    }
-    EnableRowActions(false);
-    model_->clear();
-    // A long list is added in parts, with the progress shown and Abort
-    // offered between them; the rows added so far stay.
-    filling_ = true;
-    s.gAbortRequested = false;
-    pbLoading->setRange(0, rows.size());
-    pbLoading->setValue(0);
-    pctLoading->setVisible(rows.size() > kFillPart);
     QDate today = QDate::currentDate();
     try {
         today = StoredProcs::GetServerDate().date();
     } catch (const std::exception&) {
         // The workstation's day serves for the ages.
     }
-    for (int from = 0; from < rows.size() && !s.gAbortRequested; from += kFillPart) {
-        model_->append(rows, from, from + kFillPart, today);
-        pbLoading->setValue(std::min(from + kFillPart, rows.size()));
-        if (rows.size() > kFillPart)
-            ui::ui().doEvents();
+    EnableRowActions(false);
+    try {
+        model_->open(userDb(), q, today);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The requests could not be read."), e);
+        return;
     }
-    filling_ = false;
-    pctLoading->hide();
+    fillShown();
     // The first row is chosen, its details shown and its actions offered, so
     // that Enter prints it at once.
     if (visibleRows() > 0)
         chooseRow(0);
+}
+
+void frmRequestStatus::fillShown()
+{
+    if (filling_)
+        return;
+    auto& s = session();
+    // Enough rows to fill the grid's screen (at least 30, before it is laid out).
+    const int rowHeight = std::max(1, grdRequest->verticalHeader()->defaultSectionSize());
+    const int wanted = std::max(grdRequest->viewport()->height() / rowHeight + 1, 30);
+    const int shownTotal = model_->totalRows(sections_->tickedRevenueIds());
+    // Under the section filter the pages may hold few of the ticked
+    // sections' rows: a long walk shows its progress and offers Abort; the
+    // rows read so far stay.
+    filling_ = true;
+    s.gAbortRequested = false;
+    pbLoading->setRange(0, std::max(1, model_->totalRows()));
+    for (int pages = 0; visibleRows() < std::min(wanted, shownTotal) && model_->canFetchMore() && !s.gAbortRequested;
+         ++pages) {
+        if (pages > 0) {
+            pctLoading->show();
+            pbLoading->setValue(std::min(loadedRows(), pbLoading->maximum()));
+            ui::ui().doEvents();
+        }
+        model_->fetchMore();
+    }
+    filling_ = false;
+    pctLoading->hide();
     if (closeAfterFill_)
         QDialog::reject();
 }

@@ -61,6 +61,9 @@ class frmRequestStatus : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Reads pages until the grid's screen is filled with the ticked
+    // sections' rows or they are all read (Abort stops it).
+    void fillShown();
     void rowClicked();
     void fillDetails(const tracking::BoardRow& row);
     void clearReasonPanel();

@@ -22,9 +22,54 @@ QDate dayOf(const QVariant& v)
     return text::parseDate(v.toString().trimmed()).date();
 }
 
+// The statement of a board query: `columns` of the request A (and of its
+// patient M, when `withPatient`), the rows after `after` in the board's order
+// when one is given. Without ORDER BY: a caller orders or counts.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+Statement boardStatement(const QString& columns, bool withPatient, const QString& revenueId, const QDate& from,
+                         const QDate& to, const QString& search, const std::optional<BoardKey>& after)
+{
+    const QString select =
+        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests A") +
+        (withPatient ? QStringLiteral(" LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum") : QString());
+    QString where = QStringLiteral(" WHERE A.RequestDate >= ? AND A.RequestDate < ?");
+    QVariantList v{from.startOfDay(), to.addDays(1).startOfDay()};
+    if (!revenueId.isEmpty()) {
+        where += QStringLiteral(" AND A.RevenueID = ?");
+        v << revenueId;
+    }
+    if (after) {
+        // The request number is unique: rows of one date never fall between
+        // two pages. The key is bound as the database gave it.
+        where += QStringLiteral(" AND (A.RequestDate, A.RequestNum) > (?, ?)");
+        v << after->requestDate << after->requestNum;
+    }
+    if (!search.isEmpty() && search.front().isDigit()) {
+        // A number is the admission or the hospital number: each found
+        // through its own index, as a month holds thousands of requests and
+        // a patient a few (one statement with both numbers and the days lets
+        // a planner walk the month instead).
+        return {select + where + QStringLiteral(" AND A.HospNum = ?") + QStringLiteral(" UNION ALL ") + select + where +
+                    QStringLiteral(" AND A.IdNum = ? AND A.HospNum <> ?"),
+                v + QVariantList{search} + v + QVariantList{search, search}};
+    }
+    if (!search.isEmpty()) {
+        // The patients of the name first, then their requests of the days.
+        const server::NameSearch n = server::nameSearch(search, QStringLiteral("pm"));
+        where += QStringLiteral(" AND A.HospNum IN (SELECT pm.HospNum FROM PATIENT_DATA..tbMaster pm WHERE %1)")
+                     .arg(n.sql);
+        v << n.params;
+    }
+    return {select + where, v};
+}
+
 // Section revenue id (empty: every section), first day, last day, search
-// text. The fields in the board's order; the state is the letter of the one
-// status rule of the lists.
+// text, the request date and number of the row a page follows. The fields in
+// the board's order; the state is the letter of the one status rule of the
+// lists.
 db::Result requestStatus(db::Database& d, const db::ProcArgs& a)
 {
     const QString revenueId = a.text(0).trimmed();
@@ -33,43 +78,22 @@ db::Result requestStatus(db::Database& d, const db::ProcArgs& a)
     const QString search = a.text(3).trimmed();
     if (!from.isValid() || !to.isValid())
         throw db::DbError(QStringLiteral("%1: the date range is not two dates").arg(kRequestStatus));
-    QString sql = QStringLiteral(
-                      "SELECT A.HospNum, A.IdNum,"
-                      " COALESCE(M.LastName, '') || ', ' || COALESCE(M.FirstName, '') || ' ' ||"
-                      " COALESCE(M.MiddleName, '') AS PatientName,"
-                      " A.ItemID, A.Exam, A.RequestDate, %1 AS Status, A.RoomID, A.DoctorID, M.BirthDate,"
-                      " '' AS Age, M.Sex, A.RefNum, A.RequestNum, A.RevenueID"
-                      " FROM RADIOLOGY..tbRadiologyRequests A"
-                      " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
-                      " WHERE A.RequestDate >= ? AND A.RequestDate < ?")
-                      .arg(statusSql(QStringLiteral("A")));
-    QVariantList v{from.startOfDay(), to.addDays(1).startOfDay()};
-    if (!revenueId.isEmpty()) {
-        sql += QStringLiteral(" AND A.RevenueID = ?");
-        v << revenueId;
-    }
-    if (!search.isEmpty() && search.front().isDigit()) {
-        // A number is the admission or the hospital number: each found
-        // through its own index, as a month holds thousands of requests and
-        // a patient a few (one statement with both numbers and the days lets
-        // a planner walk the month instead).
-        const QString where = sql.mid(sql.indexOf(QLatin1String(" WHERE ")));
-        const QString select = sql.left(sql.size() - where.size());
-        const QVariantList days = v;
-        sql = select + where + QStringLiteral(" AND A.HospNum = ?") + QStringLiteral(" UNION ALL ") + select + where +
-              QStringLiteral(" AND A.IdNum = ? AND A.HospNum <> ?");
-        v = days + QVariantList{search} + days + QVariantList{search, search};
-    } else if (!search.isEmpty()) {
-        // The patients of the name first, then their requests of the days.
-        const server::NameSearch n = server::nameSearch(search, QStringLiteral("pm"));
-        sql += QStringLiteral(" AND A.HospNum IN (SELECT pm.HospNum FROM PATIENT_DATA..tbMaster pm WHERE %1)")
-                   .arg(n.sql);
-        v << n.params;
-    }
-    sql += QStringLiteral(" ORDER BY RequestDate, RequestNum");
+    std::optional<BoardKey> after;
+    if (!a.text(4).isEmpty() && !a.text(5).isEmpty())
+        after = BoardKey{a.value(4), a.text(5)};
+    Statement st = boardStatement(
+        QStringLiteral("A.HospNum, A.IdNum,"
+                       " COALESCE(M.LastName, '') || ', ' || COALESCE(M.FirstName, '') || ' ' ||"
+                       " COALESCE(M.MiddleName, '') AS PatientName,"
+                       " A.ItemID, A.Exam, A.RequestDate, %1 AS Status, A.RoomID, A.DoctorID, M.BirthDate,"
+                       " '' AS Age, M.Sex, A.RefNum, A.RequestNum, A.RevenueID")
+            .arg(statusSql(QStringLiteral("A"))),
+        true, revenueId, from, to, search, after);
     // The ages are the board's to work out from the birth dates, for the rows
-    // it shows: a month of every section holds thousands.
-    return d.query(sql, v);
+    // it shows.
+    st.sql += QStringLiteral(" ORDER BY RequestDate, RequestNum LIMIT ?");
+    st.params << a.rowsWanted();
+    return d.query(st.sql, st.params);
 }
 
 QString cellText(const QVariant& v, int column)
@@ -105,6 +129,28 @@ QString boardRevenueId(const Session& s)
 db::Result readBoard(db::Database& d, const BoardQuery& q)
 {
     return d.call(kRequestStatus, {q.revenueId, q.from, q.to, q.search});
+}
+
+db::Result readBoardPage(db::Database& d, const BoardQuery& q, const std::optional<BoardKey>& after, int rows)
+{
+    return d.call(kRequestStatus,
+                  {q.revenueId, q.from, q.to, q.search, after ? after->requestDate : QVariant(),
+                   after ? after->requestNum : QString()},
+                  std::max(rows, 1));
+}
+
+std::map<QString, int> countBoard(db::Database& d, const BoardQuery& q)
+{
+    if (!q.from.isValid() || !q.to.isValid())
+        throw db::DbError(QStringLiteral("%1: the date range is not two dates").arg(kRequestStatus));
+    const Statement st = boardStatement(QStringLiteral("A.RevenueID"), false, q.revenueId.trimmed(), q.from, q.to,
+                                        q.search.trimmed(), std::nullopt);
+    std::map<QString, int> counts;
+    for (const db::Row& r : d.query(QStringLiteral("SELECT u.RevenueID, COUNT(*) FROM (%1) u GROUP BY u.RevenueID")
+                                        .arg(st.sql),
+                                    st.params))
+        counts[r.at(0).toString().trimmed()] += r.at(1).toInt();
+    return counts;
 }
 
 std::vector<LegendEntry> boardLegend()
@@ -146,17 +192,57 @@ void BoardModel::clear()
 {
     beginResetModel();
     rows_.clear();
+    counts_.clear();
+    last_.reset();
+    more_ = false;
+    db_ = nullptr;
     endResetModel();
 }
 
-void BoardModel::append(const db::Result& rows, int from, int to, const QDate& today)
+void BoardModel::open(db::Database& d, const BoardQuery& q, const QDate& today, int pageRows)
 {
-    to = std::min(to, rows.size());
-    if (from >= to)
+    clear();
+    // The count first: a page read after it holds no row it missed.
+    std::map<QString, int> counts = countBoard(d, q);
+    const db::Result first = readBoardPage(d, q, std::nullopt, pageRows);
+    db_ = &d;
+    query_ = q;
+    today_ = today;
+    pageRows_ = std::max(pageRows, 1);
+    counts_ = std::move(counts);
+    append(first);
+}
+
+bool BoardModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && more_ && !fetching_ && db_;
+}
+
+void BoardModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
         return;
-    beginInsertRows({}, int(rows_.size()), int(rows_.size()) + to - from - 1);
-    for (int i = from; i < to; ++i) {
-        const db::Row& r = rows[i];
+    fetching_ = true;
+    db::Result page;
+    try {
+        page = readBoardPage(*db_, query_, last_, pageRows_);
+    } catch (const std::exception& e) {
+        fetching_ = false;
+        more_ = false;
+        Q_EMIT fetchFailed(QString::fromUtf8(e.what()));
+        return;
+    }
+    fetching_ = false;
+    append(page);
+}
+
+void BoardModel::append(const db::Result& rows)
+{
+    // A page shorter than asked for is the last.
+    more_ = rows.size() >= pageRows_;
+    std::vector<BoardRow> added;
+    added.reserve(size_t(rows.size()));
+    for (const db::Row& r : rows) {
         BoardRow b;
         b.cells.reserve(BoardColumnCount);
         b.cells << QString();
@@ -164,10 +250,43 @@ void BoardModel::append(const db::Result& rows, int from, int to, const QDate& t
             b.cells << cellText(r.at(c), c + 1);
         const QDate birth = QDate::fromString(b.cell(ColBirthDate), QStringLiteral("MM/dd/yyyy"));
         if (birth.isValid() && b.cells.size() > ColAge)
-            b.cells[ColAge] = QString::number(ageInYears(birth, today));
-        rows_.push_back(std::move(b));
+            b.cells[ColAge] = QString::number(ageInYears(birth, today_));
+        added.push_back(std::move(b));
     }
+    if (rows.size() > 0) {
+        const db::Row& lastRow = rows[rows.size() - 1];
+        last_ = BoardKey{lastRow.at(ColTransDate - 1), lastRow.at(ColRequestNum - 1).toString()};
+    }
+    if (!more_) {
+        // Every row is read: the count becomes theirs, whatever other
+        // workstations added or took away since it was read.
+        counts_.clear();
+        for (const auto* list : {&rows_, &added})
+            for (const BoardRow& b : *list)
+                ++counts_[b.cell(ColRevenueID).trimmed()];
+    }
+    if (added.empty())
+        return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + added.size()) - 1);
+    std::move(added.begin(), added.end(), std::back_inserter(rows_));
     endInsertRows();
+}
+
+int BoardModel::totalRows() const
+{
+    int n = 0;
+    for (const auto& [id, count] : counts_)
+        n += count;
+    return n;
+}
+
+int BoardModel::totalRows(const QStringList& revenueIds) const
+{
+    int n = 0;
+    for (const auto& [id, count] : counts_)
+        if (!id.isEmpty() && revenueIds.contains(id))
+            n += count;
+    return n;
 }
 
 BoardRow BoardModel::row(int r) const

@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,8 +42,13 @@ enum BoardColumn {
 
 // Registers the board's list, RADIOLOGY..spRadio_RequestStatus: section
 // revenue id (empty: every section), first day, last day, search text (a
-// number: the admission or hospital number; else a name as a clerk types it).
-// The state of each item comes from the one status rule of the lists.
+// number: the admission or hospital number; else a name as a clerk types it),
+// and where a page starts: the request date and request number of the last
+// row of the page before (both empty: from the first row). The rows come in
+// the board's order, request date then request number (unique), so that a
+// page is a range of the order's index and no row falls between two pages;
+// the call's row limit is the page's size. The state of each item comes from
+// the one status rule of the lists.
 void registerBoardProcedures();
 
 // What the board asks for.
@@ -54,8 +60,20 @@ struct BoardQuery {
 // The revenue id the list is read for: empty in all-sections mode, else the
 // current section's.
 QString boardRevenueId(const Session& s);
+// Every row of a query, in one read.
 db::Result readBoard(db::Database& d, const BoardQuery& q);
 
+// Where a page of the board starts: just after the row of this request date
+// and request number, as the database gave them.
+struct BoardKey {
+    QVariant requestDate;
+    QString requestNum;
+};
+// At most `rows` rows of a query after `after` (nothing: from the first).
+db::Result readBoardPage(db::Database& d, const BoardQuery& q, const std::optional<BoardKey>& after, int rows);
+// How many rows a query lists, by section revenue id: one cheap statement
+// over the index, none of the patients read.
+std::map<QString, int> countBoard(db::Database& d, const BoardQuery& q);
 // One row of the board, its cells by column number.
 struct BoardRow {
     QStringList cells;
@@ -93,26 +111,56 @@ RowActions rowActionsOf(const BoardRow& row);
 // empty text when nothing is said (a row without a reference).
 std::optional<QString> chargeSlipRefusal(const BoardRow& row);
 
-// The grid's rows. Rows are added in parts, so that a long list can be
-// stopped part way.
+// The grid's rows, read in pages: a month of every section holds thousands
+// of requests, each with its patient, and the clerk looks at a screenful.
+// Opening reads the count and the first page; each further page is read
+// when the grid asks for it (as the clerk scrolls) or the board does (to fill
+// its screen under the section filter). The count is the whole list's.
 class BoardModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Rows of a page: the first one fills the board's screen.
+    static constexpr int kPageRows = 100;
+
+    // Drops the rows held and reads a query's count and first page from
+    // `d` (kept for the later pages), each patient's age in whole years on
+    // `today`. Throws when a read fails; the model is then empty.
+    void open(db::Database& d, const BoardQuery& q, const QDate& today, int pageRows = kPageRows);
     void clear();
-    // Adds the rows from..to-1 of a result read by readBoard, with each
-    // patient's age in whole years on `today`.
-    void append(const db::Result& rows, int from, int to, const QDate& today);
     BoardRow row(int r) const;
+
+    // Whether rows of the list remain unread.
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    // Reads the next page. A failure ends the paging and is told by
+    // fetchFailed (the grid calls this, where nothing may be thrown).
+    void fetchMore(const QModelIndex& parent = {}) override;
+    // Rows the whole list holds, and those of the sections of these revenue
+    // ids (read or not).
+    int totalRows() const;
+    int totalRows(const QStringList& revenueIds) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+  Q_SIGNALS:
+    void fetchFailed(const QString& error);
+
   private:
+    void append(const db::Result& rows);
+
     std::vector<BoardRow> rows_;
+    db::Database* db_ = nullptr;
+    BoardQuery query_;
+    QDate today_;
+    int pageRows_ = kPageRows;
+    std::optional<BoardKey> last_; // the last row read
+    bool more_ = false;
+    bool fetching_ = false;
+    std::map<QString, int> counts_; // rows by revenue id
 };
 
 } // namespace talvir::tracking

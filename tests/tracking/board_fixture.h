@@ -2,6 +2,8 @@
 #include "lookups/doctorlookups.h"
 #include "tracking_fixture.h"
 #include <QDateEdit>
+#include <algorithm>
+#include <vector>
 
 namespace talvir::test {
 
@@ -43,6 +45,41 @@ class BoardFixture : public TrackingFixture {
                                  " RequestDate, swfin) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                       .arg(table),
                   {i.requestNum, i.refNum, i.itemId, i.exam, i.hospNum, i.idNum, at, i.swfin});
+    }
+
+    // `count` items over the four weeks from the day, four at each time
+    // (ties on the board's date), their request numbers running against the
+    // order they were written in. The last `lastCt` items in the board's
+    // order are CT scans of NAVARRO (H000005, admission 260002), the others
+    // X-rays of three other patients. Answers the request numbers in the
+    // board's order.
+    QStringList givenMonth(int count, int lastCt = 0)
+    {
+        static const char* const patients[][2] = {{"H000001", "260001"}, {"H000002", "O260001"},
+                                                  {"H000003", "O260002"}};
+        std::vector<std::pair<QDateTime, QString>> items;
+        for (int i = 0; i < count; ++i) {
+            const int group = i / 4;
+            items.emplace_back(QDateTime(day().addDays(group % 28), QTime(9 + group / 28, 0)),
+                               QStringLiteral("TP%1").arg(count - 1 - i, 5, 10, QChar(u'0')));
+        }
+        std::vector<std::pair<QDateTime, QString>> order = items;
+        std::sort(order.begin(), order.end());
+        QStringList numbers;
+        for (const auto& item : order)
+            numbers << item.second;
+        for (const auto& [at, number] : items) {
+            const int place = int(numbers.indexOf(number));
+            const bool ct = place >= count - lastCt;
+            const char* const* patient = ct ? nullptr : patients[place % 3];
+            db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum,"
+                      " ItemID, Exam, RequestDate, DoctorID, RoomID, Status, swfin)"
+                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'DR005', 'OPD', 'X', 'X')",
+                      {number, ct ? "CT" : "XR", ct ? "H000005" : patient[0], ct ? "260002" : patient[1],
+                       QStringLiteral("C8%1").arg(number.mid(2)), ct ? "CT001" : "XR001",
+                       ct ? "CT BRAIN PLAIN" : "CHEST PA", at});
+        }
+        return numbers;
     }
 
     // The day's items of both sections in every state.

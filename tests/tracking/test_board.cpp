@@ -5,6 +5,8 @@
 #include "tracking/requestboard.h"
 #include "board_fixture.h"
 #include <QAction>
+#include <QCoreApplication>
+#include <QSortFilterProxyModel>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -176,6 +178,106 @@ TEST_F(Board, OpeningTheBoardLeavesTheWardRequestsToTheirOwnSaves)
     // An exam entered from the main window afterwards, the same one the ward
     // asked for: the ward's request stays waiting.
     EXPECT_TRUE(wardsChestStaysWaitingAfterEntry());
+}
+
+// The board reads a month in pages: every row once, in the board's order,
+// whatever the page's size (ties on the date fall across page edges), and
+// the count is the whole list's before any further page is read.
+TEST_F(Board, PagesHoldEveryRowOnceInTheBoardsOrder)
+{
+    const QStringList month = givenMonth(40, 6);
+    const QDate last = day().addDays(27);
+    struct Case {
+        const char* what;
+        BoardQuery query;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"every section", {QString(), day(), last, QString()}, month},
+        {"X-ray", {"XR", day(), last, QString()}, month.mid(0, 34)},
+        {"CT scan", {"CT", day(), last, QString()}, month.mid(34)},
+        {"a name", {QString(), day(), last, "navarro"}, month.mid(34)},
+        {"an admission number", {QString(), day(), last, "260002"}, month.mid(34)},
+        {"a hospital number", {QString(), day(), last, "H000005"}, {}},
+        // Four items a day from the first: the first week holds 28.
+        {"the first week", {QString(), day(), day().addDays(6), QString()}, month.mid(0, 28)},
+    };
+    for (const Case& c : cases)
+        for (const int page : {1, 3, 4, 7, 100}) {
+            SCOPED_TRACE(QStringLiteral("%1, pages of %2").arg(QLatin1String(c.what)).arg(page).toStdString());
+            BoardModel model;
+            model.open(db(), c.query, day(), page);
+            EXPECT_EQ(model.rowCount(), std::min(page, int(c.rows.size())));
+            EXPECT_EQ(model.totalRows(), c.rows.size());
+            int ct = 0;
+            for (const QString& n : c.rows)
+                ct += month.indexOf(n) >= 34;
+            EXPECT_EQ(model.totalRows({"CT"}), ct);
+            EXPECT_EQ(model.totalRows({"XR", "CT"}), c.rows.size());
+            while (model.canFetchMore())
+                model.fetchMore();
+            QStringList got;
+            for (int r = 0; r < model.rowCount(); ++r)
+                got << model.row(r).cell(ColRequestNum);
+            EXPECT_EQ(got, c.rows);
+            EXPECT_EQ(model.totalRows(), c.rows.size());
+        }
+}
+
+// On screen: the first page fills the grid and the count is the month's;
+// scrolling reads on; the section filter and the search find rows not read
+// yet; Abort stops a long walk and keeps the count.
+TEST_F(Board, TheBoardReadsOnAsTheClerkScrollsFiltersAndSearches)
+{
+    const QStringList month = givenMonth(250, 5);
+    session().gUnifiedSections = true;
+    auto f = std::make_unique<frmRequestStatus>();
+    f->resize(1366, 740);
+    f->show();
+    f->dtStartDate->setDate(day());
+    f->DTEndDate->setDate(day().addDays(27));
+    f->LoadRequests();
+    EXPECT_EQ(f->loadedRows(), BoardModel::kPageRows);
+    EXPECT_EQ(f->lblCount->text(), "250 requests");
+    EXPECT_EQ(shown(*f).mid(0, 3), month.mid(0, 3));
+
+    // Scrolled to its foot, the grid reads the next page.
+    f->grdRequest->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->loadedRows(), 2 * BoardModel::kPageRows);
+    EXPECT_EQ(shown(*f), month.mid(0, 2 * BoardModel::kPageRows));
+
+    // The CT scans are the month's last five rows: ticking CT alone reads on
+    // to them.
+    for (int i = 0; i < 7; ++i)
+        f->chkRev[i]->setChecked(i == 1);
+    EXPECT_EQ(shown(*f), month.mid(245));
+    EXPECT_EQ(f->lblCount->text(), "5 of 250 requests shown");
+    EXPECT_FALSE(f->pctLoading->isVisible());
+
+    // A search finds them from its first page.
+    for (int i = 0; i < 7; ++i)
+        f->chkRev[i]->setChecked(true);
+    f->txtSearch->setText("navarro");
+    f->LoadRequests();
+    EXPECT_EQ(shown(*f), month.mid(245));
+    EXPECT_EQ(f->lblCount->text(), "5 requests");
+
+    // Abort during the walk to the CT scans: the rows read stay, the count
+    // stays the month's.
+    f->txtSearch->clear();
+    f->LoadRequests();
+    for (int i = 2; i < 7; ++i)
+        f->chkRev[i]->setChecked(false);
+    EXPECT_EQ(f->loadedRows(), BoardModel::kPageRows);
+    auto* rows = qobject_cast<QSortFilterProxyModel*>(f->grdRequest->model())->sourceModel();
+    const auto abort = QObject::connect(rows, &QAbstractItemModel::rowsInserted, f.get(), [&] { f->cmdAbort->click(); });
+    f->chkRev[0]->setChecked(false); // CT scan alone
+    QObject::disconnect(abort);
+    EXPECT_EQ(f->loadedRows(), 2 * BoardModel::kPageRows);
+    EXPECT_EQ(f->visibleRows(), 0);
+    EXPECT_EQ(f->lblCount->text(), "5 of 250 requests shown");
+    EXPECT_FALSE(f->pctLoading->isVisible());
 }
 
 } // namespace
