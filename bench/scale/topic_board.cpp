@@ -57,10 +57,10 @@ constexpr QLatin1String kBareBoard(
     " WHERE A.RequestDate >= ? AND A.RequestDate < ?");
 
 // The board's count by section, as the board reads it.
-constexpr QLatin1String kBareCount("SELECT u.RevenueID, COUNT(*) FROM (SELECT A.RevenueID FROM"
+constexpr QLatin1String kBareCount("SELECT u.RevenueID, COUNT(*) FROM (SELECT CAST(A.RevenueID AS TEXT) AS RevenueID FROM"
                                    " RADIOLOGY..tbRadiologyRequests A WHERE A.RequestDate >= ? AND A.RequestDate < ?");
 constexpr QLatin1String kByRevenue(") u GROUP BY u.RevenueID");
-constexpr QLatin1String kFirstPage(" ORDER BY A.RequestDate, A.RequestNum LIMIT 100");
+constexpr QLatin1String kFirstPage(" ORDER BY A.RequestDate, A.RequestNum LIMIT 50");
 
 // What opening the board reads: the count and the first page.
 void openBoard(db::Database& d, const tracking::BoardQuery& q)

@@ -143,7 +143,9 @@ std::map<QString, int> countBoard(db::Database& d, const BoardQuery& q)
 {
     if (!q.from.isValid() || !q.to.isValid())
         throw db::DbError(QStringLiteral("%1: the date range is not two dates").arg(kRequestStatus));
-    const Statement st = boardStatement(QStringLiteral("A.RevenueID"), false, q.revenueId.trimmed(), q.from, q.to,
+    // Grouped as plain text, the ids as the section filter compares them
+    // (cheaper than the case-blind comparison of the column).
+    const Statement st = boardStatement(QStringLiteral("CAST(A.RevenueID AS TEXT) AS RevenueID"), false, q.revenueId.trimmed(), q.from, q.to,
                                         q.search.trimmed(), std::nullopt);
     std::map<QString, int> counts;
     for (const db::Row& r : d.query(QStringLiteral("SELECT u.RevenueID, COUNT(*) FROM (%1) u GROUP BY u.RevenueID")
@@ -202,13 +204,17 @@ void BoardModel::clear()
 void BoardModel::open(db::Database& d, const BoardQuery& q, const QDate& today, int pageRows)
 {
     clear();
-    // The count first: a page read after it holds no row it missed.
-    std::map<QString, int> counts = countBoard(d, q);
+    pageRows = std::max(pageRows, 1);
     const db::Result first = readBoardPage(d, q, std::nullopt, pageRows);
+    // A list of one page is counted by its rows (most searches): the count
+    // statement is read only for a longer one.
+    std::map<QString, int> counts;
+    if (first.size() >= pageRows)
+        counts = countBoard(d, q);
     db_ = &d;
     query_ = q;
     today_ = today;
-    pageRows_ = std::max(pageRows, 1);
+    pageRows_ = pageRows;
     counts_ = std::move(counts);
     append(first);
 }

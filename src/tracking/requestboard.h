@@ -113,7 +113,7 @@ std::optional<QString> chargeSlipRefusal(const BoardRow& row);
 
 // The grid's rows, read in pages: a month of every section holds thousands
 // of requests, each with its patient, and the clerk looks at a screenful.
-// Opening reads the count and the first page; each further page is read
+// Opening reads the first page and, when more follow, the count; each further page is read
 // when the grid asks for it (as the clerk scrolls) or the board does (to fill
 // its screen under the section filter). The count is the whole list's.
 class BoardModel : public QAbstractTableModel {
@@ -122,9 +122,9 @@ class BoardModel : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     // Rows of a page: the first one fills the board's screen.
-    static constexpr int kPageRows = 100;
+    static constexpr int kPageRows = 50;
 
-    // Drops the rows held and reads a query's count and first page from
+    // Drops the rows held and reads a query's first page and count from
     // `d` (kept for the later pages), each patient's age in whole years on
     // `today`. Throws when a read fails; the model is then empty.
     void open(db::Database& d, const BoardQuery& q, const QDate& today, int pageRows = kPageRows);

@@ -2,6 +2,7 @@
 #include "board_fixture.h"
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace talvir::test {
@@ -37,6 +38,20 @@ TEST_F(TrackingScreens, Screenshots)
         f->findChild<QDateEdit*>("dtStartDate")->setDate(day());
         f->findChild<QDateEdit*>("DTEndDate")->setDate(day());
         QMetaObject::invokeMethod(f->findChild<QWidget*>("Command1"), "click");
+    }));
+    ui::openScreen("frmRequestStatus");
+    // A month of 250 requests, scrolled past the first page.
+    givenMonth(250, 5);
+    ui_->onModal("frmRequestStatus", shoot("tracking-board-paged", [this](QWidget* f) {
+        f->findChild<QDateEdit*>("dtStartDate")->setDate(day());
+        f->findChild<QDateEdit*>("DTEndDate")->setDate(day().addDays(27));
+        QMetaObject::invokeMethod(f->findChild<QWidget*>("Command1"), "click");
+        auto* grid = f->findChild<QTableView*>("grdRequest");
+        for (int i = 0; i < 2; ++i) {
+            grid->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 3));
     }));
     ui::openScreen("frmRequestStatus");
     ui_->onModal("frmRequestPrinting", shoot("tracking-opd-printing", {}));
