@@ -146,12 +146,16 @@ Result resultMaster(Database& d, const ProcArgs& a)
         where = db::StartsWith::condition(QStringLiteral("m.LastName"));
         values << db::StartsWith(text).args();
     }
+    // Ordered by the names folded once a row: the case-blind order of the
+    // name columns themselves, without folding both names again at every
+    // comparison of the sort (a common surname's thousand results).
     return d.query(QStringLiteral("SELECT r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.Exam, q.ResultDate"
                                   " FROM RADIOLOGY..tbRadiologyRequests q"
                                   " JOIN %1 r ON r.RequestNum = q.RequestNum"
                                   " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
                                   " WHERE q.RevenueID = ? AND %2"
-                                  " ORDER BY m.LastName, m.FirstName, m.MiddleName, q.RequestDate DESC LIMIT %3")
+                                  " ORDER BY LOWER(m.LastName), LOWER(m.FirstName), LOWER(m.MiddleName),"
+                                  " q.RequestDate DESC LIMIT %3")
                        .arg(QLatin1String(s.resultTable), where)
                        .arg(kListRows),
                    values);

@@ -64,6 +64,34 @@ TEST_F(ResultPickLists, TheMasterFindsTheSectionsResultsByEachKind)
     EXPECT_EQ(recordNameOf({"1", "AGUILAR", "TERESITA", "LIM", "", {}}), "AGUILAR, TERESITA LIM");
 }
 
+// By last name the master orders by the names blind to case, equal names
+// newest first: "zamora, ana" comes before "ZAMORA, BEN" whatever the case.
+TEST_F(ResultPickLists, TheMasterOrdersNamesBlindToCaseEqualNamesNewestFirst)
+{
+    struct Row {
+        const char *request, *hospNum, *last, *first, *middle, *at;
+    };
+    const Row rows[] = {
+        {"990001", "H990001", "zamora", "ana", "BAUTISTA", "2026-01-05 08:00:00"},
+        {"990002", "H990001", "zamora", "ana", "BAUTISTA", "2026-02-05 08:00:00"},
+        {"990003", "H990002", "ZAMORA", "BEN", "DIAZ", "2026-03-01 08:00:00"},
+        {"990004", "H990003", "Zamora", "ana", "cruz", "2026-01-01 08:00:00"},
+    };
+    for (const Row& r : rows) {
+        if (count("SELECT COUNT(*) FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {r.hospNum}) == 0)
+            db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)",
+                      {r.hospNum, r.last, r.first, r.middle});
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, ItemID, Exam,"
+                  " RequestDate) VALUES (?, 'XR', ?, 'XR001', 'CHEST PA', ?)",
+                  {r.request, r.hospNum, QDateTime::fromString(r.at, Qt::ISODate)});
+        db().exec("INSERT INTO RADIOLOGY..tbXRResult (RequestNum, HospNum) VALUES (?, ?)", {r.request, r.hospNum});
+    }
+    QStringList listed;
+    for (const auto& r : searchResultMaster(db(), ResultSearch::LastName, "XR", "zam"))
+        listed << r.requestNum;
+    EXPECT_EQ(listed, QStringList({"990002", "990001", "990004", "990003"}));
+}
+
 TEST_F(ResultPickLists, TheMasterOpensOnLastNameAndSelectHandsBackTheRow)
 {
     frmResultMaster& master = frmResultMaster::instance();
