@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "server/demo_formrequests.h"
 #include "server/schema.h"
 
 // The structured report forms in the demo department: three OB-GYN patients
@@ -17,10 +18,8 @@ namespace {
 void createDemoTrimesterScans(Database& d, const QDateTime& now)
 {
     // The scan, listed with the older form's format.
-    d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE, FixRate,"
-           " Status, ReportGroup, Classification) VALUES ('WC004', 'WC', 'OB ULTRASOUND (2ND/3RD TRIMESTER)', 1450,"
-           " 1595, 1812.5, 2030, 2175, 'N', 'A', 'WC', 'A')");
-    d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES ('WC004', 'WC', '13')");
+    demoforms::insertExam(d, "WC", "WC004", "OB ULTRASOUND (2ND/3RD TRIMESTER)", {1450, 1595, 1812.5, 2030, 2175},
+                          "13");
 
     struct Patient {
         const char *hosp, *id, *last, *first, *middle, *birth, *street, *town, *reason;
@@ -36,57 +35,31 @@ void createDemoTrimesterScans(Database& d, const QDateTime& now)
     };
     QString draftRequest;
     for (const auto& p : patients) {
-        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
-               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, 'F', ?, '2',"
-               " ?, '', ?, 'Metro Manila', '1600', '')",
-               {p.hosp, p.last, p.first, p.middle, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.street,
-                p.town});
+        demoforms::insertPatient(d, {p.hosp, p.last, p.first, p.middle, p.birth, p.street, p.town});
         const QDateTime at = now.addSecs(-60LL * p.minutesAgo);
-        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?,"
-               " ?, 'DR006')",
-               {p.id, p.hosp, at.addSecs(-1800), QStringLiteral("P") + QLatin1String(p.id)});
-        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
-               " VALUES (?, 'WC', ?, ?, ?, 'WC004', 'OB ULTRASOUND (2ND/3RD TRIMESTER)', ?, 'DR006', 'O', 1450, 'E1002',"
-               " 'X', 'X', ?, '13')",
-               {num, p.hosp, p.id, num, at, p.reason});
-        d.exec("INSERT INTO RADIOLOGY..tbOBULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
-               " RequestDate) VALUES (?, ?, 'WC004', 'OB ULTRASOUND (2ND/3RD TRIMESTER)', ?, ?, 'DR006', ?)",
-               {num, num, p.hosp, p.id, at});
-        draftRequest = num;
+        demoforms::insertOutPatient(d, p.id, p.hosp, at.addSecs(-1800));
+        draftRequest = demoforms::insertRequest(
+            d, {"OBULTRA", "WC", p.hosp, p.id, "WC004", "OB ULTRASOUND (2ND/3RD TRIMESTER)", at, 1450, p.reason, "13"});
     }
 
     // The last scan was begun: a draft with its biometry.
     const QDateTime saved = now.addSecs(-300);
-    d.exec("INSERT INTO RADIOLOGY..tbULWomensResultOB (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination,"
-           " DoctorID, RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount)"
-           " VALUES (?, 'H000303', '268003', ?, 'WC004', 'OB ULTRASOUND (2ND/3RD TRIMESTER)', 'DR006', 'DR003', ?, ?,"
-           " 'E1005', 0, 1)",
-           {draftRequest, saved, QStringLiteral("Single live intrauterine pregnancy, cephalic, about 28 weeks."),
-            QStringLiteral("Single live intrauterine pregnancy, cephalic, about 28 weeks.")});
-    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {draftRequest});
-    d.exec("UPDATE RADIOLOGY..tbOBULRequest SET swfin = 'Y' WHERE RequestNum = ?", {draftRequest});
-    const QStringList values = {"06/12/2026", "28", "3", "G2P1 (1001)", "Cephalic", "Single", "Present",
-                                "Posterior, high-lying", "II", "7.1", "28", "4", "24.6", "28", "2", "5.3", "28", "1",
-                                "26.1", "28", "3", "", "Adequate", "28", "3", "22%", "1,180", "03/16/2027", "76%",
-                                "80%", "1.06", "Normal", "Normal", "Normal", "Central", "Both seen", "Seen", "3 vessels",
-                                "Intact", "Normal", "Female", "03/19/2027"};
-    QString columns, marks;
-    QVariantList args{draftRequest, saved, saved, saved};
-    for (int k = 1; k <= values.size(); ++k) {
-        columns += QStringLiteral(", Value%1").arg(k);
-        marks += QStringLiteral(", ?");
-        args << values[k - 1];
-    }
-    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioHResult (RequestNum, SectionCode, SectionNumber, HospNum,"
-                          " IdNum, ExamCode, DoctorID, SONOLOGISTID, SONOLOGIST, ExamDate, ResultDate, UserID, SavedBy,"
-                          " SavedAt, Remarks, Interpretation, FormCode, SaveCount%1) VALUES (?, 'OBULTRA', '6',"
-                          " 'H000303', '268003', 'WC004', 'DR006', 'DR003', 'LIZA TAN', ?, ?, 'E1005', 'E1005', ?,"
-                          " 'Placenta clear of the os.', 'Single live intrauterine pregnancy, cephalic, about 28"
-                          " weeks.', '13', 1%2)")
-               .arg(columns, marks),
-           args);
+    const QString impression = QStringLiteral("Single live intrauterine pregnancy, cephalic, about 28 weeks.");
+    demoforms::insertDraft(d, {"OBULTRA", draftRequest, "H000303", "268003", "WC004",
+                               "OB ULTRASOUND (2ND/3RD TRIMESTER)", saved, impression});
+    const QStringList values = {"06/12/2026", "28",        "3",        "G2P1 (1001)",
+                                "Cephalic",   "Single",    "Present",  "Posterior, high-lying",
+                                "II",         "7.1",       "28",       "4",
+                                "24.6",       "28",        "2",        "5.3",
+                                "28",         "1",         "26.1",     "28",
+                                "3",          "",          "Adequate", "28",
+                                "3",          "22%",       "1,180",    "03/16/2027",
+                                "76%",        "80%",       "1.06",     "Normal",
+                                "Normal",     "Normal",    "Central",  "Both seen",
+                                "Seen",       "3 vessels", "Intact",   "Normal",
+                                "Female",     "03/19/2027"};
+    demoforms::insertGenericValues(d, draftRequest, "H000303", "268003", "WC004", saved,
+                                   QStringLiteral("Placenta clear of the os."), impression, "13", values);
 }
 
 } // namespace
@@ -104,18 +77,12 @@ void createDemoForms(Database& d)
         {"H000183", "O'BRIEN", "KATHLEEN", "SY", "1994-12-23", "88 Shaw Boulevard", "Mandaluyong"},
     };
     for (const auto& p : patients)
-        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
-               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, 'F', ?, '1',"
-               " ?, '', ?, 'Metro Manila', '1100', '')",
-               {p.hosp, p.last, p.first, p.middle, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.street,
-                p.town});
+        demoforms::insertPatient(d, {p.hosp, p.last, p.first, p.middle, p.birth, p.street, p.town, "F", "1", "1100"});
     d.exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AccountNum, AttendingDr, RoomClass)"
            " VALUES ('265001', 'H000181', ?, '312-B', 'A265001', 'DR006', 'B')",
            {now.addDays(-1)});
     for (const auto& o : {std::pair{"265002", "H000182"}, std::pair{"265003", "H000183"}})
-        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?,"
-               " ?, ?, 'DR006')",
-               {o.first, o.second, now.addSecs(-7200), QStringLiteral("P") + QLatin1String(o.first)});
+        demoforms::insertOutPatient(d, o.first, o.second, now.addSecs(-7200));
 
     struct Request {
         const char *hosp, *id, *type, *room, *reason, *surgical;
@@ -128,36 +95,29 @@ void createDemoForms(Database& d)
     };
     QString draftRequest;
     for (const auto& r : requests) {
-        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
         const QDateTime at = now.addSecs(-60LL * r.minutesAgo);
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
-               " VALUES (?, 'US', ?, ?, ?, 'US003', 'PELVIC ULTRASOUND', ?, 'DR006', ?, 950, 'E1002', 'X', 'X', ?, 'AB')",
-               {num, r.hosp, r.id, num, at, r.type, r.reason});
-        d.exec("INSERT INTO RADIOLOGY..tbULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
-               " RoomID, RequestDate) VALUES (?, ?, 'US003', 'PELVIC ULTRASOUND', ?, ?, 'DR006', ?, ?)",
-               {num, num, r.hosp, r.id, *r.room ? QVariant(r.room) : QVariant(), at});
-        d.exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ChiefComplaint, AdmDiagnosis, ImagingReason,"
-               " SurgicalReason, UpdatedAt) VALUES (?, ?, '', ?, ?, ?)",
-               {r.id, r.reason, r.reason, *r.surgical ? QVariant(r.surgical) : QVariant(), at});
-        draftRequest = num;
+        draftRequest = demoforms::insertRequest(d, {"ULTRA", "US", r.hosp, r.id, "US003", "PELVIC ULTRASOUND", at, 950,
+                                                    r.reason, "AB", r.type, *r.room ? QVariant(r.room) : QVariant()});
+        demoforms::insertHistory(d, r.id, r.reason, "", r.reason, *r.surgical ? QVariant(r.surgical) : QVariant(), at);
     }
 
     // The last patient's report was begun: a draft with its values.
-    d.exec("INSERT INTO RADIOLOGY..tbULResult (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination, DoctorID,"
-           " RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount)"
-           " VALUES (?, 'H000183', '265003', ?, 'US003', 'PELVIC ULTRASOUND', 'DR006', 'DR003', ?, ?, 'E1005', 0, 1)",
-           {draftRequest, now.addSecs(-600), QStringLiteral("Myoma smaller than on the last scan."),
-            QStringLiteral("Myoma smaller than on the last scan.")});
-    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {draftRequest});
-    d.exec("UPDATE RADIOLOGY..tbULRequest SET swfin = 'Y' WHERE RequestNum = ?", {draftRequest});
-    d.exec("INSERT INTO RADIOLOGY..tbResultTables (Requestnum, Revenueid, UserID, FormCode, SaveCount, SavedBy, SavedAt,"
-           " Result1, Result2, Result3, Result4, Result5, Result6, Result7, Result8, Result9, Result10, Result11,"
-           " Result12) VALUES (?, 'US', 'E1005', 'AB', 1, 'E1005', ?, 'G2P2 (2002)', '11/20/2026',"
-           " 'Follow-up of a uterine myoma', 'Closed, normal length.', 'Anteverted, 8.9 x 5.2 x 6.1 cm; an intramural"
-           " myoma of 2.1 cm at the fundus.', '6 mm, trilaminar.', 'Normal, with follicles.', 'Normal.', 'No free fluid.',"
-           " '1', '0', '1')",
-           {draftRequest, now.addSecs(-600)});
+    demoforms::insertDraft(d, {"ULTRA", draftRequest, "H000183", "265003", "US003", "PELVIC ULTRASOUND",
+                               now.addSecs(-600), QStringLiteral("Myoma smaller than on the last scan.")});
+    demoforms::insertPositionalValues(
+        d, draftRequest, "US", "AB", now.addSecs(-600),
+        {{1, "G2P2 (2002)"},
+         {2, "11/20/2026"},
+         {3, "Follow-up of a uterine myoma"},
+         {4, "Closed, normal length."},
+         {5, "Anteverted, 8.9 x 5.2 x 6.1 cm; an intramural myoma of 2.1 cm at the fundus."},
+         {6, "6 mm, trilaminar."},
+         {7, "Normal, with follicles."},
+         {8, "Normal."},
+         {9, "No free fluid."},
+         {10, "1"},
+         {11, "0"},
+         {12, "1"}});
 
     createDemoTrimesterScans(d, now);
 }

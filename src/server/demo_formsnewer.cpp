@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "server/demo_formrequests.h"
 #include "server/schema.h"
 
 // The newer template's gynaecologic and obstetric members in the demo
@@ -32,46 +33,43 @@ void createDemoFormsNewer(Database& d)
     QString lettered;
     int minutes = 150;
     for (const auto& r : requests) {
-        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
-               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, '', 'F', ?, '2',"
-               " '21 Mabini Street', '', 'Pasig', 'Metro Manila', '1600', '')",
-               {r.hosp, r.last, r.first, QDate::fromString(QLatin1String(r.birth), Qt::ISODate)});
-        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?,"
-               " ?, 'DR006')",
-               {r.id, r.hosp, now.addSecs(-60LL * (minutes + 30)), QStringLiteral("P") + QLatin1String(r.id)});
-        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
+        demoforms::insertPatient(d, {r.hosp, r.last, r.first, "", r.birth, "21 Mabini Street", "Pasig"});
         const QDateTime at = now.addSecs(-60LL * minutes);
         minutes -= 10;
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
-               " VALUES (?, 'US', ?, ?, ?, 'US003', 'PELVIC ULTRASOUND', ?, 'DR006', 'O', 950, 'E1002', 'X', 'X', ?, ?)",
-               {num, r.hosp, r.id, num, at, r.reason, r.code});
-        d.exec("INSERT INTO RADIOLOGY..tbULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
-               " RequestDate) VALUES (?, ?, 'US003', 'PELVIC ULTRASOUND', ?, ?, 'DR006', ?)",
-               {num, num, r.hosp, r.id, at});
-        d.exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ChiefComplaint, AdmDiagnosis, ImagingReason,"
-               " SurgicalReason, UpdatedAt) VALUES (?, ?, '', ?, NULL, ?)",
-               {r.id, r.reason, r.reason, at});
+        demoforms::insertOutPatient(d, r.id, r.hosp, at.addSecs(-1800));
+        const QString num = demoforms::insertRequest(
+            d, {"ULTRA", "US", r.hosp, r.id, "US003", "PELVIC ULTRASOUND", at, 950, r.reason, r.code});
+        demoforms::insertHistory(d, r.id, r.reason, "", r.reason, QVariant(), at);
         if (QLatin1String(r.code) == u"AI")
             lettered = num;
     }
 
     // The colour-flow second layout was begun: a draft with its letter.
-    d.exec("INSERT INTO RADIOLOGY..tbULResult (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination, DoctorID,"
-           " RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount, frmtype)"
-           " VALUES (?, 'H000328', '268108', ?, 'US003', 'PELVIC ULTRASOUND', 'DR006', 'DR003', ?, ?, 'E1005', 0, 1,"
-           " 'A')",
-           {lettered, now.addSecs(-900), QStringLiteral("Simple left ovarian cyst; IOTA benign features."),
-            QStringLiteral("Simple left ovarian cyst; IOTA benign features.")});
-    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {lettered});
-    d.exec("UPDATE RADIOLOGY..tbULRequest SET swfin = 'Y' WHERE RequestNum = ?", {lettered});
-    d.exec("INSERT INTO RADIOLOGY..tbResultTables (Requestnum, Revenueid, UserID, FormCode, SaveCount, SavedBy, SavedAt,"
-           " Result1, Result2, Result3, Result6, Result8, Result22, Result23, Result32, Result33, Result34, Result35,"
-           " Result36, Result37, Result38, Result39, Result40, Result41, Result42, Result43, Result44, Result45,"
-           " Result46) VALUES (?, 'US', 'E1005', 'AI', 1, 'E1005', ?, '7.8 x 4.6 x 5.0', '3.1 x 2.4', '0.7',"
-           " '3.0 x 2.1 x 2.2', '5.2 x 4.8 x 4.6', 'no', 'yes', '1', '0', '0', '1', '0', '0', '1', '0', '1', '0',"
-           " '1', '0', '0', '1', '0')",
-           {lettered, now.addSecs(-900)});
+    demoforms::insertDraft(d, {"ULTRA", lettered, "H000328", "268108", "US003", "PELVIC ULTRASOUND", now.addSecs(-900),
+                               QStringLiteral("Simple left ovarian cyst; IOTA benign features."), "A"});
+    demoforms::insertPositionalValues(d, lettered, "US", "AI", now.addSecs(-900),
+                                      {{1, "7.8 x 4.6 x 5.0"},
+                                       {2, "3.1 x 2.4"},
+                                       {3, "0.7"},
+                                       {6, "3.0 x 2.1 x 2.2"},
+                                       {8, "5.2 x 4.8 x 4.6"},
+                                       {22, "no"},
+                                       {23, "yes"},
+                                       {32, "1"},
+                                       {33, "0"},
+                                       {34, "0"},
+                                       {35, "1"},
+                                       {36, "0"},
+                                       {37, "0"},
+                                       {38, "1"},
+                                       {39, "0"},
+                                       {40, "1"},
+                                       {41, "0"},
+                                       {42, "1"},
+                                       {43, "0"},
+                                       {44, "0"},
+                                       {45, "1"},
+                                       {46, "0"}});
 }
 
 } // namespace talvir::server

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "server/demo_formrequests.h"
 #include "server/schema.h"
 
 // The older template's obstetric forms on the generic results store in the
@@ -26,13 +27,8 @@ void createDemoOlderGeneric(Database& d)
         {"WC544", "FETO-PLACENTAL DOPPLER VELOCIMETRY", "11", 2800},
         {"WC545", "BIOPHYSICAL SCORING WITH DOPPLER", "15", 3100},
     };
-    for (const Exam& e : exams) {
-        d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE,"
-               " FixRate, Status, ReportGroup, Classification) VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'N', 'A', 'WC', 'A')",
-               {e.item, e.name, e.rate, e.rate * 1.1, e.rate * 1.25, e.rate * 1.4, e.rate * 1.5});
-        d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, 'WC', ?)",
-               {e.item, e.format});
-    }
+    for (const Exam& e : exams)
+        demoforms::insertExam(d, "WC", e.item, e.name, demoforms::markedUp(e.rate), e.format);
 
     struct Patient {
         const char *hosp, *id, *last, *first, *middle, *birth, *street, *town, *reason;
@@ -59,24 +55,11 @@ void createDemoOlderGeneric(Database& d)
     QStringList requests;
     for (const Patient& p : patients) {
         const Exam& e = exams[p.exam];
-        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
-               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, 'F', ?, '2',"
-               " ?, '', ?, 'Metro Manila', '1600', '')",
-               {p.hosp, p.last, p.first, p.middle, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.street,
-                p.town});
+        demoforms::insertPatient(d, {p.hosp, p.last, p.first, p.middle, p.birth, p.street, p.town});
         const QDateTime at = now.addSecs(-60LL * p.minutesAgo);
-        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?,"
-               " ?, 'DR006')",
-               {p.id, p.hosp, at.addSecs(-1800), QStringLiteral("P") + QLatin1String(p.id)});
-        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
-        d.exec(
-            "INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-            " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
-            " VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'DR006', 'O', ?, 'E1002', 'X', 'X', ?, ?)",
-            {num, p.hosp, p.id, num, e.item, e.name, at, e.rate, p.reason, p.format});
-        d.exec("INSERT INTO RADIOLOGY..tbOBULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
-               " RequestDate) VALUES (?, ?, ?, ?, ?, ?, 'DR006', ?)",
-               {num, num, e.item, e.name, p.hosp, p.id, at});
+        demoforms::insertOutPatient(d, p.id, p.hosp, at.addSecs(-1800));
+        const QString num = demoforms::insertRequest(
+            d, {"OBULTRA", "WC", p.hosp, p.id, e.item, e.name, at, e.rate, p.reason, p.format});
         requests << num;
     }
 
@@ -119,25 +102,9 @@ void createDemoOlderGeneric(Database& d)
         const Patient& p = patients[r.patient];
         const QString num = requests[r.patient];
         const QDateTime saved = now.addSecs(-240);
-        d.exec("INSERT INTO RADIOLOGY..tbULWomensResultOB (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination,"
-               " DoctorID, RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount)"
-               " VALUES (?, ?, ?, ?, ?, ?, 'DR006', 'DR003', ?, ?, 'E1005', 0, 1)",
-               {num, p.hosp, p.id, saved, exams[p.exam].item, exams[p.exam].name, r.impression, r.impression});
-        d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {num});
-        d.exec("UPDATE RADIOLOGY..tbOBULRequest SET swfin = 'Y' WHERE RequestNum = ?", {num});
-        QString columns, marks;
-        QVariantList args{num, p.hosp, p.id, exams[p.exam].item, saved, saved, saved, r.remarks, r.impression, r.form};
-        for (int k = 1; k <= r.values.size(); ++k) {
-            columns += QStringLiteral(", Value%1").arg(k);
-            marks += QStringLiteral(", ?");
-            args << r.values[k - 1];
-        }
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioHResult (RequestNum, SectionCode, SectionNumber, HospNum,"
-                              " IdNum, ExamCode, DoctorID, SONOLOGISTID, SONOLOGIST, ExamDate, ResultDate, UserID,"
-                              " SavedBy, SavedAt, Remarks, Interpretation, FormCode, SaveCount%1) VALUES (?, 'OBULTRA',"
-                              " '6', ?, ?, ?, 'DR006', 'DR003', 'LIZA TAN', ?, ?, 'E1005', 'E1005', ?, ?, ?, ?, 1%2)")
-                   .arg(columns, marks),
-               args);
+        const Exam& e = exams[p.exam];
+        demoforms::insertDraft(d, {"OBULTRA", num, p.hosp, p.id, e.item, e.name, saved, r.impression});
+        demoforms::insertGenericValues(d, num, p.hosp, p.id, e.item, saved, r.remarks, r.impression, r.form, r.values);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "server/demo_formrequests.h"
 #include "server/schema.h"
 
 // The older OB forms on the women's results store in the demo department:
@@ -33,14 +34,8 @@ void createDemoOlderObstetric(Database& d)
                           {"WC504", "OB ULTRASOUND WITH BIOPHYSICAL PROFILE", "B"},
                           {"WC505", "OB ULTRASOUND WITH DOPPLER VELOCIMETRY", "D"},
                           {"WC506", "PELVIC ULTRASOUND (PREGNANCY)", "P"}};
-    for (const Exam& e : exams) {
-        d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE,"
-               " FixRate, Status, ReportGroup, Classification) VALUES (?, 'WC', ?, 1350, 1485, 1687.5, 1890, 2025,"
-               " 'N', 'A', 'WC', 'A')",
-               {e.item, e.name});
-        d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, 'WC', ?)",
-               {e.item, e.format});
-    }
+    for (const Exam& e : exams)
+        demoforms::insertExam(d, "WC", e.item, e.name, {1350, 1485, 1687.5, 1890, 2025}, e.format);
 
     struct Patient {
         const char *hosp, *id, *last, *first, *middle, *birth, *town, *reason;
@@ -64,22 +59,11 @@ void createDemoOlderObstetric(Database& d)
     QString obstetric;
     for (const Patient& p : patients) {
         const Exam& e = exams[p.exam];
-        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
-               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, 'F', ?, '2',"
-               " '', '', ?, 'Metro Manila', '1600', '')",
-               {p.hosp, p.last, p.first, p.middle, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.town});
+        demoforms::insertPatient(d, {p.hosp, p.last, p.first, p.middle, p.birth, "", p.town});
         const QDateTime at = now.addSecs(-60LL * p.minutesAgo);
-        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?,"
-               " ?, 'DR006')",
-               {p.id, p.hosp, at.addSecs(-1800), QStringLiteral("P") + QLatin1String(p.id)});
-        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
-               " VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'DR006', 'O', 1350, 'E1002', 'X', 'X', ?, ?)",
-               {num, p.hosp, p.id, num, e.item, e.name, at, p.reason, e.format});
-        d.exec("INSERT INTO RADIOLOGY..tbOBULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
-               " RequestDate) VALUES (?, ?, ?, ?, ?, ?, 'DR006', ?)",
-               {num, num, e.item, e.name, p.hosp, p.id, at});
+        demoforms::insertOutPatient(d, p.id, p.hosp, at.addSecs(-1800));
+        const QString num =
+            demoforms::insertRequest(d, {"OBULTRA", "WC", p.hosp, p.id, e.item, e.name, at, 1350, p.reason, e.format});
         if (p.exam == 0)
             obstetric = num;
     }
@@ -87,12 +71,7 @@ void createDemoOlderObstetric(Database& d)
     // The obstetric scan was begun: a draft with its dating and biometry.
     const QDateTime saved = now.addSecs(-600);
     const QString impression = QStringLiteral("Single live intrauterine pregnancy, cephalic, about 20 weeks.");
-    d.exec("INSERT INTO RADIOLOGY..tbULWomensResultOB (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination,"
-           " DoctorID, RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount)"
-           " VALUES (?, 'H000501', '269001', ?, 'WC501', 'OB ULTRASOUND', 'DR006', 'DR003', ?, ?, 'E1005', 0, 1)",
-           {obstetric, saved, impression, impression});
-    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {obstetric});
-    d.exec("UPDATE RADIOLOGY..tbOBULRequest SET swfin = 'Y' WHERE RequestNum = ?", {obstetric});
+    demoforms::insertDraft(d, {"OBULTRA", obstetric, "H000501", "269001", "WC501", "OB ULTRASOUND", saved, impression});
     QVariantList args{"6", "H000501", "269001", obstetric, "WC501", "DR006", "DR003", "", "LIZA TAN", "", saved,
                       saved.date(), saved.date(), saved, "", "E1005", "", "", impression,
                       // the lists' entries, then the boxes
