@@ -10,6 +10,7 @@
 #include "platform/ui/screens.h"
 #include "resultentry/resultprinting.h"
 #include "resultentry/resultrepository.h"
+#include "formsfixture.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <algorithm>
@@ -34,61 +35,21 @@ using forms::frmStructuredForm;
 // The demo department, logged in as the sonologist (E1005, doctor DR003, who
 // may verify) in the ultrasound section: three pelvic ultrasounds, the last
 // of them with a draft of the gynaecologic form.
-class FormsFixture : public DbFixture {
+class FormsFixture : public DemoFormsFixture {
   protected:
+    FormsFixture() : DemoFormsFixture(kUltrasound) {}
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
-        auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "ULTRA";
-        s.gSectionNumber = "3";
-        s.gSectionRevenueId = "US";
-        s.gSectionDeptId = "13";
+        DemoFormsFixture::SetUp();
         for (const char* hosp : {"H000181", "H000182", "H000183"})
-            requests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
-                             .toString();
+            requests_ << requestOf(hosp);
         for (const char* hosp : {"H000301", "H000302", "H000303"})
-            obRequests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
-                                       {hosp})
-                               .toString();
+            obRequests_ << requestOf(hosp);
         for (const char* hosp : {"H000521", "H000520", "H000522"})
-            ctRequests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
-                                       {hosp})
-                               .toString();
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        // A window deleted takes its own top-level children (a list's popup) with it.
-        QList<QPointer<frmStructuredForm>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmStructuredForm*>(w))
-                windows << f;
-        for (const QPointer<frmStructuredForm>& w : windows)
-            delete w.data();
-        DbFixture::TearDown();
-    }
-
-    // Whether the window has closed (a closed window is deleted once the events run).
-    static bool gone(const QPointer<frmStructuredForm>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
+            ctRequests_ << requestOf(hosp);
     }
 
     static const FormDescription& gyn() { return *forms::describedForm("frmGYNECOLOGIC"); }
-
-    QPointer<frmStructuredForm> open(const FormDescription& form, const QString& request)
-    {
-        auto* w = new frmStructuredForm(form);
-        w->pubRequestnum = request;
-        w->Form_Load();
-        w->show();
-        return w;
-    }
 
     // What each kind of input is given: apostrophes everywhere, line breaks where the input keeps them.
     // A hidden input is never typed into: a new row keeps it as designed.

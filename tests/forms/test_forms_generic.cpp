@@ -4,6 +4,7 @@
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
 #include "forms/tickgroup.h"
+#include "formsfixture.h"
 #include "inquiry/resultformats.h"
 #include "lookups/storedprocs.h"
 #include "platform/reports/render.h"
@@ -51,50 +52,21 @@ int readPosition(int n)
 
 // The demo department, logged in as the sonologist (E1005, doctor DR003)
 // in the ultrasound department: one waiting OB request per form.
-class GenericFormsFixture : public DbFixture {
+class GenericFormsFixture : public DemoFormsFixture {
   protected:
+    GenericFormsFixture() : DemoFormsFixture(kUltrasound) {}
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
-        auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "ULTRA";
-        s.gSectionNumber = "3";
-        s.gSectionRevenueId = "US";
-        s.gSectionDeptId = "13";
-        s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
-        ui_->clear();
+        DemoFormsFixture::SetUp();
+        session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
     }
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStructuredForm*>(w))
-                delete w;
+        closeForms();
         ModFunc::gReport.reset();
         DbFixture::TearDown();
     }
 
-    QString requestOf(const char* hosp)
-    {
-        return db()
-            .scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
-            .toString();
-    }
-    QPointer<frmStructuredForm> open(const FormDescription& form, const QString& request)
-    {
-        auto* w = new frmStructuredForm(form);
-        w->pubRequestnum = request;
-        w->Form_Load();
-        w->show();
-        return w;
-    }
-    static bool gone(const QPointer<frmStructuredForm>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
     // Every shown box typed "v<number>"; a tick group ticked on its first and last box.
     static void fill(frmStructuredForm* w, const FormDescription& form)
     {

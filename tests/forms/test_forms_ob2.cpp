@@ -7,6 +7,7 @@
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/reports/report.h"
+#include "formsfixture.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -25,47 +26,20 @@ namespace talvir::test {
 using forms::FormDescription;
 using forms::frmStructuredForm;
 
-class OlderOb2Fixture : public DbFixture {
+class OlderOb2Fixture : public DemoFormsFixture {
   protected:
+    OlderOb2Fixture() : DemoFormsFixture(kCtScan) {}
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
+        DemoFormsFixture::SetUp();
         auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "CTSCAN";
-        s.gSectionNumber = "1";
-        s.gSectionRevenueId = "CT";
-        s.gSectionDeptId = "23";
         s.gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
         s.gHospitalAddress = "123 Rizal Avenue, Quezon City";
         for (const char* hosp : {"H000520", "H000521", "H000522"})
-            ct_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
-                       .toString();
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStructuredForm*>(w))
-                delete w;
-        DbFixture::TearDown();
+            ct_ << requestOf(hosp);
     }
     static const FormDescription& coronary() { return *forms::describedForm("frmCoronaryAngiogram"); }
-    static bool gone(const QPointer<frmStructuredForm>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
-    QPointer<frmStructuredForm> open(const QString& request)
-    {
-        auto* w = new frmStructuredForm(coronary());
-        w->pubRequestnum = request;
-        w->Form_Load();
-        w->show();
-        return w;
-    }
+    QPointer<frmStructuredForm> open(const QString& request) { return DemoFormsFixture::open(coronary(), request); }
     QVariant stored(const QString& request, const QString& column)
     {
         return db().scalar(

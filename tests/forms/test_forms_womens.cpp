@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/reports/render.h"
 #include "platform/reports/report.h"
+#include "formsfixture.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QComboBox>
@@ -236,56 +237,27 @@ TEST_F(WomensStoreFixture, KindsStayApart)
 // The demo department's OB ultrasound section, logged in as the sonologist
 // (E1005, doctor DR003, who may verify): a request per form, listed with its
 // format (H000501 obstetric, with a draft, to H000506 pelvic).
-class OlderObFormsFixture : public DbFixture {
+class OlderObFormsFixture : public DemoFormsFixture {
   protected:
+    OlderObFormsFixture() : DemoFormsFixture(kObUltrasound) {}
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
-        auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "OBULTRA";
-        s.gSectionNumber = "6";
-        s.gSectionRevenueId = "WC";
-        s.gSectionDeptId = "13";
+        DemoFormsFixture::SetUp();
         forms::registerFormReportLines();
         // The sonologist's open log-in row, which the action log appends to.
         db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate) VALUES"
                   " (90001, 'E1005', 'LogIn:', ?)",
                   {db().serverNow()});
-        for (const char* form : {"frmObstetrics", "frmFetalAnomalies", "frmCongenitalAnomality", "frmBiophysical",
-                                 "frmDopplerVelocity", "frmPelvis"})
-            requestOf_.insert(QLatin1String(form), QString());
         const char* hosp[] = {"H000501", "H000502", "H000503", "H000504", "H000505", "H000506"};
         const char* forms[] = {"frmObstetrics", "frmFetalAnomalies", "frmCongenitalAnomality", "frmBiophysical",
                                "frmDopplerVelocity", "frmPelvis"};
         for (int i = 0; i < 6; ++i)
-            requestOf_[QLatin1String(forms[i])] =
-                db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp[i]})
-                    .toString();
-        ui_->clear();
+            requestOf_[QLatin1String(forms[i])] = requestOf(hosp[i]);
     }
-    void TearDown() override
-    {
-        QList<QPointer<forms::frmStructuredForm>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<forms::frmStructuredForm*>(w))
-                windows << f;
-        for (const auto& w : windows)
-            delete w.data();
-        DbFixture::TearDown();
-    }
-
-    static const forms::FormDescription& form(const char* name) { return *forms::describedForm(name); }
 
     QPointer<forms::frmStructuredForm> open(const char* name)
     {
-        auto* w = new forms::frmStructuredForm(form(name));
-        w->pubRequestnum = requestOf_.value(QLatin1String(name));
-        w->Form_Load();
-        w->show();
-        return w;
+        return DemoFormsFixture::open(form(name), requestOf_.value(QLatin1String(name)));
     }
 
     db::Row readBack(const QString& request)

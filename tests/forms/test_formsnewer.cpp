@@ -4,6 +4,7 @@
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
+#include "formsfixture.h"
 #include "support/fixture.h"
 #include "worklist/worklistopen.h"
 #include <QApplication>
@@ -26,47 +27,10 @@ using forms::frmStructuredForm;
 
 // The demo department, logged in as the sonologist in the ultrasound
 // section, with the demo's request per template code.
-class NewerFormsFixture : public DbFixture {
+class NewerFormsFixture : public DemoFormsFixture {
   protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
-        auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "ULTRA";
-        s.gSectionNumber = "3";
-        s.gSectionRevenueId = "US";
-        s.gSectionDeptId = "13";
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStructuredForm*>(w))
-                delete w;
-        DbFixture::TearDown();
-    }
+    NewerFormsFixture() : DemoFormsFixture(kUltrasound) {}
 
-    QString requestOf(const char* hosp)
-    {
-        return db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp}).toString();
-    }
-    static const FormDescription& form(const char* name) { return *forms::describedForm(QLatin1String(name)); }
-    static bool gone(const QPointer<frmStructuredForm>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
-    QPointer<frmStructuredForm> open(const FormDescription& f, const QString& request)
-    {
-        auto* w = new frmStructuredForm(f);
-        w->pubRequestnum = request;
-        w->Form_Load();
-        w->show();
-        return w;
-    }
     static void sign(frmStructuredForm* w)
     {
         w->txtRadioID->setText("DR003");
@@ -146,9 +110,9 @@ TEST_F(NewerFormsFixture, EachControlIsStoredInTheColumnItsReportReads)
 TEST_F(NewerFormsFixture, TheLetterOfEverySaveRoutesAjToTheFormThatWroteIt)
 {
     const QString request = requestOf("H000330");
-    const QDateTime requested = db().scalar("SELECT RequestDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?",
-                                            {request})
-                                    .toDateTime();
+    const QDateTime requested =
+        db().scalar("SELECT RequestDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request})
+            .toDateTime();
     auto route = [&] {
         return worklist::chooseTemplate("US003", requested, {}, "AJ", ModFunc::GetUltrasoundFormType(request));
     };

@@ -1,0 +1,86 @@
+#pragma once
+#include "common/session.h"
+#include "forms/formdescription.h"
+#include "forms/frmstructuredform.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QPointer>
+
+// What the structured forms' tests share: the demo department signed into
+// a section as its sonologist, the demo's requests by hospital number, and
+// form windows opened on a request and closed after each test.
+
+namespace talvir::test {
+
+// A section as the workstation's session names it.
+struct DemoSection {
+    const char *code, *number, *revenueId, *deptId;
+};
+inline constexpr DemoSection kUltrasound{"ULTRA", "3", "US", "13"};
+inline constexpr DemoSection kObUltrasound{"OBULTRA", "6", "WC", "13"};
+inline constexpr DemoSection kCtScan{"CTSCAN", "1", "CT", "23"};
+
+// The demo department, logged in as the sonologist (E1005, doctor DR003, who
+// may verify) in the fixture's section.
+class DemoFormsFixture : public DbFixture {
+  protected:
+    explicit DemoFormsFixture(const DemoSection& section) : section_(section) {}
+
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("sono", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1005";
+        s.gSectionCode = QLatin1String(section_.code);
+        s.gSectionNumber = QLatin1String(section_.number);
+        s.gSectionRevenueId = QLatin1String(section_.revenueId);
+        s.gSectionDeptId = QLatin1String(section_.deptId);
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        closeForms();
+        DbFixture::TearDown();
+    }
+    // Every form window still open. A window deleted takes its own top-level
+    // children (a list's popup) with it.
+    static void closeForms()
+    {
+        QList<QPointer<forms::frmStructuredForm>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<forms::frmStructuredForm*>(w))
+                windows << f;
+        for (const QPointer<forms::frmStructuredForm>& w : windows)
+            delete w.data();
+    }
+
+    static const forms::FormDescription& form(const char* name) { return *forms::describedForm(QLatin1String(name)); }
+    QString requestOf(const char* hosp)
+    {
+        return db()
+            .scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
+            .toString();
+    }
+    // The form's window on the request, loaded and shown.
+    QPointer<forms::frmStructuredForm> open(const forms::FormDescription& f, const QString& request)
+    {
+        auto* w = new forms::frmStructuredForm(f);
+        w->pubRequestnum = request;
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    // Whether the window has closed (a closed window is deleted once the events run).
+    static bool gone(const QPointer<forms::frmStructuredForm>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+
+  private:
+    DemoSection section_;
+};
+
+} // namespace talvir::test
