@@ -148,14 +148,15 @@ Result resultMaster(Database& d, const ProcArgs& a)
     }
     // Ordered by the names folded once a row: the case-blind order of the
     // name columns themselves, without folding both names again at every
-    // comparison of the sort (a common surname's thousand results).
+    // comparison of the sort (a common surname's thousand results). Results
+    // of one name and moment by request number, so the 500 are always the same.
     return d.query(QStringLiteral("SELECT r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.Exam, q.ResultDate"
                                   " FROM RADIOLOGY..tbRadiologyRequests q"
                                   " JOIN %1 r ON r.RequestNum = q.RequestNum"
                                   " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
                                   " WHERE q.RevenueID = ? AND %2"
                                   " ORDER BY LOWER(m.LastName), LOWER(m.FirstName), LOWER(m.MiddleName),"
-                                  " q.RequestDate DESC LIMIT %3")
+                                  " q.RequestDate DESC, r.RequestNum DESC LIMIT %3")
                        .arg(QLatin1String(s.resultTable), where)
                        .arg(kListRows),
                    values);

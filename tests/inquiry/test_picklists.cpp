@@ -65,7 +65,8 @@ TEST_F(ResultPickLists, TheMasterFindsTheSectionsResultsByEachKind)
 }
 
 // By last name the master orders by the names blind to case, equal names
-// newest first: "zamora, ana" comes before "ZAMORA, BEN" whatever the case.
+// newest first, results of the same moment by number: "zamora, ana" comes
+// before "ZAMORA, BEN" whatever the case.
 TEST_F(ResultPickLists, TheMasterOrdersNamesBlindToCaseEqualNamesNewestFirst)
 {
     struct Row {
@@ -76,6 +77,7 @@ TEST_F(ResultPickLists, TheMasterOrdersNamesBlindToCaseEqualNamesNewestFirst)
         {"990002", "H990001", "zamora", "ana", "BAUTISTA", "2026-02-05 08:00:00"},
         {"990003", "H990002", "ZAMORA", "BEN", "DIAZ", "2026-03-01 08:00:00"},
         {"990004", "H990003", "Zamora", "ana", "cruz", "2026-01-01 08:00:00"},
+        {"990005", "H990001", "zamora", "ana", "BAUTISTA", "2026-02-05 08:00:00"},
     };
     for (const Row& r : rows) {
         if (count("SELECT COUNT(*) FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {r.hospNum}) == 0)
@@ -89,7 +91,7 @@ TEST_F(ResultPickLists, TheMasterOrdersNamesBlindToCaseEqualNamesNewestFirst)
     QStringList listed;
     for (const auto& r : searchResultMaster(db(), ResultSearch::LastName, "XR", "zam"))
         listed << r.requestNum;
-    EXPECT_EQ(listed, QStringList({"990002", "990001", "990004", "990003"}));
+    EXPECT_EQ(listed, QStringList({"990005", "990002", "990001", "990004", "990003"}));
 }
 
 TEST_F(ResultPickLists, TheMasterOpensOnLastNameAndSelectHandsBackTheRow)
