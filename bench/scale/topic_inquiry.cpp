@@ -122,8 +122,12 @@ std::vector<Operation> operations()
                    },
                    [](Native& n, int i) {
                        const QString name = QString::fromLatin1(kNames[i % 8]).toLower();
-                       n.run("SELECT q.RequestNum FROM PATIENT_DATA..tbMaster m JOIN RADIOLOGY..tbRadiologyRequests q"
-                             " ON q.HospNum = m.HospNum AND q.RevenueID = ? WHERE m.LastName >= ? AND m.LastName < ?"
+                       n.run("SELECT r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.Exam, q.ResultDate"
+                             " FROM PATIENT_DATA..tbMaster m JOIN RADIOLOGY..tbRadiologyRequests q"
+                             " ON q.HospNum = m.HospNum AND q.RevenueID = ?"
+                             " JOIN RADIOLOGY..tbXRResult r ON r.RequestNum = q.RequestNum"
+                             " WHERE m.LastName >= ? AND m.LastName < ? ORDER BY LOWER(m.LastName),"
+                             " LOWER(m.FirstName), LOWER(m.MiddleName), q.RequestDate DESC, r.RequestNum DESC"
                              " LIMIT 500",
                              {sectionIds()[0], name, name + QStringLiteral("~")});
                    }});
