@@ -35,6 +35,8 @@ QList<FormatEntry> buildRegistry()
         form(Template, "AH", "frmGYNECOLOGIC_ver2"),
         form(Template, "AI", "frmGynecologicWithColorFlow_Ver2"),
         form(Template, "AJ", "frm_QPLV_sel"),
+        // A request of the revenue "NY" opens the fetal form by its revenue.
+        form(Template, "NY", "frmFetal"),
         // The OB-GYN chooser's buttons, by the letter each form saves.
         form(TemplateChoice, "A", "frmGynecologicWithColorFlow_Ver2"),
         form(TemplateChoice, "B", "frmFirstTrimesterScan"),

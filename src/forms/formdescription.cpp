@@ -15,7 +15,8 @@ const QList<FormDescription>& formDescriptions()
                                               biophysicalScoringForm(), fetoPlacentalDopplerForm(), bpsDopplerForm(),
                                               obstetricsForm(), fetalAnomaliesForm(), congenitalAnomalityForm(),
                                               biophysicalForm(), dopplerVelocityForm(), pelvisForm(),
-                                              coronaryAngiogramForm()};
+                                              coronaryAngiogramForm(),
+                                              fetalForm()};
     return forms;
 }
 

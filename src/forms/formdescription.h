@@ -128,6 +128,7 @@ struct FormDescription {
     QString formTypeLetter; // written into the section result's frmtype by every save; empty: none
     QString reportFile;  // under the program's folder ("Reports/Gyncology.rpt")
     QString previewCaption;
+    QString previewButton = QStringLiteral("&Preview"); // the newer frame's preview button
     QString sonologistLabel; // the caption of the sonologist's row
     QList<PageDescription> pages; // the remarks page comes last, after these
     QString remarksPage = QStringLiteral("PART II"); // the caption of the remarks page
@@ -186,5 +187,6 @@ FormDescription biophysicalForm();
 FormDescription dopplerVelocityForm();
 FormDescription pelvisForm();
 FormDescription coronaryAngiogramForm();
+FormDescription fetalForm();
 
 } // namespace talvir::forms

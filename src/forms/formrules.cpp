@@ -50,6 +50,7 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
     v.examDate = entry.examDate;
     v.fileNum = entry.fileNum.trimmed();
     v.mammographyFileSeries = entry.mammographyFileSeries;
+    v.fileTakeoverApprover = entry.fileTakeoverApprover;
     v.text = entry.remarks;
     v.user = entry.user;
     // What the form does not show is kept as stored.

@@ -65,6 +65,7 @@ struct FormEntry {
     bool fileShown = false;
     QString fileNum;
     bool mammographyFileSeries = false;
+    QString fileTakeoverApprover; // who let the patient take another patient's file number
 };
 
 // Draft, Verify and Preview are the newer frame's; the older frame's Save,

@@ -162,7 +162,7 @@ void frmStructuredForm::buildLayout()
 
     cmdSave = ui::make<QPushButton>(this, "cmdSave", QStringLiteral("&Draft"));
     cmdSaveVerify = ui::make<QPushButton>(this, "cmdSaveVerify", QStringLiteral("&Verify"));
-    cmdPrint1 = ui::make<QPushButton>(this, "cmdPrint1", QStringLiteral("&Preview"));
+    cmdPrint1 = ui::make<QPushButton>(this, "cmdPrint1", form_.previewButton);
     cmdClose = ui::make<QPushButton>(this, "cmdClose", QStringLiteral("E&xit"));
     layout->addLayout(ui::buttonRow({cmdSave, cmdSaveVerify, cmdPrint1, cmdClose}));
     connect(cmdSave, &QPushButton::clicked, this, &frmStructuredForm::cmdSave_Click);
@@ -575,6 +575,8 @@ FormEntry frmStructuredForm::entry() const
         e.fileShown = true;
         e.fileNum = txtXrayNo->text();
         e.mammographyFileSeries = ModFunc::CheckSectionID(opened_.request->request.examId);
+        if (!takenFileNum_.isEmpty() && txtXrayNo->text().trimmed() == takenFileNum_)
+            e.fileTakeoverApprover = takenFileApprover_;
     }
     return e;
 }

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,8 @@ class frmStructuredForm : public QWidget {
     void cmdDoctor_Click();      // the requesting physician's "..."
     void cmdRadio2_Click();      // the co-sonologist's "..."
     void txtSname_F1();          // F1 in the last name: another request, on a cleared window
+    void cmdFileNum_Click();     // the file number's "...": the section's list of file numbers
+    void txtXrayNo_Enter();      // Enter in File No.: the number checked against its holder
 
     // The window holds edits not saved yet.
     bool hasUnsavedEdits() const { return dirty_; }
@@ -83,6 +86,8 @@ class frmStructuredForm : public QWidget {
     QDateTimeEdit* dtpResultDate{};
     QTextEdit* rtfRemarks{};
     QStatusBar* StatusBar1{};
+    QLabel* Label6{};            // the title "Result Entry"
+    QFrame *Shape1{}, *Shape2{}; // the header's outline, the title band
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,6 +99,10 @@ class frmStructuredForm : public QWidget {
     void buildOlderLayout();
     void loadOlder();
     void fillCodeLists(); // the choices whose entries are a database code list
+    void paintOlderColours();
+    QString fileSeries() const;
+    // Another patient's file number the approver let this patient take.
+    QString takenFileNum_, takenFileApprover_;
     void showOlderRequest();
     void clearOlder();
     void clearValues();

@@ -1,23 +1,28 @@
 #include "common/clsfunction.h"
+#include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "films/frmfilmsusedentry.h"
 #include "forms/frmstructuredform.h"
 #include "lookups/doctorlookups.h"
+#include "patients/patientlookups.h"
 #include "patients/requestsearch.h"
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "resultentry/resulttext.h"
+#include "suite/components.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -31,7 +36,7 @@
 // option (OlderFrameOptions). Normalised, for every member alike:
 // - the window holds one request at a time: F1 in the last name loads
 //   another request, whole and with its stored result, only into a cleared
-//   window; Save and Save/Verify clear every field after the save;
+//   window (several requests found: the user takes one from a list); Save and Save/Verify clear every field after the save;
 // - Save/Verify and Print/Verify verify (the proven verifier, through the
 //   result core), Save and Save/Print save a draft;
 // - saving without a sonologist asks first, No by default, and such a
@@ -40,7 +45,10 @@
 //   print closes the window without asking (what it shows is saved);
 // - one exit line per close; a typed apostrophe stays an apostrophe (every
 //   value is bound);
-// - Coded has no command: it is shown disabled.
+// - Coded has no command: it is shown disabled;
+// - the load paints the workstation's colour scheme when the section's
+//   setup switches it on (the background, the title band and the header's
+//   outline, the title's text).
 
 namespace talvir::forms {
 
@@ -61,19 +69,60 @@ QString shortDate(const QDateTime& d)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
+// The requests a search found, for the user to take one: each line the
+// request number and its exam. Enter or a double click takes the line,
+// Escape takes none. Answers the index taken.
+std::optional<int> pickRequest(QWidget* owner, const QStringList& requests, const QStringList& exams)
+{
+    QDialog picker(owner);
+    picker.setObjectName(QStringLiteral("frmPickRequest"));
+    picker.setWindowTitle(QStringLiteral("Requests Found"));
+    auto* layout = new QVBoxLayout(&picker);
+    auto* caption = ui::make<QLabel>(&picker, "lblPickRequest",
+                                     QStringLiteral("%1 requests match. Take one with Enter or a double click; "
+                                                    "Escape takes none.")
+                                         .arg(requests.size()));
+    layout->addWidget(caption);
+    auto* list = ui::make<QListWidget>(&picker, "lstRequests");
+    for (int i = 0; i < requests.size(); ++i)
+        list->addItem(requests[i] + QStringLiteral("    ") + exams.value(i).trimmed());
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* cmdOK = ui::make<QPushButton>(&picker, "cmdOK", QStringLiteral("&OK"));
+    auto* cmdCancel = ui::make<QPushButton>(&picker, "cmdCancel", QStringLiteral("&Cancel"));
+    layout->addLayout(ui::buttonRow({cmdOK, cmdCancel}));
+    QObject::connect(list, &QListWidget::itemActivated, &picker, &QDialog::accept);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &picker, &QDialog::accept);
+    QObject::connect(cmdOK, &QPushButton::clicked, &picker, &QDialog::accept);
+    QObject::connect(cmdCancel, &QPushButton::clicked, &picker, &QDialog::reject);
+    picker.resize(460, 300);
+    list->setFocus();
+    if (ui::ui().showModal(&picker) != QDialog::Accepted || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
+}
+
 } // namespace
 
 void frmStructuredForm::buildOlderLayout()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* Label6 = ui::make<QLabel>(this, "Label6", QStringLiteral("Result Entry"));
+    // The title band and, under it, the outline of the header: the colour
+    // scheme paints them.
+    Shape2 = ui::make<QFrame>(this, "Shape2");
+    auto* band = new QHBoxLayout(Shape2);
+    band->setContentsMargins(6, 2, 6, 2);
+    Label6 = ui::make<QLabel>(Shape2, "Label6", QStringLiteral("Result Entry"));
     QFont title = Label6->font();
     title.setBold(true);
     title.setPointSize(title.pointSize() + 2);
     Label6->setFont(title);
-    layout->addWidget(Label6);
+    band->addWidget(Label6);
+    layout->addWidget(Shape2);
 
-    auto* header = new QGridLayout;
+    Shape1 = ui::make<QFrame>(this, "Shape1");
+    auto* header = new QGridLayout(Shape1);
+    header->setContentsMargins(2, 2, 2, 2);
     // The patient.
     auto* fraName = ui::make<QGroupBox>(this, "fraName", QStringLiteral("Patient's Name"));
     auto* nl = new QGridLayout(fraName);
@@ -135,8 +184,7 @@ void frmStructuredForm::buildOlderLayout()
     txtXrayNo->setStyleSheet(QStringLiteral("background-color: #ffffe0;"));
     cmdFileNum = ui::make<QPushButton>(fraHospital, "cmdFileNum", QStringLiteral("..."));
     cmdFileNum->setMaximumWidth(30);
-    cmdFileNum->setEnabled(false);
-    cmdFileNum->setToolTip(QStringLiteral("The file number is the patient's of the section; type another to change it."));
+    cmdFileNum->setToolTip(QStringLiteral("Pick the file number from the section's list"));
     auto hcell = [&](int r, int c, const char* caption, QWidget* w) {
         auto* l = new QLabel(QLatin1String(caption), fraHospital);
         l->setBuddy(w);
@@ -192,7 +240,7 @@ void frmStructuredForm::buildOlderLayout()
         fl->addWidget(name, drow++, 3);
     }
     header->addWidget(fraFile, 1, 1);
-    layout->addLayout(header);
+    layout->addWidget(Shape1);
 
     // The description's pages, the first with the two dates; then the
     // remarks and the impression.
@@ -260,6 +308,7 @@ void frmStructuredForm::buildOlderLayout()
     connect(cmdPrint1, &QPushButton::clicked, this, &frmStructuredForm::cmdPrint1_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmStructuredForm::cmdClose_Click);
     connect(cmdDoctor, &QPushButton::clicked, this, &frmStructuredForm::cmdDoctor_Click);
+    connect(cmdFileNum, &QPushButton::clicked, this, &frmStructuredForm::cmdFileNum_Click);
     connect(cmdRadiologist, &QPushButton::clicked, this, &frmStructuredForm::cmdRadiologist_Click);
     connect(cmdRadio2, &QPushButton::clicked, this, &frmStructuredForm::cmdRadio2_Click);
     cmdClose->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -305,7 +354,7 @@ bool frmStructuredForm::olderKey(QObject* watched, QKeyEvent* key)
         return true;
     }
     if (watched == txtXrayNo && enter) {
-        txtDoctorID->setFocus();
+        txtXrayNo_Enter();
         return true;
     }
     if ((watched == txtDoctorID && (enter || f1)) || (watched == txtDoctor && f1)) {
@@ -376,6 +425,8 @@ void frmStructuredForm::clearOlder()
     noSonologist_ = false;
     for (int p = 0; p < tabResult->count(); ++p)
         tabResult->setTabEnabled(p, true);
+    takenFileNum_.clear();
+    takenFileApprover_.clear();
     txtSname->setReadOnly(false);
     setWindowTitle(form_.caption);
     setOlderButtons();
@@ -393,7 +444,7 @@ void frmStructuredForm::setOlderButtons()
     ui::setEnabledWithReason(cmdSave, loaded && !opened_.verified(),
                              loaded ? QStringLiteral("The result is verified: Save/Verify saves changes to it.")
                                     : noRequest);
-    for (QPushButton* b : {cmdSaveVerify, cmdPrintVerify, cmdPrint1, cmdDoctor, cmdRadiologist, cmdRadio2})
+    for (QPushButton* b : {cmdSaveVerify, cmdPrintVerify, cmdPrint1, cmdDoctor, cmdRadiologist, cmdRadio2, cmdFileNum})
         ui::setEnabledWithReason(b, loaded, noRequest);
     ui::setEnabledWithReason(cmdFilms, loaded && session().gSectionCode != u"ULTRA",
                              loaded ? QStringLiteral("Films are not counted from the forms in this section.")
@@ -492,8 +543,17 @@ void frmStructuredForm::fillCodeLists()
     }
 }
 
+void frmStructuredForm::paintOlderColours()
+{
+    ModFunc::ApplyColorScheme(this, {Shape2}, {Label6});
+    if (session().gColorScheme)
+        Shape1->setStyleSheet(QStringLiteral("#Shape1 { border: 1px solid %1; }")
+                                  .arg(ModFunc::ColorSchemeColor(QStringLiteral("BandColor")).name()));
+}
+
 void frmStructuredForm::loadOlder()
 {
+    paintOlderColours();
     loading_ = true;
     clearOlder();
     loading_ = true;
@@ -536,21 +596,88 @@ void frmStructuredForm::txtSname_F1()
         ui::ui().showError(QStringLiteral("The requests could not be searched."), e);
         return;
     }
-    const QStringList found = request.split(u'|', Qt::SkipEmptyParts);
+    const QStringList found = request.split(u'|');
+    QString chosen = found.value(0).trimmed();
     if (found.size() > 1) {
-        // Several requests of the name: the user narrows the search.
-        ui::MsgBox(QStringLiteral("%1 requests match \"%2\". Type more of the last name, or the hospital number, and "
-                                  "press F1 again.")
-                       .arg(found.size())
-                       .arg(txtSname->text().trimmed()),
-                   ui::Buttons::OK, ui::Icon::Information, windowTitle());
-        return;
+        // Several requests: the user takes one of them.
+        const std::optional<int> at = pickRequest(this, found, session().gCurrentExamName.split(QStringLiteral(" / ")));
+        if (!at)
+            return;
+        chosen = found.value(*at).trimmed();
     }
-    if (found.isEmpty())
+    if (chosen.isEmpty())
         return;
-    pubRequestnum = found.first();
+    pubRequestnum = chosen;
     loadOlder();
     txtXrayNo->setFocus();
+}
+
+QString frmStructuredForm::fileSeries() const
+{
+    // Mammography exams file under their own series, the others under the form's revenue.
+    return opened_.request && ModFunc::CheckSectionID(opened_.request->request.examId) ? QStringLiteral("XM")
+                                                                                       : form_.section.revenueId;
+}
+
+void frmStructuredForm::cmdFileNum_Click()
+{
+    if (!opened_.request || !session().gPatientSearch)
+        return;
+    suite::clsRadioSearch& search = *session().gPatientSearch;
+    search.RevenueID = fileSeries();
+    bool found = false;
+    try {
+        found = search.PatientListing(txtSname->text(), suite::clsRadioSearch::kFileNum, true);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file numbers could not be searched."), e);
+    }
+    search.RevenueID = session().gSectionRevenueId;
+    if (!found)
+        return;
+    txtXrayNo->setText(search.FileNum.FileNum);
+    markEdited();
+    txtXrayNo->setFocus();
+    // A number picked from the list is checked like a typed one.
+    txtXrayNo_Enter();
+}
+
+void frmStructuredForm::txtXrayNo_Enter()
+{
+    const QString typed = txtXrayNo->text().trimmed();
+    if (typed.isEmpty()) {
+        cmdFileNum_Click();
+        return;
+    }
+    if (!opened_.request)
+        return;
+    suite::RadioFileNumRecord owner;
+    try {
+        if (!patients::findFileNum(userDb(), fileSeries(), typed, owner) ||
+            owner.HospNum.trimmed() == txtHospNo->text().trimmed() || typed == takenFileNum_) {
+            txtDoctorID->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number could not be checked."), e);
+        return;
+    }
+    // Another patient's folder: taking it needs the approver, and the save
+    // records who allowed it.
+    const QString question = QStringLiteral("The File Num. %1 is assigned to %2. Do you want to continue to use this "
+                                            "number?")
+                                 .arg(owner.FileNum.trimmed(),
+                                      patients::displayName(owner.LastName, owner.FirstName, owner.MiddleName));
+    if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, windowTitle(), ui::Answer::No) !=
+            ui::Answer::Yes ||
+        !ModFunc::AskAdministratorPassword()) {
+        txtXrayNo->setFocus();
+        return;
+    }
+    takenFileNum_ = typed;
+    takenFileApprover_ = session().gApproverCode;
+    logAction(QStringLiteral("Take File Number %1 of %2 for ").arg(typed, owner.HospNum.trimmed()));
+    markEdited();
+    txtDoctorID->setFocus();
 }
 
 void frmStructuredForm::cmdDoctor_Click()

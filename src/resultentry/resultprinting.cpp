@@ -29,6 +29,7 @@ constexpr SectionWords kSectionWords[] = {
     {"ULTRA", "ULTRASOUND SECTION", "tbULResult"},     {"MRI", "MRI SECTION", "tbMRIResult"},
     {"MAMMO", "MAMMOGRAPHY SECTION", "tbMAMMOResult"}, {"OBULTRA", "OB ULTRASOUND SECTION", "tbULWOMENSResultOB"},
     {"NUCLEAR", "NUCLEAR SECTION", "tbNucLogBook"},
+    {"NY", "", "tbResultMaster"},
 };
 
 const SectionWords* wordsOf(const QString& sectionCode)

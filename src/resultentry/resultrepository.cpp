@@ -19,6 +19,7 @@ constexpr QLatin1String kResultVersions("RADIOLOGY..spRadio_ResultVersions");
 constexpr QLatin1String kResultVersion("RADIOLOGY..spRadio_ResultVersion");
 constexpr QLatin1String kFileNumUpdate("RADIOLOGY..spRadio_FileNumUpdate");
 constexpr QLatin1String kUpdateFileNumber("Radiology..spRadio_UpdateFileNumber");
+constexpr QLatin1String kFileNumTakeOver("RADIOLOGY..spRadio_FileNumTakeOver");
 constexpr QLatin1String kSaveEquipmentUsed("Radiology..spRadio_SaveEquipmentUsed");
 constexpr QLatin1String kGetEquipments("Radiology..spRadio_GetEquipments");
 constexpr QLatin1String kSaveAutoPrint("RADIOLOGY..spRadio_SaveComm_AutoPrint");
@@ -215,6 +216,12 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
     const QDateTime now = d.serverNow();
     SaveOutcome out;
     out.verifyById = verifier;
+    // A number another patient holds, taken as the approver allowed: the
+    // holder lets it go first, in this save.
+    if (!v.fileTakeoverApprover.trimmed().isEmpty() && !v.fileNum.trimmed().isEmpty() &&
+        !v.hospNum.trimmed().isEmpty())
+        d.call(kFileNumTakeOver, {fileSeries(v), v.fileNum.trimmed(), v.hospNum.trimmed(),
+                                  v.fileTakeoverApprover.trimmed(), v.sectionCode});
     if (!stored.stamp.exists) {
         // The first result of the request: the patient's file number (when one
         // is given), the result row, the version of a verified result, the

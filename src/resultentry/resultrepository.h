@@ -92,6 +92,10 @@ struct ResultValues {
     QString lastName, firstName, middleName;
     QString fileNum, loadedFileNum;
     bool mammographyFileSeries = false; // the exam files under the mammography series "XM"
+    // The approver who let this patient take the file number from the
+    // patient holding it in the series; empty: a number another patient
+    // holds is refused.
+    QString fileTakeoverApprover;
     QDateTime transDate, resultDate, examDate;
     QString doctorId, radiologistId, radTechId;
     QString coRadiologistId[3];

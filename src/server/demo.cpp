@@ -425,6 +425,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoNuclear(d);
     createDemoFormsNewer(d);
     createDemoOlderGeneric(d);
+    createDemoFetal(d);
     createDemoDefaultFilms(d);
     createDemoReports(d);
     createDemoInquiry(d);

@@ -19,10 +19,30 @@ using db::Result;
 
 namespace {
 
+// Where the section's tables are shared by several revenues, the condition
+// that keeps a statement to the section's rows (on the table of the alias,
+// or the statement's one table), its value bound after the statement's own.
+QString revenueLimit(const SectionTables& s, const char* alias = nullptr)
+{
+    if (!s.sharedByRevenue)
+        return {};
+    return alias ? QStringLiteral(" AND %1.RevenueID = ?").arg(QLatin1String(alias))
+                 : QStringLiteral(" AND RevenueID = ?");
+}
+
+QVariantList limited(const SectionTables& s, QVariantList values)
+{
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue);
+    return values;
+}
+
 // The versions of a section's verified results.
 QString historyTable(const SectionTables& s)
 {
     const QLatin1String code(s.code);
+    if (s.sharedByRevenue)
+        return QStringLiteral("RADIOLOGY..tbResultMasterHistory");
     if (code == QLatin1String("XRAY"))
         return QStringLiteral("RADIOLOGY..tbXrResultHistory");
     if (code == QLatin1String("CTSCAN"))
@@ -70,7 +90,7 @@ class SectionStatements {
   public:
     explicit SectionStatements(QString (*make)(const SectionTables&))
     {
-        for (int n = 1; n <= 7; ++n)
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 12})
             if (const SectionTables* s = sectionOfNumber(QString::number(n)))
                 made_.emplace(s, make(*s));
     }
@@ -114,8 +134,8 @@ QString loadResultRequestSql(const SectionTables& s)
                " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
                " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
                " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
-               " WHERE q.RequestNum = ?")
-        .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable));
+               " WHERE q.RequestNum = ?%5")
+        .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable), revenueLimit(s, "q"));
 }
 
 // Section number, request number: the request as result entry opens it,
@@ -124,7 +144,7 @@ Result loadResultRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_LoadResultRequest");
     static const SectionStatements statements(loadResultRequestSql);
-    return d.query(statements.of(s), {a.text(1).trimmed()});
+    return d.query(statements.of(s), limited(s, {a.text(1).trimmed()}));
 }
 
 QString inquiryResultSql(const SectionTables& s)
@@ -146,9 +166,9 @@ QString inquiryResultSql(const SectionTables& s)
                " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
                " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = res.RadTech"
                " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.RadTech"
-               " WHERE res.RequestNum = ? ORDER BY res.ResultID")
+               " WHERE res.RequestNum = ?%9 ORDER BY res.ResultID")
         .arg(doctorName("doc"), doctorName("rad"), doctorName("co2"), doctorName("co3"), doctorName("co4"),
-             personName("rt"), personName("e"), table(s.resultTable));
+             personName("rt"), personName("e"), table(s.resultTable), revenueLimit(s, "res"));
 }
 
 // Section number, request number: the saved result of the request with the
@@ -157,7 +177,7 @@ Result inquiryResult(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_InquiryResult");
     static const SectionStatements statements(inquiryResultSql);
-    return d.query(statements.of(s), {a.text(1).trimmed()});
+    return d.query(statements.of(s), limited(s, {a.text(1).trimmed()}));
 }
 
 // Section number, request number, verifier code: what a save checks inside
@@ -169,9 +189,9 @@ Result resultEditState(Database& d, const ProcArgs& a)
     const SectionTables& s = sectionOf(a, 0, "spRadio_ResultEditState");
     const Result saved = d.query(QStringLiteral("SELECT COALESCE(EditCount, 0) AS EditCount, COALESCE(SaveCount, 0)"
                                                 " AS SaveCount, VerifyByID, PlainText, RadiologistID FROM %1"
-                                                " WHERE RequestNum = ? ORDER BY ResultID")
-                                     .arg(table(s.resultTable)),
-                                 {a.text(1).trimmed()});
+                                                " WHERE RequestNum = ?%2 ORDER BY ResultID")
+                                     .arg(table(s.resultTable), revenueLimit(s)),
+                                 limited(s, {a.text(1).trimmed()}));
     const QString verifier = a.text(2).trimmed();
     QString rights, doctorId;
     if (!verifier.isEmpty()) {
@@ -222,9 +242,9 @@ void markRequest(Database& d, const SectionTables& s, const QString& requestNum,
                    .arg(firstSave ? QStringLiteral("TranscribedBy") : QStringLiteral("EditedBy")),
                {resultDate, verifyDate, verifierName.isEmpty() ? verifier : verifierName, name, requestNum});
     }
-    d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y', isResultOngoing = NULL WHERE RequestNum = ?")
-               .arg(table(s.requestTable)),
-           {requestNum});
+    d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y', isResultOngoing = NULL WHERE RequestNum = ?%2")
+               .arg(table(s.requestTable), revenueLimit(s)),
+           limited(s, {requestNum}));
 }
 
 // The first result of a request; 33 positional values (see the result
@@ -252,10 +272,11 @@ Result saveResult(Database& d, const ProcArgs& a)
                "INSERT INTO %1 (RequestNum, HospNum, IdNum, ExamID, TransDate, ResultDate, DoctorID, RadiologistID,"
                " Interpretation, RoomID, TranscribedByID, FileNum, ControlNum, Examination, CoRadiologistID,"
                " Remarks, ExamDate, VerifyByID, VerifyDate, SavedDate, CoRadiologistID3, CoRadiologistID4,"
-               " ResultCode, RadTech, PlainText, InterpretationCode, EditCount, SaveCount)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1)")
-               .arg(table(s.resultTable)),
-           {requestNum,
+               " ResultCode, RadTech, PlainText, InterpretationCode, EditCount, SaveCount%2)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1%3)")
+               .arg(table(s.resultTable), s.sharedByRevenue ? QStringLiteral(", RevenueID, ItemCode") : QString(),
+                    s.sharedByRevenue ? QStringLiteral(", ?, ?") : QString()),
+           QVariantList{requestNum,
             a.text(1).trimmed(),
             orNull(a.text(2)),
             orNull(a.text(4)),
@@ -280,7 +301,8 @@ Result saveResult(Database& d, const ProcArgs& a)
             orNull(a.text(28)),
             orNull(a.text(31)),
             a.text(32),
-            orNull(a.text(33))});
+            orNull(a.text(33))} +
+               (s.sharedByRevenue ? QVariantList{QLatin1String(s.sharedByRevenue), orNull(a.text(4))} : QVariantList{}));
     markRequest(d, s, requestNum, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
     return {};
 }
@@ -300,11 +322,12 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
     // paper handed out shows the earlier text, and the amendment counts as
     // released only once it is printed.
     const QVariant storedPlain =
-        d.scalar(QStringLiteral("SELECT PlainText FROM %1 WHERE RequestNum = ?").arg(table(s.resultTable)), {requestNum});
+        d.scalar(QStringLiteral("SELECT PlainText FROM %1 WHERE RequestNum = ?%2").arg(table(s.resultTable), revenueLimit(s)),
+                 limited(s, {requestNum}));
     if (storedPlain.toString().trimmed() != a.text(18).trimmed()) {
-        d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE RequestNum = ? AND isReleased = '1'")
-                   .arg(table(s.resultTable)),
-               {requestNum});
+        d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE RequestNum = ? AND isReleased = '1'%2")
+                   .arg(table(s.resultTable), revenueLimit(s)),
+               limited(s, {requestNum}));
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = NULL"
                               " WHERE RequestNum = ? AND isReleased = '1'"),
                {requestNum});
@@ -314,13 +337,13 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
                        " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
                        " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
                        " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
-                       " SaveCount = COALESCE(SaveCount, 0) + 1 WHERE RequestNum = ?")
-            .arg(table(s.resultTable)),
-        {orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.value(5).isNull() ? QVariant() : QVariant(a.text(5)),
+                       " SaveCount = COALESCE(SaveCount, 0) + 1 WHERE RequestNum = ?%2")
+            .arg(table(s.resultTable), revenueLimit(s)),
+        limited(s, {orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.value(5).isNull() ? QVariant() : QVariant(a.text(5)),
          orNull(a.text(6)), dateOrNull(a.value(7)),
          dateOrNull(a.value(8)), orNull(a.text(9)), orNull(verifier), verifyDate, savedAt, orNull(a.text(12)),
          orNull(a.text(13)), a.text(14), orNull(a.text(15)), orNull(a.text(16)), orNull(a.text(17)), a.text(18),
-         requestNum});
+         requestNum}));
     if (changed == 0)
         throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(requestNum));
     markRequest(d, s, requestNum, a.text(9).trimmed(), verifier, dateOrNull(a.value(7)), verifyDate, false);
@@ -331,8 +354,8 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
 Result updateEditCount(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_UpdateEditCount");
-    d.exec(QStringLiteral("UPDATE %1 SET EditCount = ? WHERE RequestNum = ?").arg(table(s.resultTable)),
-           {a.value(2).toInt(), a.text(1).trimmed()});
+    d.exec(QStringLiteral("UPDATE %1 SET EditCount = ? WHERE RequestNum = ?%2").arg(table(s.resultTable), revenueLimit(s)),
+           limited(s, {a.value(2).toInt(), a.text(1).trimmed()}));
     return {};
 }
 
@@ -344,17 +367,19 @@ Result saveVersion(Database& d, const ProcArgs& a)
     const QString history = historyTable(s);
     const QString requestNum = a.text(1).trimmed();
     const int version =
-        d.scalar(QStringLiteral("SELECT COALESCE(MAX(Version), 0) + 1 FROM %1 WHERE RequestNum = ?").arg(history),
-                 {requestNum})
+        d.scalar(QStringLiteral("SELECT COALESCE(MAX(Version), 0) + 1 FROM %1 WHERE RequestNum = ?%2")
+                     .arg(history, revenueLimit(s)),
+                 limited(s, {requestNum}))
             .toInt();
     d.exec(QStringLiteral("INSERT INTO %1 (RequestNum, Version, Radcode, DoctorID, Interpretation, Remarks, Radcode2,"
                           " ResultDate, ExamDate, UserID, VerifyByID, VerifyDate, ResultCode, Verifier1, Verifier2,"
-                          " PlainText, SavedDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-               .arg(history),
-           {requestNum, version, orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)),
+                          " PlainText, SavedDate%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%3)")
+               .arg(history, s.sharedByRevenue ? QStringLiteral(", RevenueID") : QString(),
+                    s.sharedByRevenue ? QStringLiteral(", ?") : QString()),
+           limited(s, {requestNum, version, orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)),
             dateOrNull(a.value(7)), dateOrNull(a.value(8)), orNull(a.text(9)), orNull(a.text(10)),
             dateOrNull(a.value(11)), orNull(a.text(12)), orNull(a.text(13)), orNull(a.text(14)), a.text(15),
-            d.serverNow()});
+            d.serverNow()}));
     return Result::make({QStringLiteral("Version")}, {{version}});
 }
 
@@ -366,9 +391,9 @@ Result resultVersions(Database& d, const ProcArgs& a)
     return d.query(QStringLiteral("SELECT h.Version, h.VerifyDate, h.VerifyByID,"
                                   " COALESCE(NULLIF(%1, ', '), h.VerifyByID) AS VerifiedBy"
                                   " FROM %2 h LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = h.VerifyByID"
-                                  " WHERE h.RequestNum = ? ORDER BY h.Version DESC")
-                       .arg(personName("e"), historyTable(s)),
-                   {a.text(1).trimmed()});
+                                  " WHERE h.RequestNum = ?%3 ORDER BY h.Version DESC")
+                       .arg(personName("e"), historyTable(s), revenueLimit(s, "h")),
+                   limited(s, {a.text(1).trimmed()}));
 }
 
 // Section number, request number, version: that version's text.
@@ -376,9 +401,9 @@ Result resultVersion(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_ResultVersion");
     return d.query(QStringLiteral("SELECT Version, VerifyDate, Interpretation, PlainText, Remarks, Radcode, Radcode2"
-                                  " FROM %1 WHERE RequestNum = ? AND Version = ?")
-                       .arg(historyTable(s)),
-                   {a.text(1).trimmed(), a.value(2).toInt()});
+                                  " FROM %1 WHERE RequestNum = ? AND Version = ?%2")
+                       .arg(historyTable(s), revenueLimit(s)),
+                   limited(s, {a.text(1).trimmed(), a.value(2).toInt()}));
 }
 
 // Section revenue id (empty: every section), hospital number, (unused),
@@ -477,14 +502,44 @@ Result updateFileNumber(Database& d, const ProcArgs& a)
     return {};
 }
 
+// File-number series, file number, hospital number, approver, section code:
+// the patient takes the number from the patient holding it in the series,
+// as the approver allowed; the holder's number is released and the taking
+// written to the user-update log under the approver. Nothing happens when
+// nobody else holds the number.
+Result fileNumTakeOver(Database& d, const ProcArgs& a)
+{
+    const QString series = a.text(0).trimmed();
+    const QString fileNum = a.text(1).trimmed();
+    const QString hospNum = a.text(2).trimmed();
+    const QString approver = a.text(3).trimmed();
+    if (series.isEmpty() || fileNum.isEmpty() || hospNum.isEmpty() || approver.isEmpty())
+        throw db::DbError(QStringLiteral("Taking a file number needs its series, the number, the patient and the "
+                                         "approver."));
+    const Result holders = d.query(QStringLiteral("SELECT HospNum FROM RADIOLOGY..tbRadioFileNum"
+                                                  " WHERE RevenueID = ? AND FileNum = ? AND HospNum <> ?"),
+                                   {series, fileNum, hospNum});
+    for (const db::Row& h : holders) {
+        const QString holder = h.text(QStringLiteral("HospNum")).trimmed();
+        d.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = ? AND FileNum = ? AND"
+                              " HospNum = ?"),
+               {series, fileNum, holder});
+        d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),
+               {approver, a.text(4).trimmed(),
+                QStringLiteral("TAKE FILE NUMBER; FILENUM:%1; SERIES:%2; FROM HOSPNUM:%3; TO HOSPNUM:%4")
+                    .arg(fileNum, series, holder, hospNum)});
+    }
+    return {};
+}
+
 // Request number, equipment code, section number, equipment name.
 Result saveEquipmentUsed(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 2, "spRadio_SaveEquipmentUsed");
     const QString code = a.text(1).trimmed();
-    d.exec(QStringLiteral("UPDATE %1 SET EquipmentCode = ?, EquipmentUsed = ? WHERE RequestNum = ?")
-               .arg(table(s.resultTable)),
-           {orNull(code), code.isEmpty() ? QVariant() : orNull(a.text(3)), a.text(0).trimmed()});
+    d.exec(QStringLiteral("UPDATE %1 SET EquipmentCode = ?, EquipmentUsed = ? WHERE RequestNum = ?%2")
+               .arg(table(s.resultTable), revenueLimit(s)),
+           limited(s, {orNull(code), code.isEmpty() ? QVariant() : orNull(a.text(3)), a.text(0).trimmed()}));
     return {};
 }
 
@@ -538,8 +593,8 @@ Result saveProcedureDates(Database& d, const ProcArgs& a)
 Result updateRequestRadTech(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_UpdateRequestRadTech");
-    d.exec(QStringLiteral("UPDATE %1 SET RadTech = ? WHERE RequestNum = ?").arg(table(s.requestTable)),
-           {orNull(a.text(2)), a.text(1).trimmed()});
+    d.exec(QStringLiteral("UPDATE %1 SET RadTech = ? WHERE RequestNum = ?%2").arg(table(s.requestTable), revenueLimit(s)),
+           limited(s, {orNull(a.text(2)), a.text(1).trimmed()}));
     return {};
 }
 
@@ -548,9 +603,9 @@ Result updateRequestExamDate(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_UpdateRequestExamDate");
     const QDateTime at = a.value(2).toDateTime();
-    d.exec(QStringLiteral("UPDATE %1 SET ExamDate = ? WHERE RequestNum = ?").arg(table(s.requestTable)),
-           {at.isValid() ? QVariant(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant(),
-            a.text(1).trimmed()});
+    d.exec(QStringLiteral("UPDATE %1 SET ExamDate = ? WHERE RequestNum = ?%2").arg(table(s.requestTable), revenueLimit(s)),
+           limited(s, {at.isValid() ? QVariant(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant(),
+                       a.text(1).trimmed()}));
     return {};
 }
 
@@ -590,6 +645,7 @@ void registerResultEntryProcedures()
     Procedures::add("Radiology..spRadio_ListPreviousResults", listPreviousResults);
     Procedures::add("Radiology..Radio_ResultTable", resultTable);
     Procedures::add("Radiology..spRadio_UpdateFileNumber", updateFileNumber);
+    Procedures::add("RADIOLOGY..spRadio_FileNumTakeOver", fileNumTakeOver);
     Procedures::add("Radiology..spRadio_SaveEquipmentUsed", saveEquipmentUsed);
     Procedures::add("Radiology..spRadio_GetEquipments", getEquipments);
     Procedures::add("RADIOLOGY..spRadio_SaveComm_AutoPrint", saveCommAutoPrint);

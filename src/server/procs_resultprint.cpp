@@ -30,6 +30,20 @@ const SectionTables& sectionOf(const ProcArgs& a, int index, const char* procedu
     return *s;
 }
 
+// Where the section's result table is shared by several revenues: the
+// condition keeping a statement to the section's rows, and its value.
+QString revenueLimit(const SectionTables& s)
+{
+    return s.sharedByRevenue ? QStringLiteral(" AND RevenueID = ?") : QString();
+}
+
+QVariantList limited(const SectionTables& s, QVariantList values)
+{
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue);
+    return values;
+}
+
 // The right that opens the result commands (printing among them): a print
 // row is staged, and a printed result released, only by a user holding it.
 const QString kResultRight = QStringLiteral("37");
@@ -147,9 +161,9 @@ Result releaseResult(Database& d, const ProcArgs& a)
     auto outcome = [](const char* o) { return Result::make({"Outcome"}, {{QLatin1String(o)}}); };
 
     const Result stored = d.query(QStringLiteral("SELECT VerifyByID, COALESCE(SaveCount, 0) AS SaveCount, isReleased"
-                                                 " FROM %1 WHERE RequestNum = ? AND HospNum = ? ORDER BY ResultID")
-                                      .arg(QLatin1String(s.resultTable)),
-                                  {requestNum, hospNum});
+                                                 " FROM %1 WHERE RequestNum = ? AND HospNum = ?%2 ORDER BY ResultID")
+                                      .arg(QLatin1String(s.resultTable), revenueLimit(s)),
+                                  limited(s, {requestNum, hospNum}));
     if (stored.empty())
         return outcome("NoResult");
     const db::Row& r = stored.first();
@@ -167,9 +181,9 @@ Result releaseResult(Database& d, const ProcArgs& a)
     if (mark == QLatin1String("1") && r.text(QStringLiteral("isReleased")).trimmed() == QLatin1String("1"))
         return outcome("AlreadyReleased");
     const QDateTime now = d.serverNow();
-    d.exec(QStringLiteral("UPDATE %1 SET isReleased = ?, ReleasedDate = ? WHERE RequestNum = ? AND HospNum = ?")
-               .arg(QLatin1String(s.resultTable)),
-           {mark, now, requestNum, hospNum});
+    d.exec(QStringLiteral("UPDATE %1 SET isReleased = ?, ReleasedDate = ? WHERE RequestNum = ? AND HospNum = ?%2")
+               .arg(QLatin1String(s.resultTable), revenueLimit(s)),
+           limited(s, {mark, now, requestNum, hospNum}));
     d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = ?, ReleasedDate = ?"
                           " WHERE RequestNum = ? AND HospNum = ?"),
            {mark, now, requestNum, hospNum});

@@ -112,6 +112,7 @@ void createDemoFormsNewer(db::Database& d); // a request per newer-template memb
 void registerCoronary();
 void createDemoOlderOb2(db::Database& d);
 void createDemoOlderGeneric(db::Database& d); // a request per older obstetric form on the generic store
+void createDemoFetal(db::Database& d); // the revenue "NY" and its fetal studies
 void registerDischarge();
 void registerDischargeSchema();
 void registerDischargeProcedures();

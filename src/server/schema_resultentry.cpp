@@ -135,6 +135,38 @@ void radiologyUniqueFileNumbers(Database& d)
     d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_RadioFileNum_FileNum");
 }
 
+// The master request and result tables, which revenues without tables of
+// their own share (the fetal form's "NY" among them): the section tables'
+// columns, every row carrying its revenue id; a request number is given
+// once per revenue. The verified versions keep their revenue too.
+void radiologyMasterTables(Database& d)
+{
+    QString films;
+    for (int i = 1; i <= 8; ++i)
+        films += QStringLiteral(", Film%1 INTEGER").arg(i);
+    d.ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbRequestMaster ("
+                         " RequestNum CITEXT NOT NULL, RevenueID CITEXT NOT NULL, RefNum CITEXT, Code CITEXT,"
+                         " Description TEXT, HospNum CITEXT NOT NULL, IdNum CITEXT, Quantity INTEGER, Amount MONEY,"
+                         " DoctorID CITEXT, RoomID CITEXT, RequestDate DATETIME, Classification TEXT,"
+                         " swfin TEXT DEFAULT 'X', isResultOngoing TEXT, RadTech CITEXT, ExamDate TEXT, By CITEXT,"
+                         " CancelReason TEXT%1, PRIMARY KEY (RequestNum, RevenueID))")
+              .arg(films));
+    d.createIndex("RADIOLOGY..tbRequestMaster", "ix_tbRequestMaster_Slip", "RefNum, Code");
+    d.createIndex("RADIOLOGY..tbRequestMaster", "ix_tbRequestMaster_Patient", "HospNum");
+
+    const QString results = QStringLiteral("RADIOLOGY..tbResultMaster");
+    d.ddl(QStringLiteral("CREATE TABLE %1 ("
+                         " ResultID IDENTITY, RequestNum CITEXT NOT NULL, RevenueID CITEXT NOT NULL, ItemCode CITEXT,"
+                         " HospNum CITEXT NOT NULL, ResultDate DATETIME, isReleased TEXT, ReleasedDate DATETIME,"
+                         " VerifyByID CITEXT, RelRequests TEXT, Findings TEXT)")
+              .arg(results));
+    resultColumns(d, results);
+    d.createIndex(results, "ix_tbResultMaster_Revenue", "RequestNum, RevenueID");
+
+    historyTable(d, QStringLiteral("RADIOLOGY..tbResultMasterHistory"));
+    addColumn(d, QStringLiteral("RADIOLOGY..tbResultMasterHistory"), "RevenueID", "CITEXT");
+}
+
 void nuclearResultEntry(Database& d)
 {
     resultColumns(d, QStringLiteral("NUCLEAR..tbNucLogBook"));
@@ -149,6 +181,8 @@ void registerResultEntrySchema()
     db::Migrations::add({"NUCLEAR", 5, "result entry: the nuclear result row", nuclearResultEntry});
     db::Migrations::add(
         {"RADIOLOGY", 19, "file numbers: one patient per number of a series", radiologyUniqueFileNumbers});
+    db::Migrations::add({"RADIOLOGY", 79, "the master request and result tables shared by revenues",
+                         radiologyMasterTables});
 }
 
 } // namespace talvir::server

@@ -20,6 +20,12 @@ const SectionTables kSections[] = {
      "RADIOLOGY..tbOBULFilm", "6", "RADIOLOGY..tbULWomensResultOB", "RADIOLOGY..tbOBULRequest"},
     {"NUCLEAR", "Nuclear", "BUILD_FILE..tbCoNucExam", "NucExamID", false, "RADIOLOGY..tbNUInterpretation",
      "RADIOLOGY..tbNUCFilm", "7", "NUCLEAR..tbNucLogBook", "NUCLEAR..tbNucMaster"},
+    // The revenue "NY" keeps its requests and results in the master tables,
+    // which other revenues share; it has no exam master, interpretations or
+    // films of its own and no column among the sections' revenue codes, so
+    // that only the result procedures reach it, by its number.
+    {"NY", "", "BILLING..tbBillExamListing", "ItemID", true, "", "", "12", "RADIOLOGY..tbResultMaster",
+     "RADIOLOGY..tbRequestMaster", "NY"},
 };
 
 // The department's one row of section revenue ids, its column names in lower

@@ -20,6 +20,10 @@ struct SectionTables {
     const char* number;      // the section number the workstations use ("2")
     const char* resultTable; // the section's results
     const char* requestTable; // the section's own requests, with their films
+    // Where the request and result tables are shared by several revenues
+    // (the master tables): the revenue id that limits every statement to the
+    // section's rows; nullptr where the tables are the section's own.
+    const char* sharedByRevenue = nullptr;
 };
 
 // The section whose revenue id this is (read from RADIOLOGY..tbradiorevenuecodes);
@@ -29,7 +33,8 @@ const SectionTables* sectionOfRevenue(db::Database& d, const QString& revenueId)
 QString revenueIdOfSection(db::Database& d, const SectionTables& section);
 // The section of a section code; nullptr for an unknown code.
 const SectionTables* sectionOfCode(const QString& code);
-// The section of a section number ("1" to "7"); nullptr for another.
+// The section of a section number ("1" to "7", "12" the revenue "NY" of the
+// master tables); nullptr for another.
 const SectionTables* sectionOfNumber(const QString& number);
 
 } // namespace talvir::server

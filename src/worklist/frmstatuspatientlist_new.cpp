@@ -785,7 +785,8 @@ void frmStatusPatientList_New::cmdTemplates_Click()
     } catch (const std::exception&) {
     }
     const TemplateChoice choice = chooseTemplate(model_->cell(line, 7), model_->row(line).transDate,
-                                                 session().gSiteCode.trimmed(), templateCode, formType);
+                                                 session().gSiteCode.trimmed(), templateCode, formType,
+                                                 model_->cell(line, 17));
     openForRequest(choice, request, model_->cell(line, 1));
 }
 

@@ -1,5 +1,6 @@
 #include "worklist/worklistopen.h"
 #include "forms/congenitalexams.h"
+#include "forms/fetalform.h"
 #include "forms/formatregistry.h"
 #include "platform/base/text.h"
 #include <algorithm>
@@ -29,9 +30,11 @@ QString refusalMessage(RowRefusal refusal)
 }
 
 TemplateChoice chooseTemplate(const QString& itemCode, const QDateTime& transDate, const QString& siteCode,
-                              const QString& templateCode, const QString& ultrasoundFormType)
+                              const QString& templateCode, const QString& ultrasoundFormType, const QString& revenueId)
 {
     using Kind = TemplateChoice::Kind;
+    if (revenueId.trimmed() == QLatin1String(forms::kFetalRevenueId))
+        return {Kind::Structured, forms::formatEntry(forms::Numbering::Template, revenueId.trimmed())->screen};
     if (forms::opensCongenitalScan(itemCode))
         return {Kind::Structured, QStringLiteral("frmCongenital")};
     if (!transDate.isValid())

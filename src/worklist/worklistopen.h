@@ -31,7 +31,8 @@ struct TemplateChoice {
 // The day from which requests open the newer structured templates.
 inline constexpr int kTemplateCutOver = 20220615;
 
-// The choice for a request: the congenital anomaly scan's exam codes
+// The choice for a request: a request of the revenue "NY" opens the fetal
+// form whatever its format; the congenital anomaly scan's exam codes
 // (forms::congenitalExamCodes) always open its form; requests before the
 // cut-over day open result entry; at site QUOLT every later request opens
 // the site's result entry; otherwise the template code of the request's
@@ -40,7 +41,8 @@ inline constexpr int kTemplateCutOver = 20220615;
 // described form of the older template opens that form. Anything else, and
 // a date that cannot be read, open result entry.
 TemplateChoice chooseTemplate(const QString& itemCode, const QDateTime& transDate, const QString& siteCode,
-                              const QString& templateCode, const QString& ultrasoundFormType);
+                              const QString& templateCode, const QString& ultrasoundFormType,
+                              const QString& revenueId = {});
 
 // The form each button of the three-form chooser opens (0 to 2).
 QString chooserForm(int index);

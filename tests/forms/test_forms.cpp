@@ -47,6 +47,8 @@ class FormsFixture : public DemoFormsFixture {
             obRequests_ << requestOf(hosp);
         for (const char* hosp : {"H000521", "H000520", "H000522"})
             ctRequests_ << requestOf(hosp);
+        for (const char* hosp : {"H000580", "H000581", "H000582"})
+            nyRequests_ << requestOf(hosp);
     }
 
     static const FormDescription& gyn() { return *forms::describedForm("frmGYNECOLOGIC"); }
@@ -137,7 +139,10 @@ class FormsFixture : public DemoFormsFixture {
     // The demo's three requests of the form's section: new, new, draft.
     const QStringList& requestsFor(const FormDescription& f) const
     {
-        return f.section.revenueId == u"WC" ? obRequests_ : f.section.revenueId == u"CT" ? ctRequests_ : requests_;
+        return f.section.revenueId == u"WC"   ? obRequests_
+               : f.section.revenueId == u"CT" ? ctRequests_
+               : f.section.revenueId == u"NY" ? nyRequests_
+                                              : requests_;
     }
     static bool isOlder(const FormDescription& f) { return f.frame == forms::Frame::Older; }
     // A stored value of the form's store, by its number.
@@ -198,6 +203,7 @@ class FormsFixture : public DemoFormsFixture {
     QStringList requests_;   // the demo's three pelvic ultrasounds: new, new, draft
     QStringList obRequests_; // the demo's three trimester scans: new, new, draft
     QStringList ctRequests_; // the demo's coronary CT scans: angiogram, calcium score alone, angiogram with a draft
+    QStringList nyRequests_; // the demo's three fetal studies of the revenue "NY": new, new, draft
 };
 
 // --- The descriptions --------------------------------------------------------
@@ -874,6 +880,8 @@ TEST_F(FormsFixture, TheWorklistOpensEachFormByItsName)
                   db().scalar("SELECT HospNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?",
                               {requestsFor(f)[2]})
                       .toString());
+        const char* hosp = isOlder(f) ? "H000303" : f.section.revenueId == u"NY" ? "H000582" : "H000183";
+        EXPECT_EQ(isOlder(f) ? w->txtHospNo->text() : w->txtHospitalNo->text(), hosp);
         w->close();
     }
     // The demo's OB-GYN requests carry the gynaecologic form's code.

@@ -1,0 +1,203 @@
+#include "common/colorscheme.h"
+#include "common/session.h"
+#include "forms/formdescription.h"
+#include "forms/frmstructuredform.h"
+#include "suite/components.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+// The frames beyond what every member shares in the table tests: F1 finding
+// several requests lists them for the user to take one; another patient's
+// file number is taken only with the approver, and the taking is logged;
+// the older frame's load paints the colour scheme.
+
+namespace talvir::test {
+
+using forms::frmStructuredForm;
+
+// The demo department, logged in as the sonologist in the OB ultrasound
+// section, with its three trimester scans.
+class FramesFixture : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("sono", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1005";
+        s.gSectionCode = "OBULTRA";
+        s.gSectionNumber = "6";
+        s.gSectionRevenueId = "WC";
+        s.gSectionDeptId = "13";
+        s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+        for (const char* hosp : {"H000301", "H000302", "H000303"})
+            obRequests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
+                                       {hosp})
+                               .toString();
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmStructuredForm*>(w))
+                delete w;
+        DbFixture::TearDown();
+    }
+    static const forms::FormDescription& trimester() { return *forms::describedForm("frmSecondThirdTriUS_V1"); }
+    QPointer<frmStructuredForm> openEmpty()
+    {
+        auto* w = new frmStructuredForm(trimester());
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    QPointer<frmStructuredForm> open(const QString& request)
+    {
+        auto* w = new frmStructuredForm(trimester());
+        w->pubRequestnum = request;
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    QString holderOf(const QString& fileNum)
+    {
+        return db().scalar("SELECT HospNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'WC' AND FileNum = ?",
+                           {fileNum})
+            .toString();
+    }
+    QStringList obRequests_; // the demo's three trimester scans
+};
+
+// Two requests on one slip: F1 on the slip's number lists both; Enter or a
+// double click takes the line chosen, Escape none.
+TEST_F(FramesFixture, F1WithSeveralRequestsListsThemToTakeOne)
+{
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET RefNum = 'FS-77' WHERE RequestNum IN (?, ?)",
+              {obRequests_[0], obRequests_[1]});
+    enum class Take { Enter, DoubleClick, Escape };
+    struct Case {
+        Take take;
+        int row;
+        const char* hosp; // loaded; empty: none
+    };
+    const Case cases[] = {{Take::Enter, 1, "H000302"}, {Take::DoubleClick, 0, "H000301"}, {Take::Escape, 1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ui_->clear();
+        auto w = openEmpty();
+        QStringList lines;
+        ui_->onModal("frmPickRequest", [&](QWidget* form) {
+            auto* list = child<QListWidget>(form, "lstRequests");
+            for (int i = 0; i < list->count(); ++i)
+                lines << list->item(i)->text();
+            list->setCurrentRow(c.row);
+            if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                form->show();
+                settleForGrab();
+                form->grab().save(dir + "/frmPickRequest.png");
+            }
+            if (c.take == Take::Enter)
+                pressKey(list, Qt::Key_Return);
+            else if (c.take == Take::DoubleClick)
+                emit list->itemDoubleClicked(list->item(c.row));
+            else
+                pressKey(list, Qt::Key_Escape);
+            return static_cast<QDialog*>(form)->result();
+        });
+        typeInto(w->txtSname, "FS-77");
+        pressKey(w->txtSname, Qt::Key_F1);
+        EXPECT_EQ(ui_->modalCount("frmPickRequest"), 1);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(obRequests_[0])) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(obRequests_[1])) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains("TRIMESTER")) << lines[1].toStdString();
+        EXPECT_EQ(w->txtHospNo->text(), QLatin1String(c.hosp));
+        EXPECT_EQ(w->cmdSave->isEnabled(), *c.hosp != '\0');
+        w->close();
+    }
+}
+
+// Enter on another patient's file number asks (No by default); taking it
+// needs the administrator's approval, and the save then moves the number to
+// this patient and logs who allowed it. Refused or not approved, the save
+// keeps the number where it is.
+TEST_F(FramesFixture, AnotherPatientsFileNumberIsTakenOnlyWithTheApprover)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName, MiddleName)"
+              " VALUES ('WC', 'H000302', 'WC-5001', 'REYES', 'ANA', 'LIM')");
+    enum class Answer { No, YesRefused, YesApproved };
+    for (Answer a : {Answer::No, Answer::YesRefused, Answer::YesApproved}) {
+        SCOPED_TRACE(static_cast<int>(a));
+        ui_->clear();
+        auto w = open(obRequests_[0]);
+        QApplication::setActiveWindow(w);
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+        w->txtXrayNo->clear();
+        typeInto(w->txtXrayNo, "WC-5001");
+        ui_->answer(a == Answer::No ? ui::Answer::No : ui::Answer::Yes);
+        ui_->onModal("frmAdminPassword", a == Answer::YesApproved ? logInAs("admin", "demo") : logInAs("xray", "demo"));
+        w->txtXrayNo->setFocus();
+        pressKey(w->txtXrayNo, Qt::Key_Return);
+        const auto asked = std::find_if(ui_->calls().cbegin(), ui_->calls().cend(), [](const auto& c) {
+            return c.text.startsWith("The File Num. WC-5001 is assigned to ") &&
+                   c.text.endsWith(". Do you want to continue to use this number?");
+        });
+        ASSERT_NE(asked, ui_->calls().cend());
+        EXPECT_EQ(asked->defaultButton, ui::Answer::No);
+        EXPECT_EQ(ui_->modalCount("frmAdminPassword"), a == Answer::No ? 0 : 1);
+        EXPECT_EQ(QApplication::focusWidget(), a == Answer::YesApproved ? static_cast<QWidget*>(w->txtDoctorID)
+                                                                        : static_cast<QWidget*>(w->txtXrayNo));
+        click(w->cmdSave);
+        if (a != Answer::YesApproved) {
+            QStringList said;
+            for (const auto& c : ui_->calls())
+                said << c.kind + ": " + c.text + " " + c.details;
+            EXPECT_TRUE(said.join('|').contains("belongs to")) << said.join('|').toStdString();
+            EXPECT_EQ(holderOf("WC-5001"), "H000302");
+            w->close();
+            continue;
+        }
+        EXPECT_EQ(holderOf("WC-5001"), "H000301") << ui_->messages().join('|').toStdString();
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE UserID = 'E1001' AND Remarks ="
+                              " 'TAKE FILE NUMBER; FILENUM:WC-5001; SERIES:WC; FROM HOSPNUM:H000302; TO HOSPNUM:H000301'")
+                      .toInt(),
+                  1);
+    }
+}
+
+// The section's switch on: the form's background, the title band and the
+// header's outline, the title's text take the three stored colours, an
+// absent one its sample's; off: the design colours stay.
+TEST_F(FramesFixture, TheOlderFramePaintsTheColourSchemeOnlyWhenTheSectionSwitchesItOn)
+{
+    ModFunc::SaveColorSchemeNumber("BackColor", 0x102030);  // blue 0x10, green 0x20, red 0x30
+    ModFunc::SaveColorSchemeNumber("OtherColor", 0x0000ff); // red
+    const QColor back(0x30, 0x20, 0x10), other(0xff, 0, 0), band = ModFunc::ColorFromNumber(8421504);
+
+    session().gColorScheme = false;
+    auto off = openEmpty();
+    EXPECT_NE(off->palette().color(QPalette::Window), back);
+    EXPECT_NE(off->Label6->palette().color(QPalette::WindowText), other);
+    EXPECT_TRUE(off->Shape2->styleSheet().isEmpty());
+    off->close();
+
+    session().gColorScheme = true;
+    auto on = openEmpty();
+    EXPECT_EQ(on->palette().color(QPalette::Window), back);
+    EXPECT_EQ(on->Label6->palette().color(QPalette::WindowText), other);
+    EXPECT_TRUE(on->Shape2->styleSheet().contains(band.name())) << on->Shape2->styleSheet().toStdString();
+    EXPECT_TRUE(on->Shape1->styleSheet().contains(band.name())) << on->Shape1->styleSheet().toStdString();
+    EXPECT_EQ(on->Label6->text(), "Result Entry");
+    session().gColorScheme = false;
+}
+
+} // namespace talvir::test
