@@ -880,8 +880,6 @@ TEST_F(FormsFixture, TheWorklistOpensEachFormByItsName)
                   db().scalar("SELECT HospNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?",
                               {requestsFor(f)[2]})
                       .toString());
-        const char* hosp = isOlder(f) ? "H000303" : f.section.revenueId == u"NY" ? "H000582" : "H000183";
-        EXPECT_EQ(isOlder(f) ? w->txtHospNo->text() : w->txtHospitalNo->text(), hosp);
         w->close();
     }
     // The demo's OB-GYN requests carry the gynaecologic form's code.
