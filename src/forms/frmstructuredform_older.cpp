@@ -69,6 +69,16 @@ QString shortDate(const QDateTime& d)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
+// The folder's control number beside File No.: the series' last number plus
+// one, at least ten digits with leading zeros. A series with no number yet
+// (or one that is not a number) starts at 1.
+QString nextControlNumber(const QString& last)
+{
+    bool ok = false;
+    const qlonglong n = last.trimmed().toLongLong(&ok);
+    return QStringLiteral("%1").arg(ok ? n + 1 : 1, 10, 10, QLatin1Char('0'));
+}
+
 // The requests a search found, for the user to take one: each line the
 // request number and its exam. Enter or a double click takes the line,
 // Escape takes none. Answers the index taken.
@@ -468,7 +478,17 @@ void frmStructuredForm::showOlderRequest()
     txtTransNo->setText(r.requestNum);
     txtTransDate->setText(shortDate(r.transDate));
     txtXrayNo->setText(saved && !saved->fileNum.trimmed().isEmpty() ? saved->fileNum : r.fileNum);
-    txtControlNum->setText(saved ? saved->controlNum : QString());
+    txtControlNum->clear();
+    if (const QString file = txtXrayNo->text().trimmed(); !file.isEmpty()) {
+        suite::RadioFileNumRecord folder;
+        try {
+            if (patients::findFileNum(userDb(), fileSeries(), file, folder))
+                txtControlNum->setText(nextControlNumber(folder.ControlNum));
+        } catch (const std::exception& e) {
+            // The control number is only shown: the form stays usable without it.
+            ui::ui().showError(QStringLiteral("The file number could not be read."), e);
+        }
+    }
     txtBirth->setText(r.birthDate.isValid() ? r.birthDate.toString(QStringLiteral("MM/dd/yyyy")) : QString());
     txtAge->setText(r.birthDate.isValid() ? ageText(r.birthDate, QDate::currentDate()) : QString());
     const QString civil = r.civilStatus.trimmed().isEmpty() ? QStringLiteral("1") : r.civilStatus.trimmed();
@@ -652,8 +672,13 @@ void frmStructuredForm::txtXrayNo_Enter()
         return;
     suite::RadioFileNumRecord owner;
     try {
-        if (!patients::findFileNum(userDb(), fileSeries(), typed, owner) ||
-            owner.HospNum.trimmed() == txtHospNo->text().trimmed() || typed == takenFileNum_) {
+        if (!patients::findFileNum(userDb(), fileSeries(), typed, owner)) {
+            // A number nobody holds yet: the folder starts its count.
+            txtControlNum->setText(nextControlNumber(QString()));
+            txtDoctorID->setFocus();
+            return;
+        }
+        if (owner.HospNum.trimmed() == txtHospNo->text().trimmed() || typed == takenFileNum_) {
             txtDoctorID->setFocus();
             return;
         }
@@ -675,6 +700,7 @@ void frmStructuredForm::txtXrayNo_Enter()
     }
     takenFileNum_ = typed;
     takenFileApprover_ = session().gApproverCode;
+    txtControlNum->setText(nextControlNumber(owner.ControlNum));
     logAction(QStringLiteral("Take File Number %1 of %2 for ").arg(typed, owner.HospNum.trimmed()));
     markEdited();
     txtDoctorID->setFocus();

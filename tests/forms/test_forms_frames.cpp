@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "forms/formdescription.h"
 #include "forms/frmstructuredform.h"
+#include "patients/screens.h"
 #include "suite/components.h"
 #include "support/fixture.h"
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 
 // The frames beyond what every member shares in the table tests: F1 finding
 // several requests lists them for the user to take one; another patient's
@@ -133,6 +135,9 @@ TEST_F(FramesFixture, AnotherPatientsFileNumberIsTakenOnlyWithTheApprover)
 {
     db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName, MiddleName)"
               " VALUES ('WC', 'H000302', 'WC-5001', 'REYES', 'ANA', 'LIM')");
+    // The series has given 41 numbers: the taken folder shows the next one.
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'WC'");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('WC', 'WC-', 41)");
     enum class Answer { No, YesRefused, YesApproved };
     for (Answer a : {Answer::No, Answer::YesRefused, Answer::YesApproved}) {
         SCOPED_TRACE(static_cast<int>(a));
@@ -142,6 +147,7 @@ TEST_F(FramesFixture, AnotherPatientsFileNumberIsTakenOnlyWithTheApprover)
         w->txtRadioID->setText("DR003");
         w->txtRadiologist->setText("LIZA TAN");
         w->txtXrayNo->clear();
+        w->txtControlNum->setText("shown before");
         typeInto(w->txtXrayNo, "WC-5001");
         ui_->answer(a == Answer::No ? ui::Answer::No : ui::Answer::Yes);
         ui_->onModal("frmAdminPassword", a == Answer::YesApproved ? logInAs("admin", "demo") : logInAs("xray", "demo"));
@@ -156,6 +162,7 @@ TEST_F(FramesFixture, AnotherPatientsFileNumberIsTakenOnlyWithTheApprover)
         EXPECT_EQ(ui_->modalCount("frmAdminPassword"), a == Answer::No ? 0 : 1);
         EXPECT_EQ(QApplication::focusWidget(), a == Answer::YesApproved ? static_cast<QWidget*>(w->txtDoctorID)
                                                                         : static_cast<QWidget*>(w->txtXrayNo));
+        EXPECT_EQ(w->txtControlNum->text(), a == Answer::YesApproved ? "0000000042" : "shown before");
         click(w->cmdSave);
         if (a != Answer::YesApproved) {
             QStringList said;
@@ -198,6 +205,82 @@ TEST_F(FramesFixture, TheOlderFramePaintsTheColourSchemeOnlyWhenTheSectionSwitch
     EXPECT_TRUE(on->Shape1->styleSheet().contains(band.name())) << on->Shape1->styleSheet().toStdString();
     EXPECT_EQ(on->Label6->text(), "Result Entry");
     session().gColorScheme = false;
+}
+
+
+// Control No. beside File No.: a number nobody holds starts the folder at
+// one; the patient's own number leaves it as it stands; a series past ten
+// nines keeps every digit.
+TEST_F(FramesFixture, TheControlNumberFollowsTheFileNumberTyped)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName, MiddleName)"
+              " VALUES ('WC', 'H000301', 'WC-7001', 'OWN', 'FOLDER', '')");
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'WC'");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber)"
+              " VALUES ('WC', 'WC-', 9999999999)");
+    auto w = open(obRequests_[0]);
+    QApplication::setActiveWindow(w);
+    ASSERT_EQ(w->txtHospNo->text().trimmed(), "H000301");
+    const struct {
+        const char* typed;
+        const char* control;
+    } cases[] = {{"WC-NEW-1", "0000000001"}, {"WC-7001", "shown before"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->txtXrayNo->clear();
+        w->txtControlNum->setText("shown before");
+        typeInto(w->txtXrayNo, c.typed);
+        w->txtXrayNo->setFocus();
+        pressKey(w->txtXrayNo, Qt::Key_Return);
+        EXPECT_EQ(w->txtControlNum->text(), c.control);
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w->txtDoctorID));
+    }
+    // Opened again on the patient's own folder: the header shows the
+    // series' next number, eleven digits past ten nines.
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'WC' AND HospNum = 'H000301' AND FileNum <> 'WC-7001'");
+    w->close();
+    auto again = open(obRequests_[0]);
+    ASSERT_EQ(again->txtXrayNo->text().trimmed(), "WC-7001");
+    EXPECT_EQ(again->txtControlNum->text(), "10000000000");
+    again->close();
+}
+
+// "..." beside File No. lists the section's file numbers under the patient's
+// last name; the number taken lands in the box (a list left without a choice
+// changes nothing), and the shared search is back on the section's series.
+TEST_F(FramesFixture, TheFileNumberListFillsTheBoxWithTheNumberTaken)
+{
+    registerPatientsScreens(); // the shared search's listing, as the program registers it
+    session().gPatientSearch = suite::createObjectAs<suite::clsRadioSearch>("RadioSearch.clsRadioSearch");
+    auto w = open(obRequests_[0]);
+    QApplication::setActiveWindow(w);
+    const QString surname = w->txtSname->text().trimmed();
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName, MiddleName)"
+              " VALUES ('WC', 'H000301', 'WC-8001', ?, 'A', ''), ('XR', 'H000301', 'XR-8001', ?, 'A', '')",
+              {surname, surname});
+    w->txtXrayNo->setText("kept");
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take);
+        QStringList listed;
+        QString title;
+        ui_->onModal("frmPatientListOPD", [&](QWidget* form) {
+            title = form->windowTitle();
+            auto* grid = child<QTableWidget>(form, "grdTable");
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                listed << grid->item(r, 1)->text().trimmed();
+                if (listed.last() == "WC-8001")
+                    grid->setCurrentCell(r, 1);
+            }
+            click(child<QPushButton>(form, take ? "cmdSelect" : "cmdClose"));
+            return static_cast<QDialog*>(form)->result();
+        });
+        click(w->cmdFileNum);
+        EXPECT_EQ(title, "File Numbers");
+        EXPECT_TRUE(listed.contains("WC-8001"));
+        EXPECT_FALSE(listed.contains("XR-8001")) << "another section's series";
+        EXPECT_EQ(w->txtXrayNo->text().trimmed(), take ? "WC-8001" : "kept");
+        EXPECT_EQ(session().gPatientSearch->RevenueID, "WC");
+    }
 }
 
 } // namespace talvir::test
