@@ -181,7 +181,7 @@ void registerResultEntrySchema()
     db::Migrations::add({"NUCLEAR", 5, "result entry: the nuclear result row", nuclearResultEntry});
     db::Migrations::add(
         {"RADIOLOGY", 19, "file numbers: one patient per number of a series", radiologyUniqueFileNumbers});
-    db::Migrations::add({"RADIOLOGY", 79, "the master request and result tables shared by revenues",
+    db::Migrations::add({"RADIOLOGY", 89, "the master request and result tables shared by revenues",
                          radiologyMasterTables});
 }
 
