@@ -107,6 +107,18 @@ forms::FormEntry entryOf(const forms::OpenedForm& o, int i)
 const char* const kStoreRow = "SELECT * FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = 'US'";
 const char* const kGenericRow = "SELECT * FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND SectionCode = 'OBULTRA'";
 
+// An older form opened: the request with its patient, its saved result and
+// the generic store's row, as every older form reads them.
+void openOlder(Native& n, const QString& request)
+{
+    n.run("SELECT q.RequestNum, q.HospNum, m.LastName FROM RADIOLOGY..tbOBULRequest q"
+          " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+          " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum WHERE q.RequestNum = ?",
+          {request});
+    n.run("SELECT * FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {request});
+    n.run(QLatin1String(kGenericRow), {request});
+}
+
 forms::FormEntry olderEntryOf(const forms::FormDescription& form, const forms::OpenedForm& o, int i)
 {
     forms::FormEntry e;
@@ -156,14 +168,7 @@ std::vector<Operation> operations()
                    }});
     ops.push_back({"older structured form, a request opened with the generic store's values", Kind::LookUp,
                    [](db::Database& d, int i) { forms::openForm(d, trimester(), obRequest(i)); },
-                   [](Native& n, int i) {
-                       n.run("SELECT q.RequestNum, q.HospNum, m.LastName FROM RADIOLOGY..tbOBULRequest q"
-                             " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
-                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum WHERE q.RequestNum = ?",
-                             {obRequest(i)});
-                       n.run("SELECT * FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {obRequest(i)});
-                       n.run(QLatin1String(kGenericRow), {obRequest(i)});
-                   }});
+                   [](Native& n, int i) { openOlder(n, obRequest(i)); }});
     ops.push_back({"older structured form, a draft saved into the generic store", Kind::Save,
                    [](db::Database& d, int i) {
                        const forms::OpenedForm o = forms::openForm(d, trimester(), obRequest(i));
@@ -188,10 +193,7 @@ std::vector<Operation> operations()
     // row another form saved is read whole and replaced whole alike).
     ops.push_back({"older structured form, the 78-value form opened with the generic store's values", Kind::LookUp,
                    [](db::Database& d, int i) { forms::openForm(d, bpsDoppler(), obRequest(i)); },
-                   [](Native& n, int i) {
-                       n.run("SELECT * FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {obRequest(i)});
-                       n.run(QLatin1String(kGenericRow), {obRequest(i)});
-                   }});
+                   [](Native& n, int i) { openOlder(n, obRequest(i)); }});
     ops.push_back({"older structured form, the 78-value form's draft saved into the generic store", Kind::Save,
                    [](db::Database& d, int i) {
                        const forms::OpenedForm o = forms::openForm(d, bpsDoppler(), obRequest(i));

@@ -128,10 +128,12 @@ std::vector<Operation> operations()
                    },
                    [](Native& n, int i) {
                        n.run("SELECT Resultvalue FROM RADIOLOGY..tbRadioInitCodes WHERE ListNum = 1 ORDER BY Seq");
+                       n.run("SELECT Resultvalue FROM RADIOLOGY..tbRadioInitCodes WHERE ListNum = 2 ORDER BY Seq");
                        n.run("SELECT q.RequestNum, q.HospNum, m.LastName FROM RADIOLOGY..tbOBULRequest q"
                              " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
                              " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum WHERE q.RequestNum = ?",
                              {obRequest(i)});
+                       n.run("SELECT * FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {obRequest(i)});
                        n.run(QLatin1String(kRow), {obRequest(i)});
                    }});
     ops.push_back({"coronary CT store, a calcium score and angiogram saved", Kind::Save, saveCoronary,
