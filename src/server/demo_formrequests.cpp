@@ -17,6 +17,13 @@ const SectionTables& sectionOf(const char* code)
     return *s;
 }
 
+// The revenue id a section's rows carry in tables several revenues share;
+// null where the tables are the section's own.
+QVariant sharedRevenue(const SectionTables& s)
+{
+    return s.sharedByRevenue ? QVariant(QLatin1String(s.sharedByRevenue)) : QVariant();
+}
+
 // An INSERT of the named columns; a null value in `optional` leaves its column out.
 void insertRow(Database& d, const QString& table, QStringList columns, QVariantList values,
                const QList<QPair<QString, QVariant>>& optional = {})
@@ -80,11 +87,12 @@ QString insertRequest(Database& d, const Request& r)
               {num, r.revenue, r.hosp, r.id, num, r.item, r.exam, r.at, QStringLiteral("DR006"), r.patientType,
                r.amount, QStringLiteral("E1002"), QStringLiteral("X"), QStringLiteral("X"), r.reason},
               {{QStringLiteral("FormType"), r.format}});
-    insertRow(
-        d, QLatin1String(s.requestTable),
-        {QStringLiteral("RequestNum"), QStringLiteral("RefNum"), QStringLiteral("Code"), QStringLiteral("Description"),
-         QStringLiteral("HospNum"), QStringLiteral("IdNum"), QStringLiteral("DoctorID"), QStringLiteral("RequestDate")},
-        {num, num, r.item, r.exam, r.hosp, r.id, QStringLiteral("DR006"), r.at}, {{QStringLiteral("RoomID"), r.room}});
+    insertRow(d, QLatin1String(s.requestTable),
+              {QStringLiteral("RequestNum"), QStringLiteral("RefNum"), QStringLiteral("Code"),
+               QStringLiteral("Description"), QStringLiteral("HospNum"), QStringLiteral("IdNum"),
+               QStringLiteral("DoctorID"), QStringLiteral("RequestDate")},
+              {num, num, r.item, r.exam, r.hosp, r.id, QStringLiteral("DR006"), r.at},
+              {{QStringLiteral("RoomID"), r.room}, {QStringLiteral("RevenueID"), sharedRevenue(s)}});
     return num;
 }
 
@@ -108,10 +116,17 @@ void insertDraft(Database& d, const Draft& r)
                QStringLiteral("SaveCount")},
               {r.request, r.hosp, r.id, r.saved, r.item, r.exam, QStringLiteral("DR006"), QStringLiteral("DR003"),
                r.interpretation, r.interpretation, QStringLiteral("E1005"), 0, 1},
-              {{QStringLiteral("frmtype"), r.formTypeLetter}});
+              {{QStringLiteral("frmtype"), r.formTypeLetter},
+               {QStringLiteral("RevenueID"), sharedRevenue(s)},
+               {QStringLiteral("ItemCode"), s.sharedByRevenue ? r.item : QVariant()}});
     d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {r.request});
-    d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y' WHERE RequestNum = ?").arg(QLatin1String(s.requestTable)),
-           {r.request});
+    if (s.sharedByRevenue)
+        d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y' WHERE RequestNum = ? AND RevenueID = ?")
+                   .arg(QLatin1String(s.requestTable)),
+               {r.request, sharedRevenue(s)});
+    else
+        d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y' WHERE RequestNum = ?").arg(QLatin1String(s.requestTable)),
+               {r.request});
 }
 
 void insertGenericValues(Database& d, const QVariant& request, const QVariant& hosp, const QVariant& id,

@@ -44,8 +44,8 @@ void insertPatient(db::Database& d, const Patient& p);
 void insertOutPatient(db::Database& d, const char* id, const char* hosp, const QDateTime& admitted);
 
 // A waiting request: in the department's requests and in the section's own
-// request table, numbered from the request counter. A null format or room
-// is left out.
+// request table (with the revenue id where several revenues share it),
+// numbered from the request counter. A null format or room is left out.
 struct Request {
     const char* section; // the section code ("OBULTRA"): its request table
     QVariant revenue, hosp, id, item, exam;
@@ -62,8 +62,9 @@ QString insertRequest(db::Database& d, const Request& r);
 void insertHistory(db::Database& d, const QVariant& id, const QVariant& complaint, const QVariant& admDiagnosis,
                    const QVariant& reason, const QVariant& surgical, const QDateTime& at);
 
-// A report begun: the section's result row saved once as a draft, the
-// request and the section's request marked as begun. A null form-type
+// A report begun: the section's result row saved once as a draft (with the
+// revenue id and the exam's item where several revenues share the table),
+// the request and the section's request marked as begun. A null form-type
 // letter is left out.
 struct Draft {
     const char* section;

@@ -3,6 +3,7 @@
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
+#include "formsfixture.h"
 #include "support/fixture.h"
 #include "worklist/worklistopen.h"
 #include <QApplication>
@@ -21,45 +22,17 @@ namespace talvir::test {
 
 using forms::frmStructuredForm;
 
-class FetalFormFixture : public DbFixture {
+class FetalFormFixture : public DemoFormsFixture {
   protected:
+    FetalFormFixture() : DemoFormsFixture(kUltrasound) {}
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
-        auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "ULTRA";
-        s.gSectionNumber = "3";
-        s.gSectionRevenueId = "US";
-        s.gSectionDeptId = "13";
+        DemoFormsFixture::SetUp();
         for (const char* hosp : {"H000580", "H000581", "H000582"})
-            requests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp})
-                             .toString();
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStructuredForm*>(w))
-                delete w;
-        DbFixture::TearDown();
+            requests_ << requestOf(hosp);
     }
     static const forms::FormDescription& fetal() { return *forms::describedForm("frmFetal"); }
-    static bool gone(const QPointer<frmStructuredForm>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
-    QPointer<frmStructuredForm> open(const QString& request)
-    {
-        auto* w = new frmStructuredForm(fetal());
-        w->pubRequestnum = request;
-        w->Form_Load();
-        w->show();
-        return w;
-    }
+    QPointer<frmStructuredForm> open(const QString& request) { return DemoFormsFixture::open(fetal(), request); }
     // The master tables' row of a revenue.
     QVariant master(const char* table, const char* revenue, const QString& request, const QString& column)
     {

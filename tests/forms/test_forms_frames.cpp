@@ -4,6 +4,7 @@
 #include "forms/frmstructuredform.h"
 #include "patients/screens.h"
 #include "suite/components.h"
+#include "formsfixture.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QDialog>
@@ -26,32 +27,15 @@ using forms::frmStructuredForm;
 
 // The demo department, logged in as the sonologist in the OB ultrasound
 // section, with its three trimester scans.
-class FramesFixture : public DbFixture {
+class FramesFixture : public DemoFormsFixture {
   protected:
+    FramesFixture() : DemoFormsFixture(kObUltrasound) {}
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
-        auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "OBULTRA";
-        s.gSectionNumber = "6";
-        s.gSectionRevenueId = "WC";
-        s.gSectionDeptId = "13";
-        s.gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+        DemoFormsFixture::SetUp();
+        session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
         for (const char* hosp : {"H000301", "H000302", "H000303"})
-            obRequests_ << db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
-                                       {hosp})
-                               .toString();
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStructuredForm*>(w))
-                delete w;
-        DbFixture::TearDown();
+            obRequests_ << requestOf(hosp);
     }
     static const forms::FormDescription& trimester() { return *forms::describedForm("frmSecondThirdTriUS_V1"); }
     QPointer<frmStructuredForm> openEmpty()
@@ -61,14 +45,7 @@ class FramesFixture : public DbFixture {
         w->show();
         return w;
     }
-    QPointer<frmStructuredForm> open(const QString& request)
-    {
-        auto* w = new frmStructuredForm(trimester());
-        w->pubRequestnum = request;
-        w->Form_Load();
-        w->show();
-        return w;
-    }
+    QPointer<frmStructuredForm> open(const QString& request) { return DemoFormsFixture::open(trimester(), request); }
     QString holderOf(const QString& fileNum)
     {
         return db().scalar("SELECT HospNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'WC' AND FileNum = ?",
