@@ -15,7 +15,7 @@ const QList<FormDescription>& formDescriptions()
                                               biophysicalScoringForm(), fetoPlacentalDopplerForm(), bpsDopplerForm(),
                                               obstetricsForm(), fetalAnomaliesForm(), congenitalAnomalityForm(),
                                               biophysicalForm(), dopplerVelocityForm(), pelvisForm(),
-                                              coronaryAngiogramForm(),
+                                              coronaryAngiogramForm(), hssgForm(), twinForm(), twinFirstTriForm(),
                                               fetalForm()};
     return forms;
 }

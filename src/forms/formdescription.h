@@ -188,5 +188,9 @@ FormDescription dopplerVelocityForm();
 FormDescription pelvisForm();
 FormDescription coronaryAngiogramForm();
 FormDescription fetalForm();
+// The HSSG and twin forms on the women's results store's OB family.
+FormDescription hssgForm();
+FormDescription twinForm();
+FormDescription twinFirstTriForm();
 
 } // namespace talvir::forms

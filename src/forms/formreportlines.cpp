@@ -45,7 +45,8 @@ QString printed(const FieldDescription& f, const QString& value)
 // Request number: the lines of the stored result of the form the request
 // names (its FormType), in the form's reading order: Ord, Page, Section,
 // Label, Finding. A line joins the inputs sharing it; a line without any
-// value is left out. No line when the stored values are another form's.
+// value is left out; the remarks, when the form keeps them, come last. No
+// line when the stored values are another form's.
 db::Result resultLines(db::Database& d, const db::ProcArgs& a)
 {
     const QStringList columns{QStringLiteral("Ord"), QStringLiteral("Page"), QStringLiteral("Section"),
@@ -90,6 +91,11 @@ db::Result resultLines(db::Database& d, const db::ProcArgs& a)
         finding += (finding.isEmpty() ? QString() : QStringLiteral("   ")) + (own.isEmpty() ? value : own + u' ' + value);
     }
     close();
+    // The remarks of a form that keeps them print after its findings, under their page's caption.
+    if (form->frame == Frame::Older && form->older.remarks && !stored->header.remarks.trimmed().isEmpty()) {
+        const QString caption = withoutAccelerator(form->remarksPage);
+        rows.push_back({static_cast<int>(rows.size()) + 1, caption, caption, QString(), stored->header.remarks});
+    }
     return db::Result::make(columns, rows);
 }
 

@@ -9,6 +9,9 @@
 // scan, the congenital anomaly scan, the biophysical profile, the Doppler
 // studies, the pelvic scan), so that the older worklist's dispatcher opens
 // that form for it. The obstetric scan was begun: its stored draft reopens.
+// Three more wait for the forms of the store's OB family: a
+// hystero-salpingo-sonography, a twin pregnancy (begun, with a draft) and a
+// twin pregnancy in the first trimester.
 
 namespace talvir::server {
 
@@ -33,7 +36,10 @@ void createDemoOlderObstetric(Database& d)
                           {"WC503", "CONGENITAL ANOMALY SCAN", "C"},
                           {"WC504", "OB ULTRASOUND WITH BIOPHYSICAL PROFILE", "B"},
                           {"WC505", "OB ULTRASOUND WITH DOPPLER VELOCIMETRY", "D"},
-                          {"WC506", "PELVIC ULTRASOUND (PREGNANCY)", "P"}};
+                          {"WC506", "PELVIC ULTRASOUND (PREGNANCY)", "P"},
+                          {"WC523", "HYSTERO-SALPINGO-SONOGRAPHY", "7"},
+                          {"WC524", "OB ULTRASOUND, TWIN PREGNANCY", "8"},
+                          {"WC525", "OB ULTRASOUND, TWIN PREGNANCY (FIRST TRIMESTER)", "9"}};
     for (const Exam& e : exams)
         demoforms::insertExam(d, "WC", e.item, e.name, {1350, 1485, 1687.5, 1890, 2025}, e.format);
 
@@ -54,9 +60,15 @@ void createDemoOlderObstetric(Database& d)
          "Growth restriction, 30 weeks; Doppler studies", 4, 55},
         {"H000506", "269006", "AQUINO", "MA. LOURDES", "", "1998-01-19", "Marikina",
          "Pelvic ultrasound, early pregnancy", 5, 45},
+        {"H000523", "269103", "VILLAFLOR", "ROSARIO", "MENDOZA", "1989-04-11", "Paranaque",
+         "Infertility work-up; tubal patency", 6, 40},
+        {"H000524", "269104", "MAGBANUA", "CHARMAINE", "ONG", "1994-08-25", "Las Pinas", "Twin pregnancy, 28 weeks", 7,
+         35},
+        {"H000525", "269105", "SAMONTE", "MARIBEL", "", "1997-12-03", "Muntinlupa", "Twin pregnancy, 10 weeks; dating",
+         8, 30},
     };
     const QDateTime now = d.serverNow();
-    QString obstetric;
+    QString obstetric, twin;
     for (const Patient& p : patients) {
         const Exam& e = exams[p.exam];
         demoforms::insertPatient(d, {p.hosp, p.last, p.first, p.middle, p.birth, "", p.town});
@@ -66,6 +78,8 @@ void createDemoOlderObstetric(Database& d)
             demoforms::insertRequest(d, {"OBULTRA", "WC", p.hosp, p.id, e.item, e.name, at, 1350, p.reason, e.format});
         if (p.exam == 0)
             obstetric = num;
+        if (p.exam == 7)
+            twin = num;
     }
 
     // The obstetric scan was begun: a draft with its dating and biometry.
@@ -82,6 +96,21 @@ void createDemoOlderObstetric(Database& d)
         args << QString();
     d.call(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens_OB"), args);
     d.exec("UPDATE RADIOLOGY..tbResultWomens SET FormCode = 'O' WHERE RequestNum = ? AND Kind = 'O'", {obstetric});
+
+    // The twin pregnancy was begun: a draft with the survey and biometry of
+    // both twins (twin A's value of a row, then twin B's).
+    const QString twins = QStringLiteral("Live twin intrauterine pregnancy, diamniotic, about 28 weeks.");
+    demoforms::insertDraft(d, {"OBULTRA", twin, "H000524", "269104", "WC524", "OB ULTRASOUND, TWIN PREGNANCY", saved,
+                               twins});
+    d.call(QStringLiteral("RADIOLOGY..spOB_SaveResultWomens"),
+           {"WC", "H000524", "269104", twin, "WC524", "DR006", "DR003", "", "LIZA TAN", "", saved, saved.date(),
+            saved.date(), saved, "", "E1005", "", "", twins,
+            // LMP, G/P, AOG; the survey; the biometry
+            "05/30/2026", "G3P2 (2002)", "28 wks", "Cephalic", "Breech", "Live", "Live", "142 bpm", "151 bpm",
+            "Adequate", "Adequate", "II", "II", "Posterior", "Fundal", "7.1 cm", "6.9 cm", "26.0 cm", "25.4 cm",
+            "23.8 cm", "22.9 cm", "5.3 cm", "5.1 cm", "", "", "28 wks 2 days", "27 wks 5 days", "1,180 g", "1,090 g",
+            "03/04/2027", "03/08/2027"});
+    d.exec("UPDATE RADIOLOGY..tbResultWomens SET FormCode = '8' WHERE RequestNum = ? AND Kind = 'OB'", {twin});
 }
 
 } // namespace talvir::server
