@@ -5,7 +5,8 @@
 // adapter, as the older obstetric forms do; the obstetric form opens a
 // request with its two code lists. The coronary CT store: a CT request of
 // the core fill saved through the store's adapter and loaded back (the saves
-// make the rows the loads read; the store has no fill).
+// make the rows the loads read; the store has no fill). The twin scan on
+// the store's OB family likewise.
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "forms/valuestore.h"
@@ -91,6 +92,37 @@ void saveCoronary(db::Database& d, int i)
     t.commit();
 }
 
+// The twin scan on the OB family of the women's store (kind "OB"; its
+// reader answers the values after the 30th twelve columns later): saved on
+// an OB request of the core fill and loaded back, as the twin form does.
+const forms::ValueStore& obFamily()
+{
+    return forms::valueStore(QStringLiteral("spOB_SaveResultWomens"));
+}
+
+void saveTwin(db::Database& d, int i)
+{
+    const forms::StoreSection section{QStringLiteral("OBULTRA"), QStringLiteral("WC")};
+    const auto loaded = obFamily().load(d, obRequest(i), section);
+    forms::StoredValues v;
+    v.header.requestNum = obRequest(i);
+    v.header.revenueId = section.revenueId;
+    v.header.sectionCode = section.code;
+    v.header.sectionNumber = QStringLiteral("6");
+    v.header.formCode = QStringLiteral("8");
+    v.header.savedBy = QStringLiteral("E1001");
+    v.header.sonologistId = doctorId(3);
+    v.header.sonologistName = QStringLiteral("LIZA TAN");
+    v.header.interpretation = QStringLiteral("Live twin pregnancy; run %1.").arg(i);
+    for (int k = 1; k <= 31; ++k)
+        v.values.insert(k, QStringLiteral("%1.%2").arg(k).arg(i));
+    db::Transaction t(d);
+    obFamily().save(d, v, loaded ? loaded->header.version : 0);
+    t.commit();
+}
+
+const char* const kTwinRow = "SELECT * FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'OB'";
+
 const char* const kCoronaryRow = "SELECT * FROM RADIOLOGY..tbRadHResults WHERE RequestNum = ? AND RevenueID = 'CT'";
 
 const char* const kRow = "SELECT * FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'O'";
@@ -150,6 +182,20 @@ std::vector<Operation> operations()
     ops.push_back({"coronary CT store, a request's result loaded", Kind::LookUp,
                    [](db::Database& d, int i) { coronary().load(d, ctRequest(i), {"CTSCAN", "CT"}); },
                    [](Native& n, int i) { n.run(QLatin1String(kCoronaryRow), {ctRequest(i)}); }});
+    ops.push_back({"women's store's OB family, a twin scan saved", Kind::Save, saveTwin,
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kTwinRow), {obRequest(i)});
+                       n.beginWrite();
+                       n.run("SELECT SaveCount FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'OB'",
+                             {obRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbResultWomens SET Value1 = ?, Value31 = ?, Interpretation = ?,"
+                             " SaveCount = SaveCount + 1 WHERE RequestNum = ? AND Kind = 'OB'",
+                             {QStringLiteral("1"), QStringLiteral("31"), QStringLiteral("Twins."), obRequest(i)});
+                       n.commit();
+                   }});
+    ops.push_back({"women's store's OB family, a twin scan loaded", Kind::LookUp,
+                   [](db::Database& d, int i) { obFamily().load(d, obRequest(i), {"OBULTRA", "WC"}); },
+                   [](Native& n, int i) { n.run(QLatin1String(kTwinRow), {obRequest(i)}); }});
     return ops;
 }
 
