@@ -71,59 +71,52 @@ const forms::ValueStore& coronary()
     return forms::valueStore(QStringLiteral("spRadio_SaveHResults"));
 }
 
-void saveCoronary(db::Database& d, int i)
-{
-    const forms::StoreSection section{QStringLiteral("CTSCAN"), QStringLiteral("CT")};
-    const auto loaded = coronary().load(d, ctRequest(i), section);
-    forms::StoredValues v;
-    v.header.requestNum = ctRequest(i);
-    v.header.revenueId = section.revenueId;
-    v.header.sectionCode = section.code;
-    v.header.sectionNumber = QStringLiteral("1");
-    v.header.formCode = QStringLiteral("E");
-    v.header.savedBy = QStringLiteral("E1001");
-    v.header.sonologistId = doctorId(3);
-    v.header.sonologistName = QStringLiteral("LIZA TAN");
-    v.header.interpretation = QStringLiteral("No significant stenosis; run %1.").arg(i);
-    for (int k = 1; k <= 75; ++k)
-        v.values.insert(k, QStringLiteral("%1.%2").arg(k).arg(i));
-    db::Transaction t(d);
-    coronary().save(d, v, loaded ? loaded->header.version : 0);
-    t.commit();
-}
-
 // The twin scan on the OB family of the women's store (kind "OB"; its
-// reader answers the values after the 30th twelve columns later): saved on
-// an OB request of the core fill and loaded back, as the twin form does.
+// reader answers the values after the 30th twelve columns later).
 const forms::ValueStore& obFamily()
 {
     return forms::valueStore(QStringLiteral("spOB_SaveResultWomens"));
 }
 
-void saveTwin(db::Database& d, int i)
+// A form's save of `count` values over what the store holds for the request
+// (a first save where it holds nothing), as the older frame sends it.
+void saveOver(db::Database& d, const forms::ValueStore& store, const QString& request,
+              const forms::StoreSection& section, const char* sectionNumber, const char* formCode,
+              const QString& interpretation, int count, int i)
 {
-    const forms::StoreSection section{QStringLiteral("OBULTRA"), QStringLiteral("WC")};
-    const auto loaded = obFamily().load(d, obRequest(i), section);
+    const auto loaded = store.load(d, request, section);
     forms::StoredValues v;
-    v.header.requestNum = obRequest(i);
+    v.header.requestNum = request;
     v.header.revenueId = section.revenueId;
     v.header.sectionCode = section.code;
-    v.header.sectionNumber = QStringLiteral("6");
-    v.header.formCode = QStringLiteral("8");
+    v.header.sectionNumber = QLatin1String(sectionNumber);
+    v.header.formCode = QLatin1String(formCode);
     v.header.savedBy = QStringLiteral("E1001");
     v.header.sonologistId = doctorId(3);
     v.header.sonologistName = QStringLiteral("LIZA TAN");
-    v.header.interpretation = QStringLiteral("Live twin pregnancy; run %1.").arg(i);
-    for (int k = 1; k <= 31; ++k)
+    v.header.interpretation = interpretation;
+    for (int k = 1; k <= count; ++k)
         v.values.insert(k, QStringLiteral("%1.%2").arg(k).arg(i));
     db::Transaction t(d);
-    obFamily().save(d, v, loaded ? loaded->header.version : 0);
+    store.save(d, v, loaded ? loaded->header.version : 0);
     t.commit();
 }
 
-const char* const kTwinRow = "SELECT * FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'OB'";
+void saveCoronary(db::Database& d, int i)
+{
+    saveOver(d, coronary(), ctRequest(i), {QStringLiteral("CTSCAN"), QStringLiteral("CT")}, "1", "E",
+             QStringLiteral("No significant stenosis; run %1.").arg(i), 75, i);
+}
+
+void saveTwin(db::Database& d, int i)
+{
+    saveOver(d, obFamily(), obRequest(i), {QStringLiteral("OBULTRA"), QStringLiteral("WC")}, "6", "8",
+             QStringLiteral("Live twin pregnancy; run %1.").arg(i), 31, i);
+}
 
 const char* const kCoronaryRow = "SELECT * FROM RADIOLOGY..tbRadHResults WHERE RequestNum = ? AND RevenueID = 'CT'";
+
+const char* const kTwinRow = "SELECT * FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'OB'";
 
 const char* const kRow = "SELECT * FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'O'";
 
