@@ -24,7 +24,8 @@ FormDescription obWomensMember(const char* formName, const char* caption, const 
     f.older.actionLog = false;
     f.older.defaultSonologist = false;
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}};
-    f.impressionPage = QStringLiteral("&Final Impression");
+    // Alt+F is the Films Used button's: the final impression takes Alt+I.
+    f.impressionPage = QStringLiteral("Final &Impression");
     return f;
 }
 
@@ -54,7 +55,7 @@ FormDescription hssgForm()
     // The final impression is kept as the result's remarks, the HSSG findings
     // as its text.
     f.older.remarks = true;
-    f.remarksPage = QStringLiteral(" &Final Impression");
+    f.remarksPage = QStringLiteral(" Final &Impression");
     f.impressionPage = QStringLiteral("HSSG Findings");
     FormLayout l(f, 16);
     topLine(l, " Day of Cycle");

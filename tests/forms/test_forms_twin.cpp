@@ -6,7 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/reports/render.h"
 #include "platform/reports/report.h"
-#include "support/fixture.h"
+#include "formsfixture.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,19 +27,13 @@ using forms::frmStructuredForm;
 // The demo's OB ultrasound section, logged in as the sonologist (E1005,
 // doctor DR003): H000523 waits for an HSSG, H000524 for a twin scan (begun,
 // with a draft), H000525 for a first-trimester twin scan.
-class HssgTwinFixture : public DbFixture {
+class HssgTwinFixture : public DemoFormsFixture {
   protected:
+    HssgTwinFixture() : DemoFormsFixture(kObUltrasound) {}
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
+        DemoFormsFixture::SetUp();
         auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "OBULTRA";
-        s.gSectionNumber = "6";
-        s.gSectionRevenueId = "WC";
-        s.gSectionDeptId = "13";
         s.gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
         s.gHospitalAddress = "123 Rizal Avenue, Quezon City";
         s.gDefaultRadiologistId = "DR001";
@@ -48,33 +42,15 @@ class HssgTwinFixture : public DbFixture {
         db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate) VALUES"
                   " (90002, 'E1005', 'LogIn:', ?)",
                   {db().serverNow()});
-        const std::pair<const char*, const char*> requests[] = {
-            {"frmHSSG", "H000523"}, {"frmTwin", "H000524"}, {"frmTwinFirstTri", "H000525"}};
-        for (const auto& [form, hosp] : requests)
-            requestOf_.insert(QLatin1String(form),
-                              db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?",
-                                          {hosp})
-                                  .toString());
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        QList<QPointer<frmStructuredForm>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmStructuredForm*>(w))
-                windows << f;
-        for (const auto& w : windows)
-            delete w.data();
-        DbFixture::TearDown();
+        requestOf_ = {{"frmHSSG", requestOf("H000523")},
+                      {"frmTwin", requestOf("H000524")},
+                      {"frmTwinFirstTri", requestOf("H000525")}};
     }
 
-    QPointer<frmStructuredForm> open(const char* form, const char* requestOfForm = nullptr)
+    // The form on the request of its own demo patient, or of another form's.
+    QPointer<frmStructuredForm> open(const char* name, const char* requestOfForm = nullptr)
     {
-        auto* w = new frmStructuredForm(*forms::describedForm(QLatin1String(form)));
-        w->pubRequestnum = requestOf_.value(QLatin1String(requestOfForm ? requestOfForm : form));
-        w->Form_Load();
-        w->show();
-        return w;
+        return DemoFormsFixture::open(form(name), requestOf_.value(QLatin1String(requestOfForm ? requestOfForm : name)));
     }
     static QLineEdit* box(QWidget* w, int i) { return child<QLineEdit>(w, QStringLiteral("txtResult_%1").arg(i)); }
     static void setBox(QWidget* w, int i, const QString& text)
