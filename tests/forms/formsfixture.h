@@ -4,6 +4,7 @@
 #include "forms/frmstructuredform.h"
 #include "support/fixture.h"
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 
 // What the structured forms' tests share: the demo department signed into
@@ -77,6 +78,32 @@ class DemoFormsFixture : public DbFixture {
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return w.isNull();
+    }
+
+    // The sonologist's open log-in row, which the action log appends to, and what it holds.
+    void openLogInRow()
+    {
+        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate) VALUES"
+                  " (90001, 'E1005', 'LogIn:', ?)",
+                  {db().serverNow()});
+    }
+    QString actionLog()
+    {
+        return db()
+            .scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1005' AND LogOutDate IS"
+                    " NULL")
+            .toString();
+    }
+    // The verifier's password dialog answered as the sonologist, and the question after it with Yes.
+    void verifierTyped()
+    {
+        ui_->onModal("frmDeletePassword", [](QWidget* f) {
+            typeInto(child<QLineEdit>(f, "txtUserID"), "E1005");
+            typeInto(child<QLineEdit>(f, "txtPassword"), "demo");
+            pressKey(child<QLineEdit>(f, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+        ui_->answer(ui::Answer::Yes);
     }
 
   private:

@@ -39,9 +39,7 @@ class HssgTwinFixture : public DemoFormsFixture {
         s.gDefaultRadiologistId = "DR001";
         s.gDefaultRadiologistName = "ELENA CRUZ";
         forms::registerFormReportLines();
-        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate) VALUES"
-                  " (90002, 'E1005', 'LogIn:', ?)",
-                  {db().serverNow()});
+        openLogInRow();
         requestOf_ = {{"frmHSSG", requestOf("H000523")},
                       {"frmTwin", requestOf("H000524")},
                       {"frmTwinFirstTri", requestOf("H000525")}};
@@ -73,21 +71,6 @@ class HssgTwinFixture : public DemoFormsFixture {
                                .arg(QLatin1String(column)),
                            {request});
     }
-    QString actionLog()
-    {
-        return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 90002").toString();
-    }
-    void verifierTyped()
-    {
-        ui_->onModal("frmDeletePassword", [](QWidget* f) {
-            typeInto(child<QLineEdit>(f, "txtUserID"), "E1005");
-            typeInto(child<QLineEdit>(f, "txtPassword"), "demo");
-            pressKey(child<QLineEdit>(f, "txtPassword"), Qt::Key_Return);
-            return 0;
-        });
-        ui_->answer(ui::Answer::Yes);
-    }
-
     QMap<QString, QString> requestOf_;
 };
 

@@ -244,10 +244,7 @@ class OlderObFormsFixture : public DemoFormsFixture {
     {
         DemoFormsFixture::SetUp();
         forms::registerFormReportLines();
-        // The sonologist's open log-in row, which the action log appends to.
-        db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks, LoginDate) VALUES"
-                  " (90001, 'E1005', 'LogIn:', ?)",
-                  {db().serverNow()});
+        openLogInRow();
         const char* hosp[] = {"H000501", "H000502", "H000503", "H000504", "H000505", "H000506"};
         const char* forms[] = {"frmObstetrics", "frmFetalAnomalies", "frmCongenitalAnomality", "frmBiophysical",
                                "frmDopplerVelocity", "frmPelvis"};
@@ -265,24 +262,6 @@ class OlderObFormsFixture : public DemoFormsFixture {
         const db::Result r = db().call("RADIOLOGY..spRadio_GetResultWomen_OB", {request});
         EXPECT_EQ(r.size(), 1u);
         return r.empty() ? db::Row() : r.first();
-    }
-
-    QString actionLog()
-    {
-        return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1005' AND"
-                           " LogOutDate IS NULL")
-            .toString();
-    }
-
-    void verifierTyped()
-    {
-        ui_->onModal("frmDeletePassword", [](QWidget* f) {
-            typeInto(child<QLineEdit>(f, "txtUserID"), "E1005");
-            typeInto(child<QLineEdit>(f, "txtPassword"), "demo");
-            pressKey(child<QLineEdit>(f, "txtPassword"), Qt::Key_Return);
-            return 0;
-        });
-        ui_->answer(ui::Answer::Yes);
     }
 
     QMap<QString, QString> requestOf_;
