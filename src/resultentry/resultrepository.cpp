@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "resultentry/resultsections.h"
+#include <QHash>
 
 namespace talvir::resultentry {
 
@@ -11,6 +12,7 @@ namespace {
 constexpr QLatin1String kLoadResultRequest("RADIOLOGY..spRadio_LoadResultRequest");
 constexpr QLatin1String kInquiryResult("RADIOLOGY..spRadio_InquiryResult");
 constexpr QLatin1String kResultEditState("RADIOLOGY..spRadio_ResultEditState");
+constexpr QLatin1String kBatchEditState("RADIOLOGY..spRadio_BatchEditState");
 constexpr QLatin1String kSaveResult("RADIOLOGY..spRadio_SaveResult");
 constexpr QLatin1String kSaveRetrieve("RADIOLOGY..spRadio_SaveRetrieve");
 constexpr QLatin1String kUpdateEditCount("RADIOLOGY..spRadio_UpdateEditCount");
@@ -268,50 +270,63 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
 // verification is its first or changes its text. Every row keeps the batch,
 // and a verification that records its verifier names it on every row. A
 // request of the batch that is not the patient's in the section refuses the
-// whole save.
+// whole save. The batch is read in one statement and its stored results are
+// rewritten together, so that a save's round trips hardly grow with the
+// batch's size.
 void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier)
 {
     const QStringList all = batchRequests(v.requestNum, v.batch);
     if (all.size() > 1) {
+        const QStringList others = all.mid(1);
+        QHash<QString, db::Row> stored;
+        for (const db::Row& row : d.call(kBatchEditState, {v.sectionNumber, others.join(u'|')}))
+            stored.insert(row.text(QStringLiteral("RequestNum")).trimmed(), row);
         const QDateTime now = d.serverNow();
-        for (qsizetype i = 1; i < all.size(); ++i) {
-            ResultValues r = v;
-            r.requestNum = all[i];
-            const db::Result request = d.call(kLoadResultRequest, {v.sectionNumber, r.requestNum});
-            if (request.empty() ||
-                request.first().text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
+        QStringList rewritten;
+        QList<ResultValues> versioned;
+        for (const QString& n : others) {
+            const auto found = stored.constFind(n);
+            if (found == stored.cend() || found->text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
                 throw ResultSaveRefused(ResultSaveRefused::Reason::MissingRequest,
                                         QStringLiteral("Request %1 of the batch is not this patient's request in "
                                                        "this section. Nothing was saved.")
-                                            .arg(r.requestNum));
-            r.examId = request.first().text(QStringLiteral("Code")).trimmed();
-            r.idNum = request.first().text(QStringLiteral("IdNum")).trimmed();
+                                            .arg(n));
+            ResultValues r = v;
+            r.requestNum = n;
+            r.examId = found->text(QStringLiteral("Code")).trimmed();
+            r.idNum = found->text(QStringLiteral("IdNum")).trimmed();
             r.controlNum.clear(); // a first result draws a control number of its own
-            const EditState stored = editState(d, r, QString());
-            if (!stored.stamp.exists) {
+            if (found->toInt(QStringLiteral("HasResult")) == 0) {
                 d.call(kSaveResult, saveResultArguments(r, verifier, now));
                 if (!verifier.isEmpty())
                     saveVersion(d, r, verifier, now);
                 continue;
             }
-            if (verifier.isEmpty() && !stored.verifyById.isEmpty())
+            const QString storedVerifier = found->text(QStringLiteral("VerifyByID")).trimmed();
+            if (verifier.isEmpty() && !storedVerifier.isEmpty())
                 throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
                                         QStringLiteral("The result of request %1 of the batch is verified: a draft "
                                                        "cannot replace it. Save it with \"Save and Verify\".")
-                                            .arg(r.requestNum));
-            d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now));
+                                            .arg(n));
+            rewritten << n;
             if (!verifier.isEmpty() &&
-                (stored.verifyById.isEmpty() || stored.plain.trimmed() != r.text.plain.trimmed()))
-                saveVersion(d, r, verifier, now);
+                (storedVerifier.isEmpty() ||
+                 found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
+                versioned << r;
         }
+        if (!rewritten.isEmpty()) {
+            ResultValues r = v;
+            r.requestNum = rewritten.join(u'|');
+            d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now));
+        }
+        for (const ResultValues& r : versioned)
+            saveVersion(d, r, verifier, now);
     }
     const QString joined = all.size() > 1 ? all.join(u'|') : QString();
-    for (const QString& n : all) {
-        if (!v.batch.isEmpty())
-            d.call(kSaveRelRequests, {v.sectionNumber, n, joined});
-        if (v.recordVerifier && !verifier.isEmpty())
-            d.call(kSaveVerifiers, {v.sectionNumber, n, verifier, QString()});
-    }
+    if (!v.batch.isEmpty())
+        d.call(kSaveRelRequests, {v.sectionNumber, all.join(u'|'), joined});
+    if (v.recordVerifier && !verifier.isEmpty())
+        d.call(kSaveVerifiers, {v.sectionNumber, all.join(u'|'), verifier, QString()});
 }
 
 void writeProfileRows(db::Database& d, const ResultValues& v)
@@ -373,7 +388,8 @@ std::optional<OpenedRequest> openRequest(db::Database& d, const QString& section
 
 SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp& known, const LogLine& log)
 {
-    db::Transaction t(d);
+    // Any failure ends the save whole: its procedures need no savepoints.
+    db::Transaction t(d, db::Writers::OneAtATime, db::Failures::FailTheSave);
     const EditState stored = editState(d, v, QString());
     refuseWhenMovedOn(stored, known);
     if (!stored.verifyById.isEmpty())
@@ -395,7 +411,7 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
     if (verifier.isEmpty())
         throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
                                 QStringLiteral("Nobody was identified as the verifier of this result."));
-    db::Transaction t(d);
+    db::Transaction t(d, db::Writers::OneAtATime, db::Failures::FailTheSave);
     const EditState stored = editState(d, v, verifier);
     refuseWhenMovedOn(stored, known);
     VerifyFacts facts;

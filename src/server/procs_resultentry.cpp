@@ -214,37 +214,79 @@ Result resultEditState(Database& d, const ProcArgs& a)
                                    r.text(QStringLiteral("RadiologistID")), rights, doctorId}});
 }
 
-// Marks the request's rows by its result: the all-sections list (status,
-// result and verification dates and who did them, as the worklist shows
-// them) and the section's own request table (a result was saved).
-void markRequest(Database& d, const SectionTables& s, const QString& requestNum, const QString& user,
-                 const QString& verifier, const QVariant& resultDate, const QVariant& verifyDate, bool firstSave)
+QVariantList valuesOf(const QStringList& requests)
 {
-    const QString userName = d.scalar(QStringLiteral("SELECT %1 FROM PASSWORD..tbEmployeeLogin e WHERE"
-                                                     " e.EmployeeID = ?")
-                                          .arg(personName("e")),
-                                      {user})
-                                 .toString();
-    const QString name = userName.isEmpty() ? user : userName;
+    return QVariantList(requests.cbegin(), requests.cend());
+}
+
+// An employee's name as the request lists keep it, read inside the
+// statement that writes it: the code itself when there is no such employee.
+QString employeeNameOr()
+{
+    return QStringLiteral("COALESCE((SELECT %1 FROM PASSWORD..tbEmployeeLogin e WHERE e.EmployeeID = ?), ?)")
+        .arg(personName("e"));
+}
+
+// Marks the requests' rows by their result: the all-sections list (status,
+// result and verification dates and who did them, as the worklist shows
+// them) and the section's own request table (a result was saved). The rows
+// of a batch are marked alike, in two statements whatever their number.
+void markRequests(Database& d, const SectionTables& s, const QStringList& requests, const QString& user,
+                  const QString& verifier, const QVariant& resultDate, const QVariant& verifyDate, bool firstSave)
+{
+    const QString who = firstSave ? QStringLiteral("TranscribedBy") : QStringLiteral("EditedBy");
     if (verifier.isEmpty()) {
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', ResultDate = ?,"
-                              " VerifyDate = NULL, VerifiedBy = NULL, %1 = ? WHERE RequestNum = ?")
-                   .arg(firstSave ? QStringLiteral("TranscribedBy") : QStringLiteral("EditedBy")),
-               {resultDate, name, requestNum});
+                              " VerifyDate = NULL, VerifiedBy = NULL, %1 = %2 WHERE %3")
+                   .arg(who, employeeNameOr(), requestNumberIn(requests)),
+               QVariantList{resultDate, user, user} + valuesOf(requests));
     } else {
-        const QString verifierName = d.scalar(QStringLiteral("SELECT %1 FROM PASSWORD..tbEmployeeLogin e WHERE"
-                                                             " e.EmployeeID = ?")
-                                                  .arg(personName("e")),
-                                              {verifier})
-                                         .toString();
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'V', ResultDate = ?,"
-                              " VerifyDate = ?, VerifiedBy = ?, %1 = ? WHERE RequestNum = ?")
-                   .arg(firstSave ? QStringLiteral("TranscribedBy") : QStringLiteral("EditedBy")),
-               {resultDate, verifyDate, verifierName.isEmpty() ? verifier : verifierName, name, requestNum});
+                              " VerifyDate = ?, VerifiedBy = %2, %1 = %2 WHERE %3")
+                   .arg(who, employeeNameOr(), requestNumberIn(requests)),
+               QVariantList{resultDate, verifyDate, verifier, verifier, user, user} + valuesOf(requests));
     }
-    d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y', isResultOngoing = NULL WHERE RequestNum = ?%2")
-               .arg(table(s.requestTable), revenueLimit(s)),
-           limited(s, {requestNum}));
+    d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y', isResultOngoing = NULL WHERE %2%3")
+               .arg(table(s.requestTable), requestNumberIn(requests), revenueLimit(s)),
+           limited(s, valuesOf(requests)));
+}
+
+// Section number, the "|"-joined requests of a batch: each request of the
+// section (with its patient, exam and admission) and whether it has a result,
+// with its verifier and text, in one read for the whole batch. A request
+// without a request row of the section gives no row.
+Result batchEditState(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_BatchEditState");
+    const QStringList requests = requestNumbersOf(a.text(1));
+    if (requests.isEmpty())
+        return {};
+    const Result rows = d.query(
+        QStringLiteral("SELECT q.RequestNum, q.HospNum, q.Code, q.IdNum, res.RequestNum AS ResultRequestNum,"
+                       " res.VerifyByID, res.PlainText FROM %1 q"
+                       " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+                       " LEFT JOIN %2 res ON res.RequestNum = q.RequestNum%3 WHERE %4%5"
+                       " ORDER BY q.RequestNum, res.ResultID")
+            .arg(table(s.requestTable), table(s.resultTable),
+                 s.sharedByRevenue ? QStringLiteral(" AND res.RevenueID = q.RevenueID") : QString(),
+                 requestNumberIn(requests, QStringLiteral("q")), revenueLimit(s, "q")),
+        limited(s, valuesOf(requests)));
+    // The first result row of each request, as a single request's save reads it.
+    std::vector<QVariantList> out;
+    QStringList seen;
+    for (const db::Row& r : rows) {
+        const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
+        if (seen.contains(n))
+            continue;
+        seen << n;
+        out.push_back({n, r.text(QStringLiteral("HospNum")), r.text(QStringLiteral("Code")),
+                       r.text(QStringLiteral("IdNum")), r.isNull(QStringLiteral("ResultRequestNum")) ? 0 : 1,
+                       r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText"))});
+    }
+    return Result::make({QStringLiteral("RequestNum"), QStringLiteral("HospNum"), QStringLiteral("Code"),
+                         QStringLiteral("IdNum"), QStringLiteral("HasResult"), QStringLiteral("VerifyByID"),
+                         QStringLiteral("PlainText")},
+                        out);
 }
 
 // The first result of a request; 33 positional values (see the result
@@ -303,50 +345,65 @@ Result saveResult(Database& d, const ProcArgs& a)
             a.text(32),
             orNull(a.text(33))} +
                (s.sharedByRevenue ? QVariantList{QLatin1String(s.sharedByRevenue), orNull(a.text(4))} : QVariantList{}));
-    markRequest(d, s, requestNum, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
+    markRequests(d, s, {requestNum}, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
     return {};
 }
 
-// Rewrites the saved result of a request; 17 positional values, an 18th with
-// the coded interpretation last inserted and a 19th with the plain text. A
-// null sixth value (the remarks) keeps the stored remarks.
-// Every rewrite counts one save more.
+// Rewrites the saved result of a request, or alike of each request of a
+// "|"-joined batch (the second value); 17 positional values, an 18th with the
+// coded interpretation last inserted and a 19th with the plain text. A null
+// sixth value (the remarks) keeps the stored remarks. Every rewrite counts
+// one save more. A batch is written in a few statements whatever its size.
 Result saveRetrieve(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveRetrieve");
-    const QString requestNum = a.text(1).trimmed();
+    const QStringList requests = requestNumbersOf(a.text(1));
+    if (requests.isEmpty())
+        throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: no request to update"));
     const QString verifier = a.text(10).trimmed();
     const QVariant savedAt = dateOrNull(a.value(11));
     const QVariant verifyDate = verifier.isEmpty() ? QVariant() : savedAt;
     // A released result whose text is amended is released no longer: the
     // paper handed out shows the earlier text, and the amendment counts as
     // released only once it is printed.
-    const QVariant storedPlain =
-        d.scalar(QStringLiteral("SELECT PlainText FROM %1 WHERE RequestNum = ?%2").arg(table(s.resultTable), revenueLimit(s)),
-                 limited(s, {requestNum}));
-    if (storedPlain.toString().trimmed() != a.text(18).trimmed()) {
-        d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE RequestNum = ? AND isReleased = '1'%2")
-                   .arg(table(s.resultTable), revenueLimit(s)),
-               limited(s, {requestNum}));
-        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = NULL"
-                              " WHERE RequestNum = ? AND isReleased = '1'"),
-               {requestNum});
+    const Result stored =
+        d.query(QStringLiteral("SELECT RequestNum, PlainText FROM %1 WHERE %2%3 ORDER BY ResultID")
+                    .arg(table(s.resultTable), requestNumberIn(requests), revenueLimit(s)),
+                limited(s, valuesOf(requests)));
+    QStringList found, amended;
+    for (const db::Row& r : stored) {
+        const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
+        if (found.contains(n))
+            continue;
+        found << n;
+        if (r.text(QStringLiteral("PlainText")).trimmed() != a.text(18).trimmed())
+            amended << n;
     }
-    const int changed = d.exec(
-        QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
-                       " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
-                       " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
-                       " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
-                       " SaveCount = COALESCE(SaveCount, 0) + 1 WHERE RequestNum = ?%2")
-            .arg(table(s.resultTable), revenueLimit(s)),
-        limited(s, {orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.value(5).isNull() ? QVariant() : QVariant(a.text(5)),
-         orNull(a.text(6)), dateOrNull(a.value(7)),
-         dateOrNull(a.value(8)), orNull(a.text(9)), orNull(verifier), verifyDate, savedAt, orNull(a.text(12)),
-         orNull(a.text(13)), a.text(14), orNull(a.text(15)), orNull(a.text(16)), orNull(a.text(17)), a.text(18),
-         requestNum}));
-    if (changed == 0)
-        throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(requestNum));
-    markRequest(d, s, requestNum, a.text(9).trimmed(), verifier, dateOrNull(a.value(7)), verifyDate, false);
+    for (const QString& n : requests)
+        if (!found.contains(n))
+            throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(n));
+    if (!amended.isEmpty()) {
+        d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE %2 AND isReleased = '1'%3")
+                   .arg(table(s.resultTable), requestNumberIn(amended), revenueLimit(s)),
+               limited(s, valuesOf(amended)));
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = NULL"
+                              " WHERE %1 AND isReleased = '1'")
+                   .arg(requestNumberIn(amended)),
+               valuesOf(amended));
+    }
+    d.exec(QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
+                          " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
+                          " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
+                          " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
+                          " SaveCount = COALESCE(SaveCount, 0) + 1 WHERE %2%3")
+               .arg(table(s.resultTable), requestNumberIn(requests), revenueLimit(s)),
+           limited(s, QVariantList{orNull(a.text(2)), orNull(a.text(3)), a.text(4),
+                        a.value(5).isNull() ? QVariant() : QVariant(a.text(5)), orNull(a.text(6)),
+                        dateOrNull(a.value(7)), dateOrNull(a.value(8)), orNull(a.text(9)), orNull(verifier),
+                        verifyDate, savedAt, orNull(a.text(12)), orNull(a.text(13)), a.text(14), orNull(a.text(15)),
+                        orNull(a.text(16)), orNull(a.text(17)), a.text(18)} +
+                          valuesOf(requests)));
+    markRequests(d, s, requests, a.text(9).trimmed(), verifier, dateOrNull(a.value(7)), verifyDate, false);
     return {};
 }
 
@@ -636,6 +693,7 @@ void registerResultEntryProcedures()
     Procedures::add("RADIOLOGY..spRadio_LoadResultRequest", loadResultRequest);
     Procedures::add("RADIOLOGY..spRadio_InquiryResult", inquiryResult);
     Procedures::add("RADIOLOGY..spRadio_ResultEditState", resultEditState);
+    Procedures::add("RADIOLOGY..spRadio_BatchEditState", batchEditState);
     Procedures::add("RADIOLOGY..spRadio_SaveResult", saveResult);
     Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", saveRetrieve);
     Procedures::add("RADIOLOGY..spRadio_UpdateEditCount", updateEditCount);

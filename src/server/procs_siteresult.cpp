@@ -2,6 +2,7 @@
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include <QHash>
 
 // The procedures the site's result entry adds to result entry's: the batch a
 // result was saved for, the exam names of a batch and the verifier columns.
@@ -24,25 +25,17 @@ const SectionTables& sectionOf(const ProcArgs& a, const char* procedure)
     return *s;
 }
 
-// The request numbers of a "|"-joined batch, blanks dropped, each once.
-QStringList batchOf(const QString& joined)
-{
-    QStringList out;
-    for (const QString& part : joined.split(u'|')) {
-        const QString n = part.trimmed();
-        if (!n.isEmpty() && !out.contains(n))
-            out << n;
-    }
-    return out;
-}
-
-// Section number, request number, the "|"-joined batch: stores the batch with
-// the request's result.
+// Section number, the requests ("|"-joined: one or the whole batch), the
+// "|"-joined batch: stores the batch with each request's result, in one
+// statement.
 Result saveRelRequests(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, "spRadio_SaveRelRequests");
-    d.exec(QStringLiteral("UPDATE %1 SET RelRequests = ? WHERE RequestNum = ?").arg(QLatin1String(s.resultTable)),
-           {a.text(2).trimmed(), a.text(1).trimmed()});
+    const QStringList requests = requestNumbersOf(a.text(1));
+    if (requests.isEmpty())
+        return {};
+    d.exec(QStringLiteral("UPDATE %1 SET RelRequests = ? WHERE %2").arg(QLatin1String(s.resultTable), requestNumberIn(requests)),
+           QVariantList{a.text(2).trimmed()} + QVariantList(requests.cbegin(), requests.cend()));
     return {};
 }
 
@@ -65,27 +58,39 @@ Result batchExamNames(Database& d, const ProcArgs& a)
     if (!s)
         throw db::DbError(QStringLiteral("spRadio_getBatchExamNames: '%1' is not a section").arg(a.text(0)));
     const QString revenueId = revenueIdOfSection(d, *s);
+    const QStringList requests = requestNumbersOf(a.text(1));
     std::vector<QVariantList> rows;
-    for (const QString& n : batchOf(a.text(1))) {
-        const QVariant exam = d.scalar(
-            QStringLiteral("SELECT Exam FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ? AND RevenueID = ?"),
-            {n, revenueId});
-        if (exam.isValid())
-            rows.push_back({exam.toString().trimmed()});
+    if (requests.isEmpty())
+        return Result::make({QStringLiteral("ExamName")}, rows);
+    // The batch's exams in one read, then put in the batch's order.
+    QHash<QString, QString> exams;
+    for (const db::Row& r :
+         d.query(QStringLiteral("SELECT RequestNum, Exam FROM RADIOLOGY..tbRadiologyRequests WHERE %1 AND RevenueID = ?")
+                     .arg(requestNumberIn(requests)),
+                 QVariantList(requests.cbegin(), requests.cend()) + QVariantList{revenueId})) {
+        const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
+        if (!exams.contains(n))
+            exams.insert(n, r.text(QStringLiteral("Exam")).trimmed());
     }
+    for (const QString& n : requests)
+        if (const auto exam = exams.constFind(n); exam != exams.cend())
+            rows.push_back({*exam});
     return Result::make({QStringLiteral("ExamName")}, rows);
 }
 
-// Section number, request number, first and second verifier: the verifier
-// columns of the result. A column is written only with a code: an empty
-// value keeps what it holds.
+// Section number, the requests ("|"-joined: one or the whole batch), first
+// and second verifier: the verifier columns of each request's result. A
+// column is written only with a code: an empty value keeps what it holds.
 Result saveVerifiers(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, "spRadio_SaveVerifiers");
+    const QStringList requests = requestNumbersOf(a.text(1));
+    if (requests.isEmpty())
+        return {};
     d.exec(QStringLiteral("UPDATE %1 SET Verifier1 = COALESCE(NULLIF(?, ''), Verifier1),"
-                          " Verifier2 = COALESCE(NULLIF(?, ''), Verifier2) WHERE RequestNum = ?")
-               .arg(QLatin1String(s.resultTable)),
-           {a.text(2).trimmed(), a.text(3).trimmed(), a.text(1).trimmed()});
+                          " Verifier2 = COALESCE(NULLIF(?, ''), Verifier2) WHERE %2")
+               .arg(QLatin1String(s.resultTable), requestNumberIn(requests)),
+           QVariantList{a.text(2).trimmed(), a.text(3).trimmed()} + QVariantList(requests.cbegin(), requests.cend()));
     return {};
 }
 

@@ -86,4 +86,21 @@ const SectionTables* sectionOfNumber(const QString& number)
     return nullptr;
 }
 
+QStringList requestNumbersOf(const QString& joined)
+{
+    QStringList out;
+    for (const QString& part : joined.split(u'|')) {
+        const QString n = part.trimmed();
+        if (!n.isEmpty() && !out.contains(n))
+            out << n;
+    }
+    return out;
+}
+
+QString requestNumberIn(const QStringList& requests, const QString& alias)
+{
+    return QStringLiteral("%1RequestNum IN (%2)")
+        .arg(alias.isEmpty() ? QString() : alias + u'.', QStringList(requests.size(), QStringLiteral("?")).join(u", "));
+}
+
 } // namespace talvir::server

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace talvir::db {
 class Database;
@@ -36,5 +37,12 @@ const SectionTables* sectionOfCode(const QString& code);
 // The section of a section number ("1" to "7", "12" the revenue "NY" of the
 // master tables); nullptr for another.
 const SectionTables* sectionOfNumber(const QString& number);
+
+// The request numbers of a "|"-joined batch (a number alone is a batch of
+// one), blanks dropped, each once.
+QStringList requestNumbersOf(const QString& joined);
+// "RequestNum IN (?, ?, ...)", of the table alias when one is given, for the
+// requests bound in their order: a batch is read or written in one statement.
+QString requestNumberIn(const QStringList& requests, const QString& alias = {});
 
 } // namespace talvir::server

@@ -205,6 +205,35 @@ TEST_F(DbBackend, ASaveThatAnyFailureEndsUndoesItWholeAndKeepsTheSavepointsOfARu
     EXPECT_EQ(db->nextNumber("test.failsWhole"), 1); // no failed save consumed a number
 }
 
+// Inside a save that any failure ends, a procedure runs without a savepoint
+// of its own; such a save nested in another is undone whole by its own
+// savepoint, and the save around it goes on with its savepoints.
+TEST_F(DbBackend, ANestedSaveThatAnyFailureEndsIsUndoneWholeAndItsProceduresTakeNoSavepoints)
+{
+    Procedures::add("Patient_Data..spTest_Insert", [](Database& d, const ProcArgs& a) {
+        d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
+        return Result();
+    });
+    Transaction outer(*db);
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"A"});
+    {
+        Transaction inner(*db, Writers::OneAtATime, Failures::FailTheSave);
+        const quint64 before = db->statementsSent();
+        db->call("Patient_Data..spTest_Insert", {"B"});
+        EXPECT_EQ(db->statementsSent() - before, 1u) << "the procedure's statement alone";
+        EXPECT_THROW(db->call("Patient_Data..spTest_Insert", {"b"}), DbError); // a duplicate key
+    }
+    const quint64 before = db->statementsSent();
+    db->call("Patient_Data..spTest_Insert", {"C"});
+    EXPECT_EQ(db->statementsSent() - before, 3u) << "a procedure of a recoverable save keeps its savepoint";
+    outer.commit();
+    Procedures::remove("Patient_Data..spTest_Insert");
+    QStringList codes;
+    for (const Row& r : db->query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code"))
+        codes << r.text("Code");
+    EXPECT_EQ(codes, QStringList({"A", "C"}));
+}
+
 // A statement is prepared once per connection and its columns read once; a
 // schema change on the connection makes both afresh, so "SELECT *" sees a
 // new column. A procedure's rows stop at the caller's limit, and a value

@@ -196,6 +196,107 @@ TEST_F(ResultRepository, AFailedSaveLeavesNoRowsAndWritesNoLog)
               "X-0042");
 }
 
+// A batch is read and rewritten in a few statements, whatever its size: the
+// statements of a save (its round trips to a department server) stay the
+// same from two requests to five, first results, drafts and verifications
+// alike, and every row gets what a save of its own would write.
+TEST_F(ResultRepository, ABatchSavesInStatementsThatDoNotGrowWithItsRows)
+{
+    for (const char* n : {"1004", "1005", "1006"})
+        givenRequest(n, "H0001", "A100", "XR001", "CHEST PA");
+    const QStringList five{"1002", "1004", "1005", "1006"};
+    auto batchOf = [&](const QString& request, const QStringList& others, const QString& text) {
+        ResultValues v = valuesFor(request, text);
+        v.batch = QStringList{request} + others;
+        v.recordVerifier = true;
+        return v;
+    };
+    // The statements of one save alone (its values and the stamp read before).
+    auto draft = [&](const QString& request, const QStringList& others, const QString& text) {
+        const ResultValues v = batchOf(request, others, text);
+        const ResultStamp stamp = stampOf(request);
+        const quint64 before = db().statementsSent();
+        saveDraft(db(), v, stamp);
+        return db().statementsSent() - before;
+    };
+    auto verify = [&](const QString& request, const QStringList& others, const QString& text) {
+        const ResultValues v = batchOf(request, others, text);
+        const ResultStamp stamp = stampOf(request);
+        const quint64 before = db().statementsSent();
+        saveVerified(db(), v, stamp, by("E4001"));
+        return db().statementsSent() - before;
+    };
+    // First results over two and over three, then drafts and verifications
+    // of two and of five.
+    const quint64 firstTwo = draft("1005", {"1006"}, "first");
+    const quint64 firstThree = draft("1001", {"1002", "1004"}, "first");
+    EXPECT_LE(firstThree, firstTwo + 4) << "a first result of the batch costs its row's number, insert and marks";
+    const quint64 draftTwo = draft("1001", {"1002"}, "two");
+    const quint64 draftFive = draft("1001", five, "five");
+    EXPECT_EQ(draftFive, draftTwo) << "a draft of five requests sends what a draft of two sends";
+    EXPECT_LE(draftFive, 20u) << "no savepoint around each procedure of the save";
+    const quint64 verifiedTwo = verify("1001", {"1002"}, "verified two");
+    // Each row a verification versions costs its version's statements alone
+    // (three more here: 1004, 1005 and 1006 verified first).
+    EXPECT_LE(verify("1001", five, "verified five"), verifiedTwo + 3 * 2);
+
+    for (const char* n : {"1001", "1002", "1004", "1005", "1006"}) {
+        EXPECT_EQ(resultValue(n, "PlainText").toString(), "verified five") << n;
+        EXPECT_EQ(resultValue(n, "VerifyByID").toString(), "E4001") << n;
+        EXPECT_EQ(resultValue(n, "Verifier1").toString(), "E4001") << n;
+        EXPECT_EQ(resultValue(n, "RelRequests").toString(), "1001|1002|1004|1005|1006") << n;
+        EXPECT_EQ(status(n), "V") << n;
+    }
+    EXPECT_EQ(resultValue("1001", "SaveCount").toInt(), 5);
+    EXPECT_EQ(resultValue("1002", "SaveCount").toInt(), 5) << "a save counted on every row it rewrote";
+    for (const char* n : {"1004", "1005", "1006"})
+        EXPECT_EQ(resultValue(n, "SaveCount").toInt(), 3) << n;
+    EXPECT_EQ(versions("1001"), 2);
+    EXPECT_EQ(versions("1002"), 2);
+    EXPECT_EQ(versions("1004"), 1) << "verified first by the batch of five";
+    EXPECT_EQ(db()
+                  .scalar("SELECT count(DISTINCT ControlNum) FROM RADIOLOGY..tbXRResult WHERE RequestNum IN"
+                          " ('1001', '1002', '1004', '1005', '1006')")
+                  .toInt(),
+              5)
+        << "each first result drew a control number of its own";
+    EXPECT_EQ(db().scalar("SELECT EditedBy FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1006'").toString(),
+              "TEST, CLERK") << "the request lists name who edited, as a save of its own";
+}
+
+// A request of the batch that cannot take the result refuses the whole save,
+// the rows written before it included: another patient's request, or a
+// verified result under a draft.
+TEST_F(ResultRepository, ABatchWithARowThatCannotBeSavedSavesNone)
+{
+    givenRequest("1004", "H0001", "A100", "XR001", "CHEST PA");
+    saveVerified(db(), valuesFor("1004", "verified alone"), stampOf("1004"), by("E4001"));
+    struct Case {
+        QStringList batch;
+        ResultSaveRefused::Reason reason;
+    };
+    const Case cases[] = {
+        {{"1001", "1002", "1003"}, ResultSaveRefused::Reason::MissingRequest},
+        {{"1001", "1002", "9999"}, ResultSaveRefused::Reason::MissingRequest},
+        {{"1001", "1002", "1004"}, ResultSaveRefused::Reason::AlreadyVerified},
+    };
+    for (const Case& c : cases) {
+        ResultValues v = valuesFor("1001", "batch text");
+        v.batch = c.batch;
+        try {
+            saveDraft(db(), v, stampOf("1001"), {BusinessAction::SavedDraftResult, {"H0001", "A100"}});
+            ADD_FAILURE() << c.batch.join(u'|').toStdString();
+        } catch (const ResultSaveRefused& e) {
+            EXPECT_EQ(e.reason(), c.reason) << c.batch.join(u'|').toStdString();
+        }
+        for (const char* n : {"1001", "1002", "1003"})
+            EXPECT_EQ(count("RADIOLOGY..tbXRResult", n), 0) << n;
+        EXPECT_EQ(status("1002"), "X");
+        EXPECT_EQ(resultValue("1004", "PlainText").toString(), "verified alone");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate").toInt(), 0);
+    }
+}
+
 TEST_F(ResultRepository, AChangedFileNumberMovesWithTheUpdate)
 {
     ResultValues v = valuesFor("1001", "text");

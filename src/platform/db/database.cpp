@@ -126,6 +126,7 @@ void Database::close()
     }
     depth_ = 0;
     rowsOnly_ = false;
+    failsWholeAround_.clear();
     qt_ = QSqlDatabase();
     if (QSqlDatabase::contains(connectionName_))
         QSqlDatabase::removeDatabase(connectionName_);
@@ -393,6 +394,7 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
                 QStringLiteral("Value %1 holds a NUL character [%2]").arg(i + 1).arg(p.mapped.simplified()));
     if (observer_)
         observer_(p.mapped, params);
+    ++statementsSent_;
     const int affected = p.sqlite              ? runSqlite(p, params, rows)
                          : !p.pgName.isEmpty() ? runPostgres(p, params, rows)
                                                : runQt(p, params, rows);
@@ -618,6 +620,16 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
         // the save shares the department: in a save that any failure ends,
         // it needs no savepoint.
         r = (*p)(*this, ProcArgs(args, rowLimit));
+    } else if (failsWhole_ && !rowsOnly_) {
+        // In a save that any failure ends and that already runs one at a
+        // time, the save's own rollback undoes what a failed procedure wrote:
+        // it needs no savepoint. What it calls keeps theirs, as it may catch.
+        struct Restore {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{failsWhole_, std::exchange(failsWhole_, false)};
+        r = (*p)(*this, ProcArgs(args, rowLimit));
     } else {
         // Inside a transaction a procedure runs under a savepoint: when it
         // fails, its own writes are undone and the caller's transaction stays
@@ -671,6 +683,7 @@ bool Database::columnExists(const QString& qualifiedTable, const QString& column
 
 void Database::execUnprepared(const QString& sql)
 {
+    ++statementsSent_;
     QSqlQuery q(qt_);
     if (!q.exec(sql))
         throwError(backend(), q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
@@ -681,6 +694,7 @@ void Database::begin(Writers writers, Failures failures)
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
         for (const QString& statement : dialect_->beginSql(writers)) {
+            ++statementsSent_;
             QSqlQuery q(qt_);
             if (!q.exec(statement)) {
                 const QSqlError error = q.lastError();
@@ -693,6 +707,7 @@ void Database::begin(Writers writers, Failures failures)
         }
         rowsOnly_ = writers == Writers::Rows;
         failsWhole_ = failures == Failures::FailTheSave;
+        failsWholeAround_.clear();
         oneAtATimeLevel_ = 0;
         transactionNow_ = QDateTime();
     } else {
@@ -706,6 +721,10 @@ void Database::begin(Writers writers, Failures failures)
             oneAtATimeLevel_ = depth_;
         }
         execUnprepared(QStringLiteral("SAVEPOINT talvir_sp%1").arg(depth_));
+        // A level that any failure ends is undone whole by its savepoint.
+        failsWholeAround_.push_back(failsWhole_);
+        if (failures == Failures::FailTheSave)
+            failsWhole_ = true;
     }
     ++depth_;
 }
@@ -715,6 +734,7 @@ void Database::commit()
     if (depth_ <= 0)
         throw DbError(QStringLiteral("No transaction is active."));
     if (depth_ == 1) {
+        ++statementsSent_;
         QSqlQuery q(qt_);
         if (!q.exec(QStringLiteral("COMMIT"))) {
             const QSqlError error = q.lastError();
@@ -728,6 +748,8 @@ void Database::commit()
         // The lock taken in this level passes to the level around it.
         if (oneAtATimeLevel_ == depth_)
             --oneAtATimeLevel_;
+        failsWhole_ = failsWholeAround_.back();
+        failsWholeAround_.pop_back();
     }
     --depth_;
 }
@@ -737,6 +759,7 @@ void Database::rollback()
     if (depth_ <= 0)
         return;
     if (depth_ == 1) {
+        ++statementsSent_;
         QSqlQuery q(qt_);
         q.exec(QStringLiteral("ROLLBACK"));
     } else {
@@ -747,6 +770,8 @@ void Database::rollback()
             rowsOnly_ = true;
             oneAtATimeLevel_ = 0;
         }
+        failsWhole_ = failsWholeAround_.back();
+        failsWholeAround_.pop_back();
     }
     --depth_;
 }

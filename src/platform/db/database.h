@@ -32,8 +32,12 @@ enum class Writers { OneAtATime, Rows };
 // What a failure inside a save does. Recoverable: a procedure called inside
 // runs under a savepoint, so when it fails its own writes are undone and the
 // save may go on (the default). FailTheSave: the caller lets any failure
-// end the whole save, so a row-locked procedure runs without a savepoint of
-// its own, two round trips less while the save holds its counters.
+// end the whole save, so a procedure called directly inside runs without a
+// savepoint of its own, two round trips less each (a row-locked one while the
+// save holds its counters); one that is not row-locked still takes its
+// savepoint in a Rows transaction, which it makes OneAtATime. A nested
+// transaction may be FailTheSave on its own: its savepoint undoes the whole
+// of it, so the transaction around it may still go on.
 enum class Failures { Recoverable, FailTheSave };
 
 // Where a workstation's databases are. SQLite is the default: a data folder
@@ -99,6 +103,12 @@ class Database {
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
+
+    // The statements run on this connection so far, transaction control
+    // included (a statement's one-time preparation is not counted): on a
+    // server each is a round trip, so a save's count is what keeps it fast
+    // (tests hold it down).
+    quint64 statementsSent() const { return statementsSent_; }
 
     // Draws the next number of a named counter atomically: two workstations
     // never get the same number. When the counter does not exist yet, it starts
@@ -189,6 +199,8 @@ class Database {
     QDateTime transactionNow_; // the open transaction's time, where the server keeps one (see serverNow)
     bool rowsOnly_ = false;    // the open transaction runs beside other Rows transactions
     bool failsWhole_ = false;  // a failure here fails the whole save (Failures::FailTheSave)
+    std::vector<bool> failsWholeAround_; // failsWhole_ of the level around each open savepoint level
+    quint64 statementsSent_ = 0;
     int oneAtATimeLevel_ = 0;  // the level whose (sub)transaction holds the lock that ended that
 };
 
