@@ -211,8 +211,11 @@ int saveVersion(db::Database& d, const ResultValues& v, const QString& verifier,
     return r.empty() ? 0 : r.first().toInt(QStringLiteral("Version"));
 }
 
-// The steps of a save that are the same for a draft and a verification.
-SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState& stored, const QString& verifier)
+// The steps of a save that are the same for a draft and a verification. The
+// rewrite of a stored result is left to writeBatch (`rewrite` names it), which
+// rewrites it with the batch's in one call.
+SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState& stored, const QString& verifier,
+                        QStringList& rewrite)
 {
     const ResultSection* section = resultSection(v.sectionCode);
     const QDateTime now = d.serverNow();
@@ -247,7 +250,7 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
             ++editCount;
             d.call(kUpdateEditCount, {v.sectionNumber, v.requestNum.trimmed(), editCount});
         }
-        d.call(kSaveRetrieve, saveRetrieveArguments(v, verifier, now));
+        rewrite << v.requestNum.trimmed();
         // Every text that was ever verified is kept: the first verification
         // of a draft writes its version even when the text is the draft's,
         // so a later amendment never loses the text first verified.
@@ -271,19 +274,18 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
 // and a verification that records its verifier names it on every row. A
 // request of the batch that is not the patient's in the section refuses the
 // whole save. The batch is read in one statement and its stored results are
-// rewritten together, so that a save's round trips hardly grow with the
-// batch's size.
-void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier)
+// rewritten together with the request's own (`rewritten`), so that a save's
+// round trips hardly grow with the batch's size.
+void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier, QStringList rewritten)
 {
     const QStringList all = batchRequests(v.requestNum, v.batch);
+    const QDateTime now = d.serverNow();
+    QList<ResultValues> versioned;
     if (all.size() > 1) {
         const QStringList others = all.mid(1);
         QHash<QString, db::Row> stored;
         for (const db::Row& row : d.call(kBatchEditState, {v.sectionNumber, others.join(u'|')}))
             stored.insert(row.text(QStringLiteral("RequestNum")).trimmed(), row);
-        const QDateTime now = d.serverNow();
-        QStringList rewritten;
-        QList<ResultValues> versioned;
         for (const QString& n : others) {
             const auto found = stored.constFind(n);
             if (found == stored.cend() || found->text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
@@ -314,14 +316,14 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier)
                  found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
                 versioned << r;
         }
-        if (!rewritten.isEmpty()) {
-            ResultValues r = v;
-            r.requestNum = rewritten.join(u'|');
-            d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now));
-        }
-        for (const ResultValues& r : versioned)
-            saveVersion(d, r, verifier, now);
     }
+    if (!rewritten.isEmpty()) {
+        ResultValues r = v;
+        r.requestNum = rewritten.join(u'|');
+        d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now));
+    }
+    for (const ResultValues& r : versioned)
+        saveVersion(d, r, verifier, now);
     const QString joined = all.size() > 1 ? all.join(u'|') : QString();
     if (!v.batch.isEmpty())
         d.call(kSaveRelRequests, {v.sectionNumber, all.join(u'|'), joined});
@@ -396,8 +398,9 @@ SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp&
         throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
                                 QStringLiteral("This result is verified: a draft cannot replace it. Save it with "
                                                "\"Save and Verify\"."));
-    SaveOutcome out = writeResult(d, v, stored, QString());
-    writeBatch(d, v, QString());
+    QStringList rewrite;
+    SaveOutcome out = writeResult(d, v, stored, QString(), rewrite);
+    writeBatch(d, v, QString(), rewrite);
     writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();
@@ -428,8 +431,9 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
     if (refusal != VerifyRefusal::None)
         throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
                                 refusalMessage(refusal, verification.radiologistName, verification.editLimit));
-    SaveOutcome out = writeResult(d, v, stored, verifier);
-    writeBatch(d, v, verifier);
+    QStringList rewrite;
+    SaveOutcome out = writeResult(d, v, stored, verifier, rewrite);
+    writeBatch(d, v, verifier, rewrite);
     writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();

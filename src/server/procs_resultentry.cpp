@@ -366,13 +366,21 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
     // A released result whose text is amended is released no longer: the
     // paper handed out shows the earlier text, and the amendment counts as
     // released only once it is printed.
-    const Result stored =
-        d.query(QStringLiteral("SELECT RequestNum, PlainText FROM %1 WHERE %2%3 ORDER BY ResultID")
-                    .arg(table(s.resultTable), requestNumberIn(requests), revenueLimit(s)),
-                limited(s, valuesOf(requests)));
-    QStringList found, amended;
+    // The release marks are read with the texts: a mark is cleared only
+    // where one stands, so an amendment of nothing released writes no mark.
+    const Result stored = d.query(
+        QStringLiteral("SELECT res.RequestNum, res.PlainText, res.isReleased, r.isReleased AS RequestReleased"
+                       " FROM %1 res LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = res.RequestNum"
+                       " WHERE %2%3 ORDER BY res.ResultID")
+            .arg(table(s.resultTable), requestNumberIn(requests, QStringLiteral("res")), revenueLimit(s, "res")),
+        limited(s, valuesOf(requests)));
+    QStringList found, amended, resultReleased, requestReleased;
     for (const db::Row& r : stored) {
         const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
+        if (r.text(QStringLiteral("isReleased")).trimmed() == u"1" && !resultReleased.contains(n))
+            resultReleased << n;
+        if (r.text(QStringLiteral("RequestReleased")).trimmed() == u"1" && !requestReleased.contains(n))
+            requestReleased << n;
         if (found.contains(n))
             continue;
         found << n;
@@ -382,15 +390,22 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
     for (const QString& n : requests)
         if (!found.contains(n))
             throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(n));
-    if (!amended.isEmpty()) {
+    const auto amendedOf = [&amended](const QStringList& released) {
+        QStringList out;
+        for (const QString& n : released)
+            if (amended.contains(n))
+                out << n;
+        return out;
+    };
+    if (const QStringList clear = amendedOf(resultReleased); !clear.isEmpty())
         d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE %2 AND isReleased = '1'%3")
-                   .arg(table(s.resultTable), requestNumberIn(amended), revenueLimit(s)),
-               limited(s, valuesOf(amended)));
+                   .arg(table(s.resultTable), requestNumberIn(clear), revenueLimit(s)),
+               limited(s, valuesOf(clear)));
+    if (const QStringList clear = amendedOf(requestReleased); !clear.isEmpty())
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = NULL"
                               " WHERE %1 AND isReleased = '1'")
-                   .arg(requestNumberIn(amended)),
-               valuesOf(amended));
-    }
+                   .arg(requestNumberIn(clear)),
+               valuesOf(clear));
     d.exec(QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
                           " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
                           " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"

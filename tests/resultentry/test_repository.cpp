@@ -234,7 +234,7 @@ TEST_F(ResultRepository, ABatchSavesInStatementsThatDoNotGrowWithItsRows)
     const quint64 draftTwo = draft("1001", {"1002"}, "two");
     const quint64 draftFive = draft("1001", five, "five");
     EXPECT_EQ(draftFive, draftTwo) << "a draft of five requests sends what a draft of two sends";
-    EXPECT_LE(draftFive, 20u) << "no savepoint around each procedure of the save";
+    EXPECT_LE(draftFive, 14u) << "no savepoint around each procedure of the save";
     const quint64 verifiedTwo = verify("1001", {"1002"}, "verified two");
     // Each row a verification versions costs its version's statements alone
     // (three more here: 1004, 1005 and 1006 verified first).
@@ -262,6 +262,15 @@ TEST_F(ResultRepository, ABatchSavesInStatementsThatDoNotGrowWithItsRows)
         << "each first result drew a control number of its own";
     EXPECT_EQ(db().scalar("SELECT EditedBy FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1006'").toString(),
               "TEST, CLERK") << "the request lists name who edited, as a save of its own";
+
+    // A released row of the batch amended is released no longer; one saved
+    // unchanged keeps its mark.
+    for (const char* table : {"RADIOLOGY..tbXRResult", "RADIOLOGY..tbRadiologyRequests"})
+        db().exec(QStringLiteral("UPDATE %1 SET isReleased = '1' WHERE RequestNum IN ('1002', '1005')").arg(table));
+    db().exec("UPDATE RADIOLOGY..tbXRResult SET PlainText = 'released text' WHERE RequestNum = '1002'");
+    verify("1001", five, "verified five");
+    EXPECT_EQ(released("1002"), "/");
+    EXPECT_EQ(released("1005"), "1/1");
 }
 
 // A request of the batch that cannot take the result refuses the whole save,
