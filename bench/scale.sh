@@ -40,14 +40,24 @@ if [ ! -f "$PGROOT/data/PG_VERSION" ]; then
 fi
 # A department server's settings where they matter to the figures: durable
 # commits; room for the fill's write-ahead log.
-# A server that another run already started is used as it is and left running.
-if ! talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" status >/dev/null 2>&1; then
-  talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w -t 120 \
-    -o "-c listen_addresses='' -c unix_socket_directories='$PGROOT' -c port=5432" \
-    -o "-c fsync=on -c synchronous_commit=on -c max_connections=200 -c max_wal_size=4GB -c shared_buffers=512MB" \
-    start >/dev/null
-  stop() { talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -m fast -w stop >/dev/null 2>&1 || true; }
-  trap stop EXIT
-fi
+# Runs at the same time share the server: each holds a shared lock while it
+# runs, one starts the server at a time, and the last to finish stops it (a
+# run that stopped it on leaving cut off the others' connections).
+exec 9>>"$PGROOT/runs.lock"
+flock -s 9
+(
+  flock -x 8
+  if ! talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" status >/dev/null 2>&1; then
+    talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w -t 120 \
+      -o "-c listen_addresses='' -c unix_socket_directories='$PGROOT' -c port=5432" \
+      -o "-c fsync=on -c synchronous_commit=on -c max_connections=200 -c max_wal_size=4GB -c shared_buffers=512MB" \
+      start >/dev/null
+  fi
+) 8>>"$PGROOT/start.lock"
+stop() {
+  flock -n -x 9 || return 0
+  talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -m fast -w stop >/dev/null 2>&1 || true
+}
+trap stop EXIT
 TALVIR_BENCH_PG_HOST="$PGROOT" TALVIR_BENCH_PG_PORT=5432 TALVIR_BENCH_PG_USER="$owner" \
   "$BIN" --backend postgresql --cache "$CACHE" "$@"
