@@ -1,4 +1,5 @@
 #include "forms/formdescription.h"
+#include "forms/packedchecks.h"
 #include <QSet>
 #include <algorithm>
 
@@ -16,7 +17,7 @@ const QList<FormDescription>& formDescriptions()
                                               obstetricsForm(), fetalAnomaliesForm(), congenitalAnomalityForm(),
                                               biophysicalForm(), dopplerVelocityForm(), pelvisForm(),
                                               coronaryAngiogramForm(), hssgForm(), twinForm(), twinFirstTriForm(),
-                                              fetalForm()};
+                                              fetalForm(), gynecologicUsForm(), gynecologicWithColorFlowForm()};
     return forms;
 }
 
@@ -56,31 +57,55 @@ OlderFrameOptions resultButtonsProfile()
     return o;
 }
 
+// A tick group kept as one value is the one packing rule with one
+// character per box.
 QString packTicks(const QList<bool>& ticked)
 {
-    QString packed;
+    QList<int> states;
     for (bool t : ticked)
-        packed += t ? u'1' : u'0';
-    return packed;
+        states << (t ? 1 : 0);
+    return packChecks(states, {});
 }
 
 QList<bool> unpackTicks(const QString& value, int boxes)
 {
     QList<bool> ticked;
-    for (int i = 0; i < boxes; ++i)
-        ticked << (i < value.size() && value[i] == u'1');
+    for (const std::optional<int>& state : unpackChecks(value, boxes, {}))
+        ticked << (state == 1);
     return ticked;
+}
+
+QList<int> storedNumbers(const FormDescription& form)
+{
+    QList<int> numbers;
+    for (const FieldDescription& f : form.fields) {
+        const int n = f.packedInto ? f.packedInto : f.number;
+        if (!numbers.contains(n))
+            numbers << n;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 QStringList descriptionProblems(const FormDescription& form)
 {
     QStringList problems;
+    // Every number names one thing: an input, a packed group's text or a
+    // value a sibling layout owns; together they run from 1.
     QList<int> numbers = form.keptNumbers;
     QSet<QString> controls;
     QHash<QString, int> groupSizes;
+    QHash<int, QList<int>> packedParts;
     const FieldDescription* previous = nullptr;
     for (const FieldDescription& f : form.fields) {
         numbers << f.number;
+        if (f.packedInto) {
+            if (f.kind != FieldKind::Check)
+                problems << QStringLiteral("%1 is packed but is no check box").arg(f.control);
+            if (!packedParts.contains(f.packedInto))
+                numbers << f.packedInto;
+            packedParts[f.packedInto] << f.packedAt;
+        }
         if (f.sameLine && (!previous || previous->page != f.page || previous->group != f.group ||
                            previous->column != f.column || previous->hidden))
             problems << QStringLiteral("%1 is on the line of an input it does not follow").arg(f.control);
@@ -100,6 +125,12 @@ QStringList descriptionProblems(const FormDescription& form)
             problems << QStringLiteral("the choice %1 has no code list").arg(f.control);
         if (f.kind == FieldKind::Ticks && f.codes.size() < 2)
             problems << QStringLiteral("the tick group %1 has fewer than two boxes").arg(f.control);
+    }
+    for (auto it = packedParts.begin(); it != packedParts.end(); ++it) {
+        std::sort(it.value().begin(), it.value().end());
+        for (int i = 0; i < it.value().size(); ++i)
+            if (it.value()[i] != i)
+                problems << QStringLiteral("the parts of the packed value %1 do not run from 0 once each").arg(it.key());
     }
     for (auto it = groupSizes.cbegin(); it != groupSizes.cend(); ++it)
         if (it.value() < 2)

@@ -75,8 +75,9 @@ enum class FieldKind {
 };
 
 // A tick group's value: one "1" (ticked) or "0" per box, in the boxes'
-// order ("10010"). Unpacking reads a shorter or empty value as unticked
-// boxes and ignores anything but "1".
+// order ("10010"), by the one packing rule of forms/packedchecks.h with one
+// character per box; unpacking reads a shorter or empty value as unticked
+// boxes and anything but "1" as unticked.
 QString packTicks(const QList<bool>& ticked);
 QList<bool> unpackTicks(const QString& value, int boxes);
 
@@ -105,6 +106,12 @@ struct FieldDescription {
     // (RADIOLOGY..spRadio_InitCodes), read at each opening in the order it
     // answers; 0: the entries are `codes`.
     int codeList = 0;
+    // A check box whose state travels as part packedAt (from 0) of the text
+    // value numbered packedInto: its group's states joined by "|". Its own
+    // number then names it in the window only and is never stored. 0: the
+    // box is stored under its own number.
+    int packedInto = 0;
+    int packedAt = 0;
 };
 
 struct PageDescription {
@@ -156,6 +163,10 @@ const FormDescription* formOfCode(const QString& formCode);
 // The control of a value number; nullptr when the form stores no such number.
 const FieldDescription* fieldOfNumber(const FormDescription& form, int number);
 
+// The value numbers a save of the form writes: the numbers of its inputs
+// stored apart, and the packed texts of its check groups, in order.
+QList<int> storedNumbers(const FormDescription& form);
+
 // What is wrong with a description (numbers not unique or not contiguous
 // from 1, a control name used twice, a page that does not exist, a check
 // group of one box, a choice without codes); empty when it is sound.
@@ -192,5 +203,7 @@ FormDescription fetalForm();
 FormDescription hssgForm();
 FormDescription twinForm();
 FormDescription twinFirstTriForm();
+FormDescription gynecologicUsForm();
+FormDescription gynecologicWithColorFlowForm();
 
 } // namespace talvir::forms

@@ -1,4 +1,5 @@
 #include "forms/formrules.h"
+#include "forms/packedchecks.h"
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "resultentry/resultprinting.h"
@@ -24,8 +25,10 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
         valueStore(form.store).load(d, requestNum, {form.section.code, form.section.revenueId});
     if (stored) {
         o.storeVersion = stored->header.version;
-        if (stored->header.formCode == form.formCode)
+        if (stored->header.formCode == form.formCode) {
+            stored->values = unpackedValues(form, stored->values);
             o.stored = std::move(stored);
+        }
         else
             o.otherOwner = stored->header.formCode.isEmpty() ? QStringLiteral("RESULT ENTRY") : stored->header.formCode;
     } else if (o.request->saved) {
@@ -138,7 +141,7 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     h.resultDate = v.resultDate;
     h.remarks = entry.notes;
     h.interpretation = v.text.plain;
-    stored.values = entry.values;
+    stored.values = packedValues(form, entry.values);
     out.storeVersion = valueStore(form.store).save(d, stored, opened.storeVersion);
     // The request carries the form's code: the openers find the same form
     // again. A form serving several formats keeps the request's own, which

@@ -429,7 +429,9 @@ QMap<int, QString> frmStructuredForm::enteredValues() const
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             values.insert(it.key(), t->toPlainText());
         else if (auto* c = qobject_cast<QCheckBox*>(w))
-            values.insert(it.key(), c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            values.insert(it.key(), c->checkState() == Qt::PartiallyChecked ? QStringLiteral("2")
+                                    : c->isChecked()                        ? QStringLiteral("1")
+                                                                            : QStringLiteral("0"));
         else if (auto* b = qobject_cast<QComboBox*>(w))
             values.insert(it.key(), b->currentText());
     }
@@ -449,8 +451,12 @@ void frmStructuredForm::showValues(const QMap<int, QString>& values)
             e->setText(v);
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             t->setPlainText(v);
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
-            c->setChecked(v.trimmed() == u"1");
+        else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            // "2" is the greyed state a stored check group may carry.
+            const bool greyed = v.trimmed() == u"2";
+            c->setTristate(greyed);
+            c->setCheckState(greyed ? Qt::PartiallyChecked : v.trimmed() == u"1" ? Qt::Checked : Qt::Unchecked);
+        }
         else if (auto* b = qobject_cast<QComboBox*>(w))
             b->setCurrentText(v);
     }
@@ -481,8 +487,10 @@ void frmStructuredForm::clearValues()
             e->clear();
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             t->clear();
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
+        else if (auto* c = qobject_cast<QCheckBox*>(w)) {
             c->setChecked(false);
+            c->setTristate(false);
+        }
         else if (auto* b = qobject_cast<QComboBox*>(w))
             b->setCurrentIndex(-1);
     }

@@ -338,8 +338,10 @@ void frmStructuredForm::buildOlderLayout()
         chain(w);
     for (QWidget* w : enterOrder_)
         chain(w);
-    for (QWidget* w : std::initializer_list<QWidget*>{rtfRemarks, txtRemarks, cmdFilms, cmdSaveVerify, cmdPrintVerify,
-                                                      cmdSave, cmdPrint1, cmdClose})
+    if (form_.older.remarks)
+        chain(rtfRemarks);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtRemarks, cmdFilms, cmdSaveVerify, cmdPrintVerify, cmdSave,
+                                                      cmdPrint1, cmdClose})
         chain(w);
     resize(1060, 740);
 }

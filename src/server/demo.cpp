@@ -426,6 +426,7 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoFormsNewer(d);
     createDemoOlderGeneric(d);
     createDemoFetal(d);
+    createDemoOlderGyn(d);
     createDemoDefaultFilms(d);
     createDemoReports(d);
     createDemoInquiry(d);

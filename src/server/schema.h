@@ -113,6 +113,7 @@ void registerCoronary();
 void createDemoOlderOb2(db::Database& d);
 void createDemoOlderGeneric(db::Database& d); // a request per older obstetric form on the generic store
 void createDemoFetal(db::Database& d); // the revenue "NY" and its fetal studies
+void createDemoOlderGyn(db::Database& d);   // the older gynaecologic forms' requests and drafts
 void registerDischarge();
 void registerDischargeSchema();
 void registerDischargeProcedures();

@@ -159,6 +159,10 @@ class FormsFixture : public DemoFormsFixture {
     }
     QVariant storedValue(const FormDescription& f, const QString& request, int number)
     {
+        // A packed check box is its part of the group's text.
+        const forms::FieldDescription* field = forms::fieldOfNumber(f, number);
+        if (field && field->packedInto)
+            return storedValue(f, request, field->packedInto).toString().split('|').value(field->packedAt);
         if (isWomens(f)) {
             const auto stored = forms::valueStore(f.store).load(db(), request, {f.section.code, f.section.revenueId});
             return stored && stored->values.contains(number) ? QVariant(stored->values.value(number)) : QVariant();
@@ -215,8 +219,8 @@ TEST(FormDescriptions, AreSoundAndReachableByNameAndCode)
         EXPECT_EQ(forms::descriptionProblems(f), QStringList());
         EXPECT_EQ(forms::describedForm(f.formName), &f);
         EXPECT_EQ(forms::formOfCode(f.formCode), &f);
-        for (const auto& field : f.fields)
-            EXPECT_LE(field.number, forms::valueStore(f.store).capacity()) << field.control.toStdString();
+        for (int number : forms::storedNumbers(f))
+            EXPECT_LE(number, forms::valueStore(f.store).capacity());
     }
 }
 
@@ -351,6 +355,8 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
             w->rtfRemarks->setPlainText("Remarks' own\nline.");
             w->txtRadioID2->setText("DR001");
         }
+        if (!isOlder(f) || storedColumn(f, request, "FormCode").isValid())
+            ui_->answer(ui::Answer::Yes); // the forms before it saved the same request
         click(w->cmdSave);
         ASSERT_TRUE(savedAndDone(f, w)) << ui_->messages().join('|').toStdString();
         const int saves = storedColumn(f, request, "SaveCount").toInt();

@@ -1,0 +1,121 @@
+#include "platform/db/database.h"
+#include "server/schema.h"
+
+// The older template's gynaecologic forms in the demo department: in the OB
+// ultrasound section, pelvic ultrasounds (result format "6") and pelvic
+// ultrasounds with colour flow ("16") wait for their reports, one of each
+// with a draft, so that a sonologist opens each form from the older
+// worklist on a gynaecologic request.
+
+namespace talvir::server {
+
+using db::Database;
+
+namespace {
+
+struct Exam {
+    const char *item, *name, *formType;
+    double rate;
+};
+
+struct Patient {
+    const char *hosp, *id, *last, *first, *middle, *birth, *street, *town, *reason;
+    int exam; // index into the exams
+    int minutesAgo;
+};
+
+// A draft of the generic results store: the values from 1 on, the form's code.
+void genericDraft(Database& d, const QString& request, const Patient& p, const char* exam, const char* formCode,
+                  const QStringList& values, const QString& interpretation, const QDateTime& saved)
+{
+    d.exec("INSERT INTO RADIOLOGY..tbULWomensResultOB (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination,"
+           " DoctorID, RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount)"
+           " VALUES (?, ?, ?, ?, ?, ?, 'DR006', 'DR003', ?, ?, 'E1005', 0, 1)",
+           {request, p.hosp, p.id, saved, QLatin1String(exam), QString(), interpretation, interpretation});
+    d.exec("UPDATE RADIOLOGY..tbULWomensResultOB SET Examination = (SELECT Exam FROM RADIOLOGY..tbRadiologyRequests"
+           " WHERE RequestNum = ?) WHERE RequestNum = ?",
+           {request, request});
+    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {request});
+    d.exec("UPDATE RADIOLOGY..tbOBULRequest SET swfin = 'Y' WHERE RequestNum = ?", {request});
+    QString columns, marks;
+    QVariantList args{request, p.hosp, p.id, QLatin1String(exam), saved, saved, saved, interpretation,
+                      QLatin1String(formCode)};
+    for (int k = 1; k <= values.size(); ++k) {
+        columns += QStringLiteral(", Value%1").arg(k);
+        marks += QStringLiteral(", ?");
+        args << values[k - 1];
+    }
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioHResult (RequestNum, SectionCode, SectionNumber, HospNum,"
+                          " IdNum, ExamCode, DoctorID, SONOLOGISTID, SONOLOGIST, ExamDate, ResultDate, UserID, SavedBy,"
+                          " SavedAt, Remarks, Interpretation, FormCode, SaveCount%1) VALUES (?, 'OBULTRA', '6', ?, ?,"
+                          " ?, 'DR006', 'DR003', 'LIZA TAN', ?, ?, 'E1005', 'E1005', ?, '', ?, ?, 1%2)")
+               .arg(columns, marks),
+           args);
+}
+
+} // namespace
+
+void createDemoOlderGyn(Database& d)
+{
+    const QDateTime now = d.serverNow();
+    const Exam exams[] = {
+        {"WCG06", "PELVIC ULTRASOUND (GYNECOLOGIC)", "6", 1250},
+        {"WCG16", "PELVIC ULTRASOUND WITH COLOR FLOW", "16", 2400},
+    };
+    for (const Exam& e : exams) {
+        d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE,"
+               " FixRate, Status, ReportGroup, Classification) VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'N', 'A', 'WC', 'A')",
+               {e.item, e.name, e.rate, e.rate * 1.1, e.rate * 1.25, e.rate * 1.4, e.rate * 1.5});
+        d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, 'WC', ?)",
+               {e.item, e.formType});
+    }
+    const Patient patients[] = {
+        {"H000560", "269300", "LACSAMANA", "LORNA", "DIZON", "1985-03-14", "21 Timog Avenue", "Quezon City",
+         "Pelvic pain, rule out myoma", 0, 95},
+        {"H000561", "269301", "MACARAEG", "ERLINDA", "", "1979-08-02", "5 Kalayaan Avenue", "Makati",
+         "Abnormal uterine bleeding", 0, 70},
+        {"H000562", "269302", "O'CONNOR", "BEATRIZ", "LIM", "1990-11-27", "44 Roces Avenue", "Quezon City",
+         "Adnexal mass on examination", 1, 60},
+        {"H000563", "269303", "PAGDANGANAN", "CRISTINA", "REYES", "1983-05-09", "9 Boni Avenue", "Mandaluyong",
+         "Follow-up of an ovarian cyst", 1, 35},
+    };
+    QStringList requests;
+    for (const Patient& p : patients) {
+        const Exam& e = exams[p.exam];
+        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
+               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, 'F', ?, '2',"
+               " ?, '', ?, 'Metro Manila', '1600', '')",
+               {p.hosp, p.last, p.first, p.middle, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.street,
+                p.town});
+        const QDateTime at = now.addSecs(-60LL * p.minutesAgo);
+        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?,"
+               " ?, 'DR006')",
+               {p.id, p.hosp, at.addSecs(-1800), QStringLiteral("P") + QLatin1String(p.id)});
+        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
+        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
+               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
+               " VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'DR006', 'O', ?, 'E1002', 'X', 'X', ?, ?)",
+               {num, p.hosp, p.id, num, e.item, e.name, at, e.rate, p.reason, e.formType});
+        d.exec("INSERT INTO RADIOLOGY..tbOBULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
+               " RequestDate) VALUES (?, ?, ?, ?, ?, ?, 'DR006', ?)",
+               {num, num, e.item, e.name, p.hosp, p.id, at});
+        requests << num;
+    }
+
+    // A gynaecologic draft: transvaginal, anteverted, homogenous, trilaminar.
+    genericDraft(d, requests[1], patients[1], "WCG06", "6",
+                 {"11/20/2026", "14", "8.2", "", "3.1", "2.8", "2.5", "", "0.9", "3.0", "2.1", "1.8", "",
+                  "3.2", "2.4", "1.9", "", "", "Dominant, 1.6 cm", "Several, up to 0.8 cm", "", "",
+                  "1|0|0|1|1|0|0|0|0|0|0|1|0|0|0|0|0|0|0", ""},
+                 QStringLiteral("Normal sonographic appearance of the uterus and ovaries."), now.addSecs(-600));
+    // A colour-flow draft: the vessels measured, transvaginal, a cyst followed.
+    QStringList flow = {"11/28/2026", "9", "7.5", "", "3.0", "2.6", "2.2", "", "0.7", "4.6", "3.9", "3.5",
+                        "Simple cyst, 3.2 cm", "3.0", "2.2", "1.8", "", "", "", "", "", "",
+                        "1|0|0|1|1|0|0|0|0|0|1|0|0|0|0|0|0|0", "",
+                        "Right uterine artery", "0.82", "2.1", "5.4", "", "Left uterine artery", "0.80", "2.0",
+                        "5.1", "", "Left ovarian artery", "0.55", "0.9", "2.3", "Low resistance flow"};
+    genericDraft(d, requests[3], patients[3], "WCG16", "16", flow,
+                 QStringLiteral("Simple left ovarian cyst, smaller than on the last scan."), now.addSecs(-300));
+}
+
+} // namespace talvir::server

@@ -1,0 +1,208 @@
+#include "common/session.h"
+#include "forms/formdescription.h"
+#include "forms/formrules.h"
+#include "forms/frmstructuredform.h"
+#include "forms/packedchecks.h"
+#include "lookups/storedprocs.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+
+// The older gynaecologic, transvaginal and sonohysterogram forms beyond
+// their descriptions: the one packing rule of their tick groups, where the
+// colour-flow form's values lie in the generic store, and what is never
+// stored in place of what the user typed.
+
+namespace talvir::test {
+
+using forms::FormDescription;
+using forms::frmStructuredForm;
+
+TEST(TickGroups, OneRulePacksAndUnpacksWhatTheTextNames)
+{
+    EXPECT_EQ(forms::packChecks({1, 0, 2, 0}), "1|0|2|0");
+    EXPECT_EQ(forms::packChecks({0}), "0");
+    using S = std::optional<int>;
+    const S n;
+    const struct {
+        QString packed;
+        QList<S> states; // of three boxes
+    } cases[] = {
+        {QString(), {n, n, n}},              // null: nothing named
+        {"", {n, n, n}},                     // empty: nothing named
+        {"1|0|1", {1, 0, 1}},                // whole
+        {"1", {1, n, n}},                    // short: the rest as it is
+        {"0|1|0|1|1|2", {0, 1, 0}},          // long: the parts beyond are ignored
+        {"2|2|2", {2, 2, 2}},                // greyed
+        {"x|abc|", {0, 0, 0}},               // no leading number: clear
+        {" 1|5|1.6", {1, n, 2}},             // blanks skipped; 5 is no state; to the nearest whole number
+        {"-1|0.4|1x", {n, 0, 1}},            // negative is no state; 0.4 is 0; a number then text
+        {"|||", {0, 0, 0}},                  // empty parts clear their boxes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forms::unpackChecks(c.packed, 3), c.states) << c.packed.toStdString();
+}
+
+TEST(TickGroups, AFormStoresEachGroupAsOneTextAndShowsOnlyWhatItNames)
+{
+    const FormDescription& f = *forms::describedForm("frmGynecologicUS");
+    QMap<int, QString> entered;
+    for (const auto& field : f.fields)
+        entered.insert(field.number, field.packedInto ? "0" : field.control);
+    entered[forms::fieldOfNumber(f, 25)->number] = "1"; // Transvaginal
+    entered[43] = "2";                                  // Transperineal / HSSG, greyed
+    const QMap<int, QString> stored = forms::packedValues(f, entered);
+    EXPECT_EQ(stored.keys(), forms::storedNumbers(f)); // 1 to 24: the ticks are value 23 alone
+    EXPECT_EQ(stored.value(23), "1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|2");
+    EXPECT_EQ(stored.value(22), "txtResult_21");
+    EXPECT_EQ(stored.value(24), "txtResult_22");
+
+    // A short text with a stray value under a box's own number: only the named boxes.
+    const QMap<int, QString> shown = forms::unpackedValues(f, {{23, "1|x"}, {27, "1"}, {1, "LMP"}});
+    EXPECT_EQ(shown.value(25), "1");
+    EXPECT_EQ(shown.value(26), "0");
+    EXPECT_FALSE(shown.contains(27));
+    EXPECT_EQ(shown.value(1), "LMP");
+}
+
+// The demo department in the OB ultrasound section, logged in as the
+// sonologist, with the older gynaecologic forms' requests.
+class GynFormsFixture : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        loadDemo();
+        ASSERT_TRUE(logIn("sono", "demo"));
+        auto& s = session();
+        s.gUserCode = "E1005";
+        s.gSectionCode = "OBULTRA";
+        s.gSectionNumber = "6";
+        s.gSectionRevenueId = "WC";
+        ui_->clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmStructuredForm*>(w))
+                delete w;
+        DbFixture::TearDown();
+    }
+    QString requestOf(const char* hosp)
+    {
+        return db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp}).toString();
+    }
+    static const FormDescription& form(const char* name) { return *forms::describedForm(QLatin1String(name)); }
+    QPointer<frmStructuredForm> open(const FormDescription& f, const QString& request)
+    {
+        auto* w = new frmStructuredForm(f);
+        w->pubRequestnum = request;
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    QVariant generic(const QString& request, const QString& column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND"
+                                          " SectionCode = 'OBULTRA'")
+                               .arg(column),
+                           {request});
+    }
+    // The gynaecologic forms close after a save.
+    static bool closedAfterSave(const QPointer<frmStructuredForm>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+    static QCheckBox* tick(frmStructuredForm* w, int j) { return child<QCheckBox>(w, QStringLiteral("chkResults_%1").arg(j)); }
+};
+
+// The colour-flow form: boxes 0 to 21 are values 1 to 22, the ticks value 23
+// (argument 43 of the save), box 22 value 24 (argument 44) and the vessels
+// values 25 to 39; the reader answers each value at its position.
+TEST_F(GynFormsFixture, TheColourFlowFormsValuesLieWhereTheReadersLookForThem)
+{
+    const QString request = requestOf("H000562");
+    auto w = open(form("frmGynecologicWithColorFlow"), request);
+    ASSERT_EQ(w->txtHospNo->text(), "H000562");
+    EXPECT_TRUE(w->txtRadioID->text().isEmpty()); // picked, never filled in
+    typeInto(child<QLineEdit>(w, "txtResult_21"), "box 21");
+    child<QPlainTextEdit>(w, "txtResult_22")->setPlainText("box 22\nsecond line");
+    typeInto(child<QLineEdit>(w, "txtResult_23"), "Right uterine artery");
+    typeInto(child<QLineEdit>(w, "txtResult_37"), "last vessel's remark");
+    tick(w, 0)->setChecked(true);
+    tick(w, 17)->setChecked(true);
+    w->txtRadioID->setText("DR003");
+    w->txtRadiologist->setText("LIZA TAN");
+    click(w->cmdSave);
+    ASSERT_TRUE(closedAfterSave(w)) << ui_->messages().join('|').toStdString();
+
+    EXPECT_EQ(generic(request, "Value22").toString(), "box 21");
+    EXPECT_EQ(generic(request, "Value23").toString(), "1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1");
+    EXPECT_EQ(generic(request, "Value24").toString(), "box 22\nsecond line");
+    EXPECT_EQ(generic(request, "Value25").toString(), "Right uterine artery");
+    EXPECT_EQ(generic(request, "Value39").toString(), "last vessel's remark");
+    EXPECT_TRUE(generic(request, "Value40").isNull()); // the ticks are never stored apart
+    EXPECT_EQ(generic(request, "Remarks").toString(), ""); // no placeholder words
+    EXPECT_EQ(generic(request, "FormCode").toString(), "16");
+    EXPECT_EQ(StoredProcs::GetResultFormType(request, "WC"), "16");
+    const db::Result r = db().call("RADIOLOGY..Radio_GetHResults", {request, "OBULTRA"});
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.first().at(23).toString(), "1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1");
+    EXPECT_EQ(r.first().at(24).toString(), "box 22\nsecond line");
+
+    auto again = open(form("frmGynecologicWithColorFlow"), request);
+    EXPECT_TRUE(tick(again, 0)->isChecked());
+    EXPECT_FALSE(tick(again, 1)->isChecked());
+    EXPECT_TRUE(tick(again, 17)->isChecked());
+    EXPECT_EQ(child<QPlainTextEdit>(again, "txtResult_22")->toPlainText(), "box 22\nsecond line");
+    EXPECT_EQ(again->txtRadioID->text(), "DR003");
+}
+
+// A stored text of any shape opens as far as it names the boxes; a greyed
+// box stays greyed through a save; placeholder remarks a row once carried
+// are not written back.
+TEST_F(GynFormsFixture, AStoredTickTextOfAnyShapeOpensAsFarAsItNamesTheBoxes)
+{
+    const QString request = requestOf("H000561"); // the demo's gynaecologic draft
+    const FormDescription& f = form("frmGynecologicUS");
+    const struct {
+        QVariant packed;
+        QList<int> ticked, greyed;
+    } cases[] = {
+        {QVariant(), {}, {}},
+        {"", {}, {}},
+        {"1|0|0|1|1|0|0|0|0|0|0|1|0|0|0|0|0|0|0", {0, 3, 4, 11}, {}},
+        {"0|1", {1}, {}},
+        {"1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, {}},
+        {"2|x||5|1", {4}, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.packed.toString().toStdString());
+        db().exec("UPDATE RADIOLOGY..tbRadioHResult SET Value23 = ?, Remarks = 'Remarks' WHERE RequestNum = ?",
+                  {c.packed, request});
+        auto w = open(f, request);
+        for (int j = 0; j < 19; ++j) {
+            const Qt::CheckState expected = c.greyed.contains(j)   ? Qt::PartiallyChecked
+                                            : c.ticked.contains(j) ? Qt::Checked
+                                                                   : Qt::Unchecked;
+            EXPECT_EQ(tick(w, j)->checkState(), expected) << j;
+        }
+        EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "11/20/2026");
+        EXPECT_FALSE(w->hasUnsavedEdits());
+        click(w->cmdSave);
+        ASSERT_TRUE(closedAfterSave(w)) << ui_->messages().join('|').toStdString();
+        QStringList parts;
+        for (int j = 0; j < 19; ++j)
+            parts << (c.greyed.contains(j) ? "2" : c.ticked.contains(j) ? "1" : "0");
+        EXPECT_EQ(generic(request, "Value23").toString(), parts.join('|'));
+        EXPECT_EQ(generic(request, "Remarks").toString(), "");
+    }
+}
+
+} // namespace talvir::test
