@@ -64,6 +64,7 @@ QList<FormatEntry> buildRegistry()
         form(Dispatch, "F", "frmFetalAnomalies"),
         form(Dispatch, "B", "frmBiophysical"),
         form(Dispatch, "16", "frmGynecologicWithColorFlow"),
+        form(Dispatch, "TV2", "frmTVS_V2"),
         form(Dispatch, "P", "frmPelvis"),
         form(Dispatch, "A", "frmCoronaryAngiogram"),
         form(Dispatch, "E", "frmCoronaryAngiogram"),
@@ -88,6 +89,8 @@ QList<FormatEntry> buildRegistry()
         form(FormatList, "13", "frmSecondThirdTriUS_V1"),
         form(FormatList, "14", "frmBiophysicalProfileScoring"),
         form(FormatList, "15", "frmBPSDoppler"),
+        // The colour-flow form is offered under its own code, which it saves.
+        form(FormatList, "16", "frmGynecologicWithColorFlow"),
     };
 }
 

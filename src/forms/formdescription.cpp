@@ -17,7 +17,8 @@ const QList<FormDescription>& formDescriptions()
                                               obstetricsForm(), fetalAnomaliesForm(), congenitalAnomalityForm(),
                                               biophysicalForm(), dopplerVelocityForm(), pelvisForm(),
                                               coronaryAngiogramForm(), hssgForm(), twinForm(), twinFirstTriForm(),
-                                              fetalForm(), gynecologicUsForm(), gynecologicWithColorFlowForm()};
+                                              fetalForm(), gynecologicUsForm(), gynecologicWithColorFlowForm(),
+                                              tvsV1Form(), tvsV2Form(), sonohysterogramForm()};
     return forms;
 }
 

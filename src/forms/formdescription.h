@@ -205,5 +205,8 @@ FormDescription twinForm();
 FormDescription twinFirstTriForm();
 FormDescription gynecologicUsForm();
 FormDescription gynecologicWithColorFlowForm();
+FormDescription tvsV1Form();
+FormDescription tvsV2Form();
+FormDescription sonohysterogramForm();
 
 } // namespace talvir::forms

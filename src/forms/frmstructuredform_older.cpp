@@ -310,6 +310,10 @@ void frmStructuredForm::buildOlderLayout()
     layout->addLayout(ui::buttonRow({cmdFilms, cmdCoded, cmdSaveVerify, cmdPrintVerify, cmdSave, cmdPrint1, cmdClose}));
     StatusBar1 = ui::make<QStatusBar>(this, "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
+    // Says so while the request's result is another form's (shown nowhere here).
+    auto* lblOtherForm = ui::make<QLabel>(StatusBar1, "lblOtherForm");
+    lblOtherForm->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    StatusBar1->addPermanentWidget(lblOtherForm);
     layout->addWidget(StatusBar1);
     connect(cmdFilms, &QPushButton::clicked, this, &frmStructuredForm::cmdFilms_Click);
     connect(cmdSaveVerify, &QPushButton::clicked, this, &frmStructuredForm::cmdSaveVerify_Click);
@@ -439,6 +443,7 @@ void frmStructuredForm::clearOlder()
         tabResult->setTabEnabled(p, true);
     takenFileNum_.clear();
     takenFileApprover_.clear();
+    StatusBar1->findChild<QLabel*>(QStringLiteral("lblOtherForm"))->clear();
     txtSname->setReadOnly(false);
     setWindowTitle(form_.caption);
     setOlderButtons();
@@ -526,6 +531,12 @@ void frmStructuredForm::showOlderRequest()
 
     // Another form's result shows nothing here; its values stay its own.
     const bool own = opened_.otherOwner.isEmpty();
+    if (!own) {
+        const FormDescription* other = formOfCode(opened_.otherOwner);
+        StatusBar1->findChild<QLabel*>(QStringLiteral("lblOtherForm"))
+            ->setText(QStringLiteral("The result was written in %1: not shown here; a save replaces it.")
+                          .arg(other ? other->formName : QStringLiteral("result entry")));
+    }
     if (own && opened_.stored) {
         showValues(opened_.stored->values);
         if (form_.older.remarks)

@@ -124,7 +124,10 @@ StoredHeader headerOfRow(const db::Row& row, const QString& requestNum, const St
 // reads the named columns.
 class GenericResultsStore : public ValueStore {
   public:
-    QString name() const override { return QStringLiteral("Radio_SaveHResult"); }
+    // The store under the name of its save procedure: the sonohysterogram
+    // saves through Radio_SaveHResults, the same row by the same header.
+    explicit GenericResultsStore(const char* save = "Radio_SaveHResult") : save_(QLatin1String(save)) {}
+    QString name() const override { return save_; }
     int capacity() const override { return 150; }
 
     std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
@@ -174,11 +177,14 @@ class GenericResultsStore : public ValueStore {
                     last = std::max(last, it.key());
         for (int n = 1; n <= last; ++n)
             args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
-        d.call(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), args);
+        d.call(QStringLiteral("RADIOLOGY..") + save_, args);
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioHResult SET FormCode = ? WHERE RequestNum = ? AND SectionCode = ?"),
                {h.formCode, request, h.sectionCode});
         return knownVersion + 1;
     }
+
+  private:
+    QString save_;
 };
 
 // The women's results store of the older obstetric and gynaecologic forms:
@@ -352,6 +358,9 @@ const ValueStore& valueStore(const QString& name)
     static const CoronaryResultsStore coronary;
     if (name == coronary.name())
         return coronary;
+    static const GenericResultsStore genericPlural("Radio_SaveHResults");
+    if (name == genericPlural.name())
+        return genericPlural;
     static const WomensResultsStore womens[] = {
         WomensResultsStore({"spRadio_SaveResultWomens_OB", "spRadio_GetResultWomen_OB", "O", nullptr, 0}),
         WomensResultsStore({"spRadio_CongenitalAnomality", "spRadio_GetResultWomen_OB", "O", nullptr, 0}),

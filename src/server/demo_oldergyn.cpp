@@ -3,9 +3,10 @@
 
 // The older template's gynaecologic forms in the demo department: in the OB
 // ultrasound section, pelvic ultrasounds (result format "6") and pelvic
-// ultrasounds with colour flow ("16") wait for their reports, one of each
-// with a draft, so that a sonologist opens each form from the older
-// worklist on a gynaecologic request.
+// ultrasounds with colour flow ("16"), one of each with a draft, a
+// transvaginal ultrasound of each layout ("T", "TV2") and two
+// sonohysterograms ("2") wait for their reports, so that a sonologist opens
+// each form from the older worklist on a gynaecologic request.
 
 namespace talvir::server {
 
@@ -61,6 +62,9 @@ void createDemoOlderGyn(Database& d)
     const Exam exams[] = {
         {"WCG06", "PELVIC ULTRASOUND (GYNECOLOGIC)", "6", 1250},
         {"WCG16", "PELVIC ULTRASOUND WITH COLOR FLOW", "16", 2400},
+        {"WCGT1", "TRANSVAGINAL ULTRASOUND", "T", 1500},
+        {"WCGT2", "TRANSVAGINAL ULTRASOUND (NEWER LAYOUT)", "TV2", 1500},
+        {"WCG02", "SONOHYSTEROGRAM", "2", 3800},
     };
     for (const Exam& e : exams) {
         d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE,"
@@ -78,6 +82,14 @@ void createDemoOlderGyn(Database& d)
          "Adnexal mass on examination", 1, 60},
         {"H000563", "269303", "PAGDANGANAN", "CRISTINA", "REYES", "1983-05-09", "9 Boni Avenue", "Mandaluyong",
          "Follow-up of an ovarian cyst", 1, 35},
+        {"H000564", "269304", "ESGUERRA", "MILAGROS", "TAN", "1988-01-19", "3 Scout Reyes Street", "Quezon City",
+         "Infertility work-up, follicle monitoring", 2, 55},
+        {"H000565", "269305", "BUENCAMINO", "ROSALIE", "", "1992-07-07", "17 Shaw Boulevard", "Pasig",
+         "Spotting, rule out endometrial polyp", 3, 45},
+        {"H000566", "269306", "MANGAHAS", "JOCELYN", "ORTIZ", "1986-09-30", "8 Banawe Street", "Quezon City",
+         "Infertility, tubal patency", 4, 40},
+        {"H000567", "269307", "DIMAGIBA", "TERESITA", "SY", "1981-12-12", "26 Aurora Boulevard", "San Juan",
+         "Recurrent pregnancy loss, cavity assessment", 4, 25},
     };
     QStringList requests;
     for (const Patient& p : patients) {
@@ -116,6 +128,12 @@ void createDemoOlderGyn(Database& d)
                         "5.1", "", "Left ovarian artery", "0.55", "0.9", "2.3", "Low resistance flow"};
     genericDraft(d, requests[3], patients[3], "WCG16", "16", flow,
                  QStringLiteral("Simple left ovarian cyst, smaller than on the last scan."), now.addSecs(-300));
+    // A sonohysterogram begun: both tubes seen and patent, the cavity smooth.
+    genericDraft(d, requests[7], patients[7], "WCG02", "2",
+                 {"10/30/2026", "", "", "G2P0 (0020)", "", "2.8 x 1.9 cm", "Normal", "3.0 x 2.0 cm", "Normal",
+                  "Normal", "0.8 cm", "", "12 mL", "Smooth cavity; no filling defect", "", "1|0", "0|1",
+                  "1|1|0|0|0|0", "1|1|0|0|0|0|0|0|0|0"},
+                 QStringLiteral("Normal sonohysterogram: patent tubes, no intracavitary lesion."), now.addSecs(-120));
 }
 
 } // namespace talvir::server

@@ -41,7 +41,10 @@ const QString& readerSql()
                         QStringLiteral("UserID"), QStringLiteral("SavedBy"), QStringLiteral("SavedAt")} +
             resultrows::valueColumns(51, kStoredValues) +
             QStringList{QStringLiteral("Interpretation"), QStringLiteral("Remarks"), QStringLiteral("SONOLOGISTID"),
-                        QStringLiteral("SONOLOGIST"), QStringLiteral("FormCode"), QStringLiteral("SaveCount")});
+                        QStringLiteral("SONOLOGIST"), QStringLiteral("FormCode"), QStringLiteral("SaveCount")} +
+            // the sonohysterogram's four packed tick groups, by their names too
+            QStringList{QStringLiteral("Value16 AS result16"), QStringLiteral("Value17 AS result17"),
+                        QStringLiteral("Value18 AS result18"), QStringLiteral("Value19 AS result19")});
     return sql;
 }
 
@@ -79,6 +82,9 @@ void registerFormsProcedures()
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_CheckIfWithResult"), checkIfWithResult);
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_GetHResults"), getHResults);
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), saveHResult);
+    // The sonohysterogram's save: the same header and row, its four packed
+    // tick groups answered by the reader as result16 to result19 too.
+    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResults"), saveHResult);
 }
 
 } // namespace talvir::server

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QLabel>
 #include <QTextEdit>
 
 // The older gynaecologic, transvaginal and sonohysterogram forms beyond
@@ -84,6 +86,7 @@ class GynFormsFixture : public DbFixture {
         s.gSectionCode = "OBULTRA";
         s.gSectionNumber = "6";
         s.gSectionRevenueId = "WC";
+        s.gSectionDeptId = "13";
         ui_->clear();
     }
     void TearDown() override
@@ -118,6 +121,20 @@ class GynFormsFixture : public DbFixture {
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return w.isNull();
+    }
+    void verifierTyped(const QString& code, const QString& password)
+    {
+        ui_->onModal("frmDeletePassword", [=](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), code);
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+    }
+    QVariant general(const QString& request, const QString& column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?").arg(column),
+                           {request});
     }
     static QCheckBox* tick(frmStructuredForm* w, int j) { return child<QCheckBox>(w, QStringLiteral("chkResults_%1").arg(j)); }
 };
@@ -203,6 +220,171 @@ TEST_F(GynFormsFixture, AStoredTickTextOfAnyShapeOpensAsFarAsItNamesTheBoxes)
         EXPECT_EQ(generic(request, "Value23").toString(), parts.join('|'));
         EXPECT_EQ(generic(request, "Remarks").toString(), "");
     }
+}
+
+// The two transvaginal layouts keep one row (kind "T"): each sends only its
+// own positions, opens only its own result and says so when the row is the
+// other's; a save after the question replaces the other's values it has a
+// box for and keeps the rest.
+TEST_F(GynFormsFixture, BothTransvaginalLayoutsShareTheRowAndEachSendsOnlyItsPositions)
+{
+    const QString request = requestOf("H000564");
+    auto womens = [this, &request](const QString& column) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultWomens WHERE RequestNum = ? AND Kind = 'T'")
+                               .arg(column),
+                           {request});
+    };
+    auto typeAll = [](frmStructuredForm* w, const char* prefix) {
+        for (const auto& f : w->description().fields) {
+            const QString v = QStringLiteral("%1 %2").arg(QLatin1String(prefix), f.control);
+            if (f.kind == forms::FieldKind::Line)
+                typeInto(child<QLineEdit>(w, f.control), v);
+            else if (f.kind == forms::FieldKind::Text)
+                child<QPlainTextEdit>(w, f.control)->setPlainText(v);
+        }
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+    };
+    auto otherForm = [](frmStructuredForm* w) { return child<QLabel>(w, "lblOtherForm")->text(); };
+
+    auto first = open(form("frmTVS_V1"), request);
+    EXPECT_TRUE(otherForm(first).isEmpty());
+    typeAll(first, "one");
+    click(first->cmdSave);
+    ASSERT_TRUE(first->txtSname->text().isEmpty()) << ui_->messages().join('|').toStdString();
+    EXPECT_EQ(womens("Value7").toString(), "one txtResult_6");
+    EXPECT_EQ(womens("Value28").toString(), "one txtResult_27");
+    EXPECT_TRUE(womens("Value29").isNull());
+    EXPECT_EQ(womens("FormCode").toString(), "T");
+    first->close();
+
+    auto newer = open(form("frmTVS_V2"), request);
+    EXPECT_TRUE(child<QLineEdit>(newer, "txtResult_0")->text().isEmpty()); // nothing foreign shown
+    EXPECT_TRUE(newer->txtRemarks->toPlainText().isEmpty());
+    EXPECT_TRUE(otherForm(newer).contains("frmTVS_V1")) << otherForm(newer).toStdString();
+    typeAll(newer, "two");
+    child<QCheckBox>(newer, "chkEcho_1")->setChecked(true);
+    child<QCheckBox>(newer, "Check1")->setChecked(true);
+    ui_->answer(ui::Answer::Yes);
+    click(newer->cmdSave);
+    ASSERT_TRUE(newer->txtSname->text().isEmpty()) << ui_->messages().join('|').toStdString();
+    EXPECT_TRUE(ui_->messages().join('|').contains("Saving this form replaces it"));
+    EXPECT_EQ(womens("Value1").toString(), "two txtResult_0");
+    EXPECT_EQ(womens("Value7").toString(), "one txtResult_6"); // the first layout's, kept
+    EXPECT_EQ(womens("Value20").toString(), "one txtResult_19");
+    EXPECT_EQ(womens("Value21").toString(), "two txtResult_20");
+    EXPECT_EQ(womens("Value29").toString(), "0|0|0|0|0|0|0|0|0|0|1|0|0|1");
+    EXPECT_TRUE(womens("Value30").isNull());
+    EXPECT_EQ(womens("Remarks").toString(), "");
+    EXPECT_EQ(womens("FormCode").toString(), "TV2");
+    newer->close();
+
+    // Each opens its own result only.
+    auto again = open(form("frmTVS_V2"), request);
+    EXPECT_EQ(child<QLineEdit>(again, "txtResult_0")->text(), "two txtResult_0");
+    EXPECT_TRUE(child<QCheckBox>(again, "chkEcho_1")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(again, "chkEcho_0")->isChecked());
+    EXPECT_TRUE(otherForm(again).isEmpty());
+    again->close();
+    auto older = open(form("frmTVS_V1"), request);
+    EXPECT_TRUE(child<QLineEdit>(older, "txtResult_6")->text().isEmpty());
+    EXPECT_TRUE(otherForm(older).contains("frmTVS_V2"));
+}
+
+// The sonohysterogram's result is the request's general result, written by
+// the result core in the save's transaction: new or update is decided there
+// for the loaded request, whatever the request's status says and whatever
+// section the user works in; the verifier is the one proven by password.
+TEST_F(GynFormsFixture, TheSonohysterogramWritesTheOneGeneralResultTheRequestNeeds)
+{
+    const FormDescription& f = form("frmSonohysterogram");
+    const QString request = requestOf("H000566");
+    enum State { New, Draft, DraftStatusX };
+    const struct {
+        State state;
+        bool verify;
+        const char* section;
+    } cases[] = {
+        {New, false, "OBULTRA"},   {New, true, "OBULTRA"},   {Draft, false, "OBULTRA"},  {Draft, true, "ULTRA"},
+        {New, false, "ULTRA"},     {DraftStatusX, false, "OBULTRA"}, {DraftStatusX, true, "OBULTRA"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        db().exec("DELETE FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {request});
+        db().exec("DELETE FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ?", {request});
+        db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X' WHERE RequestNum = ?", {request});
+        session().gSectionCode = "OBULTRA";
+        ui_->clear();
+        if (c.state != New) {
+            auto w = open(f, request);
+            typeInto(child<QLineEdit>(w, "txtResult_0"), "first");
+            w->txtRadioID->setText("DR003");
+            w->txtRadiologist->setText("LIZA TAN");
+            click(w->cmdSave);
+            ASSERT_TRUE(w->txtSname->text().isEmpty()) << ui_->messages().join('|').toStdString();
+            w->close();
+            if (c.state == DraftStatusX) // the request's status says no result was written
+                db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X' WHERE RequestNum = ?", {request});
+        }
+        session().gSectionCode = c.section;
+        ui_->clear();
+        auto w = open(f, request);
+        ASSERT_EQ(w->txtHospNo->text(), "H000566");
+        EXPECT_EQ(w->txtRadioID->text(), c.state == New ? session().gDefaultRadiologistId : QString("DR003"));
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+        typeInto(child<QLineEdit>(w, "txtResult_12"), "10 mL");
+        child<QCheckBox>(w, "chkMorphology_1")->setChecked(true);
+        child<QCheckBox>(w, "chkInstillation_9")->setChecked(true);
+        w->rtfRemarks->setPlainText("Well tolerated.");
+        w->txtRemarks->setPlainText("Patent tubes; normal cavity.");
+        if (c.verify) {
+            verifierTyped("E1005", "demo");
+            ui_->answer(ui::Answer::Yes);
+            click(w->cmdSaveVerify);
+        } else {
+            click(w->cmdSave);
+        }
+        ASSERT_TRUE(w->txtSname->text().isEmpty()) << ui_->messages().join('|').toStdString();
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {request})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(general(request, "PlainText").toString(), "Patent tubes; normal cavity.");
+        EXPECT_EQ(general(request, "RadiologistID").toString(), "DR003");
+        EXPECT_EQ(general(request, "VerifyByID").toString(), c.verify ? "E1005" : "");
+        EXPECT_NE(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
+        EXPECT_EQ(generic(request, "Value13").toString(), "10 mL");
+        EXPECT_EQ(generic(request, "Value1").toString(), c.state == New ? "" : "first");
+        EXPECT_EQ(generic(request, "Value16").toString(), "0|0");
+        EXPECT_EQ(generic(request, "Value18").toString(), "0|1|0|0|0|0");
+        EXPECT_EQ(generic(request, "Value19").toString(), "0|0|0|0|0|0|0|0|0|1");
+        EXPECT_EQ(generic(request, "Remarks").toString(), "Well tolerated.");
+        EXPECT_EQ(generic(request, "FormCode").toString(), "2");
+        w->close();
+    }
+}
+
+// A save that fails after the result core wrote its part leaves no general
+// result behind.
+TEST_F(GynFormsFixture, ASonohysterogramSaveFailingMidwayLeavesNoGeneralResult)
+{
+    const QString request = requestOf("H000566");
+    auto w = open(form("frmSonohysterogram"), request);
+    typeInto(child<QLineEdit>(w, "txtResult_0"), "mine");
+    w->txtRemarks->setPlainText("Patent tubes.");
+    w->txtRadioID->setText("DR003");
+    w->txtRadiologist->setText("LIZA TAN");
+    // Another workstation saves the values first.
+    db().exec("INSERT INTO RADIOLOGY..tbRadioHResult (RequestNum, SectionCode, FormCode, SaveCount, Value1)"
+              " VALUES (?, 'OBULTRA', '2', 1, 'theirs')",
+              {request});
+    click(w->cmdSave);
+    EXPECT_TRUE(ui_->messages().join('|').contains("saved from another window")) << ui_->messages().join('|').toStdString();
+    EXPECT_TRUE(general(request, "RequestNum").isNull());
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
+    EXPECT_EQ(generic(request, "Value1").toString(), "theirs");
+    EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "mine");
 }
 
 } // namespace talvir::test

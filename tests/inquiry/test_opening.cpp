@@ -140,6 +140,7 @@ TEST(ResultFormats, TheChoosersNumbering)
         {"13", "frmSecondThirdTriUS_V1"},
         {"14", "frmBiophysicalProfileScoring"},
         {"15", "frmBPSDoppler"},
+        {"16", "frmGynecologicWithColorFlow"},
     };
     for (const auto& [code, screen] : cases) {
         SCOPED_TRACE(code);
@@ -148,7 +149,7 @@ TEST(ResultFormats, TheChoosersNumbering)
         EXPECT_EQ(t->screen, screen);
         EXPECT_EQ(t->property, "ResultRequestNum");
     }
-    for (const char* none : {"16", "T", "1N", "", "02"})
+    for (const char* none : {"T", "1N", "", "02"})
         EXPECT_FALSE(chooserTarget(none)) << none;
 }
 
