@@ -134,6 +134,23 @@ forms::FormEntry olderEntryOf(const forms::FormDescription& form, const forms::O
     return e;
 }
 
+const forms::FormDescription& sonohysterogram()
+{
+    return *forms::describedForm(QStringLiteral("frmSonohysterogram"));
+}
+
+// The sonohysterogram's entry: its boxes, every other tick of its four groups.
+forms::FormEntry sonohysterogramEntryOf(const forms::OpenedForm& o, int i)
+{
+    forms::FormEntry e = olderEntryOf(sonohysterogram(), o, i);
+    e.values.clear();
+    for (const auto& f : sonohysterogram().fields)
+        e.values.insert(f.number, f.kind == forms::FieldKind::Check ? QString::number(f.number % 2)
+                                                                    : QStringLiteral("%1.%2").arg(f.number).arg(i));
+    e.remarks = {QStringLiteral("Patent tubes; run %1.").arg(i), QStringLiteral("Patent tubes; run %1.").arg(i)};
+    return e;
+}
+
 std::vector<Operation> operations()
 {
     std::vector<Operation> ops;
@@ -207,6 +224,28 @@ std::vector<Operation> operations()
                        n.run("UPDATE RADIOLOGY..tbRadioHResult SET Value51 = ?, Value78 = ?, SaveCount = SaveCount + 1"
                              " WHERE RequestNum = ? AND SectionCode = 'OBULTRA'",
                              {QStringLiteral("0.62"), QStringLiteral("10/02/2027"), obRequest(i)});
+                       n.commit();
+                   }});
+    // The sonohysterogram over an OB request: its values replace the stored
+    // row's through Radio_SaveHResults and the request's general result is
+    // updated by the result core in the same transaction.
+    ops.push_back({"older structured form, a sonohysterogram saved with its general result", Kind::Save,
+                   [](db::Database& d, int i) {
+                       const forms::OpenedForm o = forms::openForm(d, sonohysterogram(), obRequest(i));
+                       if (o.request && !o.verified())
+                           forms::saveForm(d, sonohysterogram(), o, sonohysterogramEntryOf(o, i),
+                                           forms::FormCommand::Draft);
+                   },
+                   [](Native& n, int i) {
+                       n.run(QLatin1String(kGenericRow), {obRequest(i)});
+                       n.beginWrite();
+                       n.run("SELECT EditCount FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {obRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbULWomensResultOB SET Interpretation = ? WHERE RequestNum = ?",
+                             {QStringLiteral("Patent tubes."), obRequest(i)});
+                       n.run("UPDATE RADIOLOGY..tbRadioHResult SET Value1 = ?, Value16 = ?, Interpretation = ?,"
+                             " SaveCount = SaveCount + 1 WHERE RequestNum = ? AND SectionCode = 'OBULTRA'",
+                             {QStringLiteral("10/30/2026"), QStringLiteral("1|0"), QStringLiteral("Patent tubes."),
+                              obRequest(i)});
                        n.commit();
                    }});
     return ops;

@@ -19,16 +19,7 @@ struct Tick {
 // The older gynaecologic forms' shared frame of options.
 FormDescription olderGynecologic(const char* formName, const char* caption, const char* code, const char* report)
 {
-    FormDescription f;
-    f.formName = QLatin1String(formName);
-    f.caption = QLatin1String(caption);
-    f.formCode = QLatin1String(code);
-    f.frame = Frame::Older;
-    f.section = {QStringLiteral("OBULTRA"), QStringLiteral("6"), QStringLiteral("WC")};
-    f.store = QStringLiteral("Radio_SaveHResult");
-    f.reportFile = QStringLiteral("Report/") + QLatin1String(report);
-    f.previewCaption = QStringLiteral("RESULT");
-    f.sonologistLabel = QStringLiteral("Sonologist");
+    FormDescription f = olderObstetricMember(formName, caption, code, report);
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("&Others")}};
     f.impressionPage = QStringLiteral("&Final Impression");
     // No remarks editor: the store keeps none. The sonologist is picked,
@@ -38,10 +29,6 @@ FormDescription olderGynecologic(const char* formName, const char* caption, cons
     f.older.impressionFromAdmission = false;
     f.older.printVerifyValues = ReportValues::Womens;
     f.older.saveCloses = true; // the window closes after every save
-    f.draftLog = BusinessAction::SaveResult;
-    f.verifyLog = BusinessAction::SaveVerifyResult;
-    f.printLog = BusinessAction::SaveSlashPrintResult;
-    f.printVerifyLog = BusinessAction::PrintVerifyResult;
     return f;
 }
 

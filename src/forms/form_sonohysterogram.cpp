@@ -13,26 +13,13 @@ namespace talvir::forms {
 
 FormDescription sonohysterogramForm()
 {
-    FormDescription f;
-    f.formName = QStringLiteral("frmSonohysterogram");
-    f.caption = QStringLiteral("Sonohysterogram");
-    f.formCode = QStringLiteral("2");
-    f.frame = Frame::Older;
-    f.section = {QStringLiteral("OBULTRA"), QStringLiteral("6"), QStringLiteral("WC")};
+    FormDescription f =
+        olderObstetricMember("frmSonohysterogram", "Sonohysterogram", "2", "Sonohysterogram.rpt");
     f.store = QStringLiteral("Radio_SaveHResults");
-    f.reportFile = QStringLiteral("Report/Sonohysterogram.rpt");
-    f.previewCaption = QStringLiteral("RESULT");
-    f.sonologistLabel = QStringLiteral("Sonologist");
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}, {QStringLiteral("Part &3")}};
-    f.remarksPage = QStringLiteral("Remarks");
-    f.impressionPage = QStringLiteral("Impression");
     // The four result buttons; both prints hand over the request number alone.
     f.older = resultButtonsProfile();
     f.older.printVerifyValues = ReportValues::Request;
-    f.draftLog = BusinessAction::SaveResult;
-    f.verifyLog = BusinessAction::SaveVerifyResult;
-    f.printLog = BusinessAction::SaveSlashPrintResult;
-    f.printVerifyLog = BusinessAction::PrintVerifyResult;
 
     FormLayout l(f, 15);
     // The ticks' own numbers follow the 19 stored values.

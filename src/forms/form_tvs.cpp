@@ -15,16 +15,9 @@ namespace {
 
 FormDescription transvaginal(const char* formName, const char* code)
 {
-    FormDescription f;
-    f.formName = QLatin1String(formName);
-    f.caption = QStringLiteral("TVS Result Entry Form");
-    f.formCode = QLatin1String(code);
-    f.frame = Frame::Older;
-    f.section = {QStringLiteral("OBULTRA"), QStringLiteral("6"), QStringLiteral("WC")};
+    FormDescription f = olderObstetricMember(formName, "TVS Result Entry Form", code, "");
     f.store = QStringLiteral("spRadio_SaveResultWomens");
     f.reportFile = QStringLiteral("Reports/RadioResultWomens.rpt");
-    f.previewCaption = QStringLiteral("RESULT");
-    f.sonologistLabel = QStringLiteral("Sonologist");
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}};
     f.impressionPage = QStringLiteral("&Diagmosis");
     // No remarks; the sonologist is picked; both prints hand over the
@@ -33,10 +26,6 @@ FormDescription transvaginal(const char* formName, const char* code)
     f.older.defaultSonologist = false;
     f.older.printValues = ReportValues::Womens;
     f.older.printVerifyValues = ReportValues::Womens;
-    f.draftLog = BusinessAction::SaveResult;
-    f.verifyLog = BusinessAction::SaveVerifyResult;
-    f.printLog = BusinessAction::SaveSlashPrintResult;
-    f.printVerifyLog = BusinessAction::PrintVerifyResult;
     return f;
 }
 
