@@ -1,5 +1,6 @@
 #include "forms/formreportlines.h"
 #include "forms/formdescription.h"
+#include "forms/packedchecks.h"
 #include "forms/valuestore.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
@@ -63,6 +64,8 @@ db::Result resultLines(db::Database& d, const db::ProcArgs& a)
         valueStore(form->store).load(d, request, {form->section.code, form->section.revenueId});
     if (!stored || stored->header.formCode != form->formCode)
         return db::Result::make(columns, rows);
+    // Boxes of a packed group print from their part of the group's text.
+    const QMap<int, QString> values = unpackedValues(*form, stored->values);
     QString label, finding, page, section;
     auto close = [&] {
         if (!finding.trimmed().isEmpty())
@@ -73,7 +76,7 @@ db::Result resultLines(db::Database& d, const db::ProcArgs& a)
     for (const FieldDescription& f : form->fields) {
         if (f.hidden)
             continue;
-        const QString value = printed(f, stored->values.value(f.number));
+        const QString value = printed(f, values.value(f.number));
         if (!f.sameLine) {
             close();
             page = withoutAccelerator(form->pages.value(f.page).caption);
