@@ -51,7 +51,7 @@ flock -s 9
     talvir_pg_as_owner "$bindir/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w -t 120 \
       -o "-c listen_addresses='' -c unix_socket_directories='$PGROOT' -c port=5432" \
       -o "-c fsync=on -c synchronous_commit=on -c max_connections=200 -c max_wal_size=4GB -c shared_buffers=512MB" \
-      start >/dev/null
+      start >/dev/null 8>&- 9>&- # the server keeps no lock of a run
   fi
 ) 8>>"$PGROOT/start.lock"
 stop() {
