@@ -18,6 +18,7 @@ FormDescription biophysicalProfileScoringForm()
     f.older.impressionFromAdmission = false;
     f.older.printVerifyValues = ReportValues::Request;
     f.older.saveCloses = true;
+    f.older.resultListOnF1 = true;
     f.older.remarks = false;
     f.pages = {{QStringLiteral("Part &1")}};
     f.impressionPage = QStringLiteral("Diagnosis");

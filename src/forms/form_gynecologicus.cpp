@@ -29,6 +29,7 @@ FormDescription olderGynecologic(const char* formName, const char* caption, cons
     f.older.impressionFromAdmission = false;
     f.older.printVerifyValues = ReportValues::Womens;
     f.older.saveCloses = true; // the window closes after every save
+    f.older.resultListOnF1 = true;
     return f;
 }
 

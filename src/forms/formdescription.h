@@ -48,6 +48,9 @@ struct OlderFrameOptions {
     // Save and Save/Verify close the window after the save instead of
     // leaving it cleared for the next request.
     bool saveCloses = false;
+    // F1 in the last name first offers the section's result list
+    // (frmResultMaster): a result taken there loads its request.
+    bool resultListOnF1 = false;
     // The form keeps remarks (a page of their own); without, they are neither shown nor written.
     bool remarks = true;
     // Appended to the hospital number of the commands' action-log lines (" in Biophysical").

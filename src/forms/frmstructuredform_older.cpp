@@ -10,6 +10,7 @@
 #include "patients/requestsearch.h"
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "resultentry/resulttext.h"
 #include "suite/components.h"
@@ -608,6 +609,19 @@ void frmStructuredForm::loadOlder()
     loading_ = false;
 }
 
+// The request of a result the user takes from the section's result list
+// (the shared "Result Inquiry"); none when the list closes without one.
+static QString requestFromResultList(QWidget* owner, const QString& revenueId)
+{
+    ui::ScreenCall call;
+    call.owner = owner;
+    call.handOver = {{QStringLiteral("RevenueID"), revenueId}};
+    ui::openScreen(QStringLiteral("frmResultMaster"), call);
+    return call.reply.value(QStringLiteral("Valid")).toBool()
+               ? call.reply.value(QStringLiteral("ResultCode")).toString().trimmed()
+               : QString();
+}
+
 void frmStructuredForm::txtSname_F1()
 {
     if (opened_.request) {
@@ -616,6 +630,18 @@ void frmStructuredForm::txtSname_F1()
                        .arg(opened_.request->request.requestNum.trimmed()),
                    ui::Buttons::OK, ui::Icon::Information, windowTitle());
         return;
+    }
+    // A result taken from the list loads its request whole; without one
+    // the request search runs on the typed name.
+    if (form_.older.resultListOnF1) {
+        const QString taken = requestFromResultList(this, form_.section.revenueId);
+        if (!taken.isEmpty()) {
+            pubRequestnum = taken;
+            loadOlder();
+            if (txtXrayNo->isVisible())
+                txtXrayNo->setFocus();
+            return;
+        }
     }
     clsRequestSearch search;
     search.setRevenueID(form_.section.revenueId);

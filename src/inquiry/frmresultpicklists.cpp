@@ -110,6 +110,12 @@ void frmResultMaster::showList()
 {
     ResultCode.clear();
     Valid = false;
+    // The list is shared: rows found at an earlier showing (maybe in
+    // another section) are never offered again.
+    rows_.clear();
+    grdTable->setRowCount(0);
+    txtSearch->clear();
+    cmdSelect->setEnabled(false);
     cmbSearch->setCurrentIndex(static_cast<int>(ResultSearch::LastName));
     if (session().gColorScheme)
         ModFunc::ApplyColorScheme(this, {lblHeading}, {lblHeading});
@@ -122,7 +128,8 @@ void frmResultMaster::SearchList()
     QList<ResultMasterRow> found;
     try {
         found = searchResultMaster(userDb(), static_cast<ResultSearch>(cmbSearch->currentIndex()),
-                                   session().gSectionRevenueId, txtSearch->text());
+                                   RevenueID.trimmed().isEmpty() ? session().gSectionRevenueId : RevenueID,
+                                   txtSearch->text());
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The results could not be searched."), e);
         return;

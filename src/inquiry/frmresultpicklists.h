@@ -19,6 +19,7 @@ class frmResultMaster : public QDialog {
     Q_PROPERTY(QString ResultCode MEMBER ResultCode)
     Q_PROPERTY(bool Valid MEMBER Valid)
     Q_PROPERTY(QString RecordName MEMBER RecordName)
+    Q_PROPERTY(QString RevenueID MEMBER RevenueID)
   public:
     static frmResultMaster& instance();
     explicit frmResultMaster(QWidget* parent = nullptr);
@@ -26,8 +27,10 @@ class frmResultMaster : public QDialog {
     QString ResultCode;
     bool Valid = false;
     QString RecordName;
+    // The section searched: a form's own, handed in; empty: the session's.
+    QString RevenueID;
 
-    // Starts without a choice and shows the list modally.
+    // Starts without a choice, rows or search text and shows the list modally.
     void showList();
     void SearchList();
     void cmdSelect_Click();

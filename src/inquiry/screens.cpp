@@ -29,9 +29,11 @@ void registerInquiryScreens()
         c.result = ui::ui().showModal(&list);
     });
     // The result pick-lists: the caller hands its values in and reads Valid
-    // and ResultCode (RecordName too from the master).
+    // and ResultCode (RecordName too from the master, which searches the
+    // section of the RevenueID handed in, else the session's).
     ui::registerScreen(QStringLiteral("frmResultMaster"), [](ui::ScreenCall& c) {
         frmResultMaster& master = frmResultMaster::instance();
+        master.RevenueID = c.handOver.value(QStringLiteral("RevenueID")).toString();
         master.showList();
         c.result = master.Valid ? 1 : 0;
         c.reply = {{QStringLiteral("Valid"), master.Valid},

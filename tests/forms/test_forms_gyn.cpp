@@ -3,6 +3,7 @@
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
 #include "forms/packedchecks.h"
+#include "inquiry/screens.h"
 #include "lookups/storedprocs.h"
 #include "support/fixture.h"
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QLabel>
 #include <QTextEdit>
 
@@ -385,6 +387,83 @@ TEST_F(GynFormsFixture, ASonohysterogramSaveFailingMidwayLeavesNoGeneralResult)
     EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
     EXPECT_EQ(generic(request, "Value1").toString(), "theirs");
     EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), "mine");
+}
+
+// F1 in the last name of the forms that offer the section's result list:
+// the list searches the form's own section (whatever the session's), a
+// result taken there loads its request whole; the list left with Escape
+// leaves the window as it was and the request search runs on the name.
+TEST_F(GynFormsFixture, F1OffersTheSectionsResultListFirst)
+{
+    inquiry::registerInquiryScreens();
+    const QString shots = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    const struct {
+        const char* form;
+        const char* search; // typed in the list
+        const char* hosp;   // the result taken: the first row
+        const char* value;  // box 0 as the window then shows it
+    } cases[] = {
+        {"frmGynecologicUS", "MACARAEG", "H000561", "11/20/2026"},
+        {"frmGynecologicWithColorFlow", "PAGDANGANAN", "H000563", "11/28/2026"},
+        {"frmBiophysicalProfileScoring", "LACSON", "H000540", ""}, // another form's result: shown nowhere here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        session().gSectionRevenueId = "US"; // the list keeps to the form's section
+        auto w = open(form(c.form), QString());
+        QApplication::setActiveWindow(w);
+        QStringList listed;
+        ui_->onModal("frmResultMaster", [&](QWidget* list) {
+            auto* grid = child<QTableWidget>(list, "grdTable");
+            EXPECT_EQ(grid->rowCount(), 0) << "a showing starts without the rows found before";
+            typeInto(child<QLineEdit>(list, "txtSearch"), QString::fromLatin1(c.search).toLower());
+            pressKey(child<QLineEdit>(list, "txtSearch"), Qt::Key_Return);
+            for (int r = 0; r < grid->rowCount(); ++r)
+                listed << grid->item(r, 0)->text() + u' ' + grid->item(r, 1)->text();
+            if (!shots.isEmpty()) {
+                list->show();
+                settleForGrab();
+                list->grab().save(shots + "/frmResultMaster-" + c.form + ".png");
+                list->hide();
+            }
+            pressKey(grid, Qt::Key_Return);
+            return 1;
+        });
+        pressKey(w->txtSname, Qt::Key_F1);
+        const QString request = requestOf(c.hosp);
+        EXPECT_EQ(listed, QStringList{request + u' ' + c.search});
+        EXPECT_EQ(w->txtTransNo->text(), request);
+        EXPECT_EQ(w->txtHospNo->text(), c.hosp);
+        EXPECT_EQ(child<QLineEdit>(w, "txtResult_0")->text(), c.value);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtXrayNo);
+        EXPECT_TRUE(w->cmdSaveVerify->isEnabled());
+        w->close();
+
+        // Escape: nothing taken, nothing loaded, the name kept for the search.
+        w = open(form(c.form), QString());
+        ui_->clear();
+        ui_->onModal("frmResultMaster", [](QWidget* list) {
+            pressKey(list, Qt::Key_Escape);
+            return 0;
+        });
+        typeInto(w->txtSname, "NOBODYOFTHATNAME");
+        pressKey(w->txtSname, Qt::Key_F1);
+        EXPECT_EQ(ui_->modalCount("frmResultMaster"), 1);
+        EXPECT_TRUE(w->txtTransNo->text().isEmpty());
+        EXPECT_TRUE(w->txtHospNo->text().isEmpty());
+        EXPECT_EQ(w->txtSname->text(), "NOBODYOFTHATNAME");
+        EXPECT_FALSE(w->cmdSaveVerify->isEnabled());
+        EXPECT_FALSE(w->hasUnsavedEdits());
+        EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join('|').toStdString();
+        w->close();
+    }
+    // A form without the list goes straight to the request search.
+    auto w = open(form("frmSonohysterogram"), QString());
+    ui_->clear();
+    typeInto(w->txtSname, "NOBODYOFTHATNAME");
+    pressKey(w->txtSname, Qt::Key_F1);
+    EXPECT_EQ(ui_->modalCount("frmResultMaster"), 0);
+    w->close();
 }
 
 } // namespace talvir::test
