@@ -62,12 +62,17 @@ Result batchExamNames(Database& d, const ProcArgs& a)
     std::vector<QVariantList> rows;
     if (requests.isEmpty())
         return Result::make({QStringLiteral("ExamName")}, rows);
-    // The batch's exams in one read, then put in the batch's order.
+    // The batch's exams in one read by their numbers alone, then put in the
+    // batch's order. The section is checked on the rows read: given the
+    // section in the statement, SQLite's planner walks the section's index
+    // instead of seeking each number.
     QHash<QString, QString> exams;
     for (const db::Row& r :
-         d.query(QStringLiteral("SELECT RequestNum, Exam FROM RADIOLOGY..tbRadiologyRequests WHERE %1 AND RevenueID = ?")
+         d.query(QStringLiteral("SELECT RequestNum, Exam, RevenueID FROM RADIOLOGY..tbRadiologyRequests WHERE %1")
                      .arg(requestNumberIn(requests)),
-                 QVariantList(requests.cbegin(), requests.cend()) + QVariantList{revenueId})) {
+                 QVariantList(requests.cbegin(), requests.cend()))) {
+        if (r.text(QStringLiteral("RevenueID")).trimmed().compare(revenueId.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
         const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
         if (!exams.contains(n))
             exams.insert(n, r.text(QStringLiteral("Exam")).trimmed());
