@@ -5,6 +5,7 @@
 #include "forms/packedchecks.h"
 #include "inquiry/screens.h"
 #include "lookups/storedprocs.h"
+#include "formsfixture.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -76,41 +77,9 @@ TEST(TickGroups, AFormStoresEachGroupAsOneTextAndShowsOnlyWhatItNames)
 
 // The demo department in the OB ultrasound section, logged in as the
 // sonologist, with the older gynaecologic forms' requests.
-class GynFormsFixture : public DbFixture {
+class GynFormsFixture : public DemoFormsFixture {
   protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        loadDemo();
-        ASSERT_TRUE(logIn("sono", "demo"));
-        auto& s = session();
-        s.gUserCode = "E1005";
-        s.gSectionCode = "OBULTRA";
-        s.gSectionNumber = "6";
-        s.gSectionRevenueId = "WC";
-        s.gSectionDeptId = "13";
-        ui_->clear();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStructuredForm*>(w))
-                delete w;
-        DbFixture::TearDown();
-    }
-    QString requestOf(const char* hosp)
-    {
-        return db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hosp}).toString();
-    }
-    static const FormDescription& form(const char* name) { return *forms::describedForm(QLatin1String(name)); }
-    QPointer<frmStructuredForm> open(const FormDescription& f, const QString& request)
-    {
-        auto* w = new frmStructuredForm(f);
-        w->pubRequestnum = request;
-        w->Form_Load();
-        w->show();
-        return w;
-    }
+    GynFormsFixture() : DemoFormsFixture(kObUltrasound) {}
     QVariant generic(const QString& request, const QString& column)
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND"
@@ -119,11 +88,7 @@ class GynFormsFixture : public DbFixture {
                            {request});
     }
     // The gynaecologic forms close after a save.
-    static bool closedAfterSave(const QPointer<frmStructuredForm>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
+    static bool closedAfterSave(const QPointer<frmStructuredForm>& w) { return gone(w); }
     void verifierTyped(const QString& code, const QString& password)
     {
         ui_->onModal("frmDeletePassword", [=](QWidget* form) {
