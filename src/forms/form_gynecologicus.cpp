@@ -20,8 +20,8 @@ struct Tick {
 FormDescription olderGynecologic(const char* formName, const char* caption, const char* code, const char* report)
 {
     FormDescription f = olderObstetricMember(formName, caption, code, report);
-    f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("&Others")}};
-    f.impressionPage = QStringLiteral("&Final Impression");
+    f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("O&thers")}};
+    f.impressionPage = QStringLiteral("Final &Impression");
     // No remarks editor: the store keeps none. The sonologist is picked,
     // the impression starts empty; Print/Verify hands over the women's set.
     f.older.remarks = false;
