@@ -94,15 +94,20 @@ class DemoFormsFixture : public DbFixture {
                     " NULL")
             .toString();
     }
+    // The verifier's password dialog answered with the code and password given.
+    void verifierTyped(const QString& code, const QString& password)
+    {
+        ui_->onModal("frmDeletePassword", [=](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtUserID"), code);
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+            return 0;
+        });
+    }
     // The verifier's password dialog answered as the sonologist, and the question after it with Yes.
     void verifierTyped()
     {
-        ui_->onModal("frmDeletePassword", [](QWidget* f) {
-            typeInto(child<QLineEdit>(f, "txtUserID"), "E1005");
-            typeInto(child<QLineEdit>(f, "txtPassword"), "demo");
-            pressKey(child<QLineEdit>(f, "txtPassword"), Qt::Key_Return);
-            return 0;
-        });
+        verifierTyped(QStringLiteral("E1005"), QStringLiteral("demo"));
         ui_->answer(ui::Answer::Yes);
     }
 

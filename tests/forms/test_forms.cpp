@@ -110,16 +110,6 @@ class FormsFixture : public DemoFormsFixture {
         w->txtRadiologist->setText("LIZA TAN");
     }
 
-    void verifierTyped(const QString& code, const QString& password)
-    {
-        ui_->onModal("frmDeletePassword", [=](QWidget* form) {
-            typeInto(child<QLineEdit>(form, "txtUserID"), code);
-            typeInto(child<QLineEdit>(form, "txtPassword"), password);
-            pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
-            return 0;
-        });
-    }
-
     QVariant result(const QString& request, const QString& column)
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbULResult WHERE RequestNum = ?").arg(column),

@@ -78,13 +78,7 @@ TEST_F(FetalFormFixture, EveryStatementKeepsToTheRevenuesRowsOfTheSharedTables)
     EXPECT_EQ(child<QLineEdit>(again, "txtResult_0")->text(), "24");
     EXPECT_TRUE(child<QCheckBox>(again, "chkResult_1")->isChecked());
     EXPECT_EQ(again->txtRemarks->toPlainText(), "Normal fetal intracranial anatomy.");
-    ui_->onModal("frmDeletePassword", [](QWidget* form) {
-        typeInto(child<QLineEdit>(form, "txtUserID"), "E1005");
-        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
-        pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
-        return 0;
-    });
-    ui_->answer(ui::Answer::Yes);
+    verifierTyped();
     click(again->cmdSaveVerify);
     ASSERT_TRUE(gone(again)) << ui_->messages().join('|').toStdString();
 

@@ -383,13 +383,7 @@ TEST_F(GenericFormsFixture, TheFourButtonsProfile)
     click(b->cmdSave);
     EXPECT_TRUE(gone(b)) << ui_->messages().join('|').toStdString();
     auto v = open(bpp, requestOf("H000542"));
-    ui_->onModal("frmDeletePassword", [](QWidget* form) {
-        typeInto(child<QLineEdit>(form, "txtUserID"), "E1005");
-        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
-        pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
-        return 0;
-    });
-    ui_->answer(ui::Answer::Yes);
+    verifierTyped();
     click(v->cmdSaveVerify);
     EXPECT_TRUE(gone(v)) << ui_->messages().join('|').toStdString();
     // The first-trimester form stays, cleared, for the next request.

@@ -89,15 +89,6 @@ class GynFormsFixture : public DemoFormsFixture {
     }
     // The gynaecologic forms close after a save.
     static bool closedAfterSave(const QPointer<frmStructuredForm>& w) { return gone(w); }
-    void verifierTyped(const QString& code, const QString& password)
-    {
-        ui_->onModal("frmDeletePassword", [=](QWidget* form) {
-            typeInto(child<QLineEdit>(form, "txtUserID"), code);
-            typeInto(child<QLineEdit>(form, "txtPassword"), password);
-            pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
-            return 0;
-        });
-    }
     QVariant general(const QString& request, const QString& column)
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?").arg(column),
