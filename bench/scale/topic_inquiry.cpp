@@ -1,5 +1,5 @@
 // The older road to results on the ten-year department: the older request
-// list (a section's day in every state, the pending requests of every date, a
+// list (a section's day in every state, the pending and the drafts of every date, a
 // patient's name over every date), the verification list (a verifier's
 // waiting and verified results), and the two result pick-lists (the result
 // master by last name, a patient's results file). The topic adds no rows: the
@@ -85,6 +85,16 @@ std::vector<Operation> operations()
                              " (?, ?, ?) AND A.Status = 'X' ORDER BY A.RequestDate DESC LIMIT 100",
                              {sectionIds()[0], sectionIds()[1], sectionIds()[2]});
                    }});
+    ops.push_back({"older request list, the drafts of every date", Kind::List,
+                   [](db::Database& d, int i) {
+                       inquiry::readOlderWorklist(d, filters(StatusFilter::Drafts, true, i), context());
+                   },
+                   [](Native& n, int) {
+                       n.run("SELECT A.RequestNum FROM RADIOLOGY..tbRadiologyRequests A WHERE A.RevenueID IN"
+                             " (?, ?, ?) AND A.Status = 'Y' AND A.VerifyDate IS NULL ORDER BY A.RequestDate DESC"
+                             " LIMIT 100",
+                             {sectionIds()[0], sectionIds()[1], sectionIds()[2]});
+                   }});
     ops.push_back({"older request list, a surname over every date", Kind::List,
                    [](db::Database& d, int i) {
                        OlderWorklistFilters f = filters(StatusFilter::All, true, i);
@@ -93,10 +103,12 @@ std::vector<Operation> operations()
                    },
                    [](Native& n, int i) {
                        const QString name = QString::fromLatin1(kNames[i % 8]).toLower();
-                       n.run("SELECT A.RequestNum FROM PATIENT_DATA..tbMaster M JOIN RADIOLOGY..tbRadiologyRequests A"
-                             " ON A.HospNum = M.HospNum WHERE M.LastName >= ? AND M.LastName < ? AND A.RevenueID IN"
+                       n.run("SELECT A.RequestNum FROM PATIENT_DATA..tbMaster M CROSS JOIN"
+                             " RADIOLOGY..tbRadiologyRequests A WHERE A.HospNum = M.HospNum AND M.LastName >= ? AND"
+                             " M.LastName < ? AND M.LastName LIKE ? AND A.RevenueID IN"
                              " (?, ?, ?) ORDER BY A.RequestDate DESC LIMIT 100",
-                             {name, name + QStringLiteral("~"), sectionIds()[0], sectionIds()[1], sectionIds()[2]});
+                             {name, name + QStringLiteral("~"), QString::fromLatin1(kNames[i % 8]) + QStringLiteral("%"),
+                              sectionIds()[0], sectionIds()[1], sectionIds()[2]});
                    }});
     ops.push_back({"verification list, a verifier's waiting results", Kind::List,
                    [](db::Database& d, int) {
@@ -122,14 +134,18 @@ std::vector<Operation> operations()
                    },
                    [](Native& n, int i) {
                        const QString name = QString::fromLatin1(kNames[i % 8]).toLower();
-                       n.run("SELECT r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.Exam, q.ResultDate"
-                             " FROM PATIENT_DATA..tbMaster m JOIN RADIOLOGY..tbRadiologyRequests q"
-                             " ON q.HospNum = m.HospNum AND q.RevenueID = ?"
-                             " JOIN RADIOLOGY..tbXRResult r ON r.RequestNum = q.RequestNum"
-                             " WHERE m.LastName >= ? AND m.LastName < ? ORDER BY LOWER(m.LastName),"
-                             " LOWER(m.FirstName), LOWER(m.MiddleName), q.RequestDate DESC, r.RequestNum DESC"
-                             " LIMIT 500",
-                             {sectionIds()[0], name, name + QStringLiteral("~")});
+                       n.run("SELECT K.RequestNum, K.LastName, K.FirstName, K.MiddleName, q.Exam, q.ResultDate FROM"
+                             " (SELECT q.RequestNum, q.RequestDate, m.LastName, m.FirstName, m.MiddleName"
+                             " FROM PATIENT_DATA..tbMaster m CROSS JOIN RADIOLOGY..tbRadiologyRequests q"
+                             " CROSS JOIN RADIOLOGY..tbXRResult r WHERE q.HospNum = m.HospNum AND q.RevenueID = ?"
+                             " AND r.RequestNum = q.RequestNum AND m.LastName >= ? AND m.LastName < ?"
+                             " AND m.LastName LIKE ? ORDER BY LOWER(m.LastName), LOWER(m.FirstName),"
+                             " LOWER(m.MiddleName), q.RequestDate DESC, q.RequestNum DESC LIMIT 500) K"
+                             " JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = K.RequestNum"
+                             " ORDER BY LOWER(K.LastName), LOWER(K.FirstName), LOWER(K.MiddleName),"
+                             " K.RequestDate DESC, K.RequestNum DESC",
+                             {sectionIds()[0], name, name + QStringLiteral("~"),
+                              QString::fromLatin1(kNames[i % 8]) + QStringLiteral("%")});
                    }});
     ops.push_back({"results file, a patient's results", Kind::List,
                    [](db::Database& d, int i) {

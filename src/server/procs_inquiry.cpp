@@ -132,6 +132,13 @@ Result resultMaster(Database& d, const ProcArgs& a)
     const QString text = a.text(2).trimmed();
     QVariantList values{revenueId};
     QString where;
+    // By name the patients come first, then their requests of the section:
+    // written as a CROSS JOIN, which SQLite keeps in that order (without
+    // statistics it would walk the section's requests and look up each
+    // one's patient); PostgreSQL plans it as any join.
+    QString source = QStringLiteral("RADIOLOGY..tbRadiologyRequests q JOIN %1 r ON r.RequestNum = q.RequestNum"
+                                    " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum")
+                         .arg(QLatin1String(s.resultTable));
     if (kind == u"0") {
         where = QStringLiteral("q.IdNum = ?");
         values << text;
@@ -143,23 +150,31 @@ Result resultMaster(Database& d, const ProcArgs& a)
                                " WHERE RevenueID = ? AND FileNum = ?)");
         values << revenueId << text;
     } else {
-        where = db::StartsWith::condition(QStringLiteral("m.LastName"));
+        source = QStringLiteral("PATIENT_DATA..tbMaster m CROSS JOIN RADIOLOGY..tbRadiologyRequests q"
+                                " CROSS JOIN %1 r")
+                     .arg(QLatin1String(s.resultTable));
+        where = QStringLiteral("q.HospNum = m.HospNum AND r.RequestNum = q.RequestNum AND ") +
+                db::StartsWith::condition(QStringLiteral("m.LastName"));
         values << db::StartsWith(text).args();
     }
     // Ordered by the names folded once a row: the case-blind order of the
     // name columns themselves, without folding both names again at every
     // comparison of the sort (a common surname's thousand results). Results
-    // of one name and moment by request number, so the 500 are always the same.
-    return d.query(QStringLiteral("SELECT r.RequestNum, m.LastName, m.FirstName, m.MiddleName, q.Exam, q.ResultDate"
-                                  " FROM RADIOLOGY..tbRadiologyRequests q"
-                                  " JOIN %1 r ON r.RequestNum = q.RequestNum"
-                                  " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
-                                  " WHERE q.RevenueID = ? AND %2"
-                                  " ORDER BY LOWER(m.LastName), LOWER(m.FirstName), LOWER(m.MiddleName),"
-                                  " q.RequestDate DESC, r.RequestNum DESC LIMIT %3")
-                       .arg(QLatin1String(s.resultTable), where)
-                       .arg(kListRows),
-                   values);
+    // of one name and moment by request number, so the 500 are always the
+    // same. The 500 are picked from the indexes alone (the patients' names,
+    // the requests by patient and section, the results by request), and
+    // only their requests are read for the exam and the result date.
+    const QString order = QStringLiteral(" ORDER BY LOWER(%1.LastName), LOWER(%1.FirstName), LOWER(%1.MiddleName),"
+                                         " %2.RequestDate DESC, %2.RequestNum DESC");
+    return d.query(
+        QStringLiteral("SELECT K.RequestNum, K.LastName, K.FirstName, K.MiddleName, q.Exam, q.ResultDate FROM"
+                       " (SELECT q.RequestNum, q.RequestDate, m.LastName, m.FirstName, m.MiddleName FROM %1"
+                       " WHERE q.RevenueID = ? AND %2%3 LIMIT %4) K"
+                       " JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = K.RequestNum%5")
+            .arg(source, where, order.arg(QStringLiteral("m"), QStringLiteral("q")))
+            .arg(kListRows)
+            .arg(order.arg(QStringLiteral("K"), QStringLiteral("K"))),
+        values);
 }
 
 // Hospital number, revenue id, radiologist code (empty: any): the patient's

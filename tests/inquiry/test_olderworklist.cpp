@@ -173,6 +173,41 @@ TEST_F(OlderWorklist, AFillListsAtMostOneHundredRequests)
     EXPECT_EQ(listed(byName), expected.join(","));
 }
 
+// Several sections are picked section by section and merged: the hundred
+// newest (or oldest) of them all, in one order, requests of one moment by
+// number.
+TEST_F(OlderWorklist, SeveralSectionsListTheHundredNewestOfThemAll)
+{
+    // An X-ray and a CT request each minute of 8 March, 90 minutes long.
+    for (int i = 0; i < 90; ++i) {
+        const QString at = QDateTime(QDate(2026, 3, 8), QTime(8, 0)).addSecs(60 * i).toString("yyyy-MM-dd hh:mm");
+        givenRequest(QString::number(1000 + i), "XR", "H1", "1001", "I", "XR001", "CHEST PA", at, "X", "", "", "X",
+                     "0");
+        givenRequest(QString::number(2000 + i), "CT", "H1", "1001", "I", "CT001", "BRAIN", at, "X", "", "", "X", "0");
+    }
+    QStringList newest, oldest;
+    for (int i = 89; i >= 40; --i)
+        newest << QString::number(2000 + i) << QString::number(1000 + i);
+    for (int i = 0; i < 50; ++i)
+        oldest << QString::number(1000 + i) << QString::number(2000 + i);
+    for (const bool allDates : {false, true}) {
+        SCOPED_TRACE(allDates ? "every date" : "the day");
+        auto f = filters(StatusFilter::Pending, allDates);
+        f.from = f.to = QDate(2026, 3, 8);
+        f.sections = {"XR", "CT"};
+        if (allDates) {
+            // The fixture's own pending requests of 9 and 10 March come first.
+            const QStringList rows = listed(f).split(",");
+            ASSERT_EQ(rows.size(), kOlderWorklistRows);
+            EXPECT_EQ(rows.mid(3), newest.mid(0, kOlderWorklistRows - 3));
+            continue;
+        }
+        EXPECT_EQ(listed(f), newest.join(","));
+        f.ascending = true;
+        EXPECT_EQ(listed(f), oldest.join(","));
+    }
+}
+
 TEST(OlderWorklistStatus, EachLetterShowsItsTextAndColour)
 {
     struct Case {
