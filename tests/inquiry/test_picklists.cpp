@@ -94,6 +94,35 @@ TEST_F(ResultPickLists, TheMasterOrdersNamesBlindToCaseEqualNamesNewestFirst)
     EXPECT_EQ(listed, QStringList({"990005", "990002", "990001", "990004", "990003"}));
 }
 
+// A name with more results than the list holds: the first 500 in the
+// list's order, requests without a result never among them.
+TEST_F(ResultPickLists, TheMasterListsTheFirstFiveHundredResultsOfACommonName)
+{
+    QStringList expected;
+    {
+        db::Transaction t(db());
+        // Made in the reverse of the list's order; every tenth has no result.
+        for (int i = 559; i >= 0; --i) {
+            const QString n = QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'));
+            db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) VALUES (?, 'YBANEZ', ?)",
+                      {"H98" + n, "P" + n});
+            db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, ItemID, Exam,"
+                      " RequestDate) VALUES (?, 'XR', ?, 'XR001', 'CHEST PA', ?)",
+                      {"98" + n, "H98" + n, QDateTime(QDate(2026, 1, 1), QTime(8, 0))});
+            if (i % 10 != 3)
+                db().exec("INSERT INTO RADIOLOGY..tbXRResult (RequestNum, HospNum) VALUES (?, ?)", {"98" + n, "H98" + n});
+        }
+        t.commit();
+    }
+    for (int i = 0; expected.size() < 500; ++i)
+        if (i % 10 != 3)
+            expected << QStringLiteral("98%1").arg(i, 3, 10, QChar(u'0'));
+    QStringList listed;
+    for (const auto& r : searchResultMaster(db(), ResultSearch::LastName, "XR", "ybanez"))
+        listed << r.requestNum;
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ResultPickLists, TheMasterOpensOnLastNameAndSelectHandsBackTheRow)
 {
     frmResultMaster& master = frmResultMaster::instance();
