@@ -167,9 +167,9 @@ std::vector<Operation> operations()
                    [](Native& n, int i) {
                        static const char* const names[] = {"SANTOS", "REY", "DELA C", "GARCIA", "LIM"};
                        const QString low = QLatin1String(names[spread(i, 5)]);
-                       n.run("SELECT f.FileNum, f.HospNum FROM PATIENT_DATA..tbMaster pm JOIN RADIOLOGY..tbRadioFileNum f"
-                             " ON f.RevenueID = 'XR' AND f.HospNum = pm.HospNum WHERE pm.LastName >= ? AND"
-                             " pm.LastName < ? ORDER BY pm.LastName, pm.FirstName LIMIT 200",
+                       n.run("SELECT f.FileNum, f.HospNum FROM PATIENT_DATA..tbMaster pm CROSS JOIN"
+                             " RADIOLOGY..tbRadioFileNum f WHERE f.RevenueID = 'XR' AND f.HospNum = pm.HospNum AND"
+                             " pm.LastName >= ? AND pm.LastName < ? ORDER BY pm.LastName, pm.FirstName LIMIT 200",
                              {low, low + QStringLiteral("~")});
                    }});
     ops.push_back({"out-patient request forms waiting, a section", Kind::List,

@@ -128,11 +128,13 @@ Result listFileNum(Database& d, const ProcArgs& a)
     const QString display = a.text(1).trimmed();
     const QString text = a.text(2).trimmed();
     const qint64 rows = listRows(a, kListPage);
-    const QString select = QStringLiteral(
+    const QString columns = QStringLiteral(
         "SELECT f.FileNum AS \"File Number\", f.HospNum AS \"Hospital #\","
         " COALESCE(pm.LastName, f.LastName, '') || ', ' || COALESCE(pm.FirstName, f.FirstName, '') || ' ' ||"
-        " COALESCE(pm.MiddleName, f.MiddleName, '') AS \"Patient Name\""
-        " FROM RADIOLOGY..tbRadioFileNum f LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = f.HospNum");
+        " COALESCE(pm.MiddleName, f.MiddleName, '') AS \"Patient Name\"");
+    const QString select =
+        columns + QStringLiteral(" FROM RADIOLOGY..tbRadioFileNum f LEFT JOIN PATIENT_DATA..tbMaster pm"
+                                 " ON pm.HospNum = f.HospNum");
     if (display == u"0" || display == u"1")
         return d.query(select + QStringLiteral(" WHERE f.RevenueID = ? ORDER BY f.FileNum %1 LIMIT ?")
                                     .arg(display == u"0" ? QLatin1String("DESC") : QLatin1String("ASC")),
@@ -150,7 +152,14 @@ Result listFileNum(Database& d, const ProcArgs& a)
         const NameSearch n = nameSearch(text);
         QVariantList v = n.params;
         v << revenueId << rows;
-        return d.query(select + QStringLiteral(" WHERE ") + n.sql +
+        // The patients of the name first, in the order of the name index,
+        // then each one's file number of the section: written as a CROSS
+        // JOIN, which SQLite keeps in that order (without statistics it
+        // would walk the section's file numbers and look up each patient).
+        return d.query(columns +
+                           QStringLiteral(" FROM PATIENT_DATA..tbMaster pm CROSS JOIN RADIOLOGY..tbRadioFileNum f"
+                                          " WHERE f.HospNum = pm.HospNum AND ") +
+                           n.sql +
                            QStringLiteral(" AND f.RevenueID = ? ORDER BY pm.LastName, pm.FirstName, f.FileNum LIMIT ?"),
                        v);
     }

@@ -161,6 +161,9 @@ TEST_F(OpdPrinting, FileNumbersOfTheSectionLastListedAndSearched)
                                        std::pair{"H000005", "XR-12"}})
         db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum) VALUES ('XR', ?, ?)",
                   {hosp, number});
+    // The patient's file number of another section is never listed.
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'CT' AND HospNum = 'H000005'");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum) VALUES ('CT', 'H000005', 'CT-99')");
     auto f = std::make_unique<frmFileNumbers>();
     f->show();
     EXPECT_EQ(f->lblLastNumber->text(), "XR-12");
