@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "server/demo_formrequests.h"
 #include "server/schema.h"
 
 // The older template's gynaecologic forms in the demo department: in the OB
@@ -25,35 +26,6 @@ struct Patient {
     int minutesAgo;
 };
 
-// A draft of the generic results store: the values from 1 on, the form's code.
-void genericDraft(Database& d, const QString& request, const Patient& p, const char* exam, const char* formCode,
-                  const QStringList& values, const QString& interpretation, const QDateTime& saved)
-{
-    d.exec("INSERT INTO RADIOLOGY..tbULWomensResultOB (RequestNum, HospNum, IdNum, ResultDate, ExamID, Examination,"
-           " DoctorID, RadiologistID, Interpretation, PlainText, TranscribedByID, EditCount, SaveCount)"
-           " VALUES (?, ?, ?, ?, ?, ?, 'DR006', 'DR003', ?, ?, 'E1005', 0, 1)",
-           {request, p.hosp, p.id, saved, QLatin1String(exam), QString(), interpretation, interpretation});
-    d.exec("UPDATE RADIOLOGY..tbULWomensResultOB SET Examination = (SELECT Exam FROM RADIOLOGY..tbRadiologyRequests"
-           " WHERE RequestNum = ?) WHERE RequestNum = ?",
-           {request, request});
-    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y', swfin = 'Y' WHERE RequestNum = ?", {request});
-    d.exec("UPDATE RADIOLOGY..tbOBULRequest SET swfin = 'Y' WHERE RequestNum = ?", {request});
-    QString columns, marks;
-    QVariantList args{request, p.hosp, p.id, QLatin1String(exam), saved, saved, saved, interpretation,
-                      QLatin1String(formCode)};
-    for (int k = 1; k <= values.size(); ++k) {
-        columns += QStringLiteral(", Value%1").arg(k);
-        marks += QStringLiteral(", ?");
-        args << values[k - 1];
-    }
-    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioHResult (RequestNum, SectionCode, SectionNumber, HospNum,"
-                          " IdNum, ExamCode, DoctorID, SONOLOGISTID, SONOLOGIST, ExamDate, ResultDate, UserID, SavedBy,"
-                          " SavedAt, Remarks, Interpretation, FormCode, SaveCount%1) VALUES (?, 'OBULTRA', '6', ?, ?,"
-                          " ?, 'DR006', 'DR003', 'LIZA TAN', ?, ?, 'E1005', 'E1005', ?, '', ?, ?, 1%2)")
-               .arg(columns, marks),
-           args);
-}
-
 } // namespace
 
 void createDemoOlderGyn(Database& d)
@@ -66,13 +38,8 @@ void createDemoOlderGyn(Database& d)
         {"WCGT2", "TRANSVAGINAL ULTRASOUND (NEWER LAYOUT)", "TV2", 1500},
         {"WCG02", "SONOHYSTEROGRAM", "2", 3800},
     };
-    for (const Exam& e : exams) {
-        d.exec("INSERT INTO BILLING..tbBillExamListing (ItemID, RevenueID, Exam, RateA, RateB, RateC, RateD, RateE,"
-               " FixRate, Status, ReportGroup, Classification) VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'N', 'A', 'WC', 'A')",
-               {e.item, e.name, e.rate, e.rate * 1.1, e.rate * 1.25, e.rate * 1.4, e.rate * 1.5});
-        d.exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType) VALUES (?, 'WC', ?)",
-               {e.item, e.formType});
-    }
+    for (const Exam& e : exams)
+        demoforms::insertExam(d, "WC", e.item, e.name, demoforms::markedUp(e.rate), e.formType);
     const Patient patients[] = {
         {"H000560", "269300", "LACSAMANA", "LORNA", "DIZON", "1985-03-14", "21 Timog Avenue", "Quezon City",
          "Pelvic pain, rule out myoma", 0, 95},
@@ -94,28 +61,25 @@ void createDemoOlderGyn(Database& d)
     QStringList requests;
     for (const Patient& p : patients) {
         const Exam& e = exams[p.exam];
-        d.exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
-               " CivilStatus, HouseStreet, Barangay, Town, Province, ZipCode, TelNum) VALUES (?, ?, ?, ?, 'F', ?, '2',"
-               " ?, '', ?, 'Metro Manila', '1600', '')",
-               {p.hosp, p.last, p.first, p.middle, QDate::fromString(QLatin1String(p.birth), Qt::ISODate), p.street,
-                p.town});
+        demoforms::insertPatient(d, {p.hosp, p.last, p.first, p.middle, p.birth, p.street, p.town});
         const QDateTime at = now.addSecs(-60LL * p.minutesAgo);
-        d.exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, AccountNum, DoctorID) VALUES (?, ?, ?,"
-               " ?, 'DR006')",
-               {p.id, p.hosp, at.addSecs(-1800), QStringLiteral("P") + QLatin1String(p.id)});
-        const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID, Exam,"
-               " RequestDate, DoctorID, PatientType, Amount, UserID, Status, swfin, ImagingReason, FormType)"
-               " VALUES (?, 'WC', ?, ?, ?, ?, ?, ?, 'DR006', 'O', ?, 'E1002', 'X', 'X', ?, ?)",
-               {num, p.hosp, p.id, num, e.item, e.name, at, e.rate, p.reason, e.formType});
-        d.exec("INSERT INTO RADIOLOGY..tbOBULRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, DoctorID,"
-               " RequestDate) VALUES (?, ?, ?, ?, ?, ?, 'DR006', ?)",
-               {num, num, e.item, e.name, p.hosp, p.id, at});
+        demoforms::insertOutPatient(d, p.id, p.hosp, at.addSecs(-1800));
+        const QString num = demoforms::insertRequest(
+            d, {"OBULTRA", "WC", p.hosp, p.id, e.item, e.name, at, e.rate, p.reason, e.formType});
         requests << num;
     }
 
+    // A draft of the generic results store: the values from 1 on, the form's code.
+    const auto genericDraft = [&](int at, const char* formCode, const QStringList& values,
+                                  const QString& interpretation, const QDateTime& saved) {
+        const Patient& p = patients[at];
+        const Exam& e = exams[p.exam];
+        demoforms::insertDraft(d, {"OBULTRA", requests[at], p.hosp, p.id, e.item, e.name, saved, interpretation});
+        demoforms::insertGenericValues(d, requests[at], p.hosp, p.id, e.item, saved, QStringLiteral(""), interpretation,
+                                       formCode, values);
+    };
     // A gynaecologic draft: transvaginal, anteverted, homogenous, trilaminar.
-    genericDraft(d, requests[1], patients[1], "WCG06", "6",
+    genericDraft(1, "6",
                  {"11/20/2026", "14", "8.2", "", "3.1", "2.8", "2.5", "", "0.9", "3.0", "2.1", "1.8", "",
                   "3.2", "2.4", "1.9", "", "", "Dominant, 1.6 cm", "Several, up to 0.8 cm", "", "",
                   "1|0|0|1|1|0|0|0|0|0|0|1|0|0|0|0|0|0|0", ""},
@@ -126,10 +90,10 @@ void createDemoOlderGyn(Database& d)
                         "1|0|0|1|1|0|0|0|0|0|1|0|0|0|0|0|0|0", "",
                         "Right uterine artery", "0.82", "2.1", "5.4", "", "Left uterine artery", "0.80", "2.0",
                         "5.1", "", "Left ovarian artery", "0.55", "0.9", "2.3", "Low resistance flow"};
-    genericDraft(d, requests[3], patients[3], "WCG16", "16", flow,
+    genericDraft(3, "16", flow,
                  QStringLiteral("Simple left ovarian cyst, smaller than on the last scan."), now.addSecs(-300));
     // A sonohysterogram begun: both tubes seen and patent, the cavity smooth.
-    genericDraft(d, requests[7], patients[7], "WCG02", "2",
+    genericDraft(7, "2",
                  {"10/30/2026", "", "", "G2P0 (0020)", "", "2.8 x 1.9 cm", "Normal", "3.0 x 2.0 cm", "Normal",
                   "Normal", "0.8 cm", "", "12 mL", "Smooth cavity; no filling defect", "", "1|0", "0|1",
                   "1|1|0|0|0|0", "1|1|0|0|0|0|0|0|0|0"},
