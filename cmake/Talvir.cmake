@@ -1,10 +1,21 @@
-# One function per kind of target, so warnings, precompiled headers and
+# One function per kind of target, so warnings and
 # output folders are set in one place.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# The precompiled Qt header speeds the build but hides a file's missing
-# includes: CI also builds the program once without it.
-option(TALVIR_PCH "Build with the precompiled Qt header" ON)
+# No precompiled header: measured on 2 cores it saved nothing per file, cost
+# half a minute to build, and kept ccache from caching any call. Without it
+# every compile is cacheable and the build itself proves each file's includes.
+
+# Qt Test, without the absolute source and build folders that Qt6::Test
+# defines for QFINDTESTDATA (unused here): those definitions differ between
+# two clones, so ccache could never reuse a test's object across folders.
+if(NOT TARGET talvir_qttest)
+  add_library(talvir_qttest INTERFACE)
+  get_target_property(_qttest_includes Qt6::Test INTERFACE_INCLUDE_DIRECTORIES)
+  target_include_directories(talvir_qttest SYSTEM INTERFACE ${_qttest_includes})
+  target_compile_definitions(talvir_qttest INTERFACE QT_TESTLIB_LIB)
+  target_link_libraries(talvir_qttest INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+endif()
 
 function(talvir_common_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
@@ -34,7 +45,6 @@ function(talvir_library name)
   if(in_src EQUAL 0)
     talvir_strict_options(${name})
   endif()
-  talvir_use_pch(${name})
 endfunction()
 
 # talvir_test(name [DATABASE] SOURCES ... DEPS ...)
@@ -44,9 +54,8 @@ endfunction()
 function(talvir_test name)
   cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE talvir_test_support GTest::gtest Qt6::Test ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE talvir_test_support GTest::gtest talvir_qttest ${ARG_DEPS})
   talvir_common_options(${name})
-  talvir_use_pch(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -60,35 +69,4 @@ function(talvir_test name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  ENVIRONMENT_MODIFICATION "TALVIR_TEST_BACKEND=set:postgresql")
   endif()
-endfunction()
-
-# The first target of a kind compiles the precompiled Qt header; the rest
-# reuse it. The strict sources and the tests define different macros, so
-# each kind has a header of its own (call talvir_strict_options first). The
-# tests' header belongs to a target of its own: a test target defines its
-# own build folder (QT_TESTCASE_BUILDDIR), which no other test could share.
-function(talvir_use_pch target)
-  if(NOT TALVIR_PCH)
-    return()
-  endif()
-  get_target_property(strict ${target} TALVIR_STRICT)
-  if(strict)
-    get_property(pch_owner GLOBAL PROPERTY TALVIR_PCH_OWNER_STRICT)
-    if(NOT pch_owner)
-      target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
-      set_property(GLOBAL PROPERTY TALVIR_PCH_OWNER_STRICT ${target})
-      return()
-    endif()
-  else()
-    if(NOT TARGET talvir_pch_plain)
-      file(WRITE ${CMAKE_BINARY_DIR}/talvir_pch_plain.cpp "// Compiles the tests' precompiled header.\n")
-      add_library(talvir_pch_plain OBJECT ${CMAKE_BINARY_DIR}/talvir_pch_plain.cpp)
-      set_target_properties(talvir_pch_plain PROPERTIES AUTOMOC OFF)
-      target_link_libraries(talvir_pch_plain PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
-      talvir_common_options(talvir_pch_plain)
-      target_precompile_headers(talvir_pch_plain PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
-    endif()
-    set(pch_owner talvir_pch_plain)
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${pch_owner})
 endfunction()

@@ -35,6 +35,10 @@ talvir_install_deps() {
 talvir_build() {
   local dir="$1"
   shift
+  # ccache hashes paths relative to the project's root, so a clone in another
+  # folder (CI's, a second work tree) reuses what this machine compiled before.
+  export CCACHE_BASEDIR="$TALVIR_ROOT"
+  export CCACHE_NOHASHDIR=true
   local gen=()
   if [ ! -f "$dir/CMakeCache.txt" ]; then gen=(-G Ninja); fi
   cmake -S "$TALVIR_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

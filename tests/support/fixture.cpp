@@ -50,10 +50,24 @@ void DbFixture::TearDown()
 
 void DbFixture::loadDemo()
 {
-    server::DemoOptions o;
-    o.passwordIterations = 1000;
-    o.dictionary = false; // a hundred thousand words are not needed by every test
-    server::createDemoDepartment(*db_, o);
+    const auto fill = [](db::Database& d) {
+        server::DemoOptions o;
+        o.passwordIterations = 1000;
+        o.dictionary = false; // a hundred thousand words are not needed by every test
+        server::createDemoDepartment(d, o);
+    };
+    if (!Clock::isFixed()) {
+        fill(*db_);
+        return;
+    }
+    // The demo's rows depend on the clock and on the workstation's name: one
+    // copy is made per run for each, and every test starts from that copy.
+    const QString key = QStringLiteral("demo;%1;%2;%3")
+                            .arg(Clock::now().toString(Qt::ISODateWithMs), qEnvironmentVariable("USER"),
+                                 qEnvironmentVariable("USERNAME"));
+    db_.reset();
+    store_->resetFromTemplate(key, fill);
+    db_ = db::Database::open(config_);
 }
 
 bool DbFixture::logIn(const QString& login, const QString& password)

@@ -25,7 +25,9 @@ class DbFixture : public ::testing::Test {
     void TearDown() override;
 
     db::Database& db() { return *db_; }
-    // The demo department, with cheap password hashes.
+    // The demo department, with cheap password hashes. The database starts
+    // afresh as a copy of the demo: call it before writing to the database
+    // and before opening another connection to it.
     void loadDemo();
     // A user logged in through the log-in dialog, without the main window:
     // the session's current user holds the connection. False when refused.

@@ -2,7 +2,10 @@
 #include "platform/db/migrations.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <atomic>
 #include <list>
 
@@ -47,23 +50,43 @@ bool serverHas(Database& server, const QString& name)
                .toInt() > 0;
 }
 
-// One template per set of migrations (and per build of the test program, so
-// a changed step is never served from an old copy).
-QString templateName()
+// The run's folder of templates, set by ./test: every test program of the
+// run comes from one build.
+QString runTemplateFolder()
+{
+    return qEnvironmentVariable("TALVIR_TEST_TEMPLATES");
+}
+
+// One template per set of migrations and per key of what a template's fill
+// depends on. Within a run of ./test every test program shares it; a test
+// program run on its own (against a server kept between builds) has its own,
+// per build, so a changed step is never served from an old copy.
+QString templateName(const QString& key = QString())
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& m : db::Migrations::all())
         h.addData(QStringLiteral("%1/%2/%3;").arg(m.database).arg(m.version).arg(m.description).toUtf8());
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    h.addData(exe.absoluteFilePath().toUtf8());
-    h.addData(QByteArray::number(exe.lastModified().toMSecsSinceEpoch()));
+    if (runTemplateFolder().isEmpty()) {
+        const QFileInfo exe(QCoreApplication::applicationFilePath());
+        h.addData(exe.absoluteFilePath().toUtf8());
+        h.addData(QByteArray::number(exe.lastModified().toMSecsSinceEpoch()));
+    }
+    h.addData(key.toUtf8());
     return QStringLiteral("talvir_tpl_") + QString::fromLatin1(h.result().toHex().left(16));
+}
+
+using Fill = std::function<void(Database&)>;
+
+void migrateAll(Database& d)
+{
+    db::migrate(d);
 }
 
 // Test processes run side by side: the first to need a template builds it
 // under a lock, under a temporary name renamed when complete, so no process
-// ever copies a half-migrated one.
-void ensureTemplate(Database& server, const QString& name)
+// ever copies a half-made one. A keyed template starts as a copy of the
+// migrated one (`base`).
+void ensureServerTemplate(Database& server, const QString& name, const Fill& fill, const QString& base)
 {
     constexpr qint64 templateLock = 0x54414C5654504C; // "TALVTPL"
     // Waiting for another process to build it may take longer than a
@@ -74,10 +97,13 @@ void ensureTemplate(Database& server, const QString& name)
         if (!serverHas(server, name)) {
             const QString building = name + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
             server.ddl(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(building)));
-            server.ddl(QStringLiteral("CREATE DATABASE %1").arg(quoted(building)));
+            if (base.isEmpty())
+                server.ddl(QStringLiteral("CREATE DATABASE %1").arg(quoted(building)));
+            else
+                server.ddl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(building), quoted(base)));
             {
                 auto db = Database::open(testServerConfig(building));
-                db::migrate(*db);
+                fill(*db);
             }
             server.ddl(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(building), quoted(name)));
         }
@@ -86,6 +112,97 @@ void ensureTemplate(Database& server, const QString& name)
         throw;
     }
     server.query(QStringLiteral("SELECT pg_advisory_unlock(?)"), {templateLock});
+}
+
+// The server template of that key, built when missing.
+QString serverTemplate(Database& server, const QString& key, const Fill& fill)
+{
+    const QString migrated = templateName();
+    ensureServerTemplate(server, migrated, migrateAll, QString());
+    if (key.isEmpty())
+        return migrated;
+    const QString name = templateName(key);
+    ensureServerTemplate(server, name, fill, migrated);
+    return name;
+}
+
+// The department file's name in a data folder.
+const QString& departmentFile()
+{
+    static const QString name = QStringLiteral("radiology.db");
+    return name;
+}
+
+// The folder of the SQLite template files: the run's (./test removes it
+// after the run) or the process's own.
+QString sqliteTemplateFolder()
+{
+    const QString shared = runTemplateFolder();
+    if (!shared.isEmpty()) {
+        QDir().mkpath(shared);
+        return shared;
+    }
+    static QTemporaryDir own;
+    if (!own.isValid())
+        throw db::DbError(QStringLiteral("No temporary folder for the test databases' templates."));
+    return own.path();
+}
+
+void removeDepartmentFiles(const QString& folder)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(QDir(folder).filePath(departmentFile() + QLatin1String(suffix)));
+}
+
+// Copies the template's file into a data folder; the copy keeps the
+// template's owner-only permissions.
+void copyTemplateFile(const QString& templateFile, const QString& folder)
+{
+    removeDepartmentFiles(folder);
+    if (!QFile::copy(templateFile, QDir(folder).filePath(departmentFile())))
+        throw db::DbError(QStringLiteral("The test database template %1 cannot be copied.").arg(templateFile));
+}
+
+QString ensureSqliteTemplate(const QString& name, const Fill& fill, const QString& base)
+{
+    const QDir folder(sqliteTemplateFolder());
+    const QString file = folder.filePath(name + QStringLiteral(".db"));
+    if (QFileInfo::exists(file))
+        return file;
+    QLockFile lock(folder.filePath(name + QStringLiteral(".lock")));
+    // Building takes seconds on a loaded machine; a lock left by a process
+    // that died is still taken over, as its process is gone.
+    lock.setStaleLockTime(10 * 60 * 1000);
+    if (!lock.lock())
+        throw db::DbError(QStringLiteral("The test database template %1 cannot be locked.").arg(file));
+    if (QFileInfo::exists(file))
+        return file;
+    QTemporaryDir building(folder.filePath(name + QStringLiteral("-XXXXXX")));
+    if (!building.isValid())
+        throw db::DbError(QStringLiteral("No folder to build the test database template %1 in.").arg(file));
+    if (!base.isEmpty())
+        copyTemplateFile(base, building.path());
+    {
+        ConnectionConfig c;
+        c.backend = Backend::SQLite;
+        c.dataDir = building.path();
+        auto db = Database::open(c);
+        fill(*db);
+    }
+    // Closing the last connection folded the write-ahead log into the file.
+    const QString built = QDir(building.path()).filePath(departmentFile());
+    if (QFileInfo::exists(built + QStringLiteral("-wal")) || !QFile::rename(built, file))
+        throw db::DbError(QStringLiteral("The test database template %1 cannot be completed.").arg(file));
+    return file;
+}
+
+// The SQLite template file of that key, built when missing.
+QString sqliteTemplate(const QString& key, const Fill& fill)
+{
+    const QString migrated = ensureSqliteTemplate(templateName(), migrateAll, QString());
+    if (key.isEmpty())
+        return migrated;
+    return ensureSqliteTemplate(templateName(key), fill, migrated);
 }
 
 } // namespace
@@ -98,10 +215,8 @@ TestDatabase::TestDatabase(Content content)
             throw db::DbError(QStringLiteral("No temporary folder for a test database."));
         config_.backend = Backend::SQLite;
         config_.dataDir = dir_->path();
-        if (content == Content::Migrated) {
-            auto db = open();
-            db::migrate(*db);
-        }
+        if (content == Content::Migrated)
+            copyTemplateFile(sqliteTemplate(QString(), Fill()), dir_->path());
         return;
     }
     if (qEnvironmentVariableIsEmpty("TALVIR_TEST_PG_HOST"))
@@ -111,13 +226,24 @@ TestDatabase::TestDatabase(Content content)
     serverDatabase_ = QStringLiteral("talvir_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++created);
     server->ddl(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(serverDatabase_)));
     if (content == Content::Migrated) {
-        const QString tpl = templateName();
-        ensureTemplate(*server, tpl);
+        const QString tpl = serverTemplate(*server, QString(), Fill());
         server->ddl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(serverDatabase_), quoted(tpl)));
     } else {
         server->ddl(QStringLiteral("CREATE DATABASE %1").arg(quoted(serverDatabase_)));
     }
     config_ = testServerConfig(serverDatabase_);
+}
+
+void TestDatabase::resetFromTemplate(const QString& key, const std::function<void(db::Database&)>& fill)
+{
+    if (serverDatabase_.isEmpty()) {
+        copyTemplateFile(sqliteTemplate(key, fill), dir_->path());
+        return;
+    }
+    auto server = Database::open(testServerConfig(QStringLiteral("postgres")));
+    const QString tpl = serverTemplate(*server, key, fill);
+    server->ddl(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(serverDatabase_)));
+    server->ddl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(serverDatabase_), quoted(tpl)));
 }
 
 TestDatabase::~TestDatabase()

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/database.h"
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace talvir::test {
@@ -17,8 +18,10 @@ db::ConnectionConfig testServerConfig(const QString& database);
 // A database of one test's own on the selected backend, removed with it: a
 // temporary data folder on SQLite, a new database on the test server on
 // PostgreSQL (PostgreSQL selected without a test server is an error, not a
-// skipped test). A migrated one is copied from a template database that is
-// migrated once per set of registered migrations, which keeps each test's
+// skipped test). A migrated one is copied from a template that is migrated
+// once per set of registered migrations: a template database on the server,
+// a template file on SQLite, kept for the whole run in TALVIR_TEST_TEMPLATES
+// (./test sets it) or else for the test process. That keeps each test's
 // start fast.
 class TestDatabase {
   public:
@@ -33,6 +36,13 @@ class TestDatabase {
 
     // A database kept until the test program ends.
     static db::ConnectionConfig forTheRun(Content content = Content::Empty);
+
+    // Starts this database afresh as a copy of a template that `fill` made
+    // from a migrated database, the same connection settings kept. `key`
+    // names everything the fill's rows depend on (the clock, the
+    // environment): one template is made per key and per set of migrations.
+    // Every connection to this database must be closed first.
+    void resetFromTemplate(const QString& key, const std::function<void(db::Database&)>& fill);
 
   private:
     std::unique_ptr<QTemporaryDir> dir_;
