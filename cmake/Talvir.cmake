@@ -50,23 +50,31 @@ endfunction()
 # talvir_test(name [DATABASE] SOURCES ... DEPS ...)
 # DATABASE: the tests use a database and run twice, on the embedded SQLite
 # backend and, named "pg:...", on the PostgreSQL test server that ./test
-# starts (see tests/support/testdb.h).
+# starts (see tests/support/testdb.h). CTest runs each test suite (all the
+# cases of one fixture) as one process; cmake/TalvirTestSuites.cmake lists
+# them after each build.
 function(talvir_test name)
   cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE talvir_test_support GTest::gtest talvir_qttest ${ARG_DEPS})
   talvir_common_options(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(database OFF)
   if(ARG_DATABASE)
-    gtest_discover_tests(${name}
-      DISCOVERY_TIMEOUT 60
-      TEST_PREFIX "pg:"
-      TEST_LIST ${name}_PG_TESTS
-      # One value per property: gtest_discover_tests splits a list value
-      # into separate arguments, which would drop all but its first entry.
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                 ENVIRONMENT_MODIFICATION "TALVIR_TEST_BACKEND=set:postgresql")
+    set(database ON)
   endif()
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites} -D DATABASE=${database}
+            -P ${CMAKE_SOURCE_DIR}/cmake/TalvirTestSuites.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  # Before the first build the list does not exist yet: CTest then says so.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${include}
+    "if(EXISTS [==[${suites}]==])\n"
+    "  include([==[${suites}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

@@ -15,8 +15,7 @@ class CashierFixture : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("xray", "demo")); // employee E1002
         auto& s = session();
         s.gUserCode = "E1002";

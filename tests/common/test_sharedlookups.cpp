@@ -16,8 +16,7 @@ class SharedLookups : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("xray", "demo")); // employee E1002
         auto& s = session();
         s.gUserCode = "E1002";

@@ -29,8 +29,7 @@ class DemoFormsFixture : public DbFixture {
 
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("sono", "demo"));
         auto& s = session();
         s.gUserCode = "E1005";

@@ -21,8 +21,7 @@ class Checks : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         ModFunc::LoadRevenueCodes(&db());
         session().gSectionRevenueId = "XR";

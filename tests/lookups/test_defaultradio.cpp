@@ -26,8 +26,7 @@ class Admin : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         auto& s = session();
         s.gUserCode = "E1001";
@@ -401,8 +400,7 @@ class DefaultRadiologistRow : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
     }
     static const SectionInfo& nuclear() { return *sectionByCode("NUCLEAR"); }
     QStringList rowOf(const SectionInfo& section)

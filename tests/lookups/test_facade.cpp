@@ -66,8 +66,7 @@ class Facade : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         const char* classes[] = {"RadioClass.clsInterpretation",  "RadioClass.clsRadioSection",
                                  "RadioClass.clsRadioEmployee",   "RadioClass.clsOutpatientSearch",

@@ -57,8 +57,7 @@ class Lookups : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         session().gSectionRevenueId = "XR";
         ui_->clear();

@@ -17,8 +17,7 @@ class PickListPaging : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         ui_->clear();
         db::Transaction tx(db());

@@ -26,8 +26,7 @@ class Tag : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         auto& s = session();
         s.gUserCode = "E1001";

@@ -33,8 +33,7 @@ class RadTech : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("xray", "demo"));
         session().gSectionRevenueId = "XR";
         opener("frmFilmInventory", "txtRadCode", "lblRadTech", true);

@@ -13,8 +13,7 @@ class ReportsFixture : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         useUser("admin");
     }
 

@@ -19,8 +19,7 @@ class RequestsFixture : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("xray", "demo"));
         givenSectionRevenues();
         auto& s = session();

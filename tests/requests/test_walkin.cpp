@@ -44,8 +44,7 @@ class WalkIn : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         auto& s = session();
         s.gUserCode = "E1001";

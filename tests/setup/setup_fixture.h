@@ -25,8 +25,7 @@ class SetupFixture : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         auto& s = session();
         s.gUserCode = "E1001";

@@ -140,8 +140,7 @@ class SetupStore : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         ModFunc::LoadRevenueCodes(nullptr);
     }

@@ -19,7 +19,37 @@ db::ConnectionConfig freshConfig()
     return TestDatabase::forTheRun();
 }
 
+namespace {
+
+void fillDemo(db::Database& d)
+{
+    server::DemoOptions o;
+    o.passwordIterations = 1000;
+    o.dictionary = false; // a hundred thousand words are not needed by every test
+    server::createDemoDepartment(d, o);
+}
+
+// The demo's rows depend on the clock and on the workstation's name: one copy
+// is made per run for each, and every test starts from a copy of that.
+QString demoKey()
+{
+    return QStringLiteral("demo;%1;%2;%3")
+        .arg(Clock::now().toString(Qt::ISODateWithMs), qEnvironmentVariable("USER"), qEnvironmentVariable("USERNAME"));
+}
+
+} // namespace
+
 void DbFixture::SetUp()
+{
+    setUpWith(false);
+}
+
+void DbFixture::setUpDemo()
+{
+    setUpWith(true);
+}
+
+void DbFixture::setUpWith(bool demo)
 {
     server::registerAll();
     suite::registerStandardComponents();
@@ -30,9 +60,9 @@ void DbFixture::SetUp()
     QFile::remove(settings::secretsFile());
     clock_ = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
     ui_ = std::make_unique<ui::ScriptedUi>();
-    // Copied from a migrated template on PostgreSQL; migrate() then finds
-    // nothing left to do.
-    store_ = std::make_unique<TestDatabase>(TestDatabase::Content::Migrated);
+    // Copied from a migrated template; migrate() then finds nothing left to do.
+    store_ = demo ? std::make_unique<TestDatabase>(demoKey(), fillDemo)
+                  : std::make_unique<TestDatabase>(TestDatabase::Content::Migrated);
     config_ = store_->config();
     db_ = db::Database::open(config_);
     db::migrate(*db_);
@@ -50,23 +80,12 @@ void DbFixture::TearDown()
 
 void DbFixture::loadDemo()
 {
-    const auto fill = [](db::Database& d) {
-        server::DemoOptions o;
-        o.passwordIterations = 1000;
-        o.dictionary = false; // a hundred thousand words are not needed by every test
-        server::createDemoDepartment(d, o);
-    };
     if (!Clock::isFixed()) {
-        fill(*db_);
+        fillDemo(*db_);
         return;
     }
-    // The demo's rows depend on the clock and on the workstation's name: one
-    // copy is made per run for each, and every test starts from that copy.
-    const QString key = QStringLiteral("demo;%1;%2;%3")
-                            .arg(Clock::now().toString(Qt::ISODateWithMs), qEnvironmentVariable("USER"),
-                                 qEnvironmentVariable("USERNAME"));
     db_.reset();
-    store_->resetFromTemplate(key, fill);
+    store_->resetFromTemplate(demoKey(), fillDemo);
     db_ = db::Database::open(config_);
 }
 

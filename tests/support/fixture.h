@@ -22,6 +22,8 @@ db::ConnectionConfig freshConfig();
 class DbFixture : public ::testing::Test {
   protected:
     void SetUp() override;
+    // SetUp, the database a copy of the demo department (as loadDemo gives).
+    void setUpDemo();
     void TearDown() override;
 
     db::Database& db() { return *db_; }
@@ -39,6 +41,8 @@ class DbFixture : public ::testing::Test {
     void givenEmployee(const QString& employeeId, const QString& login, const QString& password,
                        const QList<int>& departments, const QVariant& rights = QVariant(),
                        const QString& initial = "TST");
+
+    void setUpWith(bool demo);
 
     std::unique_ptr<TestDatabase> store_;
     db::ConnectionConfig config_;

@@ -77,6 +77,18 @@ QString templateName(const QString& key = QString())
 
 using Fill = std::function<void(Database&)>;
 
+// A copy of a template database. Copying its files costs the server about
+// half the time of the default strategy, which writes every page to the log
+// as well (PostgreSQL 15 on).
+void createFromTemplate(Database& server, const QString& name, const QString& tpl)
+{
+    static const bool fileCopy =
+        server.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int >= 150000")).toBool();
+    server.ddl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                   .arg(quoted(name), quoted(tpl),
+                        fileCopy ? QStringLiteral(" STRATEGY = FILE_COPY") : QString()));
+}
+
 void migrateAll(Database& d)
 {
     db::migrate(d);
@@ -100,7 +112,7 @@ void ensureServerTemplate(Database& server, const QString& name, const Fill& fil
             if (base.isEmpty())
                 server.ddl(QStringLiteral("CREATE DATABASE %1").arg(quoted(building)));
             else
-                server.ddl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(building), quoted(base)));
+                createFromTemplate(server, building, base);
             {
                 auto db = Database::open(testServerConfig(building));
                 fill(*db);
@@ -209,14 +221,24 @@ QString sqliteTemplate(const QString& key, const Fill& fill)
 
 TestDatabase::TestDatabase(Content content)
 {
+    create(content == Content::Empty, QString(), Fill());
+}
+
+TestDatabase::TestDatabase(const QString& key, const std::function<void(db::Database&)>& fill)
+{
+    create(false, key, fill);
+}
+
+void TestDatabase::create(bool empty, const QString& key, const std::function<void(db::Database&)>& fill)
+{
     if (testBackend() == Backend::SQLite) {
         dir_ = std::make_unique<QTemporaryDir>();
         if (!dir_->isValid())
             throw db::DbError(QStringLiteral("No temporary folder for a test database."));
         config_.backend = Backend::SQLite;
         config_.dataDir = dir_->path();
-        if (content == Content::Migrated)
-            copyTemplateFile(sqliteTemplate(QString(), Fill()), dir_->path());
+        if (!empty)
+            copyTemplateFile(sqliteTemplate(key, fill), dir_->path());
         return;
     }
     if (qEnvironmentVariableIsEmpty("TALVIR_TEST_PG_HOST"))
@@ -225,12 +247,10 @@ TestDatabase::TestDatabase(Content content)
     auto server = Database::open(testServerConfig(QStringLiteral("postgres")));
     serverDatabase_ = QStringLiteral("talvir_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++created);
     server->ddl(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(serverDatabase_)));
-    if (content == Content::Migrated) {
-        const QString tpl = serverTemplate(*server, QString(), Fill());
-        server->ddl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(serverDatabase_), quoted(tpl)));
-    } else {
+    if (empty)
         server->ddl(QStringLiteral("CREATE DATABASE %1").arg(quoted(serverDatabase_)));
-    }
+    else
+        createFromTemplate(*server, serverDatabase_, serverTemplate(*server, key, fill));
     config_ = testServerConfig(serverDatabase_);
 }
 
@@ -243,7 +263,7 @@ void TestDatabase::resetFromTemplate(const QString& key, const std::function<voi
     auto server = Database::open(testServerConfig(QStringLiteral("postgres")));
     const QString tpl = serverTemplate(*server, key, fill);
     server->ddl(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(serverDatabase_)));
-    server->ddl(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted(serverDatabase_), quoted(tpl)));
+    createFromTemplate(*server, serverDatabase_, tpl);
 }
 
 TestDatabase::~TestDatabase()

@@ -27,6 +27,9 @@ class TestDatabase {
   public:
     enum class Content { Empty, Migrated };
     explicit TestDatabase(Content content = Content::Empty);
+    // A copy of the template that `fill` made from a migrated database (see
+    // resetFromTemplate).
+    TestDatabase(const QString& key, const std::function<void(db::Database&)>& fill);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -45,6 +48,8 @@ class TestDatabase {
     void resetFromTemplate(const QString& key, const std::function<void(db::Database&)>& fill);
 
   private:
+    void create(bool empty, const QString& key, const std::function<void(db::Database&)>& fill);
+
     std::unique_ptr<QTemporaryDir> dir_;
     QString serverDatabase_;
     db::ConnectionConfig config_;

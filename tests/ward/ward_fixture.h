@@ -20,8 +20,7 @@ class WardFixture : public DbFixture {
   protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        loadDemo();
+        setUpDemo();
         ASSERT_TRUE(logIn("admin", "demo"));
         auto& s = session();
         s.gUserCode = "E1001";
