@@ -130,22 +130,6 @@ bool bringUpToDate(const db::ConnectionConfig& c)
         return true;
     say(QStringLiteral("applying %1 new schema steps to the kept fill ...").arg(missing));
     db::migrate(*d);
-    // A step numbered below one the fill holds (another branch's, landed
-    // after the fill was made) is passed over by the upgrade, which goes by
-    // the highest version: it is applied here on its own.
-    applied.clear();
-    for (const auto& row : d->query("SELECT DatabaseName, Version FROM RADIOLOGY..tbSchemaMigrations"))
-        applied.insert(row.at(0).toString().toUpper() + u'/' + row.at(1).toString(), QString());
-    for (const auto& m : db::Migrations::all()) {
-        if (applied.contains(m.database.toUpper() + u'/' + QString::number(m.version)))
-            continue;
-        db::Transaction tx(*d);
-        m.apply(*d);
-        d->exec("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt)"
-                " VALUES (?, ?, ?, ?)",
-                {m.database.toUpper(), m.version, m.description, d->serverNow()});
-        tx.commit();
-    }
     if (c.backend == db::Backend::PostgreSQL)
         Native::open(c)->exec(QStringLiteral("VACUUM ANALYZE"));
     return true;

@@ -595,6 +595,44 @@ TEST(DbBackendMigrations, WorkstationsStartingTogetherApplyEachStepOnce)
               2);
 }
 
+// A department upgraded between two landings that numbered their steps out of
+// order holds a higher step without a lower one: the next start applies the
+// lower one (every step not recorded, in number order), and never again.
+TEST(DbBackendMigrations, AStepBelowTheLastAppliedIsStillApplied)
+{
+    struct Forget {
+        ~Forget()
+        {
+            for (int v : {1, 2, 3})
+                Migrations::remove("STATION", v);
+        }
+    } forget;
+    Migrations::add({"STATION", 1, "log book",
+                     [](Database& d) { d.ddl("CREATE TABLE STATION..tbLogBook (Id IDENTITY, Remarks CITEXT)"); }});
+    Migrations::add({"STATION", 3, "log book user",
+                     [](Database& d) { d.ddl("ALTER TABLE STATION..tbLogBook ADD COLUMN UserID CITEXT"); }});
+    TestDatabase store;
+    migrate(*store.open());
+    // The step that another landing numbered 2 arrives after 3 was applied.
+    Migrations::add({"STATION", 2, "log book shift", [](Database& d) {
+                         d.ddl("ALTER TABLE STATION..tbLogBook ADD COLUMN Shift CITEXT");
+                         d.exec("INSERT INTO STATION..tbLogBook (Remarks) VALUES ('step 2')");
+                     }});
+    {
+        auto db = store.open();
+        migrate(*db);
+        migrate(*db);
+    }
+    auto db = store.open();
+    EXPECT_TRUE(db->columnExists("Station..tbLogBook", "shift"));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM STATION..tbLogBook").toInt(), 1);
+    EXPECT_EQ(db->query("SELECT Version FROM RADIOLOGY..tbSchemaMigrations WHERE DatabaseName = 'station' "
+                        "ORDER BY Version")
+                  .size(),
+              3);
+    EXPECT_EQ(appliedVersion(*db, "STATION"), 3);
+}
+
 // The TLS settings reach libpq: a mode it does not know is refused by it, and
 // a full check is no obstacle over the unix socket, which TLS does not cover.
 TEST(DbBackendOpen, TlsSettingsReachTheServerConnection)

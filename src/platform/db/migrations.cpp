@@ -1,6 +1,7 @@
 #include "platform/db/migrations.h"
 #include "platform/db/database.h"
 #include <algorithm>
+#include <QSet>
 #include <mutex>
 
 namespace talvir::db {
@@ -131,33 +132,37 @@ void migrate(Database& db)
                               .arg(have)
                               .arg(known));
     }
-    QMap<QString, int> applied;
-    bool pending = false;
-    for (const auto& step : steps) {
-        const QString key = step.database.toUpper();
-        if (!applied.contains(key))
-            applied[key] = appliedVersion(db, step.database);
-        pending = pending || step.version > applied[key];
-    }
-    if (!pending)
+    // Every step not recorded is applied, in number order: a department
+    // upgraded between two landings that numbered their steps out of order
+    // holds a higher step without a lower one, and still needs the lower.
+    const auto recorded = [&db](const QString& database, int version) {
+        return db
+                   .scalar(QStringLiteral("SELECT count(*) FROM RADIOLOGY..tbSchemaMigrations "
+                                          "WHERE DatabaseName = ? AND Version = ?"),
+                           {database, version})
+                   .toInt() > 0;
+    };
+    QSet<QString> done;
+    for (const auto& r : db.query(QStringLiteral("SELECT DatabaseName, Version FROM RADIOLOGY..tbSchemaMigrations")))
+        done.insert(r.at(0).toString().toUpper() + u'/' + QString::number(r.at(1).toInt()));
+    const auto isDone = [&done](const Migration& step) {
+        return done.contains(step.database.toUpper() + u'/' + QString::number(step.version));
+    };
+    if (std::all_of(steps.begin(), steps.end(), isDone))
         return;
     // All pending steps succeed together or none stays: a failed upgrade
     // leaves the database exactly as the older program left it.
     Transaction all(db);
     for (const auto& step : steps) {
-        const QString key = step.database.toUpper();
-        if (!applied.contains(key))
-            applied[key] = appliedVersion(db, step.database);
-        if (step.version <= applied[key])
+        if (isDone(step))
             continue;
+        const QString key = step.database.toUpper();
         try {
             Transaction tx(db);
             // Transactions take the write lock: a workstation that started at
             // the same time and applied this step first is seen here.
-            if (appliedVersion(db, step.database) >= step.version) {
-                applied[key] = step.version;
+            if (recorded(key, step.version))
                 continue;
-            }
             step.apply(db);
             db.exec(QStringLiteral(
                         "INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt) "
@@ -170,7 +175,6 @@ void migrate(Database& db)
                               .arg(step.version)
                               .arg(step.description, e.message()));
         }
-        applied[key] = step.version;
     }
     all.commit();
 }
