@@ -101,6 +101,45 @@ const BrokenCase kBroken[] = {
   </layout>
 </report>)",
      3, "\"five\" is not a size in millimetres"},
+    // Sizes that read as numbers but are none, or could never fit a page:
+    // a band of any of them would lay out page after page without end.
+    {"band height inf", R"(<report name="R">
+  <layout>
+    <detail height="inf"/>
+  </layout>
+</report>)",
+     3, "\"inf\" is not a size in millimetres (attribute height)"},
+    {"element size nan", R"(<report name="R">
+  <layout>
+    <detail height="5"><text x="nan" y="0" w="10" h="5">A</text></detail>
+  </layout>
+</report>)",
+     3, "\"nan\" is not a size in millimetres (attribute x)"},
+    {"band taller than the page", R"(<report name="R">
+  <page size="a4" margins="10"/>
+  <layout>
+    <reportHeader height="5"/>
+    <detail height="1e7"/>
+  </layout>
+</report>)",
+     5, "\"1e7\" is not a size in millimetres (attribute height)"},
+    {"band taller than the printable page", R"(<report name="R">
+  <layout>
+    <detail height="300"/>
+  </layout>
+  <page size="a4" margins="10"/>
+</report>)",
+     3, "taller than the page's printable 277 mm (attribute height)"},
+    {"margin inf", R"(<report name="R">
+  <page size="a4" margins="inf"/>
+</report>)",
+     2, "\"inf\" is not a list of margins in millimetres"},
+    {"font size nan", R"(<report name="R">
+  <layout>
+    <detail height="5"><text x="0" y="0" w="10" h="5" size="nan">A</text></detail>
+  </layout>
+</report>)",
+     3, "\"nan\" is not a font size in points"},
     {"broken XML", R"(<report name="R">
   <layout>
     <detail height="5">

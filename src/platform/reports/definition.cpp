@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace talvir::reports {
 
@@ -160,6 +161,10 @@ class Parser {
                     failAt(def->subreports[i].line,
                            QStringLiteral("the subreport \"%1\" is defined twice").arg(def->subreports[i].name));
         check(*def, def.get());
+        const double printable = def->page.sizeMm().height() - def->page.margins.top() - def->page.margins.bottom();
+        checkBandHeights(*def, printable);
+        for (const auto& sub : def->subreports)
+            checkBandHeights(sub, printable);
         return def;
     }
 
@@ -169,6 +174,29 @@ class Parser {
     [[noreturn]] void xmlError() { failAt(static_cast<int>(r_.lineNumber()), r_.errorString()); }
     [[noreturn]] void unknownElement() { fail(QStringLiteral("unknown element <%1>").arg(r_.name())); }
     int line() const { return static_cast<int>(r_.lineNumber()); }
+
+    // A size on paper: a finite number of millimetres from 0 to two metres
+    // ("inf" and "nan" read as numbers, and a band of either would lay out
+    // page after page until memory runs out).
+    static bool isSize(bool ok, double v) { return ok && std::isfinite(v) && v >= 0 && v <= 2000; }
+
+    // A band taller than the printable page could never be placed: the
+    // layout would start one page after another for it.
+    void checkBandHeights(const SectionDef& s, double printable)
+    {
+        std::vector<const BandDef*> bands = {&s.layout.reportHeader, &s.layout.pageHeader, &s.layout.detail,
+                                             &s.layout.reportFooter, &s.layout.pageFooter};
+        for (const auto& g : s.layout.groups) {
+            bands.push_back(&g.header);
+            bands.push_back(&g.footer);
+        }
+        for (const BandDef* b : bands)
+            if (b->present && b->height > printable)
+                failAt(b->line, QStringLiteral("a band of %1 mm is taller than the page's printable %2 mm "
+                                               "(attribute height)")
+                                    .arg(b->height)
+                                    .arg(printable));
+    }
 
     // Moves to the next start element anywhere; false at the end.
     bool nextElement()
@@ -231,7 +259,7 @@ class Parser {
         }
         bool ok = false;
         const double v = attr(name).trimmed().toDouble(&ok);
-        if (!ok || v < 0)
+        if (!isSize(ok, v))
             fail(QStringLiteral("\"%1\" is not a size in millimetres (attribute %2)")
                      .arg(attr(name), QLatin1String(name)));
         return v;
@@ -287,7 +315,7 @@ class Parser {
             for (const auto& p : parts) {
                 bool ok = false;
                 m << p.toDouble(&ok);
-                if (!ok || m.back() < 0)
+                if (!isSize(ok, m.back()))
                     fail(QStringLiteral("\"%1\" is not a list of margins in millimetres").arg(attr("margins")));
             }
             if (m.size() == 1)
@@ -312,7 +340,8 @@ class Parser {
         if (has("size")) {
             bool ok = false;
             f.size = attr("size").toDouble(&ok);
-            if (!ok || f.size < 1 || f.size > 200)
+            // Written so that a size that is not a number fails it too.
+            if (!ok || !(f.size >= 1 && f.size <= 200))
                 fail(QStringLiteral("\"%1\" is not a font size in points").arg(attr("size")));
         }
         f.bold = boolean("bold", f.bold);
