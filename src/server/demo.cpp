@@ -1,4 +1,5 @@
 #include "platform/base/clock.h"
+#include "platform/base/workstation.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
@@ -93,7 +94,7 @@ void hospitalAndSections(Database& d)
     d.exec("INSERT INTO RADIOLOGY..tbInstallation (Name, Value) VALUES ('Demo', '1')");
     // The workstation that creates the demo may do everything on it; any
     // other workstation has no access until the setup gives it some.
-    const QString workstation = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    const QString workstation = workstationUser();
     if (!workstation.isEmpty())
         d.exec("INSERT INTO RADIOLOGY..tbRadioAccess (WindowsUser, ResultEntry, Charging, PrevResults) VALUES (?, '1', "
                "'1', '1')",

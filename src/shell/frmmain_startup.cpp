@@ -7,6 +7,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/text.h"
+#include "platform/base/workstation.h"
 #include "platform/db/database.h"
 #include "platform/settings/setting.h"
 #include "platform/ui/ui.h"
@@ -65,7 +66,7 @@ bool frmMain::Form_Load()
     // No polling before the session is complete.
     SetTimers(false);
     // The operating-system user keys the workstation access row.
-    s.gWindowsUser = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    s.gWindowsUser = workstationUser();
     // The log-in; cancelled or refused, the program ends.
     if (!Login())
         return false;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,9 +182,29 @@ TEST_P(WorkstationAccess, OnlyTheTextOneAllowsAndNoRowAllowsNothing)
     EXPECT_EQ(session().gAccessResultEntry, c.allowed);
     EXPECT_FALSE(session().gAccessCharging);
     EXPECT_EQ(session().gAccessPrevResults, c.resultEntry != nullptr);
-    const QString said = "The workstation \"ws-clerk\" has no access set up: result entry, charging and the previous "
+    const QString said = "The workstation \"ws-clerk\" (the operating-system user's login name) has no access set "
+                         "up: result entry, charging and the previous "
                          "results are closed on it. Ask the department's administrator to give it access in the setup.";
     EXPECT_EQ(ui_->messages(), c.resultEntry ? QStringList() : QStringList{said});
+}
+
+// Without $USER (a service, a bare session) the workstation is the process's
+// login name: the demo made there gives it every access, and the message
+// for a workstation without a row says what names it.
+TEST_F(StartUp, AWorkstationWithoutUserIsKnownByTheProcesssLoginName)
+{
+    qunsetenv("USER");
+    qunsetenv("USERNAME");
+    loadDemo();
+    ASSERT_TRUE(start("xray"));
+    main->Form_Activate();
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(session().gWindowsUser, QString::fromLocal8Bit(pw->pw_name));
+    EXPECT_TRUE(session().gAccessResultEntry);
+    EXPECT_TRUE(session().gAccessPrevResults);
+    EXPECT_EQ(ui_->messages(), QStringList());
+    EXPECT_TRUE(noAccessRowMessage("ws-x").contains("the operating-system user's login name"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkstationAccess,
