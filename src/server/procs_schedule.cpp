@@ -221,12 +221,17 @@ Result saveAppointment(Database& d, const ProcArgs& a)
         throw RefusalError(QStringLiteral("Incomplete Record. Please Enter Patient Name"));
     if (!date.isValid())
         throw RefusalError(QStringLiteral("The appointment needs a date."));
+    // The book keeps the time as "09:05 AM"; a text that is no time of day
+    // ("25:99") is refused as a date that is none.
+    const std::optional<QTime> time = timeOf(a.text(4));
+    if (!time)
+        throw RefusalError(QStringLiteral("The appointment's time %1 is not a time of day.").arg(a.text(4).trimmed()));
     const QString number = a.text(8).trimmed();
     const QVariantList values{name,
                               a.text(1).trimmed(),
                               a.text(2).trimmed(),
                               QDateTime(date.date(), QTime(0, 0)),
-                              a.text(4).trimmed(),
+                              time->toString(QStringLiteral("hh:mm AP")),
                               a.text(5).trimmed(),
                               a.text(6).trimmed()};
     if (number.isEmpty()) {

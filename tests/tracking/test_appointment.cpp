@@ -1,3 +1,4 @@
+#include "platform/db/dberror.h"
 #include "tracking/appointment.h"
 #include "tracking/frmappointment.h"
 #include "tracking_fixture.h"
@@ -141,6 +142,23 @@ TEST_F(Appointments, EditingChangesTheAppointmentInsteadOfAddingOne)
     EXPECT_EQ(value("AppTime", "GARCIA, ELENA").toString(), "11:15 AM");
     EXPECT_EQ(value("EditedBy", "GARCIA, ELENA").toString(), "E1002");
     EXPECT_EQ(f->lstAppointment->topLevelItem(rowOf(*f, "GARCIA, ELENA"))->text(2), "TRANSVAGINAL ULTRASOUND");
+}
+
+// The save itself refuses a time that is not a time, whoever calls it, as it
+// refuses a date that is none; a time it takes is kept as the book keeps it.
+TEST_F(Appointments, TheSaveRefusesATimeThatIsNotATime)
+{
+    const qint64 before = appointments();
+    for (const char* bad : {"25:99", "25:99 AM", "12:60 PM", "", "noon"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(db().call("Radiology..spUltra_Appointment",
+                               {"CRUZ, ANA", "PELVIC", "DR. REYES", "12/14/2026", bad, "0917", "E1002", "ULTRA", ""}),
+                     db::RefusalError);
+    }
+    EXPECT_EQ(appointments(), before);
+    db().call("Radiology..spUltra_Appointment",
+              {"CRUZ, ANA", "PELVIC", "DR. REYES", "12/14/2026", "9:05 am", "0917", "E1002", "ULTRA", ""});
+    EXPECT_EQ(value("AppTime", "CRUZ, ANA").toString(), "09:05 AM");
 }
 
 TEST_F(Appointments, TheSearchAndANewAppointmentOpenFromTheDaysBook)
