@@ -49,12 +49,25 @@ Result extend(const Result& base, const QStringList& added,
         rows.push_back(std::move(values));
     }
     QList<int> keys;
+    // The day is grouped on as its text but ordered as a date: December
+    // before January in a range across the year's end.
+    int dayKey = -1;
     for (const QString& c : orderBy)
-        if (const int i = columns.indexOf(c); i >= 0)
+        if (const int i = columns.indexOf(c); i >= 0) {
             keys << i;
-    std::stable_sort(rows.begin(), rows.end(), [&keys](const QVariantList& a, const QVariantList& b) {
+            if (c == QLatin1String("Day"))
+                dayKey = i;
+        }
+    std::stable_sort(rows.begin(), rows.end(), [&keys, dayKey](const QVariantList& a, const QVariantList& b) {
         for (int k : keys) {
             const QVariant &x = a[k], &y = b[k];
+            if (k == dayKey) {
+                const QDate dx = QDate::fromString(x.toString(), QStringLiteral("MM/dd/yyyy"));
+                const QDate dy = QDate::fromString(y.toString(), QStringLiteral("MM/dd/yyyy"));
+                if (dx != dy)
+                    return dx < dy;
+                continue;
+            }
             if (x.typeId() == QMetaType::QDateTime || y.typeId() == QMetaType::QDateTime) {
                 if (x.toDateTime() != y.toDateTime())
                     return x.toDateTime() < y.toDateTime();

@@ -212,3 +212,30 @@ TEST_F(DispatchRun, NamedParametersMatchAsTheProcedureCompares)
     EXPECT_EQ(namedFields("MammographyAudit", values("AUDIT_MAMMO", "OBULTRA"), memory).value(4).second,
               "Women's Center Audit Report");
 }
+
+// A range across the year's end prints December before January: the reports
+// group by the day's text ("MM/dd/yyyy") and order by the day itself.
+TEST_F(ReportsFixture, ARangeAcrossTheYearsEndKeepsTheDaysInTheirOrder)
+{
+    const struct {
+        const char* number;
+        QDateTime at;
+    } requests[] = {
+        {"YE-3", QDateTime(QDate(2027, 1, 2), QTime(8, 0))},
+        {"YE-1", QDateTime(QDate(2026, 12, 30), QTime(9, 0))},
+        {"YE-2", QDateTime(QDate(2026, 12, 31), QTime(23, 50))},
+    };
+    for (const auto& r : requests)
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, ItemID, Exam,"
+                  " RequestDate, PatientType, swfin) VALUES (?, 'XR', 'YE-HOSP', 'XR001', 'CHEST PA', ?, 'O', NULL)",
+                  {r.number, r.at});
+    for (const char* order : {"DATE", "DOCTORDATE"}) {
+        SCOPED_TRACE(order);
+        QStringList numbers;
+        for (const auto& row : db().call("RADIOLOGY..spRadio_RptRequests",
+                                         {"12/30/2026", "01/02/2027", "XR", "", order, "", ""}))
+            if (row.text("HospNum") == "YE-HOSP")
+                numbers << row.text("RequestNum");
+        EXPECT_EQ(numbers, QStringList({"YE-1", "YE-2", "YE-3"}));
+    }
+}
