@@ -337,7 +337,8 @@ Result fees(Database& d, const ProcArgs& a)
 // Revenue id, start, end, order, which ("" every request with a result,
 // "ONTIME", "LATE"): the section's requests verified in the days against
 // their exam's target time (the admitted patients' "In" target, the others'
-// "Out"); a request whose exam has no target counts as on time.
+// "Out"); a request whose exam has no target (none saved, an inactive one,
+// or 0 hours 0 minutes) counts as on time.
 Result turnaround(Database& d, const ProcArgs& a)
 {
     const ReportRange range = reportRange(a.value(1), a.value(2));
@@ -348,6 +349,7 @@ Result turnaround(Database& d, const ProcArgs& a)
                        " t.InHours, t.InMinutes, t.OutHours, t.OutMinutes FROM RADIOLOGY..tbRadiologyRequests r"
                        " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                        " LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID AND t.revenueid = r.RevenueID"
+                       " AND COALESCE(t.Status, '1') <> '0'"
                        " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
                        " AND r.VerifyDate IS NOT NULL AND COALESCE(r.swfin, '') <> 'C'")
             .arg(kPatientName),
@@ -363,8 +365,10 @@ Result turnaround(Database& d, const ProcArgs& a)
         const bool in = kindOf(r.text(QStringLiteral("PatientType"))) == QLatin1String("IN-PATIENT");
         const QVariant hours = r.value(in ? QStringLiteral("InHours") : QStringLiteral("OutHours"));
         const QVariant minutes = r.value(in ? QStringLiteral("InMinutes") : QStringLiteral("OutMinutes"));
-        const bool hasTarget = !hours.isNull() || !minutes.isNull();
+        // 0 hours 0 minutes is what the editor saves for a kind nobody
+        // filled in: no target, not a target of no time at all.
         const qint64 target = hours.toLongLong() * 60 + minutes.toLongLong();
+        const bool hasTarget = (!hours.isNull() || !minutes.isNull()) && target > 0;
         const qint64 took =
             r.value(QStringLiteral("RequestDate")).toDateTime().secsTo(r.value(QStringLiteral("VerifyDate")).toDateTime()) /
             60;

@@ -239,3 +239,43 @@ TEST_F(ReportsFixture, ARangeAcrossTheYearsEndKeepsTheDaysInTheirOrder)
         EXPECT_EQ(numbers, QStringList({"YE-1", "YE-2", "YE-3"}));
     }
 }
+
+// The turnaround reports judge a request only by a target that is set: an
+// inactive target, or one of 0 hours 0 minutes (what the editor shows and
+// saves for a row nobody filled in), is none, and the request is on time.
+TEST_F(ReportsFixture, TurnaroundJudgesOnlyByAnActiveTargetThatIsSet)
+{
+    const QDateTime day(QDate(2026, 12, 10), QTime(8, 0));
+    const struct {
+        const char* exam;
+        const char* status; // nullptr: a row saved before the flag existed
+        int outHours, outMinutes;
+        bool late;
+    } cases[] = {
+        {"TATA", "1", 1, 0, true},
+        {"TATB", "0", 1, 0, false},
+        {"TATC", "1", 0, 0, false},
+        {"TATD", nullptr, 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        db().exec("INSERT INTO RADIOLOGY..tbBuildTAT (itemid, revenueid, InHours, InMinutes, OutHours, OutMinutes,"
+                  " Status) VALUES (?, 'XR', 1, 0, ?, ?, ?)",
+                  {c.exam, c.outHours, c.outMinutes, c.status ? QVariant(c.status) : QVariant()});
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+                  " RequestDate, PatientType, Status, VerifyDate, swfin) VALUES (?, 'XR', 'H000401', '', ?, ?, ?, 'O',"
+                  " 'V', ?, NULL)",
+                  {QString(c.exam) + "-1", c.exam, c.exam, day, day.addSecs(2 * 3600)});
+    }
+    const auto rows = db().call("RADIOLOGY..spRadio_RptTurnaround", {"XR", "12/10/2026", "12/10/2026", "EXAM", ""});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exam);
+        bool found = false;
+        for (const auto& r : rows)
+            if (r.text("RequestNum") == QString(c.exam) + "-1") {
+                found = true;
+                EXPECT_EQ(r.value("Late").toInt(), c.late ? 1 : 0);
+                EXPECT_EQ(r.value("Target").isNull(), !c.late);
+            }
+        EXPECT_TRUE(found);
+    }
+}
