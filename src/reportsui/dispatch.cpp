@@ -2,6 +2,7 @@
 #include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "platform/base/text.h"
+#include "platform/db/database.h"
 #include "platform/ui/ui.h"
 #include "suite/currentuser.h"
 #include <QDir>
@@ -342,6 +343,12 @@ PlanOutcome planReport(const LaunchValues& v, DispatchMemory& memory, const Doct
 QString reportPath(const QString& folder, const QString& file)
 {
     return QDir(folder).filePath(file);
+}
+
+QVariant prepareWasteRows(db::Database& d, const LaunchValues& v)
+{
+    const db::Result r = d.call(QStringLiteral("RADIOLOGY..spRadio_InOutDailyRep_Waste"), {v.start, v.employeeCode, v.end});
+    return r.empty() ? QVariant() : r.first().value(QStringLiteral("PrintKey"));
 }
 
 } // namespace talvir::reportsui

@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+namespace talvir::db {
+class Database;
+}
+
 namespace talvir::reportsui {
 
 // The launcher's report codes as one table: each row names its code, the
@@ -124,6 +128,11 @@ PlanOutcome planReport(const LaunchValues& v, DispatchMemory& memory, const Doct
 // shows.
 void runPlan(const ReportPlan& plan, const QString& folder, const LaunchValues& v, const DispatchMemory& memory,
              const std::function<QVariant()>& prepareWaste, const std::function<void()>& closeLauncher);
+
+// Row 42's work table: the X-ray films wasted from the launch's first day to
+// its last, prepared under the user (the begin date, the employee code and the
+// end date, as the dispatcher hands them); answers the print key.
+QVariant prepareWasteRows(db::Database& d, const LaunchValues& v);
 
 // The named-parameter fill of a report: each parameter whose name is in the
 // list gets its value; `upperCase` compares the report's names upper-cased,

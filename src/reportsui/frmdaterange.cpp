@@ -152,11 +152,7 @@ void frmDateRange::cmdOk_Click()
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
         runPlan(
             *outcome.plan, folder, v, memory,
-            [&v]() -> QVariant {
-                const db::Result r = userDb().call(QStringLiteral("RADIOLOGY..spRadio_InOutDailyRep_Waste"),
-                                                   {v.start, v.employeeCode});
-                return r.empty() ? QVariant() : r.first().value(QStringLiteral("PrintKey"));
-            },
+            [&v]() -> QVariant { return prepareWasteRows(userDb(), v); },
             [this] { reject(); });
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The report could not be printed."), e);

@@ -332,11 +332,15 @@ Result dipsReport(Database& d, const ProcArgs& a)
                    {a.text(2).trimmed(), startOf(dayOf(a.value(0))), startOf(dayOf(a.value(1)).addDays(1))});
 }
 
-// Day, employee code: the X-ray films recorded wasted that day, one line per
-// request, with the cause.
+// Day, employee code and, from the report launcher, the last day: the X-ray
+// films recorded wasted from the day to the last (that day alone without
+// one), one line per request, with the cause.
 Result inOutDailyRepWaste(Database& d, const ProcArgs& a)
 {
     const QDate day = dayOf(a.value(0));
+    const QDate last = a.text(2).trimmed().isEmpty() ? day : dayOf(a.value(2));
+    if (last < day)
+        throw db::RefusalError(QStringLiteral("The last day of the film wastage comes before its first."));
     QStringList columns;
     for (int i = 1; i <= kFilmSizes; ++i)
         columns << QStringLiteral("f.FilmWaste%1 AS Film%1").arg(i);
@@ -350,7 +354,7 @@ Result inOutDailyRepWaste(Database& d, const ProcArgs& a)
                        " ORDER BY f.WasteSaved, f.RequestNum")
             .arg(kFilmPatient, columns.join(QStringLiteral(", ")));
     const QString revenueId = xrayRevenue(d);
-    return prepareFilmLines(d, sql, {revenueId, startOf(day), startOf(day.addDays(1))}, day, a.text(1).trimmed(),
+    return prepareFilmLines(d, sql, {revenueId, startOf(day), startOf(last.addDays(1))}, day, a.text(1).trimmed(),
                             revenueId);
 }
 

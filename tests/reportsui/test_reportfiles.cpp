@@ -50,12 +50,7 @@ class ReportFiles : public ReportsFixture {
         capturePrint(&text, title);
         ui_->clear();
         runPlan(*o.plan, QCoreApplication::applicationDirPath() + "/Reports", v, memory,
-                [&v]() -> QVariant {
-                    return userDb()
-                        .call("RADIOLOGY..spRadio_InOutDailyRep_Waste", {v.start, v.employeeCode})
-                        .first()
-                        .value("PrintKey");
-                },
+                [&v]() -> QVariant { return prepareWasteRows(userDb(), v); },
                 [] {});
         for (const auto& e : ui_->errors())
             ADD_FAILURE() << code.toStdString() << ": " << e.text.toStdString() << " " << e.details.toStdString();
@@ -264,4 +259,23 @@ TEST_F(ReportFiles, Screenshots)
         runPlan(*o.plan, QCoreApplication::applicationDirPath() + "/Reports", v, memory, [] { return QVariant(); },
                 [] {});
     }
+}
+
+// The film wastage report over a range lists every film wasted in it, not
+// the first day's alone.
+TEST_F(ReportFiles, FilmWastageOverARangeListsEveryDayOfIt)
+{
+    for (const auto& [request, day] : {std::pair{"WASTE-1", 0}, std::pair{"WASTE-5", 4}})
+        db().exec("INSERT INTO RADIOLOGY..tbRadioRequestFilms (RevenueID, RequestNum, FilmWaste1, WastageCause,"
+                  " WasteSaved) VALUES ('XR', ?, 1, 'FOGGED', ?)",
+                  {request, QDateTime(first_.addDays(day), QTime(10, 0))});
+    const LaunchValues v = sessionLaunchValues("XRAY-WASTE", "", "", start(), end());
+    const QVariant key = prepareWasteRows(userDb(), v);
+    ASSERT_TRUE(key.isValid());
+    QStringList requests;
+    for (const auto& r : db().query("SELECT RequestNum FROM RADIOLOGY..tbRadioDailyPrint WHERE PrintKey = ?"
+                                    " AND RequestNum LIKE 'WASTE-%' ORDER BY RequestNum",
+                                    {key}))
+        requests << r.text("RequestNum");
+    EXPECT_EQ(requests, QStringList({"WASTE-1", "WASTE-5"}));
 }
