@@ -32,7 +32,8 @@ const std::vector<DispatchRow> kRows = {
     {10, "INCOME", {}, {}, {}, "IncomeReport_Newer.rpt", L{"hospital", "address", "sectionHeading", "revenue", "start", "end"}, Runner::Open, "RADIOLOGY", "Income  Report"},
     {11, "PROCEDURE", {}, {}, {}, "RadioProcedure.rpt", L{"hospital", "address", "title", "revenue", "start", "end"}, Runner::Open, "RADIOLOGY", "Procedure Report", TitleRule::SectionHeading},
     {12, "ADJUSTMENT", {}, {}, {}, "CancellationReport.rpt", L{"start", "end", "hospital", "address", "title", "revenue"}, Runner::Open, "RADIOLOGY", "Cancellation Report", TitleRule::Adjustment},
-    {13, "LOGBOOK", {}, {}, {}, "LogbookReport.rpt", L{"start", "end", "revenue", "hospital", "address", "title"}, Runner::Open, "RADIOLOGY", "Logbook Report", TitleRule::LogbookByPatientType},
+    // The patient type too, as row 50 hands it: the file lists by it, and the title is named after it.
+    {13, "LOGBOOK", {}, {}, {}, "LogbookReport.rpt", L{"start", "end", "revenue", "hospital", "address", "title", "patientType"}, Runner::Open, "RADIOLOGY", "Logbook Report", TitleRule::LogbookByPatientType},
     {14, "TURN AROUND TIME - SUMMARY", {}, {}, {}, "Report_TurnAroundTime_Summary.rpt", L{"revenue", "start", "end", "=1", "hospital", "address"}, Runner::Open, "RADIOLOGY", "TURN AROUND TIME - SUMMARY", TitleRule::None, Special::SubReports},
     {15, "TURN AROUND TIME - DETAILED", {}, {}, {}, "Report_TurnAroundTime_detailed.rpt", L{"revenue", "start", "end", "=1", "hospital", "address"}, Runner::Open, "RADIOLOGY", "TURN AROUND TIME - DETAILED"},
     {16, "PAIDASSESSMENT", {}, {}, {}, "ReportAssessmentPaid.rpt", L{"=1", "start", "end", "revenue", "hospital", "address"}, Runner::Open, "RADIOLOGY", "LIST OF ASSESSMENTS"},

@@ -103,6 +103,22 @@ TEST(Dispatch, EachCodeRunsItsFileWithItsValuesInTheFilesOrder)
     }
 }
 
+// The older menu's "In-Patient Logbook" and "Out-Patient Logbook" hand the
+// file the patient type it lists, beside the title named after it.
+TEST(Dispatch, TheLogbookOfAPatientTypeHandsTheFileThatType)
+{
+    for (const char* type : {"I", "O"}) {
+        LaunchValues v = values("LOGBOOK");
+        v.patientType = type;
+        DispatchMemory memory;
+        const ReportPlan p = planOf(v, memory);
+        EXPECT_EQ(p.row, 13);
+        EXPECT_EQ(p.file, "LogbookReport.rpt");
+        EXPECT_EQ(p.values.size(), 7) << joined(p.values).toStdString();
+        EXPECT_EQ(p.values.value(6).toString(), type);
+    }
+}
+
 TEST(Dispatch, TitlesFollowTheSectionAndStandWhereTheSectionHasNone)
 {
     DispatchMemory memory;
