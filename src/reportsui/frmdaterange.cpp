@@ -3,6 +3,7 @@
 #include "common/colorscheme.h"
 #include "common/session.h"
 #include "lookups/doctorlookups.h"
+#include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
@@ -77,8 +78,8 @@ frmDateRange::frmDateRange(QWidget* parent) : QDialog(parent)
     ui::setTabOrder({mskRange1, mskRange2, cmdOk, cmdCancel, dtStartDate, DTEndDate});
     ModFunc::ApplyColorScheme(this, {Label6}, {Label6});
 
-    // The current calendar month, whatever was used last time.
-    const QDate today = QDate::currentDate();
+    // The current calendar month by the program's clock, whatever was used last time.
+    const QDate today = Clock::today();
     const QDate first(today.year(), today.month(), 1);
     const QDate last = first.addMonths(1).addDays(-1);
     mskRange1->setText(mdy(first));

@@ -1,7 +1,9 @@
 #include "platform/reports/runner.h"
 #include "reports_fixture.h"
 #include "reportsui/dispatch.h"
+#include "reportsui/frmdaterange.h"
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 using namespace talvir;
@@ -294,4 +296,14 @@ TEST_F(ReportsFixture, TurnaroundJudgesOnlyByAnActiveTargetThatIsSet)
             }
         EXPECT_TRUE(found);
     }
+}
+
+// The launcher opens on the month of the program's clock, as every other
+// screen reads the day.
+TEST_F(ReportsFixture, TheLauncherOpensOnTheMonthOfTheProgramsClock)
+{
+    FixedClock march(QDateTime(QDate(2027, 3, 5), QTime(9, 0)));
+    frmDateRange f;
+    EXPECT_EQ(child<QLineEdit>(&f, "mskRange1")->text(), "03/01/2027");
+    EXPECT_EQ(child<QLineEdit>(&f, "mskRange2")->text(), "03/31/2027");
 }
