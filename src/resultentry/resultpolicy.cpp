@@ -39,7 +39,7 @@ QString editLimitMessage(int editLimit)
     return QStringLiteral("Cannot edit verified result more than %1 times.").arg(editLimit);
 }
 
-QString refusalMessage(VerifyRefusal refusal, const QString& radiologistName, int editLimit)
+QString refusalMessage(VerifyRefusal refusal, const QString& radiologistName, int editLimit, bool printing)
 {
     switch (refusal) {
     case VerifyRefusal::None:
@@ -52,6 +52,10 @@ QString refusalMessage(VerifyRefusal refusal, const QString& radiologistName, in
         return QStringLiteral("The user who's trying to verify the result is not distinguished as a doctor by the "
                               "system. \nPlease contact the IT Department regarding this matter.");
     case VerifyRefusal::NotTheRadiologist:
+        if (printing)
+            return QStringLiteral("You are about to verify %1's findings. The Verifier and the Radiologist specified "
+                                  "do not coincide. Unable to continue.")
+                .arg(radiologistName);
         return QStringLiteral("You are about to verify %1's findings. Unable to continue.").arg(radiologistName);
     }
     return {};

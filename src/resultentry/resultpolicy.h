@@ -47,7 +47,9 @@ enum class VerifyRefusal {
 VerifyRefusal verificationRefusal(const VerifyFacts& facts);
 
 // The message a refusal shows; radiologistName names the result's radiologist.
-QString refusalMessage(VerifyRefusal refusal, const QString& radiologistName, int editLimit);
+// Save/Verify/Print (`printing`) says of a verifier who is not the radiologist
+// that the two do not coincide; Save and Verify keeps the short sentence.
+QString refusalMessage(VerifyRefusal refusal, const QString& radiologistName, int editLimit, bool printing = false);
 
 // The enabled states of the five result commands, in the order
 // cmdSave, cmdPrint, cmdSaveVerify, cmdPrintVerify, cmdPrint1.

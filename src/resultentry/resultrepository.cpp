@@ -430,7 +430,8 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
     const VerifyRefusal refusal = verificationRefusal(facts);
     if (refusal != VerifyRefusal::None)
         throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
-                                refusalMessage(refusal, verification.radiologistName, verification.editLimit));
+                                refusalMessage(refusal, verification.radiologistName, verification.editLimit,
+                                               verification.printing));
     QStringList rewrite;
     SaveOutcome out = writeResult(d, v, stored, verifier, rewrite);
     writeBatch(d, v, verifier, rewrite);

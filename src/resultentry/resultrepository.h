@@ -136,6 +136,7 @@ struct Verification {
     QString radiologistName; // for the refusal's sentence
     bool radiologistOnly = false;
     int editLimit = 0;
+    bool printing = false; // Save/Verify/Print: its own refusal sentence
 };
 
 struct SaveOutcome {

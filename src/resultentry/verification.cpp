@@ -133,6 +133,7 @@ ContinueOutcome continueVerifyPrint(db::Database& d, const VerifyContinuation& c
     if (c.verify()) {
         Verification v = verification;
         v.verifierId = c.verifier();
+        v.printing = c.print();
         db::Transaction t(d);
         out.saved =
             saveVerified(d, values, known, v, {BusinessAction::SaveEditedResult, {values.hospNum, values.idNum}});

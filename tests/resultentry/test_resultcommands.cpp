@@ -137,6 +137,14 @@ TEST_F(VerifyCommands, TheRadiologistOnlyRuleIsJudgedOnTheProvenVerifier)
     passwordTyped("E4002", "secret"); // DR002, not the result's radiologist DR001
     EXPECT_EQ(flow.run(VerifyCommand::SaveVerifyPrint).end, VerifyEnd::Nothing);
     EXPECT_TRUE(ui_->messages().join("\n").contains("JOSE LIM CRUZ")) << ui_->messages().join("\n").toStdString();
+    // Save/Verify/Print says that the two do not coincide; Save and Verify
+    // keeps the short sentence.
+    EXPECT_EQ(ui_->messages().last(), "You are about to verify JOSE LIM CRUZ's findings. The Verifier and the "
+                                      "Radiologist specified do not coincide. Unable to continue.");
+    ui_->answer(ui::Answer::Yes);
+    passwordTyped("E4002", "secret");
+    EXPECT_EQ(flow.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Nothing);
+    EXPECT_EQ(ui_->messages().last(), "You are about to verify JOSE LIM CRUZ's findings. Unable to continue.");
     EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1002"), 0);
     EXPECT_EQ(count("RADIOLOGY..tbRadioResult", "1002"), 0);
     EXPECT_EQ(ui_->modalCount("frmReport"), 0);
