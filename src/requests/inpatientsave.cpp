@@ -346,12 +346,16 @@ QString completionMessage(const SaveOutcome& outcome, bool unified)
     static const char* const kOrder[][2] = {{"XRAY", "(XR) "},   {"CTSCAN", "(CT) "}, {"ULTRA", "(US) "},
                                             {"MRI", "(MI) "},    {"MAMMO", "(MM) "},  {"NUCLEAR", "(NU) "},
                                             {"OBULTRA", "(WC) "}};
-    QStringList lines;
+    // Every entry ends with a line break but the OB ultrasound's, the last.
+    QString text = head + u'\n';
     for (const auto& [code, tag] : kOrder)
         for (const SavedSlip& saved : outcome.slips)
-            if (QLatin1String(saved.section->code) == QLatin1String(code))
-                lines << QLatin1String(tag) + saved.slip;
-    return head + u'\n' + lines.join(u'\n');
+            if (QLatin1String(saved.section->code) == QLatin1String(code)) {
+                text += QLatin1String(tag) + saved.slip;
+                if (QLatin1String(code) != QLatin1String("OBULTRA"))
+                    text += u'\n';
+            }
+    return text;
 }
 
 } // namespace talvir::requests

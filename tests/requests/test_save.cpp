@@ -163,8 +163,10 @@ TEST_F(InPatientSave, AllSectionsModeOneSlipPerSection)
     const QString xrSlip = QStringLiteral("C%1X").arg(xr);
     const QString ctSlip = QStringLiteral("C%1S").arg(ct);
     ASSERT_EQ(out.slips.size(), 2u);
+    // Every section's line ends with a line break, the last one too; only
+    // an OB ultrasound line, always the last, ends without one.
     EXPECT_EQ(completionMessage(out, true),
-              "Saving completed...ChargeSlip No. : \n(XR) " + xrSlip + "\n(CT) " + ctSlip);
+              "Saving completed...ChargeSlip No. : \n(XR) " + xrSlip + "\n(CT) " + ctSlip + "\n");
     EXPECT_EQ(out.lastSlip, xrSlip);
     // Both X-ray exams share the X-ray slip; a fee takes the slip of the
     // section reached last (the current one before any exam).
