@@ -21,10 +21,13 @@ using db::Result;
 
 namespace {
 
+// The day the reports group on, as text.
+const QString kDayFormat = QStringLiteral("MM/dd/yyyy");
+
 QString dayText(const QVariant& v)
 {
     const QDateTime t = v.toDateTime();
-    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    return t.isValid() ? t.toString(kDayFormat) : QString();
 }
 
 QString kindOf(const QString& patientType)
@@ -50,7 +53,8 @@ Result extend(const Result& base, const QStringList& added,
     }
     QList<int> keys;
     // The day is grouped on as its text but ordered as a date: December
-    // before January in a range across the year's end.
+    // before January in a range across the year's end. Each row's day is
+    // read once, not at every comparison.
     int dayKey = -1;
     for (const QString& c : orderBy)
         if (const int i = columns.indexOf(c); i >= 0) {
@@ -58,14 +62,17 @@ Result extend(const Result& base, const QStringList& added,
             if (c == QLatin1String("Day"))
                 dayKey = i;
         }
-    std::stable_sort(rows.begin(), rows.end(), [&keys, dayKey](const QVariantList& a, const QVariantList& b) {
+    std::vector<std::pair<QDate, QVariantList>> keyed;
+    keyed.reserve(rows.size());
+    for (auto& r : rows)
+        keyed.emplace_back(dayKey >= 0 ? QDate::fromString(r[dayKey].toString(), kDayFormat) : QDate(), std::move(r));
+    std::stable_sort(keyed.begin(), keyed.end(), [&keys, dayKey](const auto& ka, const auto& kb) {
+        const QVariantList &a = ka.second, &b = kb.second;
         for (int k : keys) {
             const QVariant &x = a[k], &y = b[k];
             if (k == dayKey) {
-                const QDate dx = QDate::fromString(x.toString(), QStringLiteral("MM/dd/yyyy"));
-                const QDate dy = QDate::fromString(y.toString(), QStringLiteral("MM/dd/yyyy"));
-                if (dx != dy)
-                    return dx < dy;
+                if (ka.first != kb.first)
+                    return ka.first < kb.first;
                 continue;
             }
             if (x.typeId() == QMetaType::QDateTime || y.typeId() == QMetaType::QDateTime) {
@@ -79,6 +86,8 @@ Result extend(const Result& base, const QStringList& added,
         }
         return false;
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        rows[i] = std::move(keyed[i].second);
     return Result::make(columns, rows);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/db/migrations.h"
 #include "platform/db/database.h"
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 #include <mutex>
 
 namespace talvir::db {
