@@ -31,7 +31,9 @@ talvir_install_deps() {
 }
 
 # talvir_build DIR [CMAKE OPTION ...]: everything, the tests and benchmarks included.
-# With TALVIR_TARGETS set (names separated by blanks), only those targets.
+# With TALVIR_TARGETS set (names separated by blanks), only those targets;
+# TALVIR_JOBS caps the parallel compiles (all cores otherwise), for builds
+# that share the machine.
 talvir_build() {
   local dir="$1"
   shift
@@ -47,5 +49,5 @@ talvir_build() {
     read -r -a names <<<"$TALVIR_TARGETS"
     targets=(--target "${names[@]}")
   fi
-  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+  cmake --build "$dir" -j"${TALVIR_JOBS:-$(nproc)}" "${targets[@]}"
 }
