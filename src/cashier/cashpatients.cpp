@@ -60,7 +60,8 @@ std::vector<PaidItem> paidItems(db::Database& d, const QString& assessmentNumber
         const pricing::Decimal amount = pricing::valueOfText(r.text(QStringLiteral("Amount")));
         out.push_back({r.text(QStringLiteral("Code")), r.text(QStringLiteral("Description")),
                        pricing::amountText(amount / pricing::Decimal::fromInt(std::max<qint64>(1, quantity))),
-                       QString::number(quantity), pricing::amountText(amount), r.text(QStringLiteral("ORNumber"))});
+                       QString::number(quantity), pricing::amountText(amount), r.text(QStringLiteral("ORNumber")),
+                       r.text(QStringLiteral("RevenueID")).trimmed()});
     }
     return out;
 }

@@ -41,6 +41,7 @@ db::Result walkInsNamed(db::Database& d, const QString& typedName);
 // One paid line of an assessment, as request entry's grid takes it.
 struct PaidItem {
     QString code, description, price, quantity, amount, orNumber;
+    QString revenueId; // the item's own department: the section's for an exam
 };
 // The assessment's paid lines of the section (its own number, "1" to "7")
 // still waiting to be entered, in the order assessed. The price is the

@@ -3,12 +3,12 @@
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/session.h"
-#include "lookups/clsloadexam.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "requests/frmoutpatient.h"
+#include "requests/outpatient.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -26,9 +26,6 @@ using cashier::CashPatient;
 using cashier::CashPatientKind;
 
 namespace {
-
-// The grid columns of request entry the paid items fill.
-enum ItemColumn : int { ColDept = 1, ColCode, ColExam, ColPrice, ColQuantity, ColAmount, ColClass };
 
 const char* const kHeaders[] = {"Hosp. No.",  "ID No.",   "Last Name", "First Name", "Middle Name", "House/Street",
                                 "Barangay",   "Town",     "Birth Date", "Age",       "Civil Status", "Sex"};
@@ -286,28 +283,11 @@ void openCashRequest(QWidget* owner, const CashPatient& patient, CashPatientKind
     if (!assessmentNumber.trimmed().isEmpty()) {
         const cashier::CashItemsHandOver h = cashier::cashItemsHandOver(assessmentNumber, items, kind);
         entry->txtORNo->setText(h.orNumber);
-        clsLoadExam exams;
-        exams.setRevenueID(s.gSectionRevenueId);
-        int line = 1;
-        for (const cashier::PaidItem& i : items) {
-            while (entry->lines() < line)
-                entry->model().addLine();
-            QString classification;
-            try {
-                exams.LoadExam(i.code);
-                classification = exams.Classification();
-            } catch (const std::exception&) {
-                // The classification only guides the grid; the item stays.
-            }
-            entry->setCell(line, ColDept, s.gSectionRevenueId);
-            entry->setCell(line, ColCode, i.code);
-            entry->setCell(line, ColExam, i.description);
-            entry->setCell(line, ColPrice, i.price);
-            entry->setCell(line, ColQuantity, i.quantity);
-            entry->setCell(line, ColAmount, i.amount);
-            entry->setCell(line, ColClass, classification);
-            ++line;
-        }
+        std::vector<requests::CashItem> paid;
+        for (const cashier::PaidItem& i : items)
+            paid.push_back({i.revenueId.isEmpty() ? s.gSectionRevenueId : i.revenueId, i.code, i.description,
+                            i.quantity, i.amount});
+        entry->enterPaidItems(paid);
         if (h.setFlags) {
             entry->setProperty("NursingRequest", false);
             entry->setProperty("CashRequest", h.cashRequest);

@@ -101,7 +101,7 @@ std::vector<EntryForm::MarkedUpLine> EntryForm::markUpLines(EntryGridModel& m, s
     try {
         std::vector<pricing::MarkupRunLine> run;
         for (int line = 1; line <= m.lines(); ++line) {
-            if (m.cell(line, EntryGrid::kCodeColumn).trimmed().isEmpty())
+            if (m.cell(line, EntryGrid::kCodeColumn).trimmed().isEmpty() || m.paidAmount(line))
                 continue;
             if (m.cell(line, price).trimmed().isEmpty() && !pricing::valueOfText(m.cell(line, amount)).isZero())
                 m.setCell(line, price,

@@ -101,7 +101,8 @@ class EntryForm : public QDialog {
     // fee typed as an amount keeps that amount as its price first, so that
     // the run marks up the fee itself; `statLine` is a line's own STAT.
     // A failure is shown and gives nothing; an unrecognised operator is
-    // said once. The lines marked up, each with its result.
+    // said once. A line a receipt paid is left at its amount. The lines
+    // marked up, each with its result.
     struct MarkedUpLine {
         int line;
         pricing::MarkupResult result;

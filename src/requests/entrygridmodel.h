@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
@@ -78,6 +79,14 @@ class EntryGridModel : public QAbstractTableModel {
     // A named value of a line (empty when never set).
     QVariant lineValue(int line, const QString& name) const;
     void setLineValue(int line, const QString& name, const QVariant& value);
+    // A line a receipt paid keeps the amount paid: no mark-up and no
+    // quantity changes it afterwards.
+    void setPaidAmount(int line, const QString& amount) { setLineValue(line, QStringLiteral("paidAmount"), amount); }
+    std::optional<QString> paidAmount(int line) const
+    {
+        const QVariant v = lineValue(line, QStringLiteral("paidAmount"));
+        return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+    }
 
   private:
     struct Line {

@@ -353,6 +353,45 @@ void frmOutPatient::buildExaminations()
 
 // --- Load ---------------------------------------------------------------------
 
+void frmOutPatient::enterPaidItems(const std::vector<CashItem>& items)
+{
+    auto& s = session();
+    clsLoadExam exams;
+    exams.setRevenueID(s.gSectionRevenueId);
+    clsRadioRevenueCode departments;
+    int line = 1;
+    for (const CashItem& i : items) {
+        while (lines() < line)
+            grid_->addLine();
+        const QString dept = i.revenueId.trimmed().isEmpty() ? s.gSectionRevenueId : i.revenueId.trimmed();
+        setCell(line, ColDept, dept);
+        setCell(line, ColCode, i.itemId);
+        setCell(line, ColExam, i.name);
+        setCell(line, ColQuantity, i.quantity);
+        setCell(line, ColAmount, i.amount);
+        // The price shown is one piece's; the amount stays what was paid.
+        setCell(line, ColPrice, pricing::priceOfAmount(i.amount, i.quantity).toString());
+        setCell(line, ColStat, QStringLiteral("Routine"));
+        grid_->setPaidAmount(line, i.amount);
+        if (lineKindOf(dept, s.gSectionRevenueId) == LineKind::Exam) {
+            try {
+                exams.LoadExam(i.itemId);
+                setCell(line, ColClass, exams.Classification());
+            } catch (const std::exception&) {
+                // The classification only guides the grid; the item stays.
+            }
+        } else if (departments.Validate(dept)) {
+            // A supply is issued from its department's stock when saved.
+            setCell(line, ColLocation, departments.LocationID());
+            setCell(line, ColInventory, departments.InventoryCode());
+        }
+        ++line;
+    }
+    if (line > 1)
+        grid_->addLine();
+    ComputeTotal();
+}
+
 void frmOutPatient::logPhrase(const QString& phrase)
 {
     logEntryPhrase(phrase);
@@ -378,27 +417,9 @@ void frmOutPatient::Form_Load()
         loadWaitingRequest(NursingRequest_);
         entry_->loadAllSupplies();
     }
-    if (CashRequest_ && isCashRequest(txtORNo->text())) {
-        // The cashier's paid items of this section, ready to be entered.
-        int line = 1;
-        for (const CashItem& i : cashReceiptItems(txtORNo->text(), s.gSectionRevenueId)) {
-            if (line > lines())
-                grid_->addLine();
-            setCell(line, ColDept, i.revenueId);
-            setCell(line, ColCode, i.itemId);
-            setCell(line, ColExam, i.name);
-            setCell(line, ColQuantity, i.quantity);
-            setCell(line, ColAmount, i.amount);
-            setCell(line, ColPrice,
-                    pricing::amountText(pricing::valueOfText(i.amount) /
-                                        pricing::Decimal::fromInt(std::max(1, i.quantity.toInt()))));
-            setCell(line, ColClass, QStringLiteral("A"));
-            setCell(line, ColStat, QStringLiteral("Routine"));
-            ++line;
-        }
-        if (line > 1)
-            grid_->addLine();
-    }
+    // The cashier's paid items of this section, ready to be entered.
+    if (CashRequest_ && isCashRequest(txtORNo->text()))
+        enterPaidItems(cashReceiptItems(txtORNo->text(), s.gSectionRevenueId));
     if (s.gSiteCode == u"QRM")
         chkHoliday->setText(chkHoliday->text() + QStringLiteral("/E.R. Rate"));
     EvaluateMarkUps();
@@ -658,6 +679,12 @@ void frmOutPatient::ComputeRowAmount()
     const int line = entry_->line();
     if (line < 1 || line > lines())
         return;
+    // A paid line keeps the amount its receipt paid.
+    if (const auto paid = grid_->paidAmount(line)) {
+        setCell(line, ColAmount, *paid);
+        InitMarkUps();
+        return;
+    }
     setCell(line, ColAmount,
             pricing::amountText(pricing::valueOfText(cell(line, ColPrice)) *
                                 pricing::valueOfText(cell(line, ColQuantity))));

@@ -3,6 +3,7 @@
 #include "requests/entryform.h"
 #include "requests/entrysave.h"
 #include "requests/markup.h"
+#include "requests/outpatient.h"
 #include "requests/outpatientsave.h"
 #include "requests/patientheader.h"
 #include "requests/reasonpanel.h"
@@ -57,6 +58,10 @@ class frmOutPatient : public requests::EntryForm, public requests::PatientHeader
     void enterText(int line, int column, const QString& text);
     void InitMarkUps();
     void ComputeTotal();
+    // The items a receipt paid, from the first line on: each under its own
+    // department (a supply under its stock's, so that the save issues it),
+    // at the amount paid.
+    void enterPaidItems(const std::vector<requests::CashItem>& items);
     // The entry as the save reads it.
     requests::OutPatientEntry entry() const;
     // Save and Save/Print.

@@ -44,11 +44,30 @@ bool flagField(const db::Row& row, const char* field)
     return row.has(name) && setupFlag(row.value(name)).value_or(false);
 }
 
+// The unit price with the portable mark-up on it, by the portable operator:
+// a portable "*" rate multiplies the price, it is never an amount added to
+// it. An unrecognised operator leaves the price as it is.
+Decimal portablePrice(const Decimal& p, const MarkupRate& portable)
+{
+    const QString& op = portable.op;
+    const Decimal& v = portable.value;
+    if (op == u"+")
+        return p + v;
+    if (op == u"-")
+        return p - v;
+    if (op == u"*")
+        return p + p * v;
+    if (op == u"/")
+        return p + p / v;
+    return p;
+}
+
 // One mark-up by its rate and operator; nothing for an operator that is not
-// one of the four.
+// one of the four. `portableItself`: the mark-up is the portable one, which
+// works on the plain price.
 std::optional<Decimal> markupOf(const MarkupRate& rate, const MarkupLine& line, Money base,
                                 const MarkupSettings& settings, const MarkupConditions& conditions,
-                                const MarkupPolicy& policy)
+                                const MarkupPolicy& policy, bool portableItself = false)
 {
     const QString& op = rate.op;
     const Decimal r = rate.value;
@@ -66,8 +85,8 @@ std::optional<Decimal> markupOf(const MarkupRate& rate, const MarkupLine& line, 
     }
     const Decimal q = line.quantity;
     Decimal p = line.price;
-    if (op == u"*" && policy.starOnPortablePrice && conditions.portable)
-        p = p + settings.rate(MarkupKind::Portable).value;
+    if (op == u"*" && policy.starOnPortablePrice && conditions.portable && !portableItself)
+        p = portablePrice(p, settings.rate(MarkupKind::Portable));
     if (op == u"+")
         return q * r;
     if (op == u"-")
@@ -213,7 +232,7 @@ MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings
             rate.value = rate.value.roundedHalfEven();
         if (rate.value.isZero())
             continue;
-        out.kinds[size_t(k)] = markupOf(rate, line, out.base, settings, conditions, policy);
+        out.kinds[size_t(k)] = markupOf(rate, line, out.base, settings, conditions, policy, k == MarkupKind::Portable);
         if (!out.kinds[size_t(k)])
             out.unrecognised << termOf(k);
     }

@@ -116,8 +116,9 @@ struct MarkupPolicy {
     // A line's own STAT flag makes STAT apply to it (every form but
     // assessment, whose lines carry no flag).
     bool lineStatFlag = true;
-    // "*" works on the unit price raised by the portable rate while the
-    // Portable box is ticked, for every kind and the limit (assessment). The
+    // "*" works on the unit price raised by the portable mark-up (by the
+    // portable operator) while the Portable box is ticked, for every other
+    // kind and the limit (assessment). The
     // assessment's line price is never the portable price itself: the portable
     // kind is its one portable charge, whenever the box is ticked.
     bool starOnPortablePrice = false;

@@ -195,8 +195,16 @@ namespace talvir::requests {
 
 namespace {
 constexpr QLatin1String kFixedHolidays("SELECT HolidayDate FROM BUILD_FILE..tbCoHolidays WHERE isFixed = '1'");
-constexpr QLatin1String kCashItems("SELECT RevenueID, ItemID, Quantity, Amount FROM RADIOLOGY..tbRadioCashCommunication"
-                                   " WHERE ORNum = ? AND RevenueID = ? AND ChargedDate IS NULL ORDER BY CashID");
+// The cashier's communication names the section a line was paid to; the
+// item's own department (a supply's stock) is its assessment line's.
+constexpr QLatin1String kCashItems(
+    "SELECT c.RevenueID, c.ItemID, c.Quantity, c.Amount,"
+    " (SELECT MIN(a.RevenueID) FROM BILLING..tbCashAssessment a WHERE a.ORNumber = c.ORNum"
+    " AND a.ItemID = c.ItemID AND a.SectionRevenueID = c.RevenueID) AS ItemRevenueID,"
+    " (SELECT MIN(a.Description) FROM BILLING..tbCashAssessment a WHERE a.ORNumber = c.ORNum"
+    " AND a.ItemID = c.ItemID AND a.SectionRevenueID = c.RevenueID) AS Description"
+    " FROM RADIOLOGY..tbRadioCashCommunication c"
+    " WHERE c.ORNum = ? AND c.RevenueID = ? AND c.ChargedDate IS NULL ORDER BY c.CashID");
 constexpr QLatin1String kFundBalance("BILLING..sp_PDAF_GetBalance");
 } // namespace
 
@@ -212,11 +220,15 @@ std::vector<CashItem> cashReceiptItems(const QString& orNumber, const QString& s
 {
     std::vector<CashItem> out;
     for (const db::Row& r : userDb().query(kCashItems, {orNumber.trimmed(), sectionRevenueId})) {
-        CashItem i{r.text(QStringLiteral("RevenueID")), r.text(QStringLiteral("ItemID")), QString(),
+        const QString itemRevenue = r.text(QStringLiteral("ItemRevenueID")).trimmed();
+        CashItem i{itemRevenue.isEmpty() ? r.text(QStringLiteral("RevenueID")) : itemRevenue,
+                   r.text(QStringLiteral("ItemID")), QString(),
                    QString::number(r.toLongLong(QStringLiteral("Quantity"))),
                    Money::fromDouble(r.toDouble(QStringLiteral("Amount"))).toString()};
-        if (const auto exam = readOutPatientExam(i.itemId, i.revenueId))
+        if (const auto exam = readOutPatientExam(i.itemId, r.text(QStringLiteral("RevenueID"))))
             i.name = exam->name;
+        if (i.name.trimmed().isEmpty())
+            i.name = r.text(QStringLiteral("Description"));
         out.push_back(i);
     }
     return out;

@@ -231,12 +231,14 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     for (const auto& [l, sec] : coded) {
         if (std::find(sectionsReached.begin(), sectionsReached.end(), sec) == sectionsReached.end())
             sectionsReached.push_back(sec);
+        const QString sectionId = s.*sec->revenueId;
+        // Every exam and supply of a receipt is one of its paid lines, taken
+        // up here once (a doctor's fee is refused on a receipt before).
+        if (cash && lineKindOf(l->dept.trimmed(), sectionId) != LineKind::DoctorFee)
+            d.call(kCashUpdate, {e.orNumber, l->code, sectionId});
         if (!isExam(*l, sec))
             continue;
-        const QString sectionId = s.*sec->revenueId;
         examNames[l] = d.call(kExamName, {l->dept.trimmed(), l->code.trimmed()}).first().text(QStringLiteral("Exam"));
-        if (cash)
-            d.call(kCashUpdate, {e.orNumber, l->code, sectionId});
         // Named by its number: a line of no ward request closes none.
         if (e.mode == EntryMode::Ward && !l->wardRef.trimmed().isEmpty())
             d.call(kInNurseUpdate, {e.hospNo, e.opdNo, l->code, sectionId, l->wardRef.trimmed()});

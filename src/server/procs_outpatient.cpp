@@ -215,18 +215,56 @@ Result doctorCharge1(Database& d, const ProcArgs& a)
                   {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5), QStringLiteral("MD"), quantity});
 }
 
-// Official receipt, item, section revenue id: the receipt's item was
-// entered as a request.
+// Official receipt, item, section revenue id: one paid line of the receipt
+// is entered as a request. Exactly one waiting line is stamped, inside the
+// save's transaction, in the cashier's communication and in the paid
+// assessment alike; when none waits (another workstation entered it first,
+// or the receipt never paid the item) the whole save fails, so a receipt's
+// item is charged once and a cash request holds only what its receipt paid.
 Result cashUpdate(Database& d, const ProcArgs& a)
 {
-    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ?"
-                          " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL"),
-           {d.serverNow(), a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed()});
+    const QString receipt = a.text(0).trimmed();
+    const QString item = a.text(1).trimmed();
+    const QString section = a.text(2).trimmed();
+    const QDateTime now = d.serverNow();
+    // The outer test of ChargedDate is checked again against the row as it
+    // is once a concurrent save that stamped it first has committed.
+    const int communicated = d.exec(
+        QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ? WHERE ChargedDate IS NULL"
+                       " AND CashID = (SELECT MIN(CashID) FROM RADIOLOGY..tbRadioCashCommunication"
+                       " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL)"),
+        {now, receipt, item, section});
     // The paid assessment line no longer waits in the cashier's list.
-    d.exec(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ChargedDate = ?"
-                          " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ? AND ChargedDate IS NULL"),
-           {d.serverNow(), a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed()});
-    return {};
+    const int assessed = d.exec(
+        QStringLiteral("UPDATE BILLING..tbCashAssessment SET ChargedDate = ? WHERE ChargedDate IS NULL"
+                       " AND TransNum = (SELECT MIN(TransNum) FROM BILLING..tbCashAssessment"
+                       " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ? AND ChargedDate IS NULL"
+                       " AND CreditMemoNo IS NULL AND RecordStatus = '')"),
+        {now, receipt, item, section});
+    if (communicated + assessed > 0)
+        return {};
+    const QString memo = d.scalar(QStringLiteral("SELECT MIN(CreditMemoNo) FROM BILLING..tbCashAssessment"
+                                                 " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ?"),
+                                  {receipt, item, section})
+                             .toString();
+    if (!memo.isEmpty())
+        throw db::RefusalError(
+            QStringLiteral("Item %1 of official receipt %2 was refunded by credit memo %3: it cannot be entered.")
+                .arg(item, receipt, memo));
+    const qint64 paid =
+        d.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication"
+                                " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ?)"
+                                " + (SELECT COUNT(*) FROM BILLING..tbCashAssessment"
+                                " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ?)"),
+                 {receipt, item, section, receipt, item, section})
+            .toLongLong();
+    if (paid > 0)
+        throw db::RefusalError(
+            QStringLiteral("Item %1 of official receipt %2 was already entered at another workstation: nothing was "
+                           "saved.")
+                .arg(item, receipt));
+    throw db::RefusalError(
+        QStringLiteral("Item %1 was not paid under %2: charge it on a slip of its own.").arg(item, receipt));
 }
 
 // Official receipt, section revenue id: the section has taken the receipt up.

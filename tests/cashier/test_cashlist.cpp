@@ -8,6 +8,7 @@
 #include "platform/ui/screens.h"
 #include "requests/frmoutpatient.h"
 #include "requests/outpatientscreens.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,6 +243,40 @@ TEST_F(CashList, DisplayWithoutAWalkInSaysSelectANameFirst)
     EXPECT_EQ(ui_->lastMessage()->text, "Select a name first!");
     EXPECT_EQ(ui_->lastMessage()->title, "Outpatient Listing");
     EXPECT_EQ(ui_->modalCount("frmOutPatient"), 0);
+}
+
+// What a receipt paid reaches the request as paid: a supply under its stock's
+// department, issued from its stock when saved, and every line at the amount
+// paid, which a mark-up ticked afterwards leaves alone.
+TEST_F(CashList, PaidItemsKeepTheirKindAndTheAmountPaid)
+{
+    givenLine("XR95", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR910001", "100.00", 3);
+    givenLine("XR95", "XR", "XRS", "31001", "O'BRIEN, LUCIA REYES", "OR910001", "24.00", 2);
+    const auto walkIns = cashier::walkInsNamed(userDb(), "O'BRIEN");
+    ASSERT_EQ(walkIns.size(), 1u);
+    QStringList seen;
+    ui_->onModal("frmOutPatient", [&](QWidget* w) {
+        auto* f = static_cast<frmOutPatient*>(w);
+        f->chkHoliday->setChecked(true);
+        f->InitMarkUps();
+        seen << f->cell(1, 1) << f->cell(1, 6) << f->cell(2, 1) << f->cell(2, 6) << f->txtTotal->text()
+             << (f->cell(2, 20).isEmpty() ? "no stock location" : "stock location");
+        f->txtDoctorID->setText("DR005");
+        f->txtDoctor->setText("REYES, MARIA");
+        f->cmdSave_Click();
+        return 1;
+    });
+    openCashRequest(nullptr, cashier::walkInPatient(walkIns.first()), cashier::CashPatientKind::WalkIn, "XR95");
+    EXPECT_EQ(seen, (QStringList{"XR", "100.00", "XRS", "24.00", "124.00", "stock location"}));
+    EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR910001' AND ItemID = 'XR001'")
+                  .toDouble(),
+              100.0);
+    // The supply is no X-ray request: it is issued from stock.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = 'OR910001'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard WHERE RefNum = 'OR910001' AND ItemID = '31001'"),
+              1);
+    EXPECT_FALSE(listed("2", "").contains("XR95/31001"));
 }
 
 } // namespace

@@ -293,6 +293,35 @@ TEST(MarkupPolicies, OneSetupRowGivesEveryFormTheSameLimitAndThePortablePriceOfA
     EXPECT_EQ(*r.kinds[size_t(MarkupKind::Stat)], d("100"));
 }
 
+// The portable price is the price with the portable mark-up added as its
+// operator says: a multiplier is never added to a price as an amount.
+TEST(MarkupPolicies, ThePortablePriceAppliesThePortableOperator)
+{
+    struct Case {
+        const char* portable;
+        const char* op;
+        const char* portableKind; // the portable mark-up of 1 x 1000
+        const char* stat;         // STAT "*" 0.5 on the portable price
+    };
+    const Case cases[] = {
+        {"20", "+", "20", "510"},      // the worked example's rule: (1000 + 20) x 0.5
+        {"0.5", "*", "500", "750"},    // (1000 + 1000 x 0.5) x 0.5
+        {"100", "-", "-100", "450"},   // (1000 - 100) x 0.5
+        {"4", "/", "250", "625"},      // (1000 + 1000 / 4) x 0.5
+    };
+    for (const Case& c : cases) {
+        MarkupSettings s;
+        s.rate(MarkupKind::Stat) = rate("0.5", "*");
+        s.rate(MarkupKind::Portable) = rate(c.portable, c.op);
+        const MarkupResult alone =
+            applyMarkups(line("1000", "1"), s, only({MarkupKind::Portable}), assessmentMarkupPolicy());
+        EXPECT_EQ(*alone.kinds[size_t(MarkupKind::Portable)], d(c.portableKind)) << c.portable << c.op;
+        const MarkupResult both =
+            applyMarkups(line("1000", "1"), s, only({MarkupKind::Stat, MarkupKind::Portable}), assessmentMarkupPolicy());
+        EXPECT_EQ(*both.kinds[size_t(MarkupKind::Stat)], d(c.stat)) << c.portable << c.op;
+    }
+}
+
 TEST(MarkupRun, EachLineTakesItsOwnDepartmentsSettingsWhateverTheOrder)
 {
     MarkupSettings xr;

@@ -1,6 +1,7 @@
 #include "platform/db/procedures.h"
 #include "requests/outpatientsave.h"
 #include "requests_fixture.h"
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -190,8 +191,10 @@ TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
     e.hospNo = "H000004";
     e.orNumber = "OR100231";
     e.discountType.clear();
+    // The receipt paid the chest X-ray (the demo's), the gloves and the ultrasound.
     db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
-              " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'US', 'US001', 1, 1850)");
+              " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'US', 'US001', 1, 1850),"
+              " ('OR100231', 'H000004', 'C260001', 'XR', '100104', 1, 12)");
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
                opLine(2, "CS", "100104", "EXAMINATION GLOVES (PAIR)", "1", "12.00"),
                opLine(3, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1850.00")};
@@ -210,7 +213,7 @@ TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
                     " AND ChargedDate IS NOT NULL AND ProcessDate IS NOT NULL"),
-              2);
+              3);
     EXPECT_EQ(outPatientCompletionMessage(out, true, "2212.00"),
               "Saving completed...ChargeSlip No. : OR100231 Total Amount : 2212.00");
 }
@@ -293,6 +296,10 @@ TEST_F(OutPatientSave, ExamsWrittenTogetherAreTheRowsOfEachExamWrittenInTurn)
          3,
          "XR001 XR002 US001"},
     };
+    // What the cash request's receipt paid besides the demo's chest X-ray.
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
+              " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'XR', 'XR002', 1, 520),"
+              " ('OR100231', 'H000004', 'C260001', 'US', 'US001', 1, 1850)");
     for (const Case& c : cases) {
         session().gUnifiedSections = c.unified;
         OutPatientEntry e = delaCruz();
@@ -495,6 +502,52 @@ TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber
         std::sort(mine.begin(), mine.end());
         EXPECT_EQ(mine.back() - mine.front() + 1, qint64(mine.size())) << slip.toStdString();
     }
+}
+
+// The walk-in who paid OR100231 for a chest X-ray, as the cash request hands it over.
+TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
+{
+    OutPatientEntry e = delaCruz();
+    e.opdNo = "C260001";
+    e.hospNo = "H000004";
+    e.orNumber = "OR100231";
+    e.discountType.clear();
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const Session s = session();
+    constexpr int kWorkstations = 6;
+    std::atomic<int> saved = 0;
+    std::vector<QString> refusals[kWorkstations];
+    atOnce(kWorkstations, 1, [&](db::Database& d, int w) {
+        try {
+            saveOutPatientCharges(d, e, s, BusinessAction::SaveOpdRequest);
+            ++saved;
+        } catch (const db::RefusalError& refused) {
+            refusals[w].push_back(refused.message());
+        }
+    });
+    EXPECT_EQ(saved, 1);
+    for (const auto& mine : refusals)
+        for (const QString& message : mine)
+            EXPECT_EQ(message, "Item XR001 of official receipt OR100231 was already entered at another workstation: "
+                               "nothing was saved.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = 'OR100231'"), 1);
+
+    // A line the receipt never paid is refused, and with it the whole entry.
+    OutPatientEntry more = e;
+    db().exec("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = NULL WHERE ORNum = 'OR100231'");
+    db().exec("DELETE FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'");
+    more.lines.push_back(opLine(2, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00"));
+    try {
+        saveOutPatientCharges(user(), more, s, BusinessAction::SaveOpdRequest);
+        ADD_FAILURE() << "an unpaid line was saved under the receipt";
+    } catch (const db::RefusalError& refused) {
+        EXPECT_EQ(refused.message(), "Item XR002 was not paid under OR100231: charge it on a slip of its own.");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
+                    " AND ChargedDate IS NULL"),
+              1);
 }
 
 } // namespace
