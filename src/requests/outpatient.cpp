@@ -195,8 +195,10 @@ namespace talvir::requests {
 
 namespace {
 constexpr QLatin1String kFixedHolidays("SELECT HolidayDate FROM BUILD_FILE..tbCoHolidays WHERE isFixed = '1'");
+// A paid item a credit memo refunded is no longer offered.
 constexpr QLatin1String kCashItems("SELECT RevenueID, ItemID, Quantity, Amount FROM RADIOLOGY..tbRadioCashCommunication"
-                                   " WHERE ORNum = ? AND RevenueID = ? AND ChargedDate IS NULL ORDER BY CashID");
+                                   " WHERE ORNum = ? AND RevenueID = ? AND ChargedDate IS NULL AND CreditMemoNo IS NULL"
+                                   " ORDER BY CashID");
 constexpr QLatin1String kFundBalance("BILLING..sp_PDAF_GetBalance");
 } // namespace
 

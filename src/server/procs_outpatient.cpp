@@ -216,15 +216,17 @@ Result doctorCharge1(Database& d, const ProcArgs& a)
 }
 
 // Official receipt, item, section revenue id: the receipt's item was
-// entered as a request.
+// entered as a request. An item a credit memo refunded is not entered.
 Result cashUpdate(Database& d, const ProcArgs& a)
 {
     d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ?"
-                          " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL"),
+                          " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL"
+                          " AND CreditMemoNo IS NULL"),
            {d.serverNow(), a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed()});
     // The paid assessment line no longer waits in the cashier's list.
     d.exec(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ChargedDate = ?"
-                          " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ? AND ChargedDate IS NULL"),
+                          " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ? AND ChargedDate IS NULL"
+                          " AND CreditMemoNo IS NULL"),
            {d.serverNow(), a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed()});
     return {};
 }
