@@ -275,6 +275,12 @@ TEST_F(CreditMemo, ACreditedLineCancelsItsRequestAndItsPaidItem)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
                     " AND ChargedDate IS NULL"),
               1);
+    // A cash save that still names the refunded item enters nothing.
+    userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
+                    " AND ChargedDate IS NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US71' AND ChargedDate IS NULL"), 1);
 }
 
 // A result saved on the request, as a draft or verified (or as the
@@ -480,7 +486,8 @@ TEST_F(CreditMemo, DemoMemoPrintsAgain)
     EXPECT_EQ(f->grdExams->item(0, 11)->text(), "XR1");
     const QStringList memo = printed([&] { click(f->cmdReprint); });
     ASSERT_EQ(memo.size(), 1);
-    EXPECT_TRUE(memo[0].contains("XR1") && memo[0].contains("DIMAGIBA") && memo[0].contains("350.00"))
+    EXPECT_TRUE(memo[0].contains("XR1") && memo[0].contains("DIMAGIBA") && memo[0].contains("350.00") &&
+                memo[0].contains("Approved by (E1001)"))
         << memo[0].toStdString();
 }
 
