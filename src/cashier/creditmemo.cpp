@@ -12,9 +12,12 @@ constexpr QLatin1String kDrawMemo("UPDATE BILLING..tbAssessmentNum SET CMAdvisen
                                   " WHERE CounterKey = 1%1 RETURNING CMAdvisenum - 1 AS Issued");
 constexpr QLatin1String kLastMemo("SELECT CmNo FROM RADIOLOGY..tbRadCreditMemo WHERE ORNum = ?"
                                   " ORDER BY PrintID DESC LIMIT 1");
+// The print row copies the credited line as the database holds it, never
+// the values the screen listed.
 constexpr QLatin1String kPrintRow("INSERT INTO RADIOLOGY..tbRadCreditMemo (UserID, CsNum, ItemID, Itemdesc, RevenueID,"
-                                  " Amount, Quantity, ORNum, CmNo, PatientName, IssuedDate)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                  " Amount, Quantity, ORNum, CmNo, PatientName, IssuedDate, ApproverID)"
+                                  " SELECT ?, refnum, ItemID, Description, SectionRevenueID, Amount, Quantity, ORNumber,"
+                                  " ?, ?, ?, ? FROM BILLING..tbCashAssessment WHERE TransNum = ? AND CreditMemoNo = ?");
 } // namespace
 
 bool acceptsOrNumber(const QString& typed)
@@ -43,6 +46,9 @@ std::optional<QString> creditMemoRefusal(const CreditMemoIssue& issue)
 {
     if (issue.marked.empty())
         return QStringLiteral("Mark at least one item to credit: double-click the examination you want to cancel.");
+    if (issue.approverCode.trimmed().isEmpty())
+        return QStringLiteral("A credit memo needs the approval of an administrator: open it again with the"
+                              " administrator's password.");
     for (const CreditLine& l : issue.marked)
         if (!l.creditMemo.isEmpty())
             return QStringLiteral("%1 (%2) of this receipt was credited already by credit memo %3.")
@@ -77,9 +83,10 @@ CreditMemoOutcome issueCreditMemo(db::Database& d, const CreditMemoIssue& issue)
         // was listed fails here and undoes the memo.
         d.call(kCancel, {l.revenueId, l.csNum, l.lineId, receipt, advice, l.itemId});
         d.call(kSaveAdvice, {l.revenueId, advice, receipt, issue.patientName, l.itemId, l.amount, l.quantity, l.amount,
-                             issue.employeeCode, l.lineId});
-        d.exec(kPrintRow, {issue.employeeCode, l.csNum, l.itemId, l.description, l.revenueId, l.amount,
-                           l.quantity.toInt(), receipt, out.memoNumber, issue.patientName, at});
+                             issue.employeeCode, l.lineId, issue.approverCode.trimmed()});
+        if (d.exec(kPrintRow, {issue.employeeCode, out.memoNumber, issue.patientName, at, issue.approverCode.trimmed(),
+                               l.lineId.toLongLong(), advice}) != 1)
+            throw db::DbError(QStringLiteral("Item %1 of assessment %2 was not credited.").arg(l.itemId, l.csNum));
     }
     tx.commit();
     return out;

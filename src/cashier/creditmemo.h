@@ -44,11 +44,12 @@ struct CreditMemoIssue {
     QString orNumber;     // the accepted OR number
     QString patientName;  // "last, first middle"
     QString employeeCode; // the clerk
+    QString approverCode; // the administrator who approved the memo's opening
     std::vector<CreditLine> marked;
 };
 
-// Why the memo may not be issued: no marked line, or a line credited
-// already (naming it). Nothing when it may.
+// Why the memo may not be issued: no marked line, no approving
+// administrator, or a line credited already (naming it). Nothing when it may.
 std::optional<QString> creditMemoRefusal(const CreditMemoIssue& issue);
 
 // The memo issued: the counter value drawn, each line's advice number (the
@@ -66,10 +67,13 @@ struct CreditMemoOutcome {
 qint64 drawCreditMemoNumber(db::Database& d);
 
 // Issues the memo in one transaction: the number, an advice and the
-// cancellation of each marked line, and the print rows under the memo's
-// number. Refuses (throws, writing nothing and consuming no number) what
-// creditMemoRefusal refuses, and a line another workstation credited
-// meanwhile.
+// cancellation of each marked line (with the request it was entered as and
+// the cashier's paid item), and the print rows under the memo's number, with
+// the clerk and the approver. Amounts are the lines' own as stored, never
+// the listed ones. Refuses (throws, writing nothing and consuming no number)
+// what creditMemoRefusal refuses, a line not paid under the receipt, one
+// whose examination has a saved result, and a line another workstation
+// credited meanwhile.
 CreditMemoOutcome issueCreditMemo(db::Database& d, const CreditMemoIssue& issue);
 
 } // namespace talvir::cashier

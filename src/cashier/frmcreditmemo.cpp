@@ -283,6 +283,7 @@ void frmCreditMemo::cmdSave_Click()
     issue.orNumber = acceptedOr_;
     issue.patientName = patientName();
     issue.employeeCode = employeeCode();
+    issue.approverCode = approverCode;
     for (int r = 0; r < int(lines_.size()); ++r)
         if (isMarked(r))
             issue.marked.push_back(lines_[size_t(r)]);

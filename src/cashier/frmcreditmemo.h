@@ -23,6 +23,7 @@ class frmCreditMemo : public QDialog {
     explicit frmCreditMemo(QWidget* parent = nullptr);
 
     QString IdNum, HospNum; // of the last receipt found
+    QString approverCode;   // the administrator whose password opened the memo
 
     void txtCSlip_Enter();
     void grdExams_DblClick();

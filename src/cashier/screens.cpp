@@ -4,6 +4,7 @@
 #include "cashier/frmdaily.h"
 #include "cashier/frmledger.h"
 #include "common/modfunc.h"
+#include "common/session.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include <memory>
@@ -19,11 +20,14 @@ void registerCashierScreens()
         call.result = ui::ui().showModal(list.get());
     });
     // A credit memo gives money back: it has no right of its own, so the
-    // administrator confirms every opening, whichever road leads to it.
+    // administrator confirms every opening, whichever road leads to it, and
+    // the memo keeps who did.
     ui::registerScreen(QStringLiteral("frmCreditMemo"), [](ui::ScreenCall& call) {
+        session().gApproverCode.clear();
         if (!ModFunc::AskAdministratorPassword())
             return;
         auto memo = std::make_unique<frmCreditMemo>(call.owner);
+        memo->approverCode = session().gApproverCode;
         call.result = ui::ui().showModal(memo.get());
     });
     // A new window for every opening.

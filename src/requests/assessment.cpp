@@ -267,6 +267,8 @@ LineStatus lineStatusOf(const QString& status)
         return LineStatus::Paid;
     if (t == u"R")
         return LineStatus::Revoked;
+    if (t == u"C")
+        return LineStatus::Credited;
     return LineStatus::Other;
 }
 
@@ -279,6 +281,8 @@ std::optional<QColor> statusListColour(LineStatus status)
         return QColor(128, 255, 128);
     case LineStatus::Unpaid:
         return QColor(255, 128, 255);
+    case LineStatus::Credited:
+        return QColor(128, 192, 255);
     case LineStatus::Other:
         break;
     }

@@ -103,7 +103,8 @@ db::Result sectionAssessmentStatus(db::Database& d, const QString& revenueId);
 db::Result cashCommunicationList(db::Database& d, const QString& revenueId, const QString& text);
 
 // A line's payment status as the status list reports it, and its colour.
-enum class LineStatus { Unpaid, Paid, Revoked, Other };
+// Credited: paid, and refunded since by a credit memo.
+enum class LineStatus { Unpaid, Paid, Revoked, Credited, Other };
 LineStatus lineStatusOf(const QString& status);
 std::optional<QColor> statusListColour(LineStatus status);
 // The status view's word ("Unpaid", "Paid", "Cancelled") and its text colour.

@@ -76,7 +76,10 @@ frmAssessStatus::frmAssessStatus(QWidget* parent) : QDialog(parent)
     auto* legend = new QHBoxLayout;
     legend->addWidget(new QLabel(QStringLiteral("LEGENDS:"), this));
     const std::pair<LineStatus, const char*> legends[] = {
-        {LineStatus::Revoked, "Revoked"}, {LineStatus::Paid, "Paid"}, {LineStatus::Unpaid, "Unpaid"}};
+        {LineStatus::Revoked, "Revoked"},
+        {LineStatus::Paid, "Paid"},
+        {LineStatus::Credited, "Credited"},
+        {LineStatus::Unpaid, "Unpaid"}};
     for (const auto& [status, text] : legends) {
         legend->addWidget(swatch(this, *statusListColour(status)));
         legend->addWidget(new QLabel(QLatin1String(text), this));
@@ -301,6 +304,7 @@ void frmAssessStatus::rowChosen()
         enableRevokeReprint(false);
         break;
     case LineStatus::Paid:
+    case LineStatus::Credited:
     case LineStatus::Other:
         cmdRevoke->setEnabled(false);
         cmdReprint->setEnabled(true);

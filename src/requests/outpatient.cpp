@@ -196,7 +196,8 @@ namespace talvir::requests {
 namespace {
 constexpr QLatin1String kFixedHolidays("SELECT HolidayDate FROM BUILD_FILE..tbCoHolidays WHERE isFixed = '1'");
 // The cashier's communication names the section a line was paid to; the
-// item's own department (a supply's stock) is its assessment line's.
+// item's own department (a supply's stock) is its assessment line's. A paid
+// item a credit memo refunded is no longer offered.
 constexpr QLatin1String kCashItems(
     "SELECT c.RevenueID, c.ItemID, c.Quantity, c.Amount,"
     " (SELECT MIN(a.RevenueID) FROM BILLING..tbCashAssessment a WHERE a.ORNumber = c.ORNum"
@@ -204,7 +205,8 @@ constexpr QLatin1String kCashItems(
     " (SELECT MIN(a.Description) FROM BILLING..tbCashAssessment a WHERE a.ORNumber = c.ORNum"
     " AND a.ItemID = c.ItemID AND a.SectionRevenueID = c.RevenueID) AS Description"
     " FROM RADIOLOGY..tbRadioCashCommunication c"
-    " WHERE c.ORNum = ? AND c.RevenueID = ? AND c.ChargedDate IS NULL ORDER BY c.CashID");
+    " WHERE c.ORNum = ? AND c.RevenueID = ? AND c.ChargedDate IS NULL AND c.CreditMemoNo IS NULL"
+    " ORDER BY c.CashID");
 constexpr QLatin1String kFundBalance("BILLING..sp_PDAF_GetBalance");
 } // namespace
 

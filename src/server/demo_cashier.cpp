@@ -41,17 +41,19 @@ void createDemoCashier(Database& d)
                 QLatin1String(l.item), QLatin1String(l.amount), now});
     }
     d.exec("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = 7, CMAdvisenum = 2");
-    // The X-ray of XR6 was cancelled and its money given back by memo XR1.
+    // The X-ray of XR6 was cancelled and its money given back by memo XR1,
+    // which the administrator approved: the paid item is no longer offered.
     d.exec("UPDATE BILLING..tbCashAssessment SET CreditMemoNo = 'XR1' WHERE refnum = 'XR6'");
+    d.exec("UPDATE RADIOLOGY..tbRadioCashCommunication SET CreditMemoNo = 'XR1' WHERE ORNum = 'OR260004'");
     d.exec("INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, RevenueID, ORNumber, PatientName, ItemID, Amount,"
-           " Quantity, NetAmount, UserID, AdviseDate, AssessLine)"
+           " Quantity, NetAmount, UserID, AdviseDate, AssessLine, ApproverID)"
            " SELECT 'XR1', SectionRevenueID, ORNumber, PatientName, ItemID, Amount, Quantity, Amount, 'E1002', ?,"
-           " TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'XR6'",
+           " TransNum, 'E1001' FROM BILLING..tbCashAssessment WHERE refnum = 'XR6'",
            {now});
     d.exec("INSERT INTO RADIOLOGY..tbRadCreditMemo (UserID, CsNum, ItemID, Itemdesc, RevenueID, Amount, Quantity, ORNum,"
-           " CmNo, PatientName, IssuedDate)"
+           " CmNo, PatientName, IssuedDate, ApproverID)"
            " SELECT 'E1002', refnum, ItemID, Description, SectionRevenueID, Amount, Quantity, ORNumber, CreditMemoNo,"
-           " PatientName, ? FROM BILLING..tbCashAssessment WHERE refnum = 'XR6'",
+           " PatientName, ?, 'E1001' FROM BILLING..tbCashAssessment WHERE refnum = 'XR6'",
            {now});
 }
 

@@ -61,13 +61,15 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
 }
 
 // The columns of the status list; the window relies on their positions
-// (transaction 1, name 2, number 5, section 8, admission 10, status 12).
+// (transaction 1, name 2, number 5, section 8, admission 10, status 12: "1"
+// paid, "C" paid and refunded by a credit memo, "R" revoked, empty unpaid).
 constexpr QLatin1String kStatusColumns(
     "SELECT a.TransNum AS \"TransNum\", a.PatientName AS \"Patient Name\", a.ItemID AS \"Code\","
     " a.Description AS \"Description\", a.refnum AS \"Assess #\", a.Amount AS \"Amount\", a.Quantity AS \"Qty\","
     " a.SectionRevenueID AS \"SectionRevenueID\", a.AssessDate AS \"Date\", a.IdNum AS \"IdNum\","
     " a.UserID AS \"Assessed By\","
-    " CASE WHEN a.RecordStatus = 'R' THEN 'R' WHEN COALESCE(a.ORNumber, '') <> '' THEN '1' ELSE '' END AS \"Status\","
+    " CASE WHEN a.RecordStatus = 'R' THEN 'R' WHEN a.CreditMemoNo IS NOT NULL THEN 'C'"
+    " WHEN COALESCE(a.ORNumber, '') <> '' THEN '1' ELSE '' END AS \"Status\","
     " a.ORNumber AS \"OR #\", a.RevokeReason AS \"Revoke Reason\", a.HospNum AS \"HospNum\","
     " a.DoctorID AS \"DoctorID\", a.DoctorName AS \"Doctor\" FROM BILLING..tbCashAssessment a");
 
@@ -134,6 +136,7 @@ Result sectionAssessmentStatus(Database& d, const ProcArgs& a)
     return d.query(
         QStringLiteral("SELECT a.TransNum AS \"TransNum\", a.PatientName AS \"Patient Name\", a.ItemID AS \"Code\","
                        " a.Description AS \"Description\", CASE WHEN a.RecordStatus = 'R' THEN 'Cancelled'"
+                       " WHEN a.CreditMemoNo IS NOT NULL THEN 'Credited'"
                        " WHEN COALESCE(a.ORNumber, '') <> '' THEN 'Paid' ELSE 'Unpaid' END AS \"Status\","
                        " a.refnum AS \"Assess #\", a.Remarks AS \"Remarks\", a.Amount AS \"Amount\""
                        " FROM BILLING..tbCashAssessment a WHERE a.SectionRevenueID = ? AND a.AssessDate >= ?"
@@ -143,7 +146,8 @@ Result sectionAssessmentStatus(Database& d, const ProcArgs& a)
 }
 
 // Section, search text (an official receipt, a hospital number or the
-// leading letters of a surname): the items the cashier took payment for.
+// leading letters of a surname): the items the cashier took payment for and
+// no credit memo refunded.
 // Columns 2, 3 and 4 are the patient's hospital number, the receipt and the
 // item, as the list hands them to the assessment.
 Result cashCommunication(Database& d, const ProcArgs& a)
@@ -161,7 +165,8 @@ Result cashCommunication(Database& d, const ProcArgs& a)
                        " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
                        " LEFT JOIN BUILD_FILE..tbCoRevenueCode r ON r.SectionRevenueID = c.RevenueID"
                        " AND r.RevenueID = c.ItemID"
-                       " WHERE c.RevenueID = ? AND (c.ORNum = ? OR c.HospNum = ? OR c.HospNum IN"
+                       " WHERE c.RevenueID = ? AND c.CreditMemoNo IS NULL"
+                       " AND (c.ORNum = ? OR c.HospNum = ? OR c.HospNum IN"
                        " (SELECT m2.HospNum FROM PATIENT_DATA..tbMaster m2 WHERE %1))"
                        " ORDER BY c.PaidDate DESC, c.ORNum, c.CashID LIMIT ?")
             .arg(db::StartsWith::condition(QStringLiteral("m2.LastName"))),

@@ -1,11 +1,12 @@
-#include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/sectiontables.h"
 
 // The credit memo's procedures: a receipt's paid lines, the advice of one
-// credited line, and the line's cancellation.
+// credited line, and the line's cancellation. A memo refunds only what was
+// paid and not done, and always the line's own amount.
 
 namespace talvir::server {
 
@@ -29,44 +30,167 @@ Result searchRequestCancel(Database& d, const ProcArgs& a)
                    {a.text(0).trimmed()});
 }
 
+// The paid line a memo credits, read by its key inside the memo's
+// transaction: what is given back is always the line's own amount.
+struct PaidLine {
+    QString assessment, section, item, receipt, creditMemo, status;
+    QVariant amount, quantity;
+    bool charged = false;
+};
+
+PaidLine paidLineOf(Database& d, qint64 lineKey, const QString& item)
+{
+    const Result r = d.query(QStringLiteral("SELECT refnum, SectionRevenueID, ItemID, COALESCE(ORNumber, '') AS ORNumber,"
+                                            " COALESCE(CreditMemoNo, '') AS CreditMemoNo, RecordStatus, Amount,"
+                                            " Quantity, ChargedDate FROM BILLING..tbCashAssessment WHERE TransNum = ?"),
+                             {lineKey});
+    if (r.empty())
+        throw db::RefusalError(QStringLiteral("Item %1 is no line of a cash assessment.").arg(item));
+    const db::Row& row = r.first();
+    return {row.text(QStringLiteral("refnum")).trimmed(),
+            row.text(QStringLiteral("SectionRevenueID")).trimmed(),
+            row.text(QStringLiteral("ItemID")).trimmed(),
+            row.text(QStringLiteral("ORNumber")).trimmed(),
+            row.text(QStringLiteral("CreditMemoNo")).trimmed(),
+            row.text(QStringLiteral("RecordStatus")).trimmed(),
+            row.value(QStringLiteral("Amount")),
+            row.value(QStringLiteral("Quantity")),
+            !row.isNull(QStringLiteral("ChargedDate"))};
+}
+
+// Refuses a line that is not paid under the receipt: only money taken can be
+// given back.
+void refuseUnpaid(const PaidLine& line, const QString& receipt)
+{
+    if (line.receipt.isEmpty() || line.status == u"R" || line.receipt.compare(receipt, Qt::CaseInsensitive) != 0)
+        throw db::RefusalError(QStringLiteral("Item %1 of assessment %2 was not paid under receipt %3: only a paid"
+                                              " item can be credited.")
+                                   .arg(line.item, line.assessment, receipt));
+}
+
 // Revenue id, advice number, receipt, patient name, item, amount, quantity,
-// net amount, employee, the line's key: the advice of one credited line. A
-// line already credited is refused by the advices' key.
+// net amount, employee, the line's key, the approving administrator: the
+// advice of one line that this memo credited. The amount and the quantity
+// written are the line's own, whatever the caller passed.
 Result saveCreditAdvice(Database& d, const ProcArgs& a)
 {
-    bool ok = false;
-    const Money amount = Money::fromText(a.text(5), &ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("The amount \"%1\" of item %2 is not an amount.")
-                              .arg(a.text(5).trimmed(), a.text(4).trimmed()));
-    const Money net = Money::fromText(a.text(7), &ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("The net amount \"%1\" of item %2 is not an amount.")
-                              .arg(a.text(7).trimmed(), a.text(4).trimmed()));
+    const QString advice = a.text(1).trimmed();
+    const QString receipt = a.text(2).trimmed();
+    bool numeric = false;
+    const qint64 lineKey = a.text(9).trimmed().toLongLong(&numeric);
+    if (!numeric)
+        throw db::DbError(QStringLiteral("The advice of item %1 needs the line's key.").arg(a.text(4).trimmed()));
+    const PaidLine line = paidLineOf(d, lineKey, a.text(4).trimmed());
+    refuseUnpaid(line, receipt);
+    // The advice follows the line's credit: it names the memo that credited
+    // the line, never a line left uncredited.
+    if (line.creditMemo.compare(advice, Qt::CaseInsensitive) != 0)
+        throw db::RefusalError(QStringLiteral("Item %1 of assessment %2 is not credited by memo %3.")
+                                   .arg(line.item, line.assessment, advice));
     d.exec(QStringLiteral("INSERT INTO BILLING..tbCashCreditAdvise (RevenueID, AdviseNo, ORNumber, PatientName, ItemID,"
-                          " Amount, Quantity, NetAmount, UserID, AdviseDate, AssessLine)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(3), a.text(4).trimmed(),
-            amount.toVariant(), a.text(6).trimmed().toInt(), net.toVariant(), a.text(8).trimmed(), d.serverNow(),
-            a.text(9).trimmed().toLongLong()});
+                          " Amount, Quantity, NetAmount, UserID, AdviseDate, AssessLine, ApproverID)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {line.section, advice, line.receipt, a.text(3), line.item, line.amount, line.quantity, line.amount,
+            a.text(8).trimmed(), d.serverNow(), lineKey, a.size() > 10 ? a.text(10).trimmed() : QString()});
     return {};
 }
 
+// Cancels the request a credited line was entered as: the first of the
+// receipt's charges of the item still standing (none while the line waits
+// to be entered). A request with a saved result is a done examination and
+// is not refunded.
+void cancelRequestOf(Database& d, const PaidLine& line)
+{
+    const Result charges = d.query(
+        QStringLiteral("SELECT c.ChargeID, COALESCE(c.RequestNum, '') AS RequestNum,"
+                       " CASE WHEN r.Status IN ('Y', 'V') OR r.swfin = 'Y' THEN 1 ELSE 0 END AS Resulted"
+                       " FROM RADIOLOGY..tbRadioCharge c LEFT JOIN RADIOLOGY..tbRadiologyRequests r"
+                       " ON r.RequestNum = c.RequestNum WHERE c.RefNum = ? AND c.SectionRevenueID = ? AND c.ItemID = ?"
+                       " AND c.CancelDate IS NULL ORDER BY c.ChargeID"),
+        {line.receipt, line.section, line.item});
+    const db::Row* open = nullptr;
+    for (const db::Row& c : charges)
+        if (c.toInt(QStringLiteral("Resulted")) == 0) {
+            open = &c;
+            break;
+        }
+    if (!charges.empty() && !open)
+        throw db::RefusalError(QStringLiteral("Item %1 of assessment %2 has a saved result: a done examination is not"
+                                              " refunded.")
+                                   .arg(line.item, line.assessment));
+    if (!open)
+        return;
+    const QDateTime now = d.serverNow();
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCharge SET CancelDate = ? WHERE ChargeID = ?"),
+           {now, open->value(QStringLiteral("ChargeID"))});
+    const QString request = open->text(QStringLiteral("RequestNum")).trimmed();
+    if (request.isEmpty())
+        return;
+    // A result saved since the charge was read stops the cancellation.
+    const int cancelled = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET swfin = 'C'"
+                                                " WHERE RequestNum = ? AND COALESCE(Status, 'X') NOT IN ('Y', 'V')"
+                                                " AND COALESCE(swfin, 'X') NOT IN ('Y', 'C')"),
+                                 {request});
+    if (cancelled != 1)
+        throw db::RefusalError(QStringLiteral("Request %1 of item %2 has a saved result or was cancelled already.")
+                                   .arg(request, line.item));
+    if (const SectionTables* s = sectionOfRevenue(d, line.section))
+        d.exec(QStringLiteral("UPDATE %1 SET swfin = 'C' WHERE RequestNum = ?").arg(QLatin1String(s->requestTable)),
+               {request});
+}
+
+// Marks the cashier's paid item of the line with the memo, so that the cash
+// request no longer offers it: one of the receipt's items of that code, an
+// entered one when the line was entered, a waiting one otherwise.
+void markPaidItem(Database& d, const PaidLine& line, const QString& advice)
+{
+    const Result items = d.query(QStringLiteral("SELECT CashID, ChargedDate FROM RADIOLOGY..tbRadioCashCommunication"
+                                                " WHERE ORNum = ? AND RevenueID = ? AND ItemID = ? AND CreditMemoNo IS NULL"
+                                                " ORDER BY CashID"),
+                                 {line.receipt, line.section, line.item});
+    const db::Row* chosen = nullptr;
+    for (const db::Row& i : items)
+        if (!i.isNull(QStringLiteral("ChargedDate")) == line.charged) {
+            chosen = &i;
+            break;
+        }
+    if (!chosen && !items.empty())
+        chosen = &items.first();
+    if (chosen)
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET CreditMemoNo = ? WHERE CashID = ?"),
+               {advice, chosen->value(QStringLiteral("CashID"))});
+}
+
 // Revenue id, assessment number, the line's key, receipt, advice number,
-// item: the paid line credited (it no longer waits to be entered) and the
-// line charged under the receipt in the section cancelled. A line credited
-// already fails, so that its money is never given back twice.
+// item: the paid line credited (it no longer waits to be entered), the
+// cashier's paid item marked, and the request the line was entered as
+// cancelled. Refused: a line not paid under the receipt, one credited
+// already (its money is never given back twice), and one whose examination
+// has a saved result.
 Result cancelCreditedLine(Database& d, const ProcArgs& a)
 {
+    const QString receipt = a.text(3).trimmed();
+    const QString advice = a.text(4).trimmed();
+    bool numeric = false;
+    const qint64 lineKey = a.text(2).trimmed().toLongLong(&numeric);
+    if (!numeric)
+        throw db::DbError(QStringLiteral("The credit of item %1 needs the line's key.").arg(a.text(5).trimmed()));
+    const PaidLine line = paidLineOf(d, lineKey, a.text(5).trimmed());
+    if (line.assessment.compare(a.text(1).trimmed(), Qt::CaseInsensitive) != 0)
+        throw db::RefusalError(QStringLiteral("Item %1 is no line of assessment %2.")
+                                   .arg(line.item, a.text(1).trimmed()));
+    refuseUnpaid(line, receipt);
+    if (!line.creditMemo.isEmpty())
+        throw db::RefusalError(QStringLiteral("Item %1 of assessment %2 is credited already by memo %3.")
+                                   .arg(line.item, line.assessment, line.creditMemo));
+    cancelRequestOf(d, line);
     const int changed = d.exec(QStringLiteral("UPDATE BILLING..tbCashAssessment SET CreditMemoNo = ?"
-                                              " WHERE TransNum = ? AND refnum = ? AND CreditMemoNo IS NULL"),
-                               {a.text(4).trimmed(), a.text(2).trimmed().toLongLong(), a.text(1).trimmed()});
+                                              " WHERE TransNum = ? AND CreditMemoNo IS NULL"),
+                               {advice, lineKey});
     if (changed != 1)
-        throw db::DbError(QStringLiteral("Item %1 of assessment %2 is credited already.")
-                              .arg(a.text(5).trimmed(), a.text(1).trimmed()));
-    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCharge SET CancelDate = ?"
-                          " WHERE RefNum = ? AND SectionRevenueID = ? AND ItemID = ? AND CancelDate IS NULL"),
-           {d.serverNow(), a.text(3).trimmed(), a.text(0).trimmed(), a.text(5).trimmed()});
+        throw db::RefusalError(QStringLiteral("Item %1 of assessment %2 is credited already.")
+                                   .arg(line.item, line.assessment));
+    markPaidItem(d, line, advice);
     return {};
 }
 

@@ -221,6 +221,7 @@ Result doctorCharge1(Database& d, const ProcArgs& a)
 // assessment alike; when none waits (another workstation entered it first,
 // or the receipt never paid the item) the whole save fails, so a receipt's
 // item is charged once and a cash request holds only what its receipt paid.
+// An item a credit memo refunded is not entered.
 Result cashUpdate(Database& d, const ProcArgs& a)
 {
     const QString receipt = a.text(0).trimmed();
@@ -232,7 +233,8 @@ Result cashUpdate(Database& d, const ProcArgs& a)
     const int communicated = d.exec(
         QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ? WHERE ChargedDate IS NULL"
                        " AND CashID = (SELECT MIN(CashID) FROM RADIOLOGY..tbRadioCashCommunication"
-                       " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL)"),
+                       " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL"
+                       " AND CreditMemoNo IS NULL)"),
         {now, receipt, item, section});
     // The paid assessment line no longer waits in the cashier's list.
     const int assessed = d.exec(
@@ -243,10 +245,13 @@ Result cashUpdate(Database& d, const ProcArgs& a)
         {now, receipt, item, section});
     if (communicated + assessed > 0)
         return {};
-    const QString memo = d.scalar(QStringLiteral("SELECT MIN(CreditMemoNo) FROM BILLING..tbCashAssessment"
-                                                 " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ?"),
-                                  {receipt, item, section})
-                             .toString();
+    const QString memo =
+        d.scalar(QStringLiteral("SELECT COALESCE((SELECT MIN(CreditMemoNo) FROM BILLING..tbCashAssessment"
+                                " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ?),"
+                                " (SELECT MIN(CreditMemoNo) FROM RADIOLOGY..tbRadioCashCommunication"
+                                " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ?))"),
+                 {receipt, item, section, receipt, item, section})
+            .toString();
     if (!memo.isEmpty())
         throw db::RefusalError(
             QStringLiteral("Item %1 of official receipt %2 was refunded by credit memo %3: it cannot be entered.")

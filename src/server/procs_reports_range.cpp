@@ -304,15 +304,17 @@ Result fees(Database& d, const ProcArgs& a)
                       "SELECT f.ChargeDate, f.RefNum, f.IdNum, f.DoctorID, %1 AS DoctorName,"
                       " COALESCE(f.PatientType, '') AS PatientType, COALESCE(f.Amount, 0) AS Amount,"
                       " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum"
-                      " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R') AS PaidDate,"
+                      " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R' AND ca.CreditMemoNo IS NULL)"
+                      " AS PaidDate,"
                       " COALESCE((SELECT MAX(%2) FROM RADIOLOGY..tbRadioCharge c"
                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum WHERE c.RefNum = f.RefNum), '')"
                       " AS PatientName FROM RADIOLOGY..tbRadioDoctorFee f"
                       " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
                       " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ?")
                       .arg(doctorName(QStringLiteral("dr")), kPatientName);
-    // A fee is paid when its slip's assessment was paid at the cashier; the
-    // paid basis reads the fees of the days before the last too, by payment.
+    // A fee is paid when its slip's assessment was paid at the cashier (and
+    // not all refunded by a credit memo since); the paid basis reads the fees
+    // of the days before the last too, by payment.
     QVariantList params = {revenueOf(d, a.text(2)), basis == QLatin1String("PD") ? QDateTime() : range.from, range.to};
     if (basis == QLatin1String("PD"))
         sql.replace(QStringLiteral("f.ChargeDate >= ? AND "), QString()), params.removeAt(1);
@@ -401,6 +403,7 @@ Result turnaround(Database& d, const ProcArgs& a)
 
 // Status ("1" paid, "X" unpaid), start, end, revenue id: the section's cash
 // assessment lines of the days, not revoked, paid (with the receipt) or not.
+// A line a credit memo refunded is no longer paid.
 Result assessments(Database& d, const ProcArgs& a)
 {
     const ReportRange range = reportRange(a.value(1), a.value(2));
@@ -410,9 +413,10 @@ Result assessments(Database& d, const ProcArgs& a)
                                   " COALESCE(Quantity, 0) AS Quantity, COALESCE(Amount, 0) AS Amount,"
                                   " COALESCE(ORNumber, '') AS ORNumber, PaidDate, 1 AS Lines"
                                   " FROM BILLING..tbCashAssessment WHERE SectionRevenueID = ? AND AssessDate >= ?"
-                                  " AND AssessDate < ? AND RecordStatus <> 'R' AND ORNumber IS %1 NULL"
+                                  " AND AssessDate < ? AND RecordStatus <> 'R' AND ORNumber IS %1 NULL%2"
                                   " ORDER BY AssessDate, refnum, TransNum")
-                       .arg(paid ? QStringLiteral("NOT") : QString()),
+                       .arg(paid ? QStringLiteral("NOT") : QString(),
+                            paid ? QStringLiteral(" AND CreditMemoNo IS NULL") : QString()),
                    {revenueOf(d, a.text(3)), range.from, range.to});
 }
 

@@ -45,12 +45,29 @@ void radiologyCashier(Database& d)
     d.createIndex("RADIOLOGY..tbRadCreditMemo", "ix_RadCreditMemo_OR", "ORNum, PrintID");
 }
 
+// The administrator who approved a memo, kept beside the clerk who issued it.
+void billingCreditApprover(Database& d)
+{
+    d.ddl("ALTER TABLE BILLING..tbCashCreditAdvise ADD COLUMN ApproverID CITEXT");
+}
+
+void radiologyCreditMarks(Database& d)
+{
+    d.ddl("ALTER TABLE RADIOLOGY..tbRadCreditMemo ADD COLUMN ApproverID CITEXT");
+    // The memo that refunded a paid item: the cash request no longer offers
+    // it and no list counts it as paid.
+    d.ddl("ALTER TABLE RADIOLOGY..tbRadioCashCommunication ADD COLUMN CreditMemoNo CITEXT");
+}
+
 } // namespace
 
 void registerCashierSchema()
 {
     Migrations::add({"BILLING", 11, "credit-memo counter, advices, the waiting paid lines", billingCashier});
     Migrations::add({"RADIOLOGY", 25, "credit-memo print rows", radiologyCashier});
+    Migrations::add({"BILLING", 140, "the approver of a credit memo", billingCreditApprover});
+    Migrations::add({"RADIOLOGY", 140, "the approver of a printed memo, the memo of a refunded paid item",
+                     radiologyCreditMarks});
 }
 
 } // namespace talvir::server

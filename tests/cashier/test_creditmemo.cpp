@@ -6,9 +6,12 @@
 #include "platform/db/database.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
+#include "requests/assessment.h"
+#include "requests/outpatient.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <set>
 
@@ -18,8 +21,9 @@ using namespace talvir::test;
 namespace {
 
 // The X-ray clerk at the demo department. Receipt OR700001 paid two lines of
-// walk-in Lucia O'Brien, an X-ray assessed as XR70 (entered as a cash
-// request since) and an ultrasound assessed as US71.
+// walk-in Lucia O'Brien, an X-ray assessed as XR70 (entered as the cash
+// request XR260901 since) and an ultrasound assessed as US71 (still waiting
+// to be entered); the cashier's paid items of the receipt say the same.
 class CreditMemo : public EntryFormsFixture {
   protected:
     void SetUp() override
@@ -27,12 +31,26 @@ class CreditMemo : public EntryFormsFixture {
         EntryFormsFixture::SetUp();
         session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
         cashier::registerCashierScreens();
+        const QDateTime now = db().serverNow();
         givenLine("XR70", "XR", "XR001", "CHEST PA", "350.00");
         givenLine("US71", "US", "US001", "WHOLE ABDOMEN", "1800.00");
+        db().exec("UPDATE BILLING..tbCashAssessment SET ChargedDate = ? WHERE refnum = 'XR70'", {now});
         db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, ItemID,"
-                  " Description, Quantity, Amount, ChargeDate) VALUES ('OR700001', 'XR', 'XR', 'W260001', 'W260001',"
-                  " 'XR001', 'CHEST PA', 1, 350, ?)",
-                  {db().serverNow()});
+                  " Description, Quantity, Amount, ChargeDate, RequestNum) VALUES ('OR700001', 'XR', 'XR', 'W260001',"
+                  " 'W260001', 'XR001', 'CHEST PA', 1, 350, ?, 'XR260901')",
+                  {now});
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, ItemID,"
+                  " Exam, RequestDate, Status) VALUES ('XR260901', 'XR', 'W260001', 'W260001', 'OR700001', 'XR001',"
+                  " 'CHEST PA', ?, 'X')",
+                  {now});
+        db().exec("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum)"
+                  " VALUES ('XR260901', 'OR700001', 'XR001', 'CHEST PA', 'W260001', 'W260001')");
+        for (const auto& [section, item, amount, charged] :
+             {std::tuple{"XR", "XR001", 350, true}, std::tuple{"US", "US001", 1800, false}})
+            db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID,"
+                      " Quantity, Amount, PaidDate, ChargedDate) VALUES ('OR700001', 'W260001', 'W260001', ?, ?, 1,"
+                      " ?, ?, ?)",
+                      {section, item, amount, now, charged ? QVariant(now) : QVariant()});
         db().exec("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 57");
         ui_->clear();
     }
@@ -62,6 +80,7 @@ class CreditMemo : public EntryFormsFixture {
     std::unique_ptr<frmCreditMemo> receipt(const QString& orNumber = "OR700001")
     {
         auto f = std::make_unique<frmCreditMemo>();
+        f->approverCode = "E1001";
         typeInto(f->txtCSlip, orNumber);
         pressKey(f->txtCSlip, Qt::Key_Return);
         return f;
@@ -218,6 +237,7 @@ TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
     stale.orNumber = "OR700001";
     stale.patientName = "O'BRIEN, LUCIA";
     stale.employeeCode = "E1002";
+    stale.approverCode = "E1001";
     for (const db::Row& r : cashier::receiptLines(userDb(), "OR700001"))
         stale.marked.push_back(cashier::creditLineOf(r));
     std::reverse(stale.marked.begin(), stale.marked.end()); // the ultrasound first
@@ -230,6 +250,233 @@ TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadCreditMemo WHERE ORNum = 'OR700001'"), 1);
 }
 
+// What a memo refunds is undone everywhere in the same transaction: the
+// request the line was entered as leaves the worklist, and the cashier's
+// paid item is no longer offered to the cash request.
+TEST_F(CreditMemo, ACreditedLineCancelsItsRequestAndItsPaidItem)
+{
+    ASSERT_EQ(requests::cashReceiptItems("OR700001", "US").size(), 1u);
+    auto f = receipt();
+    mark(*f, 0);
+    mark(*f, 1);
+    ui_->answer(ui::Answer::Yes);
+    ASSERT_EQ(printed([&] { click(f->cmdSave); }).size(), 1);
+    EXPECT_TRUE(ui_->errors().empty());
+    EXPECT_EQ(db().scalar("SELECT swfin FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = 'XR260901'").toString(),
+              "C");
+    EXPECT_EQ(db().scalar("SELECT swfin FROM RADIOLOGY..tbXRRequest WHERE RequestNum = 'XR260901'").toString(), "C");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RequestNum = 'XR260901'"
+                    " AND CancelDate IS NOT NULL"),
+              1);
+    // Neither paid item is offered any more, the waiting one nor the one
+    // entered before.
+    EXPECT_TRUE(requests::cashReceiptItems("OR700001", "US").empty());
+    EXPECT_TRUE(requests::cashReceiptItems("OR700001", "XR").empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
+                    " AND ChargedDate IS NULL"),
+              1);
+    // A cash save that still names the refunded item enters nothing.
+    userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
+                    " AND ChargedDate IS NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'US71' AND ChargedDate IS NULL"), 1);
+}
+
+// A result saved on the request, as a draft or verified (or as the
+// section's request marks it), is a done examination: the memo refuses the
+// line by name and writes nothing.
+TEST_F(CreditMemo, ALineWhoseExamHasASavedResultIsNotRefunded)
+{
+    const struct {
+        const char *status, *swfin;
+    } cases[] = {{"Y", "X"}, {"V", "X"}, {"X", "Y"}};
+    for (const auto& c : cases) {
+        db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = ?, swfin = ? WHERE RequestNum = 'XR260901'",
+                  {c.status, c.swfin});
+        ui_->clear();
+        auto f = receipt();
+        mark(*f, 1);
+        mark(*f, 0);
+        ui_->answer(ui::Answer::Yes);
+        EXPECT_TRUE(printed([&] { click(f->cmdSave); }).isEmpty()) << c.status;
+        ASSERT_EQ(ui_->errors().size(), 1u) << c.status;
+        EXPECT_TRUE(ui_->errors().front().details.contains("saved result")) << ui_->errors().front().details.toStdString();
+        EXPECT_TRUE(ui_->errors().front().details.contains("XR001")) << ui_->errors().front().details.toStdString();
+        EXPECT_EQ(counter(), 57);
+        EXPECT_TRUE(credited().isEmpty());
+        EXPECT_EQ(advices(), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE CancelDate IS NOT NULL"
+                        " AND RefNum = 'OR700001'"),
+                  0);
+        EXPECT_EQ(requests::cashReceiptItems("OR700001", "US").size(), 1u);
+    }
+}
+
+// Called directly, the procedures take the amount from the line itself and
+// credit only a line paid under the receipt named.
+TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
+{
+    const QString xr70 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'XR70'").toString();
+    const QString us71 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'US71'").toString();
+    {
+        db::Transaction tx(userDb(), db::Writers::OneAtATime, db::Failures::FailTheSave);
+        userDb().call("RADIOLOGY..spRadio_CancelCMProcedure", {"XR", "XR70", xr70, "OR700001", "XR57", "XR001"});
+        userDb().call("BILLING..spCash_SaveCMAdvise", {"XR", "XR57", "OR700001", "O'BRIEN, LUCIA", "XR001",
+                                                       "99999999.00", "1", "99999999.00", "E1002", xr70, "E1001"});
+        tx.commit();
+    }
+    EXPECT_EQ(db().scalar("SELECT Amount FROM BILLING..tbCashCreditAdvise WHERE AdviseNo = 'XR57'").toDouble(), 350.0);
+    EXPECT_EQ(db().scalar("SELECT NetAmount FROM BILLING..tbCashCreditAdvise WHERE AdviseNo = 'XR57'").toDouble(),
+              350.0);
+
+    // A memo listed with another amount prints and records the line's own.
+    cashier::CreditMemoIssue issue;
+    issue.orNumber = "OR700001";
+    issue.patientName = "O'BRIEN, LUCIA";
+    issue.employeeCode = "E1002";
+    issue.approverCode = "E1001";
+    issue.marked = {cashier::CreditLine{"US71", "1", "US001", "99999999.00", "WHOLE ABDOMEN", "", us71, "US"}};
+    cashier::issueCreditMemo(userDb(), issue);
+    EXPECT_EQ(db().scalar("SELECT Amount FROM RADIOLOGY..tbRadCreditMemo WHERE CsNum = 'US71'").toDouble(), 1800.0);
+    EXPECT_EQ(db().scalar("SELECT Amount FROM BILLING..tbCashCreditAdvise WHERE ORNumber = 'OR700001'"
+                          " AND ItemID = 'US001'")
+                  .toDouble(),
+              1800.0);
+
+    // Lines never paid, paid under another receipt, or revoked are refused,
+    // whichever road reaches them.
+    givenLine("XR73", "XR", "XR004", "LUMBOSACRAL APL", "610.00", "OR700009");
+    givenLine("XR74", "XR", "XR004", "LUMBOSACRAL APL", "610.00");
+    givenLine("XR75", "XR", "XR004", "LUMBOSACRAL APL", "610.00");
+    db().exec("UPDATE BILLING..tbCashAssessment SET ORNumber = NULL, PaidDate = NULL WHERE refnum = 'XR74'");
+    db().exec("UPDATE BILLING..tbCashAssessment SET RecordStatus = 'R' WHERE refnum = 'XR75'");
+    for (const char* refnum : {"XR73", "XR74", "XR75"}) {
+        const QString key =
+            db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = ?", {refnum}).toString();
+        EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_CancelCMProcedure",
+                                   {"XR", refnum, key, "OR700001", "XR60", "XR004"}),
+                     db::DbError)
+            << refnum;
+        issue.marked = {cashier::CreditLine{refnum, "1", "XR004", "610.00", "LUMBOSACRAL APL", "", key, "XR"}};
+        EXPECT_THROW(cashier::issueCreditMemo(userDb(), issue), db::DbError) << refnum;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE CreditMemoNo IS NOT NULL"
+                    " AND ItemID = 'XR004' AND refnum LIKE 'XR7%'"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise WHERE ItemID = 'XR004'"), 0);
+}
+
+// The administrator whose password opened the memo is kept with it and
+// printed beside the clerk, on the memo and on its reprint.
+TEST_F(CreditMemo, TheMemoKeepsTheAdministratorWhoApprovedIt)
+{
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    QStringList memo;
+    ui_->onModal("frmCreditMemo", [&](QWidget* w) {
+        auto* f = static_cast<frmCreditMemo*>(w);
+        typeInto(f->txtCSlip, "OR700001");
+        pressKey(f->txtCSlip, Qt::Key_Return);
+        mark(*f, 1);
+        ui_->answer(ui::Answer::Yes);
+        memo = printed([&] { click(f->cmdSave); });
+        return 0;
+    });
+    ui::openScreen("frmCreditMemo");
+    EXPECT_TRUE(ui_->errors().empty());
+    EXPECT_EQ(db().scalar("SELECT ApproverID FROM BILLING..tbCashCreditAdvise WHERE AdviseNo = 'US57'").toString(),
+              "E1001");
+    EXPECT_EQ(db().scalar("SELECT ApproverID FROM RADIOLOGY..tbRadCreditMemo WHERE CmNo = 'US57'").toString(),
+              "E1001");
+    ASSERT_EQ(memo.size(), 1);
+    EXPECT_TRUE(memo[0].contains("Approved by (E1001)") && memo[0].contains("SYSTEM ADMINISTRATOR"))
+        << memo[0].toStdString();
+    EXPECT_TRUE(memo[0].contains("Issued by (E1002)")) << memo[0].toStdString();
+
+    // A memo needs its approver: the form opened without one refuses.
+    auto unapproved = receipt();
+    unapproved->approverCode.clear();
+    mark(*unapproved, 0);
+    click(unapproved->cmdSave);
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_TRUE(ui_->lastMessage()->text.contains("administrator")) << ui_->lastMessage()->text.toStdString();
+    EXPECT_EQ(counter(), 58);
+}
+
+// A credited item is no longer paid: after a memo refunds the demo's
+// lumbosacral X-ray of OR260002 (and the demo's memo XR1 refunded OR260004's
+// chest PA), no list of paid items counts them, and the lists of every line
+// show them credited.
+TEST_F(CreditMemo, ACreditedItemIsNoLongerPaidInAnyListOrReport)
+{
+    auto f = receipt("OR260002");
+    ASSERT_EQ(f->grdExams->rowCount(), 2);
+    ASSERT_EQ(f->grdExams->item(1, 8)->text(), "XR004");
+    mark(*f, 1);
+    ui_->answer(ui::Answer::Yes);
+    printed([&] { click(f->cmdSave); });
+    ASSERT_TRUE(ui_->errors().empty());
+
+    const QDate today = db().serverNow().date();
+    const auto items = [](const db::Result& r, const QString& column) {
+        QStringList out;
+        for (const db::Row& row : r)
+            out << row.text(column).trimmed();
+        out.sort();
+        return out;
+    };
+    const QStringList receipts{"OR260002", "OR260004"};
+    // The paid assessments' report and the paid items a cash request and
+    // the "Paid Cash Assessments" list offer: only the chest PA of OR260002.
+    QStringList paid;
+    for (const db::Row& r : userDb().call("RADIOLOGY..spRadio_RptAssessments", {"1", today, today, "XR"}))
+        if (receipts.contains(r.text("ORNumber")))
+            paid << r.text("ORNumber") + " " + r.text("ItemID");
+    EXPECT_EQ(paid, QStringList{"OR260002 XR001"});
+    EXPECT_EQ(items(userDb().call("spGlobal_CashCommunication", {"XR", "OR260002"}), "Code"), QStringList{"XR001"});
+    EXPECT_TRUE(userDb().call("spGlobal_CashCommunication", {"XR", "OR260004"}).empty());
+    std::vector<requests::CashItem> offered = requests::cashReceiptItems("OR260002", "XR");
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].itemId, "XR001");
+    EXPECT_TRUE(requests::cashReceiptItems("OR260004", "XR").empty());
+
+    // The status lists of every line: credited, neither paid nor unpaid.
+    QStringList statuses;
+    for (const db::Row& r : userDb().call("RADIOLOGY..spRadio_AssessmentStatusNew", {"XR", "", "Y"}))
+        if (receipts.contains(r.text("OR #")))
+            statuses << r.text("OR #") + " " + r.text("Code") + " " + r.text("Status");
+    statuses.sort();
+    EXPECT_EQ(statuses, (QStringList{"OR260002 XR001 1", "OR260002 XR004 C", "OR260004 XR001 C"}));
+    EXPECT_EQ(requests::lineStatusOf("C"), requests::LineStatus::Credited);
+    EXPECT_NE(requests::statusListColour(requests::LineStatus::Credited),
+              requests::statusListColour(requests::LineStatus::Paid));
+    QStringList words;
+    for (const db::Row& r : userDb().call("RADIOLOGY..spRadiology_AssessmentStatus", {"XR"}))
+        if (r.text("Assess #") == "XR4" || r.text("Assess #") == "XR6")
+            words << r.text("Assess #") + " " + r.text("Code") + " " + r.text("Status");
+    words.sort();
+    EXPECT_EQ(words, (QStringList{"XR4 XR001 Paid", "XR4 XR004 Credited", "XR6 XR001 Credited"}));
+
+    // The day's list of assessments prints them credited, and its paid total
+    // leaves them out.
+    const QStringList daily = printed([&] { requests::showDailyAssessments("XR", today); });
+    ASSERT_EQ(daily.size(), 1);
+    EXPECT_TRUE(daily[0].contains("CREDITED (XR57)") && daily[0].contains("CREDITED (XR1)")) << daily[0].toStdString();
+    EXPECT_TRUE(daily[0].contains(QRegularExpression("Paid\\s+1,550\\.00\\s+Credited \\(refunded\\)\\s+960\\.00")))
+        << daily[0].toStdString();
+
+    // A doctor's fee charged on an assessment a memo refunded whole is no
+    // longer paid.
+    db().exec("INSERT INTO RADIOLOGY..tbRadioDoctorFee (PatientType, RefNum, IdNum, DoctorID, RevenueID, Quantity,"
+              " Amount, UserID, ChargeDate) VALUES ('O', 'XR6', 'W260002', 'DR006', 'XR', 1, 500, 'E1002', ?)",
+              {db().serverNow()});
+    const auto fees = [&](const char* basis) {
+        return items(userDb().call("RADIOLOGY..spRadio_RptFees", {today, today, "XR", basis, ""}), "RefNum");
+    };
+    EXPECT_FALSE(fees("PD").contains("XR6"));
+    EXPECT_TRUE(fees("UNPAID").contains("XR6"));
+}
+
 // The demo department's memo of an earlier day prints again from its receipt.
 TEST_F(CreditMemo, DemoMemoPrintsAgain)
 {
@@ -239,7 +486,8 @@ TEST_F(CreditMemo, DemoMemoPrintsAgain)
     EXPECT_EQ(f->grdExams->item(0, 11)->text(), "XR1");
     const QStringList memo = printed([&] { click(f->cmdReprint); });
     ASSERT_EQ(memo.size(), 1);
-    EXPECT_TRUE(memo[0].contains("XR1") && memo[0].contains("DIMAGIBA") && memo[0].contains("350.00"))
+    EXPECT_TRUE(memo[0].contains("XR1") && memo[0].contains("DIMAGIBA") && memo[0].contains("350.00") &&
+                memo[0].contains("Approved by (E1001)"))
         << memo[0].toStdString();
 }
 

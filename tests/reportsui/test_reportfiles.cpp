@@ -124,6 +124,24 @@ TEST_F(ReportFiles, TheCensusEqualsTheRequestsAndTheIncomeTheSlipsPosted)
     EXPECT_TRUE(lineOf(print("INCOME"), "GRAND TOTAL").endsWith(amount));
 }
 
+// The demo's memo XR1 refunded the chest PA paid under OR260004: the Paid
+// Assessment Report no longer lists or counts it.
+TEST_F(ReportFiles, ThePaidAssessmentReportLeavesOutWhatAMemoRefunded)
+{
+    const QDateTime from(first_, QTime(0, 0)), to(last_.addDays(1), QTime(0, 0));
+    const double paid = db().scalar("SELECT COALESCE(SUM(Amount), 0) FROM BILLING..tbCashAssessment"
+                                    " WHERE SectionRevenueID = 'XR' AND AssessDate >= ? AND AssessDate < ?"
+                                    " AND ORNumber IS NOT NULL AND RecordStatus = '' AND CreditMemoNo IS NULL",
+                                    {from, to})
+                            .toDouble();
+    ASSERT_GT(paid, 0);
+    const QString text = print("PAIDASSESSMENT");
+    EXPECT_TRUE(text.contains("OR260002")) << text.toStdString();
+    EXPECT_FALSE(text.contains("OR260004")) << text.toStdString();
+    EXPECT_TRUE(lineOf(text, "GRAND TOTAL").endsWith(text::formatNumber(paid, "#,##0.00")))
+        << lineOf(text, "GRAND TOTAL").toStdString();
+}
+
 TEST_F(ReportFiles, TurnaroundCountsFollowTheTargets)
 {
     // Two verified requests of one exam: one within its target, one after it.

@@ -187,7 +187,10 @@ TEST_F(AssessmentForms, Screenshots)
     const QString paid = save("GARCIA", "XR001", "350.00");
     const QString revoked = save("GARCIA", "XR004", "610.00");
     save("GARCIA", "XR005", "450.00");
+    const QString credited = save("GARCIA", "XR001", "350.00");
     db().exec("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR9001' WHERE refnum = ?", {paid});
+    db().exec("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR9002', CreditMemoNo = 'XR90' WHERE refnum = ?",
+              {credited});
     revokeAssessment(user(), "", revoked, "XR", "duplicate", session());
     frmAssessStatus f;
     f.resize(1300, 700);
