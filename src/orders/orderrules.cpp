@@ -32,7 +32,7 @@ ReadNumber readNumber(const QString& text)
 bool validQuantity(const QString& text)
 {
     const ReadNumber n = readNumber(text);
-    return n.plain && n.value > 0;
+    return n.plain && n.value > 0 && n.value <= kLargestQuantity;
 }
 
 QString shortNumber(double value)
@@ -60,7 +60,8 @@ QVariantList LogBookEntry::values() const
                    requestingSection,
                    stat,
                    flag.trimmed(),
-                   specimen,
+                   // The pharmacy's and central supply's rows carry no specimen: "0".
+                   laboratory ? specimen : QStringLiteral("0"),
                    amPickUp ? QStringLiteral("1") : QStringLiteral("0"),
                    portable ? QStringLiteral("1") : QStringLiteral("0")};
     if (laboratory)

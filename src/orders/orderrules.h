@@ -25,7 +25,12 @@ struct ReadNumber {
 };
 ReadNumber readNumber(const QString& text);
 
-// A quantity the clerk may order: a plain number above 0.
+// The largest quantity the item grids take: their quantity cell holds three
+// characters.
+inline constexpr double kLargestQuantity = 999;
+
+// A quantity the clerk may order: a plain number above 0 and at most
+// kLargestQuantity.
 bool validQuantity(const QString& text);
 
 // The shortest decimal text of a number: 2 x 150 gives "300", 0.5 x 5 "2.5".

@@ -149,6 +149,14 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
         out.slips.push_back({sec, number});
         return number;
     };
+    // The clerk's section takes its number first, whatever line comes first;
+    // a section without a line of the assessment takes none.
+    const SectionInfo* const home = sectionByRevenueId(s, s.gSectionRevenueId);
+    for (size_t i = 0; i < e.lines.size(); ++i)
+        if (hasCode(e.lines[i]) && sectionOfLine[i] == home) {
+            numberOf(home);
+            break;
+        }
     for (size_t i = 0; i < e.lines.size(); ++i) {
         const AssessmentLine& l = e.lines[i];
         if (!hasCode(l))

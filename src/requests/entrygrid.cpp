@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "lookups/clsloadexam.h"
 #include "lookups/clsradiorevenuecode.h"
+#include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/ui/forms.h"
@@ -346,8 +347,7 @@ bool EntryGrid::acceptNumber()
 void EntryGrid::lookUpCode()
 {
     auto& s = session();
-    const int l = line();
-    const QString typed = model_->cell(l, col_);
+    const QString typed = model_->cell(line(), col_);
     if (col_ == kDeptColumn) {
         if (lookUpDepartment(typed))
             advance();
@@ -355,6 +355,31 @@ void EntryGrid::lookUpCode()
     }
     if (col_ != kCodeColumn)
         return;
+    const QString home = s.gSectionRevenueId;
+    const int looked = line();
+    QString lineSection;
+    {
+        // The line's section prices it and lists its supplies as the cursor
+        // leaves it; the clerk's section, with its setup, comes back after.
+        const SectionScope scope;
+        lookUpLineCode(typed);
+        lineSection = s.gSectionRevenueId;
+    }
+    // A fresh line the cursor came on to took the line's section: it takes
+    // the clerk's, as every fresh line does.
+    const int l = line();
+    if (l != looked && lineSection != home && model_->cell(l, kCodeColumn).isEmpty() &&
+        model_->cell(l, kDeptColumn) == lineSection) {
+        model_->setCell(l, kDeptColumn, home);
+        if (col_ == kDeptColumn)
+            enterCell();
+    }
+}
+
+void EntryGrid::lookUpLineCode(const QString& typed)
+{
+    auto& s = session();
+    const int l = line();
     const QString dept = model_->cell(l, kDeptColumn).trimmed();
     s.gRowRevenueId = dept;
     StoredProcs::SwitchSection(dept);

@@ -162,8 +162,10 @@ class EntryGrid : public QObject {
     // columns; a code is the section's exam (the form's `exam` hook), a
     // doctor's fee or a supply of the line's department. Found, the columns of
     // the price, quantity and amount open as the kind of line allows, and the
-    // cursor goes on.
+    // cursor goes on. A line of another section is looked up there and the
+    // clerk's section comes back afterwards.
     void lookUpCode();
+    void lookUpLineCode(const QString& typed); // lookUpCode's work, in the line's section
     bool lookUpDoctorFee(const QString& typed);
     void placeOver(QWidget* editor);
     void filmClicked();

@@ -2,6 +2,7 @@
 #include "common/clsfunction.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "common/modfunc_reports.h"
 #include "platform/ui/ui.h"
@@ -72,9 +73,11 @@ bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action)
     logEntryPhrase(QStringLiteral("Click Save and Print; "));
     auto& s = session();
     ui::ui().setBusy(true);
+    // Each section's papers print under its own setup; the clerk's section
+    // comes back afterwards.
+    const SectionScope scope;
     try {
         if (s.gUnifiedSections) {
-            // Each section's slip prints under that section's own setup.
             for (const SectionInfo& sec : sections()) {
                 const QString issued = s.*sec.issuedSlip;
                 if (issued.isEmpty())

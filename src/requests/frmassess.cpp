@@ -141,6 +141,9 @@ frmAssess::frmAssess(QWidget* parent)
     connect(cmdDoctor, &QPushButton::clicked, this, [this] { cmdDoctor_Click(); });
     for (QPushButton* b : {cmdFileNum, CmdNewFileNo, cmdSaveFileNum})
         connect(b, &QPushButton::clicked, this, [this, b] { fileNumberButton(b); });
+    // A number typed over a proposal is the clerk's own, checked as the box is left.
+    connect(txtFileNumber, &QLineEdit::textEdited, this, [this] { fileNumberIsNew_ = false; });
+    txtFileNumber->installEventFilter(this);
     for (QRadioButton* o : {optWalkin, optReg, optConfined})
         connect(o, &QRadioButton::clicked, this, [this] { ClearPatientFields(); });
     // Another last name is another patient: the boxes found for the last one
@@ -477,15 +480,44 @@ void frmAssess::fileNumberButton(QPushButton* button)
                 txtFileNumber->setText(proposal);
                 fileNumberIsNew_ = true;
             }
-        } else if (!txtFileNumber->text().trimmed().isEmpty()) {
+        } else if (txtFileNumber->text().trimmed().isEmpty()) {
+            ui::MsgBox(QStringLiteral("No file number found!"));
+        } else {
             txtFileNumber->setText(storeAssessmentFileNumber(
                 userDb(), s, s.gSectionRevenueId, txtFileNumber->text().trimmed(), fileNumberIsNew_,
                 {txtHospNum->text(), txtSname->text(), txtFname->text(), txtMname->text()}));
             fileNumberIsNew_ = false;
+            ui::MsgBox(QStringLiteral("File Number Saved!"));
         }
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The file number could not be read or stored."), e);
     }
+}
+
+// Leaving the file-number box with a number on file for another patient:
+// the clerk is asked at once, not at the next Save. Yes takes the series'
+// next number instead (drawn when stored), No empties the box.
+void frmAssess::fileNumberLeft()
+{
+    const QString typed = txtFileNumber->text().trimmed();
+    if (typed.isEmpty() || fileNumberIsNew_)
+        return;
+    suite::RadioFileNumRecord owner;
+    try {
+        if (!patients::findFileNum(userDb(), session().gSectionRevenueId, typed, owner) ||
+            owner.HospNum.trimmed() == txtHospNum->text().trimmed())
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number could not be checked."), e);
+        return;
+    }
+    const QString question = QStringLiteral("The File Num. %1 is assigned to %2, %3 %4. Do you want to use a "
+                                            "computer generated number?")
+                                 .arg(owner.FileNum, owner.LastName, owner.FirstName, owner.MiddleName);
+    if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
+        fileNumberButton(CmdNewFileNo);
+    else
+        txtFileNumber->clear();
 }
 
 void frmAssess::enterGrid()
@@ -527,6 +559,8 @@ bool frmAssess::eventFilter(QObject* watched, QEvent* event)
             reasonPanel_.reasonLeft();
         else if (watched == txtSurgical)
             reasonPanel_.surgicalLeft();
+        else if (watched == txtFileNumber)
+            fileNumberLeft();
     }
     return QDialog::eventFilter(watched, event);
 }

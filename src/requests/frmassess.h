@@ -100,6 +100,7 @@ class frmAssess : public requests::EntryForm, public requests::PatientHeader {
     void cmdDoctor_Click();
     void txtDoctorID_Enter();
     void fileNumberButton(QPushButton* button);
+    void fileNumberLeft(); // the file-number box left: another patient's number is asked about
     void enterGrid();
 
     requests::EntryGrid::Opening openCell(int line, int column);

@@ -5,6 +5,7 @@
 #include "common/session.h"
 #include "lookups/clsloadexam.h"
 #include "lookups/clsradiorevenuecode.h"
+#include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
@@ -548,19 +549,23 @@ void frmOutPatient::loadWaitingRequest(bool ward)
         setCell(l, ColPortable, QStringLiteral("Portable"));
         setCell(l, ColFixRate, QStringLiteral("Y"));
     }
-    // A waiting exam is priced for this out-patient like one typed in.
+    // A waiting exam is priced for this out-patient like one typed in, each
+    // in its own section; the clerk's section comes back after.
     if (!discount_)
         discount_ = std::make_unique<clsComputeDiscount>(userDb());
-    for (int l = 1; l <= line; ++l) {
-        const QString dept = cell(l, ColDept).trimmed();
-        if (cell(l, ColCode).trimmed().isEmpty() || !sectionByRevenueId(s, dept))
-            continue;
-        StoredProcs::SwitchSection(dept);
-        s.gRowRevenueId = dept;
-        const QString quantity = cell(l, ColQuantity);
-        priceExamLine(l, cell(l, ColCode).trimmed(), false);
-        setCell(l, ColQuantity, quantity);
-        setCell(l, ColAmount, pricing::pricedAmount(Money::fromText(cell(l, ColPrice)), quantity).toString());
+    {
+        const SectionScope scope;
+        for (int l = 1; l <= line; ++l) {
+            const QString dept = cell(l, ColDept).trimmed();
+            if (cell(l, ColCode).trimmed().isEmpty() || !sectionByRevenueId(s, dept))
+                continue;
+            StoredProcs::SwitchSection(dept);
+            s.gRowRevenueId = dept;
+            const QString quantity = cell(l, ColQuantity);
+            priceExamLine(l, cell(l, ColCode).trimmed(), false);
+            setCell(l, ColQuantity, quantity);
+            setCell(l, ColAmount, pricing::pricedAmount(Money::fromText(cell(l, ColPrice)), quantity).toString());
+        }
     }
     chkPortable->setChecked(first.flag(QStringLiteral("isportable")));
     if (ward)

@@ -4,6 +4,7 @@
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
+#include <cmath>
 
 // The nursing station's side of the orders filed from radiology: the log
 // book's rows, the patient's transplant and dialysis state, the laboratory
@@ -36,6 +37,24 @@ QVariant number(const ProcArgs& a, int i, const char* what)
     return n;
 }
 
+// The largest quantity of a pharmacy or central-supply row: the forms' item
+// grids take three characters in their quantity cell.
+constexpr double kLargestSupplyQuantity = 999;
+
+// A pharmacy or central-supply row's quantity: a number above 0 and no more
+// than the grids take. Anything else (negative, zero, not finite, huge)
+// fails the row: the log book never holds what no clerk could order.
+QVariant supplyQuantity(const ProcArgs& a, int i)
+{
+    const QVariant q = number(a, i, "quantity");
+    const double n = q.toDouble();
+    if (!std::isfinite(n) || n <= 0 || n > kLargestSupplyQuantity)
+        throw db::DbError(QStringLiteral("The quantity \"%1\" of a log-book row is not one above 0 and up to %2.")
+                              .arg(a.value(i).toString())
+                              .arg(kLargestSupplyQuantity));
+    return q;
+}
+
 // One ordered item: 22 values from the pharmacy and central-supply forms,
 // 24 from the laboratory form, by position:
 //   1 hospital number, 2 admission or out-patient number, 3 patient kind
@@ -61,7 +80,7 @@ Result appendNurseLogBook(Database& d, const ProcArgs& a)
                          a.text(2),
                          a.text(3).trimmed(),
                          number(a, 4, "amount"),
-                         number(a, 5, "quantity"),
+                         a.size() == 22 ? supplyQuantity(a, 5) : number(a, 5, "quantity"),
                          a.text(6).trimmed(),
                          a.text(7).trimmed(),
                          requested,

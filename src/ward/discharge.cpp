@@ -32,9 +32,12 @@ bool hasPendingForDischarge(db::Database& d, const QString& idNum, const QString
     return !r.empty() && r.first().toDouble("Total") > 0;
 }
 
-const QStringList& clearanceCodes()
+QStringList clearanceCodes(const QString& sectionRevenueId)
 {
-    static const QStringList codes{QStringLiteral("XR"), QStringLiteral("CT"), QStringLiteral("US")};
+    QStringList codes{QStringLiteral("XR"), QStringLiteral("CT"), QStringLiteral("US")};
+    const QString own = sectionRevenueId.trimmed();
+    if (!own.isEmpty() && !codes.contains(own))
+        codes << own;
     return codes;
 }
 
@@ -73,17 +76,19 @@ ClearanceOutcome clearForDischarge(db::Database& d, const QString& idNum, const 
     // The checks and the writes see the same rows: a ward request that
     // arrives meanwhile either stops the clearance or comes after it.
     db::Transaction tx(d);
-    const auto earlier = loadNoticePatient(d, admission, session().gSectionRevenueId);
+    const QString section = session().gSectionRevenueId;
+    const auto earlier = loadNoticePatient(d, admission, section);
     if (earlier && earlier->cleared()) {
         outcome.alreadyCleared = true;
         return outcome;
     }
-    for (const QString& code : clearanceCodes())
+    const QStringList codes = clearanceCodes(section);
+    for (const QString& code : codes)
         if (hasPendingForDischarge(d, admission, code)) {
             outcome.pendingSection = code;
             return outcome;
         }
-    for (const QString& code : clearanceCodes())
+    for (const QString& code : codes)
         d.call(kClear, {admission, code, user, kept});
     writeBusinessLog(d, BusinessAction::SaveClearanceOfPatient, LogUser::Approver, {admission});
     tx.commit();

@@ -30,9 +30,11 @@ std::vector<DischargeNotice> loadDischargeNotices(db::Database& d, const QString
 // requests of the section waiting to be processed. No answer counts as none.
 bool hasPendingForDischarge(db::Database& d, const QString& idNum, const QString& revenueId);
 
-// The codes a clearance is written for, in order, whatever the current
-// section: every section clears the patient for the department.
-const QStringList& clearanceCodes();
+// The codes a clearance is checked and written for, in order: X-ray, CT and
+// ultrasound, whatever the current section (every section clears the
+// patient for the department), then the current section's own when it is
+// another one, so that its notice shows the clearance it wrote.
+QStringList clearanceCodes(const QString& sectionRevenueId);
 
 struct NoticePatient {
     QString lastName, firstName, middleName, hospNum, idNum, doctor, roomId, dischargeNurse, remarks;
@@ -53,10 +55,10 @@ struct ClearanceOutcome {
     bool alreadyCleared = false;
 };
 
-// Clears the admission for discharge for every code of clearanceCodes():
-// refused (nothing written) while any of those sections has pending
-// requests or when the current section cleared the patient before;
-// otherwise the clearances and the business log are written in one
+// Clears the admission for discharge for every code of clearanceCodes() of
+// the current section: refused (nothing written) while any of those
+// sections has pending requests or when the current section cleared the
+// patient before; otherwise the clearances and the business log are written in one
 // transaction, under the approver's or the logged-in user's code. An
 // apostrophe of the remark is kept as a backquote, as the stored remarks have
 // it. Database failures throw and leave nothing written.

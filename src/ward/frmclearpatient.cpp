@@ -176,7 +176,7 @@ void frmClearPatient::cmdSave_Click()
     try {
         // Said before the administrator is asked; the clearance asks again
         // as it writes.
-        for (const QString& code : clearanceCodes())
+        for (const QString& code : clearanceCodes(session().gSectionRevenueId))
             if (hasPendingForDischarge(userDb(), admission, code)) {
                 ui::MsgBox(pendingClearanceMessage(), ui::Buttons::OK, ui::Icon::Information);
                 return;

@@ -5,6 +5,7 @@
 #include "common/sectiongrid.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
@@ -353,7 +354,10 @@ void frmNursingRequest::cmdProcess_Click()
     if (!row || row->isCreditMemo())
         return;
     auto& s = session();
+    // The entry may work in the request's section; the clerk's comes back.
+    const SectionScope scope;
     HandOver h;
+    std::optional<CreditMemoInTheWay> memo;
     try {
         if (const auto refusal = reasonRefusal(userDb(), *row, s)) {
             lblMsg->setText(*refusal);
@@ -370,9 +374,22 @@ void frmNursingRequest::cmdProcess_Click()
             StoredProcs::SwitchSection(h.switchTo);
             StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
         }
+        memo = creditMemoInTheWay(*row, s);
     } catch (const std::exception& e) {
         s.gNurseRequestRevenueId.clear();
         ui::ui().showError(QStringLiteral("The ward request could not be opened for processing."), e);
+        return;
+    }
+    if (memo) {
+        // The memo is made the current row: its button is the next press.
+        s.gNurseRequestRevenueId.clear();
+        ui::MsgBox(memo->message, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Recognize Credit Memo"));
+        const QAbstractItemModel* shown = grdRequest->model();
+        for (int r = 0; r < shown->rowCount(); ++r)
+            if (shown->index(r, ColRequestNum).data().toString().trimmed() == memo->requestNum) {
+                chooseRow(r);
+                break;
+            }
         return;
     }
     openEntry(h);

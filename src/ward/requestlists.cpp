@@ -2,6 +2,7 @@
 #include "common/clsfunction.h"
 #include "common/modfunc_reports.h"
 #include "common/session.h"
+#include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
 #include "platform/reports/report.h"
@@ -76,6 +77,8 @@ QString packagePaperPath(PackagePaper paper)
 bool printPackagePaper(db::Database& d, const PackageRequest& request, PackagePaper paper, const QString& path)
 {
     auto& s = session();
+    // The paper is the request's section's; the clerk's section comes back.
+    const SectionScope scope;
     if (s.gUnifiedSections) {
         StoredProcs::SwitchSection(request.revenueId);
         StoredProcs::LoadSectionSetup(s.gSectionRevenueId);

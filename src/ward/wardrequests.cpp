@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/base/text.h"
+#include "requests/outpatient.h"
 
 namespace talvir::ward {
 
@@ -167,6 +168,21 @@ std::optional<QString> reasonRefusal(db::Database& d, const QueueRow& row, const
         return std::nullopt;
     return QStringLiteral("No chief complaint or purpose of request is indicated.  Interpretations can be entered"
                           " only after this information is provided in the request.");
+}
+
+std::optional<CreditMemoInTheWay> creditMemoInTheWay(const QueueRow& row, const Session& s)
+{
+    for (const db::Row& line : requests::waitingRequestLines(true, row.cell(ColIdNum), s)) {
+        if (line.text(QStringLiteral("Code")).trimmed() != QLatin1String(kCreditMemoItem))
+            continue;
+        const QString memo = line.text(QStringLiteral("RequestNum")).trimmed();
+        return CreditMemoInTheWay{
+            memo, QStringLiteral("A credit memo (request %1) waits among this patient's requests and cannot be "
+                                 "charged. Choose it and press \"Recognize Credit Memo\" first, then process the "
+                                 "other requests.")
+                      .arg(memo)};
+    }
+    return std::nullopt;
 }
 
 HandlingOutcome revokeWardRequest(db::Database& d, const QueueRow& row, const QString& reason, const Actor& who)

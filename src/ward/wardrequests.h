@@ -45,6 +45,17 @@ QString wardReasonOf(db::Database& d, const QueueRow& row);
 // At the reason site, why the row cannot be processed: the ward gave no
 // reason of at least two characters. Nothing elsewhere or with a reason.
 std::optional<QString> reasonRefusal(db::Database& d, const QueueRow& row, const Session& s);
+// Why the row cannot be processed yet: the requests that request entry
+// would load with it (the patient's waiting requests of the section, or of
+// every section) hold a credit memo, a line that is never charged but
+// recognised here ("Recognize Credit Memo"). The memo's request number and
+// the message; nothing when none is in the way. Read with the session the
+// entry opens under (the hand-over's section and revenue id set).
+struct CreditMemoInTheWay {
+    QString requestNum;
+    QString message;
+};
+std::optional<CreditMemoInTheWay> creditMemoInTheWay(const QueueRow& row, const Session& s);
 
 // --- Revoke and credit-memo recognition ------------------------------------
 

@@ -16,9 +16,11 @@ TEST(OrderNumbers, ATypedNumberReadsLenientlyAndOnlyAPlainOneIsAQuantity)
         bool plain, quantity;
     };
     const Case cases[] = {
-        {".5", 0.5, true, true},  {"12AB", 12, false, false}, {"", 0, false, false}, {"1/2", 1, false, false},
-        {"/2", 0, false, false},  {"2.50", 2.5, true, true},  {"0", 0, true, false}, {" 3 ", 3, true, true},
-        {".", 0, false, false},   {"150", 150, true, true},
+        {".5", 0.5, true, true},       {"12AB", 12, false, false}, {"", 0, false, false},
+        {"1/2", 1, false, false},      {"/2", 0, false, false},    {"2.50", 2.5, true, true},
+        {"0", 0, true, false},         {" 3 ", 3, true, true},     {".", 0, false, false},
+        {"150", 150, true, true},      {"999", 999, true, true},   {"1000", 1000, true, false},
+        {"999.5", 999.5, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -32,6 +34,43 @@ TEST(OrderNumbers, ATypedNumberReadsLenientlyAndOnlyAPlainOneIsAQuantity)
 }
 
 class Stock : public OrdersFixture {};
+
+// The log book takes from a pharmacy or supply row only a quantity its item
+// grid takes; a refused row writes nothing. Such a row's values 19 to 21 are
+// "0".
+TEST_F(Stock, TheLogBookRefusesAQuantityTheGridWouldNot)
+{
+    orders::LogBookEntry e;
+    e.hospNum = "H000101";
+    e.idNum = "261001";
+    e.patientKind = "I";
+    e.itemCode = "21001";
+    e.amount = "5";
+    e.section = e.department = "PH";
+    e.requestedAt = db().serverNow();
+    e.requestingSection = "XR";
+    const auto rows = [&] {
+        return db().scalar("SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RevenueID = 'PH'").toInt();
+    };
+    const int before = rows();
+    for (const char* quantity : {"-1", "0", "nan", "inf", "-inf", "1e300", "1000", "999.01", "", "abc"}) {
+        SCOPED_TRACE(quantity);
+        e.quantity = QLatin1String(quantity);
+        EXPECT_THROW(db().call("STATION..Nurse_AppendNurseLogBook", e.values()), std::exception);
+        EXPECT_EQ(rows(), before);
+    }
+    for (const char* quantity : {"1", ".5", "999"}) {
+        SCOPED_TRACE(quantity);
+        e.quantity = QLatin1String(quantity);
+        EXPECT_NO_THROW(db().call("STATION..Nurse_AppendNurseLogBook", e.values()));
+    }
+    EXPECT_EQ(rows(), before + 3);
+    const db::Result last = db().query("SELECT Quantity, SpecimenID, AMPickUp, Portable FROM STATION..tbNurseLogBook"
+                                       " WHERE RevenueID = 'PH' ORDER BY LogID DESC");
+    EXPECT_DOUBLE_EQ(last.first().toDouble("Quantity"), 999);
+    for (const char* value : {"SpecimenID", "AMPickUp", "Portable"})
+        EXPECT_EQ(last.first().text(QLatin1String(value)), "0") << value;
+}
 
 TEST_F(Stock, ItemsAreFoundByTheirLocationsCodeWithTheirStateAndShelf)
 {

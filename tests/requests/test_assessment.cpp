@@ -170,6 +170,24 @@ TEST_F(Assessment, EachSectionWithLinesGetsOneNumberFromTheSharedCounter)
     EXPECT_TRUE(session().gSlipNumUS.isEmpty());
 }
 
+// All sections: the clerk's section takes the first number, whichever
+// section's line comes first.
+TEST_F(Assessment, TheClerksSectionIsNumberedFirst)
+{
+    db().exec("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = 100");
+    session().gUnifiedSections = true;
+    chooseSection("XRAY");
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "US", "US001", "WHOLE ABDOMEN ULTRASOUND", "1", "1500.00"),
+               item(2, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const SaveOutcome out = saveAssessment(user(), e, session());
+    ASSERT_EQ(out.slips.size(), size_t(2));
+    EXPECT_EQ(out.slips[0].slip, "XR100");
+    EXPECT_EQ(out.slips[1].slip, "US101");
+    EXPECT_EQ(lines("refnum = 'XR100' AND ItemID = 'XR001'"), 1);
+    EXPECT_EQ(lines("refnum = 'US101' AND ItemID = 'US001'"), 1);
+}
+
 TEST_F(Assessment, TwoWorkstationsSavingAtOnceNeverShareANumber)
 {
     AssessmentEntry e = walkIn();

@@ -482,6 +482,53 @@ TEST_F(AssessmentEntry, FindRunsOncePerSearchNeverOnActivation)
     EXPECT_EQ(f.txtSname->text(), "ZZYZX");
 }
 
+// The file-number panel: another patient's number is asked about as the
+// box is left (No empties the box, Yes takes the series' next number), the
+// patient's own is not; Save stores the number and says so, or says there is
+// none.
+TEST_F(AssessmentEntry, TheFileNumberPanelAsksAboutAnotherPatientsNumberAndSaysItSaved)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 1234)");
+    auto f = form();
+    find(*f, f->optReg, "LIM");
+    ASSERT_EQ(f->txtHospNum->text(), "H000003");
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(f->txtFileNumber, &out);
+    };
+    const struct {
+        ui::Answer answer;
+        const char* after;
+    } cases[] = {{ui::Answer::No, ""}, {ui::Answer::Yes, "X-1235"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        ui_->clear();
+        typeInto(f->txtFileNumber, "XR-0005"); // NAVARRO's
+        ui_->answer(c.answer);
+        leave();
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_TRUE(ui_->lastMessage()->text.startsWith("The File Num. XR-0005 is assigned to NAVARRO, PEDRO"))
+            << ui_->lastMessage()->text.toStdString();
+        EXPECT_EQ(f->txtFileNumber->text(), c.after);
+    }
+    // The proposal taken is stored for LIM, and the clerk is told.
+    ui_->clear();
+    click(f->cmdSaveFileNum);
+    EXPECT_EQ(ui_->messages(), QStringList{"File Number Saved!"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND FileNum = 'X-1235'"
+                    " AND HospNum = 'H000003'"),
+              1);
+    // The patient's own number asks nothing.
+    ui_->clear();
+    leave();
+    EXPECT_TRUE(ui_->messages().isEmpty());
+    // An empty box stores nothing.
+    f->txtFileNumber->clear();
+    click(f->cmdSaveFileNum);
+    EXPECT_EQ(ui_->messages(), QStringList{"No file number found!"});
+}
+
 TEST_F(AssessmentEntry, Screenshots)
 {
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");

@@ -196,6 +196,42 @@ TEST_F(ReceivableForm, ExamsFeesAndSuppliesAreChargedMarkedUpOnEveryChangeAndRem
     EXPECT_EQ(pricing::valueOfText(f->txtTotal->text()), pricing::valueOfText(before) - pricing::valueOfText("500"));
 }
 
+// All sections: a line of another section is priced there and Save/Print
+// prints each section's slip under its own setup, and after each the
+// clerk's section is the one it was.
+TEST_F(ReceivableForm, AnotherSectionsLineAndItsSlipLeaveTheClerksSectionAsItWas)
+{
+    auto& s = session();
+    s.gUnifiedSections = true;
+    s.gAutoPrintForms = false;
+    s.gOPDRequestForm = false;
+    auto f = santos();
+    f->txtDoctorID->setText("DR005");
+    f->enterText(1, R::ColCode, "XR001");
+    f->enterText(2, R::ColDept, "US");
+    f->enterText(2, R::ColCode, "US001");
+    EXPECT_EQ(f->cell(2, R::ColExam), "WHOLE ABDOMEN ULTRASOUND");
+    EXPECT_FALSE(pricing::valueOfText(f->cell(2, R::ColAmount)).isZero());
+    EXPECT_EQ(s.gSectionRevenueId, "XR");
+    EXPECT_EQ(s.gSectionCode, "XRAY");
+    // A fresh line takes the clerk's section, whatever line came before.
+    f->enterText(2, R::ColQuantity, "1");
+    ASSERT_EQ(f->lines(), 3);
+    EXPECT_EQ(f->cell(3, R::ColDept), "XR");
+
+    QStringList slips;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        slips << s.gSectionRevenueId;
+        return 0;
+    });
+    f->cmdPrint_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("\n").toStdString();
+    slips.removeDuplicates();
+    EXPECT_EQ(slips, (QStringList{"XR", "US"})) << "each section's papers under that section";
+    EXPECT_EQ(s.gSectionRevenueId, "XR");
+    EXPECT_EQ(s.gSectionCode, "XRAY");
+}
+
 TEST_F(ReceivableForm, TheFileNumberIsProposedAndDrawnFromItsOwnSeries)
 {
     db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");

@@ -234,6 +234,54 @@ TEST_F(Discharge, ClearanceIsRefusedForAPendingRequestInAnotherSection)
     }
 }
 
+// From every other section the clearance is checked and written for the
+// same sections: X-ray, CT, ultrasound and the section's own, whose notice
+// then shows it cleared and whose Save cannot be repeated.
+TEST_F(Discharge, EverySectionChecksAndClearsItsOwnClearanceToo)
+{
+    const struct {
+        const char *code, *revenueId, *exam;
+    } sections[] = {
+        {"MRI", "MR", "MR001"}, {"MAMMO", "MM", "MM001"}, {"OBULTRA", "WC", "WC001"}, {"NUCLEAR", "NU", "NU001"}};
+    for (const auto& sec : sections) {
+        SCOPED_TRACE(sec.code);
+        db().exec("DELETE FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = '260004'");
+        db().exec("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = 'T9'");
+        auto& s = session();
+        s.gSectionCode = sec.code;
+        s.gSectionRevenueId = sec.revenueId;
+        // The section's own pending request stops the clearance.
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+                  " Status, swfin) VALUES ('T9', ?, 'H000006', '260004', ?, 'EXAM', 'X', 'X')",
+                  {sec.revenueId, sec.exam});
+        ui_->clear();
+        openClearance("260004", [](ward::frmClearPatient* f) { click(child<QPushButton>(f, "cmdSave")); });
+        EXPECT_EQ(lastMessage(), ward::pendingClearanceMessage());
+        EXPECT_EQ(clearances("260004"), 0);
+        db().exec("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = 'T9'");
+
+        ui_->clear();
+        openClearance("260004", [](ward::frmClearPatient* f) { click(child<QPushButton>(f, "cmdSave")); });
+        EXPECT_EQ(lastMessage(), "Patient has been cleared for discharge.");
+        QStringList codes;
+        for (const auto& r : db().query("SELECT RevenueID FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = '260004'"
+                                        " ORDER BY RevenueID"))
+            codes << r.text("RevenueID");
+        QStringList expected{"CT", "US", "XR", sec.revenueId};
+        expected.sort();
+        EXPECT_EQ(codes, expected);
+        // The section's notice shows it cleared; a second clearance is refused.
+        bool cleared = false;
+        for (const auto& n : ward::loadDischargeNotices(db(), sec.revenueId))
+            cleared = cleared || (n.idNum == "260004" && n.cleared());
+        EXPECT_TRUE(cleared);
+        EXPECT_TRUE(ward::clearForDischarge(db(), "260004", "AGAIN").alreadyCleared);
+        openClearance("260004",
+                      [](ward::frmClearPatient* f) { EXPECT_FALSE(child<QPushButton>(f, "cmdSave")->isEnabled()); });
+    }
+    EXPECT_EQ(clearanceLogs("260004"), 4);
+}
+
 // The clearances and the log are one transaction: a log that cannot be
 // written takes the clearances with it, and the clerk is told.
 TEST_F(Discharge, AFailedLogLeavesNoClearance)

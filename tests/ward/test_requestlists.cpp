@@ -1,3 +1,4 @@
+#include "../common/sectionrevenues.h"
 #include "common/modfunc_reports.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
@@ -106,6 +107,29 @@ TEST_F(RequestLists, PrintingAPackageRequestStampsItAndItLeavesTheList)
         << "only the printed item";
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(ward::loadPackageRequests(db()).size(), 3);
+}
+
+// All sections: a package request of another section prints under that
+// section, and the clerk's section is back afterwards.
+TEST_F(RequestLists, APackagePaperOfAnotherSectionLeavesTheClerksSection)
+{
+    givenSectionRevenues();
+    auto& s = session();
+    s.gUnifiedSections = true;
+    QString printedIn;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printedIn = s.gSectionRevenueId;
+        return 0;
+    });
+    ward::frmPrepaidRequest f;
+    ASSERT_TRUE(f.LoadList());
+    auto* grid = child<QTableWidget>(&f, "grdPendingList");
+    grid->setCurrentCell(rowOf(grid, ward::PkgRefNum, "PK260003"), 0);
+    click(child<QPushButton>(&f, "cmdPrintChargeSlip"));
+    EXPECT_FALSE(printedAt("PK260003").isNull());
+    EXPECT_EQ(printedIn, "US");
+    EXPECT_EQ(s.gSectionRevenueId, "XR");
+    EXPECT_EQ(s.gSectionCode, "XRAY");
 }
 
 // A paper that cannot be printed stamps nothing: a missing report file is

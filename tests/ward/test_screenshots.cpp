@@ -1,4 +1,5 @@
 #include "platform/ui/screens.h"
+#include "ward/discharge.h"
 #include "ward/frmprepaidrequest.h"
 #include "ward_fixture.h"
 #include <QApplication>
@@ -40,6 +41,14 @@ TEST_F(WardScreens, Screenshots)
         call.handOver = {{"IdNum", idNum}};
         ui::openScreen("frmClearPatient", call);
     }
+    // From MRI: the patient cleared there shows cleared in its notices.
+    session().gSectionCode = "MRI";
+    session().gSectionRevenueId = "MR";
+    ward::clearForDischarge(db(), "260004", "FILMS RELEASED");
+    ui_->onModal("frmDischargeNotice", shoot("ward-discharge-notices-mri-cleared"));
+    ui::openScreen("frmDischargeNotice");
+    session().gSectionCode = "XRAY";
+    session().gSectionRevenueId = "XR";
     ui_->onModal("frmRequestFormPackage", shoot("ward-prepaid"));
     ui::openScreen("frmRequestFormPackage");
     ui_->onModal("frmPrepaidRequest", shoot("ward-package"));

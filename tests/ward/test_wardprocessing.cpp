@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace talvir::test {
 namespace {
@@ -190,6 +191,7 @@ TEST_F(WardProcessing, AnOutPatientsRequestIsHandedOverSavedAndLeavesTheQueue)
 
 TEST_F(WardProcessing, AFailedSaveLeavesTheRequestPending)
 {
+    db().exec("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR260104'"); // no memo in the way
     auto f = queue();
     f->chooseRow(rowOf(*f, "XR260101"));
     const db::Procedure keep = *db::Procedures::find("RADIOLOGY..spRadio_SaveInCharges");
@@ -233,8 +235,76 @@ TEST_F(WardProcessing, AllSectionsSwitchToTheRequestsSectionAndAnUnsavedRequestS
     });
     f->cmdProcess_Click();
     EXPECT_EQ(sectionWhileOpen, s.gRevenueIdCT);
+    EXPECT_EQ(s.gSectionRevenueId, "XR") << "the clerk's section is back once the entry closes";
+    EXPECT_EQ(s.gSectionCode, "XRAY");
     EXPECT_EQ(waiting("CT260101"), 1);
     EXPECT_GE(rowOf(*f, "CT260101"), 0);
+}
+
+// All sections in one entry: the out-patient's waiting lines are priced each
+// in its own section, and the clerk's section is back once they are.
+TEST_F(WardProcessing, AnEntryLoadingAnotherSectionsLinesKeepsTheClerksSection)
+{
+    auto& s = session();
+    s.gUnifiedSections = true;
+    db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID,"
+              " ReferenceNum, StationID, Stat, RequestDate) VALUES ('CT260109', 'O260002', 'H000003', 'CT', 'CT001',"
+              " 'CT260109', 'OPD', 'N', ?)",
+              {db().serverNow()});
+    auto f = queue();
+    f->chooseRow(rowOf(*f, "XR260103"));
+    QStringList loaded;
+    QString sectionWhileOpen;
+    ui_->onModal("frmOutPatient", [&](QWidget* w) {
+        auto* e = static_cast<frmOutPatient*>(w);
+        for (int line = 1; line <= e->lines(); ++line)
+            loaded << e->cell(line, requests::ColCode) + "=" + e->cell(line, requests::ColPrice);
+        sectionWhileOpen = session().gSectionRevenueId;
+        return int(QDialog::Rejected);
+    });
+    f->cmdProcess_Click();
+    EXPECT_EQ(loaded.filter(QRegularExpression("^CT001=[1-9]")).size(), 1) << loaded.join(" ").toStdString();
+    EXPECT_EQ(sectionWhileOpen, "XR");
+    EXPECT_EQ(s.gSectionRevenueId, "XR");
+}
+
+// A credit memo among the patient's waiting requests is never charged: the
+// queue says to recognise it first and makes it the current row; once it is
+// recognised the patient's other request is processed and charged.
+TEST_F(WardProcessing, ACreditMemoInTheWayIsToBeRecognisedFirst)
+{
+    auto f = queue();
+    f->chooseRow(rowOf(*f, "XR260101"));
+    int opened = 0;
+    ui_->onModal("frmInPatient", [&](QWidget* w) {
+        ++opened;
+        auto* e = static_cast<frmInPatient*>(w);
+        e->cmdSave_Click();
+        EXPECT_EQ(e->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+        return e->result();
+    });
+    f->cmdProcess_Click();
+    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_TRUE(ui_->lastMessage()->text.contains("\"Recognize Credit Memo\""))
+        << ui_->lastMessage()->text.toStdString();
+    EXPECT_TRUE(ui_->lastMessage()->text.contains("XR260104"));
+    ASSERT_TRUE(f->currentRequest());
+    EXPECT_EQ(f->currentRequest()->cell(ColRequestNum), "XR260104");
+    EXPECT_FALSE(f->cmdAccept->isHidden());
+    EXPECT_EQ(waiting("XR260101"), 1);
+
+    ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+    ui_->answer(ui::Answer::Yes);
+    f->cmdAccept_Click();
+    EXPECT_EQ(waiting("XR260104"), 0);
+    const char* charged = "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001' AND ItemID = 'XR001'";
+    const qint64 before = count(charged);
+    f->chooseRow(rowOf(*f, "XR260101"));
+    f->cmdProcess_Click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(waiting("XR260101"), 0);
+    EXPECT_EQ(count(charged), before + 1);
 }
 
 TEST_F(WardProcessing, AtTheReasonSiteARequestWithoutAReasonIsNotProcessed)

@@ -167,6 +167,11 @@ TEST_F(WardQueue, Screenshots)
     });
     f.chooseRow(rowOf(f, "XR260102"));
     f.cmdProcess_Click();
+    // A credit memo in the way: the memo becomes the current row.
+    f.chooseRow(rowOf(f, "XR260101"));
+    f.cmdProcess_Click();
+    QTest::qWait(100);
+    f.grab().save(dir + "/ward-04-credit-memo-first.png");
 }
 
 } // namespace
