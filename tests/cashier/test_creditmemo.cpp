@@ -275,8 +275,8 @@ TEST_F(CreditMemo, ACreditedLineCancelsItsRequestAndItsPaidItem)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
                     " AND ChargedDate IS NULL"),
               1);
-    // A cash save that still names the refunded item enters nothing.
-    userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US"});
+    // A cash save that still names the refunded item is refused whole.
+    EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US"}), db::RefusalError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
                     " AND ChargedDate IS NULL"),
               1);
