@@ -433,6 +433,10 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoInquiry(d);
     createDemoOlderObstetric(d);
     createDemoOlderOb2(d);
+    // The demo's results were written verified as they stand: each was
+    // first verified when it was verified.
+    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = VerifyDate"
+           " WHERE VerifyDate IS NOT NULL AND FirstVerifyDate IS NULL");
     tx.commit();
 }
 

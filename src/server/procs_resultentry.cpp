@@ -241,10 +241,13 @@ void markRequests(Database& d, const SectionTables& s, const QStringList& reques
                    .arg(who, employeeNameOr(), requestNumberIn(requests)),
                QVariantList{resultDate, user, user} + valuesOf(requests));
     } else {
+        // The first verification is written once: the turnaround reports
+        // measure to it, however often the result is verified again.
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'V', ResultDate = ?,"
-                              " VerifyDate = ?, VerifiedBy = %2, %1 = %2 WHERE %3")
+                              " VerifyDate = ?, FirstVerifyDate = COALESCE(FirstVerifyDate, ?), VerifiedBy = %2,"
+                              " %1 = %2 WHERE %3")
                    .arg(who, employeeNameOr(), requestNumberIn(requests)),
-               QVariantList{resultDate, verifyDate, verifier, verifier, user, user} + valuesOf(requests));
+               QVariantList{resultDate, verifyDate, verifyDate, verifier, verifier, user, user} + valuesOf(requests));
     }
     d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y', isResultOngoing = NULL WHERE %2%3")
                .arg(table(s.requestTable), requestNumberIn(requests), revenueLimit(s)),
