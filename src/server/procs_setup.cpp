@@ -295,7 +295,8 @@ Result backgroundImage(Database& d, const ProcArgs& a)
 
 // Revenue id, exam code, complicated hours and minutes, uncomplicated hours
 // and minutes, the active flag, the user. Hours are whole numbers, minutes 0
-// to 59; a row per exam and section.
+// to 59; an empty value is none (a kind without a target); a row per exam
+// and section.
 Result saveTurnaroundTarget(Database& d, const ProcArgs& a)
 {
     const QString revenueId = a.text(0).trimmed();
@@ -304,6 +305,10 @@ Result saveTurnaroundTarget(Database& d, const ProcArgs& a)
         throw Failure(QStringLiteral("Radiology..Radio_Save_TAT: the exam or its section is missing."));
     QVariantList times;
     for (int i = 2; i <= 5; ++i) {
+        if (a.text(i).trimmed().isEmpty()) {
+            times << QVariant();
+            continue;
+        }
         bool ok = false;
         const int n = a.text(i).trimmed().toInt(&ok);
         const bool minutes = i == 3 || i == 5;
