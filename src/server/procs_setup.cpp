@@ -181,6 +181,7 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
     QStringList columns{QStringLiteral("RevenueID"), QStringLiteral("UpdatedBy"), QStringLiteral("UpdatedDate")};
     QVariantList values{revenueId, a.text(4).trimmed(), d.serverNow()};
     QString fileNumber, prefix;
+    bool prefixGiven = true;
     const auto& list = setupWriteArguments();
     for (size_t i = 0; i < list.size(); ++i) {
         const QString field = QLatin1String(list[i]);
@@ -193,9 +194,14 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
             continue;
         }
         if (field == u"FileNoPrefix") {
+            prefixGiven = !a.value(position).isNull();
             prefix = a.text(position);
             continue;
         }
+        // A null leaves the field as stored: the editor sends one for every
+        // setting the user left alone.
+        if (a.value(position).isNull())
+            continue;
         columns << field;
         values << stored(field, a.text(position));
     }
@@ -216,7 +222,10 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
 
     // The file-number series: the prefix always, the counter only when the
     // editor was given a number to set it to.
-    if (fileNumber.isEmpty()) {
+    if (fileNumber.isEmpty() && !prefixGiven) {
+        // Neither the prefix nor the counter: the series stays as it is, or
+        // stays without a row.
+    } else if (fileNumber.isEmpty()) {
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber)"
                               " VALUES (?, ?, 0) ON CONFLICT (RevenueID) DO UPDATE SET FileNoPrefix = excluded.FileNoPrefix"),
                {revenueId, prefix});
