@@ -292,6 +292,27 @@ Result batchEditState(Database& d, const ProcArgs& a)
                         out);
 }
 
+// Section number, the "|"-joined other requests of a batch whose results
+// were rewritten, the edits to add (1 for a verification, else 0), "1" when
+// the file number moved, the file number: each request's result gets what
+// the request opened gets, its own edit count raised and the file number,
+// in one statement whatever the batch's size.
+Result batchEdits(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_BatchEdits");
+    const QStringList requests = requestNumbersOf(a.text(1));
+    if (requests.isEmpty())
+        return {};
+    const bool fileMoved = a.text(3).trimmed() == u"1";
+    d.exec(QStringLiteral("UPDATE %1 SET EditCount = COALESCE(EditCount, 0) + ?%2 WHERE %3%4")
+               .arg(table(s.resultTable), fileMoved ? QStringLiteral(", FileNum = ?") : QString(),
+                    requestNumberIn(requests), revenueLimit(s)),
+           limited(s, (fileMoved ? QVariantList{a.value(2).toInt(), orNull(a.text(4).trimmed())}
+                                 : QVariantList{a.value(2).toInt()}) +
+                          valuesOf(requests)));
+    return {};
+}
+
 // The first result of a request; 33 positional values (see the result
 // core's call), a 34th with the coded interpretation last inserted.
 Result saveResult(Database& d, const ProcArgs& a)
@@ -712,6 +733,7 @@ void registerResultEntryProcedures()
     Procedures::add("RADIOLOGY..spRadio_InquiryResult", inquiryResult);
     Procedures::add("RADIOLOGY..spRadio_ResultEditState", resultEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEditState", batchEditState);
+    Procedures::add("RADIOLOGY..spRadio_BatchEdits", batchEdits);
     Procedures::add("RADIOLOGY..spRadio_SaveResult", saveResult);
     Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", saveRetrieve);
     Procedures::add("RADIOLOGY..spRadio_UpdateEditCount", updateEditCount);
