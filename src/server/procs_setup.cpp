@@ -229,6 +229,11 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber)"
                               " VALUES (?, ?, 0) ON CONFLICT (RevenueID) DO UPDATE SET FileNoPrefix = excluded.FileNoPrefix"),
                {revenueId, prefix});
+    } else if (!prefixGiven) {
+        // The counter alone: the prefix left alone stays as stored.
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNumber) VALUES (?, ?)"
+                              " ON CONFLICT (RevenueID) DO UPDATE SET FileNumber = excluded.FileNumber"),
+               {revenueId, counter});
     } else {
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber)"
                               " VALUES (?, ?, ?) ON CONFLICT (RevenueID) DO UPDATE SET"

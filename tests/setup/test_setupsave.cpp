@@ -120,6 +120,10 @@ TEST_F(SetupSave, TheFileCounterIsWrittenOnlyWhenTheAdministratorChangedIt)
         typeInto(child<QLineEdit>(f, "txtFileNo"), "5000");
         save(f);
         EXPECT_EQ(counter(), 5000);
+        EXPECT_EQ(db().scalar("SELECT FileNoPrefix FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'")
+                      .toString(),
+                  "X-")
+            << "the prefix left alone is kept";
     });
 }
 
