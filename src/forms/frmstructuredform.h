@@ -56,6 +56,8 @@ class frmStructuredForm : public QWidget {
     void txtSname_F1();          // F1 in the last name: another request, on a cleared window
     void cmdFileNum_Click();     // the file number's "...": the section's list of file numbers
     void txtXrayNo_Enter();      // Enter in File No.: the number checked against its holder
+    // The older print routine (printresultold.cpp): RadioResultNew.rpt, titled "Result: " + caption.
+    void PrintResultOld(const QString& caption);
 
     // The window holds edits not saved yet.
     bool hasUnsavedEdits() const { return dirty_; }

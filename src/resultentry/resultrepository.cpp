@@ -13,6 +13,7 @@ constexpr QLatin1String kLoadResultRequest("RADIOLOGY..spRadio_LoadResultRequest
 constexpr QLatin1String kInquiryResult("RADIOLOGY..spRadio_InquiryResult");
 constexpr QLatin1String kResultEditState("RADIOLOGY..spRadio_ResultEditState");
 constexpr QLatin1String kBatchEditState("RADIOLOGY..spRadio_BatchEditState");
+constexpr QLatin1String kBatchEdits("RADIOLOGY..spRadio_BatchEdits");
 constexpr QLatin1String kSaveResult("RADIOLOGY..spRadio_SaveResult");
 constexpr QLatin1String kSaveRetrieve("RADIOLOGY..spRadio_SaveRetrieve");
 constexpr QLatin1String kUpdateEditCount("RADIOLOGY..spRadio_UpdateEditCount");
@@ -281,6 +282,7 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier,
     const QStringList all = batchRequests(v.requestNum, v.batch);
     const QDateTime now = d.serverNow();
     QList<ResultValues> versioned;
+    QStringList mates; // the other requests whose results are rewritten
     if (all.size() > 1) {
         const QStringList others = all.mid(1);
         QHash<QString, db::Row> stored;
@@ -311,6 +313,7 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier,
                                                        "cannot replace it. Save it with \"Save and Verify\".")
                                             .arg(n));
             rewritten << n;
+            mates << n;
             if (!verifier.isEmpty() &&
                 (storedVerifier.isEmpty() ||
                  found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
@@ -322,6 +325,12 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier,
         r.requestNum = rewritten.join(u'|');
         d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now));
     }
+    // What the request opened gets on an update, each other request gets
+    // too: a verification raises its edit count, a moved file number moves it.
+    const bool fileMoved = v.fileNum.trimmed() != v.loadedFileNum.trimmed();
+    if (!mates.isEmpty() && (!verifier.isEmpty() || fileMoved))
+        d.call(kBatchEdits, {v.sectionNumber, mates.join(u'|'), verifier.isEmpty() ? 0 : 1,
+                             fileMoved ? QStringLiteral("1") : QStringLiteral("0"), v.fileNum.trimmed()});
     for (const ResultValues& r : versioned)
         saveVersion(d, r, verifier, now);
     const QString joined = all.size() > 1 ? all.join(u'|') : QString();

@@ -24,6 +24,22 @@ void createDemoDepartment(db::Database& db, const DemoOptions& options = {});
 // True when this database holds the demo department.
 bool isDemoDatabase(db::Database& db);
 
+// A real department's start: its hospital row, the seven sections (revenue
+// codes, revenues and an empty setup row each) and its first administrator,
+// who then creates the users in the rights editor. No demo row.
+struct NewDepartment {
+    QString hospital, address;
+    QString adminLogin, adminPassword;
+    // The workstation given every access (the one that creates a department
+    // of its own); empty for none.
+    QString workstation;
+};
+// True when the department holds neither an account nor a hospital row.
+bool isUnusedDepartment(db::Database& db);
+// Fills an unused department, in one transaction; the password is kept only
+// as its salted hash.
+void createEmptyDepartment(db::Database& db, const NewDepartment& department, int passwordIterations);
+
 enum class DemoWhen {
     Never,
     NewDatabase, // a database that holds no table yet

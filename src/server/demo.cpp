@@ -433,6 +433,52 @@ void createDemoDepartment(Database& d, const DemoOptions& options)
     createDemoInquiry(d);
     createDemoOlderObstetric(d);
     createDemoOlderOb2(d);
+    // The demo's results were written verified as they stand: each was
+    // first verified when it was verified.
+    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = VerifyDate"
+           " WHERE VerifyDate IS NOT NULL AND FirstVerifyDate IS NULL");
+    tx.commit();
+}
+
+bool isUnusedDepartment(Database& d)
+{
+    return d.scalar(QStringLiteral("SELECT count(*) FROM PASSWORD..tbEmployeeLogin")).toInt() == 0 &&
+           d.scalar(QStringLiteral("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo")).toInt() == 0;
+}
+
+void createEmptyDepartment(Database& d, const NewDepartment& n, int iterations)
+{
+    db::Transaction tx(d);
+    if (!isUnusedDepartment(d))
+        throw db::DbError(QStringLiteral("The department has its users already: nothing was added."));
+    d.exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1) VALUES (?, ?)", {n.hospital, n.address});
+    d.exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear,"
+           " Mammography) VALUES ('XR', 'CT', 'US', 'MR', 'WC', 'NU', 'MM')");
+    QList<int> departments;
+    for (const auto& s : kSections) {
+        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active)"
+               " VALUES (?, ?, ?, ?, '1')",
+               {s.revenueId, s.name, s.gtype, s.dept});
+        d.exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID) VALUES (?)", {s.revenueId});
+        if (!departments.contains(QString::fromLatin1(s.dept).toInt()))
+            departments << QString::fromLatin1(s.dept).toInt();
+    }
+    if (!n.workstation.isEmpty())
+        d.exec("INSERT INTO RADIOLOGY..tbRadioAccess (WindowsUser, ResultEntry, Charging, PrevResults)"
+               " VALUES (?, '1', '1', '1')",
+               {n.workstation});
+    const QString employee = QStringLiteral("E0001");
+    createAccount(d, {employee, n.adminLogin, QStringLiteral("ADMINISTRATOR"), QString(), QString(),
+                      QStringLiteral("ADM"), QStringLiteral("|IMG|"), QStringLiteral("AS"), true},
+                  n.adminPassword, iterations);
+    for (int dept : departments)
+        d.exec("INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",
+               {employee, dept, QString::number(departments.first())});
+    QString rights;
+    for (int i = 1; i <= 39; ++i)
+        rights += u'|' + QString::number(i);
+    d.exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, ?)", {employee, rights});
+    d.exec("INSERT INTO RADIOLOGY..tbradiouserrights (EmployeeID, EmployeeRights) VALUES (?, ?)", {employee, rights});
     tx.commit();
 }
 

@@ -346,23 +346,26 @@ Result fees(Database& d, const ProcArgs& a)
 }
 
 // Revenue id, start, end, order, which ("" every request with a result,
-// "ONTIME", "LATE"): the section's requests verified in the days against
-// their exam's target time (the admitted patients' "In" target, the others'
-// "Out"); a request whose exam has no target (none saved, an inactive one,
-// or 0 hours 0 minutes) counts as on time.
+// "ONTIME", "LATE"): the section's requests first verified in the days
+// against their exam's target time (the admitted patients' "In" target, the
+// others' "Out"), measured from the request to that first verification (a
+// result verified again later keeps its time and its day); a request whose
+// exam has no target (none saved, an inactive one, or 0 hours 0 minutes)
+// counts as on time.
 Result turnaround(Database& d, const ProcArgs& a)
 {
     const ReportRange range = reportRange(a.value(1), a.value(2));
     const QString revenue = revenueOf(d, a.text(0));
     const Result base = d.query(
-        QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.VerifyDate, r.HospNum, %1 AS PatientName,"
+        QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.FirstVerifyDate AS VerifyDate, r.HospNum,"
+                       " %1 AS PatientName,"
                        " COALESCE(r.PatientType, '') AS PatientType, r.ItemID, COALESCE(r.Exam, '') AS Exam,"
                        " t.InHours, t.InMinutes, t.OutHours, t.OutMinutes FROM RADIOLOGY..tbRadiologyRequests r"
                        " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
                        " LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID AND t.revenueid = r.RevenueID"
                        " AND COALESCE(t.Status, '1') <> '0'"
-                       " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
-                       " AND r.VerifyDate IS NOT NULL AND COALESCE(r.swfin, '') <> 'C'")
+                       " WHERE r.RevenueID = ? AND r.FirstVerifyDate >= ? AND r.FirstVerifyDate < ?"
+                       " AND COALESCE(r.swfin, '') <> 'C'")
             .arg(kPatientName),
         {revenue, range.from, range.to});
     const QString which = a.text(4).trimmed().toUpper();

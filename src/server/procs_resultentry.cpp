@@ -241,10 +241,13 @@ void markRequests(Database& d, const SectionTables& s, const QStringList& reques
                    .arg(who, employeeNameOr(), requestNumberIn(requests)),
                QVariantList{resultDate, user, user} + valuesOf(requests));
     } else {
+        // The first verification is written once: the turnaround reports
+        // measure to it, however often the result is verified again.
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'V', ResultDate = ?,"
-                              " VerifyDate = ?, VerifiedBy = %2, %1 = %2 WHERE %3")
+                              " VerifyDate = ?, FirstVerifyDate = COALESCE(FirstVerifyDate, ?), VerifiedBy = %2,"
+                              " %1 = %2 WHERE %3")
                    .arg(who, employeeNameOr(), requestNumberIn(requests)),
-               QVariantList{resultDate, verifyDate, verifier, verifier, user, user} + valuesOf(requests));
+               QVariantList{resultDate, verifyDate, verifyDate, verifier, verifier, user, user} + valuesOf(requests));
     }
     d.exec(QStringLiteral("UPDATE %1 SET swfin = 'Y', isResultOngoing = NULL WHERE %2%3")
                .arg(table(s.requestTable), requestNumberIn(requests), revenueLimit(s)),
@@ -287,6 +290,27 @@ Result batchEditState(Database& d, const ProcArgs& a)
                          QStringLiteral("IdNum"), QStringLiteral("HasResult"), QStringLiteral("VerifyByID"),
                          QStringLiteral("PlainText")},
                         out);
+}
+
+// Section number, the "|"-joined other requests of a batch whose results
+// were rewritten, the edits to add (1 for a verification, else 0), "1" when
+// the file number moved, the file number: each request's result gets what
+// the request opened gets, its own edit count raised and the file number,
+// in one statement whatever the batch's size.
+Result batchEdits(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_BatchEdits");
+    const QStringList requests = requestNumbersOf(a.text(1));
+    if (requests.isEmpty())
+        return {};
+    const bool fileMoved = a.text(3).trimmed() == u"1";
+    d.exec(QStringLiteral("UPDATE %1 SET EditCount = COALESCE(EditCount, 0) + ?%2 WHERE %3%4")
+               .arg(table(s.resultTable), fileMoved ? QStringLiteral(", FileNum = ?") : QString(),
+                    requestNumberIn(requests), revenueLimit(s)),
+           limited(s, (fileMoved ? QVariantList{a.value(2).toInt(), orNull(a.text(4).trimmed())}
+                                 : QVariantList{a.value(2).toInt()}) +
+                          valuesOf(requests)));
+    return {};
 }
 
 // The first result of a request; 33 positional values (see the result
@@ -709,6 +733,7 @@ void registerResultEntryProcedures()
     Procedures::add("RADIOLOGY..spRadio_InquiryResult", inquiryResult);
     Procedures::add("RADIOLOGY..spRadio_ResultEditState", resultEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEditState", batchEditState);
+    Procedures::add("RADIOLOGY..spRadio_BatchEdits", batchEdits);
     Procedures::add("RADIOLOGY..spRadio_SaveResult", saveResult);
     Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", saveRetrieve);
     Procedures::add("RADIOLOGY..spRadio_UpdateEditCount", updateEditCount);

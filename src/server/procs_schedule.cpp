@@ -340,8 +340,8 @@ Result deleteWrongResult(Database& d, const ProcArgs& a)
     d.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioResultTable WHERE RequestNum = ? AND RevenueID = ?"),
            {requestNum, revenueId});
     d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X', ResultDate = NULL,"
-                          " VerifyDate = NULL, VerifiedBy = NULL, isReleased = NULL, ReleasedDate = NULL"
-                          " WHERE RequestNum = ? AND RevenueID = ?"),
+                          " VerifyDate = NULL, FirstVerifyDate = NULL, VerifiedBy = NULL, isReleased = NULL,"
+                          " ReleasedDate = NULL WHERE RequestNum = ? AND RevenueID = ?"),
            {requestNum, revenueId});
     d.exec(QStringLiteral("UPDATE %1 SET swfin = 'X', isResultOngoing = NULL WHERE RequestNum = ? AND swfin = 'Y'")
                .arg(QLatin1String(s->requestTable)),

@@ -181,6 +181,7 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
     QStringList columns{QStringLiteral("RevenueID"), QStringLiteral("UpdatedBy"), QStringLiteral("UpdatedDate")};
     QVariantList values{revenueId, a.text(4).trimmed(), d.serverNow()};
     QString fileNumber, prefix;
+    bool prefixGiven = true;
     const auto& list = setupWriteArguments();
     for (size_t i = 0; i < list.size(); ++i) {
         const QString field = QLatin1String(list[i]);
@@ -193,9 +194,14 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
             continue;
         }
         if (field == u"FileNoPrefix") {
+            prefixGiven = !a.value(position).isNull();
             prefix = a.text(position);
             continue;
         }
+        // A null leaves the field as stored: the editor sends one for every
+        // setting the user left alone.
+        if (a.value(position).isNull())
+            continue;
         columns << field;
         values << stored(field, a.text(position));
     }
@@ -216,10 +222,18 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
 
     // The file-number series: the prefix always, the counter only when the
     // editor was given a number to set it to.
-    if (fileNumber.isEmpty()) {
+    if (fileNumber.isEmpty() && !prefixGiven) {
+        // Neither the prefix nor the counter: the series stays as it is, or
+        // stays without a row.
+    } else if (fileNumber.isEmpty()) {
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber)"
                               " VALUES (?, ?, 0) ON CONFLICT (RevenueID) DO UPDATE SET FileNoPrefix = excluded.FileNoPrefix"),
                {revenueId, prefix});
+    } else if (!prefixGiven) {
+        // The counter alone: the prefix left alone stays as stored.
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNumber) VALUES (?, ?)"
+                              " ON CONFLICT (RevenueID) DO UPDATE SET FileNumber = excluded.FileNumber"),
+               {revenueId, counter});
     } else {
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber)"
                               " VALUES (?, ?, ?) ON CONFLICT (RevenueID) DO UPDATE SET"
@@ -295,7 +309,8 @@ Result backgroundImage(Database& d, const ProcArgs& a)
 
 // Revenue id, exam code, complicated hours and minutes, uncomplicated hours
 // and minutes, the active flag, the user. Hours are whole numbers, minutes 0
-// to 59; a row per exam and section.
+// to 59; an empty value is none (a kind without a target); a row per exam
+// and section.
 Result saveTurnaroundTarget(Database& d, const ProcArgs& a)
 {
     const QString revenueId = a.text(0).trimmed();
@@ -304,6 +319,10 @@ Result saveTurnaroundTarget(Database& d, const ProcArgs& a)
         throw Failure(QStringLiteral("Radiology..Radio_Save_TAT: the exam or its section is missing."));
     QVariantList times;
     for (int i = 2; i <= 5; ++i) {
+        if (a.text(i).trimmed().isEmpty()) {
+            times << QVariant();
+            continue;
+        }
         bool ok = false;
         const int n = a.text(i).trimmed().toInt(&ok);
         const bool minutes = i == 3 || i == 5;

@@ -35,12 +35,37 @@ void radiologyTurnaround(Database& d)
           " PRIMARY KEY (itemid, revenueid))");
 }
 
+// The time a request's result was first verified, written once: the
+// turnaround reports measure to it and take their days from it, so that a
+// result verified again (a reprint, an amendment) keeps its turnaround time.
+// Requests verified before the column existed take their first verified
+// version's time, or their verification date when no version was kept.
+void radiologyFirstVerification(Database& d)
+{
+    d.ddl("ALTER TABLE RADIOLOGY..tbRadiologyRequests ADD COLUMN FirstVerifyDate DATETIME");
+    for (const char* history : {"tbXrResultHistory", "tbCTResultHistory", "tbUltraResultHistory", "tbMRIResultHistory",
+                                "tbMAMMOResultHistory", "tbOBResultHistory", "tbNucResultHistory"})
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate ="
+                              " (SELECT MIN(h.VerifyDate) FROM RADIOLOGY..%1 h"
+                              " WHERE h.RequestNum = RADIOLOGY..tbRadiologyRequests.RequestNum)"
+                              " WHERE FirstVerifyDate IS NULL AND VerifyDate IS NOT NULL")
+                   .arg(QLatin1String(history)));
+    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = (SELECT MIN(h.VerifyDate)"
+           " FROM RADIOLOGY..tbResultMasterHistory h WHERE h.RequestNum = RADIOLOGY..tbRadiologyRequests.RequestNum"
+           " AND h.RevenueID = RADIOLOGY..tbRadiologyRequests.RevenueID)"
+           " WHERE FirstVerifyDate IS NULL AND VerifyDate IS NOT NULL");
+    d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = VerifyDate"
+           " WHERE VerifyDate IS NOT NULL AND (FirstVerifyDate IS NULL OR FirstVerifyDate > VerifyDate)");
+    d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_SectionFirstVerified", "RevenueID, FirstVerifyDate");
+}
+
 } // namespace
 
 void registerSetupSchema()
 {
     Migrations::add({"RADIOLOGY", 50, "the setup editor's own settings and the background picture", radiologySetup});
     Migrations::add({"RADIOLOGY", 51, "turnaround-time targets", radiologyTurnaround});
+    Migrations::add({"RADIOLOGY", 150, "turnaround: a request's first verification", radiologyFirstVerification});
 }
 
 } // namespace talvir::server

@@ -1,7 +1,9 @@
 // talvir-server-setup: creates a department's database on a PostgreSQL
-// server, brings its schema up to date, loads the demo department into a new
-// one, and points this workstation at it.
+// server (or the workstation's own SQLite department), brings its schema up
+// to date, starts a new one empty with its first administrator (or with the
+// demo department, when asked), and points this workstation at it.
 #include "platform/db/dbconfig.h"
+#include "platform/base/workstation.h"
 #include "platform/db/migrations.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
@@ -79,8 +81,12 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Sets up a radiology department on a shared PostgreSQL server: creates the department's "
                        "database when the server has none of that name, creates or upgrades its tables, and "
-                       "loads the demo department into a new database. With --configure-workstation it also "
-                       "points this workstation (this user's settings) at that database.\n\n"
+                       "starts a new department empty: its hospital row, its sections and its first "
+                       "administrator (--admin; the password is asked twice on the terminal), who then creates "
+                       "the users in the rights editor. --demo loads the demo department instead, to try the "
+                       "program. With --sqlite the same is done for this workstation's own SQLite department. "
+                       "With --configure-workstation it also points this workstation (this user's settings) at "
+                       "that database.\n\n"
                        "No password is taken on the command line or kept in the settings: libpq reads it from "
                        "~/.pgpass (or the file PGPASSFILE names), or the server uses peer or certificate "
                        "authentication; -W asks for it once on the terminal instead."));
@@ -117,8 +123,27 @@ int main(int argc, char** argv)
     const QCommandLineOption askPassword({QStringLiteral("W"), QStringLiteral("password")},
                                          QStringLiteral("Ask for the password on the terminal."));
     const QCommandLineOption noDemo(QStringLiteral("no-demo"),
-                                    QStringLiteral("Leave a new database empty instead of loading the demo "
-                                                   "department."));
+                                    QStringLiteral("Start a new department without the demo (the default)."));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Load the demo department into a new database (users with "
+                                                       "the password \"demo\"): to try the program, never for a "
+                                                       "real department."));
+    const QCommandLineOption admin(QStringLiteral("admin"),
+                                   QStringLiteral("The log-in name of a new department's first administrator; the "
+                                                  "password is asked twice on the terminal and kept only as its "
+                                                  "hash."),
+                                   QStringLiteral("login"));
+    const QCommandLineOption hospital(QStringLiteral("hospital"),
+                                      QStringLiteral("A new department's hospital name (its hospital row)."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption address(QStringLiteral("address"),
+                                     QStringLiteral("A new department's hospital address."), QStringLiteral("text"));
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"),
+                                    QStringLiteral("Set up this workstation's own SQLite department instead of a "
+                                                   "server's (in the data folder, or the one --folder names)."));
+    const QCommandLineOption folder(QStringLiteral("folder"),
+                                    QStringLiteral("With --sqlite: the folder of the department's files."),
+                                    QStringLiteral("folder"));
     const QCommandLineOption configure(QStringLiteral("configure-workstation"),
                                        QStringLiteral("Also point this workstation at the database: writes backend, "
                                                       "host, port, database and user to the settings (never the "
@@ -132,11 +157,24 @@ int main(int argc, char** argv)
         QStringLiteral("Ask twice on the terminal for the hospital password (the one the program's User Log and "
                        "password prompts ask for) and keep it, as a salted hash, in the department's database. "
                        "The demo department's is \"demo\"."));
-    parser.addOptions({host, port, database, user, sslMode, sslRootCert, maintenance, askPassword, noDemo, configure,
-                       workstationOnly, hospitalPassword});
+    parser.addOptions({host, port, database, user, sslMode, sslRootCert, maintenance, askPassword, noDemo, demoOption,
+                       admin, hospital, address, sqlite, folder, configure, workstationOnly, hospitalPassword});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err << "Unexpected argument: " << parser.positionalArguments().first() << "\n";
+        return 2;
+    }
+
+    const bool demo = parser.isSet(demoOption);
+    const QString adminLogin = parser.value(admin).trimmed();
+    if (demo && (parser.isSet(admin) || parser.isSet(noDemo))) {
+        err << "Choose either the demo (--demo) or a department of your own (--admin).\n";
+        return 2;
+    }
+    static const QRegularExpression loginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
+    if (parser.isSet(admin) && !loginName.match(adminLogin).hasMatch()) {
+        err << "A log-in name holds letters, digits, dots, dashes and underscores only (at most 30): "
+            << parser.value(admin) << "\n";
         return 2;
     }
 
@@ -168,8 +206,28 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (parser.isSet(askPassword))
+    if (parser.isSet(sqlite)) {
+        config = db::ConnectionConfig{};
+        config.backend = db::Backend::SQLite;
+        config.dataDir = parser.isSet(folder) ? parser.value(folder).trimmed() : settings::dataDir();
+    }
+    if (parser.isSet(askPassword) && !parser.isSet(sqlite))
         config.password = readPassword(QStringLiteral("Password: "));
+
+    // The first administrator's password, asked before anything changes, so
+    // that a typing mistake leaves nothing behind.
+    QString adminPassword;
+    if (parser.isSet(admin)) {
+        adminPassword = readPassword(QStringLiteral("Password of %1: ").arg(adminLogin));
+        if (adminPassword.isEmpty()) {
+            err << "The administrator's password may not be empty; nothing was changed.\n";
+            return 2;
+        }
+        if (readPassword(QStringLiteral("The same again: ")) != adminPassword) {
+            err << "The two passwords differ; nothing was changed.\n";
+            return 2;
+        }
+    }
 
     // Asked before anything changes on the server, so that a typing mistake
     // leaves the department as it was.
@@ -196,17 +254,38 @@ int main(int argc, char** argv)
             }
         } else {
             server::registerAll();
-            if (createDatabase(config, parser.value(maintenance)))
+            if (parser.isSet(sqlite))
+                out << "The department's files are in " << config.dataDir << ".\n";
+            else if (createDatabase(config, parser.value(maintenance)))
                 out << "Created " << config.describe() << ".\n";
             else
                 out << "Found " << config.describe() << "; its data is kept.\n";
             auto d = db::Database::open(config);
-            const bool demo = server::prepareDepartment(*d, parser.isSet(noDemo) ? server::DemoWhen::Never
-                                                                                 : server::DemoWhen::NewDatabase);
+            const bool loaded =
+                server::prepareDepartment(*d, demo ? server::DemoWhen::NewOrUnused : server::DemoWhen::Never);
             out << "The tables are up to date.\n";
-            if (demo) {
+            if (loaded) {
                 out << "Loaded the demo department (users admin, xray, ctscan, drreyes, sono, cashier, filmroom; "
                        "password \"demo\").\n";
+            } else if (server::isUnusedDepartment(*d)) {
+                if (adminLogin.isEmpty()) {
+                    err << "A new department needs its first administrator: run again with --admin and a log-in "
+                           "name (or --demo to try the demo department).\n";
+                    return 2;
+                }
+                server::NewDepartment n;
+                n.hospital = parser.value(hospital).trimmed();
+                n.address = parser.value(address).trimmed();
+                n.adminLogin = adminLogin;
+                n.adminPassword = adminPassword;
+                if (parser.isSet(sqlite))
+                    n.workstation = workstationUser();
+                server::createEmptyDepartment(*d, n, server::passwordIterations());
+                out << "Started the department with its administrator " << adminLogin
+                    << ", who creates the users in the rights editor.\n";
+            } else if (!adminLogin.isEmpty()) {
+                err << "The department has its users already: add more in the rights editor; nothing was added.\n";
+                return 1;
             }
         }
         if (!newHospitalPassword.isEmpty()) {

@@ -51,10 +51,18 @@ frmBuildTAT::frmBuildTAT(QWidget* parent) : QDialog(parent)
     txtOutMinutes = timeBox("txtOutMinutes");
     txtInHours = timeBox("txtInHours");
     txtInMinutes = timeBox("txtInMinutes");
-    auto* uncomplicated = ui::make<QLabel>(times, "lblUncomplicated", "&Uncomplicated");
+    // The reports judge an admitted patient's request by the complicated
+    // target and every other request by the uncomplicated one: the rows say
+    // so. A row left empty is no target.
+    auto* uncomplicated =
+        ui::make<QLabel>(times, "lblUncomplicated", "&Uncomplicated (patients not admitted)");
     uncomplicated->setBuddy(txtOutHours);
-    auto* complicated = ui::make<QLabel>(times, "lblComplicated", "C&omplicated");
+    auto* complicated = ui::make<QLabel>(times, "lblComplicated", "C&omplicated (admitted patients)");
     complicated->setBuddy(txtInHours);
+    const QString unset = QStringLiteral("Leave both boxes of a row empty for no target.");
+    uncomplicated->setToolTip(
+        QStringLiteral("The target of out-patients', walk-in and cash patients' requests. %1").arg(unset));
+    complicated->setToolTip(QStringLiteral("The target of admitted patients' requests. %1").arg(unset));
     g->addWidget(uncomplicated, 1, 0);
     g->addWidget(txtOutHours, 1, 1);
     g->addWidget(txtOutMinutes, 1, 2);
@@ -69,7 +77,6 @@ frmBuildTAT::frmBuildTAT(QWidget* parent) : QDialog(parent)
     layout->addLayout(ui::buttonRow({cmdSave, Image2}));
     ui::setTabOrder({txtExamID, cmdSearchExam, txtOutHours, txtOutMinutes, txtInHours, txtInMinutes, chkStatus,
                      cmdSave, Image2});
-    setTimes(QStringLiteral("0"));
     connect(cmdSearchExam, &QPushButton::clicked, this, [this] { cmdSearchExam_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(Image2, &QPushButton::clicked, this, &QDialog::reject);
@@ -118,6 +125,8 @@ void frmBuildTAT::cmdSearchExam_Click()
         txtInMinutes->setText(t.inMinutes);
         txtOutHours->setText(t.outHours);
         txtOutMinutes->setText(t.outMinutes);
+        if (t.active)
+            chkStatus->setChecked(*t.active);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The exam's targets could not be read."), e);
         return;
@@ -153,7 +162,7 @@ void frmBuildTAT::cmdSave_Click()
         return;
     }
     ui::MsgBox(QStringLiteral("Record has been successfully saved. Press OK to continue."));
-    setTimes(QStringLiteral("0"));
+    setTimes(QString());
     txtExam->clear();
     txtExamID->clear();
     examCode_.clear();

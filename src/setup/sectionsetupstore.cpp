@@ -7,6 +7,7 @@
 #include "server/setupwrite.h"
 #include "server/users.h"
 #include "suite/currentuser.h"
+#include <algorithm>
 
 namespace talvir::setup {
 
@@ -92,6 +93,15 @@ SetupSave saveOf(const SetupEditorModel& m, const Session& s, const QString& adm
     save.unified = m.checked(QStringLiteral("chkUnifiedSection"));
     save.chargePersonal = m.checked(QStringLiteral("chkChargePersonal"));
     save.revenueCodes = m.revenueCodes();
+    save.fieldsLeftAlone = m.fieldsLeftAlone();
+    const auto anyChanged = [&m](const QStringList& controls) {
+        return std::any_of(controls.cbegin(), controls.cend(), [&m](const QString& c) { return m.changed(c); });
+    };
+    save.accessChanged = anyChanged({QStringLiteral("chkResultEntry"), QStringLiteral("chkCharging"),
+                                     QStringLiteral("chkPrevResults")});
+    save.unifiedChanged = m.changed(QStringLiteral("chkUnifiedSection"));
+    save.chargePersonalChanged = m.changed(QStringLiteral("chkChargePersonal"));
+    save.revenueCodesChanged = anyChanged(SetupEditorModel::revenueBoxes());
     return save;
 }
 
@@ -108,6 +118,8 @@ QVariantList setupWriteArguments(const SetupSave& save)
             args << QString();
         else if (field == u"FileNumber" && !save.fileNumberChanged)
             args << QString();
+        else if (save.fieldsLeftAlone.contains(field))
+            args << QVariant();
         else
             args << save.record.value(field);
     }
@@ -131,14 +143,19 @@ void saveSectionSetup(db::Database& d, const SetupSave& save)
         throw Failure(QStringLiteral("Only an administrator may change the section setup (%1 is none).")
                           .arg(save.administrator.isEmpty() ? QStringLiteral("nobody confirmed") : save.administrator));
     d.call(kSetup, setupWriteArguments(save));
-    d.call(kAccess, {QStringLiteral("1"), save.windowsUser, flagText(save.resultEntry), flagText(save.charging),
-                     flagText(save.prevResults)});
-    d.exec(QLatin1String(kAllSectionsSwitch), {save.unified ? 1 : 0});
-    d.exec(QLatin1String(kPersonalAccountSwitch), {save.chargePersonal ? 1 : 0});
-    QVariantList codes;
-    for (const QString& id : save.revenueCodes)
-        codes << id;
-    d.call(kRevenueCodes, codes);
+    if (save.accessChanged)
+        d.call(kAccess, {QStringLiteral("1"), save.windowsUser, flagText(save.resultEntry), flagText(save.charging),
+                         flagText(save.prevResults)});
+    if (save.unifiedChanged)
+        d.exec(QLatin1String(kAllSectionsSwitch), {save.unified ? 1 : 0});
+    if (save.chargePersonalChanged)
+        d.exec(QLatin1String(kPersonalAccountSwitch), {save.chargePersonal ? 1 : 0});
+    if (save.revenueCodesChanged) {
+        QVariantList codes;
+        for (const QString& id : save.revenueCodes)
+            codes << id;
+        d.call(kRevenueCodes, codes);
+    }
     t.commit();
 }
 
@@ -146,24 +163,36 @@ void storeWorkstationValues(const SetupEditorModel& m, const Session& s)
 {
     using namespace workstation;
     // The workstation's department: one section's id in department mode,
-    // empty for every section; "Unified *" wins.
-    const int department = m.chosenDepartment();
-    if (m.checked(QStringLiteral("chkByDepartment"))) {
-        if (department >= 0)
-            radiologyDepartment.set(s.*setupOptionSections()[size_t(department)]->revenueId);
-    } else {
-        radiologyDepartment.set(QString());
+    // empty for every section; "Unified *" wins. Written only when the mode
+    // or the department was changed.
+    QStringList mode{QStringLiteral("chkByDepartment"), QStringLiteral("chkUnifiedSection")};
+    mode += SetupEditorModel::workstationDepartmentOptions();
+    if (std::any_of(mode.cbegin(), mode.cend(), [&m](const QString& c) { return m.changed(c); })) {
+        const int department = m.chosenDepartment();
+        if (m.checked(QStringLiteral("chkByDepartment"))) {
+            if (department >= 0)
+                radiologyDepartment.set(s.*setupOptionSections()[size_t(department)]->revenueId);
+        } else {
+            radiologyDepartment.set(QString());
+        }
+        if (m.checked(QStringLiteral("chkUnifiedSection")))
+            radiologyDepartment.set(QString());
     }
-    if (m.checked(QStringLiteral("chkUnifiedSection")))
-        radiologyDepartment.set(QString());
-    autoShowPacs.set(m.checked(QStringLiteral("chkAutoPacs")) ? QStringLiteral("1") : QString());
-    showBonzi.set(m.checked(QStringLiteral("chkBonzi")));
-    showMerlin.set(m.checked(QStringLiteral("chkMerlin")));
-    directPrint.set(m.checked(QStringLiteral("chkResultDirectPrint")));
-    insertExam.set(m.checked(QStringLiteral("chkResultInsertExam")));
-    printOptions.set(m.checked(QStringLiteral("chkResultPrintOptions")));
-    receiveRequestsByModality.set(m.checked(QStringLiteral("chkRequestByModality")));
-    defaultModalityOnMainMenu.set(m.checked(QStringLiteral("chkDefaultModality")));
+    // Each option as its box shows it, where the user changed the box; a
+    // setting never stored stays unstored.
+    const auto store = [&m](const char* control, const settings::Setting<bool>& setting) {
+        if (m.changed(QLatin1String(control)))
+            setting.set(m.checked(QLatin1String(control)));
+    };
+    if (m.changed(QStringLiteral("chkAutoPacs")))
+        autoShowPacs.set(m.checked(QStringLiteral("chkAutoPacs")) ? QStringLiteral("1") : QString());
+    store("chkBonzi", showBonzi);
+    store("chkMerlin", showMerlin);
+    store("chkResultDirectPrint", directPrint);
+    store("chkResultInsertExam", insertExam);
+    store("chkResultPrintOptions", printOptions);
+    store("chkRequestByModality", receiveRequestsByModality);
+    store("chkDefaultModality", defaultModalityOnMainMenu);
 }
 
 void applySavedSetup(const SetupEditorModel& m, Session& s)

@@ -33,11 +33,18 @@ struct SetupSave {
     bool resultEntry = false, charging = false, prevResults = false;
     bool unified = false, chargePersonal = false;
     std::array<QString, 7> revenueCodes; // box order
+    // What the user left as it was read is written back as it was, or not at
+    // all: the row's fields left alone go as nothing (the write keeps them),
+    // and the access row, the two switches of every row and the revenue codes
+    // are written only when their boxes changed.
+    QStringList fieldsLeftAlone;
+    bool accessChanged = true, unifiedChanged = true, chargePersonalChanged = true, revenueCodesChanged = true;
 };
 SetupSave saveOf(const SetupEditorModel& m, const Session& s, const QString& administrator);
 
 // The setup write's arguments (mode first); an unchanged file number goes as
-// an empty text, which leaves the series alone.
+// an empty text, which leaves the series alone, and a field left alone as a
+// null, which leaves the column as stored.
 QVariantList setupWriteArguments(const SetupSave& save);
 // The write as the user action log records it: the procedure and its
 // arguments, apostrophes shown as backquotes.
@@ -49,8 +56,8 @@ QString setupWriteText(const SetupSave& save);
 // administrator that is none is refused.
 void saveSectionSetup(db::Database& d, const SetupSave& save);
 
-// After the commit: the workstation's registry options, then the session
-// values the save puts into effect at once.
+// After the commit: the workstation's registry options that the user
+// changed, then the session values the save puts into effect at once.
 void storeWorkstationValues(const SetupEditorModel& m, const Session& s);
 void applySavedSetup(const SetupEditorModel& m, Session& s);
 

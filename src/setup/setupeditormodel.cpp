@@ -280,16 +280,10 @@ void SetupEditorModel::load(const QString& sectionCode, const std::optional<Sect
                 index = i;
         selectOption(options, index);
         departmentMode();
-    } else if (checked(kUnified)) {
-        allSectionsMode();
     } else {
-        tick(kByDepartment, false);
-        for (const QString& o : options) {
-            enable(o, false);
-            tick(o, false);
-        }
-        enable(kByModality, true);
-        enable(kDefaultModality, true);
+        // No department of its own: the workstation serves every section, as
+        // the main window reads it, whatever the rows' flag says.
+        allSectionsMode();
     }
 
     tick(QStringLiteral("chkAutoPacs"), w.autoPacs);
@@ -313,6 +307,43 @@ void SetupEditorModel::load(const QString& sectionCode, const std::optional<Sect
     applyDependentBoxes();
     if (checked(QStringLiteral("chkResultDirectPrint")))
         tick(QStringLiteral("chkResultPrintOptions"), printOptions);
+    loaded_ = controls_;
+    rowRead_ = row.has_value();
+}
+
+bool SetupEditorModel::changed(const QString& control) const
+{
+    static const ControlState none;
+    const ControlState& now = state(control);
+    const auto it = loaded_.constFind(control);
+    const ControlState& then = it == loaded_.constEnd() ? none : *it;
+    return now.checked != then.checked || now.text != then.text;
+}
+
+bool SetupEditorModel::leftAlone(const SetupField& f) const
+{
+    const QString field = QLatin1String(f.name);
+    if (const OptionChoice* choice = choiceOf(field)) {
+        for (const char* o : choice->options)
+            if (o && changed(QLatin1String(o)))
+                return false;
+        return true;
+    }
+    // The minutes are written as "0" without the auto-lock.
+    if (field == u"AutoLockTime" && changed(kAutoLock))
+        return false;
+    return !changed(QLatin1String(f.control));
+}
+
+QStringList SetupEditorModel::fieldsLeftAlone() const
+{
+    QStringList fields;
+    if (!rowRead_)
+        return fields;
+    for (const auto& f : sectionSetupFields())
+        if (f.control && leftAlone(f))
+            fields << QLatin1String(f.name);
+    return fields;
 }
 
 SectionSetup SetupEditorModel::record() const
@@ -368,9 +399,12 @@ std::array<QString, 7> SetupEditorModel::revenueCodes() const
 
 std::optional<SetupRefusal> SetupEditorModel::refusal() const
 {
+    // A value left as it was read is saved as stored and is not judged again.
+    const QStringList leftAlone = fieldsLeftAlone();
     // The mark-ups, the company mark-up and the file number.
     for (const auto& f : sectionSetupFields()) {
-        if (!f.control || (f.encoding != SetupEncoding::Number && f.encoding != SetupEncoding::Operator))
+        if (!f.control || (f.encoding != SetupEncoding::Number && f.encoding != SetupEncoding::Operator) ||
+            leftAlone.contains(QLatin1String(f.name)))
             continue;
         const QString control = QLatin1String(f.control);
         if (!isStorableSetupText(f.encoding, text(control)))
@@ -380,7 +414,9 @@ std::optional<SetupRefusal> SetupEditorModel::refusal() const
                                 control};
     }
     for (const char* control : {"dtRegFrom", "dtRegTo"})
-        if (!typedTime(text(QLatin1String(control))))
+        if (!typedTime(text(QLatin1String(control))) &&
+            !leftAlone.contains(QLatin1String(control) == u"dtRegFrom" ? QStringLiteral("BeyondRegHrsFrom")
+                                                                        : QStringLiteral("BeyondRegHrsTo")))
             return SetupRefusal{QStringLiteral("Type the %1 of the regular hours as a time of day (hh:mm).")
                                     .arg(QLatin1String(control) == u"dtRegFrom" ? QStringLiteral("start (From)")
                                                                                  : QStringLiteral("end (To)")),
@@ -390,7 +426,7 @@ std::optional<SetupRefusal> SetupEditorModel::refusal() const
     const QString edits = text(QStringLiteral("txtResultEdit")).trimmed();
     bool ok = false;
     const int n = edits.toInt(&ok);
-    if (!ok || n < 0 || n > 32767)
+    if ((!ok || n < 0 || n > 32767) && !leftAlone.contains(QStringLiteral("ResultEdit")))
         return SetupRefusal{QStringLiteral("No. of Result Edits: must be a whole number."),
                             QStringLiteral("txtResultEdit")};
     if (checked(kAutoLock)) {

@@ -72,6 +72,12 @@ class SetupEditorModel {
     SectionSetup record() const;
     // Whether the file-number counter was changed since the load.
     bool fileNumberChanged() const { return text(QStringLiteral("txtFileNo")).trimmed() != loadedFileNumber_; }
+    // Whether a control shows other than it did after the load: the user
+    // changed it, or a rule did for a change of the user's.
+    bool changed(const QString& control) const;
+    // The fields of the row read whose controls show what they did after the
+    // load: a save leaves them as stored. None without a row read.
+    QStringList fieldsLeftAlone() const;
     // The seven revenue ids in box order, trimmed.
     std::array<QString, 7> revenueCodes() const;
     // The workstation's department chosen in department mode (its option
@@ -91,7 +97,12 @@ class SetupEditorModel {
     void allSectionsMode();
     void applyDependentBoxes();
 
+    bool leftAlone(const SetupField& f) const;
+
     QHash<QString, ControlState> controls_;
+    // What the controls showed after the last load, and whether a row was read.
+    QHash<QString, ControlState> loaded_;
+    bool rowRead_ = false;
     QString sectionCode_;
     QString loadedFileNumber_;
 };

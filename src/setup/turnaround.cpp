@@ -7,12 +7,23 @@
 namespace talvir::setup {
 
 namespace {
-constexpr QLatin1String kSelectTarget("SELECT InHours, InMinutes, OutHours, OutMinutes FROM RADIOLOGY..tbBuildTAT"
+constexpr QLatin1String kSelectTarget("SELECT InHours, InMinutes, OutHours, OutMinutes, Status FROM RADIOLOGY..tbBuildTAT"
                                       " WHERE itemid = ? AND revenueid = ?");
 constexpr QLatin1String kSaveTarget("Radiology..Radio_Save_TAT");
 
+// What a kind's two boxes store: both empty, no target; one empty, 0.
+std::pair<QString, QString> storedKind(const QString& hours, const QString& minutes)
+{
+    const QString h = hours.trimmed(), m = minutes.trimmed();
+    if (h.isEmpty() && m.isEmpty())
+        return {};
+    return {h.isEmpty() ? QStringLiteral("0") : h, m.isEmpty() ? QStringLiteral("0") : m};
+}
+
 bool isWholeNumber(const QString& text, int highest)
 {
+    if (text.trimmed().isEmpty())
+        return true;
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok && n >= 0 && n <= highest && !text.trimmed().startsWith(u'+');
@@ -46,6 +57,8 @@ TurnaroundTarget loadTurnaroundTarget(db::Database& d, const QString& revenueId,
     t.inMinutes = row.text(QStringLiteral("InMinutes"));
     t.outHours = row.text(QStringLiteral("OutHours"));
     t.outMinutes = row.text(QStringLiteral("OutMinutes"));
+    // A row saved without the flag counts as active, as the reports read it.
+    t.active = row.text(QStringLiteral("Status")).trimmed() != u"0";
     return t;
 }
 
@@ -81,8 +94,9 @@ void saveTurnaroundTarget(db::Database& d, const Session& s, const QString& reve
         readExamMaster(d, s, revenueId, examCode.trimmed(), QStringLiteral("1 AS Found"), OtherSections::Nothing);
     if (!exam || exam->empty())
         throw Failure(QStringLiteral("The exam %1 is not an exam of this section.").arg(examCode.trimmed()));
-    d.call(kSaveTarget, {revenueId, examCode.trimmed(), target.inHours.trimmed(), target.inMinutes.trimmed(),
-                         target.outHours.trimmed(), target.outMinutes.trimmed(),
+    const auto [inHours, inMinutes] = storedKind(target.inHours, target.inMinutes);
+    const auto [outHours, outMinutes] = storedKind(target.outHours, target.outMinutes);
+    d.call(kSaveTarget, {revenueId, examCode.trimmed(), inHours, inMinutes, outHours, outMinutes,
                          active ? QStringLiteral("1") : QStringLiteral("0"), user});
     t.commit();
 }

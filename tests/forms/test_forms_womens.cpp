@@ -488,4 +488,43 @@ TEST_F(OlderObFormsFixture, PrintCommandsByForm)
     }
 }
 
+// The older print routine, which no command calls: RadioResultNew.rpt with
+// its named values (the hospital, the report heading, the encoder's initial)
+// over the acting user's newest print row, titled "Result: " and the caption;
+// it saves and logs nothing.
+TEST_F(OlderObFormsFixture, TheOlderPrintRoutineOpensTheNewResultReport)
+{
+    auto first = open("frmPelvis");
+    first->txtRadioID->setText("DR003");
+    first->txtRemarks->setPlainText("Normal pelvic organs.");
+    ui_->onModal("frmReport", [](QWidget*) { return 0; });
+    click(first->cmdPrint1); // stages the sonologist's print row and closes
+    QString report, printed, title;
+    ui_->onModal("frmReport", [&](QWidget* window) {
+        report = ModFunc::gReport->name();
+        printed = reports::plainText(ModFunc::gReport->document());
+        title = window->windowTitle();
+        if (const QString shots = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            window->resize(1000, 1200);
+            window->show();
+            settleForGrab();
+            window->grab().save(shots + "/RadioResultNew.png");
+        }
+        return 0;
+    });
+    session().gHospitalName = "TALVIR DEMO GENERAL HOSPITAL";
+    auto w = open("frmDopplerVelocity");
+    const QString log = actionLog();
+    const int results = db().scalar("SELECT count(*) FROM RADIOLOGY..tbULWomensResultOB").toInt();
+    w->PrintResultOld("Doppler Velocimetry");
+    EXPECT_EQ(report, "RadioResultNew") << ui_->messages().join('|').toStdString();
+    EXPECT_TRUE(title.startsWith("Result: Doppler Velocimetry")) << title.toStdString();
+    EXPECT_TRUE(printed.contains(session().gHospitalName)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("INTERPRETATION")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("RADIOLOGIST")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("Normal pelvic organs.")) << printed.toStdString();
+    EXPECT_EQ(actionLog(), log) << "nothing logged";
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbULWomensResultOB").toInt(), results) << "nothing saved";
+}
+
 } // namespace talvir::test

@@ -280,9 +280,9 @@ TEST_F(ReportsFixture, TurnaroundJudgesOnlyByAnActiveTargetThatIsSet)
                   " Status) VALUES (?, 'XR', 1, 0, ?, ?, ?)",
                   {c.exam, c.outHours, c.outMinutes, c.status ? QVariant(c.status) : QVariant()});
         db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
-                  " RequestDate, PatientType, Status, VerifyDate, swfin) VALUES (?, 'XR', 'H000401', '', ?, ?, ?, 'O',"
-                  " 'V', ?, NULL)",
-                  {QString(c.exam) + "-1", c.exam, c.exam, day, day.addSecs(2 * 3600)});
+                  " RequestDate, PatientType, Status, VerifyDate, FirstVerifyDate, swfin) VALUES (?, 'XR', 'H000401',"
+                  " '', ?, ?, ?, 'O', 'V', ?, ?, NULL)",
+                  {QString(c.exam) + "-1", c.exam, c.exam, day, day.addSecs(2 * 3600), day.addSecs(2 * 3600)});
     }
     const auto rows = db().call("RADIOLOGY..spRadio_RptTurnaround", {"XR", "12/10/2026", "12/10/2026", "EXAM", ""});
     for (const auto& c : cases) {

@@ -152,9 +152,9 @@ TEST_F(ReportFiles, TurnaroundCountsFollowTheTargets)
     int n = 0;
     for (int minutes : {45, 200}) {
         db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
-                  " RequestDate, PatientType, Status, VerifyDate) VALUES (?, 'XR', 'H000401', '', 'XTAT',"
-                  " 'TAT TEST EXAM', ?, 'O', 'V', ?)",
-                  {QStringLiteral("TAT%1").arg(++n), day, day.addSecs(minutes * 60)});
+                  " RequestDate, PatientType, Status, VerifyDate, FirstVerifyDate) VALUES (?, 'XR', 'H000401', '',"
+                  " 'XTAT', 'TAT TEST EXAM', ?, 'O', 'V', ?, ?)",
+                  {QStringLiteral("TAT%1").arg(++n), day, day.addSecs(minutes * 60), day.addSecs(minutes * 60)});
     }
     Q_UNUSED(now);
     const QString summary = print("TURN AROUND TIME - SUMMARY", "XR", "I");

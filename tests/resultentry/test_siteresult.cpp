@@ -175,21 +175,23 @@ TEST_F(SiteForm, OneInterpretationIsSavedForTheBatchAndUpdatedWithItsVersions)
               1);
 
     // Reopened from the batch's other request: the batch comes with it; an
-    // update verified by another radiologist raises that request's edit
-    // count once, versions every request whose text changed, names the new
-    // verifier and leaves a second verifier column alone.
+    // update verified by another radiologist raises every request's edit
+    // count once, moves each to the file number typed, versions every
+    // request whose text changed, names the new verifier and leaves a second
+    // verifier column alone.
     db().exec("UPDATE RADIOLOGY..tbXRResult SET Verifier2 = 'E9999'");
     QPointer<frmResultEntry_QUOLT> g = open("2002");
     ASSERT_TRUE(g);
     EXPECT_EQ(ui_->modalCount("frmSelectExam"), 1) << "a saved result asks for no batch";
     EXPECT_EQ(g->RelRequests(), "2001|2002");
     g->txtInterpretation->setPlainText("Amended: mild spondylosis.");
+    g->txtFileNo->setText("XR-0042");
     passwordOf("E4001");
     printFromTheViewer();
     click(g->cmdPrintVerify);
-    EXPECT_EQ(resultValue("2002", "EditCount").toInt(), 1);
-    EXPECT_EQ(resultValue("2001", "EditCount").toInt(), 0);
     for (const char* request : {"2001", "2002"}) {
+        EXPECT_EQ(resultValue(request, "EditCount").toInt(), 1) << request;
+        EXPECT_EQ(resultValue(request, "FileNum").toString(), "XR-0042") << request;
         EXPECT_EQ(versions(request), 2) << request;
         EXPECT_EQ(resultValue(request, "Verifier1").toString(), "E4001") << request;
         EXPECT_EQ(resultValue(request, "Verifier2").toString(), "E9999") << request;

@@ -38,7 +38,9 @@ TEST(SetupEditorModel, UnifiedAndDepartmentModesEndInTheirStates)
 {
     // The workstation's registry has both modality boxes ticked.
     const ModeCase cases[] = {
-        {"first opening, unified off", "", "0", "XRAY", {}, false, false, -1, false, true, true},
+        // Without a department the workstation serves every section, as the
+        // main window reads it, whatever the rows' flag says.
+        {"first opening, unified off in the rows", "", "0", "XRAY", {}, true, false, -1, false, true, true},
         {"first opening, unified on", "", "1", "XRAY", {}, true, false, -1, false, true, true},
         {"first opening, CT's workstation", "CT", "0", "XRAY", {}, false, true, 2, true, true, false},
         {"clearing unified while editing CT keeps CT",

@@ -1,10 +1,12 @@
 #include "lookups/storedprocs.h"
+#include "lookups/workstationsettings.h"
 #include "platform/db/procedures.h"
 #include "platform/settings/settings.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
 #include "setup/sectionsetupstore.h"
 #include "setup_fixture.h"
+#include <QSettings>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -84,6 +86,7 @@ TEST_F(SetupSave, AFailingStepMidwayChangesNothing)
         click(child<QCheckBox>(f, "chkDictation"));
         click(child<QCheckBox>(f, "chkUnifiedSection"));
         click(child<QCheckBox>(f, "chkResultDirectPrint"));
+        typeInto(child<QLineEdit>(f, "txtMammography"), "MX"); // the revenue codes are written last
         save(f);
         // The editor stays open with what was typed.
         EXPECT_EQ(child<QLineEdit>(f, "txtMarkupRate")->text(), "250");
@@ -117,6 +120,10 @@ TEST_F(SetupSave, TheFileCounterIsWrittenOnlyWhenTheAdministratorChangedIt)
         typeInto(child<QLineEdit>(f, "txtFileNo"), "5000");
         save(f);
         EXPECT_EQ(counter(), 5000);
+        EXPECT_EQ(db().scalar("SELECT FileNoPrefix FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'")
+                      .toString(),
+                  "X-")
+            << "the prefix left alone is kept";
     });
 }
 
@@ -165,3 +172,58 @@ TEST_F(SetupSave, RevenueCodesAreRefusedEmptyTwiceOrChangedWhileInUse)
 }
 
 } // namespace
+
+namespace {
+
+// Every stored value the editor shows, as text with nulls told apart: the
+// setup rows of every section (who saved last aside), the file-number
+// series, the access rows, the revenue codes and the workstation's settings.
+QStringList storedSettings(db::Database& d)
+{
+    QStringList out;
+    const auto rowsOf = [&](const char* sql) {
+        for (const auto& r : d.query(sql))
+            for (const QString& c : r.columnNames())
+                if (c.compare("UpdatedBy", Qt::CaseInsensitive) && c.compare("UpdatedDate", Qt::CaseInsensitive))
+                    out << QString("%1.%2=%3").arg(QString(sql).section(' ', 3, 3), c,
+                                                    r.isNull(c) ? QString("(null)") : r.text(c));
+    };
+    rowsOf("SELECT * FROM RADIOLOGY..tbRadioSetup ORDER BY RevenueID");
+    rowsOf("SELECT * FROM RADIOLOGY..tbRadioFileNoSetup ORDER BY RevenueID");
+    rowsOf("SELECT * FROM RADIOLOGY..tbRadioAccess ORDER BY WindowsUser");
+    rowsOf("SELECT * FROM RADIOLOGY..tbradiorevenuecodes");
+    QSettings ini(settings::settingsFile(), QSettings::IniFormat);
+    for (const QString& k : ini.allKeys())
+        out << "settings." + k + "=" + ini.value(k).toString();
+    return out;
+}
+
+} // namespace
+
+// Opened and saved with nothing changed, the editor writes back what it read:
+// on a workstation that serves every section (no department of its own, so
+// "Unified *" is shown ticked whatever the rows' flag says), with a cash
+// basis, mark-up rates and regular hours never set, no file-number series
+// and settings the workstation never stored, nothing in the rows or the
+// settings moves, and the session stays in all-sections mode.
+TEST_F(SetupSave, SavedUnchangedItWritesBackWhatItRead)
+{
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET UnifiedSections = 0");
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET CashBasis = NULL, Markup = NULL, BeyondRegHrsFrom = NULL,"
+              " BeyondRegHrsTo = NULL WHERE RevenueID = 'XR'");
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    workstation::radiologyDepartment.remove();
+    workstation::showBonzi.set(false);
+    session().gUnifiedSections = true; // as the main window read the workstation
+    const QStringList before = storedSettings(db());
+    withEditor([&](frmSetup* f) {
+        EXPECT_TRUE(child<QCheckBox>(f, "chkUnifiedSection")->isChecked());
+        EXPECT_FALSE(child<QRadioButton>(f, "rbtnOPDRate")->isChecked()) << "no cash basis was ever chosen";
+        EXPECT_EQ(child<QLineEdit>(f, "txtFileNo")->text(), "");
+        save(f);
+    });
+    ASSERT_EQ(ui_->messages().value(0),
+              "Settings has been successfully saved. \nRestart module in order for new settings to take effect.");
+    EXPECT_EQ(storedSettings(db()), before);
+    EXPECT_TRUE(session().gUnifiedSections);
+}
