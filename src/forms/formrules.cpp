@@ -3,10 +3,42 @@
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "resultentry/resultprinting.h"
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace talvir::forms {
 
 using namespace resultentry;
+
+namespace {
+
+// A form's values as a version keeps them: {"<number>": "<value>", ...}.
+QString serialised(const QMap<int, QString>& values)
+{
+    QJsonObject o;
+    for (auto i = values.cbegin(); i != values.cend(); ++i)
+        o.insert(QString::number(i.key()), i.value());
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The findings a save writes, and whether they differ from what the store
+// holds for this form now (read inside the save's transaction): another
+// form's row, or none, differs whole.
+ResultValues::Findings findingsOf(db::Database& d, const FormDescription& form, const QString& requestNum,
+                                  const QMap<int, QString>& values)
+{
+    QMap<int, QString> kept;
+    for (int n : storedNumbers(form))
+        kept.insert(n, values.value(n));
+    const std::optional<StoredValues> stored =
+        valueStore(form.store).load(d, requestNum, {form.section.code, form.section.revenueId});
+    bool changed = !stored || stored->header.formCode != form.formCode;
+    for (auto i = kept.cbegin(); !changed && i != kept.cend(); ++i)
+        changed = stored->values.value(i.key()) != i.value();
+    return {form.formCode, serialised(kept), changed};
+}
+
+} // namespace
 
 OpenedForm openForm(db::Database& d, const FormDescription& form, const QString& requestNum)
 {
@@ -34,11 +66,25 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
     } else if (o.request->saved) {
         o.otherOwner = QStringLiteral("RESULT ENTRY");
     }
+    o.doctorId = o.request->request.doctorId;
+    o.doctorName = o.request->request.doctorName;
     if (o.request->saved && o.otherOwner.isEmpty()) {
         o.sonologistId = o.request->saved->radiologistId;
         o.sonologistName = o.request->saved->radiologistName;
+        if (!o.request->saved->doctorId.isEmpty()) {
+            o.doctorId = o.request->saved->doctorId;
+            o.doctorName = o.request->saved->doctorName;
+        }
     }
     return o;
+}
+
+QString ownerCaption(const OpenedForm& opened)
+{
+    if (opened.otherOwner.isEmpty() || opened.otherOwner == u"RESULT ENTRY")
+        return QStringLiteral("result entry");
+    const FormDescription* other = formOfCode(opened.otherOwner);
+    return other ? other->caption : opened.otherOwner;
 }
 
 ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opened, const FormEntry& entry)
@@ -55,6 +101,9 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
     v.mammographyFileSeries = entry.mammographyFileSeries;
     v.fileTakeoverApprover = entry.fileTakeoverApprover;
     v.text = entry.remarks;
+    // The general result keeps the form's own remarks, or none: never a
+    // placeholder that inquiry and retrieval would show as remarks.
+    v.remarks = entry.notes;
     v.user = entry.user;
     // What the form does not show is kept as stored.
     v.radTechId = r.radTechId;
@@ -79,7 +128,20 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
         v.resultDate = entry.resultDate;
     if (entry.coSonologistShown)
         v.coRadiologistId[0] = entry.coSonologistId.trimmed();
+    if (entry.doctorShown)
+        v.doctorId = entry.doctorId.trimmed();
     return v;
+}
+
+QString requestingDoctorRefusal(db::Database& d, const OpenedForm& opened, const FormEntry& entry)
+{
+    const QString c = entry.doctorId.trimmed();
+    if (!entry.doctorShown || c == opened.doctorId.trimmed() || c == u"0")
+        return {};
+    if (c.isEmpty() || d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {c})
+                           .empty())
+        return QStringLiteral("Pls verify the code of the requesting physician.");
+    return {};
 }
 
 QString sonologistRefusal(db::Database& d, const QString& code, FormCommand command)
@@ -101,14 +163,19 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
 {
     if (!opened.request)
         throw FormRefused(QStringLiteral("No request is loaded: there is nothing to save."));
-    const ResultValues v = resultValuesOf(form, opened, entry);
+    ResultValues v = resultValuesOf(form, opened, entry);
     const ResultStamp known = opened.request->stamp;
     FormSaved out;
     db::Transaction t(d);
+    const QMap<int, QString> values = packedValues(form, entry.values);
+    v.findings = findingsOf(d, form, v.requestNum, values);
     // The sonologist is checked against the master inside the save.
     const QString refusal = sonologistRefusal(d, entry.sonologistId, command);
     if (!refusal.isEmpty())
         throw FormRefused(refusal);
+    const QString doctorRefusal = requestingDoctorRefusal(d, opened, entry);
+    if (!doctorRefusal.isEmpty())
+        throw FormRefused(doctorRefusal);
     if (command == FormCommand::Verify || command == FormCommand::PrintVerify) {
         if (!verification)
             throw FormRefused(QStringLiteral("Nobody was identified as the verifier of this result."));
@@ -116,10 +183,7 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
         out.result = saveVerified(d, v, known, *verification, {action, {v.hospNum, v.idNum}});
     } else {
         const BusinessAction action = command == FormCommand::Preview ? form.printLog : form.draftLog;
-        QStringList values{v.hospNum, v.idNum};
-        if (businessActionValueCount(action) == 3)
-            values << v.text.plain;
-        out.result = saveDraft(d, v, known, {action, values});
+        out.result = saveDraft(d, v, known, {action, {v.hospNum, v.idNum}});
     }
     StoredValues stored;
     stored.header.requestNum = v.requestNum;
@@ -141,7 +205,7 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     h.resultDate = v.resultDate;
     h.remarks = entry.notes;
     h.interpretation = v.text.plain;
-    stored.values = packedValues(form, entry.values);
+    stored.values = values;
     out.storeVersion = valueStore(form.store).save(d, stored, opened.storeVersion);
     // The request carries the form's code: the openers find the same form
     // again. A form serving several formats keeps the request's own, which
@@ -155,6 +219,20 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
                {form.formTypeLetter, v.requestNum.trimmed()});
     t.commit();
     return out;
+}
+
+std::optional<QMap<int, QString>> signedFindings(db::Database& d, const FormDescription& form,
+                                                 const QString& requestNum, int version)
+{
+    const std::optional<ResultValues::Findings> f =
+        loadVersionFindings(d, form.section.number, requestNum, version);
+    if (!f || f->formCode != form.formCode)
+        return std::nullopt;
+    QMap<int, QString> values;
+    const QJsonObject o = QJsonDocument::fromJson(f->values.toUtf8()).object();
+    for (auto i = o.constBegin(); i != o.constEnd(); ++i)
+        values.insert(i.key().toInt(), i.value().toString());
+    return values;
 }
 
 QStringList codeListEntries(db::Database& d, int list)

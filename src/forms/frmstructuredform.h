@@ -113,6 +113,9 @@ class frmStructuredForm : public QWidget {
     // Runs the older frame's print commands: saved, printed, closed.
     void printOlder(FormCommand command);
     // Stages the print row, shows the report at the path, closes the window.
+    // Says whose signed result the request holds when another form (or result
+    // entry) verified it; true when it did and nothing may print here.
+    bool refuseOthersSignedResult();
     void showReportAndClose(const QString& path, FormCommand command);
     void logAction(const QString& text);
     QWidget* buildPage(int page);

@@ -508,8 +508,9 @@ void frmStructuredForm::showOlderRequest()
     else if (r.sex.trimmed() == u"F")
         optSex[1]->setChecked(true);
     txtTest->setText(r.examName);
-    txtDoctorID->setText(r.doctorId);
-    txtDoctor->setText(r.doctorName);
+    // The requesting physician saved with this form's result, else the request's.
+    txtDoctorID->setText(opened_.doctorId);
+    txtDoctor->setText(opened_.doctorName);
     txtSname->setReadOnly(true);
     setWindowTitle(form_.caption + QStringLiteral(" - ") + patientName(r.lastName, r.firstName, r.middleName));
 
@@ -809,6 +810,8 @@ void frmStructuredForm::printOlder(FormCommand command)
     if (command == FormCommand::PrintVerify) {
         if (!save(command))
             return;
+    } else if (refuseOthersSignedResult()) {
+        return;
     } else if (opened_.verified()) {
         // A verified result prints as stored; changes to it are verified first.
         if (dirty_) {
