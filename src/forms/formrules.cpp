@@ -24,14 +24,14 @@ QString serialised(const QMap<int, QString>& values)
 // The findings a save writes, and whether they differ from what the store
 // holds for this form now (read inside the save's transaction): another
 // form's row, or none, differs whole.
-ResultValues::Findings findingsOf(db::Database& d, const FormDescription& form, const QString& requestNum,
-                                  const QMap<int, QString>& values)
+ResultValues::Findings findingsOf(db::Database& d, const FormDescription& form, const FormSection& section,
+                                  const QString& requestNum, const QMap<int, QString>& values)
 {
     QMap<int, QString> kept;
     for (int n : storedNumbers(form))
         kept.insert(n, values.value(n));
     const std::optional<StoredValues> stored =
-        valueStore(form.store).load(d, requestNum, {form.section.code, form.section.revenueId});
+        valueStore(form.store).load(d, requestNum, {section.code, section.revenueId});
     bool changed = !stored || stored->header.formCode != form.formCode;
     for (auto i = kept.cbegin(); !changed && i != kept.cend(); ++i)
         changed = stored->values.value(i.key()) != i.value();
@@ -40,21 +40,37 @@ ResultValues::Findings findingsOf(db::Database& d, const FormDescription& form, 
 
 } // namespace
 
+FormSection requestSection(db::Database& d, const FormDescription& form, const QString& requestNum)
+{
+    if (form.alsoSections.isEmpty())
+        return form.section;
+    const QString revenue = d.scalar(QStringLiteral("SELECT RevenueID FROM RADIOLOGY..tbRadiologyRequests WHERE"
+                                                    " RequestNum = ?"),
+                                     {requestNum.trimmed()})
+                                .toString()
+                                .trimmed();
+    for (const FormSection& s : form.alsoSections)
+        if (s.revenueId == revenue)
+            return s;
+    return form.section;
+}
+
 OpenedForm openForm(db::Database& d, const FormDescription& form, const QString& requestNum)
 {
     OpenedForm o;
-    o.request = openRequest(d, form.section.number, requestNum);
+    o.section = requestSection(d, form, requestNum);
+    const FormSection& section = o.section;
+    o.request = openRequest(d, section.number, requestNum);
     if (!o.request)
         return o;
-    o.history = clinicalHistory(d, requestNum, form.section.revenueId, QString());
+    o.history = clinicalHistory(d, requestNum, section.revenueId, QString());
     if (!form.older.resultFormats.isEmpty()) {
         const db::Result format =
-            d.call(QStringLiteral("RADIOLOGY..spRadio_GetResultFormat"), {form.section.revenueId, requestNum.trimmed()});
+            d.call(QStringLiteral("RADIOLOGY..spRadio_GetResultFormat"), {section.revenueId, requestNum.trimmed()});
         if (!format.empty())
             o.resultFormat = format.first().text(QStringLiteral("FormType")).trimmed();
     }
-    std::optional<StoredValues> stored =
-        valueStore(form.store).load(d, requestNum, {form.section.code, form.section.revenueId});
+    std::optional<StoredValues> stored = valueStore(form.store).load(d, requestNum, {section.code, section.revenueId});
     if (stored) {
         o.storeVersion = stored->header.version;
         if (stored->header.formCode == form.formCode) {
@@ -92,9 +108,9 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
     const RequestHeader& r = opened.request->request;
     const std::optional<SavedResult>& s = opened.request->saved;
     ResultValues v = requestValuesOf(r);
-    v.sectionCode = form.section.code;
-    v.sectionNumber = form.section.number;
-    v.revenueId = form.section.revenueId;
+    v.sectionCode = opened.section.code;
+    v.sectionNumber = opened.section.number;
+    v.revenueId = opened.section.revenueId;
     v.radiologistId = entry.sonologistId.trimmed();
     v.examDate = entry.examDate;
     v.fileNum = entry.fileNum.trimmed();
@@ -168,7 +184,7 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     FormSaved out;
     db::Transaction t(d);
     const QMap<int, QString> values = packedValues(form, entry.values);
-    v.findings = findingsOf(d, form, v.requestNum, values);
+    v.findings = findingsOf(d, form, opened.section, v.requestNum, values);
     // The sonologist is checked against the master inside the save.
     const QString refusal = sonologistRefusal(d, entry.sonologistId, command);
     if (!refusal.isEmpty())
@@ -187,12 +203,12 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     }
     StoredValues stored;
     stored.header.requestNum = v.requestNum;
-    stored.header.revenueId = form.section.revenueId;
+    stored.header.revenueId = opened.section.revenueId;
     StoredHeader& h = stored.header;
-    h.sectionCode = form.section.code;
+    h.sectionCode = opened.section.code;
     h.formCode = form.formCode;
     h.savedBy = entry.user;
-    h.sectionNumber = form.section.number;
+    h.sectionNumber = opened.section.number;
     h.hospNum = v.hospNum;
     h.idNum = v.idNum;
     h.examCode = v.examId;
@@ -212,10 +228,10 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     // decides its pages.
     if (!resultFormatVariant(form, opened))
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FormType = ? WHERE RequestNum = ? AND RevenueID = ?"),
-               {form.formCode, v.requestNum.trimmed(), form.section.revenueId});
+               {form.formCode, v.requestNum.trimmed(), opened.section.revenueId});
     if (!form.formTypeLetter.isEmpty())
         d.exec(QStringLiteral("UPDATE RADIOLOGY..%1 SET frmtype = ? WHERE RequestNum = ?")
-                   .arg(resultTableOf(form.section.code)),
+                   .arg(resultTableOf(opened.section.code)),
                {form.formTypeLetter, v.requestNum.trimmed()});
     t.commit();
     return out;
@@ -225,7 +241,7 @@ std::optional<QMap<int, QString>> signedFindings(db::Database& d, const FormDesc
                                                  const QString& requestNum, int version)
 {
     const std::optional<ResultValues::Findings> f =
-        loadVersionFindings(d, form.section.number, requestNum, version);
+        loadVersionFindings(d, requestSection(d, form, requestNum).number, requestNum, version);
     if (!f || f->formCode != form.formCode)
         return std::nullopt;
     QMap<int, QString> values;
@@ -260,13 +276,13 @@ QVariantList reportValues(const FormDescription& form, const OpenedForm& opened,
 {
     const RequestHeader& r = opened.request->request;
     if (form.frame == Frame::Newer)
-        return {user, r.requestNum, r.idNum, form.section.revenueId, sonologistName};
+        return {user, r.requestNum, r.idNum, opened.section.revenueId, sonologistName};
     const ReportValues set = command == FormCommand::PrintVerify ? form.older.printVerifyValues : form.older.printValues;
     if (set == ReportValues::Request)
         return {r.requestNum};
     const auto& s = session();
     if (set == ReportValues::Section)
-        return {r.requestNum, form.section.revenueId, s.gHospitalName, s.gHospitalAddress, form.older.reportLabel};
+        return {r.requestNum, opened.section.revenueId, s.gHospitalName, s.gHospitalAddress, form.older.reportLabel};
     return {r.requestNum, s.gHospitalName, s.gHospitalAddress, QStringLiteral("OBSTETRICS & GYNECOLOGY")};
 }
 

@@ -28,6 +28,9 @@ class FormRefused : public Failure {
 
 // A request opened for a form.
 struct OpenedForm {
+    // The section the request is read, saved and printed in: the request's
+    // own among the form's sections (FormDescription::alsoSections).
+    FormSection section;
     std::optional<resultentry::OpenedRequest> request; // none: the request is unknown
     resultentry::ClinicalHistory history;
     // This form's stored values; none when the request has none, or when
@@ -49,6 +52,10 @@ struct OpenedForm {
 };
 
 OpenedForm openForm(db::Database& d, const FormDescription& form, const QString& requestNum);
+
+// The form's section a request belongs to: the one of the request's revenue
+// id among the form's sections, else the form's own.
+FormSection requestSection(db::Database& d, const FormDescription& form, const QString& requestNum);
 
 // Who wrote the result of a request another form (or result entry) owns, as
 // a sentence names it: "result entry" or the form's caption.

@@ -785,8 +785,8 @@ void frmStructuredForm::showReportAndClose(const QString& path, FormCommand comm
     // The print row lets the report window's Print release a verified result.
     QString releasable = opened_.request->request.requestNum;
     try {
-        const std::optional<OpenedRequest> now = openRequest(userDb(), form_.section.number, pubRequestnum);
-        stageResultPrint(userDb(), form_.section.code, pubRequestnum, now ? now->stamp : ResultStamp{}, user,
+        const std::optional<OpenedRequest> now = openRequest(userDb(), opened_.section.number, pubRequestnum);
+        stageResultPrint(userDb(), opened_.section.code, pubRequestnum, now ? now->stamp : ResultStamp{}, user,
                          PrintKind::Viewer);
     } catch (const std::exception&) {
         releasable.clear(); // printed, but this print releases nothing
@@ -799,7 +799,7 @@ void frmStructuredForm::showReportAndClose(const QString& path, FormCommand comm
     for (const QString& p : std::as_const(paths))
         if (ModFunc::OpenReport(p, QStringLiteral("RADIOLOGY"),
                                 reportValues(form_, opened_, user, txtRadiologist->text(), command))) {
-            ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(form_.section.code),
+            ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(opened_.section.code),
                                 opened_.request->request.hospNum);
         }
     closingSaved_ = true;

@@ -101,6 +101,9 @@ class frmStructuredForm : public QWidget {
     void fillCodeLists(); // the choices whose entries are a database code list
     void paintOlderColours();
     QString fileSeries() const;
+    // The revenue id the older frame's request searches look in: the session's
+    // section when the form opens requests there, else the form's own.
+    QString searchedRevenueId() const;
     // Another patient's file number the approver let this patient take.
     QString takenFileNum_, takenFileApprover_;
     void showOlderRequest();

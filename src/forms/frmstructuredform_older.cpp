@@ -635,7 +635,7 @@ void frmStructuredForm::txtSname_F1()
     // A result taken from the list loads its request whole; without one
     // the request search runs on the typed name.
     if (form_.older.resultListOnF1) {
-        const QString taken = requestFromResultList(this, form_.section.revenueId);
+        const QString taken = requestFromResultList(this, searchedRevenueId());
         if (!taken.isEmpty()) {
             pubRequestnum = taken;
             loadOlder();
@@ -645,7 +645,7 @@ void frmStructuredForm::txtSname_F1()
         }
     }
     clsRequestSearch search;
-    search.setRevenueID(form_.section.revenueId);
+    search.setRevenueID(searchedRevenueId());
     search.setCancelMode(false);
     QString request;
     try {
@@ -672,11 +672,21 @@ void frmStructuredForm::txtSname_F1()
     txtXrayNo->setFocus();
 }
 
+QString frmStructuredForm::searchedRevenueId() const
+{
+    // The section the user works in, where the form opens its requests.
+    for (const FormSection& s : form_.alsoSections)
+        if (s.code == session().gSectionCode)
+            return s.revenueId;
+    return form_.section.revenueId;
+}
+
 QString frmStructuredForm::fileSeries() const
 {
     // Mammography exams file under their own series, the others under the form's revenue.
     return opened_.request && ModFunc::CheckSectionID(opened_.request->request.examId) ? QStringLiteral("XM")
-                                                                                       : form_.section.revenueId;
+                                                                                       : opened_.request ? opened_.section.revenueId
+                                                                                                         : form_.section.revenueId;
 }
 
 void frmStructuredForm::cmdFileNum_Click()

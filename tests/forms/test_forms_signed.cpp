@@ -10,9 +10,11 @@
 #include "resultentry/resultprinting.h"
 #include "resultentry/resultrepository.h"
 #include "formsfixture.h"
+#include "inquiry/resultformats.h"
 #include <QFile>
 #include <algorithm>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -307,6 +309,62 @@ TEST_F(SignedFormsFixture, TheDraftLogLineCarriesNoFindings)
                   .toInt(),
               1);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE '%ovarian%'").toInt(), 0);
+}
+
+// Item: the forms the general ultrasound section runs too open a request of
+// that section whole and write its result, their values and their report
+// there; the format chooser offers a section only the formats that open in it.
+TEST_F(SignedFormsFixture, TheColourFlowFormAndTheSonohysterogramWorkInTheRequestsOwnSection)
+{
+    enter(kUltrasound);
+    const struct {
+        const char* form;
+        const char* hosp;
+    } cases[] = {{"frmGynecologicWithColorFlow", "H000181"}, {"frmSonohysterogram", "H000182"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const FormDescription& f = form(c.form);
+        const QString request = requestOf(c.hosp);
+        ui_->clear();
+        auto w = open(f, request);
+        ASSERT_EQ(w->txtHospNo->text(), QLatin1String(c.hosp));
+        ASSERT_TRUE(w->cmdSave->isEnabled());
+        typeInto(child<QLineEdit>(w, "txtResult_0"), "typed in its own section");
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+        w->txtRemarks->setPlainText("Impression in the general section.");
+        click(w->cmdSave);
+        ASSERT_TRUE(w->txtSname->text().isEmpty()) << ui_->messages().join('|').toStdString();
+        w->close();
+        EXPECT_EQ(db().scalar("SELECT PlainText FROM RADIOLOGY..tbULResult WHERE RequestNum = ?", {request}).toString(),
+                  "Impression in the general section.");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {request}).toInt(),
+                  0);
+        EXPECT_EQ(db().scalar("SELECT Value1 FROM RADIOLOGY..tbRadioHResult WHERE RequestNum = ? AND SectionCode = 'ULTRA'"
+                              " AND FormCode = ?",
+                              {request, f.formCode})
+                      .toString(),
+                  "typed in its own section");
+        const QString text = printed(f, request);
+        EXPECT_TRUE(text.contains("typed in its own section")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Impression in the general section.")) << text.toStdString();
+        auto again = open(f, request);
+        EXPECT_EQ(child<QLineEdit>(again, "txtResult_0")->text(), "typed in its own section");
+        again->close();
+    }
+
+    const QList<inquiry::ChooserLine> lines = {{"6", "Gynecologic Ultrasound"},
+                                               {"13", "Second and Third Trimester Ultrasound"},
+                                               {"16", "Gynecologic Ultrasound with Color Flow"},
+                                               {"99", "A format of result entry"}};
+    auto codes = [](const QList<inquiry::ChooserLine>& offered) {
+        QStringList c;
+        for (const auto& l : offered)
+            c << l.code;
+        return c.join(',');
+    };
+    EXPECT_EQ(codes(inquiry::chooserLinesFor(lines, "ULTRA")), "16,99");
+    EXPECT_EQ(codes(inquiry::chooserLinesFor(lines, "OBULTRA")), "6,13,16,99");
 }
 
 } // namespace talvir::test
