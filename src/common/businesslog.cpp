@@ -57,7 +57,7 @@ const Shape& shapeOf(BusinessAction action)
         {"SAVE/ PRINT RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
         {"PRINT/VERIFY RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
         {"PRINT RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
-        {"Update Results RESULT; HOSPNUM:", {kRequestIdNum, "Result: "}, 3, ""},
+        {"Update Results RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
         {"Verified Results RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
         {"SAVE/EDIT ACCESS SETTING; CODE:", {}, 1, ""},
         {"SAVE NUCLEAR RESULT; HOSPNUM:", {kRequestIdNum}, 2, ""},
@@ -95,11 +95,7 @@ QString businessLogText(BusinessAction action, const QStringList& values)
     for (int i = 0; i < values.size(); ++i) {
         if (i > 0)
             text += QLatin1String(*separator++);
-        QString value = values[i];
-        // The remarks are the only free text that enters a record.
-        if (action == BusinessAction::UpdateResultsResult && i == 2)
-            value.replace(u'\'', u'`');
-        text += value;
+        text += values[i];
     }
     return text + QLatin1String(shape.tail);
 }

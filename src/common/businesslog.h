@@ -52,7 +52,7 @@ enum class BusinessAction {
     SaveSlashPrintResult,     // h a   ("SAVE/ PRINT RESULT")
     PrintVerifyResult,        // h a
     PrintResult,              // h a
-    UpdateResultsResult,      // h a m (apostrophes in m become backquotes)
+    UpdateResultsResult,      // h a   (the findings stay out of the log)
     VerifiedResultsResult,    // h a
     SaveAccessSetting,        // c     (the rights catalogue: the item's code)
     SaveNuclearResult,        // h a   (the nuclear result forms)

@@ -128,6 +128,8 @@ FormDescription gynecologicWithColorFlowForm()
     FormDescription f = olderGynecologic("frmGynecologicWithColorFlow", "Gynecologic Ultrasound with Color Flow", "16",
                                          "GynecologyWithColorFlow.rpt");
     f.pages << PageDescription{QStringLiteral("Color Flow")};
+    // The general ultrasound section runs it too, on its own requests.
+    f.alsoSections = {{QStringLiteral("ULTRA"), QStringLiteral("3"), QStringLiteral("US")}};
     FormLayout l(f, 38);
     l.numbers(gynecologicValue, {});
     // 18 ticks after the 39 values: numbers 40 to 57.

@@ -16,6 +16,9 @@ FormDescription sonohysterogramForm()
     FormDescription f =
         olderObstetricMember("frmSonohysterogram", "Sonohysterogram", "2", "Sonohysterogram.rpt");
     f.store = QStringLiteral("Radio_SaveHResults");
+    // The general ultrasound section runs it too, on its own requests: the
+    // general result is then that section's.
+    f.alsoSections = {{QStringLiteral("ULTRA"), QStringLiteral("3"), QStringLiteral("US")}};
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}, {QStringLiteral("Part &3")}};
     // The four result buttons; both prints hand over the request number alone.
     f.older = resultButtonsProfile();

@@ -41,6 +41,16 @@ const FormDescription* formOfCode(const QString& formCode)
     return nullptr;
 }
 
+bool opensInSection(const FormDescription& form, const QString& sectionCode)
+{
+    if (form.section.code == sectionCode)
+        return true;
+    for (const FormSection& s : form.alsoSections)
+        if (s.code == sectionCode)
+            return true;
+    return false;
+}
+
 const FieldDescription* fieldOfNumber(const FormDescription& form, int number)
 {
     for (const FieldDescription& f : form.fields)

@@ -134,6 +134,9 @@ struct FormDescription {
     QString formCode;    // one code per form: the template code that opens it, written by every save
     Frame frame = Frame::Newer;
     FormSection section;
+    // Further sections whose requests the form opens: a request of one of
+    // them (by its revenue id) is read, saved and printed in its own section.
+    QList<FormSection> alsoSections;
     QString store;       // the value store's name ("tbResultTables")
     QString formTypeLetter; // written into the section result's frmtype by every save; empty: none
     QString reportFile;  // under the program's folder ("Reports/Gyncology.rpt")
@@ -162,6 +165,9 @@ const FormDescription* describedForm(const QString& formName);
 // The form a form code opens; nullptr when no described form has that code.
 // The worklist's chooser and the older dispatcher both ask here.
 const FormDescription* formOfCode(const QString& formCode);
+
+// Whether the form opens requests of the section (its code: "ULTRA").
+bool opensInSection(const FormDescription& form, const QString& sectionCode);
 
 // The control of a value number; nullptr when the form stores no such number.
 const FieldDescription* fieldOfNumber(const FormDescription& form, int number);

@@ -1,5 +1,6 @@
 #include "forms/formreportlines.h"
 #include "forms/formdescription.h"
+#include "forms/formrules.h"
 #include "forms/packedchecks.h"
 #include "forms/valuestore.h"
 #include "platform/db/database.h"
@@ -60,8 +61,8 @@ db::Result resultLines(db::Database& d, const db::ProcArgs& a)
     const FormDescription* form = r.empty() ? nullptr : formOfCode(r.first().text(QStringLiteral("FormType")));
     if (!form)
         return db::Result::make(columns, rows);
-    const std::optional<StoredValues> stored =
-        valueStore(form->store).load(d, request, {form->section.code, form->section.revenueId});
+    const FormSection own = requestSection(d, *form, request);
+    const std::optional<StoredValues> stored = valueStore(form->store).load(d, request, {own.code, own.revenueId});
     if (!stored || stored->header.formCode != form->formCode)
         return db::Result::make(columns, rows);
     // Boxes of a packed group print from their part of the group's text.

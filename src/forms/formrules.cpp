@@ -3,26 +3,74 @@
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "resultentry/resultprinting.h"
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace talvir::forms {
 
 using namespace resultentry;
 
+namespace {
+
+// A form's values as a version keeps them: {"<number>": "<value>", ...}.
+QString serialised(const QMap<int, QString>& values)
+{
+    QJsonObject o;
+    for (auto i = values.cbegin(); i != values.cend(); ++i)
+        o.insert(QString::number(i.key()), i.value());
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The findings a save writes, and whether they differ from what the store
+// holds for this form now (read inside the save's transaction): another
+// form's row, or none, differs whole.
+ResultValues::Findings findingsOf(db::Database& d, const FormDescription& form, const FormSection& section,
+                                  const QString& requestNum, const QMap<int, QString>& values)
+{
+    QMap<int, QString> kept;
+    for (int n : storedNumbers(form))
+        kept.insert(n, values.value(n));
+    const std::optional<StoredValues> stored =
+        valueStore(form.store).load(d, requestNum, {section.code, section.revenueId});
+    bool changed = !stored || stored->header.formCode != form.formCode;
+    for (auto i = kept.cbegin(); !changed && i != kept.cend(); ++i)
+        changed = stored->values.value(i.key()) != i.value();
+    return {form.formCode, serialised(kept), changed};
+}
+
+} // namespace
+
+FormSection requestSection(db::Database& d, const FormDescription& form, const QString& requestNum)
+{
+    if (form.alsoSections.isEmpty())
+        return form.section;
+    const QString revenue = d.scalar(QStringLiteral("SELECT RevenueID FROM RADIOLOGY..tbRadiologyRequests WHERE"
+                                                    " RequestNum = ?"),
+                                     {requestNum.trimmed()})
+                                .toString()
+                                .trimmed();
+    for (const FormSection& s : form.alsoSections)
+        if (s.revenueId == revenue)
+            return s;
+    return form.section;
+}
+
 OpenedForm openForm(db::Database& d, const FormDescription& form, const QString& requestNum)
 {
     OpenedForm o;
-    o.request = openRequest(d, form.section.number, requestNum);
+    o.section = requestSection(d, form, requestNum);
+    const FormSection& section = o.section;
+    o.request = openRequest(d, section.number, requestNum);
     if (!o.request)
         return o;
-    o.history = clinicalHistory(d, requestNum, form.section.revenueId, QString());
+    o.history = clinicalHistory(d, requestNum, section.revenueId, QString());
     if (!form.older.resultFormats.isEmpty()) {
         const db::Result format =
-            d.call(QStringLiteral("RADIOLOGY..spRadio_GetResultFormat"), {form.section.revenueId, requestNum.trimmed()});
+            d.call(QStringLiteral("RADIOLOGY..spRadio_GetResultFormat"), {section.revenueId, requestNum.trimmed()});
         if (!format.empty())
             o.resultFormat = format.first().text(QStringLiteral("FormType")).trimmed();
     }
-    std::optional<StoredValues> stored =
-        valueStore(form.store).load(d, requestNum, {form.section.code, form.section.revenueId});
+    std::optional<StoredValues> stored = valueStore(form.store).load(d, requestNum, {section.code, section.revenueId});
     if (stored) {
         o.storeVersion = stored->header.version;
         if (stored->header.formCode == form.formCode) {
@@ -34,11 +82,25 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
     } else if (o.request->saved) {
         o.otherOwner = QStringLiteral("RESULT ENTRY");
     }
+    o.doctorId = o.request->request.doctorId;
+    o.doctorName = o.request->request.doctorName;
     if (o.request->saved && o.otherOwner.isEmpty()) {
         o.sonologistId = o.request->saved->radiologistId;
         o.sonologistName = o.request->saved->radiologistName;
+        if (!o.request->saved->doctorId.isEmpty()) {
+            o.doctorId = o.request->saved->doctorId;
+            o.doctorName = o.request->saved->doctorName;
+        }
     }
     return o;
+}
+
+QString ownerCaption(const OpenedForm& opened)
+{
+    if (opened.otherOwner.isEmpty() || opened.otherOwner == u"RESULT ENTRY")
+        return QStringLiteral("result entry");
+    const FormDescription* other = formOfCode(opened.otherOwner);
+    return other ? other->caption : opened.otherOwner;
 }
 
 ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opened, const FormEntry& entry)
@@ -46,15 +108,18 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
     const RequestHeader& r = opened.request->request;
     const std::optional<SavedResult>& s = opened.request->saved;
     ResultValues v = requestValuesOf(r);
-    v.sectionCode = form.section.code;
-    v.sectionNumber = form.section.number;
-    v.revenueId = form.section.revenueId;
+    v.sectionCode = opened.section.code;
+    v.sectionNumber = opened.section.number;
+    v.revenueId = opened.section.revenueId;
     v.radiologistId = entry.sonologistId.trimmed();
     v.examDate = entry.examDate;
     v.fileNum = entry.fileNum.trimmed();
     v.mammographyFileSeries = entry.mammographyFileSeries;
     v.fileTakeoverApprover = entry.fileTakeoverApprover;
     v.text = entry.remarks;
+    // The general result keeps the form's own remarks, or none: never a
+    // placeholder that inquiry and retrieval would show as remarks.
+    v.remarks = entry.notes;
     v.user = entry.user;
     // What the form does not show is kept as stored.
     v.radTechId = r.radTechId;
@@ -79,7 +144,20 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
         v.resultDate = entry.resultDate;
     if (entry.coSonologistShown)
         v.coRadiologistId[0] = entry.coSonologistId.trimmed();
+    if (entry.doctorShown)
+        v.doctorId = entry.doctorId.trimmed();
     return v;
+}
+
+QString requestingDoctorRefusal(db::Database& d, const OpenedForm& opened, const FormEntry& entry)
+{
+    const QString c = entry.doctorId.trimmed();
+    if (!entry.doctorShown || c == opened.doctorId.trimmed() || c == u"0")
+        return {};
+    if (c.isEmpty() || d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {c})
+                           .empty())
+        return QStringLiteral("Pls verify the code of the requesting physician.");
+    return {};
 }
 
 QString sonologistRefusal(db::Database& d, const QString& code, FormCommand command)
@@ -101,14 +179,19 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
 {
     if (!opened.request)
         throw FormRefused(QStringLiteral("No request is loaded: there is nothing to save."));
-    const ResultValues v = resultValuesOf(form, opened, entry);
+    ResultValues v = resultValuesOf(form, opened, entry);
     const ResultStamp known = opened.request->stamp;
     FormSaved out;
     db::Transaction t(d);
+    const QMap<int, QString> values = packedValues(form, entry.values);
+    v.findings = findingsOf(d, form, opened.section, v.requestNum, values);
     // The sonologist is checked against the master inside the save.
     const QString refusal = sonologistRefusal(d, entry.sonologistId, command);
     if (!refusal.isEmpty())
         throw FormRefused(refusal);
+    const QString doctorRefusal = requestingDoctorRefusal(d, opened, entry);
+    if (!doctorRefusal.isEmpty())
+        throw FormRefused(doctorRefusal);
     if (command == FormCommand::Verify || command == FormCommand::PrintVerify) {
         if (!verification)
             throw FormRefused(QStringLiteral("Nobody was identified as the verifier of this result."));
@@ -116,19 +199,16 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
         out.result = saveVerified(d, v, known, *verification, {action, {v.hospNum, v.idNum}});
     } else {
         const BusinessAction action = command == FormCommand::Preview ? form.printLog : form.draftLog;
-        QStringList values{v.hospNum, v.idNum};
-        if (businessActionValueCount(action) == 3)
-            values << v.text.plain;
-        out.result = saveDraft(d, v, known, {action, values});
+        out.result = saveDraft(d, v, known, {action, {v.hospNum, v.idNum}});
     }
     StoredValues stored;
     stored.header.requestNum = v.requestNum;
-    stored.header.revenueId = form.section.revenueId;
+    stored.header.revenueId = opened.section.revenueId;
     StoredHeader& h = stored.header;
-    h.sectionCode = form.section.code;
+    h.sectionCode = opened.section.code;
     h.formCode = form.formCode;
     h.savedBy = entry.user;
-    h.sectionNumber = form.section.number;
+    h.sectionNumber = opened.section.number;
     h.hospNum = v.hospNum;
     h.idNum = v.idNum;
     h.examCode = v.examId;
@@ -141,20 +221,34 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     h.resultDate = v.resultDate;
     h.remarks = entry.notes;
     h.interpretation = v.text.plain;
-    stored.values = packedValues(form, entry.values);
+    stored.values = values;
     out.storeVersion = valueStore(form.store).save(d, stored, opened.storeVersion);
     // The request carries the form's code: the openers find the same form
     // again. A form serving several formats keeps the request's own, which
     // decides its pages.
     if (!resultFormatVariant(form, opened))
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FormType = ? WHERE RequestNum = ? AND RevenueID = ?"),
-               {form.formCode, v.requestNum.trimmed(), form.section.revenueId});
+               {form.formCode, v.requestNum.trimmed(), opened.section.revenueId});
     if (!form.formTypeLetter.isEmpty())
         d.exec(QStringLiteral("UPDATE RADIOLOGY..%1 SET frmtype = ? WHERE RequestNum = ?")
-                   .arg(resultTableOf(form.section.code)),
+                   .arg(resultTableOf(opened.section.code)),
                {form.formTypeLetter, v.requestNum.trimmed()});
     t.commit();
     return out;
+}
+
+std::optional<QMap<int, QString>> signedFindings(db::Database& d, const FormDescription& form,
+                                                 const QString& requestNum, int version)
+{
+    const std::optional<ResultValues::Findings> f =
+        loadVersionFindings(d, requestSection(d, form, requestNum).number, requestNum, version);
+    if (!f || f->formCode != form.formCode)
+        return std::nullopt;
+    QMap<int, QString> values;
+    const QJsonObject o = QJsonDocument::fromJson(f->values.toUtf8()).object();
+    for (auto i = o.constBegin(); i != o.constEnd(); ++i)
+        values.insert(i.key().toInt(), i.value().toString());
+    return values;
 }
 
 QStringList codeListEntries(db::Database& d, int list)
@@ -182,13 +276,13 @@ QVariantList reportValues(const FormDescription& form, const OpenedForm& opened,
 {
     const RequestHeader& r = opened.request->request;
     if (form.frame == Frame::Newer)
-        return {user, r.requestNum, r.idNum, form.section.revenueId, sonologistName};
+        return {user, r.requestNum, r.idNum, opened.section.revenueId, sonologistName};
     const ReportValues set = command == FormCommand::PrintVerify ? form.older.printVerifyValues : form.older.printValues;
     if (set == ReportValues::Request)
         return {r.requestNum};
     const auto& s = session();
     if (set == ReportValues::Section)
-        return {r.requestNum, form.section.revenueId, s.gHospitalName, s.gHospitalAddress, form.older.reportLabel};
+        return {r.requestNum, opened.section.revenueId, s.gHospitalName, s.gHospitalAddress, form.older.reportLabel};
     return {r.requestNum, s.gHospitalName, s.gHospitalAddress, QStringLiteral("OBSTETRICS & GYNECOLOGY")};
 }
 

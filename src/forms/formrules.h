@@ -28,6 +28,9 @@ class FormRefused : public Failure {
 
 // A request opened for a form.
 struct OpenedForm {
+    // The section the request is read, saved and printed in: the request's
+    // own among the form's sections (FormDescription::alsoSections).
+    FormSection section;
     std::optional<resultentry::OpenedRequest> request; // none: the request is unknown
     resultentry::ClinicalHistory history;
     // This form's stored values; none when the request has none, or when
@@ -39,6 +42,9 @@ struct OpenedForm {
     QString otherOwner;
     int storeVersion = 0; // the stored row's version, whichever form wrote it
     QString sonologistId, sonologistName; // as stored with the result
+    // The requesting physician the window shows: the one saved with this
+    // form's result, else the request's.
+    QString doctorId, doctorName;
     // The request's result format (trimmed), for a form that serves several
     // (OlderFrameOptions::resultFormats); empty otherwise.
     QString resultFormat;
@@ -46,6 +52,14 @@ struct OpenedForm {
 };
 
 OpenedForm openForm(db::Database& d, const FormDescription& form, const QString& requestNum);
+
+// The form's section a request belongs to: the one of the request's revenue
+// id among the form's sections, else the form's own.
+FormSection requestSection(db::Database& d, const FormDescription& form, const QString& requestNum);
+
+// Who wrote the result of a request another form (or result entry) owns, as
+// a sentence names it: "result entry" or the form's caption.
+QString ownerCaption(const OpenedForm& opened);
 
 // What the window holds when a command saves.
 struct FormEntry {
@@ -66,6 +80,10 @@ struct FormEntry {
     QString fileNum;
     bool mammographyFileSeries = false;
     QString fileTakeoverApprover; // who let the patient take another patient's file number
+    // The requesting physician as the older frame shows it (header value 6);
+    // a frame that does not show it saves the request's.
+    bool doctorShown = false;
+    QString doctorId;
 };
 
 // Draft, Verify and Preview are the newer frame's; the older frame's Save,
@@ -78,6 +96,10 @@ enum class FormCommand { Draft, Verify, Preview, PrintVerify };
 // codes).
 resultentry::ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opened,
                                          const FormEntry& entry);
+
+// Why the requesting physician typed cannot be saved; empty when it can: the
+// one shown at opening, "0" (none) or a doctor of the master.
+QString requestingDoctorRefusal(db::Database& d, const OpenedForm& opened, const FormEntry& entry);
 
 // Why the sonologist's code cannot sign this command; empty when it can.
 // "0" saves a draft but never verifies; any other code must be a doctor of
@@ -95,6 +117,12 @@ struct FormSaved {
 // StoreMovedOn or db::DbError; nothing is written then.
 FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedForm& opened, const FormEntry& entry,
                    FormCommand command, const resultentry::Verification* verification = nullptr);
+
+// The form's values as they were signed with a version of the request's
+// result (packed as the store keeps them); none when that version holds no
+// findings of this form.
+std::optional<QMap<int, QString>> signedFindings(db::Database& d, const FormDescription& form,
+                                                 const QString& requestNum, int version);
 
 // The variant of the request's result format the form has; nullptr when it
 // has none for it.

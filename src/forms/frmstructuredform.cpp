@@ -582,6 +582,8 @@ FormEntry frmStructuredForm::entry() const
         e.notes = form_.older.remarks ? rtfRemarks->toPlainText() : QString();
         e.fileShown = true;
         e.fileNum = txtXrayNo->text();
+        e.doctorShown = true;
+        e.doctorId = txtDoctorID->text();
         e.mammographyFileSeries = ModFunc::CheckSectionID(opened_.request->request.examId);
         if (!takenFileNum_.isEmpty() && txtXrayNo->text().trimmed() == takenFileNum_)
             e.fileTakeoverApprover = takenFileApprover_;
@@ -655,11 +657,9 @@ bool frmStructuredForm::save(FormCommand command)
         return false;
     }
     if (!opened_.otherOwner.isEmpty()) {
-        const QString owner = opened_.otherOwner == u"RESULT ENTRY" ? QStringLiteral("result entry")
-                                                                     : QStringLiteral("another form (%1)")
-                                                                           .arg(formOfCode(opened_.otherOwner)
-                                                                                    ? formOfCode(opened_.otherOwner)->caption
-                                                                                    : opened_.otherOwner);
+        const QString owner = opened_.otherOwner == u"RESULT ENTRY"
+                                  ? ownerCaption(opened_)
+                                  : QStringLiteral("another form (%1)").arg(ownerCaption(opened_));
         if (ui::MsgBox(QStringLiteral("The result of this request was written in %1. Saving this form replaces it. "
                                       "Continue?")
                            .arg(owner),
@@ -751,6 +751,8 @@ void frmStructuredForm::cmdPrint1_Click()
                    ui::Icon::Information, windowTitle());
         return;
     }
+    if (refuseOthersSignedResult())
+        return;
     // A verified result prints as stored; changes to it are verified first.
     if (opened_.verified()) {
         if (dirty_) {
@@ -765,14 +767,26 @@ void frmStructuredForm::cmdPrint1_Click()
     showReportAndClose(path, FormCommand::Preview);
 }
 
+bool frmStructuredForm::refuseOthersSignedResult()
+{
+    // A result another form signed prints only from that form: under this
+    // form's captions its values would read as other findings.
+    if (!opened_.verified() || opened_.otherOwner.isEmpty())
+        return false;
+    ui::MsgBox(QStringLiteral("The result of this request was verified in %1. Print it from there.")
+                   .arg(ownerCaption(opened_)),
+               ui::Buttons::OK, ui::Icon::Information, windowTitle());
+    return true;
+}
+
 void frmStructuredForm::showReportAndClose(const QString& path, FormCommand command)
 {
     const QString user = businessLogUser(LogUser::Approver);
     // The print row lets the report window's Print release a verified result.
     QString releasable = opened_.request->request.requestNum;
     try {
-        const std::optional<OpenedRequest> now = openRequest(userDb(), form_.section.number, pubRequestnum);
-        stageResultPrint(userDb(), form_.section.code, pubRequestnum, now ? now->stamp : ResultStamp{}, user,
+        const std::optional<OpenedRequest> now = openRequest(userDb(), opened_.section.number, pubRequestnum);
+        stageResultPrint(userDb(), opened_.section.code, pubRequestnum, now ? now->stamp : ResultStamp{}, user,
                          PrintKind::Viewer);
     } catch (const std::exception&) {
         releasable.clear(); // printed, but this print releases nothing
@@ -785,7 +799,7 @@ void frmStructuredForm::showReportAndClose(const QString& path, FormCommand comm
     for (const QString& p : std::as_const(paths))
         if (ModFunc::OpenReport(p, QStringLiteral("RADIOLOGY"),
                                 reportValues(form_, opened_, user, txtRadiologist->text(), command))) {
-            ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(form_.section.code),
+            ModFunc::ShowReport(false, form_.previewCaption, false, releasable, resultTableOf(opened_.section.code),
                                 opened_.request->request.hospNum);
         }
     closingSaved_ = true;

@@ -103,6 +103,9 @@ class frmStructuredForm : public QWidget {
     void fillCodeLists(); // the choices whose entries are a database code list
     void paintOlderColours();
     QString fileSeries() const;
+    // The revenue id the older frame's request searches look in: the session's
+    // section when the form opens requests there, else the form's own.
+    QString searchedRevenueId() const;
     // Another patient's file number the approver let this patient take.
     QString takenFileNum_, takenFileApprover_;
     void showOlderRequest();
@@ -115,6 +118,9 @@ class frmStructuredForm : public QWidget {
     // Runs the older frame's print commands: saved, printed, closed.
     void printOlder(FormCommand command);
     // Stages the print row, shows the report at the path, closes the window.
+    // Says whose signed result the request holds when another form (or result
+    // entry) verified it; true when it did and nothing may print here.
+    bool refuseOthersSignedResult();
     void showReportAndClose(const QString& path, FormCommand command);
     void logAction(const QString& text);
     QWidget* buildPage(int page);

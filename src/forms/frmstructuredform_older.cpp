@@ -508,8 +508,9 @@ void frmStructuredForm::showOlderRequest()
     else if (r.sex.trimmed() == u"F")
         optSex[1]->setChecked(true);
     txtTest->setText(r.examName);
-    txtDoctorID->setText(r.doctorId);
-    txtDoctor->setText(r.doctorName);
+    // The requesting physician saved with this form's result, else the request's.
+    txtDoctorID->setText(opened_.doctorId);
+    txtDoctor->setText(opened_.doctorName);
     txtSname->setReadOnly(true);
     setWindowTitle(form_.caption + QStringLiteral(" - ") + patientName(r.lastName, r.firstName, r.middleName));
 
@@ -634,7 +635,7 @@ void frmStructuredForm::txtSname_F1()
     // A result taken from the list loads its request whole; without one
     // the request search runs on the typed name.
     if (form_.older.resultListOnF1) {
-        const QString taken = requestFromResultList(this, form_.section.revenueId);
+        const QString taken = requestFromResultList(this, searchedRevenueId());
         if (!taken.isEmpty()) {
             pubRequestnum = taken;
             loadOlder();
@@ -644,7 +645,7 @@ void frmStructuredForm::txtSname_F1()
         }
     }
     clsRequestSearch search;
-    search.setRevenueID(form_.section.revenueId);
+    search.setRevenueID(searchedRevenueId());
     search.setCancelMode(false);
     QString request;
     try {
@@ -671,11 +672,21 @@ void frmStructuredForm::txtSname_F1()
     txtXrayNo->setFocus();
 }
 
+QString frmStructuredForm::searchedRevenueId() const
+{
+    // The section the user works in, where the form opens its requests.
+    for (const FormSection& s : form_.alsoSections)
+        if (s.code == session().gSectionCode)
+            return s.revenueId;
+    return form_.section.revenueId;
+}
+
 QString frmStructuredForm::fileSeries() const
 {
     // Mammography exams file under their own series, the others under the form's revenue.
     return opened_.request && ModFunc::CheckSectionID(opened_.request->request.examId) ? QStringLiteral("XM")
-                                                                                       : form_.section.revenueId;
+                                                                                       : opened_.request ? opened_.section.revenueId
+                                                                                                         : form_.section.revenueId;
 }
 
 void frmStructuredForm::cmdFileNum_Click()
@@ -809,6 +820,8 @@ void frmStructuredForm::printOlder(FormCommand command)
     if (command == FormCommand::PrintVerify) {
         if (!save(command))
             return;
+    } else if (refuseOthersSignedResult()) {
+        return;
     } else if (opened_.verified()) {
         // A verified result prints as stored; changes to it are verified first.
         if (dirty_) {

@@ -46,7 +46,8 @@ void frmResultFormat::Form_Load()
         ModFunc::ApplyColorScheme(this, {Label6}, {Label6});
     QList<ChooserLine> lines;
     try {
-        lines = readChooserList(userDb());
+        // Only the formats whose forms open this section's requests.
+        lines = chooserLinesFor(readChooserList(userDb()), session().gSectionCode);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The result formats could not be listed."), e);
         return;

@@ -1,5 +1,6 @@
 #include "inquiry/resultformats.h"
 #include "forms/congenitalexams.h"
+#include "forms/formdescription.h"
 #include "forms/formatregistry.h"
 #include "nuclear/nuclearform.h"
 #include "platform/db/database.h"
@@ -76,6 +77,19 @@ QList<ChooserLine> readChooserList(db::Database& d)
                                                    " ORDER BY LENGTH(Format), Format")))
         lines << ChooserLine{r.text(QStringLiteral("Format")).trimmed(), r.text(QStringLiteral("Description"))};
     return lines;
+}
+
+QList<ChooserLine> chooserLinesFor(const QList<ChooserLine>& lines, const QString& sectionCode)
+{
+    QList<ChooserLine> offered;
+    for (const ChooserLine& l : lines) {
+        const std::optional<FormatTarget> target = chooserTarget(l.code);
+        const forms::FormDescription* form =
+            target && target->kind == Kind::Form ? forms::describedForm(target->screen) : nullptr;
+        if (!form || forms::opensInSection(*form, sectionCode.trimmed()))
+            offered << l;
+    }
+    return offered;
 }
 
 } // namespace talvir::inquiry

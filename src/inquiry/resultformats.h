@@ -60,5 +60,8 @@ struct ChooserLine {
     QString name;
 };
 QList<ChooserLine> readChooserList(db::Database& d);
+// The lines the chooser offers in a section (its code): a format whose
+// structured form cannot open that section's requests is left out.
+QList<ChooserLine> chooserLinesFor(const QList<ChooserLine>& lines, const QString& sectionCode);
 
 } // namespace talvir::inquiry

@@ -204,11 +204,14 @@ QVariantList saveRetrieveArguments(const ResultValues& v, const QString& verifie
 
 int saveVersion(db::Database& d, const ResultValues& v, const QString& verifier, const QDateTime& now)
 {
-    const db::Result r =
-        d.call(kSaveVersion, {v.sectionNumber, v.requestNum.trimmed(), v.radiologistId.trimmed(), v.doctorId.trimmed(),
-                              v.text.stored, v.remarks.value_or(QStringLiteral("Remarks")),
-                              v.coRadiologistId[0].trimmed(), v.resultDate,
-                              v.examDate, v.user, verifier, now, v.resultCode, QString(), QString(), v.text.plain});
+    QVariantList args{v.sectionNumber, v.requestNum.trimmed(), v.radiologistId.trimmed(), v.doctorId.trimmed(),
+                      v.text.stored, v.remarks.value_or(QStringLiteral("Remarks")),
+                      v.coRadiologistId[0].trimmed(), v.resultDate,
+                      v.examDate, v.user, verifier, now, v.resultCode, QString(), QString(), v.text.plain};
+    // A form's findings are kept beside the text they were signed with.
+    if (v.findings)
+        args << v.findings->formCode << v.findings->values;
+    const db::Result r = d.call(kSaveVersion, args);
     return r.empty() ? 0 : r.first().toInt(QStringLiteral("Version"));
 }
 
@@ -255,8 +258,10 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         // Every text that was ever verified is kept: the first verification
         // of a draft writes its version even when the text is the draft's,
         // so a later amendment never loses the text first verified.
+        // A form's amended findings are a new version even under the same text.
         const bool firstVerification = stored.verifyById.isEmpty();
-        if (!verifier.isEmpty() && (firstVerification || stored.plain.trimmed() != v.text.plain.trimmed()))
+        if (!verifier.isEmpty() && (firstVerification || stored.plain.trimmed() != v.text.plain.trimmed() ||
+                                    (v.findings && v.findings->changed)))
             out.version = saveVersion(d, v, verifier, now);
         if (section && v.fileNum.trimmed() != v.loadedFileNum.trimmed())
             d.call(kUpdateFileNumber, {v.hospNum.trimmed(), v.fileNum.trimmed(),
@@ -466,6 +471,16 @@ std::optional<QString> loadVersion(db::Database& d, const QString& sectionNumber
     if (r.empty())
         return std::nullopt;
     return r.first().text(QStringLiteral("Interpretation"));
+}
+
+std::optional<ResultValues::Findings> loadVersionFindings(db::Database& d, const QString& sectionNumber,
+                                                          const QString& requestNum, int version)
+{
+    const db::Result r = d.call(kResultVersion, {sectionNumber, requestNum.trimmed(), version});
+    if (r.empty() || r.first().isNull(QStringLiteral("FormValues")))
+        return std::nullopt;
+    return ResultValues::Findings{r.first().text(QStringLiteral("FormCode")).trimmed(),
+                                  r.first().text(QStringLiteral("FormValues")), false};
 }
 
 QList<PreviousResult> listPreviousResults(db::Database& d, const QString& revenueId, const QString& hospNum)

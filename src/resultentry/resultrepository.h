@@ -115,6 +115,17 @@ struct ResultValues {
     // gets the placeholder the result print expects, an update keeps the
     // stored remarks.
     std::optional<QString> remarks;
+    // A structured form's findings as this save writes them: a verification
+    // whose findings differ from the stored ones writes a version even when
+    // its text is the stored one, and every version a form's save writes
+    // keeps the findings beside the text, so that an amendment never loses
+    // what was signed before. None: a result of text alone.
+    struct Findings {
+        QString formCode;
+        QString values;       // the form's own serialisation of its values
+        bool changed = false; // they differ from the stored findings
+    };
+    std::optional<Findings> findings;
     // A form's own rows of the result (its findings, the admission's
     // diagnosis codes, the procedure times), written after the result rows
     // inside the save's transaction: when they fail, nothing is saved.
@@ -175,6 +186,10 @@ QList<ResultVersion> listVersions(db::Database& d, const QString& sectionNumber,
 // One version's text; none when the request has no such version.
 std::optional<QString> loadVersion(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                                    int version);
+// The findings a structured form signed with one version, as the form wrote
+// them; none when the version holds text alone or does not exist.
+std::optional<ResultValues::Findings> loadVersionFindings(db::Database& d, const QString& sectionNumber,
+                                                          const QString& requestNum, int version);
 
 // A patient's earlier result.
 struct PreviousResult {

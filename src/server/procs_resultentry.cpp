@@ -456,7 +456,8 @@ Result updateEditCount(Database& d, const ProcArgs& a)
 }
 
 // One version of a verified result, 15 positional values and a 16th with the
-// plain text; numbered after the request's last version. Answers Version.
+// plain text, then for a structured form's result its code and its findings
+// as signed; numbered after the request's last version. Answers Version.
 Result saveVersion(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveVersion");
@@ -469,13 +470,14 @@ Result saveVersion(Database& d, const ProcArgs& a)
             .toInt();
     d.exec(QStringLiteral("INSERT INTO %1 (RequestNum, Version, Radcode, DoctorID, Interpretation, Remarks, Radcode2,"
                           " ResultDate, ExamDate, UserID, VerifyByID, VerifyDate, ResultCode, Verifier1, Verifier2,"
-                          " PlainText, SavedDate%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%3)")
+                          " PlainText, SavedDate, FormCode, FormValues%2)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%3)")
                .arg(history, s.sharedByRevenue ? QStringLiteral(", RevenueID") : QString(),
                     s.sharedByRevenue ? QStringLiteral(", ?") : QString()),
            limited(s, {requestNum, version, orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)),
             dateOrNull(a.value(7)), dateOrNull(a.value(8)), orNull(a.text(9)), orNull(a.text(10)),
             dateOrNull(a.value(11)), orNull(a.text(12)), orNull(a.text(13)), orNull(a.text(14)), a.text(15),
-            d.serverNow()}));
+            d.serverNow(), orNull(a.text(16)), a.size() > 17 ? a.value(17) : QVariant()}));
     return Result::make({QStringLiteral("Version")}, {{version}});
 }
 
@@ -492,11 +494,13 @@ Result resultVersions(Database& d, const ProcArgs& a)
                    limited(s, {a.text(1).trimmed()}));
 }
 
-// Section number, request number, version: that version's text.
+// Section number, request number, version: that version's text, and the
+// findings a structured form signed with it.
 Result resultVersion(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_ResultVersion");
-    return d.query(QStringLiteral("SELECT Version, VerifyDate, Interpretation, PlainText, Remarks, Radcode, Radcode2"
+    return d.query(QStringLiteral("SELECT Version, VerifyDate, Interpretation, PlainText, Remarks, Radcode, Radcode2,"
+                                  " FormCode, FormValues"
                                   " FROM %1 WHERE RequestNum = ? AND Version = ?%2")
                        .arg(historyTable(s), revenueLimit(s)),
                    limited(s, {a.text(1).trimmed(), a.value(2).toInt()}));

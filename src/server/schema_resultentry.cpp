@@ -167,6 +167,18 @@ void radiologyMasterTables(Database& d)
     addColumn(d, QStringLiteral("RADIOLOGY..tbResultMasterHistory"), "RevenueID", "CITEXT");
 }
 
+// A structured form's findings as they were signed, kept with each version
+// beside its text: an amended form never loses what was verified first.
+void radiologyVersionFindings(Database& d)
+{
+    for (const char* t : {"tbXrResultHistory", "tbCTResultHistory", "tbUltraResultHistory", "tbMRIResultHistory",
+                          "tbMAMMOResultHistory", "tbOBResultHistory", "tbNucResultHistory", "tbResultMasterHistory"}) {
+        const QString table = QStringLiteral("RADIOLOGY..%1").arg(QLatin1String(t));
+        addColumn(d, table, "FormCode", "CITEXT");
+        addColumn(d, table, "FormValues", "TEXT");
+    }
+}
+
 void nuclearResultEntry(Database& d)
 {
     resultColumns(d, QStringLiteral("NUCLEAR..tbNucLogBook"));
@@ -183,6 +195,8 @@ void registerResultEntrySchema()
         {"RADIOLOGY", 19, "file numbers: one patient per number of a series", radiologyUniqueFileNumbers});
     db::Migrations::add({"RADIOLOGY", 89, "the master request and result tables shared by revenues",
                          radiologyMasterTables});
+    db::Migrations::add({"RADIOLOGY", 100, "result versions: a structured form's findings as signed",
+                         radiologyVersionFindings});
 }
 
 } // namespace talvir::server

@@ -247,6 +247,14 @@ TEST_F(OpeningRows, TheChooserWhereTheFormatIsChosenAndTheBuiltInFormsOtherwise)
 TEST_F(OpeningRows, TheChooserOpensItsFormAndKeepsTheCodeNotTheSectionNumber)
 {
     session().gCurrentRequestNum = ultrasound;
+    // The chooser offers the formats whose forms open the section's requests:
+    // none of the OB forms in X-ray, all of them in OB ultrasound.
+    {
+        frmResultFormat xray;
+        xray.Form_Load();
+        EXPECT_EQ(xray.grdResultFormat->rowCount(), 0);
+    }
+    session().gSectionCode = "OBULTRA";
     frmResultFormat chooser;
     chooser.Form_Load();
     ASSERT_EQ(chooser.grdResultFormat->rowCount(), 14);

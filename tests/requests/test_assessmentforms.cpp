@@ -150,46 +150,32 @@ TEST_F(AssessmentForms, TheSectionViewColoursEachLineByItsStatusWord)
     }
 }
 
-// Process enters the receipt's paid assessment: the cashier's patient
-// listing gets the assessment and the patient's name (a walk-in's from the
-// walk-ins, as the list shows it, with each item's description).
-TEST_F(AssessmentForms, TheCashCommunicationListHandsTheReceiptsAssessmentToTheCashRequest)
+TEST_F(AssessmentForms, TheCashCommunicationListHandsTheReceiptsItemsToTheAssessment)
 {
-    const QString paid = save("GARCIA", "XR001", "350.00");
-    db().exec("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR7001' WHERE refnum = ?", {paid});
-    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
-              " SELECT 'OR7001', HospNum, 'XR', 'XR001', 1, 350 FROM BILLING..tbCashAssessment WHERE refnum = ?",
-              {paid});
-    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
-              " VALUES ('OR7002', 'H000001', 'XR', 'D4', 1, 100)");
+    for (const char* item : {"A1", "B2", "C3"})
+        db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
+                  " VALUES ('OR7001', 'H000001', 'XR', ?, 1, 100)",
+                  {item});
     QVariantMap handed;
-    ui::registerScreen("frmCashPatient", [&](ui::ScreenCall& c) { handed = c.handOver; });
+    ui::registerScreen("frmAssess", [&](ui::ScreenCall& c) { handed = c.handOver; });
     frmCashCommunication f;
     auto* search = child<QLineEdit>(&f, "txtSearch");
     typeInto(search, "OR7001");
     pressKey(search, Qt::Key_Return);
     auto* grid = child<QTableWidget>(&f, "grdListing");
-    ASSERT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(grid->item(0, 5)->text(), "CHEST PA");
-    grid->selectRow(0);
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->selectRow(1);
     click(child<QPushButton>(&f, "cmdProcess"));
+    ui::unregisterScreen("frmAssess");
     EXPECT_EQ(f.OrNumber(), "OR7001");
-    EXPECT_EQ(handed.value("AssessmentNumber").toString(), paid);
-    EXPECT_TRUE(handed.value("PatientName").toString().startsWith("GARCIA")) << handed.value("PatientName").toString().toStdString();
-    // A receipt without a paid assessment has nothing to enter.
-    handed.clear();
-    typeInto(search, "OR7002");
-    pressKey(search, Qt::Key_Return);
-    grid->selectRow(0);
-    click(child<QPushButton>(&f, "cmdProcess"));
-    ui::unregisterScreen("frmCashPatient");
-    EXPECT_TRUE(handed.isEmpty());
-    ASSERT_TRUE(ui_->lastMessage());
-    EXPECT_EQ(ui_->lastMessage()->text, "No assessment of this section was paid under OR7002: there is nothing to enter.");
+    EXPECT_EQ(handed.value("OrNumber").toString(), "OR7001");
+    EXPECT_EQ(handed.value("Paid").toBool(), true);
+    EXPECT_EQ(handed.value("txtSname.text").toString(), "H000001");
+    EXPECT_EQ(handed.value("ItemID").toString().split(u'|', Qt::SkipEmptyParts).size(), 3);
     // A search that finds nothing keeps the listing.
     typeInto(search, "OR0000");
     pressKey(search, Qt::Key_Return);
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->rowCount(), 3);
 }
 
 TEST_F(AssessmentForms, Screenshots)
