@@ -1,4 +1,5 @@
 #include "cashier/screens.h"
+#include "cashier/frmcashpatient.h"
 #include "cashier/frmcashlist.h"
 #include "cashier/frmcreditmemo.h"
 #include "cashier/frmdaily.h"
@@ -18,6 +19,16 @@ void registerCashierScreens()
         auto list = std::make_unique<frmCashList>(call.owner);
         list->Form_Load();
         call.result = ui::ui().showModal(list.get());
+    });
+    // A paid assessment handed in by the paid-items list: the listing
+    // searches for the patient by the name, and its Display enters the
+    // assessment's waiting items as the cash request.
+    ui::registerScreen(QStringLiteral("frmCashPatient"), [](ui::ScreenCall& call) {
+        auto listing = std::make_unique<frmCashPatient>(call.owner);
+        listing->PatientName = call.handOver.value(QStringLiteral("PatientName")).toString();
+        listing->setAssessmentNumber(call.handOver.value(QStringLiteral("AssessmentNumber")).toString());
+        listing->Form_Load();
+        call.result = ui::ui().showModal(listing.get());
     });
     // A credit memo gives money back: it has no right of its own, so the
     // administrator confirms every opening, whichever road leads to it, and

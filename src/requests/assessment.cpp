@@ -309,15 +309,6 @@ std::optional<QColor> statusWordColour(const QString& word)
     return std::nullopt;
 }
 
-QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& rows, const QString& receipt)
-{
-    QString items;
-    for (const auto& [or_, item] : rows)
-        if (or_.trimmed() == receipt.trimmed())
-            items += u'|' + item.trimmed();
-    return items;
-}
-
 std::optional<pricing::PricingFacts> assessmentFacts(const QString& idNum, bool outPatient, const Session& s)
 {
     const QString adm = idNum.trimmed();

@@ -110,9 +110,6 @@ std::optional<QColor> statusListColour(LineStatus status);
 // The status view's word ("Unpaid", "Paid", "Cancelled") and its text colour.
 std::optional<QColor> statusWordColour(const QString& word);
 
-// The cash communication list's Process: the item codes of every listed row
-// paid on the receipt, each after its "|" ("|A1|B2|C3").
-QString itemsOfReceipt(const std::vector<std::pair<QString, QString>>& receiptAndItem, const QString& receipt);
 
 // What the assessment's exam pricing consults about the patient, looked up
 // for the section current at the call (a line of another section is priced

@@ -21,6 +21,9 @@
 namespace talvir {
 
 namespace {
+// The grid's column of the paid assessment (the list's last).
+constexpr int kAssessmentColumn = 12;
+
 void logPhrase(const QString& phrase)
 {
     gFunction().Update_LogFile(session().gUserCode, phrase);
@@ -127,16 +130,21 @@ void frmCashCommunication::cmdProcess_Click()
     if (session().gLoginID && !ModFunc::AskAdministratorPassword())
         return;
     logPhrase(QStringLiteral("Click Process; "));
-    std::vector<std::pair<QString, QString>> rows;
-    for (int r = 0; r < grdListing->rowCount(); ++r)
-        rows.emplace_back(patients::cellText(grdListing, r, 3), patients::cellText(grdListing, r, 4));
+    // The receipt's paid items are entered as the cash request of its
+    // assessment: the cashier's patient listing finds the patient by the
+    // name and hands the assessment's waiting items to request entry.
+    const QString assessment = patients::cellText(grdListing, row, kAssessmentColumn).trimmed();
+    if (assessment.isEmpty()) {
+        ui::MsgBox(QStringLiteral("No assessment of this section was paid under %1: there is nothing to enter.")
+                       .arg(orNumber_),
+                   ui::Buttons::OK, ui::Icon::Information);
+        return;
+    }
     ui::ScreenCall call;
     call.owner = this;
-    call.handOver = {{QStringLiteral("ItemID"), requests::itemsOfReceipt(rows, orNumber_)},
-                     {QStringLiteral("Paid"), true},
-                     {QStringLiteral("OrNumber"), orNumber_},
-                     {QStringLiteral("txtSname.text"), patients::cellText(grdListing, row, 2).trimmed()}};
-    ui::openScreen(QStringLiteral("frmAssess"), call);
+    call.handOver = {{QStringLiteral("PatientName"), patients::cellText(grdListing, row, 1).trimmed()},
+                     {QStringLiteral("AssessmentNumber"), assessment}};
+    ui::openScreen(QStringLiteral("frmCashPatient"), call);
 }
 
 bool frmCashCommunication::eventFilter(QObject* watched, QEvent* event)

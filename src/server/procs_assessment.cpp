@@ -146,31 +146,41 @@ Result sectionAssessmentStatus(Database& d, const ProcArgs& a)
 }
 
 // Section, search text (an official receipt, a hospital number or the
-// leading letters of a surname): the items the cashier took payment for and
-// no credit memo refunded.
-// Columns 2, 3 and 4 are the patient's hospital number, the receipt and the
-// item, as the list hands them to the assessment.
+// leading letters of a surname, a registered patient's or a walk-in's): the
+// items the cashier took payment for and no credit memo refunded. Columns 2,
+// 3 and 4 are the patient's hospital number, the receipt and the item; the
+// name and the description are the paid assessment line's where the masters
+// hold none (a walk-in, a supply), and the last column is that assessment,
+// which Process enters.
 Result cashCommunication(Database& d, const ProcArgs& a)
 {
     const QString section = a.text(0).trimmed();
     const QString text = a.text(1).trimmed();
     const db::StartsWith surname(text);
     return d.query(
-        QStringLiteral("SELECT COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') AS \"Patient Name\","
-                       " c.HospNum AS \"HospNum\", c.ORNum AS \"OR #\", c.ItemID AS \"Code\","
-                       " COALESCE(r.Revenue, '') AS \"Description\", c.Quantity AS \"Qty\", c.IdNum AS \"IdNum\","
-                       " c.CashID AS \"CashID\", c.RevenueID AS \"RevenueID\", c.PaidDate AS \"Paid\","
-                       " c.Amount AS \"Amount\""
-                       " FROM RADIOLOGY..tbRadioCashCommunication c"
-                       " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
-                       " LEFT JOIN BUILD_FILE..tbCoRevenueCode r ON r.SectionRevenueID = c.RevenueID"
-                       " AND r.RevenueID = c.ItemID"
-                       " WHERE c.RevenueID = ? AND c.CreditMemoNo IS NULL"
-                       " AND (c.ORNum = ? OR c.HospNum = ? OR c.HospNum IN"
-                       " (SELECT m2.HospNum FROM PATIENT_DATA..tbMaster m2 WHERE %1))"
-                       " ORDER BY c.PaidDate DESC, c.ORNum, c.CashID LIMIT ?")
-            .arg(db::StartsWith::condition(QStringLiteral("m2.LastName"))),
-        QVariantList{section, text, text} + surname.args() + QVariantList{listRows(a)});
+        QStringLiteral(
+            "SELECT COALESCE(m.LastName || ', ' || m.FirstName,"
+            " (SELECT MIN(w.LastName || ', ' || w.FirstName) FROM PATIENT_DATA..tbCashPatient w"
+            " WHERE w.HospNum = c.HospNum), pa.PatientName, '') AS \"Patient Name\","
+            " c.HospNum AS \"HospNum\", c.ORNum AS \"OR #\", c.ItemID AS \"Code\","
+            " COALESCE(pa.Description, r.Revenue, '') AS \"Description\", c.Quantity AS \"Qty\","
+            " c.IdNum AS \"IdNum\", c.CashID AS \"CashID\", c.RevenueID AS \"RevenueID\", c.PaidDate AS \"Paid\","
+            " c.Amount AS \"Amount\", COALESCE(pa.refnum, '') AS \"Assess #\""
+            " FROM RADIOLOGY..tbRadioCashCommunication c"
+            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
+            " LEFT JOIN BUILD_FILE..tbCoRevenueCode r ON r.SectionRevenueID = c.RevenueID"
+            " AND r.RevenueID = c.ItemID"
+            " LEFT JOIN BILLING..tbCashAssessment pa ON pa.TransNum = (SELECT MIN(a2.TransNum)"
+            " FROM BILLING..tbCashAssessment a2 WHERE a2.ORNumber = c.ORNum AND a2.ItemID = c.ItemID"
+            " AND a2.SectionRevenueID = c.RevenueID)"
+            " WHERE c.RevenueID = ? AND c.CreditMemoNo IS NULL"
+            " AND (c.ORNum = ? OR c.HospNum = ? OR c.HospNum IN"
+            " (SELECT m2.HospNum FROM PATIENT_DATA..tbMaster m2 WHERE %1) OR c.HospNum IN"
+            " (SELECT w2.HospNum FROM PATIENT_DATA..tbCashPatient w2 WHERE %2))"
+            " ORDER BY c.PaidDate DESC, c.ORNum, c.CashID LIMIT ?")
+            .arg(db::StartsWith::condition(QStringLiteral("m2.LastName")),
+                 db::StartsWith::condition(QStringLiteral("w2.LastName"))),
+        QVariantList{section, text, text} + surname.args() + surname.args() + QVariantList{listRows(a)});
 }
 
 // Visit number: the visit's clinical summary, its chief complaint and

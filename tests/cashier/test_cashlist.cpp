@@ -6,6 +6,7 @@
 #include "common/clsfunction.h"
 #include "platform/db/database.h"
 #include "platform/ui/screens.h"
+#include "requests/frmcashcommunication.h"
 #include "requests/frmoutpatient.h"
 #include "requests/outpatientscreens.h"
 #include <QCheckBox>
@@ -277,6 +278,40 @@ TEST_F(CashList, PaidItemsKeepTheirKindAndTheAmountPaid)
     EXPECT_EQ(count("SELECT COUNT(*) FROM INVENTORY..tbInvStockCard WHERE RefNum = 'OR910001' AND ItemID = '31001'"),
               1);
     EXPECT_FALSE(listed("2", "").contains("XR95/31001"));
+}
+
+// The paid-items list's Process enters the receipt's assessment: the walk-in
+// found by the name, Display, and the cash request holds what was paid.
+TEST_F(CashList, PaidCashAssessmentsProcessOpensTheCashRequestOfTheReceipt)
+{
+    givenLine("XR96", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR960001");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
+              " Amount, PaidDate) VALUES ('OR960001', 'W260001', 'W260001', 'XR', 'XR001', 1, 350, ?)",
+              {db().serverNow()});
+    QString searched;
+    QStringList entered;
+    ui_->onModal("frmCashPatient", [&](QWidget* w) {
+        auto* listing = static_cast<frmCashPatient*>(w);
+        searched = listing->txtName->text() + "/" + listing->txtAssessNum->text();
+        listing->cmdDisplay_Click();
+        return 1;
+    });
+    ui_->onModal("frmOutPatient", [&](QWidget* w) {
+        auto* f = static_cast<frmOutPatient*>(w);
+        entered << f->cell(1, 2) << f->cell(1, 6) << f->txtORNo->text() << f->txtSname->text();
+        return 0;
+    });
+    frmCashCommunication list;
+    auto* search = child<QLineEdit>(&list, "txtSearch");
+    typeInto(search, "OR960001");
+    pressKey(search, Qt::Key_Return);
+    auto* grid = child<QTableWidget>(&list, "grdListing");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 1)->text(), "O'BRIEN, LUCIA");
+    click(child<QPushButton>(&list, "cmdProcess"));
+    EXPECT_EQ(searched, "O'BRIEN/XR96");
+    EXPECT_EQ(entered, (QStringList{"XR001", "350.00", "OR960001", "O'BRIEN"}));
+    EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
 }
 
 } // namespace

@@ -338,16 +338,10 @@ TEST_F(Assessment, TheCashCommunicationListHandsOverTheItemsOfOneReceipt)
     EXPECT_EQ(cashCommunicationList(user(), "XR", "OR7002").size(), size_t(1));
     EXPECT_EQ(cashCommunicationList(user(), "XR", "H000001").size(), size_t(4));
     EXPECT_TRUE(cashCommunicationList(user(), "CT", "sant").empty());
-    std::vector<std::pair<QString, QString>> rows;
     for (const db::Row& r : byName) {
         const QStringList c = r.columnNames();
         EXPECT_EQ(r.text(c[1]), "H000001");
-        rows.emplace_back(r.text(c[2]), r.text(c[3]));
     }
-    QString items = itemsOfReceipt(rows, " OR7001 ");
-    EXPECT_EQ(items.split(u'|', Qt::SkipEmptyParts).size(), 3);
-    EXPECT_TRUE(items.startsWith(u'|'));
-    EXPECT_EQ(itemsOfReceipt(rows, "OR7002"), "|D4");
 }
 
 TEST_F(Assessment, TheFileNumberIsDrawnWhenStoredAndATypedOneMovesNoSeries)

@@ -150,32 +150,46 @@ TEST_F(AssessmentForms, TheSectionViewColoursEachLineByItsStatusWord)
     }
 }
 
-TEST_F(AssessmentForms, TheCashCommunicationListHandsTheReceiptsItemsToTheAssessment)
+// Process enters the receipt's paid assessment: the cashier's patient
+// listing gets the assessment and the patient's name (a walk-in's from the
+// walk-ins, as the list shows it, with each item's description).
+TEST_F(AssessmentForms, TheCashCommunicationListHandsTheReceiptsAssessmentToTheCashRequest)
 {
-    for (const char* item : {"A1", "B2", "C3"})
-        db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
-                  " VALUES ('OR7001', 'H000001', 'XR', ?, 1, 100)",
-                  {item});
+    const QString paid = save("GARCIA", "XR001", "350.00");
+    db().exec("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR7001' WHERE refnum = ?", {paid});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
+              " SELECT 'OR7001', HospNum, 'XR', 'XR001', 1, 350 FROM BILLING..tbCashAssessment WHERE refnum = ?",
+              {paid});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount)"
+              " VALUES ('OR7002', 'H000001', 'XR', 'D4', 1, 100)");
     QVariantMap handed;
-    ui::registerScreen("frmAssess", [&](ui::ScreenCall& c) { handed = c.handOver; });
+    ui::registerScreen("frmCashPatient", [&](ui::ScreenCall& c) { handed = c.handOver; });
     frmCashCommunication f;
     auto* search = child<QLineEdit>(&f, "txtSearch");
     typeInto(search, "OR7001");
     pressKey(search, Qt::Key_Return);
     auto* grid = child<QTableWidget>(&f, "grdListing");
-    ASSERT_EQ(grid->rowCount(), 3);
-    grid->selectRow(1);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 5)->text(), "CHEST PA");
+    grid->selectRow(0);
     click(child<QPushButton>(&f, "cmdProcess"));
-    ui::unregisterScreen("frmAssess");
     EXPECT_EQ(f.OrNumber(), "OR7001");
-    EXPECT_EQ(handed.value("OrNumber").toString(), "OR7001");
-    EXPECT_EQ(handed.value("Paid").toBool(), true);
-    EXPECT_EQ(handed.value("txtSname.text").toString(), "H000001");
-    EXPECT_EQ(handed.value("ItemID").toString().split(u'|', Qt::SkipEmptyParts).size(), 3);
+    EXPECT_EQ(handed.value("AssessmentNumber").toString(), paid);
+    EXPECT_TRUE(handed.value("PatientName").toString().startsWith("GARCIA")) << handed.value("PatientName").toString().toStdString();
+    // A receipt without a paid assessment has nothing to enter.
+    handed.clear();
+    typeInto(search, "OR7002");
+    pressKey(search, Qt::Key_Return);
+    grid->selectRow(0);
+    click(child<QPushButton>(&f, "cmdProcess"));
+    ui::unregisterScreen("frmCashPatient");
+    EXPECT_TRUE(handed.isEmpty());
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "No assessment of this section was paid under OR7002: there is nothing to enter.");
     // A search that finds nothing keeps the listing.
     typeInto(search, "OR0000");
     pressKey(search, Qt::Key_Return);
-    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->rowCount(), 1);
 }
 
 TEST_F(AssessmentForms, Screenshots)
@@ -206,6 +220,16 @@ TEST_F(AssessmentForms, Screenshots)
     v.show();
     QTest::qWait(100);
     v.grab().save(dir + "/assessment-02-sectionview.png");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, RevenueID, ItemID, Quantity, Amount,"
+              " PaidDate) SELECT ORNumber, HospNum, SectionRevenueID, ItemID, Quantity, Amount, PaidDate"
+              " FROM BILLING..tbCashAssessment WHERE refnum = ?",
+              {paid});
+    frmCashCommunication c;
+    c.show();
+    typeInto(child<QLineEdit>(&c, "txtSearch"), "OR9001");
+    pressKey(child<QLineEdit>(&c, "txtSearch"), Qt::Key_Return);
+    QTest::qWait(100);
+    c.grab().save(dir + "/assessment-04-paid-items.png");
     ui_->onModal("frmReport", [&](QWidget*) {
         reports::writePdf(ModFunc::gReport->document(), dir + "/assessment-03-slip.pdf");
         return 0;
