@@ -3,6 +3,7 @@
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/searchpatients.h"
 #include "server/searchtext.h"
 
 // In-patient request entry's own part of the database: an admission's billing
@@ -64,13 +65,24 @@ Result searchAdmittedPatients(Database& d, const ProcArgs& a)
                           db::StartsWith::condition("m.LastName");
     if (mode == u"2")
         return countResult(d.scalar(admitted + QStringLiteral("SELECT COUNT(*)") + where, starts.args()).toLongLong());
-    if (mode == u"0")
-        return d.query(
-            admitted +
-                QStringLiteral("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '')"
-                               " AS Patient, a.IdNum, a.RoomID, a.HospNum") +
-                where + QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.IdNum"),
-            starts.args());
+    if (mode == u"0") {
+        // The list shows a page: the patients of the letters are read in
+        // name order, each kept when an admission of theirs is still open
+        // (the undischarged admissions' own index), until the page is full.
+        const qint64 rows = listRows(a);
+        const SqlPart names =
+            namesPage({db::StartsWith::condition(QStringLiteral("pm.LastName")), starts.args()},
+                      {QStringLiteral("SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum"
+                                      " AND v.DcrDate IS NULL"),
+                       {}},
+                      rows);
+        return d.query(QStringLiteral("SELECT n.LastName || ', ' || n.FirstName || ' ' || COALESCE(n.MiddleName, '')"
+                                      " AS Patient, a.IdNum, a.RoomID, a.HospNum FROM %1 n"
+                                      " CROSS JOIN PATIENT_DATA..tbPatient a WHERE a.HospNum = n.HospNum"
+                                      " AND a.DcrDate IS NULL ORDER BY n.LastName, n.FirstName, a.IdNum LIMIT ?")
+                           .arg(names.sql),
+                       names.params + QVariantList{rows});
+    }
     throw db::DbError(QStringLiteral("Unknown search mode of the admitted-patient search"));
 }
 
