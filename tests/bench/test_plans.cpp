@@ -200,6 +200,8 @@ TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
         {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", "SANT"}, {"ix_patient_admittedhospnum"}},
         {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", ""}, latest},
         {"RADIOLOGY..spRadio_SearchAdmittedPatients", {"0", "DEL"}, {"ix_patient_admittedhospnum"}},
+        // The census of a day: those still in, then those discharged since.
+        {"PATIENT_DATA..sp_adm_censusallpatient", {QDate(2025, 12, 1)}, latest},
     };
     for (const Case& c : cases) {
         const QStringList lines = plansOfCall(QLatin1String(c.procedure), c.args);
