@@ -189,14 +189,13 @@ std::vector<Operation> operations()
                        d.call("RADIOLOGY..spRadio_SearchAdmittedPatients", {QStringLiteral("0"), letters(i)});
                    },
                    [](Native& n, int i) {
-                       // A page: the patients of the letters in name order, each with an
-                       // admission still open.
-                       n.run("SELECT m.LastName, a.IdNum, a.RoomID, a.HospNum FROM (SELECT pm.HospNum, pm.LastName,"
-                             " pm.FirstName FROM PATIENT_DATA..tbMaster pm WHERE pm.LastName >= ? AND pm.LastName < ?"
-                             " AND EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum"
-                             " AND v.DcrDate IS NULL) ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200) m"
-                             " CROSS JOIN PATIENT_DATA..tbPatient a WHERE a.HospNum = m.HospNum AND a.DcrDate IS NULL"
-                             " ORDER BY m.LastName, m.FirstName, a.IdNum LIMIT 200",
+                       // A page: the admitted first, then their names.
+                       n.run("WITH a AS MATERIALIZED (SELECT IdNum, HospNum, RoomID FROM PATIENT_DATA..tbPatient"
+                             " WHERE DcrDate IS NULL)"
+                             " SELECT m.LastName, a.IdNum, a.RoomID, a.HospNum FROM a"
+                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
+                             " WHERE m.LastName >= ? AND m.LastName < ? ORDER BY m.LastName, m.FirstName, a.IdNum"
+                             " LIMIT 200",
                              {letters(i), letters(i) + u'~'});
                    }});
     return ops;

@@ -65,24 +65,17 @@ Result searchAdmittedPatients(Database& d, const ProcArgs& a)
                           db::StartsWith::condition("m.LastName");
     if (mode == u"2")
         return countResult(d.scalar(admitted + QStringLiteral("SELECT COUNT(*)") + where, starts.args()).toLongLong());
-    if (mode == u"0") {
-        // The list shows a page: the patients of the letters are read in
-        // name order, each kept when an admission of theirs is still open
-        // (the undischarged admissions' own index), until the page is full.
-        const qint64 rows = listRows(a);
-        const SqlPart names =
-            namesPage({db::StartsWith::condition(QStringLiteral("pm.LastName")), starts.args()},
-                      {QStringLiteral("SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum"
-                                      " AND v.DcrDate IS NULL"),
-                       {}},
-                      rows);
-        return d.query(QStringLiteral("SELECT n.LastName || ', ' || n.FirstName || ' ' || COALESCE(n.MiddleName, '')"
-                                      " AS Patient, a.IdNum, a.RoomID, a.HospNum FROM %1 n"
-                                      " CROSS JOIN PATIENT_DATA..tbPatient a WHERE a.HospNum = n.HospNum"
-                                      " AND a.DcrDate IS NULL ORDER BY n.LastName, n.FirstName, a.IdNum LIMIT ?")
-                           .arg(names.sql),
-                       names.params + QVariantList{rows});
-    }
+    if (mode == u"0")
+        // A page at most: the list shows that much. The admitted are taken
+        // first here: a few letters are shared by a tenth of the patients,
+        // of whom one in a hundred is in, so reading the name first would
+        // walk thousands of patients for a page.
+        return d.query(
+            admitted +
+                QStringLiteral("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '')"
+                               " AS Patient, a.IdNum, a.RoomID, a.HospNum") +
+                where + QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.IdNum LIMIT ?"),
+            starts.args() << listRows(a));
     throw db::DbError(QStringLiteral("Unknown search mode of the admitted-patient search"));
 }
 

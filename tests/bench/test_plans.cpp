@@ -199,7 +199,9 @@ TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
     const Case cases[] = {
         {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", "SANT"}, {"ix_patient_admittedhospnum"}},
         {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", ""}, latest},
-        {"RADIOLOGY..spRadio_SearchAdmittedPatients", {"0", "DEL"}, {"ix_patient_admittedhospnum"}},
+        // By last-name letters the admitted are read first, through either
+        // index that holds only them (or, on SQLite, the one by discharge).
+        {"RADIOLOGY..spRadio_SearchAdmittedPatients", {"0", "DEL"}, latest + QStringList{"ix_patient_admittedhospnum"}},
         // The census of a day: those still in, then those discharged since.
         {"PATIENT_DATA..sp_adm_censusallpatient", {QDate(2025, 12, 1)}, latest},
     };
