@@ -309,9 +309,13 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
     for (const auto& t : topics()) {
         if (!topicNames.isEmpty() && !topicNames.contains(t.name))
             continue;
+        bool entered = false;
         for (const auto& op : t.operations) {
             if (!only.isEmpty() && !op.name.contains(only, Qt::CaseInsensitive))
                 continue;
+            if (!entered && t.before)
+                t.before(*d, *native);
+            entered = true;
             for (int i = 0; i < 5; ++i) { // warm the caches and the prepared statements
                 op.program(*d, -1 - i);
                 op.native(*native, -1 - i);
@@ -349,6 +353,8 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
                         qPrintable(goal(op.kind, p, ratio)));
             std::fflush(stdout);
         }
+        if (entered && t.after)
+            t.after(*d, *native);
     }
 }
 

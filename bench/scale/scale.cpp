@@ -38,6 +38,7 @@ const std::vector<Topic>& topics()
         inquiryTopic(),
         reportsTopic(),
         formStoresTopic(),
+        admittedPeakTopic(),
     };
     return all;
 }

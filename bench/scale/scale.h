@@ -49,6 +49,9 @@ struct Topic {
     std::function<void(db::Database&, Native&)> fill;
     int version = 1;
     std::vector<Operation> operations;
+    // What the topic's runs need that the fill does not keep, set up before
+    // them and taken back after (optional).
+    std::function<void(db::Database&, Native&)> before = {}, after = {};
 };
 
 // Every topic, in fill order.
@@ -120,5 +123,6 @@ Topic nuclearTopic();
 Topic inquiryTopic();
 Topic reportsTopic();
 Topic formStoresTopic();
+Topic admittedPeakTopic();
 
 } // namespace talvir::bench

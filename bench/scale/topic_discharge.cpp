@@ -12,6 +12,11 @@ namespace talvir::bench {
 namespace {
 
 constexpr qint64 kErAdmissions = 60'000;
+// With the other topics' admissions still in, about 3,200 patients are
+// admitted at once: a large hospital's. The admitted-lists peak topic opens
+// every ER admission for its runs (about 61,000).
+constexpr qint64 kErAdmittedNow = 2'000;
+constexpr int kErStayDays = 5;
 constexpr qint64 kNotices = 150'000; // the notices topic's closed notices
 
 QString pad(const char* prefix, qint64 n, int width)
@@ -34,12 +39,18 @@ QDate requestDay(qint64 i)
 
 void fill(db::Database&, Native& n)
 {
-    // Every thirtieth out-patient visit of the requests ended in an admission.
-    n.bulk("PATIENT_DATA..tbPatient", {"IdNum", "HospNum", "RoomID", "AdmDate", "ERNum"}, kErAdmissions,
+    // Every thirtieth out-patient visit of the requests ended in an admission,
+    // discharged some days later but for the latest ones.
+    n.bulk("PATIENT_DATA..tbPatient", {"IdNum", "HospNum", "RoomID", "AdmDate", "DcrDate", "ERNum"}, kErAdmissions,
            [](qint64 i, QVariantList& r) {
                const qint64 request = i * 30 * 3;
+               const QDate admitted = requestDay(request);
                r << pad("E", i, 8) << patientNum((request * 7919) % tenYears::patients) << "ER-1"
-                 << requestDay(request).toString(Qt::ISODate) + QStringLiteral(" 12:00:00") << pad("O", request / 3, 8);
+                 << admitted.toString(Qt::ISODate) + QStringLiteral(" 12:00:00")
+                 << (i < kErAdmissions - kErAdmittedNow
+                         ? QVariant(admitted.addDays(kErStayDays).toString(Qt::ISODate) + QStringLiteral(" 10:00:00"))
+                         : QVariant())
+                 << pad("O", request / 3, 8);
            });
 }
 
@@ -160,11 +171,50 @@ std::vector<Operation> operations()
     return ops;
 }
 
+// The ER admissions whose discharge the peak topic takes back for its runs.
+const char* kErDischarged = " WHERE IdNum >= 'E' AND IdNum < 'F' AND IdNum < ?";
+
 } // namespace
+
+// The admitted-patient lists at the worst case: every ER admission of the
+// fill still in (about 61,000 admitted at once). Before its runs the topic
+// takes back their discharges; after them it gives them back as the fill made
+// them, and PostgreSQL plans from fresh statistics each time (as autovacuum
+// would leave it).
+Topic admittedPeakTopic()
+{
+    std::vector<Operation> ops;
+    for (const Topic& t : {patientsTopic(), inPatientTopic()})
+        for (const Operation& op : t.operations)
+            if (op.kind == Kind::List && (op.name.contains(QLatin1String("admitted patients")) ||
+                                          op.name.contains(QLatin1String("current admissions")))) {
+                ops.push_back(op);
+                ops.back().name += QStringLiteral(", 61,000 admitted");
+            }
+    const auto analyze = [](db::Database& d, Native& n) {
+        if (d.backend() == db::Backend::PostgreSQL)
+            n.exec(QStringLiteral("ANALYZE patient_data.tbpatient"));
+    };
+    const QVariant last = pad("E", kErAdmissions - kErAdmittedNow, 8);
+    Topic t{QStringLiteral("admittedpeak"), [](db::Database&, Native&) {}, 1, ops};
+    t.before = [=](db::Database& d, Native& n) {
+        d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET DcrDate = NULL") + QLatin1String(kErDischarged), {last});
+        analyze(d, n);
+    };
+    t.after = [=](db::Database& d, Native& n) {
+        const QString later = d.backend() == db::Backend::PostgreSQL
+                                  ? QStringLiteral("CAST(AdmDate AS date) + 5 + TIME '10:00'")
+                                  : QStringLiteral("datetime(date(AdmDate, '+5 days'), '10:00:00')");
+        d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET DcrDate = ") + later + QLatin1String(kErDischarged),
+               {last});
+        analyze(d, n);
+    };
+    return t;
+}
 
 Topic dischargeTopic()
 {
-    return {QStringLiteral("discharge"), fill, 1, operations()};
+    return {QStringLiteral("discharge"), fill, 2, operations()};
 }
 
 } // namespace talvir::bench

@@ -108,11 +108,11 @@ void bareSlipWrites(Native& n, const QString& requestKey, const QString& hospNo,
           {QLatin1String(logRemark)});
 }
 
+// Sets the whole X-ray session every time: another topic may have left the
+// section code without its revenue ids.
 void enterXraySection()
 {
     auto& s = session();
-    if (s.gSectionCode == u"XRAY")
-        return;
     s.gRevenueIdXR = "XR", s.gRevenueIdCT = "CT", s.gRevenueIdUS = "US", s.gRevenueIdMR = "MR";
     s.gRevenueIdMM = "MM", s.gRevenueIdOB = "WC", s.gRevenueIdNU = "NU";
     s.gSectionCode = "XRAY", s.gSectionRevenueId = "XR", s.gSectionNumber = "2", s.gSectionDeptId = "11";
@@ -189,11 +189,13 @@ std::vector<Operation> operations()
                        d.call("RADIOLOGY..spRadio_SearchAdmittedPatients", {QStringLiteral("0"), letters(i)});
                    },
                    [](Native& n, int i) {
+                       // A page: the admitted first, then their names.
                        n.run("WITH a AS MATERIALIZED (SELECT IdNum, HospNum, RoomID FROM PATIENT_DATA..tbPatient"
                              " WHERE DcrDate IS NULL)"
                              " SELECT m.LastName, a.IdNum, a.RoomID, a.HospNum FROM a"
                              " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
-                             " WHERE m.LastName >= ? AND m.LastName < ? ORDER BY m.LastName, m.FirstName, a.IdNum",
+                             " WHERE m.LastName >= ? AND m.LastName < ? ORDER BY m.LastName, m.FirstName, a.IdNum"
+                             " LIMIT 200",
                              {letters(i), letters(i) + u'~'});
                    }});
     return ops;

@@ -88,8 +88,9 @@ std::vector<Operation> operations()
     ops.push_back({"turnaround target save", Kind::Save,
                    [](Database& d, int i) {
                        const QString exam =
+                           // The warm-up runs count below zero: the offset stays 0-49.
                            d.scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam ORDER BY XrayExamID LIMIT 1 OFFSET ?",
-                                    {i % 50})
+                                    {((i % 50) + 50) % 50})
                                .toString();
                        setup::saveTurnaroundTarget(d, sectionsOf(), "XR", exam, {}, true, "E1001");
                    },

@@ -3,6 +3,7 @@
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
+#include "server/searchpatients.h"
 #include "server/searchtext.h"
 
 // In-patient request entry's own part of the database: an admission's billing
@@ -41,6 +42,10 @@ constexpr QLatin1String kAdmitted(
     " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = p.AccountNum"
     " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum");
 
+// Up to this many patients admitted at once, the search by last-name letters
+// reads the admitted first; beyond, the letters' patients first.
+constexpr qint64 kAdmittedFirstUpTo = 10'000;
+
 // Mode ("1" one admission by its number, or by a last name only one admitted
 // patient has; "2" the count of the list; "0" the list), text: the patients
 // admitted now (not discharged) whose last name starts with the text.
@@ -64,14 +69,37 @@ Result searchAdmittedPatients(Database& d, const ProcArgs& a)
                           db::StartsWith::condition("m.LastName");
     if (mode == u"2")
         return countResult(d.scalar(admitted + QStringLiteral("SELECT COUNT(*)") + where, starts.args()).toLongLong());
-    if (mode == u"0")
+    if (mode != u"0")
+        throw db::DbError(QStringLiteral("Unknown search mode of the admitted-patient search"));
+    // A page at most: the list shows that much. Reading the admitted first
+    // costs a look-up per admitted patient; reading the letters' patients in
+    // name order and keeping the admitted costs about a page's worth of
+    // patients over the share admitted (a few letters are shared by a tenth
+    // of the patients). For a department of some hundred thousand patients
+    // the two meet near ten thousand admitted: the count of the admitted,
+    // read from their own index, chooses.
+    const qint64 rows = listRows(a);
+    const qint64 admittedNow =
+        d.scalar(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient WHERE DcrDate IS NULL")).toLongLong();
+    if (admittedNow <= kAdmittedFirstUpTo)
         return d.query(
             admitted +
                 QStringLiteral("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '')"
                                " AS Patient, a.IdNum, a.RoomID, a.HospNum") +
-                where + QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.IdNum"),
-            starts.args());
-    throw db::DbError(QStringLiteral("Unknown search mode of the admitted-patient search"));
+                where + QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.IdNum LIMIT ?"),
+            starts.args() << rows);
+    const SqlPart names =
+        namesPage({db::StartsWith::condition(QStringLiteral("pm.LastName")), starts.args()},
+                  {QStringLiteral("SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum"
+                                  " AND v.DcrDate IS NULL"),
+                   {}},
+                  rows);
+    return d.query(QStringLiteral("SELECT n.LastName || ', ' || n.FirstName || ' ' || COALESCE(n.MiddleName, '')"
+                                  " AS Patient, a.IdNum, a.RoomID, a.HospNum FROM %1 n"
+                                  " CROSS JOIN PATIENT_DATA..tbPatient a WHERE a.HospNum = n.HospNum"
+                                  " AND a.DcrDate IS NULL ORDER BY n.LastName, n.FirstName, a.IdNum LIMIT ?")
+                       .arg(names.sql),
+                   names.params + QVariantList{rows});
 }
 
 } // namespace

@@ -341,24 +341,10 @@ Result patientList(Database& d, const ProcArgs& a)
                                           " ORDER BY v.AdmDate DESC")
                                .arg(visits, doctorJoin, inner(current), inner(doctor));
             params << page;
-        } else if (!current.isEmpty()) {
-            // The admitted patients still in are few, and most patients of a
-            // name are not among them: those admissions are read first with
-            // their patients' names (materialized, so that no planner reads
-            // every patient of the name instead), the names matched, and the
-            // details of the page's patients read.
-            const NameSearch n = nameSearch(text, QStringLiteral("c"));
-            sql = QStringLiteral("WITH c AS MATERIALIZED (SELECT w.IdNum, w.HospNum, w.AdmDate, %1, pm.LastName,"
-                                 " pm.FirstName FROM %2 w JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = w.HospNum"
-                                 " WHERE 1 = 1%3) ")
-                      .arg(inner(doctor), visits, inner(current)) +
-                  select +
-                  QStringLiteral(" FROM (SELECT * FROM c WHERE %1 ORDER BY c.LastName, c.FirstName, c.HospNum,"
-                                 " c.AdmDate DESC LIMIT ?) v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum%2"
-                                 " ORDER BY v.LastName, v.FirstName, v.HospNum, v.AdmDate DESC")
-                      .arg(n.sql, doctorJoin);
-            params = n.params + QVariantList{page};
         } else {
+            // The patients of the name in name order, each kept when it has a
+            // visit (for the admitted, an admission still open: the
+            // undischarged admissions' own index), until the page is full.
             const SqlPart names = namesPage(
                 nameSearch(text),
                 {QStringLiteral("SELECT 1 FROM %1 v WHERE v.HospNum = pm.HospNum%2").arg(visits, current), {}}, page);

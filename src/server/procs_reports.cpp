@@ -64,19 +64,26 @@ Result census(Database& d, const ProcArgs& a, bool byStation)
     const QDate day = reportDay(a.value(0));
     const QString order = byStation ? QStringLiteral("Station, p.RoomID, m.LastName, m.FirstName")
                                     : QStringLiteral("m.LastName, m.FirstName, p.IdNum");
+    // Those still in, through the index of the admissions still open, and
+    // those discharged on the day or after, through the one by discharge
+    // date: two ranges, where one condition with OR read either index whole.
+    const QDateTime start(day, QTime(0, 0));
+    const QDateTime next(day.addDays(1), QTime(0, 0));
     return d.query(
         QStringLiteral(
             "SELECT p.IdNum, p.HospNum, TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' ||"
             " COALESCE(m.MiddleName, '')) AS PatientName, m.Sex, p.AdmDate, p.RoomID, p.RoomClass,"
             " COALESCE(r.StationID, '') AS Station, TRIM(COALESCE(dr.LastName, '') || ', ' ||"
             " COALESCE(dr.FirstName, '')) AS AttendingDoctor, 1 AS Patients"
-            " FROM PATIENT_DATA..tbPatient p"
+            " FROM (SELECT IdNum, HospNum, AdmDate, RoomID, RoomClass, AttendingDr FROM PATIENT_DATA..tbPatient"
+            " WHERE DcrDate IS NULL AND AdmDate < ? UNION ALL"
+            " SELECT IdNum, HospNum, AdmDate, RoomID, RoomClass, AttendingDr FROM PATIENT_DATA..tbPatient"
+            " WHERE DcrDate >= ? AND AdmDate < ?) p"
             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
             " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr"
-            " WHERE p.AdmDate < ? AND (p.DcrDate IS NULL OR p.DcrDate >= ?) ORDER BY %1")
+            " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr ORDER BY %1")
             .arg(order),
-        {QDateTime(day.addDays(1), QTime(0, 0)), QDateTime(day, QTime(0, 0))});
+        {next, start, next});
 }
 
 // Department id, search text, mode: "1" the department's SOPs whose title or

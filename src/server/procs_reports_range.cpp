@@ -4,6 +4,7 @@
 #include "server/sectiontables.h"
 #include <QHash>
 #include <algorithm>
+#include <cstdio>
 
 // The procedures of the date-range reports. Each reads one kind of row of
 // the tables the screens write (requests, charge lines, doctors' fees,
@@ -24,10 +25,25 @@ namespace {
 // The day the reports group on, as text.
 const QString kDayFormat = QStringLiteral("MM/dd/yyyy");
 
+// Written and read by hand: a month's report does it for tens of thousands
+// of rows, and the formatter's general parsing cost most of its time.
 QString dayText(const QVariant& v)
 {
     const QDateTime t = v.toDateTime();
-    return t.isValid() ? t.toString(kDayFormat) : QString();
+    if (!t.isValid())
+        return {};
+    const QDate d = t.date();
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month(), d.day(), d.year());
+    return QString::fromLatin1(text, n);
+}
+
+QDate dayOfText(const QString& text)
+{
+    const QStringView t(text);
+    if (t.size() != 10 || t[2] != u'/' || t[5] != u'/')
+        return QDate::fromString(text, kDayFormat);
+    return QDate(t.mid(6, 4).toInt(), t.left(2).toInt(), t.mid(3, 2).toInt());
 }
 
 QString kindOf(const QString& patientType)
@@ -44,10 +60,13 @@ Result extend(const Result& base, const QStringList& added,
     columns += added;
     std::vector<QVariantList> rows;
     rows.reserve(base.rows().size());
+    // A month holds tens of thousands of rows: each row's values are copied
+    // by position into a list of its final size.
     for (const db::Row& r : base) {
         QVariantList values;
-        for (const QString& c : base.columnNames())
-            values << r.value(c);
+        values.reserve(columns.size());
+        for (int i = 0; i < r.size(); ++i)
+            values << r.at(i);
         values += compute(r);
         rows.push_back(std::move(values));
     }
@@ -65,7 +84,7 @@ Result extend(const Result& base, const QStringList& added,
     std::vector<std::pair<QDate, QVariantList>> keyed;
     keyed.reserve(rows.size());
     for (auto& r : rows)
-        keyed.emplace_back(dayKey >= 0 ? QDate::fromString(r[dayKey].toString(), kDayFormat) : QDate(), std::move(r));
+        keyed.emplace_back(dayKey >= 0 ? dayOfText(r[dayKey].toString()) : QDate(), std::move(r));
     std::stable_sort(keyed.begin(), keyed.end(), [&keys, dayKey](const auto& ka, const auto& kb) {
         const QVariantList &a = ka.second, &b = kb.second;
         for (int k : keys) {

@@ -32,6 +32,15 @@ void patientDataLookUpV2(db::Database& d)
     d.ddl("DROP INDEX IF EXISTS PATIENT_DATA..ix_Master_Name");
 }
 
+// The admissions still open are a few thousand beside ten years of them: the
+// lists of the admitted read them through indexes of their own (by patient,
+// and the latest first), which hold those rows alone.
+void patientDataAdmitted(db::Database& d)
+{
+    d.createIndex("PATIENT_DATA..tbPatient", "ix_Patient_AdmittedHospNum", "HospNum", false, "DcrDate IS NULL");
+    d.createIndex("PATIENT_DATA..tbPatient", "ix_Patient_AdmittedAdmDate", "AdmDate", false, "DcrDate IS NULL");
+}
+
 void radiologyLookUpV1(db::Database& d)
 {
     // A patient's file numbers in every section at once.
@@ -51,6 +60,8 @@ void registerPatientsSchema()
     db::Migrations::add({"PATIENT_DATA", 9, "cash-basis flags of the admissions", patientDataLookUpV1});
     db::Migrations::add(
         {"PATIENT_DATA", 10, "patient look-up: the name index in the lists' order", patientDataLookUpV2});
+    db::Migrations::add(
+        {"PATIENT_DATA", 110, "admitted patients: indexes of the admissions still open", patientDataAdmitted});
     db::Migrations::add(
         {"RADIOLOGY", 18, "patient and request look-up: indexes, older interpretations", radiologyLookUpV1});
 }

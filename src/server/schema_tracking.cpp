@@ -46,6 +46,17 @@ void patientDataOpdCommunications(Database& d)
     d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_Patient", "HospNum");
 }
 
+// The printing screen's searches by number are within a section, in the
+// number's order: a range of one of these indexes, which the planner takes
+// without statistics too (the section's index alone would read and sort
+// every request of the section).
+void patientDataOpdSearches(Database& d)
+{
+    d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_SectionPatient", "RevenueID, HospNum, CommID");
+    d.createIndex("PATIENT_DATA..tbOPDCommunicationFile", "ix_OPDComm_SectionVisit", "RevenueID, IdNum, CommID");
+    d.ddl("DROP INDEX IF EXISTS PATIENT_DATA..ix_OPDComm_Patient");
+}
+
 // The status board reads a month in pages, in its order (request date, then
 // request number): each page is a range of one of these indexes, of every
 // section or of one, and the board's count reads the index alone. They take
@@ -68,6 +79,8 @@ void registerTrackingSchema()
     Migrations::add({"PATIENT_DATA", 17, "out-patient communications: the item, the patient, who printed it",
                      patientDataOpdCommunications});
     Migrations::add({"RADIOLOGY", 88, "the status board's pages: requests by day and number", radiologyBoardPages});
+    Migrations::add({"PATIENT_DATA", 111, "out-patient request forms: a section's searches by number",
+                     patientDataOpdSearches});
 }
 
 } // namespace talvir::server

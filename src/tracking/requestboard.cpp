@@ -35,8 +35,10 @@ Statement boardStatement(const QString& columns, bool withPatient, const QString
     const QString select =
         QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests A") +
         (withPatient ? QStringLiteral(" LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum") : QString());
+    // A page after a row starts at that row's date, not at the first day:
+    // the index range begins there, and no page reads the ones before it again.
     QString where = QStringLiteral(" WHERE A.RequestDate >= ? AND A.RequestDate < ?");
-    QVariantList v{from.startOfDay(), to.addDays(1).startOfDay()};
+    QVariantList v{after ? after->requestDate : QVariant(from.startOfDay()), to.addDays(1).startOfDay()};
     if (!revenueId.isEmpty()) {
         where += QStringLiteral(" AND A.RevenueID = ?");
         v << revenueId;

@@ -6,6 +6,7 @@
 #include "scale/scale.h"
 #include "support/fixture.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <set>
 
 using namespace talvir;
@@ -67,6 +68,7 @@ class Plans : public test::DbFixture {
     }
 
     int checkOperation(const bench::Operation& op);
+    QStringList plansOfCall(const QString& procedure, const QVariantList& args);
 };
 
 // The large tables by the name a plan shows: the table's own name in lower
@@ -160,6 +162,76 @@ TEST_F(Plans, APickListOfCodesManyShareReadsNoLargeTableWhole)
             }
     EXPECT_GE(checked, 3);
     EXPECT_TRUE(walked);
+}
+
+// The plans' lines of every statement that a procedure call runs.
+QStringList Plans::plansOfCall(const QString& procedure, const QVariantList& args)
+{
+    std::set<Statement> seen;
+    db().setStatementObserver([&seen](const QString& sql, const QVariantList& params) { seen.insert({sql, params}); });
+    db().call(procedure, args);
+    db().setStatementObserver({});
+    QStringList lines;
+    for (const Statement& s : seen)
+        lines << plan(s);
+    return lines;
+}
+
+// The lists of the admitted read the admissions still open through their own
+// indexes, not through ten years of admissions.
+TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
+{
+    loadDemo();
+    if (db().backend() == db::Backend::PostgreSQL)
+        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    struct Case {
+        const char* procedure;
+        QVariantList args;
+        QStringList indexes; // any of them
+    };
+    // The latest admissions still open: SQLite reads them as well from the
+    // index by discharge and admission date (no discharge date, then the
+    // dates in order); PostgreSQL, which cannot order by the second column
+    // under an IS NULL, needs the index of its own.
+    const QStringList latest = db().backend() == db::Backend::SQLite
+                                   ? QStringList{"ix_patient_admittedadmdate", "ix_patient_dischargeadm"}
+                                   : QStringList{"ix_patient_admittedadmdate"};
+    const Case cases[] = {
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", "SANT"}, {"ix_patient_admittedhospnum"}},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", ""}, latest},
+        // By last-name letters the admitted are read first, through either
+        // index that holds only them (or, on SQLite, the one by discharge).
+        {"RADIOLOGY..spRadio_SearchAdmittedPatients", {"0", "DEL"}, latest + QStringList{"ix_patient_admittedhospnum"}},
+        // The census of a day: those still in, then those discharged since.
+        {"PATIENT_DATA..sp_adm_censusallpatient", {QDate(2025, 12, 1)}, latest},
+    };
+    for (const Case& c : cases) {
+        const QStringList lines = plansOfCall(QLatin1String(c.procedure), c.args);
+        const QString text = lines.join(u'\n').toLower();
+        EXPECT_TRUE(std::any_of(c.indexes.begin(), c.indexes.end(),
+                                [&text](const QString& index) { return text.contains(index); }))
+            << c.procedure << " " << c.args.value(2, c.args.value(1)).toString().toStdString() << "\n  "
+            << lines.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// The out-patient request forms searched by number within a section read a
+// range of the section's index by that number, in the list's order, and sort
+// nothing: without statistics SQLite took the section's index and sorted all
+// of its requests.
+TEST_F(Plans, TheRequestFormSearchesByNumberReadTheirSectionsRange)
+{
+    loadDemo();
+    if (db().backend() == db::Backend::PostgreSQL)
+        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    for (const auto& [category, index] : {std::pair{"3", "ix_opdcomm_sectionpatient"}, std::pair{"2", "ix_opdcomm_sectionvisit"}}) {
+        const QStringList lines = plansOfCall(QStringLiteral("RADIOLOGY..spRadio_OPDRequestPrinting"),
+                                              {QLatin1String(category), "XR", "P00"});
+        const QString text = lines.join(u'\n').toLower();
+        EXPECT_TRUE(text.contains(QLatin1String(index)) && !text.contains(QLatin1String("temp b-tree")) &&
+                    !text.contains(QLatin1String("sort")))
+            << category << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+    }
 }
 
 // The check itself: a search that cannot use an index is caught.

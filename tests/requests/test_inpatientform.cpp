@@ -524,6 +524,45 @@ TEST_F(InPatientForm, TheAdmittedPatientSearchListsOnlyThePatientsStillAdmitted)
     EXPECT_TRUE(search("1", "260001").empty());
 }
 
+// With more than ten thousand patients admitted at once the search by letters
+// reads the letters' patients first instead of the admitted: the same page
+// comes back either way, cut at the caller's row limit.
+TEST_F(InPatientForm, TheAdmittedPatientSearchListsTheSamePageWithManyAdmitted)
+{
+    const auto pages = [&] {
+        std::vector<QStringList> found;
+        for (const char* letters : {"S", "D", "R", "G", "A", "M", "C", "L", ""})
+            for (int limit : {0, 1}) {
+                QStringList rows;
+                for (const db::Row& r :
+                     user().call("RADIOLOGY..spRadio_SearchAdmittedPatients", {QString("0"), QString(letters)}, limit))
+                    rows << r.text("Patient") + u'|' + r.text("IdNum") + u'|' + r.text("RoomID");
+                found.push_back(rows);
+            }
+        return found;
+    };
+    const std::vector<QStringList> fewAdmitted = pages();
+    ASSERT_FALSE(fewAdmitted.front().isEmpty());
+    {
+        db::Transaction tx(db());
+        const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10001) ";
+        db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) " + numbers +
+                  "SELECT 'ZH' || CAST(i AS TEXT), 'ZZ' || CAST(i AS TEXT), 'ANA' FROM n");
+        db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) " + numbers +
+                  "SELECT 'ZA' || CAST(i AS TEXT), 'ZH' || CAST(i AS TEXT), 'R1' FROM n");
+        tx.commit();
+    }
+    const std::vector<QStringList> manyAdmitted = pages();
+    // The empty letters take every patient: the new ones come last, after
+    // the same first rows.
+    ASSERT_EQ(manyAdmitted.size(), fewAdmitted.size());
+    for (size_t i = 0; i + 2 < fewAdmitted.size(); ++i)
+        EXPECT_EQ(manyAdmitted[i], fewAdmitted[i]) << i;
+    EXPECT_EQ(manyAdmitted.back(), fewAdmitted.back());
+    EXPECT_EQ(manyAdmitted[manyAdmitted.size() - 2].mid(0, fewAdmitted[fewAdmitted.size() - 2].size()),
+              fewAdmitted[fewAdmitted.size() - 2]);
+}
+
 } // namespace
 
 namespace {
