@@ -44,10 +44,8 @@ void frmStructuredForm::PrintResultOld(const QString& caption)
         {"ENCODER", initial},           {"VERIFIER", initial},           {"RADIOTITLE", doctorTitle},
         {"REPORTHEADER", QStringLiteral("INTERPRETATION")}};
     reports::Report& report = *ModFunc::gReport;
-    for (int i = 0; i < report.parameterCount(); ++i)
-        for (const auto& [name, value] : values)
-            if (report.parameter(i).name.toUpper() == QLatin1String(name))
-                report.setParameterValue(i, value);
+    for (const auto& [name, value] : values)
+        report.setParameterValue(QLatin1String(name), value);
     ModFunc::ShowReport(false, QStringLiteral("Result: ") + caption, false, QString(), QString(), QString());
 }
 

@@ -301,10 +301,8 @@ void frmInterpretBuild::PreviewResultReport(const QString& caption)
         {"USERID", s.gCurrentUser ? s.gCurrentUser->employeecode() : QString()},
         {"RADIOLOGYID", QString()}};
     reports::Report& report = *ModFunc::gReport;
-    for (int i = 0; i < report.parameterCount(); ++i)
-        for (const auto& [name, value] : values)
-            if (report.parameter(i).name.toUpper() == QLatin1String(name))
-                report.setParameterValue(i, value);
+    for (const auto& [name, value] : values)
+        report.setParameterValue(QLatin1String(name), value);
     ModFunc::ShowReport(false, QStringLiteral("Result: ") + caption, false, QString(), QString(), QString());
 }
 

@@ -39,6 +39,13 @@ class ReportSection {
     int parameterIndex(const QString& name) const { return def_->parameterIndex(name); }
     // A value is the field's current value; a field never given one reads as null.
     void setParameterValue(int i, const QVariant& value);
+    // By name, whatever its case; a name the report does not declare is
+    // passed over, so a caller may offer every value it knows.
+    void setParameterValue(const QString& name, const QVariant& value)
+    {
+        if (const int i = parameterIndex(name); i >= 0)
+            setParameterValue(i, value);
+    }
     std::optional<QVariant> parameterValue(int i) const;
 
     // The two report-level texts: 0 the hospital's name, 1 its address.
