@@ -158,6 +158,14 @@ class EntryGrid : public QObject {
     // refused one is refused (false). A typed amount (a doctor's fee) gives
     // the line's price, so that every mark-up run starts from the fee itself.
     bool acceptNumber();
+    // Runs a step of the form's pricing; false when an amount or total went
+    // beyond what pricing computes (the step threw std::overflow_error), so
+    // that the program never ends on a typed amount.
+    static bool priced(const std::function<void()>& step);
+    // The request's total, the sum of the Amount cells, within what a
+    // charge holds (kLargestAmount): a line that would take it beyond is
+    // refused at its cell with "Invalid Amount!", the line as it was.
+    bool totalHolds() const;
     // Enter in a look-up column: a department fills the line's department
     // columns; a code is the section's exam (the form's `exam` hook), a
     // doctor's fee or a supply of the line's department. Found, the columns of
