@@ -13,11 +13,13 @@
 #include "requests/inpatientsave.h"
 #include "requests/pricing.h"
 #include "suite/components.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace talvir::requests {
@@ -140,6 +142,7 @@ void EntryGrid::enterCell()
         // a choice is confirmed with Enter, so that the Stat cell, the
         // priority saved and the amount always agree.
         placeOver(cmbType_);
+        cellBefore_ = opening.text;
         cmbType_->setCurrentText(opening.text);
         cmbType_->setFocus();
         return;
@@ -320,8 +323,27 @@ void EntryGrid::doubleClick(int line)
 
 void EntryGrid::commitStat()
 {
-    hooks_.chooseStat(line(), cmbType_->currentText());
+    const int l = line();
+    if (!priced([&] { hooks_.chooseStat(l, cmbType_->currentText()); })) {
+        // The choice the line was charged with.
+        priced([&] { hooks_.chooseStat(l, cellBefore_); });
+        cmbType_->setCurrentText(cellBefore_);
+        ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
+        return;
+    }
     advance();
+}
+
+void EntryGrid::markUp(QCheckBox* box, const std::function<void()>& run)
+{
+    if (priced(run))
+        return;
+    {
+        const QSignalBlocker quiet(box);
+        box->setChecked(!box->isChecked());
+    }
+    priced(run);
+    ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
 }
 
 int EntryGrid::filmCountColumn(int size) const

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -137,6 +138,11 @@ class EntryGrid : public QObject {
     void doubleClick(int line);
     // Enter in the Stat list: its choice written into the line, the cursor on.
     void commitStat();
+    // A mark-up box of a form ticked or cleared: `run` marks the lines up
+    // again. When that would take the amounts beyond what pricing computes,
+    // the box goes back, the lines are marked up as they were and "Invalid
+    // Amount!" is shown, so that a box never ends the program.
+    static void markUp(QCheckBox* box, const std::function<void()>& run);
     // Every coded line's default supplies listed (a loaded request).
     void loadAllSupplies();
     // The current line's department (its name, location and inventory code

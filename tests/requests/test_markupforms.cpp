@@ -486,4 +486,31 @@ TEST_F(MarkupForms, TypedAmountsAndTheRequestTotalStayWithinACharge)
     EXPECT_EQ(in->txtTotal->text(), "9999999999.99");
 }
 
+// A mark-up box that would take the request's total beyond what pricing
+// computes goes back, the lines as they were, and never ends the program.
+TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
+{
+    // STAT nine times the amount again.
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 9, MarkUpOperator = '*' WHERE RevenueID = 'XR'");
+    auto in = santosForm();
+    in->enterText(1, ColCode, "XR001");
+    in->enterText(1, ColPrice, "4999999999.99");
+    in->enterText(2, ColCode, "XR004");
+    in->enterText(2, ColPrice, "4999999999.99");
+    ASSERT_EQ(in->txtTotal->text(), "9999999999.98");
+    ui_->clear();
+    EXPECT_NO_THROW(in->chkStat->setChecked(true));
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "Invalid Amount!");
+    EXPECT_FALSE(in->chkStat->isChecked());
+    EXPECT_EQ(in->cell(1, ColAmount), "4999999999.99");
+    EXPECT_EQ(in->txtTotal->text(), "9999999999.98");
+    // At prices it can mark up, the box is taken.
+    in->enterText(1, ColPrice, "350");
+    in->enterText(2, ColPrice, "610");
+    in->chkStat->setChecked(true);
+    EXPECT_TRUE(in->chkStat->isChecked());
+    EXPECT_EQ(in->txtTotal->text(), "9600.00");
+}
+
 } // namespace
