@@ -326,9 +326,9 @@ TEST(AmountText, OneReadingForEveryMoneyText)
         const char* text;
         const char* amount; // nullptr: refused
     } cases[] = {
-        {"1,000.00", "1000.00"}, {"1,000", "1000.00"},   {"12,345.5", "12345.50"}, {"350.000", "350.00"},
-        {" 350 ", "350.00"},     {".5", "0.50"},         {"350.001", nullptr},     {"350.005", nullptr},
-        {"1,00", nullptr},       {"10,00.00", nullptr},  {"1.000,00", nullptr},    {"-1,000.00", nullptr},
+        {"1,000.00", "1000.00"}, {"1,000", "1000.00"},  {"12,345.5", "12345.50"}, {"350.000", "350.00"},
+        {" 350 ", "350.00"},     {".5", "0.50"},        {"350.001", nullptr},     {"350.005", nullptr},
+        {"1,00", nullptr},       {"10,00.00", nullptr}, {"1.000,00", nullptr},    {"-1,000.00", nullptr},
         {"", nullptr},
     };
     for (const auto& c : cases) {

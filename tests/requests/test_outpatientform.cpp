@@ -92,8 +92,8 @@ TEST_F(OutPatientForm, TheNetAmountIsTheTotalLessTheDiscount)
          "760.00"},
         {"senior, emergency rate", "O260001", "H000002", "SM", true, "XR004", "1", "671.00", "771.00", "134.20",
          "636.80"},
-        {"social service fund, class C2", "O260002", "H000003", "QF", true, "XR004", "1", "671.00", "771.00",
-         "335.50", "435.50"},
+        {"social service fund, class C2", "O260002", "H000003", "QF", true, "XR004", "1", "671.00", "771.00", "335.50",
+         "435.50"},
         {"social service fund, an amount for the item", "O260002", "H000003", "QF", true, "XR001", "3", "385.00",
          "1455.00", "300.00", "1155.00"},
         {"employees' discount", "O260001", "H000002", "KE", false, "XR001", "1", "350.00", "450.00", "105.00",
@@ -128,8 +128,8 @@ TEST_F(OutPatientForm, TheNetAmountIsTheTotalLessTheDiscount)
         f->cmdSave_Click();
         ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
         const QString message = ui_->messages().join("|");
-        EXPECT_TRUE(message.contains(QStringLiteral(" Total Amount : %1 Less Discount : %2 Net Amount : %3")
-                                         .arg(c.amount, c.discount, c.net)))
+        EXPECT_TRUE(message.contains(
+            QStringLiteral(" Total Amount : %1 Less Discount : %2 Net Amount : %3").arg(c.amount, c.discount, c.net)))
             << message.toStdString();
         const QString slip = s.gSlipNumXR;
         const double charged =
