@@ -500,11 +500,26 @@ TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
     ASSERT_EQ(in->txtTotal->text(), "9999999999.98");
     ui_->clear();
     EXPECT_NO_THROW(in->chkStat->setChecked(true));
-    ASSERT_TRUE(ui_->lastMessage());
-    EXPECT_EQ(ui_->lastMessage()->text, "Invalid Amount!");
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
     EXPECT_FALSE(in->chkStat->isChecked());
     EXPECT_EQ(in->cell(1, ColAmount), "4999999999.99");
     EXPECT_EQ(in->txtTotal->text(), "9999999999.98");
+    // The same with the lines' own Stat choice: the first line's is taken, the
+    // second's would go beyond and goes back.
+    in->show();
+    for (int line : {1, 2}) {
+        ui_->clear();
+        emit in->grdTable->clicked(in->model().index(line - 1, ColStat));
+        ASSERT_FALSE(in->cmbType->isHidden());
+        QTest::keyClick(in->cmbType, Qt::Key_Up);
+        EXPECT_NO_THROW(QTest::keyClick(in->cmbType, Qt::Key_Return));
+    }
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
+    EXPECT_EQ(in->cell(1, ColAmount), "49999999999.90");
+    EXPECT_EQ(in->cell(2, ColStat), "Routine");
+    EXPECT_EQ(in->cell(2, ColAmount), "4999999999.99");
+    EXPECT_EQ(in->txtTotal->text(), "54999999999.89");
+    in->hide();
     // At prices it can mark up, the box is taken.
     in->enterText(1, ColPrice, "350");
     in->enterText(2, ColPrice, "610");
