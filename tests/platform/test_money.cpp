@@ -49,11 +49,13 @@ TEST(MoneyFromText, ReadsAmountsExactToTheCent)
     }
 }
 
+// A database's value (a report's sum) may lie beyond what a typed amount may be.
 TEST(MoneyFromDouble, RoundsTheDecimalValueNotItsBinaryNeighbour)
 {
     const std::pair<double, qint64> cases[] = {
         {1.005, 101}, {2.675, 268},    {-2.675, -268},           {0.125, 13},
         {-0.005, -1}, {0.1 + 0.2, 30}, {1234567.891, 123456789}, {0, 0},
+        {1e12, 100000000000000},
     };
     for (const auto& [value, cents] : cases)
         EXPECT_EQ(Money::fromDouble(value).cents(), cents) << value;

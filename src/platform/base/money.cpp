@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QtNumeric>
+#include <limits>
 #include <stdexcept>
 
 namespace talvir {
@@ -27,7 +28,7 @@ void Money::overflow()
     throw std::overflow_error("The amount lies beyond what a sum of money can hold.");
 }
 
-Money Money::fromText(const QString& text, bool* ok)
+Money Money::readText(const QString& text, qint64 largestCents, bool* ok)
 {
     auto fail = [ok] {
         if (ok)
@@ -51,19 +52,25 @@ Money Money::fromText(const QString& text, bool* ok)
     qint64 cents = 0;
     for (QChar c : read->whole)
         if (qMulOverflow(cents, qint64(10), &cents) || qAddOverflow(cents, qint64(c.unicode() - '0'), &cents) ||
-            cents > kLargestTextCents)
+            cents > largestCents)
             return fail();
     const QString places = (read->places + QStringLiteral("00")).left(2);
     if (qMulOverflow(cents, qint64(100), &cents) || qAddOverflow(cents, places.toLongLong(), &cents) ||
-        cents > kLargestTextCents)
+        cents > largestCents)
         return fail();
     return Money(read->negative ? -cents : cents);
+}
+
+Money Money::fromText(const QString& text, bool* ok)
+{
+    return readText(text, kLargestTextCents, ok);
 }
 
 Money Money::fromDouble(double value)
 {
     bool ok = false;
-    const Money m = fromText(text::roundHalfAwayText(value, 2), &ok);
+    // A database's value, such as a report's sum, may lie beyond what a text may give.
+    const Money m = readText(text::roundHalfAwayText(value, 2), std::numeric_limits<qint64>::max(), &ok);
     return ok ? m : Money();
 }
 

@@ -89,6 +89,7 @@ class Money {
   private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     [[noreturn]] static void overflow();
+    static Money readText(const QString& text, qint64 largestCents, bool* ok);
     qint64 m_cents = 0;
 };
 
