@@ -1,6 +1,5 @@
 #include "requests/decimal.h"
 #include "platform/base/text.h"
-#include <QRegularExpression>
 #include <QtNumeric>
 #include <cmath>
 #include <limits>
@@ -29,16 +28,11 @@ qint64 divideRounded(__int128 n, __int128 d)
 
 std::optional<Decimal> Decimal::parse(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9][0-9,]*)?(?:\\.([0-9]*))?$"));
-    const QString t = text.trimmed();
-    const QRegularExpressionMatch m = number.match(t);
-    if (t.isEmpty() || !m.hasMatch())
+    const auto read = readDecimalText(text);
+    if (!read)
         return std::nullopt;
-    QString whole = m.captured(2);
-    whole.remove(u',');
-    const QString places = m.captured(3);
-    if (whole.isEmpty() && places.isEmpty())
-        return std::nullopt;
+    QString whole = read->whole;
+    const QString& places = read->places;
     while (whole.size() > 1 && whole.startsWith(u'0'))
         whole.remove(0, 1);
     if (whole.size() > 11)
@@ -51,7 +45,7 @@ std::optional<Decimal> Decimal::parse(const QString& text)
         ++units;
     if (units > std::numeric_limits<qint64>::max())
         return std::nullopt;
-    return Decimal(qint64(m.captured(1) == u"-" ? -units : units));
+    return Decimal(qint64(read->negative ? -units : units));
 }
 
 void Decimal::overflow()
@@ -111,7 +105,7 @@ Decimal Decimal::rounded(int places) const
     qint64 step = kScale;
     for (int i = 0; i < places; ++i)
         step /= 10;
-    return Decimal(divideRounded(units_, step) * step);
+    return Decimal(checkedMul(divideRounded(units_, step), step));
 }
 
 Decimal Decimal::roundedHalfEven() const
@@ -153,7 +147,7 @@ Decimal Decimal::operator/(Decimal o) const
 std::optional<Decimal> amountOfText(const QString& text)
 {
     const auto value = Decimal::parse(text);
-    if (!value || *value < Decimal() || *value > kLargestAmount)
+    if (!value || *value < Decimal() || *value > kLargestAmount || value->rounded(2) != *value)
         return std::nullopt;
     return value;
 }
@@ -172,6 +166,10 @@ std::optional<Decimal> lineAmount(Decimal price, Decimal quantity)
 
 Decimal valueOfText(const QString& text)
 {
+    // A whole number text is read exactly, thousands separators and all, as
+    // its check read it; anything else by its leading number.
+    if (const auto exact = Decimal::parse(text))
+        return *exact;
     return Decimal::fromDouble(text::Val(text));
 }
 

@@ -24,10 +24,10 @@ class Decimal {
     static constexpr Decimal fromUnits(qint64 units) { return Decimal(units); }
     static constexpr Decimal fromInt(qint64 value) { return Decimal(checkedMul(value, kScale)); }
     static constexpr Decimal fromMoney(Money m) { return Decimal(checkedMul(m.cents(), kScale / 100)); }
-    // A plain decimal text: optional sign, digits, one point ("12", "-0.5",
-    // ".75", "1,000.50"); blanks around it are ignored. Places past the eighth
-    // are rounded. Nothing for the empty text, a value beyond what a Decimal
-    // holds, or anything else.
+    // A plain decimal text as every money box and cell reads it
+    // (readDecimalText: "12", "-0.5", ".75", "1,000.50"). Places past the
+    // eighth are rounded. Nothing for the empty text, a value beyond what a
+    // Decimal holds, or anything else.
     static std::optional<Decimal> parse(const QString& text);
     // The value as its shortest decimal text of up to 15 significant digits
     // (0.1 is 0.1, not its binary neighbour).
@@ -41,7 +41,8 @@ class Decimal {
     double toDouble() const { return double(units_) / double(kScale); }
     // Rounded to the cent, halves away from zero.
     Money toMoney() const;
-    // Rounded to a number of places (0 to 8), halves away from zero.
+    // Rounded to a number of places (0 to 8), halves away from zero; a
+    // result beyond what a Decimal holds throws std::overflow_error.
     Decimal rounded(int places) const;
     // Rounded to a whole number, a half going to the even neighbour
     // (0.5 is 0, 1.5 is 2, 2.5 is 2).
@@ -98,17 +99,20 @@ class Decimal {
 inline constexpr Decimal kLargestAmount = Decimal::fromUnits(999999999999 * (Decimal::kScale / 100));
 
 // A price, amount, discount or fee as a cell or a save holds it: a plain
-// decimal text (Decimal::parse) from 0 to kLargestAmount. Nothing for the
-// empty text, a negative value, a value beyond the largest amount or
-// anything that is not a number ("+5+").
+// decimal text (Decimal::parse) from 0 to kLargestAmount, exact to the cent
+// ("350.000" is 350.00; "350.001" is refused, never silently 350.00). Nothing
+// for the empty text, a negative value, a value beyond the largest amount,
+// one more exact than the cent or anything that is not a number ("+5+").
 std::optional<Decimal> amountOfText(const QString& text);
 
 // A line's amount, the price times the quantity, when it is within
 // kLargestAmount; nothing when it lies beyond.
 std::optional<Decimal> lineAmount(Decimal price, Decimal quantity);
 
-// The number a grid cell holds, by the value-of-text rule: the number at the
-// start of the text, 0 when the text does not start with one ("12abc" is 12).
+// The number a grid cell holds: a plain decimal text as Decimal::parse reads
+// it ("1,000.00" is 1000, as its check read it), else by the value-of-text
+// rule, the number at the start of the text, 0 when the text does not start
+// with one ("12abc" is 12).
 Decimal valueOfText(const QString& text);
 
 // An amount as the grids and slips write it: two decimals, halves away from

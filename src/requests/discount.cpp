@@ -37,6 +37,13 @@ QString discountLabel(const QString& discountType)
     return {};
 }
 
+LineNet lineNet(Money amount, Money discount)
+{
+    if (amount >= Money() && discount > amount)
+        discount = amount;
+    return {discount, amount - discount};
+}
+
 QString clsComputeDiscount::hospNum()
 {
     const QString id = IdNum.trimmed();
@@ -87,7 +94,8 @@ clsComputeDiscount::Item clsComputeDiscount::compute()
     readDiscountType(hosp);
     readMSSClassification(hosp);
     const db::Result r = db_->call(kGetDiscount, {RevenueID.trimmed(), ItemCode.trimmed(), discountType_, mss_,
-                                                  WithMarkUp ? QStringLiteral("-1") : QStringLiteral("0")});
+                                                  WithMarkUp ? QStringLiteral("-1") : QStringLiteral("0"),
+                                                  Price ? Price->toString() : QString()});
     if (r.empty())
         return {};
     const db::Row& row = r.first();

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/base/money.h"
 #include <QString>
+#include <optional>
 
 namespace talvir::db {
 class Database;
@@ -24,6 +25,10 @@ class clsComputeDiscount {
     QString RevenueID; // the item's department
     QString ItemCode;
     bool WithMarkUp = false;
+    // The price of one piece as the line charges it (the rate of the
+    // patient's class): the discount is worked out from it. Without it the
+    // rule takes the item's regular rate.
+    std::optional<Money> Price;
 
     // One piece of the item: its price, the discount and what is left.
     struct Item {
@@ -50,6 +55,14 @@ class clsComputeDiscount {
     db::Database* db_;
     QString discountType_, mss_;
 };
+
+// A line's discount and what is left to pay: the discount of its pieces,
+// never more than the line's amount, and the amount (mark-ups included)
+// less the discount, so that the total less the discount is always the net.
+struct LineNet {
+    Money discount, net;
+};
+LineNet lineNet(Money amount, Money discount);
 
 // The label of a discount type: "SM" "Senior Citizen" ... ; empty for any
 // other code (compared exactly).

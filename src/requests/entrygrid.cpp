@@ -14,11 +14,13 @@
 #include "requests/inpatientsave.h"
 #include "requests/pricing.h"
 #include "suite/components.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace talvir::requests {
@@ -64,8 +66,8 @@ EntryGrid::EntryGrid(QWidget* form, EntryColumns columns, Options options, Hooks
     connect(cmdFilm_, &QPushButton::clicked, this, &EntryGrid::filmClicked);
     connect(txtEntry_, &QLineEdit::textEdited, this, [this](const QString& t) {
         model_->setCell(line(), col_, t);
-        if (hooks_.changed)
-            hooks_.changed();
+        // A total beyond what pricing computes while typing is refused at Enter.
+        priced(hooks_.changed);
     });
     connect(view_, &QTableView::clicked, this, [this](const QModelIndex& i) {
         leaveCell();
@@ -141,6 +143,7 @@ void EntryGrid::enterCell()
         // a choice is confirmed with Enter, so that the Stat cell, the
         // priority saved and the amount always agree.
         placeOver(cmbType_);
+        cellBefore_ = opening.text;
         cmbType_->setCurrentText(opening.text);
         cmbType_->setFocus();
         return;
@@ -232,25 +235,59 @@ void EntryGrid::commit()
         return;
     }
     model_->setCell(l, col_, txtEntry_->text());
+    // A typed amount also gives the line's price: both go back if the line is refused.
+    const QString priceBefore = col_ == kPriceColumn ? cellBefore_ : model_->cell(l, kPriceColumn);
     // A refused text goes back to the box to be corrected; the line keeps what
     // it held before, so nothing refused is priced or saved.
     if (!acceptNumber())
         return;
-    if (hooks_.commit)
-        hooks_.commit(l, col_);
+    const bool number = col_ == kPriceColumn || col_ == kQuantityColumn || col_ == kAmountColumn;
+    const auto price = [&] {
+        if (hooks_.commit)
+            hooks_.commit(l, col_);
+    };
+    if (!priced(price) || (number && !totalHolds())) {
+        // The line as it was, priced again.
+        model_->setCell(l, kPriceColumn, priceBefore);
+        model_->setCell(l, col_, cellBefore_);
+        priced(price);
+        refuse(QStringLiteral("Invalid Amount!"));
+        return;
+    }
     if (model_->isLookUp(col_)) {
         try {
             lookUpCode();
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
         }
-        if (hooks_.lookedUp)
-            hooks_.lookedUp();
+        priced(hooks_.lookedUp);
         return;
     }
     advance();
-    if (hooks_.changed)
-        hooks_.changed();
+    priced(hooks_.changed);
+}
+
+bool EntryGrid::priced(const std::function<void()>& step)
+{
+    try {
+        if (step)
+            step();
+        return true;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+}
+
+bool EntryGrid::totalHolds() const
+{
+    try {
+        pricing::Decimal total;
+        for (int l = 1; l <= model_->lines(); ++l)
+            total += pricing::valueOfText(model_->cell(l, kAmountColumn));
+        return total <= pricing::kLargestAmount && total >= -pricing::kLargestAmount;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
 }
 
 void EntryGrid::expose(QTableView*& grid, QLineEdit*& box, QPushButton*& film, QComboBox*& stat) const
@@ -264,8 +301,7 @@ void EntryGrid::expose(QTableView*& grid, QLineEdit*& box, QPushButton*& film, Q
 void EntryGrid::refuse(const QString& message)
 {
     model_->setCell(line(), col_, cellBefore_);
-    if (hooks_.changed)
-        hooks_.changed();
+    priced(hooks_.changed);
     ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning);
     txtEntry_->setFocus();
     txtEntry_->selectAll();
@@ -288,8 +324,27 @@ void EntryGrid::doubleClick(int line)
 
 void EntryGrid::commitStat()
 {
-    hooks_.chooseStat(line(), cmbType_->currentText());
+    const int l = line();
+    if (!priced([&] { hooks_.chooseStat(l, cmbType_->currentText()); })) {
+        // The choice the line was charged with.
+        priced([&] { hooks_.chooseStat(l, cellBefore_); });
+        cmbType_->setCurrentText(cellBefore_);
+        ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
+        return;
+    }
     advance();
+}
+
+void EntryGrid::markUp(QCheckBox* box, const std::function<void()>& run)
+{
+    if (priced(run))
+        return;
+    {
+        const QSignalBlocker quiet(box);
+        box->setChecked(!box->isChecked());
+    }
+    priced(run);
+    ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
 }
 
 int EntryGrid::filmCountColumn(int size) const
@@ -493,8 +548,7 @@ bool EntryGrid::editorKey(QKeyEvent* key)
     if (c != t.at(0)) {
         txtEntry_->insert(QString(c));
         model_->setCell(line(), col_, txtEntry_->text());
-        if (hooks_.changed)
-            hooks_.changed();
+        priced(hooks_.changed);
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -137,6 +138,11 @@ class EntryGrid : public QObject {
     void doubleClick(int line);
     // Enter in the Stat list: its choice written into the line, the cursor on.
     void commitStat();
+    // A mark-up box of a form ticked or cleared: `run` marks the lines up
+    // again. When that would take the amounts beyond what pricing computes,
+    // the box goes back, the lines are marked up as they were and "Invalid
+    // Amount!" is shown, so that a box never ends the program.
+    static void markUp(QCheckBox* box, const std::function<void()>& run);
     // Every coded line's default supplies listed (a loaded request).
     void loadAllSupplies();
     // The current line's department (its name, location and inventory code
@@ -158,6 +164,14 @@ class EntryGrid : public QObject {
     // refused one is refused (false). A typed amount (a doctor's fee) gives
     // the line's price, so that every mark-up run starts from the fee itself.
     bool acceptNumber();
+    // Runs a step of the form's pricing; false when an amount or total went
+    // beyond what pricing computes (the step threw std::overflow_error), so
+    // that the program never ends on a typed amount.
+    static bool priced(const std::function<void()>& step);
+    // The request's total, the sum of the Amount cells, within what a
+    // charge holds (kLargestAmount): a line that would take it beyond is
+    // refused at its cell with "Invalid Amount!", the line as it was.
+    bool totalHolds() const;
     // Enter in a look-up column: a department fills the line's department
     // columns; a code is the section's exam (the form's `exam` hook), a
     // doctor's fee or a supply of the line's department. Found, the columns of

@@ -157,11 +157,10 @@ frmAssess::frmAssess(QWidget* parent)
         if (!txtHospNum->text().isEmpty())
             ui::openScreen(QStringLiteral("frmSOP"));
     });
-    connect(chkStat, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
-    connect(chkERPatient, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
-    connect(chkHoliday, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
+    for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday})
+        connect(c, &QCheckBox::toggled, this, [this, c] { EntryGrid::markUp(c, [this] { InitMarkUps(); }); });
     connect(chkPortable, &QCheckBox::toggled, this, [this] {
-        InitMarkUps();
+        EntryGrid::markUp(chkPortable, [this] { InitMarkUps(); });
         if (grdTable->isVisible() && grdTable->isEnabled())
             enterGrid();
     });

@@ -240,7 +240,7 @@ frmOutPatient::frmOutPatient(QWidget* parent)
     attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList},
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, [this] { reject(); }});
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
-        connect(c, &QCheckBox::toggled, this, [this] { InitMarkUps(); });
+        connect(c, &QCheckBox::toggled, this, [this, c] { EntryGrid::markUp(c, [this] { InitMarkUps(); }); });
 
     ui::setTabOrder({txtDoctorID, cmdDoctor, txtFileNumber, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, txtORNo,
                      txtReason, txtSurgical, txtDiagnosis, txtRemarks, grdTable, chkStat, chkERPatient, chkHoliday,
@@ -662,6 +662,8 @@ void frmOutPatient::discountLine(int line)
     discount_->ItemCode = cell(line, ColCode);
     discount_->WithMarkUp = false;
     discount_->IdNum = txtOPDNo->text();
+    // The discount is of the price the line charges, the rate of the patient's class.
+    discount_->Price = pricing::valueOfText(cell(line, ColPrice)).toMoney();
     const clsComputeDiscount::Item d = discount_->compute();
     writeDiscount(line, d.discount, d.net);
 }
@@ -727,8 +729,19 @@ bool frmOutPatient::isStatLine(int line) const
 void frmOutPatient::ComputeTotal()
 {
     std::vector<TotalsRow> rows;
-    for (int line = 1; line <= lines(); ++line)
+    for (int line = 1; line <= lines(); ++line) {
+        // What is left to pay is the amount less the discount, mark-ups
+        // included: the discount of the pieces, never more than the amount.
+        if (!cell(line, ColCode).trimmed().isEmpty()) {
+            Money discount = pricing::valueOfText(cell(line, ColDiscount)).toMoney();
+            if (const QVariant unit = grid_->lineValue(line, kUnitDiscount); unit.isValid())
+                discount = rowDiscount(Money::fromText(unit.toString()), Money(), cell(line, ColQuantity)).discount;
+            const LineNet n = lineNet(pricing::valueOfText(cell(line, ColAmount)).toMoney(), discount);
+            setCell(line, ColDiscount, n.discount.toString());
+            setCell(line, ColNet, n.net.toString());
+        }
         rows.push_back({cell(line, ColAmount), cell(line, ColDiscount), cell(line, ColNet)});
+    }
     const OutPatientTotals t = computeTotals(rows);
     txtTotal->setText(t.total.toString());
     txtDiscount->setText(t.discount.toString());
@@ -870,6 +883,9 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
     if (!outcome.cash)
         recordIssuedSlips(s, outcome);
     QString message = outPatientCompletionMessage(outcome, s.gUnifiedSections, txtTotal->text());
+    // With a discount, what is due is the net amount, not the total.
+    if (!pricing::valueOfText(txtDiscount->text()).isZero())
+        message += QStringLiteral(" Less Discount : %1 Net Amount : %2").arg(txtDiscount->text(), txtNetAmount->text());
     if (!outcome.fundUnpaid.isZero())
         message += QStringLiteral("\r\nThe assistance fund paid %1; %2 of the charges is left to the patient.")
                        .arg(outcome.fundPaid.toString(), outcome.fundUnpaid.toString());

@@ -349,7 +349,8 @@ Decimal quantityOf(const QString& text)
 std::optional<Decimal> wholeQuantity(const QString& text)
 {
     const auto q = Decimal::parse(text);
-    if (!q || *q < Decimal() || *q > Decimal::fromInt(32767) || q->rounded(0) != *q || text.contains(u'.'))
+    if (!q || *q < Decimal() || *q > Decimal::fromInt(32767) || q->rounded(0) != *q || text.contains(u'.') ||
+        text.contains(u','))
         return std::nullopt;
     return q;
 }

@@ -40,10 +40,15 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
     if (!ok || amount.cents() < 0)
         throw db::DbError(QStringLiteral("The amount \"%1\" of item %2 is not an amount to charge.")
                               .arg(a.text(6).trimmed(), a.text(4).trimmed()));
+    // What the grid takes: a whole number from 1 to 32767, or 0 on a doctor's
+    // fee, whose line is charged by its amount.
+    const QString dept = a.text(3).trimmed();
+    const bool fee = dept == u"RD" || dept == u"MD" || dept == u"SN" || dept == u"RS";
     const QVariant quantity = wholeOrNull(a.text(5));
-    if (!quantity.isValid() || quantity.toInt() < 0)
-        throw db::DbError(QStringLiteral("The quantity \"%1\" of item %2 is not a whole number.")
-                              .arg(a.text(5).trimmed(), a.text(4).trimmed()));
+    if (!quantity.isValid() || quantity.toInt() < (fee ? 0 : 1) || quantity.toInt() > 32767)
+        throw db::DbError(
+            QStringLiteral("The quantity \"%1\" of item %2 is not a whole number from %3 to 32767.")
+                .arg(a.text(5).trimmed(), a.text(4).trimmed(), fee ? QStringLiteral("0") : QStringLiteral("1")));
     const QDateTime at = a.value(2).toDateTime();
     QVariantList v{a.text(8).trimmed(), a.text(13).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
                    a.text(24),          quantity,             amount.toVariant(),  a.text(1),

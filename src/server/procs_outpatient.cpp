@@ -79,8 +79,12 @@ Money itemPrice(Database& d, const QString& revenueId, const QString& itemId)
 
 // Department, item, discount type, social-service classification, mark-up
 // flag ("0"; "-1" is accepted and changes nothing: the discount is taken
-// from the item's rate before any mark-up). Answers one row: Price (one
-// piece), Discount and NetAmount (Price less Discount).
+// from the item's rate before any mark-up), and optionally the price of one
+// piece as the line charges it (the rate of the patient's class): the
+// discount is of that price, so that it is never worked out from another
+// rate than the one charged; without it, of the item's regular rate.
+// Answers one row: Price (one piece), Discount and NetAmount (Price less
+// Discount).
 //
 // The rule: the discounts of the type in the department that are valid
 // today, for the item itself or for every item of the department, for the
@@ -95,7 +99,11 @@ Result getDiscount(Database& d, const ProcArgs& a)
     const QString itemId = a.text(1).trimmed();
     const QString type = a.text(2).trimmed();
     const QString mss = a.text(3).trimmed();
-    const Money price = itemPrice(d, revenueId, itemId);
+    const QString charged = a.text(5).trimmed();
+    bool ok = true;
+    const Money price = charged.isEmpty() ? itemPrice(d, revenueId, itemId) : Money::fromText(charged, &ok);
+    if (!ok || price < Money())
+        throw db::DbError(QStringLiteral("The price \"%1\" of item %2 is not an amount.").arg(charged, itemId));
     Money discount;
     if (!type.isEmpty()) {
         const QDateTime now = d.serverNow();

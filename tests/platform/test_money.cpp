@@ -1,6 +1,8 @@
 #include "platform/base/money.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <stdexcept>
 
 using talvir::Money;
 
@@ -12,7 +14,7 @@ struct TextCase {
     bool ok;
 };
 
-TEST(MoneyFromText, ReadsAmountsAndRoundsToTheCent)
+TEST(MoneyFromText, ReadsAmountsExactToTheCent)
 {
     const TextCase cases[] = {
         {"1,234.50", 123450, true},
@@ -21,9 +23,19 @@ TEST(MoneyFromText, ReadsAmountsAndRoundsToTheCent)
         {"", 0, true},
         {".5", 50, true},
         {"+7.", 700, true},
-        {"0.125", 13, true}, // halves away from zero
-        {"-0.125", -13, true},
-        {"1.0049", 100, true},
+        {"1,000.00", 100000, true},
+        {"12,345,678.9", 1234567890, true},
+        {"350.000", 35000, true}, // zeros past the cent change nothing
+        {"0.125", 0, false},      // an amount is never more exact than the cent
+        {"350.001", 0, false},
+        {"1.0049", 0, false},
+        {"1,00", 0, false}, // thousands come in threes
+        {"1000,000", 0, false},
+        {",100", 0, false},
+        {"92,233,720,368.54", 9223372036854, true}, // the largest amount pricing can compute with
+        {"-92,233,720,368.54", -9223372036854, true},
+        {"92,233,720,368.55", 0, false},
+        {"92,233,720,368,547,758.07", 0, false},
         {"abc", 0, false},
         {"1.2.3", 0, false},
         {"-", 0, false},
@@ -37,11 +49,13 @@ TEST(MoneyFromText, ReadsAmountsAndRoundsToTheCent)
     }
 }
 
+// A database's value (a report's sum) may lie beyond what a typed amount may be.
 TEST(MoneyFromDouble, RoundsTheDecimalValueNotItsBinaryNeighbour)
 {
     const std::pair<double, qint64> cases[] = {
         {1.005, 101}, {2.675, 268},    {-2.675, -268},           {0.125, 13},
         {-0.005, -1}, {0.1 + 0.2, 30}, {1234567.891, 123456789}, {0, 0},
+        {1e12, 100000000000000},
     };
     for (const auto& [value, cents] : cases)
         EXPECT_EQ(Money::fromDouble(value).cents(), cents) << value;
@@ -87,6 +101,27 @@ TEST(MoneyArithmetic, StaysExact)
     EXPECT_LT(-price, Money());
     EXPECT_GT(price, Money::fromCents(125074));
     EXPECT_DOUBLE_EQ(price.toDouble(), 1250.75);
+}
+
+// Sums and products never wrap: beyond what a Money holds is an error.
+TEST(MoneyArithmetic, OverflowIsAnErrorNeverAWrappedValue)
+{
+    const Money largest = Money::fromCents(std::numeric_limits<qint64>::max());
+    const Money smallest = Money::fromCents(std::numeric_limits<qint64>::min());
+    const Money cent = Money::fromCents(1);
+    EXPECT_THROW(largest + cent, std::overflow_error);
+    EXPECT_THROW(smallest - cent, std::overflow_error);
+    EXPECT_THROW(-smallest, std::overflow_error);
+    EXPECT_THROW(largest * 2, std::overflow_error);
+    EXPECT_THROW(2 * smallest, std::overflow_error);
+    Money sum = largest;
+    EXPECT_THROW(sum += cent, std::overflow_error);
+    EXPECT_EQ(sum, largest); // a refused sum leaves the amount as it was
+    Money difference = smallest;
+    EXPECT_THROW(difference -= cent, std::overflow_error);
+    EXPECT_EQ(difference, smallest);
+    EXPECT_EQ(largest - cent + cent, largest);
+    EXPECT_EQ(smallest + largest, -cent);
 }
 
 TEST(MoneyText, WritesTheZeroPointZeroZeroForm)

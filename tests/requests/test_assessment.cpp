@@ -403,6 +403,50 @@ TEST_F(Assessment, ThePapersListTheAssessmentsLines)
     EXPECT_TRUE(printed[2].contains(QRegularExpression(R"(Revoked\s+1,570\.00)")));
 }
 
+// The save reads an amount as the cells do and refuses what the grid
+// refuses, also when the line's procedure is called directly: a quantity
+// from 1 to 32767 (0 only on a doctor's fee), an amount exact to the cent.
+TEST_F(Assessment, TheSaveRefusesWhatTheGridRefuses)
+{
+    AssessmentEntry e = walkIn();
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "1,000.00")};
+    ASSERT_FALSE(checkAssessment(e, session()));
+    const QString slip = saveAssessment(user(), e, session()).lastSlip;
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Amount FROM BILLING..tbCashAssessment WHERE refnum = ?", {slip}).toDouble(),
+                     1000);
+    e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.001")};
+    const auto refusal = checkAssessment(e, session());
+    EXPECT_TRUE(refusal && refusal->kind == AssessmentRefusal::Kind::Amount);
+
+    const auto call = [&](const char* dept, const char* item, const char* quantity, const char* amount) {
+        // Section number, name, time, department, item, quantity, amount, user, number, visit, hospital
+        // number, doctor, section; the films; reason, surgical history, remarks, description.
+        QVariantList v{"2", "O'NEIL, ANNA", QDateTime(), dept, item, quantity, amount, "E1002", "XR90"};
+        for (const char* value : {"CASH", "W000001", "DR005", "REYES, MARIA", "XR"})
+            v << value;
+        for (int i = 0; i < 7; ++i)
+            v << QString();
+        v << "Fall" << QString() << QString() << "LINE";
+        user().call(QStringLiteral("RADIOLOGY..spRadio_AssessmentEntry"), v);
+    };
+    const struct {
+        const char *dept, *item, *quantity, *amount;
+    } refused[] = {
+        {"XR", "XR001", "0", "350.00"},  {"XR", "XR001", "40000", "350.00"}, {"XR", "XR001", "32768", "350.00"},
+        {"XR", "XR001", "-1", "350.00"}, {"CSR", "100104", "0", "12.00"},    {"XR", "XR001", "1", "350.001"},
+        {"XR", "XR001", "1", "1,00"},    {"MD", "DR006", "40000", "500.00"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.item) + " " + r.quantity + " " + r.amount);
+        EXPECT_THROW(call(r.dept, r.item, r.quantity, r.amount), db::DbError);
+    }
+    EXPECT_EQ(lines("refnum = 'XR90'"), 0);
+    call("XR", "XR001", "32767", "1,000.00");
+    call("MD", "DR006", "0", "500.00");
+    EXPECT_EQ(lines("refnum = 'XR90'"), 2);
+    EXPECT_EQ(lines("refnum = 'XR90' AND ItemID = 'XR001' AND Amount = 1000"), 1);
+}
+
 TEST_F(RequestsFixture, TheDemoDepartmentCarriesAssessmentsHolidaysAndACashBasis)
 {
     // XR1, XR2 and US3, and the cashier's walk-ins' XR4, US5 and XR6.

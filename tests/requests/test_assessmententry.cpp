@@ -239,6 +239,24 @@ TEST_F(AssessmentEntry, AQuantityIsAWholePositiveNumber)
     EXPECT_EQ(f->cell(1, C::ColQuantity), "2");
 }
 
+// A price pasted into the box with thousands separators is read as it
+// stands, never up to the comma; one more exact than the cent is refused.
+TEST_F(AssessmentEntry, APastedPriceIsReadAsItStands)
+{
+    auto f = form();
+    find(*f, f->optConfined, "260002");
+    f->enterText(1, C::ColDept, "MD");
+    f->enterText(1, C::ColCode, "DR002");
+    ui_->clear();
+    f->enterText(1, C::ColPrice, "750.005");
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Price!");
+    f->txtEntry->setText("1,000.00"); // the box is laid over the price by the refusal
+    pressKey(f->txtEntry, Qt::Key_Return);
+    EXPECT_EQ(f->cell(1, C::ColPrice), "1000.00");
+    EXPECT_EQ(f->cell(1, C::ColAmount), "1000.00");
+    EXPECT_EQ(f->txtGross->text(), "1000.00");
+}
+
 TEST_F(AssessmentEntry, SaveWritesTheLinesAndAFailedSaveKeepsTheForm)
 {
     auto f = form();

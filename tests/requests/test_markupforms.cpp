@@ -304,6 +304,57 @@ TEST(DecimalRange, OverflowIsAnErrorNeverAWrappedValue)
     EXPECT_FALSE(pricing::isValidQuantity("1.5", "350.00"));
 }
 
+// Rounding and request totals are checked like every other operation: a
+// total beyond what a Decimal holds is an error, never a wrapped value.
+TEST(DecimalRange, RoundingAndRunningTotalsNeverWrap)
+{
+    using pricing::Decimal;
+    const Decimal nearest = *Decimal::parse("92233720368.546");
+    EXPECT_THROW(nearest.rounded(2), std::overflow_error);
+    EXPECT_THROW((-nearest).rounded(0), std::overflow_error);
+    EXPECT_EQ(Decimal::parse("92233720368.544")->rounded(2).toString(), "92233720368.54");
+    EXPECT_THROW(pricing::runningTotal({"92233720368.546"}), std::overflow_error);
+    EXPECT_THROW(pricing::runningTotal(QStringList(10, "9999999999.99")), std::overflow_error);
+    EXPECT_EQ(pricing::runningTotal(QStringList(9, "9999999999.99")), Money::fromCents(8999999999991));
+}
+
+// One reading of an amount for every money box, cell and save: the thousands
+// separators in threes, never more exact than the cent.
+TEST(AmountText, OneReadingForEveryMoneyText)
+{
+    const struct {
+        const char* text;
+        const char* amount; // nullptr: refused
+    } cases[] = {
+        {"1,000.00", "1000.00"}, {"1,000", "1000.00"},  {"12,345.5", "12345.50"}, {"350.000", "350.00"},
+        {" 350 ", "350.00"},     {".5", "0.50"},        {"350.001", nullptr},     {"350.005", nullptr},
+        {"1,00", nullptr},       {"10,00.00", nullptr}, {"1.000,00", nullptr},    {"-1,000.00", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QLatin1String(c.text);
+        const auto amount = pricing::amountOfText(text);
+        bool ok = false;
+        const Money money = Money::fromText(text, &ok);
+        EXPECT_EQ(pricing::isValidAmount(text), c.amount != nullptr);
+        EXPECT_EQ(pricing::isValidPrice(text, "1"), c.amount != nullptr);
+        if (!c.amount) {
+            EXPECT_FALSE(amount);
+            continue;
+        }
+        ASSERT_TRUE(amount);
+        EXPECT_EQ(pricing::amountText(*amount), QLatin1String(c.amount));
+        // The grids' reading of a cell and the money boxes' agree with it.
+        EXPECT_EQ(pricing::amountText(pricing::valueOfText(text)), QLatin1String(c.amount));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(money.toString(), QLatin1String(c.amount));
+    }
+    // A quantity is a whole number: no separators.
+    EXPECT_FALSE(pricing::isValidQuantity("1,000", "1.00"));
+    EXPECT_EQ(pricing::valueOfText("12abc"), pricing::Decimal::fromInt(12));
+}
+
 // A price, quantity or amount beyond what a charge holds is refused at the
 // cell, the line keeping what it held; and a save refuses a negative or
 // out-of-range amount, discount or fee that reached the grid another way.
@@ -374,6 +425,107 @@ TEST_F(MarkupForms, AmountsBeyondWhatAChargeHoldsAreRefused)
         db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {QStringLiteral("C%1X").arg(slip)})
             .toDouble(),
         350);
+}
+
+// A typed price or amount is read as it stands, thousands separators and all,
+// and one more exact than the cent is refused; a line that would take the
+// request's total beyond what a charge holds is refused at its cell, the line
+// keeping what it held.
+TEST_F(MarkupForms, TypedAmountsAndTheRequestTotalStayWithinACharge)
+{
+    auto in = santosForm();
+    in->enterText(1, ColCode, "XR001");
+    in->enterText(1, ColPrice, "1,000.00");
+    EXPECT_EQ(in->cell(1, ColAmount), "1000.00");
+    EXPECT_EQ(in->txtTotal->text(), "1000.00");
+    in->model().setCell(2, ColDept, "MD");
+    in->enterText(2, ColCode, "CRUZ");
+    in->enterText(2, ColAmount, "2,500.00");
+    EXPECT_EQ(in->cell(2, ColAmount), "2500.00");
+    EXPECT_EQ(in->txtTotal->text(), "3500.00");
+    const struct {
+        int line, column;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {1, ColPrice, "350.001", "Invalid Price!"},
+        {2, ColAmount, "2500.005", "Invalid Amount!"},
+        {1, ColPrice, "0.0001", "Invalid Price!"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        ui_->clear();
+        in->enterText(r.line, r.column, r.typed);
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_EQ(ui_->lastMessage()->text, r.message);
+        EXPECT_EQ(in->cell(1, ColAmount), "1000.00");
+        EXPECT_EQ(in->cell(2, ColAmount), "2500.00");
+    }
+
+    // The exam at 9,000,000,000: a fee, a quantity or a price that would take
+    // the total beyond 9,999,999,999.99 is refused, the lines as they were.
+    in->enterText(1, ColPrice, "9000000000");
+    EXPECT_EQ(in->txtTotal->text(), "9000002500.00");
+    const struct {
+        int line, column;
+        const char* typed;
+    } beyond[] = {{2, ColAmount, "1000000000"}, {1, ColPrice, "9999999999.99"}, {2, ColAmount, "9999999999"}};
+    for (const auto& b : beyond) {
+        SCOPED_TRACE(b.typed);
+        ui_->clear();
+        EXPECT_NO_THROW(in->enterText(b.line, b.column, b.typed));
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_EQ(ui_->lastMessage()->text, "Invalid Amount!");
+        EXPECT_EQ(in->cell(1, ColPrice), "9000000000");
+        EXPECT_EQ(in->cell(1, ColAmount), "9000000000.00");
+        EXPECT_EQ(in->cell(2, ColAmount), "2500.00");
+        EXPECT_EQ(in->txtTotal->text(), "9000002500.00");
+    }
+    // Lowered, the fee fits again.
+    in->enterText(2, ColAmount, "999999999.99");
+    EXPECT_EQ(in->txtTotal->text(), "9999999999.99");
+}
+
+// A mark-up box that would take the request's total beyond what pricing
+// computes goes back, the lines as they were, and never ends the program.
+TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
+{
+    // STAT nine times the amount again.
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 9, MarkUpOperator = '*' WHERE RevenueID = 'XR'");
+    auto in = santosForm();
+    in->enterText(1, ColCode, "XR001");
+    in->enterText(1, ColPrice, "4999999999.99");
+    in->enterText(2, ColCode, "XR004");
+    in->enterText(2, ColPrice, "4999999999.99");
+    ASSERT_EQ(in->txtTotal->text(), "9999999999.98");
+    ui_->clear();
+    EXPECT_NO_THROW(in->chkStat->setChecked(true));
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
+    EXPECT_FALSE(in->chkStat->isChecked());
+    EXPECT_EQ(in->cell(1, ColAmount), "4999999999.99");
+    EXPECT_EQ(in->txtTotal->text(), "9999999999.98");
+    // The same with the lines' own Stat choice: the first line's is taken, the
+    // second's would go beyond and goes back.
+    in->show();
+    for (int line : {1, 2}) {
+        ui_->clear();
+        emit in->grdTable->clicked(in->model().index(line - 1, ColStat));
+        ASSERT_FALSE(in->cmbType->isHidden());
+        QTest::keyClick(in->cmbType, Qt::Key_Up);
+        EXPECT_NO_THROW(QTest::keyClick(in->cmbType, Qt::Key_Return));
+    }
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
+    EXPECT_EQ(in->cell(1, ColAmount), "49999999999.90");
+    EXPECT_EQ(in->cell(2, ColStat), "Routine");
+    EXPECT_EQ(in->cell(2, ColAmount), "4999999999.99");
+    EXPECT_EQ(in->txtTotal->text(), "54999999999.89");
+    in->hide();
+    // At prices it can mark up, the box is taken.
+    in->enterText(1, ColPrice, "350");
+    in->enterText(2, ColPrice, "610");
+    in->chkStat->setChecked(true);
+    EXPECT_TRUE(in->chkStat->isChecked());
+    EXPECT_EQ(in->txtTotal->text(), "9600.00");
 }
 
 } // namespace

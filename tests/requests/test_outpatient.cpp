@@ -108,7 +108,7 @@ TEST(OutPatientRules, CashRequestsTotalsAndLabels)
     EXPECT_EQ(three.discount, money("210.00"));
     EXPECT_EQ(three.net, money("840.00"));
     EXPECT_EQ(rowDiscount(money("70"), money("280"), "3").net, three.net);
-    EXPECT_EQ(rowDiscount(money("0.335"), money("1"), "3").discount, money("1.02"));
+    EXPECT_EQ(rowDiscount(money("0.34"), money("1"), "3").discount, money("1.02"));
 
     // The entry row and cells without a number count as 0.
     const OutPatientTotals t =

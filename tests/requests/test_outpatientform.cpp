@@ -71,6 +71,77 @@ TEST_F(OutPatientForm, AnExamPricedDiscountedMarkedUpAndSaved)
     EXPECT_EQ(session().gSlipNumXR, slip);
 }
 
+// The discount is worked out from the line's own price (its class's rate,
+// here the emergency room's), and what is left to pay is the amount less the
+// discount, mark-ups included, on the form, in the save's message and in
+// what the save stores, for every kind of discount.
+TEST_F(OutPatientForm, TheNetAmountIsTheTotalLessTheDiscount)
+{
+    auto& s = session();
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsMarkUp = 0, ERPatientMarkUp = 0, HolidayMarkUp = 0,"
+              " PMarkUp = 0, HighestMarkUpLimit = 0");
+    s.gEROut = true; // an emergency-room visit is charged Rate B (1.1 x Rate A)
+    const struct {
+        const char* what;
+        const char *opd, *hosp, *discType;
+        bool er;
+        const char *code, *quantity;
+        const char *price, *amount, *discount, *net;
+    } cases[] = {
+        {"senior, regular rate", "O260001", "H000002", "SM", false, "XR001", "2", "350.00", "900.00", "140.00",
+         "760.00"},
+        {"senior, emergency rate", "O260001", "H000002", "SM", true, "XR004", "1", "671.00", "771.00", "134.20",
+         "636.80"},
+        {"social service fund, class C2", "O260002", "H000003", "QF", true, "XR004", "1", "671.00", "771.00", "335.50",
+         "435.50"},
+        {"social service fund, an amount for the item", "O260002", "H000003", "QF", true, "XR001", "3", "385.00",
+         "1455.00", "300.00", "1155.00"},
+        {"employees' discount", "O260001", "H000002", "KE", false, "XR001", "1", "350.00", "450.00", "105.00",
+         "345.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_->clear();
+        db().exec("UPDATE RADIOLOGY..tbRadioPatientDiscount SET DiscType = ? WHERE HospNum = ?", {c.discType, c.hosp});
+        db().exec("UPDATE PATIENT_DATA..tbOutPatient SET ERPatient = ? WHERE IdNum = ?", {c.er ? 1 : 0, c.opd});
+        auto f = std::make_unique<frmOutPatient>();
+        ui::applyHandOver(f.get(), {{"txtOPDNo.text", c.opd},
+                                    {"txtHospNo.text", c.hosp},
+                                    {"txtSname.text", "DELA CRUZ"},
+                                    {"txtFname.text", "ROSARIO"},
+                                    {"txtRoomNo.text", "OPD"},
+                                    {"txtDoctorID.text", "DR005"},
+                                    {"txtDoctor.text", "REYES, MARIA"},
+                                    {"HospNum", c.hosp}});
+        f->ensureLoaded();
+        f->enterText(1, 2, c.code);
+        f->enterText(1, 5, c.quantity);
+        f->chkStat->setChecked(true); // "+ 100" a piece
+        EXPECT_EQ(f->cell(1, 4), c.price);
+        EXPECT_EQ(f->cell(1, 6), c.amount);
+        EXPECT_EQ(f->cell(1, 41), c.discount);
+        EXPECT_EQ(f->cell(1, 42), c.net);
+        EXPECT_EQ(f->txtTotal->text(), c.amount);
+        EXPECT_EQ(f->txtDiscount->text(), c.discount);
+        EXPECT_EQ(f->txtNetAmount->text(), c.net);
+
+        f->cmdSave_Click();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
+        const QString message = ui_->messages().join("|");
+        EXPECT_TRUE(message.contains(
+            QStringLiteral(" Total Amount : %1 Less Discount : %2 Net Amount : %3").arg(c.amount, c.discount, c.net)))
+            << message.toStdString();
+        const QString slip = s.gSlipNumXR;
+        const double charged =
+            db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {slip}).toDouble();
+        const double discounted =
+            db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = ?", {slip}).toDouble();
+        EXPECT_DOUBLE_EQ(charged, QString(c.amount).toDouble());
+        EXPECT_DOUBLE_EQ(discounted, QString(c.discount).toDouble());
+        EXPECT_NEAR(charged - discounted, QString(c.net).toDouble(), 0.001);
+    }
+}
+
 // The text of every report Save/Print shows.
 QString printed(ui::ScriptedUi& scripted, const std::function<void()>& print)
 {

@@ -3,47 +3,74 @@
 
 #include <QRegularExpression>
 #include <QtNumeric>
+#include <limits>
+#include <stdexcept>
 
 namespace talvir {
 
-Money Money::fromText(const QString& text, bool* ok)
+std::optional<DecimalText> readDecimalText(const QString& text)
 {
-    static const QRegularExpression amount(QStringLiteral("^([+-]?) *([0-9][0-9,]*)?(?:\\.([0-9]*))?$"));
+    static const QRegularExpression number(
+        QStringLiteral("^([+-]?) *([0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)?(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = number.match(text.trimmed());
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return std::nullopt;
+    DecimalText out;
+    out.negative = m.captured(1) == u"-";
+    out.whole = m.captured(2);
+    out.whole.remove(u',');
+    out.places = m.captured(3);
+    return out;
+}
+
+void Money::overflow()
+{
+    throw std::overflow_error("The amount lies beyond what a sum of money can hold.");
+}
+
+Money Money::readText(const QString& text, qint64 largestCents, bool* ok)
+{
     auto fail = [ok] {
         if (ok)
             *ok = false;
         return Money();
     };
 
-    const QString t = text.trimmed();
     if (ok)
         *ok = true;
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return Money();
-    const QRegularExpressionMatch m = amount.match(t);
-    QString whole = m.captured(2);
-    whole.remove(u',');
-    const QString decimals = m.captured(3);
-    if (!m.hasMatch() || (whole.isEmpty() && decimals.isEmpty()))
+    const auto read = readDecimalText(text);
+    if (!read)
         return fail();
-
-    // Whole units, then cents, then the rounding digit, each step checked
-    // against overflow.
-    qint64 cents = 0;
-    for (QChar c : whole)
-        if (qMulOverflow(cents, qint64(10), &cents) || qAddOverflow(cents, qint64(c.unicode() - '0'), &cents))
+    // Exact to the cent: anything past it must be zeros.
+    for (qsizetype i = 2; i < read->places.size(); ++i)
+        if (read->places.at(i) != u'0')
             return fail();
-    const QString places = (decimals + QStringLiteral("00")).left(2);
-    const qint64 roundUp = decimals.size() > 2 && decimals.at(2) >= u'5' ? 1 : 0;
-    if (qMulOverflow(cents, qint64(100), &cents) || qAddOverflow(cents, places.toLongLong() + roundUp, &cents))
+
+    // Whole units, then cents, each step checked against the bound.
+    qint64 cents = 0;
+    for (QChar c : read->whole)
+        if (qMulOverflow(cents, qint64(10), &cents) || qAddOverflow(cents, qint64(c.unicode() - '0'), &cents) ||
+            cents > largestCents)
+            return fail();
+    const QString places = (read->places + QStringLiteral("00")).left(2);
+    if (qMulOverflow(cents, qint64(100), &cents) || qAddOverflow(cents, places.toLongLong(), &cents) ||
+        cents > largestCents)
         return fail();
-    return Money(m.captured(1) == u"-" ? -cents : cents);
+    return Money(read->negative ? -cents : cents);
+}
+
+Money Money::fromText(const QString& text, bool* ok)
+{
+    return readText(text, kLargestTextCents, ok);
 }
 
 Money Money::fromDouble(double value)
 {
     bool ok = false;
-    const Money m = fromText(text::roundHalfAwayText(value, 2), &ok);
+    // A database's value, such as a report's sum, may lie beyond what a text may give.
+    const Money m = readText(text::roundHalfAwayText(value, 2), std::numeric_limits<qint64>::max(), &ok);
     return ok ? m : Money();
 }
 

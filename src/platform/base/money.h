@@ -2,8 +2,21 @@
 #include <QString>
 #include <QVariant>
 #include <compare>
+#include <optional>
+#include <stdexcept>
 
 namespace talvir {
+
+// A plain decimal text as every money box, grid cell and save of the program
+// reads it: blanks around it, an optional sign, the whole part as plain digits
+// or grouped in threes by commas ("1,000", "12,345,678"), then an optional
+// point and places (".5", "7." and "1,000.00" are numbers; "1,00", "1.2.3",
+// "12a" and "" are not). `whole` holds the digits without the commas.
+struct DecimalText {
+    bool negative = false;
+    QString whole, places;
+};
+std::optional<DecimalText> readDecimalText(const QString& text);
 
 // An exact amount of money, held as a whole number of cents so that sums of
 // charges, discounts and payments never drift. Amounts arrive as text from
@@ -15,9 +28,14 @@ class Money {
     constexpr Money() = default;
 
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
-    // "1,234.50", " 12.5 ", "-3", ".5", "+7." are read; the empty text is
-    // zero. Decimals past the cent are rounded. Anything else, or an amount
-    // too large to hold, gives zero with *ok false.
+    // The largest amount either way that a text may give: what the pricing's
+    // exact decimals can compute with (92,233,720,368.54).
+    static constexpr qint64 kLargestTextCents = 9223372036854;
+
+    // "1,234.50", " 12.5 ", "-3", ".5", "+7." are read (readDecimalText); the
+    // empty text is zero. An amount is exact to the cent: places past it
+    // must be zeros ("350.000", never "350.001"). Anything else, or an amount
+    // beyond kLargestTextCents, gives zero with *ok false.
     static Money fromText(const QString& text, bool* ok = nullptr);
     static Money fromDouble(double value);
 
@@ -36,27 +54,42 @@ class Money {
     Money times(double factor) const;
     Money percent(double percentage) const;
 
-    constexpr Money operator-() const { return Money(-m_cents); }
-    constexpr Money operator+(Money other) const { return Money(m_cents + other.m_cents); }
-    constexpr Money operator-(Money other) const { return Money(m_cents - other.m_cents); }
-    constexpr Money operator*(qint64 quantity) const { return Money(m_cents * quantity); }
+    // Sums, differences and products beyond what a Money holds throw
+    // std::overflow_error, never a wrapped value; a refused += or -= leaves
+    // the amount as it was.
+    constexpr Money operator-() const { return Money() - *this; }
+    constexpr Money operator+(Money other) const
+    {
+        qint64 r = 0;
+        if (__builtin_add_overflow(m_cents, other.m_cents, &r))
+            overflow();
+        return Money(r);
+    }
+    constexpr Money operator-(Money other) const
+    {
+        qint64 r = 0;
+        if (__builtin_sub_overflow(m_cents, other.m_cents, &r))
+            overflow();
+        return Money(r);
+    }
+    constexpr Money operator*(qint64 quantity) const
+    {
+        qint64 r = 0;
+        if (__builtin_mul_overflow(m_cents, quantity, &r))
+            overflow();
+        return Money(r);
+    }
     friend constexpr Money operator*(qint64 quantity, Money m) { return m * quantity; }
-    Money& operator+=(Money other)
-    {
-        m_cents += other.m_cents;
-        return *this;
-    }
-    Money& operator-=(Money other)
-    {
-        m_cents -= other.m_cents;
-        return *this;
-    }
+    Money& operator+=(Money other) { return *this = *this + other; }
+    Money& operator-=(Money other) { return *this = *this - other; }
 
     friend constexpr bool operator==(Money, Money) = default;
     friend constexpr auto operator<=>(Money, Money) = default;
 
   private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    [[noreturn]] static void overflow();
+    static Money readText(const QString& text, qint64 largestCents, bool* ok);
     qint64 m_cents = 0;
 };
 
