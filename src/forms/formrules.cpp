@@ -79,6 +79,8 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
         v.resultDate = entry.resultDate;
     if (entry.coSonologistShown)
         v.coRadiologistId[0] = entry.coSonologistId.trimmed();
+    if (entry.radTechShown)
+        v.radTechId = entry.radTechId.trimmed();
     return v;
 }
 
