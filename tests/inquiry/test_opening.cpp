@@ -140,7 +140,6 @@ TEST(ResultFormats, TheChoosersNumbering)
         {"13", "frmSecondThirdTriUS_V1"},
         {"14", "frmBiophysicalProfileScoring"},
         {"15", "frmBPSDoppler"},
-        {"16", "frmGynecologicWithColorFlow"},
     };
     for (const auto& [code, screen] : cases) {
         SCOPED_TRACE(code);
@@ -149,7 +148,8 @@ TEST(ResultFormats, TheChoosersNumbering)
         EXPECT_EQ(t->screen, screen);
         EXPECT_EQ(t->property, "ResultRequestNum");
     }
-    for (const char* none : {"T", "1N", "", "02"})
+    // "16" opens no form from the list; the dispatcher opens its form.
+    for (const char* none : {"T", "1N", "", "02", "16"})
         EXPECT_FALSE(chooserTarget(none)) << none;
 }
 
