@@ -38,6 +38,11 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
         o.sonologistId = o.request->saved->radiologistId;
         o.sonologistName = o.request->saved->radiologistName;
     }
+    // The generic results store keeps the sonologist's name as the form
+    // showed it: that name comes back, not one rebuilt from the doctor master.
+    if (o.stored && form.store.startsWith(QLatin1String("Radio_SaveHResult")) &&
+        !o.stored->header.sonologistName.isEmpty())
+        o.sonologistName = o.stored->header.sonologistName;
     return o;
 }
 
