@@ -89,8 +89,8 @@ QList<FormatEntry> buildRegistry()
         form(FormatList, "13", "frmSecondThirdTriUS_V1"),
         form(FormatList, "14", "frmBiophysicalProfileScoring"),
         form(FormatList, "15", "frmBPSDoppler"),
-        // The colour-flow form is offered under its own code, which it saves.
-        form(FormatList, "16", "frmGynecologicWithColorFlow"),
+        // "16", the colour-flow form's own code, opens nothing from the list:
+        // the dispatcher opens the form for a request of that format.
     };
 }
 

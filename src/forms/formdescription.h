@@ -143,6 +143,10 @@ struct FormDescription {
     QString previewCaption;
     QString previewButton = QStringLiteral("&Preview"); // the newer frame's preview button
     QString sonologistLabel; // the caption of the sonologist's row
+    // The newer frame's second doctor's row and technologist's row, shown
+    // under the sonologist's and saved as the result's co-radiologist and
+    // technologist.
+    bool doctorRows = false;
     QList<PageDescription> pages; // the remarks page comes last, after these
     QString remarksPage = QStringLiteral("PART II"); // the caption of the remarks page
     QString impressionPage = QStringLiteral("Impression"); // the older frame's page of the result's text

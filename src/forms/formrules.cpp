@@ -92,6 +92,11 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
             o.doctorName = o.request->saved->doctorName;
         }
     }
+    // The generic results store keeps the sonologist's name as the form
+    // showed it: that name comes back, not one rebuilt from the doctor master.
+    if (o.stored && form.store.startsWith(QLatin1String("Radio_SaveHResult")) &&
+        !o.stored->header.sonologistName.isEmpty())
+        o.sonologistName = o.stored->header.sonologistName;
     return o;
 }
 
@@ -146,6 +151,8 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
         v.coRadiologistId[0] = entry.coSonologistId.trimmed();
     if (entry.doctorShown)
         v.doctorId = entry.doctorId.trimmed();
+    if (entry.radTechShown)
+        v.radTechId = entry.radTechId.trimmed();
     return v;
 }
 

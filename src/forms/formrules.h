@@ -73,6 +73,8 @@ struct FormEntry {
     // the file number. A frame that does not show a value keeps it as stored.
     QString sonologistName;
     bool coSonologistShown = false;
+    bool radTechShown = false;
+    QString radTechId;
     QString coSonologistId, coSonologistName;
     QDateTime resultDate; // invalid: as stored
     QString notes;

@@ -6,6 +6,8 @@
 #include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "lookups/doctorlookups.h"
+#include "lookups/frmsearchradtech.h"
+#include "platform/db/database.h"
 #include "platform/settings/setting.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -65,6 +67,30 @@ QString joinName(const QString& first, const QString& middle, const QString& las
         if (!part.isEmpty())
             name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + part;
     return name;
+}
+
+// The names shown beside the stored codes of the second doctor and the
+// technologist; empty for an unknown code.
+QString doctorNameOf(const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const db::Result r = userDb().query(
+        QStringLiteral("SELECT FirstName, LastName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {code.trimmed()});
+    return r.empty() ? QString()
+                     : joinName(r.first().text(QStringLiteral("FirstName")), QString(),
+                                r.first().text(QStringLiteral("LastName")));
+}
+
+QString radTechNameOf(const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const db::Result r = userDb().query(
+        QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') AS Name FROM RADIOLOGY..tbRadTech"
+                       " WHERE RadTechID = ?"),
+        {code.trimmed()});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("Name")).trimmed();
 }
 
 } // namespace
@@ -141,6 +167,32 @@ void frmStructuredForm::buildLayout()
     sono->addWidget(cmdRadiologist);
     g->addWidget(Label15, 7, 0, 1, 2, Qt::AlignRight);
     g->addLayout(sono, 7, 2, 1, 4);
+    if (form_.doctorRows) {
+        // The codes lie under the names and are never shown.
+        const auto row = [&](int at, const char* label, const QString& caption, QLineEdit*& name, const char* nameObj,
+                             QLineEdit*& code, const char* codeObj, QPushButton*& pick, const char* pickObj,
+                             const QString& tip) {
+            auto* l = ui::make<QLabel>(Picture2, label, caption);
+            name = headerBox(Picture2, nameObj);
+            code = ui::make<QLineEdit>(Picture2, codeObj);
+            code->hide();
+            pick = ui::make<QPushButton>(Picture2, pickObj, QStringLiteral("..."));
+            pick->setToolTip(tip);
+            pick->setMaximumWidth(36);
+            l->setBuddy(pick);
+            auto* line = new QHBoxLayout;
+            line->addWidget(name, 1);
+            line->addWidget(pick);
+            g->addWidget(l, at, 0, 1, 2, Qt::AlignRight);
+            g->addLayout(line, at, 2, 1, 4);
+        };
+        row(8, "Label13", QStringLiteral("SECOND DOCTOR"), txtRadTech, "txtRadTech", txtRadTechID, "txtRadTechID",
+            cmdRadCode, "cmdRadCode", QStringLiteral("Pick the second doctor"));
+        row(9, "Label10_0", QStringLiteral("TECHNOLOGIST"), txtNucTechName, "txtNucTechName", txtNucTechID,
+            "txtNucTechID", Command1, "Command1", QStringLiteral("Pick the technologist"));
+        connect(cmdRadCode, &QPushButton::clicked, this, &frmStructuredForm::cmdRadCode_Click);
+        connect(Command1, &QPushButton::clicked, this, &frmStructuredForm::Command1_Click);
+    }
     layout->addWidget(pctEntry);
 
     // The pages of the description, then the remarks.
@@ -538,6 +590,12 @@ void frmStructuredForm::Form_Load()
                 showStored(saved->stored, *txtRemarks->document());
             txtRadioID->setText(opened_.sonologistId);
             txtRadiologist->setText(opened_.sonologistName);
+            if (form_.doctorRows && saved) {
+                txtRadTechID->setText(saved->coRadiologistId[0]);
+                txtRadTech->setText(doctorNameOf(saved->coRadiologistId[0]));
+                txtNucTechID->setText(saved->radTechId);
+                txtNucTechName->setText(radTechNameOf(saved->radTechId));
+            }
         }
     }
     setButtons();
@@ -570,6 +628,13 @@ FormEntry frmStructuredForm::entry() const
     e.remarks = textOf(*txtRemarks->document());
     e.user = businessLogUser(LogUser::Approver);
     e.sonologistName = txtRadiologist->text();
+    if (form_.doctorRows) {
+        e.coSonologistShown = true;
+        e.coSonologistId = txtRadTechID->text();
+        e.coSonologistName = txtRadTech->text();
+        e.radTechShown = true;
+        e.radTechId = txtNucTechID->text();
+    }
     if (older()) {
         if (noSonologist_) {
             e.sonologistId = QStringLiteral("0");
@@ -611,6 +676,34 @@ void frmStructuredForm::cmdRadiologist_Click()
         txtRadiologist->setText(joinName(doctor.FirstName(), QString(), doctor.LastName()));
     }
     markEdited();
+}
+
+void frmStructuredForm::cmdRadCode_Click()
+{
+    clsRadiologist doctor;
+    if (doctor.ValidateALL(QString())) {
+        txtRadTechID->setText(doctor.DoctorID());
+        txtRadTech->setText(joinName(doctor.FirstName(), QString(), doctor.LastName()));
+        markEdited();
+    }
+}
+
+void frmStructuredForm::Command1_Click()
+{
+    // The picker writes the chosen technologist into the two boxes of the
+    // window registered under the form's name: this one.
+    ui::registerForm(this);
+    frmSearchRadTech& picker = frmSearchRadTech::instance();
+    picker.setSearchText(txtNucTechName->text());
+    picker.setIndicator(form_.formName);
+    const QString before = txtNucTechID->text();
+    try {
+        picker.showPicker();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The technologists could not be listed."), e);
+    }
+    if (txtNucTechID->text() != before)
+        markEdited();
 }
 
 QString frmStructuredForm::proveVerifier()

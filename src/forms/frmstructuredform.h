@@ -53,6 +53,8 @@ class frmStructuredForm : public QWidget {
     void cmdFilms_Click();       // &Films Used
     void cmdDoctor_Click();      // the requesting physician's "..."
     void cmdRadio2_Click();      // the co-sonologist's "..."
+    void cmdRadCode_Click();     // the second doctor's "..."
+    void Command1_Click();       // the technologist's "..."
     void txtSname_F1();          // F1 in the last name: another request, on a cleared window
     void cmdFileNum_Click();     // the file number's "...": the section's list of file numbers
     void txtXrayNo_Enter();      // Enter in File No.: the number checked against its holder
@@ -78,6 +80,9 @@ class frmStructuredForm : public QWidget {
     QLineEdit *txtPatientName{}, *txtHospitalNo{}, *txtIDNum{}, *txtRoomNum{}, *txtAgeSex{}, *txtRefPhysician{};
     QLineEdit *txtPatientAddress{}, *txtDateVerified{}, *txtReason{}, *txtSurgical{}, *txtAdmDiagnosis{};
     QLabel* Label15{};
+    // The second doctor's and the technologist's rows, where the form shows them.
+    QLineEdit *txtRadTech{}, *txtRadTechID{}, *txtNucTechName{}, *txtNucTechID{};
+    QPushButton *cmdRadCode{}, *Command1{};
     // The older frame's header, doctors, dates, remarks and buttons.
     QLineEdit *txtSname{}, *txtFname{}, *txtMname{}, *txtHospNo{}, *txtAdmNo{}, *txtAdmDate{}, *txtControlNum{};
     QLineEdit *txtRoomNo{}, *txtTransNo{}, *txtTransDate{}, *txtXrayNo{}, *txtBirth{}, *txtAge{}, *txtTest{};

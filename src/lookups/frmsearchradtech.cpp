@@ -15,6 +15,8 @@ RadTechReceiver radTechReceiver(const QString& indicator)
 {
     if (indicator == QLatin1String("frmResultEntry"))
         return {QStringLiteral("frmResultEntry_QUOLT"), QStringLiteral("txtRadTechID"), QStringLiteral("txtRadTech")};
+    if (indicator == QLatin1String("frmFetal"))
+        return {indicator, QStringLiteral("txtNucTechID"), QStringLiteral("txtNucTechName")};
     if (indicator == QLatin1String("frmFilmsReleased"))
         return {QStringLiteral("frmFilmsReleased"), QStringLiteral("txtRadCode"), QStringLiteral("lblRadTech")};
     return {QStringLiteral("frmFilmInventory"), QStringLiteral("txtRadCode"), QStringLiteral("lblRadTech")};

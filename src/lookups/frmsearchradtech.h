@@ -11,7 +11,7 @@ struct RadTechReceiver {
 };
 // By the opener's name in the hidden indicator: "frmResultEntry" (the result
 // entry site variant), "frmFilmsReleased", or anything else, in practice
-// empty, the film inventory.
+// empty, the film inventory; "frmFetal" the fetal form's technologist row.
 RadTechReceiver radTechReceiver(const QString& indicator);
 
 // The rad-tech picker "Search Radiographer": the active radiologic

@@ -1,4 +1,7 @@
 #include "common/modfunc_reports.h"
+#include "common/session.h"
+#include "platform/db/database.h"
+#include "platform/ui/ui.h"
 #include "platform/base/text.h"
 #include "reportsui/dispatch.h"
 
@@ -91,6 +94,17 @@ void runPlan(const ReportPlan& plan, const QString& folder, const LaunchValues& 
         return;
     }
     if (plan.runner == Runner::Procedure) {
+        if (plan.procedure == QLatin1String("MonthlyTransaction")) {
+            // The month's rows are readied first; a refusal stops the run
+            // before the report opens.
+            try {
+                userDb().call(QStringLiteral("RADIOLOGY..spRadio_TransReport"),
+                              {v.sectionRevenueId, v.start, v.end, v.employeeCode});
+            } catch (const std::exception& e) {
+                ui::ui().showError(QStringLiteral("The monthly report could not be prepared."), e);
+                return;
+            }
+        }
         if (!ModFunc::OpenReport(path, plan.database, {}))
             return;
         const bool upper = plan.procedure == QLatin1String("MonthlyTransaction") ||

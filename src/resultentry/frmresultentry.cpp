@@ -434,6 +434,7 @@ void frmResultEntry::buildPanels()
         l->addLayout(g);
     }
     fraOptions = panel(this, "fraOptions");
+    mOptionsPanel = pctOptions;
 
     // Supplies used in the exam.
     picSupplies = panel(this, "picSupplies");

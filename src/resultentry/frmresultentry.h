@@ -359,6 +359,8 @@ class frmResultEntry : public QWidget {
     QFrame* pctToolTip;
     QTextEdit* txtSurgicalToolTip;
     QFrame* fraOptions;
+    // The panel "Show Options" opens: pctOptions, or the site's frame.
+    QFrame* mOptionsPanel = nullptr;
     QFrame* pctPassword;
     QLineEdit *txtUserIDPword, *txtPassword;
     QFrame* fraResultTable;

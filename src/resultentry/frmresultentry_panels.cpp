@@ -276,17 +276,18 @@ void frmResultEntry::lblUpdate_Click()
 
 void frmResultEntry::cmdOptions_Click()
 {
-    if (pctOptions->isVisible()) {
-        pctOptions->hide();
+    QFrame* options = mOptionsPanel;
+    if (options->isVisible()) {
+        options->hide();
         cmdOptions->setText(QStringLiteral("Show Options"));
         return;
     }
-    pctOptions->adjustSize();
+    options->adjustSize();
     const QPoint at = cmdOptions->mapTo(this, QPoint(0, 0));
-    pctOptions->move(std::clamp(at.x(), 4, std::max(4, width() - pctOptions->width() - 4)),
-                     pctButtons->y() - pctOptions->height());
-    pctOptions->show();
-    pctOptions->raise();
+    options->move(std::clamp(at.x(), 4, std::max(4, width() - options->width() - 4)),
+                  pctButtons->y() - options->height());
+    options->show();
+    options->raise();
     cmdOptions->setText(QStringLiteral("Hide Options"));
 }
 

@@ -93,7 +93,9 @@ void frmResultEntry_QUOLT::buildSiteControls()
     if (auto* main = qobject_cast<QVBoxLayout*>(layout()))
         main->insertWidget(1, pctStrip);
 
-    // The options frame repeats the options panel's buttons.
+    // The options frame repeats the options panel's buttons, with the
+    // previous interpretation and the coded picker besides: at the site
+    // "Show Options" opens the frame in place of the panel.
     cmdResultTablevs = ui::make<QPushButton>(fraOptions, "cmdResultTablevs", QStringLiteral("Result Grid"));
     cmdFilmsReleasedvs = ui::make<QPushButton>(fraOptions, "cmdFilmsReleasedvs", QStringLiteral("Films Released"));
     cmdPreviousresultvs = ui::make<QPushButton>(fraOptions, "cmdPreviousresultvs", QStringLiteral("Prev. Result"));
@@ -104,7 +106,15 @@ void frmResultEntry_QUOLT::buildSiteControls()
     cmdPrevious->setParent(fraOptions);
     cmdPrevious->setText(QStringLiteral("Prev. Interpretation"));
     {
-        auto* g = new QGridLayout(fraOptions);
+        auto* l = new QVBoxLayout(fraOptions);
+        auto* title = new QLabel(QStringLiteral("Options"), fraOptions);
+        title->setObjectName(QStringLiteral("lblOptions"));
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        l->addWidget(title);
+        auto* g = new QGridLayout;
+        l->addLayout(g);
         QPushButton* all[] = {cmdResultTablevs, cmdFilmsReleasedvs, cmdPreviousresultvs, cmdPrevious,
                               cmdViewImagesvs,  cmdDictatevs,       Command1,            cmdFilmsVS};
         for (int i = 0; i < 8; ++i)
@@ -113,10 +123,30 @@ void frmResultEntry_QUOLT::buildSiteControls()
             {cmdResultTablevs, cmdResultTable}, {cmdFilmsReleasedvs, cmdFilmsReleased},
             {cmdPreviousresultvs, cmdPreviousresult}, {cmdViewImagesvs, cmdViewImages},
             {cmdDictatevs, cmdDictate}, {Command1, cmdCoded}, {cmdFilmsVS, cmdFilms}};
-        for (const auto& [twin, button] : repeats)
+        for (const auto& [twin, button] : repeats) {
             connect(twin, &QPushButton::clicked, button, &QPushButton::click);
+            // The twins are pressed only while their own button is offered.
+            twin->setEnabled(button->isEnabled());
+            button->installEventFilter(this);
+        }
+        // The coded picker and the film dialogs put the frame away after their work.
+        for (QPushButton* b : {Command1, cmdFilmsVS, cmdFilmsReleasedvs})
+            connect(b, &QPushButton::clicked, fraOptions, &QWidget::hide);
     }
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] { fraPrevious->setVisible(!fraPrevious->isVisible()); });
+    mOptionsPanel = fraOptions;
+    // The previous interpretation floats over the editor, as the other panels do.
+    fraPrevious->setParent(this);
+    fraPrevious->hide();
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] {
+        if (fraPrevious->isVisible()) {
+            fraPrevious->hide();
+            return;
+        }
+        fraPrevious->resize(520, 260);
+        placePanel(fraPrevious, pctButtons);
+        fraPrevious->show();
+        fraPrevious->raise();
+    });
 
     // The site's captions; the main form's aids that the site does not use stay hidden.
     cmdCoded->setText(QStringLiteral("Coded Template"));
@@ -267,7 +297,12 @@ bool frmResultEntry_QUOLT::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
         const std::pair<QPushButton*, QPushButton*> twins[] = {
-            {cmdPrint1, cmdPrint1vs}, {cmdSave, Command2}, {cmdSaveVerify, cfasfda}, {cmdPrintVerify, fsdfasf}};
+            {cmdPrint1, cmdPrint1vs},          {cmdSave, Command2},
+            {cmdSaveVerify, cfasfda},          {cmdPrintVerify, fsdfasf},
+            {cmdResultTable, cmdResultTablevs}, {cmdFilmsReleased, cmdFilmsReleasedvs},
+            {cmdPreviousresult, cmdPreviousresultvs}, {cmdViewImages, cmdViewImagesvs},
+            {cmdDictate, cmdDictatevs},        {cmdCoded, Command1},
+            {cmdFilms, cmdFilmsVS}};
         for (const auto& [road, twin] : twins)
             if (watched == road)
                 twin->setEnabled(road->isEnabled());

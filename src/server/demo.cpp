@@ -110,12 +110,16 @@ void hospitalAndSections(Database& d)
                "?, ?, ?, '1')",
                {s.revenueId, s.name, s.gtype, s.dept});
         const bool xray = QLatin1String(s.revenueId) == QLatin1String("XR");
+        // The nuclear studies carry one result format each ("1N" to "4N"):
+        // the older request list opens each one's form through the dispatcher.
+        const bool nuclear = QLatin1String(s.revenueId) == QLatin1String("NU");
         d.exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID, ImagingReason, OPDRequestForm, CashRequestForm, "
                "AdmRequestForm,"
                " Film, FilmStockCard, OutsideDoctors, WalkIn, ResultEdit, AutoLock, AutoLockTime, ResultFont, "
                "ResultFontSize,"
-               " CashBasis, HighestMarkUpLimit) VALUES (?, 1, 1, 1, 1, ?, ?, 1, 1, 3, 0, '15', 'Arial', '10', '0', 0)",
-               {s.revenueId, xray ? 1 : 0, xray ? 1 : 0});
+               " CashBasis, HighestMarkUpLimit, MultipleFormat) VALUES (?, 1, 1, 1, 1, ?, ?, 1, 1, 3, 0, '15', 'Arial',"
+               " '10', '0', 0, ?)",
+               {s.revenueId, xray ? 1 : 0, xray ? 1 : 0, nuclear ? 1 : 0});
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..%1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)")
                    .arg(QLatin1String(s.defaultRadiologistTable)),
                {"DR001", "REYES", "MARIA", "SANTOS"});

@@ -41,7 +41,7 @@ void createDemoFetal(Database& d)
     demoforms::insertDraft(
         d, {"NY", last, "H000582", "269402", "NY001", "FETAL NEURO COLOR DOPPLER", now.addSecs(-600), remarks});
     demoforms::insertPositionalValues(d, last, "NY", "NY", now.addSecs(-600),
-                                      {{1, "24"}, {2, "3"}, {3, "1"}, {4, "0"}});
+                                      {{1, "24"}, {2, "3"}, {37, "1"}, {38, "0"}});
 }
 
 } // namespace talvir::server

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 #include "server/reportprocs.h"
 #include "server/sectiontables.h"
@@ -521,10 +522,29 @@ Result examList(Database& d, const ProcArgs& a)
                        .arg(QString::fromLatin1(section->examIdColumn), QString::fromLatin1(section->examTable)));
 }
 
+// Revenue id, first day, last day, employee code: readies the monthly
+// transaction report of CT scan and ultrasound. The report reads the
+// month's requests itself (spRadio_RptRequests), so nothing is written; a
+// section or a range the report cannot print is refused here, before the
+// report opens.
+Result prepareMonthlyTransactions(Database& d, const ProcArgs& a)
+{
+    const QString revenue = a.text(0).trimmed();
+    if (revenue.isEmpty() || !sectionOfRevenue(d, revenue))
+        throw db::DbError(QStringLiteral("The monthly report has no section of revenue \"%1\".").arg(revenue));
+    const QDate first = QDate::fromString(a.text(1).trimmed(), QStringLiteral("MM/dd/yyyy"));
+    const QDate last = QDate::fromString(a.text(2).trimmed(), QStringLiteral("MM/dd/yyyy"));
+    if (!first.isValid() || !last.isValid() || first > last)
+        throw db::DbError(QStringLiteral("The monthly report's range \"%1\" to \"%2\" is not a range of days.")
+                              .arg(a.text(1).trimmed(), a.text(2).trimmed()));
+    return {};
+}
+
 } // namespace
 
 void registerRangeReportProcedures()
 {
+    db::Procedures::add("RADIOLOGY..spRadio_TransReport", prepareMonthlyTransactions);
     db::Procedures::add("RADIOLOGY..spRadio_RptRequests", requests);
     db::Procedures::add("RADIOLOGY..spRadio_RptCharges", charges);
     db::Procedures::add("RADIOLOGY..spRadio_RptFees", fees);

@@ -405,6 +405,13 @@ QString dateText(const db::Row& r, int index, const QString& column)
     return out;
 }
 
+// The second viewer's calls and the report it prints, told from the first
+// viewer's by their arguments: a search of five ('1', employee code, user
+// text, two dates), one session's details by its sequence ('2', sequence)
+// and the report's modes without dates ('1' a user's sessions, '2' one
+// session by its sequence, '3' every session).
+Result searchUserLogsByEmployee(Database& d, const ProcArgs& a);
+
 // Mode '1': the sessions of the users the text names (every user when it is
 // empty) that began within the dates; mode '2': the sessions of the one
 // employee named by the fifth argument. The sixth argument narrows them to
@@ -416,8 +423,14 @@ QString dateText(const db::Row& r, int index, const QString& column)
 Result searchUserLogs(Database& d, const ProcArgs& a)
 {
     const QString mode = a.text(0).trimmed();
+    const bool undated = a.text(2).trimmed().isEmpty() && a.text(3).trimmed().isEmpty();
+    if ((mode == QLatin1String("1") && a.size() == 5) || (mode == QLatin1String("2") && a.size() <= 3) ||
+        (mode == QLatin1String("3") && undated) || (mode == QLatin1String("2") && undated))
+        return searchUserLogsByEmployee(d, a);
     if (mode != QLatin1String("1") && mode != QLatin1String("2"))
         throw DbError(QStringLiteral("Radiology..sp_Radiology_Search_User: mode '%1' is not available").arg(mode));
+    if (mode == QLatin1String("1") && undated)
+        return searchUserLogsByEmployee(d, a);
     const QDate from = dateArgument(a.text(2));
     const QDate to = dateArgument(a.text(3));
     const QString section = a.text(5).trimmed();
@@ -491,6 +504,66 @@ Result searchUserLogs(Database& d, const ProcArgs& a)
     static const auto columns = std::make_shared<const db::Columns>(
         QStringList{"LogSequence", "EmployeeID", "UserID", "UserName", "LoginDate", "LogoutDate", "Activities"});
     return Result::make(communication ? communicationColumns : columns, out);
+}
+
+Result searchUserLogsByEmployee(Database& d, const ProcArgs& a)
+{
+    const QString mode = a.text(0).trimmed();
+    const bool search = mode == QLatin1String("1") && a.size() == 5;
+    const bool details = mode == QLatin1String("2") && a.size() <= 3;
+    QString sql = QString::fromLatin1(kSessions);
+    QVariantList values;
+    // Without dates every session is read: the first condition is then always true.
+    if (search) {
+        const QDate from = dateArgument(a.text(3));
+        const QDate to = dateArgument(a.text(4));
+        values << from.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))
+               << to.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    } else {
+        sql.replace(QLatin1String("l.LoginDate >= ? AND l.LoginDate < ?"), QLatin1String("1 = 1"));
+    }
+    const QString user = search ? a.text(2).trimmed() : a.text(1).trimmed();
+    if (search && !a.text(1).trimmed().isEmpty()) {
+        sql += QLatin1String(kSessionsOfEmployee);
+        values << a.text(1).trimmed();
+    }
+    if (mode == QLatin1String("2")) {
+        bool numeric = false;
+        const qlonglong sequence = a.text(1).trimmed().toLongLong(&numeric);
+        sql += QLatin1String(" AND l.logsequence = ?");
+        values << (numeric ? sequence : -1);
+    } else if (mode == QLatin1String("1") && !user.isEmpty()) {
+        const QString pattern = prefixPattern(user);
+        sql += QLatin1String(" AND (l.EmployeeID = ? OR ") + QString::fromLatin1(kSessionsOfNamed).mid(5) + u')';
+        values << user << pattern << pattern << pattern << pattern;
+    }
+    sql += QLatin1String(kSessionsOrder);
+
+    const auto textAt = [](const db::Row& r, int i) {
+        const QVariant v = r.at(i);
+        return v.isNull() ? QString() : v.toString();
+    };
+    std::vector<QVariantList> out;
+    for (const db::Row& r : d.query(sql, values)) {
+        const QString last = textAt(r, 3);
+        const QString name =
+            last.isEmpty() ? QString() : (last + QStringLiteral(", ") + textAt(r, 4) + u' ' + textAt(r, 5)).trimmed();
+        const QVariant seq = r.at(0).toLongLong();
+        const QString in = dateText(r, 6, QStringLiteral("LoginDate"));
+        const QString outAt = dateText(r, 7, QStringLiteral("LogOutDate"));
+        if (details)
+            out.push_back({textAt(r, 2), name, in, outAt, textAt(r, 8)});
+        else if (search)
+            out.push_back({seq, textAt(r, 2), name, in, outAt, textAt(r, 8)});
+        else
+            out.push_back({seq, textAt(r, 1), textAt(r, 2), name, in, outAt, textAt(r, 8)});
+    }
+    if (details)
+        return Result::make(QStringList{"UserID", "Name", "LoginDate", "LogoutDate", "Remarks"}, out);
+    if (search)
+        return Result::make(QStringList{"LogSequence", "UserID", "Name", "LoginDate", "LogoutDate", "Activities"}, out);
+    return Result::make(
+        QStringList{"LogSequence", "EmployeeID", "UserID", "UserName", "LoginDate", "LogoutDate", "Activities"}, out);
 }
 
 } // namespace

@@ -68,12 +68,11 @@ void frmMain::optRevenueID_Click(int index)
     lblDefault->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     step(QStringLiteral("The section's settings could not all be read."), [this] { LoadSectionSettings(); });
     CheckTimers();
+    // The four main buttons are offered whatever the user's rights: Results
+    // itself refuses a user without its right, or a workstation without
+    // result entry.
     for (auto* b : cmdMain)
         b->setEnabled(true);
-    // Results opens result entry's worklist: a right of its own, on a
-    // workstation that allows result entry.
-    if (!ModFunc::HoldsRight(4))
-        cmdMain[0]->setEnabled(false);
     if (lblHint)
         lblHint->setText(QStringLiteral("Choose Results, Request, Maintenance or Reports below."));
 }

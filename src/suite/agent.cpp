@@ -1,6 +1,8 @@
 #include "suite/agent.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QGroupBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -341,10 +343,29 @@ std::vector<QRect> controlsToAvoid(const QWidget* except)
             out.push_back(top->frameGeometry());
             continue;
         }
+        // The title bar and its buttons.
+        const QRect frame = top->frameGeometry();
+        const QRect inside = top->geometry();
+        if (inside.top() > frame.top())
+            out.emplace_back(frame.left(), frame.top(), frame.width(), inside.top() - frame.top());
         for (QWidget* w : top->findChildren<QWidget*>()) {
             if (w->isWindow() || !w->isVisible())
                 continue;
-            if (qobject_cast<QAbstractButton*>(w) || w->focusPolicy() != Qt::NoFocus)
+            // Every control and every label; a group box by its title, a
+            // container by what it holds, so the empty stretches of a window
+            // stay free.
+            if (auto* g = qobject_cast<QGroupBox*>(w)) {
+                if (!g->title().isEmpty())
+                    out.push_back(QRect(g->mapToGlobal(QPoint(0, 0)),
+                                        QSize(g->width(), g->fontMetrics().height() + 4)));
+                continue;
+            }
+            const bool container = std::any_of(w->children().begin(), w->children().end(), [](QObject* c) {
+                auto* child = qobject_cast<QWidget*>(c);
+                return child && !child->isWindow() && child->isVisible();
+            });
+            if (qobject_cast<QAbstractButton*>(w) || w->focusPolicy() != Qt::NoFocus || qobject_cast<QLabel*>(w) ||
+                !container)
                 out.push_back(onScreen(w));
         }
     }

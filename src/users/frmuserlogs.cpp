@@ -8,6 +8,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "users/formparts.h"
+#include "users/frmuserlogs2.h"
 #include "users/userlogs.h"
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -138,7 +139,11 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     cmdClear = users::makeButton(this, "cmdClear", QStringLiteral("C&LEAR"));
     cmdPrint = users::makeButton(this, "cmdPrint", QStringLiteral("&PRINT"));
     cmdClose = users::makeButton(this, "cmdClose", QStringLiteral("CANCEL"));
+    // The second viewer: by employee code and user text over any days.
+    cmdUserLogs2 = users::makeButton(this, "cmdUserLogs2", QStringLiteral("By &Employee..."));
+    cmdUserLogs2->setToolTip(QStringLiteral("Search the logs by employee code and user over date pickers"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdUserLogs2);
     buttons->addStretch();
     buttons->addWidget(cmdClear);
     buttons->addWidget(cmdPrint);
@@ -161,6 +166,7 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     setTabOrder(gridLog, cmdClear);
     setTabOrder(cmdClear, cmdPrint);
     setTabOrder(cmdPrint, cmdClose);
+    setTabOrder(cmdClose, cmdUserLogs2);
 
     ModFunc::InstallKeyFilter(txtSearch, [this](int key) { return txtSearch_KeyPress(key); });
     // On focus the user box is lit and the search button enabled.
@@ -169,6 +175,7 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     connect(cmdClear, &QPushButton::clicked, this, &frmUserLogs::Clear_Fields);
     connect(cmdPrint, &QPushButton::clicked, this, &frmUserLogs::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmUserLogs::cmdClose_Click);
+    connect(cmdUserLogs2, &QPushButton::clicked, this, [this] { frmUserLogs2::display(this); });
     connect(gridLog, &QTableWidget::currentCellChanged, this, &frmUserLogs::ShowLogDetails);
     connect(gridLog->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ModFunc::SortListViewUserLogs(column, gridLog); });

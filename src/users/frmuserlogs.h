@@ -64,6 +64,7 @@ class frmUserLogs : public QDialog {
     QPushButton* cmdClear;
     QPushButton* cmdPrint;
     QPushButton* cmdClose;
+    QPushButton* cmdUserLogs2;
     // The section the viewer was opened in: a section option switches the
     // session for its searches, and the closing puts it back.
     std::optional<SectionScope> openedIn_;

@@ -39,6 +39,19 @@ bool sessionListed(const QString& userId, const QString& startDate, const QStrin
                 .empty();
 }
 
+db::Result searchEmployeeSessions(const QString& employeeCode, const QString& userText, const QDate& from,
+                                  const QDate& to)
+{
+    const QString format = QStringLiteral("MM/dd/yyyy");
+    return userDb().call(kSearch, {QStringLiteral("1"), employeeCode.trimmed(), userText.trimmed(),
+                                   from.toString(format), to.toString(format)});
+}
+
+db::Result sessionDetails(const QString& sequence)
+{
+    return userDb().call(kSearch, {QStringLiteral("2"), sequence.trimmed(), QString()});
+}
+
 TypeAhead typeAheadFor(const QStringList& rows, const QString& boxText, int keyAscii)
 {
     const QChar key = QChar(char16_t(keyAscii));

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/row.h"
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,15 @@ db::Result searchSessions(const QString& userText, const QString& startDate, con
 // the list) still lies within the dates.
 bool sessionListed(const QString& userId, const QString& startDate, const QString& endDate, const QString& employeeCode,
                    const QString& section);
+
+// The second viewer's search: the sessions of the employee code (any when
+// empty) and of the users the text names (any when empty), begun within the
+// two days. Columns: 0 sequence, 1 user id, 2 name, 3 log-in, 4 log-out,
+// 5 activities.
+db::Result searchEmployeeSessions(const QString& employeeCode, const QString& userText, const QDate& from,
+                                  const QDate& to);
+// One session by its sequence: UserID, Name, LoginDate, LogoutDate, Remarks.
+db::Result sessionDetails(const QString& sequence);
 
 // The type-ahead of the user box after a key: which list row to select.
 struct TypeAhead {

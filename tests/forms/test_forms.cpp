@@ -264,7 +264,7 @@ TEST(FormatRegistry, TheDispatcherAndTheFormatListKeepTheirOwnNumbering)
         {"13", "frmSecondThirdTriUS_V1", "frmSecondThirdTriUS_V1"},
         {"14", "frmBiophysicalProfileScoring", "frmBiophysicalProfileScoring"},
         {"5V1", "frmFirstTrimesterV1", "(none)"},
-        {"16", "frmGynecologicWithColorFlow", "frmGynecologicWithColorFlow"},
+        {"16", "frmGynecologicWithColorFlow", "(none)"},
         {"O", "frmObstetrics", "(none)"},
         {"E", "frmCoronaryAngiogram", "(none)"},
         {"o", "(none)", "(none)"},

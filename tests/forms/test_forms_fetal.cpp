@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 
 // The fetal form of the revenue "NY": its requests and results lie in the
@@ -97,16 +99,86 @@ TEST_F(FetalFormFixture, EveryStatementKeepsToTheRevenuesRowsOfTheSharedTables)
     EXPECT_EQ(master("tbResultMaster", "P4", request, "SaveCount").toInt(), 1);
     EXPECT_EQ(master("tbRequestMaster", "P4", request, "swfin").toString(), "X");
     EXPECT_EQ(master("tbResultMasterHistory", "P4", request, "count(*)").toInt(), 0);
-    // The two boxes and two ticks, in the revenue's positional row.
-    const db::Row row = db().query("SELECT Result1, Result2, Result3, Result4, FormCode FROM RADIOLOGY..tbResultTables"
+    // The boxes and the two ticks, in the revenue's positional row.
+    const db::Row row = db().query("SELECT Result1, Result2, Result37, Result38, FormCode FROM RADIOLOGY..tbResultTables"
                                    " WHERE Requestnum = ? AND Revenueid = 'NY'",
                                    {request})
                             .first();
     EXPECT_EQ(row.text("Result1"), "24");
     EXPECT_EQ(row.text("Result2"), "3");
-    EXPECT_EQ(row.text("Result3"), "0");
-    EXPECT_EQ(row.text("Result4"), "1");
+    EXPECT_EQ(row.text("Result37"), "0");
+    EXPECT_EQ(row.text("Result38"), "1");
     EXPECT_EQ(row.text("FormCode"), "NY");
+}
+
+// The further values Result3 to Result36 are boxes of the second page, the
+// ticks keep columns of their own after them, and the second doctor and the
+// technologist are picked on rows of their own and saved with the result.
+TEST_F(FetalFormFixture, ItsThirtySixValuesAndItsSecondDoctorAndTechnologistAreSaved)
+{
+    const QString request = requests_[0];
+    auto w = open(request);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->tabResult->tabText(1), "PART II");
+    for (int k = 0; k < 36; ++k)
+        ASSERT_TRUE(w->findChild<QLineEdit*>(QString("txtResult_%1").arg(k))) << k;
+    typeInto(child<QLineEdit>(w, "txtResult_0"), "24");
+    typeInto(child<QLineEdit>(w, "txtResult_2"), "5.2");
+    typeInto(child<QLineEdit>(w, "txtResult_35"), "normal");
+    child<QCheckBox>(w, "chkResult_0")->setChecked(true);
+    w->txtRadioID->setText("DR003");
+    w->txtRadiologist->setText("LIZA TAN");
+    // Both rows are shown, their codes are not.
+    auto* second = child<QLineEdit>(w, "txtRadTech");
+    auto* tech = child<QLineEdit>(w, "txtNucTechName");
+    EXPECT_TRUE(second->isVisibleTo(w));
+    EXPECT_TRUE(tech->isVisibleTo(w));
+    EXPECT_FALSE(child<QLineEdit>(w, "txtRadTechID")->isVisibleTo(w));
+    EXPECT_FALSE(child<QLineEdit>(w, "txtNucTechID")->isVisibleTo(w));
+    // The technologist through the rad-tech picker, searched with the row's text.
+    typeInto(tech, "VIL");
+    ui_->onModal("frmSearchRadTech", [&](QWidget* picker) {
+        auto* grid = child<QTableWidget>(picker, "grdSelect");
+        EXPECT_EQ(grid->rowCount(), 1);
+        grid->setCurrentCell(0, 1);
+        click(child<QPushButton>(picker, "cmdSelect"));
+        return 1;
+    });
+    click(child<QPushButton>(w, "Command1"));
+    EXPECT_EQ(child<QLineEdit>(w, "txtNucTechID")->text(), "RT006");
+    EXPECT_EQ(tech->text(), "VILLAR, JANINE ONG");
+    child<QLineEdit>(w, "txtRadTechID")->setText("DR001");
+    second->setText("picked");
+    if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        w->resize(1366, 740);
+        w->tabResult->setCurrentIndex(1);
+        settleForGrab();
+        w->grab().save(dir + "/fetal-01-second-page.png");
+    }
+    click(w->cmdSave);
+    ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
+
+    const db::Row row = db().query("SELECT Result1, Result3, Result36, Result37, Result38 FROM RADIOLOGY..tbResultTables"
+                                   " WHERE Requestnum = ? AND Revenueid = 'NY'",
+                                   {request})
+                            .first();
+    EXPECT_EQ(row.text("Result1"), "24");
+    EXPECT_EQ(row.text("Result3"), "5.2");
+    EXPECT_EQ(row.text("Result36"), "normal");
+    EXPECT_EQ(row.text("Result37"), "1");
+    EXPECT_EQ(row.text("Result38"), "0");
+    EXPECT_EQ(master("tbResultMaster", "NY", request, "Radtech").toString(), "RT006");
+    EXPECT_EQ(master("tbResultMaster", "NY", request, "CoRadiologistID").toString(), "DR001");
+
+    // Opened again: the values, the tick and both rows as saved.
+    auto again = open(request);
+    EXPECT_EQ(child<QLineEdit>(again, "txtResult_2")->text(), "5.2");
+    EXPECT_EQ(child<QLineEdit>(again, "txtResult_35")->text(), "normal");
+    EXPECT_TRUE(child<QCheckBox>(again, "chkResult_0")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(again, "txtNucTechID")->text(), "RT006");
+    EXPECT_EQ(child<QLineEdit>(again, "txtNucTechName")->text(), "VILLAR, JANINE");
+    EXPECT_EQ(child<QLineEdit>(again, "txtRadTechID")->text(), "DR001");
+    EXPECT_FALSE(child<QLineEdit>(again, "txtRadTech")->text().isEmpty());
 }
 
 TEST_F(FetalFormFixture, TheDemoDraftOpensAndPreviewsWithTheRevenue)

@@ -151,8 +151,9 @@ TEST_F(GenericFormsFixture, TheReaderAnswersEachFormsValuesAtTheirPositions)
             }
         if (!gone(w))
             w->close();
-        // A second save from a reopened window.
+        // A second save from a reopened window, which shows the sonologist's name as stored.
         auto again = open(f, request);
+        EXPECT_EQ(again->txtRadiologist->text(), "LIZA TAN");
         click(again->cmdSave);
         const db::Result r = storedRow(request);
         ASSERT_EQ(r.size(), 1);

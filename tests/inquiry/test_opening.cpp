@@ -140,7 +140,6 @@ TEST(ResultFormats, TheChoosersNumbering)
         {"13", "frmSecondThirdTriUS_V1"},
         {"14", "frmBiophysicalProfileScoring"},
         {"15", "frmBPSDoppler"},
-        {"16", "frmGynecologicWithColorFlow"},
     };
     for (const auto& [code, screen] : cases) {
         SCOPED_TRACE(code);
@@ -149,7 +148,8 @@ TEST(ResultFormats, TheChoosersNumbering)
         EXPECT_EQ(t->screen, screen);
         EXPECT_EQ(t->property, "ResultRequestNum");
     }
-    for (const char* none : {"T", "1N", "", "02"})
+    // "16" opens no form from the list; the dispatcher opens its form.
+    for (const char* none : {"T", "1N", "", "02", "16"})
         EXPECT_FALSE(chooserTarget(none)) << none;
 }
 
@@ -162,7 +162,8 @@ class OpeningRows : public RequestsFixture {
         RequestsFixture::SetUp();
         session().gSiteCode = "ANY";
         for (const char* screen : {"frmResultEntry", "frmCongenital", "frmObstetrics", "frmFirstTrimesterV1",
-                                   "frmResultFormat"})
+                                   "frmResultFormat", "frmNucResultEntryNarrative", "frmNucResultEntryGFR",
+                                   "frmNucResultEntryMPI", "frmNucResultRadioImmuno"})
             ui::registerScreen(QLatin1String(screen), [this, screen](ui::ScreenCall& c) {
                 opened << QLatin1String(screen);
                 handed << c.handOver;
@@ -176,7 +177,8 @@ class OpeningRows : public RequestsFixture {
     void TearDown() override
     {
         for (const char* screen : {"frmResultEntry", "frmCongenital", "frmObstetrics", "frmFirstTrimesterV1",
-                                   "frmResultFormat"})
+                                   "frmResultFormat", "frmNucResultEntryNarrative", "frmNucResultEntryGFR",
+                                   "frmNucResultEntryMPI", "frmNucResultRadioImmuno"})
             ui::unregisterScreen(QLatin1String(screen));
         RequestsFixture::TearDown();
     }
@@ -207,6 +209,22 @@ TEST_F(OpeningRows, TheRowsSectionDecidesAndTheUsersSectionComesBack)
     EXPECT_FALSE(session().gMultipleFormat);
     EXPECT_EQ(session().gCurrentRequestNum, ultrasound);
     EXPECT_EQ(session().gRowRevenueId, "US");
+}
+
+// The demo's nuclear studies, opened from the older request list with the
+// demo's own section setup: the dispatcher opens each one's nuclear form.
+TEST_F(OpeningRows, TheDemosNuclearStudiesOpenTheirFormsThroughTheDispatcher)
+{
+    const db::Result rows = db().query("SELECT RequestNum, ItemID FROM RADIOLOGY..tbRadiologyRequests"
+                                       " WHERE RevenueID = 'NU' AND FormType IN ('1N', '2N', '3N', '4N')"
+                                       " ORDER BY FormType");
+    ASSERT_EQ(rows.size(), 4);
+    for (const db::Row& r : rows)
+        openOlderRow({true, "X", r.text("ItemID"), r.text("RequestNum"), "NU"}, nullptr);
+    EXPECT_EQ(opened, QStringList({"frmNucResultEntryNarrative", "frmNucResultEntryGFR", "frmNucResultEntryMPI",
+                                   "frmNucResultRadioImmuno"}));
+    EXPECT_EQ(handed.value(0).value("RequestNum").toString(), rows.first().text("RequestNum"));
+    EXPECT_EQ(sectionWhileOpen.value(0), "NU");
 }
 
 TEST_F(OpeningRows, AFormatThatOpensNothingOrNoFormatRowSaysSo)

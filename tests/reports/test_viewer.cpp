@@ -211,7 +211,8 @@ TEST_F(Viewer, WithoutAPrinterPrintSaysSoKeepsTheWindowAndSavesAPdf)
     EXPECT_EQ(control<QLabel>("lblPDF")->text(), "Save as PDF");
     const QString pdf = dir.path() + "/slip"; // the extension is added
     ui_->answerFile(pdf);
-    QTest::mouseClick(control("imgPDF"), Qt::LeftButton);
+    // The caption beside an icon is pressed as the icon is.
+    QTest::mouseClick(control("lblPDF"), Qt::LeftButton);
     EXPECT_EQ(ui_->calls().back().text, "PDF Document (*.pdf)");
     const QString text = pdfText(pdf + ".pdf");
     EXPECT_TRUE(text.contains("LUMBOSACRAL APL")) << text.toStdString();

@@ -167,6 +167,30 @@ TEST_F(ReportFiles, TurnaroundCountsFollowTheTargets)
     EXPECT_TRUE(summary.contains("TAT2"));
 }
 
+// The CT and ultrasound monthly report readies the month's rows before it
+// opens: a section the report cannot print is refused there, and no report
+// opens.
+TEST_F(ReportFiles, TheMonthlyReportIsPreparedBeforeItOpens)
+{
+    chooseSection("CTSCAN", "1", "CT", "C.T. SCAN SECTION");
+    EXPECT_TRUE(print("MONTH").contains("CT-Scan Department - MONTHLY REPORT")) << "the section's own report prints";
+
+    LaunchValues v = sessionLaunchValues("MONTH", {}, {}, start(), end());
+    DispatchMemory memory;
+    const PlanOutcome o = planReport(v, memory, [](bool) { return std::optional<QString>("DR001"); });
+    ASSERT_TRUE(o.plan);
+    v.sectionRevenueId = "ZZ"; // a revenue no section holds
+    QString text;
+    capturePrint(&text, nullptr);
+    ui_->clear();
+    runPlan(*o.plan, QCoreApplication::applicationDirPath() + "/Reports", v, memory, [] { return QVariant(); },
+            [] {});
+    ASSERT_EQ(ui_->errors().size(), 1);
+    EXPECT_EQ(ui_->errors().front().text, "The monthly report could not be prepared.");
+    EXPECT_TRUE(ui_->errors().front().details.contains("ZZ")) << ui_->errors().front().details.toStdString();
+    EXPECT_TRUE(text.isEmpty()) << "no report opened";
+}
+
 TEST_F(ReportFiles, TheInPatientCensusPrintsInBothLayouts)
 {
     const int inHouse = db().scalar("SELECT count(*) FROM PATIENT_DATA..tbPatient WHERE AdmDate < ? AND"

@@ -359,6 +359,37 @@ TEST_F(SiteForm, PrintOnlyAsksBeforeDroppingUnsavedText)
 }
 
 
+// "Show Options" opens the site's options frame: the previous interpretation
+// and the coded picker are reached there, and the frame goes as it came.
+TEST_F(SiteForm, ShowOptionsOpensTheOptionsFrameWithThePreviousInterpretation)
+{
+    QPointer<frmResultEntry_QUOLT> f = open("2001");
+    ASSERT_TRUE(f);
+    f->resize(1366, 740);
+    auto* options = f->findChild<QFrame*>("fraOptions");
+    auto* previous = child<QPushButton>(f, "cmdPrevious");
+    auto* previousFrame = f->findChild<QWidget*>("fraPrevious");
+    ASSERT_TRUE(options && previousFrame);
+    EXPECT_FALSE(options->isVisible());
+    click(f->cmdOptions);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_EQ(f->cmdOptions->text(), "Hide Options");
+    EXPECT_TRUE(previous->isVisible());
+    EXPECT_TRUE(child<QPushButton>(f, "Command1")->isVisible());
+    click(previous);
+    EXPECT_TRUE(previousFrame->isVisible()) << "the previous interpretation is shown over the form";
+    click(previous);
+    EXPECT_FALSE(previousFrame->isVisible());
+    click(f->cmdOptions);
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(f->cmdOptions->text(), "Show Options");
+    // Coded opens the coded interpretations and puts the frame away.
+    click(f->cmdOptions);
+    click(child<QPushButton>(f, "Command1"));
+    EXPECT_TRUE(f->findChild<QWidget*>("pctInterpretations")->isVisible());
+    EXPECT_FALSE(options->isVisible());
+}
+
 // Pictures of the form, its panels and both printouts for a person to look
 // at; taken only when TALVIR_SCREENSHOT_DIR names a folder.
 TEST_F(SiteForm, Screenshots)

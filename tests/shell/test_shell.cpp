@@ -36,6 +36,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPixmap>
+#include <QPainter>
+#include <QVBoxLayout>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
@@ -816,6 +819,12 @@ TEST_F(Shell, TheCharactersCoverNoButtons)
         return covered;
     };
     EXPECT_EQ(covers(main.get()), QStringList());
+    if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        // The main window with the character drawn where it stands.
+        QPixmap shot = main->grab();
+        QPainter(&shot).drawPixmap(figure->geometry().topLeft() - main->geometry().topLeft(), figure->grab());
+        shot.save(dir + "/character-01-main-window.png");
+    }
 
     // A form with its buttons where the character stands.
     QDialog form(main.get());
@@ -830,6 +839,38 @@ TEST_F(Shell, TheCharactersCoverNoButtons)
     QTest::qWait(400);
     EXPECT_EQ(covers(&form), QStringList());
     EXPECT_EQ(covers(main.get()), QStringList());
+}
+
+// Labels and group titles are kept clear as well as buttons and boxes: the
+// places the characters avoid cover every visible label, the title of every
+// group box and no empty stretch of a window.
+TEST(CharacterPlaces, LabelsAndGroupTitlesAreAvoidedToo)
+{
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* label = new QLabel("Reason for the Imaging Request", &form);
+    auto* group = new QGroupBox("Patient", &form);
+    auto* inner = new QVBoxLayout(group);
+    auto* caption = new QLabel("Name", group);
+    inner->addWidget(caption);
+    layout->addWidget(label);
+    layout->addWidget(group);
+    layout->addStretch(1);
+    form.setGeometry(100, 100, 500, 400);
+    form.show();
+    QCoreApplication::processEvents();
+    const std::vector<QRect> avoided = suite::controlsToAvoid(nullptr);
+    const auto avoidedWhole = [&avoided](QWidget* w, const QRect& local) {
+        const QRect global(w->mapToGlobal(local.topLeft()), local.size());
+        return std::any_of(avoided.begin(), avoided.end(), [&](const QRect& r) { return r.contains(global); });
+    };
+    EXPECT_TRUE(avoidedWhole(label, label->rect()));
+    EXPECT_TRUE(avoidedWhole(caption, caption->rect()));
+    EXPECT_TRUE(avoidedWhole(group, QRect(0, 0, group->width(), group->fontMetrics().height())))
+        << "the group's title";
+    // The window's empty lower part is free.
+    const QRect empty(form.mapToGlobal(QPoint(10, form.height() - 60)), QSize(100, 40));
+    EXPECT_TRUE(std::none_of(avoided.begin(), avoided.end(), [&](const QRect& r) { return r.intersects(empty); }));
 }
 
 // --- Charge launch --------------------------------------------------------

@@ -226,19 +226,16 @@ TEST_F(StartUp, RightsThatNeedTheWorkstationsAccessFollowItsRow)
     });
     click(child<QRadioButton>(main.get(), "optRevenueID_0"));
     main->Form_Activate();
-    const char* governed[] = {"btnAssessment", "cmdCharge", "btnInRequest", "cmdReceivableEntry", "cmdMain_0"};
+    const char* governed[] = {"btnAssessment", "cmdCharge", "btnInRequest", "cmdReceivableEntry"};
     const char* menus[] = {"mnuAssessment", "mnuOutPatient", "mnuInPatient", "mnuResultEntry"};
     for (const char* name : governed)
         EXPECT_FALSE(child<QWidget>(main.get(), name)->isEnabled()) << name;
     for (const char* name : menus)
         EXPECT_FALSE(main->findChild<QAction*>(name)->isEnabled()) << name;
-    // Hovering the main buttons, which hands Results to a holder of its
-    // right, does not open it on this workstation either.
-    for (const char* hovered : {"cmdMain_1", "cmdMain_2"}) {
-        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-        QApplication::sendEvent(child<QWidget>(main.get(), hovered), &enter);
-    }
-    EXPECT_FALSE(child<QWidget>(main.get(), "cmdMain_0")->isEnabled()) << "after hovering";
+    // Results is offered with the section, and refuses on this workstation.
+    ui_->clear();
+    click(child<QPushButton>(main.get(), "cmdMain_0"));
+    EXPECT_EQ(ui_->messages(), QStringList{"You have no right to this command."});
     main->findChild<QAction*>("mnuInPatient")->setEnabled(true); // reached anyhow
     main->findChild<QAction*>("mnuInPatient")->trigger();
     EXPECT_TRUE(opened.isEmpty());
@@ -253,6 +250,26 @@ TEST_F(StartUp, RightsThatNeedTheWorkstationsAccessFollowItsRow)
         EXPECT_TRUE(main->findChild<QAction*>(name)->isEnabled()) << name;
     main->findChild<QAction*>("mnuInPatient")->trigger();
     EXPECT_EQ(opened, QStringList{"frmInPatient"});
+}
+
+// Choosing a section offers the four main buttons whatever the user's
+// rights; Results itself then refuses a user without its right.
+TEST_F(StartUp, ChoosingASectionOffersResultsWhichRefusesAUserWithoutItsRight)
+{
+    loadDemo(); // the cashier holds no right 4
+    ASSERT_TRUE(start("cashier"));
+    QRadioButton* section = nullptr;
+    for (int i = 0; i < 7 && !section; ++i)
+        if (auto* b = child<QRadioButton>(main.get(), QString("optRevenueID_%1").arg(i)); b->isEnabled())
+            section = b;
+    ASSERT_TRUE(section);
+    click(section);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(child<QPushButton>(main.get(), QString("cmdMain_%1").arg(i))->isEnabled()) << i;
+    ui_->clear();
+    click(child<QPushButton>(main.get(), "cmdMain_0"));
+    EXPECT_EQ(ui_->messages(), QStringList{"You have no right to this command."});
+    EXPECT_EQ(ui_->modalCount("frmStatusPatientList_New"), 0);
 }
 
 TEST_F(StartUp, RightsLookUpComparesCodesAsNumbers)

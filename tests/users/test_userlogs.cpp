@@ -4,7 +4,10 @@
 #include "users/frmuserlogs.h"
 #include "users/userlogs.h"
 #include "users_fixture.h"
+#include "users/frmuserlogs2.h"
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -197,6 +200,123 @@ TEST_F(UserLogs, PrintShowsTheReportAndCancelIsLogged)
     EXPECT_TRUE(printed.contains("Sessions: 2"));
     EXPECT_FALSE(printed.contains("ADMINISTRATOR"));
     EXPECT_EQ(actionLog(), "Open User Logs;Click print User Logs; Cancel;");
+}
+
+// The second viewer, opened from the first: by employee code and user text
+// over date pickers set to the server's day, searched at load and on Enter.
+TEST_F(UserLogs, SecondViewerSearchesByEmployeeCodeAndUserOverItsDatePickers)
+{
+    bool opened = false;
+    ui_->onModal("frmUserLogs2", [&](QWidget* form) {
+        opened = true;
+        auto* grid = child<QTableWidget>(form, "gridLog");
+        EXPECT_EQ(child<QDateEdit>(form, "dtStartDate")->date(), QDate(2026, 12, 12));
+        EXPECT_EQ(child<QDateEdit>(form, "DTEndDate")->date(), QDate(2026, 12, 12));
+        EXPECT_EQ(column(grid, 1), (QStringList{"admin", "drreyes", "sono", "drreyes"})) << "searched at load";
+        EXPECT_TRUE(grid->isColumnHidden(0));
+        EXPECT_TRUE(grid->isEnabled());
+        // The employee code, with Enter.
+        auto* code = child<QLineEdit>(form, "txtEmployeeCode");
+        typeInto(code, "E1004");
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_EQ(column(grid, 1), (QStringList{"drreyes", "drreyes"}));
+        EXPECT_EQ(column(grid, 2), (QStringList{"REYES, MARIA SANTOS", "REYES, MARIA SANTOS"}));
+        // Details follow the current row, read by its sequence.
+        grid->setCurrentCell(1, 1);
+        EXPECT_EQ(child<QLineEdit>(form, "txtUserID")->text(), "drreyes");
+        EXPECT_EQ(child<QLineEdit>(form, "txtName")->text(), "REYES, MARIA SANTOS");
+        EXPECT_EQ(child<QLineEdit>(form, "txtLogin")->text(), "12/12/2026 07:00:00");
+        EXPECT_EQ(child<QLineEdit>(form, "txtLogout")->text(), "12/12/2026 08:00:00");
+        EXPECT_EQ(child<QPlainTextEdit>(form, "txtActivities")->toPlainText(),
+                  "LogIn:Open Patients Requests; Exit program;");
+        // Typing empties the details.
+        QTest::keyClicks(code, "0");
+        EXPECT_EQ(child<QLineEdit>(form, "txtUserID")->text(), "");
+        // The user text over yesterday too; nothing found disables the list.
+        code->clear();
+        child<QDateEdit>(form, "dtStartDate")->setDate(QDate(2026, 12, 11));
+        auto* user = child<QLineEdit>(form, "txtSearch");
+        typeInto(user, "xray");
+        QTest::keyClick(user, Qt::Key_Return);
+        EXPECT_EQ(column(grid, 1), QStringList{"xray"});
+        typeInto(user, "nobody");
+        click(child<QPushButton>(form, "cmdSearch"));
+        EXPECT_EQ(grid->rowCount(), 0);
+        EXPECT_FALSE(grid->isEnabled());
+        click(child<QPushButton>(form, "cmdClose"));
+        return 0;
+    });
+    withViewer([&](QWidget* form) { click(child<QPushButton>(form, "cmdUserLogs2")); });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(actionLog(), "Open User Logs;Open User Logs; Cancel;");
+}
+
+// PRINT shows the printing options; each option prints its own sessions or
+// is refused with its own message.
+TEST_F(UserLogs, SecondViewerPrintsThroughItsOptionsWithTheirRefusals)
+{
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    ui_->onModal("frmUserLogs2", [&](QWidget* form) {
+        auto* options = child<QGroupBox>(form, "fraPrint");
+        auto* grid = child<QTableWidget>(form, "gridLog");
+        EXPECT_FALSE(options->isVisibleTo(form));
+        const auto print = [&](const char* option) {
+            click(child<QPushButton>(form, "cmdPrint"));
+            EXPECT_TRUE(options->isVisibleTo(form));
+            click(child<QRadioButton>(form, option));
+            click(child<QPushButton>(form, "cmdPrintOptions"));
+            EXPECT_FALSE(options->isVisibleTo(form)) << option;
+        };
+        // Refusals: no row chosen, no user typed.
+        print("optPrintSelected");
+        print("optPrintUser");
+        EXPECT_EQ(ui_->messages(), (QStringList{"Cannot Print Your Request because you did not choose any user.",
+                                                "Cannot Print Your Request because the User ID is blank."}));
+        EXPECT_TRUE(printed.isEmpty());
+        // The selected session; the typed user's sessions on every day; every session.
+        grid->setCurrentCell(2, 1); // sono
+        print("optPrintSelected");
+        typeInto(child<QLineEdit>(form, "txtSearch"), "xray");
+        print("optPrintUser");
+        print("optPrintAll");
+        return 0;
+    });
+    frmUserLogs2::display();
+    ASSERT_EQ(printed.size(), 3);
+    EXPECT_TRUE(printed[0].contains("Sessions: 1")) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains("sono"));
+    EXPECT_TRUE(printed[1].contains("Sessions: 1")) << printed[1].toStdString();
+    EXPECT_TRUE(printed[1].contains("xray")) << "yesterday's session too";
+    EXPECT_TRUE(printed[2].contains("Sessions: 5")) << printed[2].toStdString();
+    EXPECT_EQ(actionLog(), "Open User Logs; Print User Logs; Print User Logs; Print User Logs;Click print User Logs;"
+                           " Print User Logs;Click print User Logs; Print User Logs;Click print User Logs;");
+}
+
+// Pictures of both viewers for a person to look at; taken only when
+// TALVIR_SCREENSHOT_DIR names a folder.
+TEST_F(UserLogs, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TALVIR_SCREENSHOT_DIR to take the screenshots";
+    ui_->onModal("frmUserLogs2", [&](QWidget* form) {
+        child<QTableWidget>(form, "gridLog")->setCurrentCell(1, 1);
+        click(child<QPushButton>(form, "cmdPrint"));
+        settleForGrab();
+        form->grab().save(dir + "/userlogs-02-second-viewer.png");
+        return 0;
+    });
+    withViewer([&](QWidget* form) {
+        click(child<QRadioButton>(form, "optAllDept"));
+        click(child<QPushButton>(form, "cmdSearch"));
+        settleForGrab();
+        form->grab().save(dir + "/userlogs-01-first-viewer.png");
+        click(child<QPushButton>(form, "cmdUserLogs2"));
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -12,6 +13,25 @@
 namespace talvir::reports {
 
 namespace {
+
+// Presses a button when its caption beside it is clicked.
+class CaptionClick : public QObject {
+  public:
+    CaptionClick(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            button_->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QAbstractButton* button_;
+};
+
 
 std::function<void(const ReleaseRequest&)>& releaseHook()
 {
@@ -118,6 +138,9 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent)
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
         auto* l = ui::make<QLabel>(pctMore_, QLatin1String(labelName), caption);
+        // The caption is pressed as its icon is.
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(new CaptionClick(b, l));
         grid->addWidget(b, row, 0);
         grid->addWidget(l, row, 1);
         return b;
