@@ -3,12 +3,68 @@
 #include "common/session.h"
 #include "platform/ui/forms.h"
 #include "users/userrights.h"
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 
 namespace talvir::users {
+
+namespace {
+QLineEdit* detailBox(QWidget* parent, const char* name)
+{
+    QLineEdit* e = ui::make<QLineEdit>(parent, name);
+    e->setReadOnly(true);
+    return e;
+}
+} // namespace
+
+LogDetails makeLogDetails(QWidget* parent)
+{
+    LogDetails d;
+    auto* details = new QGroupBox(parent);
+    d.frame = details;
+    details->setObjectName(QStringLiteral("fraDetails"));
+    auto* detailGrid = new QGridLayout(details);
+    detailGrid->addWidget(
+        ui::make<QLabel>(details, "lblDetails",
+                         QStringLiteral("To view details of the user logs, click on the item below.")),
+        0, 0, 1, 4);
+    d.txtUserID = detailBox(details, "txtUserID");
+    d.txtName = detailBox(details, "txtName");
+    d.txtLogin = detailBox(details, "txtLogin");
+    d.txtLogout = detailBox(details, "txtLogout");
+    d.txtActivities = new QPlainTextEdit(details);
+    d.txtActivities->setObjectName(QStringLiteral("txtActivities"));
+    d.txtActivities->setReadOnly(true);
+    d.txtActivities->setMaximumHeight(d.txtActivities->fontMetrics().height() * 5 + 12);
+    d.lblLogout = ui::make<QLabel>(details, "lblLogout", QStringLiteral("Logout Date"));
+    detailGrid->addWidget(ui::make<QLabel>(details, "lblUserID", QStringLiteral("User ID")), 1, 0);
+    detailGrid->addWidget(d.txtUserID, 1, 1);
+    detailGrid->addWidget(ui::make<QLabel>(details, "lblName", QStringLiteral("User Name")), 1, 2);
+    detailGrid->addWidget(d.txtName, 1, 3);
+    detailGrid->addWidget(ui::make<QLabel>(details, "lblLogin", QStringLiteral("Login Date")), 2, 0);
+    detailGrid->addWidget(d.txtLogin, 2, 1);
+    detailGrid->addWidget(d.lblLogout, 2, 2);
+    detailGrid->addWidget(d.txtLogout, 2, 3);
+    detailGrid->addWidget(ui::make<QLabel>(details, "lblActivities", QStringLiteral("Activities")), 3, 0, Qt::AlignTop);
+    detailGrid->addWidget(d.txtActivities, 3, 1, 1, 3);
+    detailGrid->setColumnStretch(1, 1);
+    detailGrid->setColumnStretch(3, 2);
+    return d;
+}
+
+void clearLogDetails(const LogDetails& d)
+{
+    for (QLineEdit* box : {d.txtUserID, d.txtName, d.txtLogin, d.txtLogout})
+        box->clear();
+    d.txtActivities->clear();
+}
 
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption)
 {

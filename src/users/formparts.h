@@ -3,6 +3,10 @@
 #include <QString>
 #include <initializer_list>
 
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -29,6 +33,17 @@ void setColumnWidths(QTableWidget* grid, std::initializer_list<int> widthsInTwip
 // and position.
 struct Employee;
 void showEmployees(QTableWidget* grid, const QList<Employee>& employees);
+
+// The user-log viewers' details of one session (`fraDetails`): user, name,
+// log-in and log-out and the activities, read-only.
+struct LogDetails {
+    QGroupBox* frame = nullptr;
+    QLineEdit *txtUserID = nullptr, *txtName = nullptr, *txtLogin = nullptr, *txtLogout = nullptr;
+    QLabel* lblLogout = nullptr;
+    QPlainTextEdit* txtActivities = nullptr;
+};
+LogDetails makeLogDetails(QWidget* parent);
+void clearLogDetails(const LogDetails& d);
 
 // Appends a phrase to the logged-in user's action log.
 void logPhrase(const QString& phrase);

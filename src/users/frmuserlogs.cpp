@@ -29,13 +29,6 @@ namespace {
 
 constexpr int kColumns = 7;
 
-QLineEdit* detailBox(QWidget* parent, const char* name)
-{
-    QLineEdit* e = ui::make<QLineEdit>(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
 QLineEdit* dateBox(QWidget* parent, const char* name)
 {
     QLineEdit* e = ui::make<QLineEdit>(parent, name);
@@ -107,34 +100,8 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
                                         QStringLiteral("User Name"), QStringLiteral("Login Date"),
                                         QStringLiteral("Logout Date"), QStringLiteral("Activities")});
 
-    auto* details = new QGroupBox(this);
-    details->setObjectName(QStringLiteral("fraDetails"));
-    auto* detailGrid = new QGridLayout(details);
-    detailGrid->addWidget(
-        ui::make<QLabel>(details, "lblDetails",
-                         QStringLiteral("To view details of the user logs, click on the item below.")),
-        0, 0, 1, 4);
-    txtUserID = detailBox(details, "txtUserID");
-    txtName = detailBox(details, "txtName");
-    txtLogin = detailBox(details, "txtLogin");
-    txtLogout = detailBox(details, "txtLogout");
-    txtActivities = new QPlainTextEdit(details);
-    txtActivities->setObjectName(QStringLiteral("txtActivities"));
-    txtActivities->setReadOnly(true);
-    txtActivities->setMaximumHeight(txtActivities->fontMetrics().height() * 5 + 12);
-    lblLogout = ui::make<QLabel>(details, "lblLogout", QStringLiteral("Logout Date"));
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblUserID", QStringLiteral("User ID")), 1, 0);
-    detailGrid->addWidget(txtUserID, 1, 1);
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblName", QStringLiteral("User Name")), 1, 2);
-    detailGrid->addWidget(txtName, 1, 3);
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblLogin", QStringLiteral("Login Date")), 2, 0);
-    detailGrid->addWidget(txtLogin, 2, 1);
-    detailGrid->addWidget(lblLogout, 2, 2);
-    detailGrid->addWidget(txtLogout, 2, 3);
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblActivities", QStringLiteral("Activities")), 3, 0, Qt::AlignTop);
-    detailGrid->addWidget(txtActivities, 3, 1, 1, 3);
-    detailGrid->setColumnStretch(1, 1);
-    detailGrid->setColumnStretch(3, 2);
+    details_ = users::makeLogDetails(this);
+    QGroupBox* details = details_.frame;
 
     cmdClear = users::makeButton(this, "cmdClear", QStringLiteral("C&LEAR"));
     cmdPrint = users::makeButton(this, "cmdPrint", QStringLiteral("&PRINT"));
@@ -193,7 +160,7 @@ void frmUserLogs::Form_Load()
 {
     auto& s = session();
     openedIn_.emplace();
-    ModFunc::ApplyColorScheme(this, {Shape2}, {lblLogout});
+    ModFunc::ApplyColorScheme(this, {Shape2}, {details_.lblLogout});
     if (s.gUnifiedSections) {
         try {
             ModFunc::LoadRevenueTable(true);
@@ -310,11 +277,7 @@ int frmUserLogs::txtSearch_KeyPress(int keyAscii)
 
 void frmUserLogs::Clear_Fields()
 {
-    txtUserID->clear();
-    txtName->clear();
-    txtLogin->clear();
-    txtLogout->clear();
-    txtActivities->clear();
+    users::clearLogDetails(details_);
 }
 
 void frmUserLogs::ShowLogDetails()
@@ -331,15 +294,15 @@ void frmUserLogs::ShowLogDetails()
         ui::ui().showError(QStringLiteral("The details of the user log could not be read."), e);
         return;
     }
-    txtUserID->setText(cellText(gridLog, row, 2));
-    txtActivities->setPlainText(cellText(gridLog, row, 6));
+    details_.txtUserID->setText(cellText(gridLog, row, 2));
+    details_.txtActivities->setPlainText(cellText(gridLog, row, 6));
     if (optCommu->isChecked()) {
-        txtName->setText(cellText(gridLog, row, 4));
+        details_.txtName->setText(cellText(gridLog, row, 4));
         return;
     }
-    txtName->setText(cellText(gridLog, row, 3));
-    txtLogin->setText(cellText(gridLog, row, 4));
-    txtLogout->setText(cellText(gridLog, row, 5));
+    details_.txtName->setText(cellText(gridLog, row, 3));
+    details_.txtLogin->setText(cellText(gridLog, row, 4));
+    details_.txtLogout->setText(cellText(gridLog, row, 5));
 }
 
 void frmUserLogs::optDepartment_Click(int index)

@@ -1,4 +1,5 @@
 #pragma once
+#include "users/formparts.h"
 #include "lookups/sectionsetup.h"
 #include <QDialog>
 #include <array>
@@ -8,7 +9,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -55,12 +55,7 @@ class frmUserLogs : public QDialog {
     QRadioButton* optCommu;
     std::array<QRadioButton*, 11> optDepartment{}; // elements 1 to 10
     QTableWidget* gridLog;
-    QLineEdit* txtUserID;
-    QLineEdit* txtName;
-    QLineEdit* txtLogin;
-    QLineEdit* txtLogout;
-    QLabel* lblLogout;
-    QPlainTextEdit* txtActivities;
+    users::LogDetails details_;
     QPushButton* cmdClear;
     QPushButton* cmdPrint;
     QPushButton* cmdClose;

@@ -28,13 +28,6 @@ namespace {
 
 constexpr int kColumns = 6;
 
-QLineEdit* detailBox(QWidget* parent, const char* name)
-{
-    QLineEdit* e = ui::make<QLineEdit>(parent, name);
-    e->setReadOnly(true);
-    return e;
-}
-
 QDateEdit* datePicker(QWidget* parent, const char* name)
 {
     auto* d = ui::make<QDateEdit>(parent, name);
@@ -92,34 +85,8 @@ frmUserLogs2::frmUserLogs2(QWidget* parent) : QDialog(parent)
                                         QStringLiteral("Login Date"), QStringLiteral("Logout Date"),
                                         QStringLiteral("Activities")});
 
-    auto* details = new QGroupBox(this);
-    details->setObjectName(QStringLiteral("fraDetails"));
-    auto* detailGrid = new QGridLayout(details);
-    detailGrid->addWidget(
-        ui::make<QLabel>(details, "lblDetails",
-                         QStringLiteral("To view details of the user logs, click on the item below.")),
-        0, 0, 1, 4);
-    txtUserID = detailBox(details, "txtUserID");
-    txtName = detailBox(details, "txtName");
-    txtLogin = detailBox(details, "txtLogin");
-    txtLogout = detailBox(details, "txtLogout");
-    txtActivities = new QPlainTextEdit(details);
-    txtActivities->setObjectName(QStringLiteral("txtActivities"));
-    txtActivities->setReadOnly(true);
-    txtActivities->setMaximumHeight(txtActivities->fontMetrics().height() * 5 + 12);
-    lblLogout = ui::make<QLabel>(details, "lblLogout", QStringLiteral("Logout Date"));
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblUserID", QStringLiteral("User ID")), 1, 0);
-    detailGrid->addWidget(txtUserID, 1, 1);
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblName", QStringLiteral("User Name")), 1, 2);
-    detailGrid->addWidget(txtName, 1, 3);
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblLogin", QStringLiteral("Login Date")), 2, 0);
-    detailGrid->addWidget(txtLogin, 2, 1);
-    detailGrid->addWidget(lblLogout, 2, 2);
-    detailGrid->addWidget(txtLogout, 2, 3);
-    detailGrid->addWidget(ui::make<QLabel>(details, "lblActivities", QStringLiteral("Activities")), 3, 0, Qt::AlignTop);
-    detailGrid->addWidget(txtActivities, 3, 1, 1, 3);
-    detailGrid->setColumnStretch(1, 1);
-    detailGrid->setColumnStretch(3, 2);
+    details_ = users::makeLogDetails(this);
+    QGroupBox* details = details_.frame;
 
     fraPrint = new QGroupBox(QStringLiteral("PRINTING OPTIONS"), this);
     fraPrint->setObjectName(QStringLiteral("fraPrint"));
@@ -187,7 +154,7 @@ void frmUserLogs2::display(QWidget* parent)
 
 void frmUserLogs2::Form_Load()
 {
-    ModFunc::ApplyColorScheme(this, {Shape2}, {lblLogout});
+    ModFunc::ApplyColorScheme(this, {Shape2}, {details_.lblLogout});
     QDate today;
     try {
         today = StoredProcs::GetServerDate().date();
@@ -235,11 +202,7 @@ void frmUserLogs2::Search_Log()
 
 void frmUserLogs2::Clear_Fields()
 {
-    txtUserID->clear();
-    txtName->clear();
-    txtLogin->clear();
-    txtLogout->clear();
-    txtActivities->clear();
+    users::clearLogDetails(details_);
 }
 
 void frmUserLogs2::ShowLogDetails()
@@ -254,11 +217,11 @@ void frmUserLogs2::ShowLogDetails()
         if (r.empty())
             return;
         const db::Row& d = r.first();
-        txtUserID->setText(d.text(QStringLiteral("UserID")));
-        txtName->setText(d.text(QStringLiteral("Name")));
-        txtLogin->setText(d.text(QStringLiteral("LoginDate")));
-        txtLogout->setText(d.text(QStringLiteral("LogoutDate")));
-        txtActivities->setPlainText(d.text(QStringLiteral("Remarks")));
+        details_.txtUserID->setText(d.text(QStringLiteral("UserID")));
+        details_.txtName->setText(d.text(QStringLiteral("Name")));
+        details_.txtLogin->setText(d.text(QStringLiteral("LoginDate")));
+        details_.txtLogout->setText(d.text(QStringLiteral("LogoutDate")));
+        details_.txtActivities->setPlainText(d.text(QStringLiteral("Remarks")));
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The details of the user log could not be read."), e);
     }
@@ -291,7 +254,7 @@ void frmUserLogs2::cmdPrintOptions_Click()
         mode = QStringLiteral("1");
         value = txtSearch->text().trimmed();
     } else {
-        if (txtUserID->text().isEmpty()) {
+        if (details_.txtUserID->text().isEmpty()) {
             ui::MsgBox(QStringLiteral("Cannot Print Your Request because you did not choose any user."),
                        ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
             fraPrint->hide();

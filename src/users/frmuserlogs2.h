@@ -1,4 +1,5 @@
 #pragma once
+#include "users/formparts.h"
 #include <QDialog>
 
 class QDateEdit;
@@ -6,7 +7,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -45,12 +45,7 @@ class frmUserLogs2 : public QDialog {
     QDateEdit* DTEndDate;
     QPushButton* cmdSearch;
     QTableWidget* gridLog;
-    QLineEdit* txtUserID;
-    QLineEdit* txtName;
-    QLineEdit* txtLogin;
-    QLineEdit* txtLogout;
-    QLabel* lblLogout;
-    QPlainTextEdit* txtActivities;
+    users::LogDetails details_;
     QPushButton* cmdPrint;
     QPushButton* cmdClose;
     // The printing options PRINT shows.
