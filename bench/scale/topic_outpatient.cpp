@@ -5,6 +5,7 @@
 #include "common/businesslog.h"
 #include "common/session.h"
 #include "platform/db/database.h"
+#include "requests/assessment.h"
 #include "requests/discount.h"
 #include "requests/outpatientsave.h"
 #include "scale.h"
@@ -144,6 +145,17 @@ std::vector<Operation> operations()
          [](Native& n, int i) {
              n.run("SELECT PatientClass FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ?", {visit(spread(i, kVisits))});
          }});
+    // Request -> "Paid Cash Assessments": a receipt's paid items with their
+    // patient's name and each item's paid assessment line.
+    ops.push_back({"paid cash assessments by receipt", Kind::List,
+                   [](Database& d, int i) {
+                       requests::cashCommunicationList(d, "XR", pad("OR", spread(i, kReceipts), 8));
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT c.ORNum, c.HospNum, c.ItemID, c.Amount FROM RADIOLOGY..tbRadioCashCommunication c"
+                             " WHERE c.RevenueID = 'XR' AND c.ORNum = ? LIMIT 100",
+                             {pad("OR", spread(i, kReceipts), 8)});
+                   }});
     ops.push_back({"out-patient save, an exam with its discount", Kind::Save,
                    [](Database& d, int i) {
                        useXraySession();

@@ -162,11 +162,33 @@ Result cashCommunication(Database& d, const ProcArgs& a)
     const QString section = a.text(0).trimmed();
     const QString text = a.text(1).trimmed();
     const db::StartsWith surname(text);
+    // The paid items found first, each way through its own index (the
+    // receipt, the hospital number, a registered patient's or a walk-in's
+    // surname); an empty text takes the section's latest.
+    QString hits;
+    QVariantList args;
+    if (text.isEmpty()) {
+        hits = QStringLiteral("SELECT CashID FROM RADIOLOGY..tbRadioCashCommunication WHERE RevenueID = ?"
+                              " AND CreditMemoNo IS NULL ORDER BY CashID DESC LIMIT ?");
+        args = {section, listRows(a)};
+    } else {
+        hits = QStringLiteral(
+                   "SELECT CashID FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = ? AND RevenueID = ?"
+                   " UNION SELECT CashID FROM RADIOLOGY..tbRadioCashCommunication WHERE HospNum = ? AND RevenueID = ?"
+                   " UNION SELECT CashID FROM RADIOLOGY..tbRadioCashCommunication WHERE RevenueID = ? AND HospNum IN"
+                   " (SELECT m2.HospNum FROM PATIENT_DATA..tbMaster m2 WHERE %1)"
+                   " UNION SELECT CashID FROM RADIOLOGY..tbRadioCashCommunication WHERE RevenueID = ? AND HospNum IN"
+                   " (SELECT w2.HospNum FROM PATIENT_DATA..tbCashPatient w2 WHERE %2)")
+                   .arg(db::StartsWith::condition(QStringLiteral("m2.LastName")),
+                        db::StartsWith::condition(QStringLiteral("w2.LastName")));
+        args = QVariantList{text, section, text, section, section} + surname.args() + QVariantList{section} +
+               surname.args();
+    }
     return d.query(
         QStringLiteral(
             "SELECT COALESCE(m.LastName || ', ' || m.FirstName,"
             " (SELECT MIN(w.LastName || ', ' || w.FirstName) FROM PATIENT_DATA..tbCashPatient w"
-            " WHERE w.HospNum = c.HospNum), pa.PatientName, '') AS \"Patient Name\","
+            " WHERE w.IdNum = c.IdNum AND w.HospNum = c.HospNum), pa.PatientName, '') AS \"Patient Name\","
             " c.HospNum AS \"HospNum\", c.ORNum AS \"OR #\", c.ItemID AS \"Code\","
             " COALESCE(pa.Description, r.Revenue, '') AS \"Description\", c.Quantity AS \"Qty\","
             " c.IdNum AS \"IdNum\", c.CashID AS \"CashID\", c.RevenueID AS \"RevenueID\", c.PaidDate AS \"Paid\","
@@ -178,14 +200,10 @@ Result cashCommunication(Database& d, const ProcArgs& a)
             " LEFT JOIN BILLING..tbCashAssessment pa ON pa.TransNum = (SELECT MIN(a2.TransNum)"
             " FROM BILLING..tbCashAssessment a2 WHERE a2.ORNumber = c.ORNum AND a2.ItemID = c.ItemID"
             " AND a2.SectionRevenueID = c.RevenueID)"
-            " WHERE c.RevenueID = ? AND c.CreditMemoNo IS NULL"
-            " AND (c.ORNum = ? OR c.HospNum = ? OR c.HospNum IN"
-            " (SELECT m2.HospNum FROM PATIENT_DATA..tbMaster m2 WHERE %1) OR c.HospNum IN"
-            " (SELECT w2.HospNum FROM PATIENT_DATA..tbCashPatient w2 WHERE %2))"
+            " WHERE c.CashID IN (%1) AND c.CreditMemoNo IS NULL"
             " ORDER BY c.PaidDate DESC, c.ORNum, c.CashID LIMIT ?")
-            .arg(db::StartsWith::condition(QStringLiteral("m2.LastName")),
-                 db::StartsWith::condition(QStringLiteral("w2.LastName"))),
-        QVariantList{section, text, text} + surname.args() + surname.args() + QVariantList{listRows(a)});
+            .arg(hits),
+        args + QVariantList{listRows(a)});
 }
 
 // Visit number: the visit's clinical summary, its chief complaint and
