@@ -95,7 +95,10 @@ CancelLoad loadCancellation(db::Database& d, const QString& sectionCode, const Q
     h.age = r.text(QStringLiteral("Age"));
     h.houseStreet = r.text(QStringLiteral("HouseStreet"));
     h.barangay = r.text(QStringLiteral("Barangay"));
-    h.townProvince = r.text(QStringLiteral("Town")) + r.text(QStringLiteral("Province"));
+    // Town and province read as an address: "Marikina, Metro Manila".
+    const QString town = r.text(QStringLiteral("Town")).trimmed();
+    const QString province = r.text(QStringLiteral("Province")).trimmed();
+    h.townProvince = town.isEmpty() || province.isEmpty() ? town + province : town + QStringLiteral(", ") + province;
     h.sex = r.text(QStringLiteral("Sex"));
     h.civilStatus = r.text(QStringLiteral("CivilStatus"));
     h.billingDate = r.dateTime(QStringLiteral("BillingDate")).date();

@@ -518,6 +518,9 @@ void frmMedEntry::cmdSave_Click()
     logPhrase(pharmacy() ? QStringLiteral("Click Save; ")
                          : QStringLiteral("Click Save CSS Resquest of ") + txtPname->text().trimmed() +
                                QStringLiteral(";"));
+    // The form closes on a save: say that the rows were kept, as the other
+    // request forms do.
+    ui::MsgBox(QStringLiteral("Request(s) has been successfully saved!"), ui::Buttons::OK, ui::Icon::Information);
     accept();
 }
 

@@ -105,6 +105,10 @@ void frmPatientListOPD::Form_Load()
     Valid = false;
     cmbSearch->setCurrentIndex(0);
     setWindowTitle(ListCaption);
+    // The band names the out-patients only when they are what the list holds;
+    // an admissions or file-number list says so instead.
+    const bool outPatients = ListCaption.isEmpty() || ListCaption == u"Outpatients";
+    Label6->setText(outPatients ? QStringLiteral("Registered Outpatients") : ListCaption);
     lblLabel_0->setText(QStringLiteral("    ") + ListCaption);
     chkCurrent->setVisible(!CurrentCaption.isEmpty());
     if (!CurrentCaption.isEmpty())

@@ -385,9 +385,14 @@ QPushButton* frmReportBrowser::button(QWidget* panel, const QString& name, const
 bool frmReportBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) {
-        for (int i = 0; i < 4; ++i)
-            if (watched == btnMenu1[i] && btnMenu1[i]->isEnabled())
+        for (int i = 0; i < 4; ++i) {
+            if (watched != btnMenu1[i])
+                continue;
+            if (btnMenu1[i]->isEnabled())
                 chooseMenu(i);
+            else // a greyed menu says, where the descriptions go, which right it lacks
+                txtDescription->setPlainText(btnMenu1[i]->text() + QLatin1Char('\n') + btnMenu1[i]->toolTip());
+        }
         if (auto* b = qobject_cast<QPushButton*>(watched); b && rightOf_.contains(b))
             pointedAt(b);
     }

@@ -904,7 +904,8 @@ void frmAssess::printAssessment(const QString& number, bool requestForm)
          {QStringLiteral("PATIENT"),
           txtSname->text() + QStringLiteral(", ") + txtFname->text() + u' ' + txtMname->text()},
          {QStringLiteral("COMPANY"), QString()},
-         {QStringLiteral("ADMNO"), QString()},
+         // An admitted patient's slip carries the admission it is charged to.
+         {QStringLiteral("ADMNO"), optConfined->isChecked() ? txtIDNum->text().trimmed() : QString()},
          {QStringLiteral("ISSUER"), issuer},
          {QStringLiteral("REMARKS"), chkPortable->isChecked() ? QStringLiteral("PORTABLE") : QString()},
          {QStringLiteral("USERID"), userCode},

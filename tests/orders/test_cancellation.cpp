@@ -88,7 +88,7 @@ TEST_F(Cancellation, LoadsTheHeaderAndEveryItemOfTheSlip)
         EXPECT_EQ(f.txtCSlip->text(), slipOf("262001"));
         EXPECT_EQ(f.txtTransNo->text(), requestOf("262001"));
         EXPECT_EQ(f.txtBirth->text(), "08/19/1961");
-        EXPECT_EQ(f.txtTown->text(), "MarikinaMetro Manila");
+        EXPECT_EQ(f.txtTown->text(), "Marikina, Metro Manila") << "town and province apart";
         EXPECT_TRUE(f.optSex[0]->isChecked());
         EXPECT_TRUE(f.optCivil[2]->isChecked());
         EXPECT_TRUE(f.cmdSave->isEnabled());

@@ -196,8 +196,10 @@ TEST_F(MedEntry, SaveWritesEveryCompleteLineInOneTransactionAtOneTime)
     enter(box(*f), "");
     // The kind picked stands, whatever option is ticked at Save.
     child<QRadioButton>(f.get(), "optType_1")->setChecked(true);
+    ui_->clear();
     click(save(*f));
     EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(ui_->messages(), QStringList{"Request(s) has been successfully saved!"}) << "the clerk is told";
     const db::Result rows = logBook("PH");
     ASSERT_EQ(rows.size(), 2);
     for (const db::Row& r : rows) {

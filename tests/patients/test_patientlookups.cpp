@@ -10,6 +10,7 @@
 #include "suite/components.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -278,10 +279,20 @@ TEST_F(PatientLookups, ThePatientSearchComponentFindsVisitsAdmissionsAndFileNumb
     EXPECT_EQ(search->Inpatient.OkeyXRay, "0");
     EXPECT_EQ(ui_->modalCount("frmPatientListOPD"), 0);
 
+    // A name of an admission opens the list of confined patients, titled so.
+    ui_->onModal("frmPatientListOPD", [&](QWidget* form) {
+        EXPECT_EQ(form->windowTitle(), "Confined Patients");
+        EXPECT_EQ(child<QLabel>(form, "Label6")->text(), "Confined Patients");
+        click(child<QPushButton>(form, "cmdClose"));
+        return result(form);
+    });
+    EXPECT_FALSE(search->PatientListing("SANTOS", suite::clsRadioSearch::kInpatient, true));
+
     // A name opens the registered list, which searches by the name typed.
     QStringList codes;
     ui_->onModal("frmPatientListOPD", [&](QWidget* form) {
         EXPECT_EQ(form->windowTitle(), "Outpatients");
+        EXPECT_EQ(child<QLabel>(form, "Label6")->text(), "Registered Outpatients");
         // Every visit, not only today's.
         if (auto* current = child<QCheckBox>(form, "chkCurrent"); current->isChecked())
             click(current);

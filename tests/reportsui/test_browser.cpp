@@ -6,6 +6,7 @@
 #include "reportsui/screens.h"
 #include <QApplication>
 #include <QDateEdit>
+#include <QEnterEvent>
 #include <QTest>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -50,13 +51,27 @@ TEST_F(Browser, TheRightsSwitchOnTheirPanelsAndNothingElse)
         {"xray", {false, false, false, false}},
         {"drreyes", {true, true, true, false}},
         {"cashier", {false, false, false, true}},
+        {"sono", {false, false, false, false}},
     };
     for (const auto& c : cases) {
         useUser(c.login);
         frmReportBrowser browser;
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(child<QToolButton>(&browser, QStringLiteral("btnMenu1_%1").arg(i))->isEnabled(), c.menus[i])
-                << c.login << " menu " << i;
+        for (int i = 0; i < 4; ++i) {
+            auto* menu = child<QToolButton>(&browser, QStringLiteral("btnMenu1_%1").arg(i));
+            EXPECT_EQ(menu->isEnabled(), c.menus[i]) << c.login << " menu " << i;
+            // A menu that is off names the right it lacks.
+            EXPECT_EQ(menu->toolTip().startsWith("Not available: your rights do not include"), !c.menus[i])
+                << c.login << " menu " << i << ": " << menu->toolTip().toStdString();
+        }
+        // Pointing at a greyed menu writes the reason where the descriptions go.
+        if (!c.menus[3]) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(child<QToolButton>(&browser, "btnMenu1_3"), &enter);
+            EXPECT_TRUE(child<QPlainTextEdit>(&browser, "txtDescription")
+                            ->toPlainText()
+                            .contains("your rights do not include \"Financial Reports\" (right 31)"))
+                << c.login;
+        }
         EXPECT_EQ(child<QPushButton>(&browser, "cmdRadReport_0")->isEnabled(), c.menus[0]) << c.login;
         EXPECT_EQ(child<QPushButton>(&browser, "mnuCen")->isEnabled(), c.menus[1]) << c.login;
         EXPECT_EQ(child<QPushButton>(&browser, "mnuTopDoctorsHMO")->isEnabled(), c.menus[2]) << c.login;

@@ -318,6 +318,7 @@ TEST_F(AssessmentEntry, SavePrintPrintsTheAssessmentSlipWithItsLines)
     EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("; ").toStdString();
     ASSERT_EQ(texts.size(), 1) << ui_->messages().join("; ").toStdString();
     EXPECT_TRUE(texts[0].contains("X-RAY ASSESSMENT NO. XR")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("260002")) << "the admission of an admitted patient: " << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains("CHEST PA"));
     EXPECT_TRUE(texts[0].contains(amount));
     EXPECT_EQ(session().gSectionRevenueId, "XR");
