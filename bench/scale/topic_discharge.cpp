@@ -172,7 +172,6 @@ std::vector<Operation> operations()
 }
 
 // The ER admissions whose discharge the peak topic takes back for its runs.
-const char* kErDischarged = " WHERE IdNum >= 'E' AND IdNum < 'F' AND IdNum < ?";
 
 } // namespace
 
@@ -198,14 +197,18 @@ Topic admittedPeakTopic()
     const QVariant last = pad("E", kErAdmissions - kErAdmittedNow, 8);
     Topic t{QStringLiteral("admittedpeak"), [](db::Database&, Native&) {}, 1, ops};
     t.before = [=](db::Database& d, Native& n) {
-        d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET DcrDate = NULL") + QLatin1String(kErDischarged), {last});
+        d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET DcrDate = NULL"
+                              " WHERE IdNum >= 'E' AND IdNum < 'F' AND IdNum < ?"),
+               {last});
         analyze(d, n);
     };
     t.after = [=](db::Database& d, Native& n) {
-        const QString later = d.backend() == db::Backend::PostgreSQL
-                                  ? QStringLiteral("CAST(AdmDate AS date) + 5 + TIME '10:00'")
-                                  : QStringLiteral("datetime(date(AdmDate, '+5 days'), '10:00:00')");
-        d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET DcrDate = ") + later + QLatin1String(kErDischarged),
+        // Each backend's own date arithmetic, as the fill wrote the discharges.
+        d.exec(d.backend() == db::Backend::PostgreSQL
+                   ? QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET DcrDate = CAST(AdmDate AS date) + 5 + TIME '10:00'"
+                                    " WHERE IdNum >= 'E' AND IdNum < 'F' AND IdNum < ?")
+                   : QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET DcrDate = datetime(date(AdmDate, '+5 days'),"
+                                    " '10:00:00') WHERE IdNum >= 'E' AND IdNum < 'F' AND IdNum < ?"),
                {last});
         analyze(d, n);
     };

@@ -545,11 +545,15 @@ TEST_F(InPatientForm, TheAdmittedPatientSearchListsTheSamePageWithManyAdmitted)
     ASSERT_FALSE(fewAdmitted.front().isEmpty());
     {
         db::Transaction tx(db());
-        const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10001) ";
-        db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) " + numbers +
-                  "SELECT 'ZH' || CAST(i AS TEXT), 'ZZ' || CAST(i AS TEXT), 'ANA' FROM n");
-        db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) " + numbers +
-                  "SELECT 'ZA' || CAST(i AS TEXT), 'ZH' || CAST(i AS TEXT), 'R1' FROM n");
+        // 10,001 more admitted patients, the count bound.
+        db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName)"
+                  " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                  " SELECT 'ZH' || CAST(i AS TEXT), 'ZZ' || CAST(i AS TEXT), 'ANA' FROM n",
+                  {10001});
+        db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID)"
+                  " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                  " SELECT 'ZA' || CAST(i AS TEXT), 'ZH' || CAST(i AS TEXT), 'R1' FROM n",
+                  {10001});
         tx.commit();
     }
     const std::vector<QStringList> manyAdmitted = pages();
