@@ -38,6 +38,13 @@ ResultValues::Findings findingsOf(db::Database& d, const FormDescription& form, 
     return {form.formCode, serialised(kept), changed};
 }
 
+// A code of the doctor master.
+bool isDoctor(db::Database& d, const QString& code)
+{
+    return !code.isEmpty() &&
+           !d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {code}).empty();
+}
+
 } // namespace
 
 FormSection requestSection(db::Database& d, const FormDescription& form, const QString& requestNum)
@@ -156,13 +163,43 @@ ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opene
     return v;
 }
 
+QString joinName(const QString& first, const QString& middle, const QString& last)
+{
+    QString name = first.trimmed();
+    for (const QString& part : {middle.trimmed(), last.trimmed()})
+        if (!part.isEmpty())
+            name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + part;
+    return name;
+}
+
+QString doctorNameOf(db::Database& d, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const db::Result r = d.query(
+        QStringLiteral("SELECT FirstName, LastName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {code.trimmed()});
+    return r.empty() ? QString()
+                     : joinName(r.first().text(QStringLiteral("FirstName")), QString(),
+                                r.first().text(QStringLiteral("LastName")));
+}
+
+QString radTechNameOf(db::Database& d, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const db::Result r = d.query(
+        QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') AS Name FROM RADIOLOGY..tbRadTech"
+                       " WHERE RadTechID = ?"),
+        {code.trimmed()});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("Name")).trimmed();
+}
+
 QString requestingDoctorRefusal(db::Database& d, const OpenedForm& opened, const FormEntry& entry)
 {
     const QString c = entry.doctorId.trimmed();
     if (!entry.doctorShown || c == opened.doctorId.trimmed() || c == u"0")
         return {};
-    if (c.isEmpty() || d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {c})
-                           .empty())
+    if (!isDoctor(d, c))
         return QStringLiteral("Pls verify the code of the requesting physician.");
     return {};
 }
@@ -175,8 +212,7 @@ QString sonologistRefusal(db::Database& d, const QString& code, FormCommand comm
                    ? QStringLiteral("A result without its sonologist (doctor code 0) cannot be verified. Pick the "
                                     "sonologist first.")
                    : QString();
-    if (c.isEmpty() || d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {c})
-                           .empty())
+    if (!isDoctor(d, c))
         return QStringLiteral("Pls verify the doctor code.");
     return {};
 }

@@ -99,6 +99,14 @@ enum class FormCommand { Draft, Verify, Preview, PrintVerify };
 resultentry::ResultValues resultValuesOf(const FormDescription& form, const OpenedForm& opened,
                                          const FormEntry& entry);
 
+// A doctor's name as the forms show it: first, middle and last name, each
+// trimmed, the empty ones left out.
+QString joinName(const QString& first, const QString& middle, const QString& last);
+// The names shown beside the stored codes of the second doctor and the
+// technologist; empty for an unknown code.
+QString doctorNameOf(db::Database& d, const QString& code);
+QString radTechNameOf(db::Database& d, const QString& code);
+
 // Why the requesting physician typed cannot be saved; empty when it can: the
 // one shown at opening, "0" (none) or a doctor of the master.
 QString requestingDoctorRefusal(db::Database& d, const OpenedForm& opened, const FormEntry& entry);

@@ -60,39 +60,6 @@ QString nameWithInitial(const QString& first, const QString& middle, const QStri
            QStringLiteral(" ") + last;
 }
 
-QString joinName(const QString& first, const QString& middle, const QString& last)
-{
-    QString name = first.trimmed();
-    for (const QString& part : {middle.trimmed(), last.trimmed()})
-        if (!part.isEmpty())
-            name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + part;
-    return name;
-}
-
-// The names shown beside the stored codes of the second doctor and the
-// technologist; empty for an unknown code.
-QString doctorNameOf(const QString& code)
-{
-    if (code.trimmed().isEmpty())
-        return {};
-    const db::Result r = userDb().query(
-        QStringLiteral("SELECT FirstName, LastName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {code.trimmed()});
-    return r.empty() ? QString()
-                     : joinName(r.first().text(QStringLiteral("FirstName")), QString(),
-                                r.first().text(QStringLiteral("LastName")));
-}
-
-QString radTechNameOf(const QString& code)
-{
-    if (code.trimmed().isEmpty())
-        return {};
-    const db::Result r = userDb().query(
-        QStringLiteral("SELECT LastName || ', ' || COALESCE(FirstName, '') AS Name FROM RADIOLOGY..tbRadTech"
-                       " WHERE RadTechID = ?"),
-        {code.trimmed()});
-    return r.empty() ? QString() : r.first().text(QStringLiteral("Name")).trimmed();
-}
-
 } // namespace
 
 frmStructuredForm::frmStructuredForm(const FormDescription& form, QWidget* parent) : QWidget(parent), form_(form)
@@ -592,9 +559,9 @@ void frmStructuredForm::Form_Load()
             txtRadiologist->setText(opened_.sonologistName);
             if (form_.doctorRows && saved) {
                 txtRadTechID->setText(saved->coRadiologistId[0]);
-                txtRadTech->setText(doctorNameOf(saved->coRadiologistId[0]));
+                txtRadTech->setText(doctorNameOf(userDb(), saved->coRadiologistId[0]));
                 txtNucTechID->setText(saved->radTechId);
-                txtNucTechName->setText(radTechNameOf(saved->radTechId));
+                txtNucTechName->setText(radTechNameOf(userDb(), saved->radTechId));
             }
         }
     }

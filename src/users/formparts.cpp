@@ -3,7 +3,9 @@
 #include "common/session.h"
 #include "platform/ui/forms.h"
 #include "users/userrights.h"
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,6 +59,16 @@ LogDetails makeLogDetails(QWidget* parent)
     detailGrid->setColumnStretch(1, 1);
     detailGrid->setColumnStretch(3, 2);
     return d;
+}
+
+QFrame* makeLogsTitleBand(QWidget* parent, QLabel*& title)
+{
+    auto* band = new QFrame(parent);
+    band->setObjectName(QStringLiteral("Shape2"));
+    title = ui::makeTitleBand(band, QStringLiteral("lblTitle"), QStringLiteral("User Logs Viewer"));
+    band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    (new QHBoxLayout(band))->addWidget(title);
+    return band;
 }
 
 void clearLogDetails(const LogDetails& d)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,8 @@ struct LogDetails {
     QPlainTextEdit* txtActivities = nullptr;
 };
 LogDetails makeLogDetails(QWidget* parent);
+// The viewers' title band (`Shape2`) with its caption (`lblTitle`).
+QFrame* makeLogsTitleBand(QWidget* parent, QLabel*& title);
 void clearLogDetails(const LogDetails& d);
 
 // Appends a phrase to the logged-in user's action log.

@@ -52,11 +52,7 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     setModal(true);
     ui::registerForm(this);
 
-    Shape2 = new QFrame(this);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
-    lblTitle = ui::makeTitleBand(Shape2, QStringLiteral("lblTitle"), QStringLiteral("User Logs Viewer"));
-    Shape2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    (new QHBoxLayout(Shape2))->addWidget(lblTitle);
+    Shape2 = users::makeLogsTitleBand(this, lblTitle);
 
     auto* criteria = new QGridLayout;
     auto* userLabel = ui::make<QLabel>(this, "lblSearch", QStringLiteral("USER &I.D."));

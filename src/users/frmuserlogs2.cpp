@@ -45,11 +45,7 @@ frmUserLogs2::frmUserLogs2(QWidget* parent) : QDialog(parent)
     setModal(true);
     ui::registerForm(this);
 
-    Shape2 = new QFrame(this);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
-    lblTitle = ui::makeTitleBand(Shape2, QStringLiteral("lblTitle"), QStringLiteral("User Logs Viewer"));
-    Shape2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    (new QHBoxLayout(Shape2))->addWidget(lblTitle);
+    Shape2 = users::makeLogsTitleBand(this, lblTitle);
 
     auto* refine = new QGroupBox(QStringLiteral("Refine your search..."), this);
     refine->setObjectName(QStringLiteral("fraSearch"));
