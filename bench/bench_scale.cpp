@@ -115,6 +115,7 @@ size_t extendable(db::Database& d)
 bool bringUpToDate(const db::ConnectionConfig& c)
 {
     auto d = db::Database::open(c);
+    d->actAsSystem(); // the fill is the department's own work
     QHash<QString, QString> applied;
     for (const auto& row : d->query("SELECT DatabaseName, Version, Description FROM RADIOLOGY..tbSchemaMigrations"))
         applied.insert(row.at(0).toString().toUpper() + u'/' + row.at(1).toString(), row.at(2).toString());
@@ -140,6 +141,7 @@ bool bringUpToDate(const db::ConnectionConfig& c)
 void extendInPlace(const db::ConnectionConfig& c)
 {
     auto d = db::Database::open(c);
+    d->actAsSystem(); // the fill is the department's own work
     if (const size_t held = extendable(*d); held > 0) {
         say(QStringLiteral("adding %1 topics to the fill ...").arg(topics().size() - held));
         fillTopics(*d, c, held);
@@ -156,6 +158,7 @@ void removeEarlierRunsRequests(const db::ConnectionConfig& c)
 {
     const QVariant after = QStringLiteral("2026-01-01 00:00:00");
     auto d = db::Database::open(c);
+    d->actAsSystem(); // the fill is the department's own work
     db::Transaction tx(*d);
     const QString open =
         QStringLiteral("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'");
@@ -199,6 +202,7 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
             size_t held = 0;
             {
                 auto d = db::Database::open(kept);
+                d->actAsSystem(); // the fill is the department's own work
                 held = extendable(*d);
             }
             if (held == 0 || !bringUpToDate(kept))
@@ -214,6 +218,7 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
         QDir().mkpath(dir.path());
         {
             auto d = db::Database::open(c);
+            d->actAsSystem(); // the fill is the department's own work
             fillDepartment(*d, c);
             // Marked before the connection closes: closing folds the
             // write-ahead log of the fill into the file, which takes a while,
@@ -236,6 +241,7 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
     c.database = name;
     if (server->scalar("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?", {name}).toInt() > 0) {
         auto d = db::Database::open(c);
+        d->actAsSystem(); // the fill is the department's own work
         const bool filled = d->tableExists(QStringLiteral("RADIOLOGY..tbBenchFilled"));
         d.reset();
         if (filled && bringUpToDate(c)) {
@@ -254,6 +260,7 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
             size_t held = 0;
             {
                 auto d = db::Database::open(kept);
+                d->actAsSystem(); // the fill is the department's own work
                 held = d->tableExists(QStringLiteral("RADIOLOGY..tbBenchFilled")) ? extendable(*d) : 0;
             }
             if (held == 0 || !bringUpToDate(kept))
@@ -266,6 +273,7 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
     }
     server->ddl(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
     auto d = db::Database::open(c);
+    d->actAsSystem(); // the fill is the department's own work
     fillDepartment(*d, c);
     d->ddl(QStringLiteral("CREATE TABLE RADIOLOGY..tbBenchFilled (At DATETIME)"));
     return c;
@@ -302,6 +310,8 @@ QString goal(Kind kind, const Figures& program, double ratio)
 void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only, const QStringList& topicNames)
 {
     auto d = db::Database::open(c);
+    // Measured as the demo administrator: every right it checks is asked.
+    d->setActingUser(QStringLiteral("E1001"));
     auto native = Native::open(c);
     const QString backend = c.backend == db::Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     std::printf("| backend | operation | kind | median ms | p95 ms | bare median | bare p95 | ratio | goal |\n");
@@ -365,6 +375,8 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
 int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds, bool oneAtATime)
 {
     auto d = db::Database::open(c);
+    // Measured as the demo administrator: every right it checks is asked.
+    d->setActingUser(QStringLiteral("E1001"));
     std::vector<const Operation*> ops;
     for (const auto& t : topics())
         for (const auto& op : t.operations)

@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "platform/ui/ui.h"
 #include "suite/components.h"
+#include "suite/currentuser.h"
 #include <stdexcept>
 
 namespace talvir::ModFunc {
@@ -20,6 +21,10 @@ bool AskAdministratorPassword()
     dialog.ShowMain();
     if (dialog.Valid) {
         s.gApproverCode = dialog.employeecode;
+        // The procedures that take an approver accept this one on the
+        // session's connection: its password was checked here.
+        if (s.gCurrentUser && s.gCurrentUser->SqlConnection())
+            s.gCurrentUser->SqlConnection()->setProvedApprover(dialog.employeecode);
         return true;
     }
     ui::MsgBox(QStringLiteral("Access denied!"), ui::Buttons::OK, ui::Icon::Information,

@@ -76,10 +76,13 @@ void installResultEmail()
 {
     ModFunc::setResultEmailLookup(
         [](const QString& sectionNumber, const QString& hospNum, const QString& requestNum, const QString& idNum) {
+            // The mail stages its print row under the mail's print user.
+            db::MailRoad road(userDb());
             return lookUpResultEmail(userDb(), sectionNumber, hospNum, requestNum, idNum);
         });
     ModFunc::setResultEmailedAction(
         [](const QString& sectionNumber, const QString& requestNum, const QString& hospNum, bool releaseFlag) {
+            db::MailRoad road(userDb());
             markResultMailed(userDb(), sectionNumber, requestNum, hospNum, releaseFlag);
         });
 }

@@ -58,6 +58,7 @@ void registerAll()
         registerReports();
         registerInquiry();
         registerCoronary();
+        installProcedureGuard();
     });
 }
 
@@ -396,6 +397,8 @@ void demoSharedData(Database& d, const DemoOptions& options);
 
 void createDemoDepartment(Database& d, const DemoOptions& options)
 {
+    // The department's own filling, done as the system.
+    db::AsSystem system(d);
     db::Transaction tx(d);
     hospitalAndSections(d);
     doctors(d);
@@ -489,6 +492,7 @@ void createEmptyDepartment(Database& d, const NewDepartment& n, int iterations)
 bool prepareDepartment(Database& d, DemoWhen demo)
 {
     registerAll();
+    db::AsSystem system(d);
     // The check, the tables and the demo are one transaction: a start that
     // stops anywhere in between leaves the database as it found it, and the
     // next start does the whole of it again.

@@ -47,9 +47,6 @@ QVariantList limited(const SectionTables& s, QVariantList values)
 // The right that opens the result commands (printing among them): a print
 // row is staged, and a printed result released, only by a user holding it.
 const QString kResultRight = QStringLiteral("37");
-// The print user of the mailed result's print log: no employee, so no right
-// to judge; its release is judged by that print row alone.
-const QString kMailPrintUser = QStringLiteral("AdminEmail");
 
 // The 29 values of a print row in their order, then the save count of the
 // printed result and the verifier's name, then the findings and the

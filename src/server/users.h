@@ -28,6 +28,14 @@ bool employeeHoldsRight(db::Database& d, const QString& employeeId, const QStrin
 // Whether the employee is an active account holding the administrator letter.
 bool isAdministrator(db::Database& d, const QString& employeeId);
 
+// The print user of a mailed result's print log: no employee; a procedure
+// accepts it for its actor only on the mail's own road (db::MailRoad).
+inline const QString kMailPrintUser = QStringLiteral("AdminEmail");
+
+// Makes the layer judge every procedure's declared need by the rights kept
+// here (registered with the procedures).
+void installProcedureGuard();
+
 // Sets the hospital's shared password, kept only as a salted hash. Throws
 // db::DbError when the hospital row is missing.
 void setHospitalPassword(db::Database& d, const QString& password, int iterations);

@@ -247,6 +247,7 @@ int main(int argc, char** argv)
     try {
         if (parser.isSet(workstationOnly)) {
             auto d = db::Database::open(config);
+            d->actAsSystem(); // the department's own set-up
             if (db::isEmptyInstallation(*d)) {
                 err << "The " << config.describe()
                     << " holds no department yet: run this tool without --workstation-only first.\n";
@@ -261,6 +262,7 @@ int main(int argc, char** argv)
             else
                 out << "Found " << config.describe() << "; its data is kept.\n";
             auto d = db::Database::open(config);
+            d->actAsSystem(); // the department's own set-up
             const bool loaded =
                 server::prepareDepartment(*d, demo ? server::DemoWhen::NewOrUnused : server::DemoWhen::Never);
             out << "The tables are up to date.\n";
@@ -290,6 +292,7 @@ int main(int argc, char** argv)
         }
         if (!newHospitalPassword.isEmpty()) {
             auto d = db::Database::open(config);
+            d->actAsSystem(); // the department's own set-up
             server::registerAll();
             db::Transaction t(*d);
             server::setHospitalPassword(*d, newHospitalPassword, server::passwordIterations());

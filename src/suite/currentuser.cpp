@@ -87,6 +87,8 @@ QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& passwo
         rightLetters_ = row->text(QStringLiteral("RightLetters"));
         canChangeSettings_ = row->flag(QStringLiteral("CanChangeSettings"));
         loggedIn_ = true;
+        // What the procedures ask of a user they ask of this one.
+        db_->setActingUser(employeeCode_);
         return {};
     } catch (const db::DbError& e) {
         return e.message();

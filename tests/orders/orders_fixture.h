@@ -42,9 +42,10 @@ class OrdersFixture : public RequestsFixture {
     {
         const db::Procedure* found = db::Procedures::find("STATION..Nurse_AppendNurseLogBook");
         original_ = *found;
+        need_ = db::Procedures::need("STATION..Nurse_AppendNurseLogBook");
         calls_ = 0;
         db::Procedures::remove("STATION..Nurse_AppendNurseLogBook");
-        db::Procedures::addRowLocked("STATION..Nurse_AppendNurseLogBook",
+        db::Procedures::addRowLocked("STATION..Nurse_AppendNurseLogBook", need_,
                                      [this, n](db::Database& d, const db::ProcArgs& a) {
                                          if (++calls_ == n)
                                              throw db::DbError(QStringLiteral("the log book refused the row"));
@@ -56,7 +57,7 @@ class OrdersFixture : public RequestsFixture {
     {
         if (original_) {
             db::Procedures::remove("STATION..Nurse_AppendNurseLogBook");
-            db::Procedures::addRowLocked("STATION..Nurse_AppendNurseLogBook", original_);
+            db::Procedures::addRowLocked("STATION..Nurse_AppendNurseLogBook", need_, original_);
         }
         RequestsFixture::TearDown();
     }
@@ -70,6 +71,7 @@ class OrdersFixture : public RequestsFixture {
 
   private:
     db::Procedure original_;
+    db::Need need_;
     int calls_ = 0;
 };
 

@@ -65,6 +65,9 @@ void DbFixture::setUpWith(bool demo)
                   : std::make_unique<TestDatabase>(TestDatabase::Content::Migrated);
     config_ = store_->config();
     db_ = db::Database::open(config_);
+    // The test's own connection sets up and reads back as the system; the
+    // screens act as the user who logs in (see logIn).
+    db_->actAsSystem();
     db::migrate(*db_);
     suite::setConnectionConfig(config_);
 }
@@ -87,6 +90,7 @@ void DbFixture::loadDemo()
     db_.reset();
     store_->resetFromTemplate(demoKey(), fillDemo);
     db_ = db::Database::open(config_);
+    db_->actAsSystem();
 }
 
 bool DbFixture::logIn(const QString& login, const QString& password)
@@ -96,6 +100,13 @@ bool DbFixture::logIn(const QString& login, const QString& password)
     session().gCurrentUser->PasswordDeptCode = "IMG";
     session().gCurrentUser->ShowMain();
     return session().gCurrentUser->Connected();
+}
+
+std::unique_ptr<db::Database> DbFixture::connectAs(const QString& employeeId) const
+{
+    auto d = db::Database::open(config_);
+    d->setActingUser(employeeId);
+    return d;
 }
 
 void DbFixture::givenHospital(const QString& name, const QString& address, const QString& siteCode)

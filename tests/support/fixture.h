@@ -34,6 +34,10 @@ class DbFixture : public ::testing::Test {
     // A user logged in through the log-in dialog, without the main window:
     // the session's current user holds the connection. False when refused.
     bool logIn(const QString& login, const QString& password);
+    // Another connection to the test's database acting as the employee, as
+    // a session's connection does after that employee's log-in: the
+    // procedures judge it by that employee's rights.
+    std::unique_ptr<db::Database> connectAs(const QString& employeeId) const;
 
     // Small rows a test names.
     void givenHospital(const QString& name, const QString& address, const QString& siteCode);

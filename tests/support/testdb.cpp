@@ -115,6 +115,7 @@ void ensureServerTemplate(Database& server, const QString& name, const Fill& fil
                 createFromTemplate(server, building, base);
             {
                 auto db = Database::open(testServerConfig(building));
+                db->actAsSystem();
                 fill(*db);
             }
             server.ddl(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(building), quoted(name)));
@@ -199,6 +200,7 @@ QString ensureSqliteTemplate(const QString& name, const Fill& fill, const QStrin
         c.backend = Backend::SQLite;
         c.dataDir = building.path();
         auto db = Database::open(c);
+        db->actAsSystem();
         fill(*db);
     }
     // Closing the last connection folded the write-ahead log into the file.

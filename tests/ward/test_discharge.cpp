@@ -288,16 +288,21 @@ TEST_F(Discharge, AFailedLogLeavesNoClearance)
 {
     const QString name = "BUILD_FILE..spBuild_LogUserUpdate";
     bool rowLocked = false;
-    const db::Procedure original = *db::Procedures::find(name, &rowLocked);
-    db::Procedures::add(name, [](db::Database&, const db::ProcArgs&) -> db::Result {
+    db::Need need;
+    const db::Procedure original = *db::Procedures::find(name, &rowLocked, &need);
+    db::Procedures::add(name, need, [](db::Database&, const db::ProcArgs&) -> db::Result {
         throw db::DbError("the log is full");
     });
     struct Restore {
         QString name;
         db::Procedure p;
         bool rowLocked;
-        ~Restore() { rowLocked ? db::Procedures::addRowLocked(name, p) : db::Procedures::add(name, p); }
-    } restore{name, original, rowLocked};
+        db::Need need;
+        ~Restore()
+        {
+            rowLocked ? db::Procedures::addRowLocked(name, need, p) : db::Procedures::add(name, need, p);
+        }
+    } restore{name, original, rowLocked, need};
 
     openClearance("260004", [](ward::frmClearPatient* f) { click(child<QPushButton>(f, "cmdSave")); });
     EXPECT_EQ(clearances("260004"), 0);

@@ -25,6 +25,22 @@ std::map<Backend, std::function<std::unique_ptr<Dialect>()>>& dialectFactories()
 
 std::atomic<int> connectionCounter{0};
 
+// Whether a statement changes rows: its first word is a write's (a write
+// inside WITH is not looked for: the procedures write plainly).
+bool writesData(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    static const char* const kWrites[] = {"INSERT", "UPDATE", "DELETE", "REPLACE", "MERGE", "CREATE", "DROP", "ALTER"};
+    for (const char* w : kWrites) {
+        const QLatin1String word(w);
+        if (sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<Dialect> makeSqliteDialect();   // sqlitedialect.cpp
@@ -387,6 +403,9 @@ QVariant Database::bindable(const QVariant& v) const
 int Database::run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
                   std::shared_ptr<const Columns>* columns)
 {
+    if (!readingOnly_.isEmpty() && writesData(sql))
+        throw DbError(
+            QStringLiteral("%1 is declared as reading only, yet it writes [%2]").arg(readingOnly_, sql.simplified()));
     Prepared& p = prepare(sql);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].typeId() == QMetaType::QString && params[i].toString().contains(QChar(u'\0')))
@@ -608,12 +627,62 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
     return r.first().at(0);
 }
 
+void Database::setActingUser(const QString& employeeId)
+{
+    actingUser_ = employeeId.trimmed();
+    // An approval proved for one user is not another's.
+    provedApprover_.clear();
+    transactionMemo_.clear();
+}
+
+QVariant Database::transactionMemo(const QString& key, const std::function<QVariant()>& read)
+{
+    if (depth_ == 0)
+        return read();
+    auto it = transactionMemo_.find(key);
+    if (it != transactionMemo_.end())
+        return it->second;
+    QVariant value = read();
+    if (value.isValid())
+        transactionMemo_.emplace(key, value);
+    return value;
+}
+
 Result Database::call(const QString& procedure, const QVariantList& args, int rowLimit)
 {
     bool rowLocked = false;
-    const Procedure* p = Procedures::find(procedure, &rowLocked);
+    Need declared;
+    const Procedure* p = Procedures::find(procedure, &rowLocked, &declared);
     if (!p)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
+    const Need need = declared.of(ProcArgs(args));
+    // The outermost procedure is judged by what it declares, before it runs
+    // and inside the caller's transaction where there is one; what it calls
+    // runs under its declaration. Nothing has been written when it refuses.
+    if (procedureDepth_ == 0 && !system_ && need.asksTheUser()) {
+        const Procedures::Guard& guard = Procedures::guard();
+        if (!guard)
+            throw NoRightError(QStringLiteral("You have no right to run %1: no rights are known here.").arg(procedure));
+        guard(*this, procedure, need, ProcArgs(args, rowLimit));
+    }
+    struct Running {
+        Database& d;
+        bool readOnly;
+        Running(Database& db, const Need& n, const QString& name) : d(db), readOnly(false)
+        {
+            ++d.procedureDepth_;
+            if (n.kind() == Need::Kind::Reads && d.readingOnly_.isEmpty()) {
+                d.readingOnly_ = name;
+                readOnly = true;
+            }
+        }
+        ~Running()
+        {
+            --d.procedureDepth_;
+            if (readOnly)
+                d.readingOnly_.clear();
+        }
+    } running(*this, need, procedure);
     Result r;
     if (depth_ == 0 || (failsWhole_ && rowLocked)) {
         // A row-locked procedure neither catches a failure nor changes how
@@ -710,6 +779,7 @@ void Database::begin(Writers writers, Failures failures)
         failsWholeAround_.clear();
         oneAtATimeLevel_ = 0;
         transactionNow_ = QDateTime();
+        transactionMemo_.clear();
     } else {
         if (rowsOnly_ && writers == Writers::OneAtATime) {
             // A rule inside that reads, decides and writes: from here on no
@@ -741,8 +811,10 @@ void Database::commit()
             QSqlQuery r(qt_);
             r.exec(QStringLiteral("ROLLBACK"));
             depth_ = 0;
+            transactionMemo_.clear();
             throwError(backend(), error, QStringLiteral("Could not save: %1").arg(driverText(error)));
         }
+        transactionMemo_.clear();
     } else {
         execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
         // The lock taken in this level passes to the level around it.
@@ -762,6 +834,7 @@ void Database::rollback()
         ++statementsSent_;
         QSqlQuery q(qt_);
         q.exec(QStringLiteral("ROLLBACK"));
+        transactionMemo_.clear();
     } else {
         execUnprepared(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
         execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));

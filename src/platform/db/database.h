@@ -151,6 +151,28 @@ class Database {
     // is not kept; a schema change on this connection forgets every value.
     QVariant memo(const QString& key, const std::function<QVariant()>& read);
 
+    // Who acts on this connection, for the needs the procedures declare
+    // (see Need). A session's connection carries its logged-in user, set at
+    // the log-in; each log-in (an unlock, a log-in after a log-off) opens a
+    // connection of its own. Before it, none: only what reads and the
+    // log-in's own steps run. A tool of the department's own (the server
+    // set-up, the demo fill, the benchmark, the tests' own connection) acts
+    // as the system, whose every need is met.
+    void setActingUser(const QString& employeeId);
+    const QString& actingUser() const { return actingUser_; }
+    void actAsSystem() { system_ = true; }
+    bool actsAsSystem() const { return system_; }
+    // The approver whose password the administrator prompt of this session
+    // checked last: a procedure's approver argument may name it.
+    void setProvedApprover(const QString& employeeId) { provedApprover_ = employeeId.trimmed(); }
+    const QString& provedApprover() const { return provedApprover_; }
+    // Whether the mailing of a result runs (see MailRoad).
+    bool onMailRoad() const { return mailRoad_ > 0; }
+
+    // A value kept while the open transaction lasts (a user's rights read
+    // once per save); outside a transaction it is read every time.
+    QVariant transactionMemo(const QString& key, const std::function<QVariant()>& read);
+
     QSqlDatabase& qt() { return qt_; }
     const Dialect& dialect() const { return *dialect_; }
 
@@ -202,6 +224,42 @@ class Database {
     std::vector<bool> failsWholeAround_; // failsWhole_ of the level around each open savepoint level
     quint64 statementsSent_ = 0;
     int oneAtATimeLevel_ = 0;  // the level whose (sub)transaction holds the lock that ended that
+    QString actingUser_;
+    bool system_ = false;
+    QString provedApprover_;
+    int mailRoad_ = 0;
+    int procedureDepth_ = 0;   // procedures running, the outermost first: only it is judged
+    QString readingOnly_;      // the procedure declared as reading only that runs, if one does
+    std::unordered_map<QString, QVariant> transactionMemo_;
+    friend class MailRoad;
+    friend class AsSystem;
+};
+
+// The mailing of a result, for as long as it lasts: a procedure that lets
+// the mail's print user stand for its actor accepts it only here.
+class MailRoad {
+  public:
+    explicit MailRoad(Database& db) : db_(db) { ++db_.mailRoad_; }
+    ~MailRoad() { --db_.mailRoad_; }
+    MailRoad(const MailRoad&) = delete;
+    MailRoad& operator=(const MailRoad&) = delete;
+
+  private:
+    Database& db_;
+};
+
+// The department's own work on a connection (filling a demo department),
+// done as the system while it lasts.
+class AsSystem {
+  public:
+    explicit AsSystem(Database& db) : db_(db), was_(db.system_) { db_.system_ = true; }
+    ~AsSystem() { db_.system_ = was_; }
+    AsSystem(const AsSystem&) = delete;
+    AsSystem& operator=(const AsSystem&) = delete;
+
+  private:
+    Database& db_;
+    bool was_;
 };
 
 // Rolls back unless committed: every save that changes several rows is one.

@@ -65,6 +65,19 @@ class RefusalError : public DbError {
     QString advice() const override { return message(); }
 };
 
+// A procedure the connection's user may not run: the sentence says which
+// right it needs ("You have no right to ..."). Nothing was written.
+class NoRightError : public RefusalError {
+  public:
+    explicit NoRightError(const QString& sentence, int right = 0) : RefusalError(sentence), right_(right) {}
+    // The right of the rights catalogue it needs; 0 for an administrator's
+    // work, a log-in or an approval.
+    int right() const { return right_; }
+
+  private:
+    int right_;
+};
+
 // A value that no database may be given: text holding a NUL character, which
 // PostgreSQL refuses and SQLite's tools cut text at. Forms refuse such text
 // where it is typed (ui::checkTypedText); this is the last guard.

@@ -26,6 +26,7 @@ std::mutex mutex;
 struct Registered {
     Procedure procedure;
     bool rowLocked = false;
+    Need need;
 };
 std::map<QString, Registered>& registry()
 {
@@ -53,18 +54,98 @@ const Registered* lookUp(const QString& name)
 }
 } // namespace
 
-void Procedures::add(const QString& name, Procedure procedure)
+Need Need::anyRight(std::initializer_list<int> codes)
+{
+    Need n(Kind::User);
+    n.rights_ = QList<int>(codes);
+    return n;
+}
+
+Need Need::actorAt(int index) const
+{
+    Need n = *this;
+    n.actorIndex_ = index;
+    return n;
+}
+
+Need Need::approvedAt(int index) const
+{
+    Need n = *this;
+    n.approverIndex_ = index;
+    n.approverAdministrator_ = false;
+    return n;
+}
+
+Need Need::approvedByAdministratorAt(int index) const
+{
+    Need n = approvedAt(index);
+    n.approverAdministrator_ = true;
+    return n;
+}
+
+Need Need::readsWhen(int index, std::initializer_list<const char*> values) const
+{
+    Need n = *this;
+    n.readingIndex_ = index;
+    n.readingModes_.clear();
+    for (const char* v : values)
+        n.readingModes_ << QString::fromLatin1(v);
+    return n;
+}
+
+Need Need::of(const ProcArgs& args) const
+{
+    if (readingIndex_ >= 0 && readingModes_.contains(args.text(readingIndex_).trimmed()))
+        return reads();
+    return *this;
+}
+
+Need Need::orTheMail() const
+{
+    Need n = *this;
+    n.mail_ = true;
+    return n;
+}
+
+namespace {
+Procedures::Guard& installedGuard()
+{
+    static Procedures::Guard g;
+    return g;
+}
+} // namespace
+
+void Procedures::add(const QString& name, const Need& need, Procedure procedure)
 {
     std::lock_guard lock(mutex);
-    registry()[procedureKey(name)] = {std::move(procedure), false};
+    registry()[procedureKey(name)] = {std::move(procedure), false, need};
     asWritten().clear();
 }
 
-void Procedures::addRowLocked(const QString& name, Procedure procedure)
+void Procedures::addRowLocked(const QString& name, const Need& need, Procedure procedure)
 {
     std::lock_guard lock(mutex);
-    registry()[procedureKey(name)] = {std::move(procedure), true};
+    registry()[procedureKey(name)] = {std::move(procedure), true, need};
     asWritten().clear();
+}
+
+Need Procedures::need(const QString& name)
+{
+    std::lock_guard lock(mutex);
+    const Registered* r = lookUp(name);
+    return r ? r->need : Need();
+}
+
+void Procedures::setGuard(Guard guard)
+{
+    std::lock_guard lock(mutex);
+    installedGuard() = std::move(guard);
+}
+
+const Procedures::Guard& Procedures::guard()
+{
+    // Installed once at registration, before any call.
+    return installedGuard();
 }
 
 void Procedures::remove(const QString& name)
@@ -81,12 +162,14 @@ const Procedure* Procedures::find(const QString& name)
     return r ? &r->procedure : nullptr;
 }
 
-const Procedure* Procedures::find(const QString& name, bool* rowLocked)
+const Procedure* Procedures::find(const QString& name, bool* rowLocked, Need* need)
 {
     std::lock_guard lock(mutex);
     const Registered* r = lookUp(name);
     if (rowLocked)
         *rowLocked = r && r->rowLocked;
+    if (need)
+        *need = r ? r->need : Need();
     return r ? &r->procedure : nullptr;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/db/row.h"
 #include <QVariantList>
+#include <QList>
 #include <functional>
+#include <initializer_list>
 
 namespace talvir::db {
 
@@ -31,22 +33,101 @@ class ProcArgs {
 
 using Procedure = std::function<Result(Database&, const ProcArgs&)>;
 
+// What a procedure needs of the user on whose connection it runs, declared
+// beside its registration and checked by the layer before it runs (see
+// Database::call). The rights are the codes of the rights catalogue.
+class Need {
+  public:
+    enum class Kind {
+        Undeclared,    // registered without a declaration: the enumeration test names it
+        Reads,         // nothing; it writes nothing (a write fails)
+        LogIn,         // nothing: the log-in's own steps, before anyone is logged in
+        User,          // a logged-in user holding one of rights() (any user when none)
+        Administrator, // a logged-in administrator
+    };
+
+    static Need reads() { return Need(Kind::Reads); }
+    static Need logIn() { return Need(Kind::LogIn); }
+    static Need anyUser() { return Need(Kind::User); }
+    static Need right(int code) { return anyRight({code}); }
+    // Any one of the rights: a writer that several screens share.
+    static Need anyRight(std::initializer_list<int> codes);
+    static Need administrator() { return Need(Kind::Administrator); }
+
+    // The argument at `index` names the acting user (a "user", "encoder" or
+    // "printed by" the caller passes): it must be the connection's user.
+    Need actorAt(int index) const;
+    // The argument at `index` names the approver of the change: the
+    // connection's user or the approver the administrator prompt proved on
+    // it, who is an administrator or holds one of the rights.
+    Need approvedAt(int index) const;
+    // As approvedAt, but the approver must be an administrator.
+    Need approvedByAdministratorAt(int index) const;
+    // A procedure of several modes that only reads in some: called with the
+    // argument at `index` (trimmed) one of `values`, it is judged as Reads.
+    Need readsWhen(int index, std::initializer_list<const char*> values) const;
+    // The actor argument may name the mail's print user, on the mail's own
+    // road only (see MailRoad), where the user's right is not asked.
+    Need orTheMail() const;
+
+    Kind kind() const { return kind_; }
+    const QList<int>& rights() const { return rights_; }
+    int actorIndex() const { return actorIndex_; }
+    int approverIndex() const { return approverIndex_; }
+    bool approverMustBeAdministrator() const { return approverAdministrator_; }
+    bool mailMay() const { return mail_; }
+    // The need of one call: Reads where the call's mode only reads.
+    Need of(const ProcArgs& args) const;
+    // Whether anything is asked of the user (a log-in, a right).
+    bool asksTheUser() const { return kind_ == Kind::User || kind_ == Kind::Administrator; }
+    int readingModeIndex() const { return readingIndex_; }
+    const QStringList& readingModes() const { return readingModes_; }
+
+    Need() = default;
+
+  private:
+    explicit Need(Kind kind) : kind_(kind) {}
+    Kind kind_ = Kind::Undeclared;
+    QList<int> rights_;
+    int actorIndex_ = -1;
+    int approverIndex_ = -1;
+    bool approverAdministrator_ = false;
+    bool mail_ = false;
+    int readingIndex_ = -1;
+    QStringList readingModes_;
+};
+
 // The stored procedures of the hospital databases, as C++ functions
 // registered under their original names ("Radiology..Sp_RadioAccess").
 // Names compare case-insensitively and the owner part is ignored.
 class Procedures {
   public:
-    static void add(const QString& name, Procedure procedure);
+    static void add(const QString& name, const Need& need, Procedure procedure);
     // A procedure whose every read that decides a write is the write itself
     // or locks its rows (a counter's draw, an insert, an update of the rows
     // it names): called inside a Rows transaction it keeps it Rows, where
     // any other procedure makes it one at a time (see db::Writers).
-    static void addRowLocked(const QString& name, Procedure procedure);
+    static void addRowLocked(const QString& name, const Need& need, Procedure procedure);
+    // Registered without a declaration (kept while procedures are declared).
+    static void add(const QString& name, Procedure procedure) { add(name, Need(), std::move(procedure)); }
+    static void addRowLocked(const QString& name, Procedure procedure)
+    {
+        addRowLocked(name, Need(), std::move(procedure));
+    }
     static void remove(const QString& name); // tests that register procedures of their own
     static const Procedure* find(const QString& name);
     // The procedure and whether it was registered row-locked, in one look-up.
-    static const Procedure* find(const QString& name, bool* rowLocked);
+    static const Procedure* find(const QString& name, bool* rowLocked, Need* need = nullptr);
     static QStringList names();
-};
+    // The declaration of a registered procedure (Undeclared when none is registered).
+    static Need need(const QString& name);
 
+    // Judges a call of a procedure whose need asks the user: throws
+    // NoRightError when the connection's user may not run it. Installed by
+    // whatever knows where the rights are kept; without it such a call is
+    // refused.
+    using Guard = std::function<void(Database&, const QString& procedure, const Need&, const ProcArgs&)>;
+    static void setGuard(Guard guard);
+    static const Guard& guard();
+};
 } // namespace talvir::db
