@@ -740,8 +740,9 @@ bool frmStructuredForm::save(FormCommand command)
     // A section that confirms saves asks for the approver first.
     if (session().gLoginID && !ModFunc::AskAdministratorPassword())
         return false;
+    FormSaved saved;
     try {
-        saveForm(userDb(), form_, opened_, entry(), command, verification ? &*verification : nullptr);
+        saved = saveForm(userDb(), form_, opened_, entry(), command, verification ? &*verification : nullptr);
     } catch (const FormRefused& e) {
         ui::MsgBox(e.sentence(), ui::Buttons::OK, ui::Icon::Information, windowTitle());
         return false;
@@ -757,6 +758,17 @@ bool frmStructuredForm::save(FormCommand command)
         return false;
     }
     dirty_ = false;
+    // The number shown was the one expected next: when another result took
+    // it meanwhile, the user learns the number this result got.
+    const QString drawn = saved.result.controlNum;
+    if (older() && saved.result.created && !shownControlNum_.isEmpty() && !drawn.isEmpty() &&
+        drawn != shownControlNum_ && txtControlNum->text() == shownControlNum_) {
+        txtControlNum->setText(drawn);
+        ui::MsgBox(QStringLiteral("Control number %1 went to another result while this form was open: this result "
+                                  "was saved with control number %2.")
+                       .arg(shownControlNum_, drawn),
+                   ui::Buttons::OK, ui::Icon::Information, windowTitle());
+    }
     return true;
 }
 

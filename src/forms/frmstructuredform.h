@@ -113,6 +113,9 @@ class frmStructuredForm : public QWidget {
     QString searchedRevenueId() const;
     // Another patient's file number the approver let this patient take.
     QString takenFileNum_, takenFileApprover_;
+    // The control number a new request showed when it was loaded; the save
+    // draws the number itself.
+    QString shownControlNum_;
     void showOlderRequest();
     void clearOlder();
     void clearValues();

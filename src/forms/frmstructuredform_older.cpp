@@ -70,16 +70,6 @@ QString shortDate(const QDateTime& d)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
-// The folder's control number beside File No.: the series' last number plus
-// one, at least ten digits with leading zeros. A series with no number yet
-// (or one that is not a number) starts at 1.
-QString nextControlNumber(const QString& last)
-{
-    bool ok = false;
-    const qlonglong n = last.trimmed().toLongLong(&ok);
-    return QStringLiteral("%1").arg(ok ? n + 1 : 1, 10, 10, QLatin1Char('0'));
-}
-
 // The requests a search found, for the user to take one: each line the
 // request number and its exam. Enter or a double click takes the line,
 // Escape takes none. Answers the index taken.
@@ -444,6 +434,7 @@ void frmStructuredForm::clearOlder()
         tabResult->setTabEnabled(p, true);
     takenFileNum_.clear();
     takenFileApprover_.clear();
+    shownControlNum_.clear();
     StatusBar1->findChild<QLabel*>(QStringLiteral("lblOtherForm"))->clear();
     txtSname->setReadOnly(false);
     setWindowTitle(form_.caption);
@@ -486,17 +477,10 @@ void frmStructuredForm::showOlderRequest()
     txtTransNo->setText(r.requestNum);
     txtTransDate->setText(shortDate(r.transDate));
     txtXrayNo->setText(saved && !saved->fileNum.trimmed().isEmpty() ? saved->fileNum : r.fileNum);
-    txtControlNum->clear();
-    if (const QString file = txtXrayNo->text().trimmed(); !file.isEmpty()) {
-        suite::RadioFileNumRecord folder;
-        try {
-            if (patients::findFileNum(userDb(), fileSeries(), file, folder))
-                txtControlNum->setText(nextControlNumber(folder.ControlNum));
-        } catch (const std::exception& e) {
-            // The control number is only shown: the form stays usable without it.
-            ui::ui().showError(QStringLiteral("The file number could not be read."), e);
-        }
-    }
+    // A new request shows the section's next control number, which its save
+    // draws; a saved result shows the number it keeps.
+    shownControlNum_ = saved ? QString() : controlNumberAfter(r.lastControlNum);
+    txtControlNum->setText(saved ? saved->controlNum : shownControlNum_);
     txtBirth->setText(r.birthDate.isValid() ? r.birthDate.toString(QStringLiteral("MM/dd/yyyy")) : QString());
     txtAge->setText(r.birthDate.isValid() ? ageText(r.birthDate, QDate::currentDate()) : QString());
     const QString civil = r.civilStatus.trimmed().isEmpty() ? QStringLiteral("1") : r.civilStatus.trimmed();
@@ -724,7 +708,7 @@ void frmStructuredForm::txtXrayNo_Enter()
     try {
         if (!patients::findFileNum(userDb(), fileSeries(), typed, owner)) {
             // A number nobody holds yet: the folder starts its count.
-            txtControlNum->setText(nextControlNumber(QString()));
+            txtControlNum->setText(controlNumberAfter(QString()));
             txtDoctorID->setFocus();
             return;
         }
@@ -750,7 +734,7 @@ void frmStructuredForm::txtXrayNo_Enter()
     }
     takenFileNum_ = typed;
     takenFileApprover_ = session().gApproverCode;
-    txtControlNum->setText(nextControlNumber(owner.ControlNum));
+    txtControlNum->setText(controlNumberAfter(owner.ControlNum));
     logAction(QStringLiteral("Take File Number %1 of %2 for ").arg(typed, owner.HospNum.trimmed()));
     markEdited();
     txtDoctorID->setFocus();

@@ -902,6 +902,9 @@ void frmResultEntry::showRequest(const OpenedRequest& o)
     txtTelNum->setText(r.telNum);
     txtAddress->setText(patientAddress(r));
     txtFileNo->setText(r.fileNum);
+    // A new result's number is the section's next one; the save draws it, so
+    // two windows expecting the same number never both save it.
+    txtControlNum->setText(o.saved ? QString() : controlNumberAfter(r.lastControlNum));
     if (r.sex == u"M")
         optSex[0]->setChecked(true);
     else if (r.sex == u"F")
@@ -1168,6 +1171,8 @@ void frmResultEntry::resultSaved(const SaveOutcome& outcome)
     mResultSaved = true;
     mLoadedFileNum = txtFileNo->text().trimmed();
     mOriginalText = txtInterpretation->toPlainText();
+    if (outcome.created && !outcome.controlNum.isEmpty())
+        txtControlNum->setText(outcome.controlNum);
     if (mOpened) {
         mOpened->stamp = outcome.stamp;
         mOpened->status = mRequestStatus;

@@ -87,6 +87,7 @@ RequestHeader headerOf(const db::Row& r)
     h.province = t("Province");
     h.zipCode = t("ZipCode");
     h.fileNum = t("FileNum");
+    h.lastControlNum = t("ControlNum");
     return h;
 }
 
@@ -238,7 +239,12 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         if (!v.fileNum.trimmed().isEmpty() && !v.hospNum.trimmed().isEmpty())
             d.call(kFileNumUpdate, {fileSeries(v), v.fileNum.trimmed(), v.hospNum.trimmed(), v.lastName.trimmed(),
                                     v.firstName.trimmed(), v.middleName.trimmed()});
-        d.call(kSaveResult, saveResultArguments(v, verifier, now));
+        // The number is drawn here, whatever the window showed: that was the
+        // one expected next, and another workstation may have taken it since.
+        ResultValues first = v;
+        first.controlNum.clear();
+        const db::Result saved = d.call(kSaveResult, saveResultArguments(first, verifier, now));
+        out.controlNum = saved.empty() ? QString() : saved.first().text(QStringLiteral("ControlNum"));
         out.created = true;
         if (!verifier.isEmpty())
             out.version = saveVersion(d, v, verifier, now);
@@ -358,6 +364,13 @@ void writeLog(db::Database& d, const LogLine& log)
 }
 
 } // namespace
+
+QString controlNumberAfter(const QString& last)
+{
+    bool ok = false;
+    const qlonglong n = last.trimmed().toLongLong(&ok);
+    return QStringLiteral("%1").arg(ok && n >= 0 ? n + 1 : 1, 10, 10, QLatin1Char('0'));
+}
 
 QStringList batchRequests(const QString& requestNum, const QStringList& batch)
 {

@@ -49,7 +49,14 @@ struct RequestHeader {
     QDate birthDate;
     QString houseStreet, barangay, town, province, zipCode;
     QString fileNum; // the patient's file number of the section
+    // The section's last control number; a first result draws the next one
+    // when it is saved (controlNumberAfter shows it before).
+    QString lastControlNum;
 };
+
+// The control number that follows `last`, at least ten digits with leading
+// zeros; the first one where there is none yet (or it is not a number).
+QString controlNumberAfter(const QString& last);
 
 // A saved result as loaded.
 struct SavedResult {
@@ -156,6 +163,9 @@ struct SaveOutcome {
     int editCount = 0;    // the stored edit count after the save
     ResultStamp stamp;    // what the window knows now
     QString verifyById;   // the stored verifier after the save
+    // A first result's control number, drawn by the save; empty for an
+    // update (the result keeps its number).
+    QString controlNum;
 };
 
 // Saves a draft: the first result of the request, or an update of its

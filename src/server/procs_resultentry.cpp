@@ -117,15 +117,26 @@ QString personName(const char* alias)
         .arg(QLatin1String(alias));
 }
 
+// The counter a section's first results draw their control numbers from.
+QString controlCounter(const SectionTables& s)
+{
+    return QStringLiteral("ResultControl:") + table(s.resultTable);
+}
+
 QString loadResultRequestSql(const SectionTables& s)
 {
+    // ControlNum: the section's last control number, the counter's or,
+    // before the section's first draw, the largest stored (the number the
+    // counter will start after).
     return QStringLiteral(
                "SELECT q.RequestNum, q.HospNum, q.IdNum, q.RefNum, q.Code, q.Description, q.RequestDate AS TransDate,"
                " q.DoctorID, CASE WHEN TRIM(q.DoctorID) = '0' THEN COALESCE(r.DoctorName, '') ELSE %1 END"
                " AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
                " q.RadTech, COALESCE(NULLIF(%2, ', '), NULLIF(%3, ', '), '') AS RadTechName, q.ExamDate,"
                " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
-               " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID"
+               " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID,"
+               " COALESCE((SELECT CAST(c.Value AS TEXT) FROM RADIOLOGY..tbCounters c WHERE c.CounterName = ?),"
+               " (SELECT CAST(MAX(x.ControlNum) AS TEXT) FROM %6 x)) AS ControlNum"
                " FROM %4 q"
                " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
                " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
@@ -135,16 +146,18 @@ QString loadResultRequestSql(const SectionTables& s)
                " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
                " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
                " WHERE q.RequestNum = ?%5")
-        .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable), revenueLimit(s, "q"));
+        .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable), revenueLimit(s, "q"),
+             table(s.resultTable));
 }
 
 // Section number, request number: the request as result entry opens it,
-// with its patient, requesting doctor, stored technologist and file number.
+// with its patient, requesting doctor, stored technologist and file number,
+// and the section's last control number.
 Result loadResultRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_LoadResultRequest");
     static const SectionStatements statements(loadResultRequestSql);
-    return d.query(statements.of(s), limited(s, {a.text(1).trimmed()}));
+    return d.query(statements.of(s), limited(s, {controlCounter(s), a.text(1).trimmed()}));
 }
 
 QString inquiryResultSql(const SectionTables& s)
@@ -314,7 +327,8 @@ Result batchEdits(Database& d, const ProcArgs& a)
 }
 
 // The first result of a request; 33 positional values (see the result
-// core's call), a 34th with the coded interpretation last inserted.
+// core's call), a 34th with the coded interpretation last inserted. Answers
+// the result's control number.
 Result saveResult(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveResult");
@@ -328,7 +342,7 @@ Result saveResult(Database& d, const ProcArgs& a)
     QString controlNum = a.text(18).trimmed();
     if (controlNum.isEmpty()) {
         const QString resultTable = table(s.resultTable);
-        const qint64 next = d.nextNumber(QStringLiteral("ResultControl:") + resultTable, [&resultTable](Database& counterDb) {
+        const qint64 next = d.nextNumber(controlCounter(s), [&resultTable](Database& counterDb) {
             const QVariant last = counterDb.scalar(QStringLiteral("SELECT MAX(ControlNum) FROM %1").arg(resultTable));
             return last.toString().trimmed().toLongLong();
         });
@@ -370,7 +384,8 @@ Result saveResult(Database& d, const ProcArgs& a)
             orNull(a.text(33))} +
                (s.sharedByRevenue ? QVariantList{QLatin1String(s.sharedByRevenue), orNull(a.text(4))} : QVariantList{}));
     markRequests(d, s, {requestNum}, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
-    return {};
+    static const auto columns = std::make_shared<const db::Columns>(QStringList{QStringLiteral("ControlNum")});
+    return Result::make(columns, {{controlNum}});
 }
 
 // Rewrites the saved result of a request, or alike of each request of a

@@ -184,6 +184,26 @@ void nuclearResultEntry(Database& d)
     resultColumns(d, QStringLiteral("NUCLEAR..tbNucLogBook"));
 }
 
+// Opening a request reads the section's last control number; before the
+// section's first drawn number that is the largest stored one, found at once.
+void controlNumberIndex(Database& d, const QString& table)
+{
+    d.createIndex(table, QStringLiteral("ix_%1_ControlNum").arg(table.section(QStringLiteral(".."), 1)),
+                  QStringLiteral("ControlNum"));
+}
+
+void radiologyControlNumbers(Database& d)
+{
+    for (const char* t : kResultTables)
+        controlNumberIndex(d, QLatin1String(t));
+    controlNumberIndex(d, QStringLiteral("RADIOLOGY..tbResultMaster"));
+}
+
+void nuclearControlNumbers(Database& d)
+{
+    controlNumberIndex(d, QStringLiteral("NUCLEAR..tbNucLogBook"));
+}
+
 } // namespace
 
 void registerResultEntrySchema()
@@ -197,6 +217,9 @@ void registerResultEntrySchema()
                          radiologyMasterTables});
     db::Migrations::add({"RADIOLOGY", 100, "result versions: a structured form's findings as signed",
                          radiologyVersionFindings});
+    db::Migrations::add({"RADIOLOGY", 170, "result control numbers: the largest found at once",
+                         radiologyControlNumbers});
+    db::Migrations::add({"NUCLEAR", 170, "result control numbers: the largest found at once", nuclearControlNumbers});
 }
 
 } // namespace talvir::server

@@ -186,8 +186,7 @@ TEST_F(FramesFixture, TheOlderFramePaintsTheColourSchemeOnlyWhenTheSectionSwitch
 
 
 // Control No. beside File No.: a number nobody holds starts the folder at
-// one; the patient's own number leaves it as it stands; a series past ten
-// nines keeps every digit.
+// one; the patient's own number leaves it as it stands.
 TEST_F(FramesFixture, TheControlNumberFollowsTheFileNumberTyped)
 {
     db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName, MiddleName)"
@@ -212,13 +211,62 @@ TEST_F(FramesFixture, TheControlNumberFollowsTheFileNumberTyped)
         EXPECT_EQ(w->txtControlNum->text(), c.control);
         EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w->txtDoctorID));
     }
-    // Opened again on the patient's own folder: the header shows the
-    // series' next number, eleven digits past ten nines.
-    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'WC' AND HospNum = 'H000301' AND FileNum <> 'WC-7001'");
     w->close();
+}
+
+// Control No. of a new request is the section's next result control
+// number, whatever the folder's series; past ten nines it keeps every
+// digit. The save draws the number itself, so two forms opened together
+// save two numbers, and the one whose number went to the other is told.
+// A saved result shows the number it keeps.
+TEST_F(FramesFixture, ANewRequestShowsTheSectionsNextControlNumberAndTheSaveDrawsItsOwn)
+{
+    const QString counter = "ResultControl:RADIOLOGY..tbULWomensResultOB";
+    const auto given = [&](qint64 last) {
+        db().exec("DELETE FROM RADIOLOGY..tbCounters WHERE CounterName = ?", {counter});
+        db().exec("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES (?, ?)", {counter, last});
+    };
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'WC'");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber)"
+              " VALUES ('WC', 'WC-', 7)");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName, MiddleName)"
+              " VALUES ('WC', 'H000301', 'WC-7001', 'OWN', 'FOLDER', '')");
+    given(9999999999);
+    auto big = open(obRequests_[0]);
+    EXPECT_EQ(big->txtControlNum->text(), "10000000000");
+    big->close();
+
+    given(41);
+    auto first = open(obRequests_[0]);
+    auto second = open(obRequests_[1]);
+    ASSERT_EQ(first->txtXrayNo->text().trimmed(), "WC-7001");
+    EXPECT_EQ(first->txtControlNum->text(), "0000000042") << "the request's number, not the folder series'";
+    EXPECT_EQ(second->txtControlNum->text(), "0000000042");
+    if (const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        settleForGrab();
+        first->grab().save(dir + "/frmSecondThirdTriUS_V1-control-number.png");
+    }
+    ui_->clear();
+    for (const QPointer<frmStructuredForm>& w : {second, first}) {
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+        click(w->cmdSave);
+    }
+    const auto stored = [&](const QString& request) {
+        return db()
+            .scalar("SELECT ControlNum FROM RADIOLOGY..tbULWomensResultOB WHERE RequestNum = ?", {request})
+            .toString();
+    };
+    EXPECT_EQ(stored(obRequests_[1]), "0000000042");
+    EXPECT_EQ(stored(obRequests_[0]), "0000000043") << "drawn at the save, never the number shown";
+    const QStringList told = ui_->messages().filter("0000000043");
+    ASSERT_EQ(told.size(), 1) << ui_->messages().join('|').toStdString();
+    EXPECT_TRUE(told.first().contains("0000000042")) << told.first().toStdString();
+    first->close();
+    second->close();
+
     auto again = open(obRequests_[0]);
-    ASSERT_EQ(again->txtXrayNo->text().trimmed(), "WC-7001");
-    EXPECT_EQ(again->txtControlNum->text(), "10000000000");
+    EXPECT_EQ(again->txtControlNum->text(), "0000000043") << "a saved result shows its own number";
     again->close();
 }
 

@@ -437,13 +437,19 @@ TEST_F(ResultForm, TheHeaderShowsWhatTheRequestHolds)
         EXPECT_FALSE(unknown->optCivil[size_t(i)]->isChecked()) << "a code the list does not know: none, " << i;
     EXPECT_EQ(unknown->optCivil[3]->text(), "Widow/er");
 
-    // A new result gets the section's next control number, ten digits.
+    // A new result gets the section's next control number, ten digits:
+    // both windows expect the first, the save draws each its own and the
+    // window then carries the number drawn.
+    EXPECT_EQ(outside->txtControlNum->text(), "0000000001");
+    EXPECT_EQ(unknown->txtControlNum->text(), "0000000001");
     write(outside, "Normal chest.");
     outside->cmdSave->click();
     write(unknown, "Normal chest.");
     unknown->cmdSave->click();
     EXPECT_EQ(resultValue("1003", "ControlNum").toString(), "0000000001");
     EXPECT_EQ(resultValue("1001", "ControlNum").toString(), "0000000002");
+    EXPECT_EQ(outside->txtControlNum->text(), "0000000001");
+    EXPECT_EQ(unknown->txtControlNum->text(), "0000000002");
 }
 
 // A window keeps its section's settings while the program switches to

@@ -202,6 +202,36 @@ TEST_F(SiteForm, OneInterpretationIsSavedForTheBatchAndUpdatedWithItsVersions)
     EXPECT_TRUE(!g || !g->isVisible());
 }
 
+// A new request carries the section's next control number; two windows
+// opened together both expect it, and each first save draws its own at
+// once. Before the section's first drawn number the last one stored counts.
+TEST_F(SiteForm, ANewRequestCarriesTheNextControlNumberAndEachSaveDrawsItsOwn)
+{
+    const QString counter = "ResultControl:RADIOLOGY..tbXRResult";
+    db().exec("DELETE FROM RADIOLOGY..tbCounters WHERE CounterName = ?", {counter});
+    db().exec("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES (?, 41)", {counter});
+    QPointer<frmResultEntry_QUOLT> f = open("2001", false);
+    QPointer<frmResultEntry_QUOLT> g = open("2002", false);
+    ASSERT_TRUE(f && g);
+    EXPECT_EQ(f->txtControlNum->text(), "0000000042");
+    EXPECT_EQ(g->txtControlNum->text(), "0000000042");
+    write(g, "Mild spondylosis.");
+    click(g->cmdSave);
+    write(f, "Clear lungs.");
+    click(f->cmdSave);
+    EXPECT_EQ(resultValue("2002", "ControlNum").toString(), "0000000042");
+    EXPECT_EQ(resultValue("2001", "ControlNum").toString(), "0000000043") << "drawn at the save, never the one shown";
+
+    db().exec("DELETE FROM RADIOLOGY..tbCounters WHERE CounterName = ?", {counter});
+    givenSlip("2003", "XR001", "CHEST PA");
+    QPointer<frmResultEntry_QUOLT> h = open("2003", false);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->txtControlNum->text(), "0000000044");
+    QPointer<frmResultEntry_QUOLT> saved = open("2001", false);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->txtControlNum->text(), "0000000043") << "a saved result keeps its number";
+}
+
 TEST_F(SiteForm, ABatchThatFailsMidwaySavesNothingAndKeepsTheText)
 {
     QPointer<frmResultEntry_QUOLT> f = open("2001");
