@@ -245,12 +245,15 @@ TEST_F(JudgedNeeds, TheMailsUserAndAProvedApproverAreAcceptedOnlyWhereTheyHoldGo
         EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_ActorOrTheMail", {"AdminEmail"}), QString());
     }
     EXPECT_TRUE(outcome(*clerk, "RADIOLOGY..spTest_ActorOrTheMail", {"AdminEmail"}).contains("mailing"));
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActor", {"E1001"}).isEmpty());
     clerk->setProvedApprover("E1001");
     EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}), QString());
+    // Where saves are confirmed, the callers name the proved approver as the actor.
+    EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActor", {"E1001"}), QString());
     // Another user on the connection forgets the approval.
     clerk->setActingUser("E9001");
     EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}).isEmpty());
-    EXPECT_EQ(judgedRows(), 2);
+    EXPECT_EQ(judgedRows(), 3);
 }
 
 TEST_F(JudgedNeeds, AProcedureDeclaredAsReadingFailsAtItsFirstWrite)

@@ -55,7 +55,9 @@ class Need {
     static Need administrator() { return Need(Kind::Administrator); }
 
     // The argument at `index` names the acting user (a "user", "encoder" or
-    // "printed by" the caller passes): it must be the connection's user.
+    // "printed by" the caller passes): it must be the connection's user, or
+    // the approver the administrator prompt proved on it (where saves are
+    // confirmed, the callers name the approver).
     Need actorAt(int index) const;
     // The argument at `index` names the approver of the change: the
     // connection's user or the approver the administrator prompt proved on
