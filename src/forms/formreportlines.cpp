@@ -107,7 +107,7 @@ db::Result resultLines(db::Database& d, const db::ProcArgs& a)
 
 void registerFormReportLines()
 {
-    db::Procedures::add(QStringLiteral("RADIOLOGY..spForms_ResultLines"), resultLines);
+    db::Procedures::add(QStringLiteral("RADIOLOGY..spForms_ResultLines"), db::Need::reads(), resultLines);
 }
 
 } // namespace talvir::forms

@@ -269,13 +269,10 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     // The request carries the form's code: the openers find the same form
     // again. A form serving several formats keeps the request's own, which
     // decides its pages.
-    if (!resultFormatVariant(form, opened))
-        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FormType = ? WHERE RequestNum = ? AND RevenueID = ?"),
-               {form.formCode, v.requestNum.trimmed(), opened.section.revenueId});
-    if (!form.formTypeLetter.isEmpty())
-        d.exec(QStringLiteral("UPDATE RADIOLOGY..%1 SET frmtype = ? WHERE RequestNum = ?")
-                   .arg(resultTableOf(opened.section.code)),
-               {form.formTypeLetter, v.requestNum.trimmed()});
+    d.call(QStringLiteral("RADIOLOGY..spRadio_SaveRequestFormType"),
+           {v.requestNum.trimmed(), opened.section.revenueId, opened.section.code,
+            resultFormatVariant(form, opened) ? QStringLiteral("0") : QStringLiteral("1"), form.formCode,
+            form.formTypeLetter});
     t.commit();
     return out;
 }

@@ -54,31 +54,11 @@ class ResultTablesStore : public ValueStore {
         const int current = stored.isValid() ? stored.toInt() : 0;
         if (current != knownVersion)
             throw StoreMovedOn();
-        const QDateTime now = d.serverNow();
-        QStringList columns;
-        QVariantList values;
-        for (auto it = v.values.cbegin(); it != v.values.cend(); ++it) {
-            columns << QStringLiteral("Result%1").arg(it.key());
-            values << it.value();
-        }
-        if (!stored.isValid()) {
-            QString names = QStringLiteral("Requestnum, Revenueid, UserID, FormCode, SaveCount, SavedBy, SavedAt");
-            QString marks = QStringLiteral("?, ?, ?, ?, 1, ?, ?");
-            for (const QString& c : columns) {
-                names += QStringLiteral(", ") + c;
-                marks += QStringLiteral(", ?");
-            }
-            d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbResultTables (%1) VALUES (%2)").arg(names, marks),
-                   QVariantList{request, v.header.revenueId, v.header.savedBy, v.header.formCode, v.header.savedBy, now} +
-                       values);
-            return 1;
-        }
-        QString sets = QStringLiteral("FormCode = ?, SaveCount = SaveCount + 1, SavedBy = ?, SavedAt = ?");
-        for (const QString& c : columns)
-            sets += QStringLiteral(", ") + c + QStringLiteral(" = ?");
-        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbResultTables SET %1 WHERE Requestnum = ? AND Revenueid = ?").arg(sets),
-               QVariantList{v.header.formCode, v.header.savedBy, now} + values +
-                   QVariantList{request, v.header.revenueId});
+        QVariantList args{request, v.header.revenueId, v.header.savedBy, v.header.formCode,
+                          stored.isValid() ? QStringLiteral("0") : QStringLiteral("1")};
+        for (auto it = v.values.cbegin(); it != v.values.cend(); ++it)
+            args << it.key() << it.value();
+        d.call(QStringLiteral("RADIOLOGY..spRadio_SaveResultTables"), args);
         return knownVersion + 1;
     }
 };
@@ -178,8 +158,8 @@ class GenericResultsStore : public ValueStore {
         for (int n = 1; n <= last; ++n)
             args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
         d.call(QStringLiteral("RADIOLOGY..") + save_, args);
-        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioHResult SET FormCode = ? WHERE RequestNum = ? AND SectionCode = ?"),
-               {h.formCode, request, h.sectionCode});
+        d.call(QStringLiteral("RADIOLOGY..spRadio_SaveFormCode"),
+               {QStringLiteral("H"), h.formCode, request, h.sectionCode});
         return knownVersion + 1;
     }
 
@@ -270,8 +250,8 @@ class WomensResultsStore : public ValueStore {
         for (int n = 1; n <= highest; ++n)
             args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
         d.call(QStringLiteral("RADIOLOGY..") + QLatin1String(f_.save), args);
-        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbResultWomens SET FormCode = ? WHERE RequestNum = ? AND Kind = ?"),
-               {h.formCode, request, QLatin1String(f_.kind)});
+        d.call(QStringLiteral("RADIOLOGY..spRadio_SaveFormCode"),
+               {QStringLiteral("W"), h.formCode, request, QLatin1String(f_.kind)});
         return knownVersion + 1;
     }
 
@@ -339,8 +319,8 @@ class CoronaryResultsStore : public ValueStore {
             args << (v.values.contains(n) ? v.values.value(n) : before ? before->values.value(n) : QString());
         args << h.revenueId;
         d.call(QStringLiteral("RADIOLOGY..spRadio_SaveHResults"), args);
-        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadHResults SET FormCode = ? WHERE RequestNum = ? AND RevenueID = ?"),
-               {h.formCode, request, h.revenueId});
+        d.call(QStringLiteral("RADIOLOGY..spRadio_SaveFormCode"),
+               {QStringLiteral("RADH"), h.formCode, request, h.revenueId});
         return knownVersion + 1;
     }
 };

@@ -97,11 +97,17 @@ ReleaseOutcome outcomeOf(const db::Result& r)
 ReleaseOutcome mark(db::Database& d, const QString& sectionNumber, const QString& requestNum, const QString& hospNum,
                     const QString& value, const QString& printedBy)
 {
-    db::Transaction t(d);
-    const ReleaseOutcome o =
-        outcomeOf(d.call(kReleaseResult, {sectionNumber, requestNum.trimmed(), hospNum.trimmed(), value, printedBy}));
-    t.commit();
-    return o;
+    // A release refused for the user's right (or for naming another user)
+    // is told as its own outcome; nothing was written.
+    try {
+        db::Transaction t(d);
+        const ReleaseOutcome o = outcomeOf(
+            d.call(kReleaseResult, {sectionNumber, requestNum.trimmed(), hospNum.trimmed(), value, printedBy}));
+        t.commit();
+        return o;
+    } catch (const db::NoRightError&) {
+        return ReleaseOutcome::NoRight;
+    }
 }
 
 QVariantList reportValues(const StagedPrint& staged, const QString& sectionCode)

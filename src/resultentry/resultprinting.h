@@ -114,9 +114,9 @@ bool showFormattedResult(const QString& requestNum, const QString& revenueId, co
 
 enum class ReleaseOutcome { Released, AlreadyReleased, NotVerified, ChangedSincePrint, NoResult, NoRight };
 // Marks the request's verified result released ("1"), in one transaction,
-// only when printedBy holds the result right (NoRight otherwise) and its
-// newest print row shows the stored result (its save count); the first
-// release's time stays.
+// only when printedBy is the connection's user holding the result right
+// (NoRight otherwise) and its newest print row shows the stored result (its
+// save count); the first release's time stays.
 ReleaseOutcome releaseResult(db::Database& d, const QString& sectionNumber, const QString& requestNum,
                              const QString& hospNum, const QString& printedBy);
 // Marks a mailed result: "1" when the mail counts as the release, "2" when

@@ -7,12 +7,6 @@ namespace talvir::results {
 
 namespace {
 
-// The open quantity of an exam and its maximum, kept in the section's exam
-// listing beside the exam's result format.
-const char* const kSaveOpenQuantity =
-    "INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, OpenQuantity, MaxQty) VALUES (?, ?, ?, ?)"
-    " ON CONFLICT (ItemID, RevenueID) DO UPDATE SET OpenQuantity = excluded.OpenQuantity, MaxQty = excluded.MaxQty";
-
 // The revenue codes of the section that issue from the central supply's stock card.
 const char* const kStockRevenueCodes =
     "SELECT COALESCE(RevenueID, '') AS RevenueID, COALESCE(Revenue, '') AS Revenue FROM BUILD_FILE..tbCoRevenueCode"
@@ -119,7 +113,9 @@ QString saveExam(db::Database& d, const ExamEntry& e, const ExamSaveContext& c)
                {QStringLiteral("1"), c.sectionRevenueId, code, r.department, r.code, r.name,
                 storedSupplyQuantity(r.quantity), r.location, r.inventoryCode});
     }
-    d.exec(QLatin1String(kSaveOpenQuantity), {code, c.sectionRevenueId, e.openQuantity ? 1 : 0, numberValue(e.maxQty)});
+    // The open quantity and its maximum, kept in the section's exam listing.
+    d.call(QStringLiteral("RADIOLOGY..spRadio_SaveExamOpenQuantity"),
+           {code, c.sectionRevenueId, e.openQuantity ? 1 : 0, numberValue(e.maxQty)});
     d.call(QStringLiteral("Radiology..Radiology_BuildInvDefaultFilm"),
            {QStringLiteral("2"), e.filmCode, code, c.sectionRevenueId, e.revenueCode, e.inventoryCode, e.locationId});
     d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),

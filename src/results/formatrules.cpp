@@ -6,8 +6,6 @@ namespace talvir::results {
 namespace {
 
 const char* const kFormatExists = "SELECT COUNT(*) FROM RADIOLOGY..tbRadioFormFormats WHERE FormType = ?";
-const char* const kUpdateFormat =
-    "UPDATE Radiology..tbRadioFormFormats SET FormDescription = ?, Active = ? WHERE FormType = ?";
 
 QString activeFlag(bool active)
 {
@@ -38,7 +36,8 @@ void createFormat(db::Database& d, const QString& code, const QString& descripti
 void updateFormat(db::Database& d, const QString& code, const QString& description, bool active, const MasterContext& c)
 {
     db::Transaction tx(d);
-    d.exec(QLatin1String(kUpdateFormat), {description.trimmed(), activeFlag(active), code.trimmed()});
+    d.call(QStringLiteral("RADIOLOGY..spRadio_UpdateExamFormat"),
+           {description.trimmed(), activeFlag(active), code.trimmed()});
     logUpdate(d, c, "SAVE EDITED RESULT FORMAT");
     tx.commit();
 }

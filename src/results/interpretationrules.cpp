@@ -12,13 +12,6 @@ void logUpdate(db::Database& d, const MasterContext& c, const char* text)
     d.call(QLatin1String(kLogUserUpdate), {c.user, c.sectionCode, QLatin1String(text)});
 }
 
-// A link of an exam to an interpretation code is written once.
-const char* const kSaveExamLink =
-    "INSERT INTO Radiology..tbBuildInterpretExamCode (ItemID, Description, InterpretCode, RevenueID)"
-    " VALUES (?, ?, ?, ?) ON CONFLICT (RevenueID, InterpretCode, ItemID) DO NOTHING";
-const char* const kDeleteExamLink =
-    "DELETE FROM Radiology..tbBuildInterpretExamCode WHERE ItemID = ? AND InterpretCode = ? AND RevenueID = ?";
-
 const char* const kTemplateDoctor =
     "SELECT COALESCE(LastName, '') || ', ' || COALESCE(Firstname, '') || ' ' || SUBSTR(COALESCE(MiddleName, ''), 1, 1)"
     " || '.' AS DocName"
@@ -29,8 +22,6 @@ const char* const kTemplateFormTypes =
     " JOIN RADIOLOGY..tbBillExamListing L ON L.ItemID = E.UltraExamID AND L.RevenueID = ?"
     " WHERE LENGTH(L.FormType) = 2 ORDER BY E.Exam, E.UltraExamID";
 const char* const kTemplateEnabled = "SELECT isEnabled FROM RADIOLOGY..tbTempMap WHERE DoctorID = ? and FormType = ?";
-const char* const kSaveTemplateMap = "INSERT INTO RADIOLOGY..tbTempMap (DoctorID, FormType, isEnabled) VALUES (?, ?, ?)"
-                                     " ON CONFLICT (DoctorID, FormType) DO UPDATE SET isEnabled = excluded.isEnabled";
 
 } // namespace
 
@@ -156,7 +147,10 @@ bool saveExamLink(db::Database& d, const QString& examId, const QString& examNam
     if (const QString refusal = examLinkRefusal(examId, code); !refusal.isEmpty())
         throw db::DbError(refusal);
     db::Transaction tx(d);
-    if (d.exec(QLatin1String(kSaveExamLink), {examId.trimmed(), examName, code.trimmed(), c.sectionRevenueId}) == 0)
+    // A link of an exam to an interpretation code is written once.
+    if (d.call(QStringLiteral("RADIOLOGY..spRadio_SaveInterpretExamLink"),
+               {examId.trimmed(), examName, code.trimmed(), c.sectionRevenueId})
+            .affected() == 0)
         return false;
     logUpdate(d, c, "SAVE INTERPRETATION EXAM LINK");
     tx.commit();
@@ -166,7 +160,9 @@ bool saveExamLink(db::Database& d, const QString& examId, const QString& examNam
 bool deleteExamLink(db::Database& d, const QString& examId, const QString& code, const MasterContext& c)
 {
     db::Transaction tx(d);
-    if (d.exec(QLatin1String(kDeleteExamLink), {examId.trimmed(), code.trimmed(), c.sectionRevenueId}) == 0)
+    if (d.call(QStringLiteral("RADIOLOGY..spRadio_DeleteInterpretExamLink"),
+               {examId.trimmed(), code.trimmed(), c.sectionRevenueId})
+            .affected() == 0)
         return false;
     logUpdate(d, c, "DELETE INTERPRETATION EXAM LINK");
     tx.commit();
@@ -201,7 +197,7 @@ void saveTemplateMap(db::Database& d, const QString& doctorId, const QString& fo
                      const MasterContext& c)
 {
     db::Transaction tx(d);
-    d.exec(QLatin1String(kSaveTemplateMap), {doctorId, formType, enabled ? 1 : 0});
+    d.call(QStringLiteral("RADIOLOGY..spRadio_SaveTemplateMap"), {doctorId, formType, enabled ? 1 : 0});
     logUpdate(d, c, "SAVE TEMPLATE MAP");
     tx.commit();
 }

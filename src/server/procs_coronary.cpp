@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
+#include "server/resultneeds.h"
 #include "server/resultrows.h"
 #include "server/schema.h"
 
@@ -86,8 +87,8 @@ Result saveHResults(Database& d, const ProcArgs& a)
 void registerCoronary()
 {
     db::Migrations::add({"RADIOLOGY", 69, "the coronary CT results store", radiologyRadHResults});
-    db::Procedures::add(QStringLiteral("RADIOLOGY..Radio_IfRadHResults"), ifRadHResults);
-    db::Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveHResults"), saveHResults);
+    db::Procedures::add(QStringLiteral("RADIOLOGY..Radio_IfRadHResults"), db::Need::reads(), ifRadHResults);
+    db::Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveHResults"), resultWriter(), saveHResults);
 }
 
 } // namespace talvir::server

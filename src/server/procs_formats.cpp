@@ -7,6 +7,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -66,14 +67,41 @@ Result buildExamFormat(Database& d, const ProcArgs& a)
     return {};
 }
 
+// Description, active flag ("1" offered), format code: an existing
+// format's description and whether it is offered.
+Result updateExamFormat(Database& d, const ProcArgs& a)
+{
+    const int n = d.exec(
+        QStringLiteral("UPDATE Radiology..tbRadioFormFormats SET FormDescription = ?, Active = ? WHERE FormType = ?"),
+        {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed()});
+    return Result(nullptr, {}, n);
+}
+
+// Exam code, section revenue id, 1 when the exam takes an open quantity,
+// its maximum: kept in the section's exam listing beside the exam's format.
+Result saveExamOpenQuantity(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral(
+               "INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, OpenQuantity, MaxQty) VALUES (?, ?, ?, ?)"
+               " ON CONFLICT (ItemID, RevenueID) DO UPDATE SET OpenQuantity = excluded.OpenQuantity,"
+               " MaxQty = excluded.MaxQty"),
+           {a.value(0), a.value(1), a.value(2), a.value(3)});
+    return {};
+}
+
 } // namespace
 
 void registerFormatProcedures()
 {
-    Procedures::add("RADIOLOGY..SpUltra_FormType", ultraFormType);
-    Procedures::add("RADIOLOGY..spRadio_SaveExamFormFormats", saveExamFormFormats);
-    Procedures::add("RADIOLOGY..spRadio_SearchFormFormats", searchFormFormats);
-    Procedures::add("RADIOLOGY..spRadio_BuildExamFormat", buildExamFormat);
+    // The result formats are edited in the format builder, which only the
+    // rights editor opens: an administrator's.
+    Procedures::add("RADIOLOGY..SpUltra_FormType", Need::reads(), ultraFormType);
+    Procedures::add("RADIOLOGY..spRadio_SaveExamFormFormats", Need::administrator(), saveExamFormFormats);
+    Procedures::add("RADIOLOGY..spRadio_SearchFormFormats", Need::reads(), searchFormFormats);
+    Procedures::add("RADIOLOGY..spRadio_BuildExamFormat", Need::administrator(), buildExamFormat);
+    Procedures::add("RADIOLOGY..spRadio_UpdateExamFormat", Need::administrator(), updateExamFormat);
+    // The examination master's (right 12).
+    Procedures::add("RADIOLOGY..spRadio_SaveExamOpenQuantity", Need::right(12), saveExamOpenQuantity);
 }
 
 } // namespace talvir::server

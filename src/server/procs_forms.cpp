@@ -1,7 +1,9 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/resultneeds.h"
 #include "server/resultrows.h"
 #include "server/schema.h"
+#include "server/sectiontables.h"
 
 // The generic ultrasound results store of the older structured forms: one
 // row per request and section code holding the save's twenty header values
@@ -13,6 +15,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -75,16 +78,98 @@ Result saveHResult(Database& d, const ProcArgs& a)
     return {};
 }
 
+// The positional store of the structured forms (RADIOLOGY..tbResultTables):
+// request number, revenue id, saving user, form code, "1" for the first
+// save (the row is written) or "0" (the row is rewritten, its save count
+// raised), then each value's number and text. The caller has checked the
+// row's save count inside its transaction.
+Result saveResultTables(Database& d, const ProcArgs& a)
+{
+    constexpr int kPositionalValues = 200;
+    const QString request = a.text(0).trimmed();
+    const QString revenueId = a.text(1);
+    const QDateTime now = d.serverNow();
+    QStringList columns;
+    QVariantList values;
+    for (int i = 5; i + 1 < a.size(); i += 2) {
+        bool ok = false;
+        const int n = a.text(i).toInt(&ok);
+        if (!ok || n < 1 || n > kPositionalValues)
+            throw db::DbError(
+                QStringLiteral("spRadio_SaveResultTables: value number '%1' is beyond the store").arg(a.text(i)));
+        columns << QStringLiteral("Result%1").arg(n);
+        values << a.value(i + 1);
+    }
+    if (a.text(4).trimmed() == u"1") {
+        QString names = QStringLiteral("Requestnum, Revenueid, UserID, FormCode, SaveCount, SavedBy, SavedAt");
+        QString marks = QStringLiteral("?, ?, ?, ?, 1, ?, ?");
+        for (const QString& c : columns) {
+            names += QStringLiteral(", ") + c;
+            marks += QStringLiteral(", ?");
+        }
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbResultTables (%1) VALUES (%2)").arg(names, marks),
+               QVariantList{request, revenueId, a.value(2), a.value(3), a.value(2), now} + values);
+        return {};
+    }
+    QString sets = QStringLiteral("FormCode = ?, SaveCount = SaveCount + 1, SavedBy = ?, SavedAt = ?");
+    for (const QString& c : columns)
+        sets += QStringLiteral(", ") + c + QStringLiteral(" = ?");
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbResultTables SET %1 WHERE Requestnum = ? AND Revenueid = ?").arg(sets),
+           QVariantList{a.value(3), a.value(2), now} + values + QVariantList{request, revenueId});
+    return {};
+}
+
+// Store ("H" the generic ultrasound store, "W" the women's, "RADH" the
+// coronary CT's), form code, request number, the row's key in the store
+// (section code, kind, revenue id): the form that wrote the stored row.
+Result saveFormCode(Database& d, const ProcArgs& a)
+{
+    static const std::pair<const char*, const char*> statements[] = {
+        {"H", "UPDATE RADIOLOGY..tbRadioHResult SET FormCode = ? WHERE RequestNum = ? AND SectionCode = ?"},
+        {"W", "UPDATE RADIOLOGY..tbResultWomens SET FormCode = ? WHERE RequestNum = ? AND Kind = ?"},
+        {"RADH", "UPDATE RADIOLOGY..tbRadHResults SET FormCode = ? WHERE RequestNum = ? AND RevenueID = ?"},
+    };
+    const QString store = a.text(0).trimmed();
+    for (const auto& [name, statement] : statements)
+        if (store == QLatin1String(name))
+            return Result(nullptr, {}, d.exec(QLatin1String(statement), {a.value(1), a.value(2), a.value(3)}));
+    throw db::DbError(QStringLiteral("spRadio_SaveFormCode: there is no store '%1'").arg(store));
+}
+
+// Request number, revenue id, section code, "1" when the request takes the
+// form code, the form code, the form type letter (empty: none): the form the
+// request's openers find again, on the request and as the letter of the
+// section's result.
+Result saveRequestFormType(Database& d, const ProcArgs& a)
+{
+    const QString request = a.text(0).trimmed();
+    if (a.text(3).trimmed() == u"1")
+        d.exec(QStringLiteral(
+                   "UPDATE RADIOLOGY..tbRadiologyRequests SET FormType = ? WHERE RequestNum = ? AND RevenueID = ?"),
+               {a.text(4), request, a.text(1)});
+    if (const QString letter = a.text(5); !letter.isEmpty()) {
+        const SectionTables* s = sectionOfCode(a.text(2).trimmed());
+        if (!s)
+            throw db::DbError(QStringLiteral("spRadio_SaveRequestFormType: there is no section '%1'").arg(a.text(2)));
+        d.exec(QStringLiteral("UPDATE %1 SET frmtype = ? WHERE RequestNum = ?").arg(QLatin1String(s->resultTable)),
+               {letter, request});
+    }
+    return {};
+}
+
 } // namespace
 
 void registerFormsProcedures()
 {
-    Procedures::add(QStringLiteral("RADIOLOGY..Radio_CheckIfWithResult"), checkIfWithResult);
-    Procedures::add(QStringLiteral("RADIOLOGY..Radio_GetHResults"), getHResults);
-    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), saveHResult);
+    Procedures::add(QStringLiteral("RADIOLOGY..Radio_CheckIfWithResult"), Need::reads(), checkIfWithResult);
+    Procedures::add(QStringLiteral("RADIOLOGY..Radio_GetHResults"), Need::reads(), getHResults);
+    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), resultWriter(), saveHResult);
     // The sonohysterogram's save: the same header and row, its four packed
     // tick groups answered by the reader as result16 to result19 too.
-    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResults"), saveHResult);
+    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResults"), resultWriter(), saveHResult);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultTables"), resultWriter(), saveResultTables);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveFormCode"), resultWriter(), saveFormCode);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveRequestFormType"), resultWriter(), saveRequestFormType);
 }
 
 } // namespace talvir::server

@@ -1,7 +1,8 @@
+#include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
-#include "platform/base/text.h"
+#include "server/resultneeds.h"
 #include "server/resultrows.h"
 #include "server/schema.h"
 
@@ -32,6 +33,7 @@ namespace talvir::server {
 
 using db::Database;
 using db::Migrations;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -228,16 +230,16 @@ void registerFormStores()
     Migrations::add({"RADIOLOGY", 67, "the women's results store of the older obstetric and gynaecologic forms",
                      radiologyResultWomens});
     Migrations::add({"RADIOLOGY", 68, "the code lists of the older forms' drop-down lists", radiologyInitCodes});
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_InitCodes"), initCodes);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CheckIfWithResult"), radioCheckIfWithResult);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen_OB"), getResultWomenOB);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen"), getResultWomen);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens_OB"), saveResultWomensOB);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CongenitalAnomality"), congenitalAnomality);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens"), saveResultWomens);
-    Procedures::add(QStringLiteral("RADIOLOGY..spOB_CheckIfWithResult"), obCheckIfWithResult);
-    Procedures::add(QStringLiteral("RADIOLOGY..spOB_GetResultWomen"), obGetResultWomen);
-    Procedures::add(QStringLiteral("RADIOLOGY..spOB_SaveResultWomens"), obSaveResultWomens);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_InitCodes"), Need::reads(), initCodes);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CheckIfWithResult"), Need::reads(), radioCheckIfWithResult);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen_OB"), Need::reads(), getResultWomenOB);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen"), Need::reads(), getResultWomen);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens_OB"), resultWriter(), saveResultWomensOB);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CongenitalAnomality"), resultWriter(), congenitalAnomality);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens"), resultWriter(), saveResultWomens);
+    Procedures::add(QStringLiteral("RADIOLOGY..spOB_CheckIfWithResult"), Need::reads(), obCheckIfWithResult);
+    Procedures::add(QStringLiteral("RADIOLOGY..spOB_GetResultWomen"), Need::reads(), obGetResultWomen);
+    Procedures::add(QStringLiteral("RADIOLOGY..spOB_SaveResultWomens"), resultWriter(), obSaveResultWomens);
 }
 
 } // namespace talvir::server

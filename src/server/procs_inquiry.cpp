@@ -13,6 +13,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -229,10 +230,10 @@ Result getRequest(Database& d, const ProcArgs& a)
 void registerInquiry()
 {
     registerInquirySchema();
-    Procedures::add("RADIOLOGY..spRadio_VerificationList", verificationList);
-    Procedures::add("RADIOLOGY..spRadio_ResultMaster", resultMaster);
-    Procedures::add("RADIOLOGY..spRadio_ResultFile", resultFile);
-    Procedures::add("RADIOLOGY..spRadio_GetRequest", getRequest);
+    Procedures::add("RADIOLOGY..spRadio_VerificationList", Need::reads(), verificationList);
+    Procedures::add("RADIOLOGY..spRadio_ResultMaster", Need::reads(), resultMaster);
+    Procedures::add("RADIOLOGY..spRadio_ResultFile", Need::reads(), resultFile);
+    Procedures::add("RADIOLOGY..spRadio_GetRequest", Need::reads(), getRequest);
 }
 
 } // namespace talvir::server

@@ -8,6 +8,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -314,6 +315,36 @@ Result interpretationTable(Database& d, const ProcArgs& a)
     throw db::DbError(QStringLiteral("Radio_InterpretationTable: unknown mode '%1'").arg(mode));
 }
 
+// Exam id, exam name, interpretation code, section revenue id: links the
+// exam to the coded interpretation, once (no row is written when linked).
+Result saveInterpretExamLink(Database& d, const ProcArgs& a)
+{
+    const int n = d.exec(
+        QStringLiteral("INSERT INTO Radiology..tbBuildInterpretExamCode (ItemID, Description, InterpretCode, RevenueID)"
+                       " VALUES (?, ?, ?, ?) ON CONFLICT (RevenueID, InterpretCode, ItemID) DO NOTHING"),
+        {a.text(0), a.text(1), a.text(2), a.text(3)});
+    return Result(nullptr, {}, n);
+}
+
+// Exam id, interpretation code, section revenue id: removes the link.
+Result deleteInterpretExamLink(Database& d, const ProcArgs& a)
+{
+    const int n = d.exec(QStringLiteral("DELETE FROM Radiology..tbBuildInterpretExamCode WHERE ItemID = ? AND"
+                                        " InterpretCode = ? AND RevenueID = ?"),
+                         {a.text(0), a.text(1), a.text(2)});
+    return Result(nullptr, {}, n);
+}
+
+// Doctor id, form type, 1 when enabled: whether the doctor's results of the
+// form start from a template.
+Result saveTemplateMap(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbTempMap (DoctorID, FormType, isEnabled) VALUES (?, ?, ?)"
+                          " ON CONFLICT (DoctorID, FormType) DO UPDATE SET isEnabled = excluded.isEnabled"),
+           {a.value(0), a.value(1), a.value(2)});
+    return {};
+}
+
 // Section revenue id, code: the rows of the printed list of a section's
 // coded interpretations, the one of the code when a code is given, every one
 // otherwise; the stored backquotes print as the apostrophes they were.
@@ -366,17 +397,22 @@ Result printInterpretations(Database& d, const ProcArgs& a)
 
 void registerInterpretationProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_InsertInterpret", insertInterpret);
-    Procedures::add("RADIOLOGY..spRadio_UpdateInterpret", updateInterpret);
-    Procedures::add("RADIOLOGY..spRadio_DeleteInterpret", deleteInterpret);
-    Procedures::add("Radiology..spRadio_CheckExistInterpretation", checkExistInterpretation);
-    Procedures::add("RADIOLOGY..spRadio_ViewInterpretation", viewInterpretation);
-    Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadio", viewInterpretationByRadio);
-    Procedures::add("RADIOLOGY..spRadio_InterpretationExam", interpretationExam);
-    Procedures::add("RADIOLOGY..spRadio_SearchInterpretation", searchInterpretation);
-    Procedures::add("RADIOLOGY..spRadio_SearchSection", searchSection);
-    Procedures::add("RADIOLOGY..Radio_InterpretationTable", interpretationTable);
-    Procedures::add("RADIOLOGY..spRadio_PrintInterpretations", printInterpretations);
+    // The coded interpretations are edited in their own window (right 13);
+    // result entry saves a typed text as a new one too.
+    Procedures::add("RADIOLOGY..spRadio_InsertInterpret", Need::anyRight({13, 4, 37}), insertInterpret);
+    Procedures::add("RADIOLOGY..spRadio_UpdateInterpret", Need::right(13), updateInterpret);
+    Procedures::add("RADIOLOGY..spRadio_DeleteInterpret", Need::right(13), deleteInterpret);
+    Procedures::add("Radiology..spRadio_CheckExistInterpretation", Need::reads(), checkExistInterpretation);
+    Procedures::add("RADIOLOGY..spRadio_ViewInterpretation", Need::reads(), viewInterpretation);
+    Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadio", Need::reads(), viewInterpretationByRadio);
+    Procedures::add("RADIOLOGY..spRadio_InterpretationExam", Need::reads(), interpretationExam);
+    Procedures::add("RADIOLOGY..spRadio_SearchInterpretation", Need::reads(), searchInterpretation);
+    Procedures::add("RADIOLOGY..spRadio_SearchSection", Need::reads(), searchSection);
+    Procedures::add("RADIOLOGY..Radio_InterpretationTable", Need::right(13).readsWhen(0, {"1"}), interpretationTable);
+    Procedures::add("RADIOLOGY..spRadio_PrintInterpretations", Need::reads(), printInterpretations);
+    Procedures::add("RADIOLOGY..spRadio_SaveInterpretExamLink", Need::right(13), saveInterpretExamLink);
+    Procedures::add("RADIOLOGY..spRadio_DeleteInterpretExamLink", Need::right(13), deleteInterpretExamLink);
+    Procedures::add("RADIOLOGY..spRadio_SaveTemplateMap", Need::right(13), saveTemplateMap);
 }
 
 } // namespace talvir::server

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/nucleartables.h"
+#include "server/resultneeds.h"
 #include "server/schema.h"
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -199,12 +201,12 @@ Result cancelResult(Database& d, const ProcArgs& a)
 
 void registerNuclearProcedures()
 {
-    Procedures::add("NUCLEAR..sp_Nuclear_ResultEntry", resultEntry);
-    Procedures::add("NUCLEAR..sp_Nuclear_SaveResult", saveResult);
-    Procedures::add("NUCLEAR..sp_Nuclear_CaseNumberHolders", caseNumberHolders);
-    Procedures::add("NUCLEAR..sp_Nuclear_MarkCaseNumber", markCaseNumber);
-    Procedures::add("NUCLEAR..sp_Nuclear_WardRows", wardRows);
-    Procedures::add("NUCLEAR..sp_Nuclear_CancelResult", cancelResult);
+    Procedures::add("NUCLEAR..sp_Nuclear_ResultEntry", Need::reads(), resultEntry);
+    Procedures::add("NUCLEAR..sp_Nuclear_SaveResult", resultWriter(), saveResult);
+    Procedures::add("NUCLEAR..sp_Nuclear_CaseNumberHolders", Need::reads(), caseNumberHolders);
+    Procedures::add("NUCLEAR..sp_Nuclear_MarkCaseNumber", resultWriter(), markCaseNumber);
+    Procedures::add("NUCLEAR..sp_Nuclear_WardRows", Need::anyRight({4, 37, 35}), wardRows);
+    Procedures::add("NUCLEAR..sp_Nuclear_CancelResult", Need::anyRight({4, 37, 35}), cancelResult);
 }
 
 void registerNuclear()

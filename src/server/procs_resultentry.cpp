@@ -1,6 +1,7 @@
 #include "platform/base/failure.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/resultneeds.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <map>
@@ -13,6 +14,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -748,29 +750,29 @@ Result getUserName(Database& d, const ProcArgs& a)
 
 void registerResultEntryProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_LoadResultRequest", loadResultRequest);
-    Procedures::add("RADIOLOGY..spRadio_InquiryResult", inquiryResult);
-    Procedures::add("RADIOLOGY..spRadio_ResultEditState", resultEditState);
-    Procedures::add("RADIOLOGY..spRadio_BatchEditState", batchEditState);
-    Procedures::add("RADIOLOGY..spRadio_BatchEdits", batchEdits);
-    Procedures::add("RADIOLOGY..spRadio_SaveResult", saveResult);
-    Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", saveRetrieve);
-    Procedures::add("RADIOLOGY..spRadio_UpdateEditCount", updateEditCount);
-    Procedures::add("RADIOLOGY..spRadio_SaveVersion", saveVersion);
-    Procedures::add("RADIOLOGY..spRadio_ResultVersions", resultVersions);
-    Procedures::add("RADIOLOGY..spRadio_ResultVersion", resultVersion);
-    Procedures::add("Radiology..spRadio_ListPreviousResults", listPreviousResults);
-    Procedures::add("Radiology..Radio_ResultTable", resultTable);
-    Procedures::add("Radiology..spRadio_UpdateFileNumber", updateFileNumber);
-    Procedures::add("RADIOLOGY..spRadio_FileNumTakeOver", fileNumTakeOver);
-    Procedures::add("Radiology..spRadio_SaveEquipmentUsed", saveEquipmentUsed);
-    Procedures::add("Radiology..spRadio_GetEquipments", getEquipments);
-    Procedures::add("RADIOLOGY..spRadio_SaveComm_AutoPrint", saveCommAutoPrint);
-    Procedures::add("Radiology..sp_saveDateandtimeofProcedure", saveProcedureDates);
-    Procedures::add("Radiology..spRadio_UpdateRequestRadTech", updateRequestRadTech);
-    Procedures::add("Radiology..spRadio_UpdateRequestExamDate", updateRequestExamDate);
-    Procedures::add("RADIOLOGY..Rad_print_Diagnosis", printDiagnosis);
-    Procedures::add("PASSWORD..spPass_GetUserName", getUserName);
+    Procedures::add("RADIOLOGY..spRadio_LoadResultRequest", Need::reads(), loadResultRequest);
+    Procedures::add("RADIOLOGY..spRadio_InquiryResult", Need::reads(), inquiryResult);
+    Procedures::add("RADIOLOGY..spRadio_ResultEditState", Need::reads(), resultEditState);
+    Procedures::add("RADIOLOGY..spRadio_BatchEditState", Need::reads(), batchEditState);
+    Procedures::add("RADIOLOGY..spRadio_BatchEdits", resultWriter(), batchEdits);
+    Procedures::add("RADIOLOGY..spRadio_SaveResult", resultWriter(), saveResult);
+    Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", resultWriter(), saveRetrieve);
+    Procedures::add("RADIOLOGY..spRadio_UpdateEditCount", resultWriter(), updateEditCount);
+    Procedures::add("RADIOLOGY..spRadio_SaveVersion", resultWriter(), saveVersion);
+    Procedures::add("RADIOLOGY..spRadio_ResultVersions", Need::reads(), resultVersions);
+    Procedures::add("RADIOLOGY..spRadio_ResultVersion", Need::reads(), resultVersion);
+    Procedures::add("Radiology..spRadio_ListPreviousResults", Need::reads(), listPreviousResults);
+    Procedures::add("Radiology..Radio_ResultTable", resultWriter().readsWhen(0, {"1"}), resultTable);
+    Procedures::add("Radiology..spRadio_UpdateFileNumber", resultWriter(), updateFileNumber);
+    Procedures::add("RADIOLOGY..spRadio_FileNumTakeOver", resultWriter(), fileNumTakeOver);
+    Procedures::add("Radiology..spRadio_SaveEquipmentUsed", resultWriter(), saveEquipmentUsed);
+    Procedures::add("Radiology..spRadio_GetEquipments", Need::reads(), getEquipments);
+    Procedures::add("RADIOLOGY..spRadio_SaveComm_AutoPrint", resultWriter(), saveCommAutoPrint);
+    Procedures::add("Radiology..sp_saveDateandtimeofProcedure", Need::anyRight({4, 37, 30}), saveProcedureDates);
+    Procedures::add("Radiology..spRadio_UpdateRequestRadTech", resultWriter(), updateRequestRadTech);
+    Procedures::add("Radiology..spRadio_UpdateRequestExamDate", resultWriter(), updateRequestExamDate);
+    Procedures::add("RADIOLOGY..Rad_print_Diagnosis", Need::reads(), printDiagnosis);
+    Procedures::add("PASSWORD..spPass_GetUserName", Need::reads(), getUserName);
 }
 
 void registerResultEntry()

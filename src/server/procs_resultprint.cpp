@@ -5,7 +5,6 @@
 #include "server/birads.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
-#include "server/users.h"
 
 // The procedures of printing, releasing and mailing a result, and of the
 // coded texts result entry fetches by code. Table names come only from the
@@ -45,8 +44,10 @@ QVariantList limited(const SectionTables& s, QVariantList values)
 }
 
 // The right that opens the result commands (printing among them): a print
-// row is staged, and a printed result released, only by a user holding it.
-const QString kResultRight = QStringLiteral("37");
+// row is staged, cleared and released only by a user holding it, under the
+// user's own name (or the mail's, on the mail's own road).
+constexpr int kResultRight = 37;
+constexpr int kPrintUserArgument = 17;
 
 // The 29 values of a print row in their order, then the save count of the
 // printed result and the verifier's name, then the findings and the
@@ -105,8 +106,6 @@ Result resultPrint(Database& d, const ProcArgs& a)
     const QString user = a.text(17).trimmed();
     if (user.isEmpty())
         throw db::DbError(QStringLiteral("spRadio_ResultPrint: a print row needs the user who prints"));
-    if (user != kMailPrintUser && !server::employeeHoldsRight(d, user, kResultRight))
-        throw db::RefusalError(QStringLiteral("%1 has no right to print results.").arg(user));
     values << d.serverNow();
     d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioResult (%1PrintedAt) VALUES (%2?)").arg(columns, marks),
            values);
@@ -144,9 +143,9 @@ Result patientEmailAddresses(Database& d, const ProcArgs& a)
 // Section number, request number, hospital number, mark ("1" released on
 // paper, "2" sent by mail), user whose print is released (the mail's print
 // user for a mailed result). Answers Outcome: "Released", "AlreadyReleased",
-// "NotVerified", "ChangedSincePrint", "NoResult" or "NoRight". Only a
-// verified result is released, only by a user holding the result right (or
-// by the mail), and always by its print: only while the stored result is the
+// "NotVerified", "ChangedSincePrint" or "NoResult". Only a verified result is
+// released (by a user holding the result right, or by the mail: see its
+// declaration), and always by its print: only while the stored result is the
 // one the paper or the mail shows; the first release's time stays.
 Result releaseResult(Database& d, const ProcArgs& a)
 {
@@ -166,8 +165,6 @@ Result releaseResult(Database& d, const ProcArgs& a)
     const db::Row& r = stored.first();
     if (r.text(QStringLiteral("VerifyByID")).trimmed().isEmpty())
         return outcome("NotVerified");
-    if (printUser.isEmpty() || (printUser != kMailPrintUser && !server::employeeHoldsRight(d, printUser, kResultRight)))
-        return outcome("NoRight");
     const Result printed =
         d.query(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbRadioResult WHERE RequestNum = ? AND UserID = ?"
                                " ORDER BY PrintID DESC LIMIT 1"),
@@ -375,15 +372,20 @@ Result formattedResult(Database& d, const ProcArgs& a)
 
 void registerResultPrintProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_ResultPrint", resultPrint);
-    Procedures::add("RADIOLOGY..spRadio_ClearResultPrint", clearResultPrint);
-    Procedures::add("RADIOLOGY..spRadio_ResultPrintPeople", resultPrintPeople);
-    Procedures::add("RADIOLOGY..spRadio_InquiryInterpret", inquiryInterpret);
-    Procedures::add("Radiology..spRadio_PatientEmailAddresses", patientEmailAddresses);
-    Procedures::add("RADIOLOGY..spRadio_ReleaseResult", releaseResult);
-    Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadioNormal", viewInterpretationByRadioNormal);
-    Procedures::add("RADIOLOGY..spRadio_FormattedResult", formattedResult);
-    Procedures::add("RADIOLOGY..spRadio_ResultPrintFindings", resultPrintFindings);
+    using db::Need;
+    Procedures::add("RADIOLOGY..spRadio_ResultPrint", Need::right(kResultRight).actorAt(kPrintUserArgument).orTheMail(),
+                    resultPrint);
+    Procedures::add("RADIOLOGY..spRadio_ClearResultPrint", Need::right(kResultRight).actorAt(0).orTheMail(),
+                    clearResultPrint);
+    Procedures::add("RADIOLOGY..spRadio_ResultPrintPeople", Need::reads(), resultPrintPeople);
+    Procedures::add("RADIOLOGY..spRadio_InquiryInterpret", Need::reads(), inquiryInterpret);
+    Procedures::add("Radiology..spRadio_PatientEmailAddresses", Need::reads(), patientEmailAddresses);
+    Procedures::add("RADIOLOGY..spRadio_ReleaseResult", Need::right(kResultRight).actorAt(4).orTheMail(),
+                    releaseResult);
+    Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadioNormal", Need::reads(),
+                    viewInterpretationByRadioNormal);
+    Procedures::add("RADIOLOGY..spRadio_FormattedResult", Need::reads(), formattedResult);
+    Procedures::add("RADIOLOGY..spRadio_ResultPrintFindings", Need::reads(), resultPrintFindings);
 }
 
 void registerResultPrint()

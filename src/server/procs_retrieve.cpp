@@ -14,6 +14,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -143,11 +144,11 @@ Result saveCodes(Database& d, const ProcArgs& a)
 
 void registerRetrieveProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_RetrieveResult", retrieveResult);
-    Procedures::add("RADIOLOGY..spRadio_SaveFindings", saveFindings);
-    Procedures::add("BUILD_FILE..spICD_ValidateCode", validateCode);
-    Procedures::add("Radiology..spRadio_LoadICD10", loadCodes);
-    Procedures::add("radiology..sp_saveICD10", saveCodes);
+    Procedures::add("RADIOLOGY..spRadio_RetrieveResult", Need::reads(), retrieveResult);
+    Procedures::add("RADIOLOGY..spRadio_SaveFindings", Need::right(37), saveFindings);
+    Procedures::add("BUILD_FILE..spICD_ValidateCode", Need::reads(), validateCode);
+    Procedures::add("Radiology..spRadio_LoadICD10", Need::reads(), loadCodes);
+    Procedures::add("radiology..sp_saveICD10", Need::right(37), saveCodes);
 }
 
 void registerRetrieve()

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/resultneeds.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <QHash>
@@ -10,6 +11,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -103,10 +105,10 @@ Result saveVerifiers(Database& d, const ProcArgs& a)
 
 void registerSiteResultProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_SaveRelRequests", saveRelRequests);
-    Procedures::add("RADIOLOGY..spRadio_GetRelRequests", relRequests);
-    Procedures::add("RADIOLOGY..spRadio_getBatchExamNames", batchExamNames);
-    Procedures::add("RADIOLOGY..spRadio_SaveVerifiers", saveVerifiers);
+    Procedures::add("RADIOLOGY..spRadio_SaveRelRequests", resultWriter(), saveRelRequests);
+    Procedures::add("RADIOLOGY..spRadio_GetRelRequests", Need::reads(), relRequests);
+    Procedures::add("RADIOLOGY..spRadio_getBatchExamNames", Need::reads(), batchExamNames);
+    Procedures::add("RADIOLOGY..spRadio_SaveVerifiers", resultWriter(), saveVerifiers);
 }
 
 void registerSiteResult()

@@ -43,7 +43,7 @@ db::Result printoutRows(db::Database&, const db::ProcArgs& a)
 
 void registerPrintoutRows()
 {
-    db::Procedures::add(QStringLiteral("RADIOLOGY..spRadio_PatientsMonitoringRows"), printoutRows);
+    db::Procedures::add(QStringLiteral("RADIOLOGY..spRadio_PatientsMonitoringRows"), db::Need::reads(), printoutRows);
 }
 
 void orderForPrint(QList<WorklistRow>& rows, int sortCode)

@@ -187,27 +187,74 @@ TEST_F(Printing, OnlyAVerifiedResultStillAsPrintedIsReleased)
     EXPECT_EQ(releaseResult(db(), "2", "9999", "H0002", ""), ReleaseOutcome::NoResult);
 }
 
-// Printing and releasing belong to the result commands: the procedures
-// judge the right of the user named themselves, whoever calls them.
-TEST_F(Printing, OnlyAUserHoldingTheResultRightStagesAPrintOrReleasesIt)
+// Printing and releasing belong to the result commands. The connection's
+// user must hold the result right and be the user the print is staged and
+// released under; the mail's print user is the mail's own, named only on
+// the mail's road. A refusal writes nothing, whoever calls.
+TEST_F(Printing, OnlyTheActingHolderOfTheResultRightStagesAPrintOrReleasesIt)
 {
     givenEmployee("E5001", "typist", "secret", {11}, "|2|6");
     saved("1001", "Verified text.", true);
-    EXPECT_THROW(stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E5001", PrintKind::Viewer), db::RefusalError);
-    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult"), 0);
-
-    // A print row of the result as stored, under the user without the right
-    // (as though staged before the right was withdrawn), releases nothing;
-    // nor does a release that names no printing user.
-    stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
-    db().exec("UPDATE RADIOLOGY..tbRadioResult SET UserID = 'E5001'");
-    for (const char* user : {"E5001", ""})
-        EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", user), ReleaseOutcome::NoRight) << user;
+    const auto typist = connectAs("E5001");
+    const auto clerk = connectAs("E1001");
+    const auto rows = [this] { return db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadioResult").toInt(); };
+    const auto refusal = [](const std::function<void()>& call) -> QString {
+        try {
+            call();
+        } catch (const db::NoRightError& e) {
+            return e.message();
+        } catch (const std::exception& e) {
+            return QStringLiteral("not refused for its right: ") + QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("accepted");
+    };
+    // A print row of the stored result, staged by the system, whose values
+    // the procedure is called with again under other users.
+    const StagedPrint staged = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+    struct Case {
+        db::Database* d;
+        const char* user;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {typist.get(), "E5001", "right 37"},
+        {clerk.get(), "E4001", "act as E4001"},
+        {clerk.get(), "AdminEmail", "mailing of a result only"},
+        {typist.get(), "", "act as nobody"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_TRUE(refusal([&] {
+                        stageResultPrint(*c.d, "XRAY", "1001", std::nullopt, c.user, PrintKind::Viewer);
+                    }).contains(QLatin1String(c.refusal)));
+        QVariantList row = staged.row.arguments();
+        row[17] = QString::fromLatin1(c.user);
+        EXPECT_TRUE(
+            refusal([&] { c.d->call("RADIOLOGY..spRadio_ResultPrint", row); }).contains(QLatin1String(c.refusal)));
+        EXPECT_TRUE(refusal([&] {
+                        c.d->call("RADIOLOGY..spRadio_ClearResultPrint", {c.user, "A100"});
+                    }).contains(QLatin1String(c.refusal)));
+        EXPECT_TRUE(refusal([&] {
+                        c.d->call("RADIOLOGY..spRadio_ReleaseResult", {"2", "1001", "H0001", "1", c.user});
+                    }).contains(QLatin1String(c.refusal)));
+        // The window's writer tells the refusal as its own outcome.
+        EXPECT_EQ(releaseResult(*c.d, "2", "1001", "H0001", c.user), ReleaseOutcome::NoRight);
+        EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(released("1001"), "/");
+    }
+    EXPECT_EQ(markResultMailed(*clerk, "2", "1001", "H0001", true), ReleaseOutcome::NoRight);
     EXPECT_EQ(released("1001"), "/");
     EXPECT_FALSE(releaseMessage(ReleaseOutcome::NoRight).isEmpty());
 
-    stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
-    EXPECT_EQ(releaseResult(db(), "2", "1001", "H0001", "E1001"), ReleaseOutcome::Released);
+    // The holder, acting as itself; the mail, on its own road.
+    stageResultPrint(*clerk, "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+    EXPECT_EQ(releaseResult(*clerk, "2", "1001", "H0001", "E1001"), ReleaseOutcome::Released);
+    {
+        db::MailRoad road(*clerk);
+        stageResultPrint(*clerk, "XRAY", "1001", std::nullopt, "AdminEmail", PrintKind::Mail);
+        EXPECT_EQ(markResultMailed(*clerk, "2", "1001", "H0001", false), ReleaseOutcome::Released);
+    }
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)

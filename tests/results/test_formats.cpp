@@ -1,5 +1,6 @@
 #include "platform/ui/screens.h"
 #include "results/formatrules.h"
+#include "results/interpretationrules.h"
 #include "results/frmbuildformformats.h"
 #include "results/frmsearchformformats.h"
 #include "results/frmsearchinterpret.h"
@@ -48,6 +49,45 @@ TEST_F(Formats, FormatsAreListedPerSectionAndTheirCodesAreUniqueAcrossSections)
     EXPECT_EQ(listed({"WC", "T"}), QStringList{"T"});
     EXPECT_EQ(updateLog(),
               (QStringList{"E1001|ULTRA|SAVE EDITED RESULT FORMAT", "E1001|ULTRA|SAVE EDITED RESULT FORMAT"}));
+}
+
+// The master-data editors' writes are judged as the editors are opened:
+// the result formats by an administrator (only the rights editor opens
+// them), the coded interpretations' exam links and templates by right 13,
+// the examination master's open quantity by right 12. A refusal writes
+// nothing; the holder's write goes through.
+TEST_F(Formats, TheMasterDataWritesRefuseAUserWithoutTheEditorsRight)
+{
+    enterSection("ULTRA");
+    const auto admin = connectAs("E1001");  // an administrator holding every right
+    const auto ctscan = connectAs("E1003"); // no administrator, neither right 12 nor 13
+    struct Case {
+        const char* what;
+        std::function<void(db::Database&)> write;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"format", [&](db::Database& d) { results::updateFormat(d, "KU", "KIDNEYS", false, context()); },
+         "SELECT FormDescription || Active FROM RADIOLOGY..tbRadioFormFormats WHERE FormType = 'KU'"},
+        {"exam link", [&](db::Database& d) { results::saveExamLink(d, "US004", "PELVIC", "1", context()); },
+         "SELECT COUNT(*) FROM RADIOLOGY..tbBuildInterpretExamCode WHERE ItemID = 'US004'"},
+        {"exam unlink", [&](db::Database& d) { results::deleteExamLink(d, "US004", "1", context()); },
+         "SELECT COUNT(*) FROM RADIOLOGY..tbBuildInterpretExamCode WHERE ItemID = 'US004'"},
+        {"template", [&](db::Database& d) { results::saveTemplateMap(d, "DR002", "WA", true, context()); },
+         "SELECT COUNT(*) FROM RADIOLOGY..tbTempMap WHERE DoctorID = 'DR002' AND FormType = 'WA'"},
+        {"open quantity",
+         [](db::Database& d) { d.call("RADIOLOGY..spRadio_SaveExamOpenQuantity", {"US004", "US", 1, 5.0}); },
+         "SELECT COUNT(*) FROM RADIOLOGY..tbBillExamListing WHERE ItemID = 'US004' AND RevenueID = 'US' AND"
+         " OpenQuantity = 1 AND MaxQty = 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariant before = db().scalar(QLatin1String(c.state));
+        EXPECT_THROW(c.write(*ctscan), db::NoRightError);
+        EXPECT_EQ(db().scalar(QLatin1String(c.state)), before);
+        c.write(*admin);
+        EXPECT_NE(db().scalar(QLatin1String(c.state)), before);
+    }
 }
 
 TEST_F(Formats, AnExamHasOneFormatInItsSection)
