@@ -12,10 +12,6 @@ constexpr QLatin1String kFindItem(
     " FROM BUILD_FILE..tbInvItem m LEFT JOIN INVENTORY..tbInvStockBalance b"
     " ON b.LocationID = m.LocationID AND b.ItemID = m.ItemID WHERE m.LocationID = ? AND m.ItemID = ?");
 constexpr QLatin1String kOnHand("SELECT OnHand FROM INVENTORY..tbInvStockBalance WHERE LocationID = ? AND ItemID = ?");
-constexpr QLatin1String kUpdateOnHand(
-    "UPDATE INVENTORY..tbInvStockBalance SET OnHand = ? WHERE LocationID = ? AND ItemID = ?");
-constexpr QLatin1String kInsertOnHand(
-    "INSERT INTO INVENTORY..tbInvStockBalance (LocationID, ItemID, OnHand) VALUES (?, ?, ?)");
 
 } // namespace
 
@@ -39,12 +35,6 @@ double onHand(db::Database& d, const QString& location, const QString& code)
 {
     const db::Result r = d.query(kOnHand, {location.trimmed(), code.trimmed()});
     return r.empty() ? 0 : r.first().toDouble(QStringLiteral("OnHand"));
-}
-
-void setOnHand(db::Database& d, const QString& location, const QString& code, double quantity)
-{
-    if (d.exec(kUpdateOnHand, {quantity, location.trimmed(), code.trimmed()}) == 0)
-        d.exec(kInsertOnHand, {location.trimmed(), code.trimmed(), quantity});
 }
 
 void returnToStock(const Return& r)

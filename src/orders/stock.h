@@ -32,9 +32,6 @@ std::optional<Item> findItem(db::Database& d, const QString& location, const QSt
 // What the location holds of the item; 0 when it keeps no count of it.
 double onHand(db::Database& d, const QString& location, const QString& code);
 
-// Sets what the location holds of an item (the count taken of the shelf).
-void setOnHand(db::Database& d, const QString& location, const QString& code, double quantity);
-
 // A supply given back to stock: the reversing line of an issue, posted
 // through the stock card under the logged-in user at the server's time, with
 // the issue's quantity and amount negated so that the count on hand rises by

@@ -24,8 +24,7 @@ constexpr QLatin1String kFileNumHolder(
     " FirstName, COALESCE(m.MiddleName, fn.MiddleName) AS MiddleName FROM RADIOLOGY..tbRadioFileNum fn"
     " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = fn.HospNum"
     " WHERE fn.RevenueID = ? AND fn.FileNum = ? AND fn.HospNum <> ?");
-constexpr QLatin1String kScheduleDone("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X'"
-                                     " WHERE Sequencenum = ? AND IDNum = ? AND COALESCE(Status, '') <> 'X'");
+constexpr QLatin1String kScheduleDone("RADIOLOGY..spRadio_ScheduleDone");
 
 const SectionInfo* sectionOfRevenueId(const Session& s, const QString& revenueId)
 {
@@ -194,7 +193,7 @@ void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList&
         bool numeric = false;
         const qint64 number = text.trimmed().toLongLong(&numeric);
         if (numeric)
-            d.exec(kScheduleDone, {number, idNum.trimmed()});
+            d.call(kScheduleDone, {number, idNum.trimmed()});
     }
 }
 

@@ -10,27 +10,11 @@ namespace talvir {
 
 namespace {
 
-constexpr QLatin1String kCounterRow("SELECT lastopd FROM PATIENT_DATA..tbLastWalkInNum");
-constexpr QLatin1String kCounterWrite("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = ?, transnum = ?");
-constexpr QLatin1String kNumberTaken("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?");
-// The department's counter of walk-in numbers.
-constexpr QLatin1String kCounter("PATIENT_DATA.tbLastWalkInNum.transnum");
+constexpr QLatin1String kNextWalkInNumber("PATIENT_DATA..spGlobal_NextWalkInNumber");
 constexpr QLatin1String kAddCashPatient("RADIOLOGY..spRadio_AddCashPatient");
 constexpr QLatin1String kListWalkIn("PATIENT_DATA..spGlobal_ListWalkIn");
 constexpr QLatin1String kLoadWalkIn("PATIENT_DATA..spGlobal_LoadWalkIn");
 constexpr QLatin1String kUpdateWalkIn("PATIENT_DATA..spGlobal_UpdateWalkIn");
-
-// The leading digits of a stored number's digits ("099" 99, "12A" 12, "" 0).
-qint64 leadingNumber(const QString& digits)
-{
-    qint64 n = 0;
-    for (const QChar c : digits) {
-        if (!c.isDigit())
-            break;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
 
 } // namespace
 
@@ -52,19 +36,7 @@ std::optional<QString> ageOnEnter(const QString& typedBirth, const QDate& today)
 
 QString nextWalkInNumber(db::Database& d)
 {
-    const db::Result row = d.query(kCounterRow);
-    if (row.empty())
-        throw db::DbError(QStringLiteral("The walk-in number counter PATIENT_DATA..tbLastWalkInNum has no row."));
-    const QString last = row.first().text(QStringLiteral("lastopd"));
-    const QString prefix = last.left(1).trimmed();
-    const qint64 seed = leadingNumber(last.mid(1));
-    for (;;) {
-        const qint64 n = d.nextNumber(kCounter, [seed](db::Database&) { return seed; });
-        const QString candidate = prefix + QString::number(n);
-        d.exec(kCounterWrite, {candidate, QString::number(n)});
-        if (d.scalar(kNumberTaken, {candidate}).toInt() == 0)
-            return candidate;
-    }
+    return d.call(kNextWalkInNumber).first().text(QStringLiteral("WalkInNum"));
 }
 
 QString registerWalkIn(db::Database& d, const WalkInEntry& e)

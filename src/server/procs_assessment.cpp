@@ -3,6 +3,7 @@
 #include "platform/db/migrations.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/entryrights.h"
 #include "server/schema.h"
 #include "server/searchpatients.h"
 #include "server/searchtext.h"
@@ -232,13 +233,15 @@ void registerAssessment()
 {
     registerAssessmentSchema();
     db::Migrations::add({"RADIOLOGY", 22, "the cashier's paid items by section and patient", radiologyAssessment});
-    Procedures::addRowLocked("RADIOLOGY..spRadio_AssessmentEntry", assessmentEntry);
-    Procedures::add("RADIOLOGY..spRadio_AssessmentStatusNew", assessmentStatus);
-    Procedures::add("RADIOLOGY..spAssess_Revoke", assessRevoke);
-    Procedures::add("Radiology.dbo.spRadio_AssessmentReprint", assessmentReprint);
-    Procedures::add("RADIOLOGY..spRadiology_AssessmentStatus", sectionAssessmentStatus);
-    Procedures::add("spGlobal_CashCommunication", cashCommunication);
-    Procedures::add("laboratory..Lab_reprint_forPHIC", clinicalSummary);
+    using db::Need;
+    Procedures::addRowLocked("RADIOLOGY..spRadio_AssessmentEntry", Need::right(kRightAssessment), assessmentEntry);
+    Procedures::add("RADIOLOGY..spRadio_AssessmentStatusNew", Need::reads(), assessmentStatus);
+    // The status list's revoke, in the name of the user who revokes.
+    Procedures::add("RADIOLOGY..spAssess_Revoke", Need::right(kRightAssessmentStatus).actorAt(3), assessRevoke);
+    Procedures::add("Radiology.dbo.spRadio_AssessmentReprint", Need::reads(), assessmentReprint);
+    Procedures::add("RADIOLOGY..spRadiology_AssessmentStatus", Need::reads(), sectionAssessmentStatus);
+    Procedures::add("spGlobal_CashCommunication", Need::reads(), cashCommunication);
+    Procedures::add("laboratory..Lab_reprint_forPHIC", Need::reads(), clinicalSummary);
 }
 
 } // namespace talvir::server

@@ -55,9 +55,9 @@ Result requestingDoctor(Database& d, const ProcArgs& a)
 
 void registerCashierProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spRadio_VerifySlip", verifySlip);
-    db::Procedures::add("RADIOLOGY..spRadio_ChargesbyPatient", chargesByPatient);
-    db::Procedures::add("Radiology..spRadio_GetRequestingDoctor", requestingDoctor);
+    db::Procedures::add("RADIOLOGY..spRadio_VerifySlip", db::Need::reads(), verifySlip);
+    db::Procedures::add("RADIOLOGY..spRadio_ChargesbyPatient", db::Need::reads(), chargesByPatient);
+    db::Procedures::add("Radiology..spRadio_GetRequestingDoctor", db::Need::reads(), requestingDoctor);
 }
 
 } // namespace talvir::server

@@ -83,9 +83,9 @@ Result listOutExams(Database& d, const ProcArgs& a)
 
 void registerCashPatientProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spRadio_CashList2", cashList);
-    db::Procedures::add("RADIOLOGY..spRadio_CashPatient", cashPatient);
-    db::Procedures::add("RADIOLOGY..spRadio_ListOutExams", listOutExams);
+    db::Procedures::add("RADIOLOGY..spRadio_CashList2", db::Need::reads(), cashList);
+    db::Procedures::add("RADIOLOGY..spRadio_CashPatient", db::Need::reads(), cashPatient);
+    db::Procedures::add("RADIOLOGY..spRadio_ListOutExams", db::Need::reads(), listOutExams);
 }
 
 } // namespace talvir::server

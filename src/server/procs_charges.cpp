@@ -1,6 +1,7 @@
 #include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/entryrights.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <algorithm>
@@ -760,28 +761,56 @@ Result schedRequestByIdNumAllSecs(Database& d, const ProcArgs& a)
     return gridOf(d, idNum, waitingSchedule(d, idNum, sectionRevenueIds(d)));
 }
 
+// Schedule number, admission number: the scheduled exam was charged, so
+// it leaves the scheduling board (a number no longer waiting is left as
+// it is).
+Result scheduleDone(Database& d, const ProcArgs& a)
+{
+    bool numeric = false;
+    const qint64 number = a.text(0).trimmed().toLongLong(&numeric);
+    if (!numeric)
+        throw db::DbError(QStringLiteral("The schedule number \"%1\" is not a number.").arg(a.text(0).trimmed()));
+    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioSchedule SET Status = 'X'"
+                          " WHERE Sequencenum = ? AND IDNum = ? AND COALESCE(Status, '') <> 'X'"),
+           {number, a.text(1).trimmed()});
+    return {};
+}
+
 } // namespace
 
 void registerChargeProcedures()
 {
+    using db::Need;
+    // The in-patient save's writers: the in-patient entry and whatever opens
+    // it (the ward queue, the scheduling board, the receivable entry of an
+    // admission); those both saves share, the out-patient's openers too.
+    const Need inPatientSave =
+        Need::anyRight({kRightInPatient, kRightPendingRequests, kRightReceivable, kRightScheduling});
+    const Need eitherSave = Need::anyRight({kRightAssessment, kRightOutPatient, kRightInPatient, kRightPendingRequests,
+                                            kRightReceivable, kRightScheduling});
     // What a request save writes for its lines: new rows under its own
     // numbers (the request number drawn, the slip drawn by the save), a
     // fee's line found by that slip, and ward requests marked in one update.
     // No read of another workstation's rows decides a write, so a save made
     // of these alone may run beside other such saves.
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharge", saveInCharge);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharges", saveInCharges);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge", doctorCharge);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", saveRequestOnly);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", inNurseUpdate);
-    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumUpdate);
-    Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNoSetup);
-    Procedures::add("RADIOLOGY..Radio_BriefHistory", briefHistory);
-    Procedures::add("Radiology..spRadio_RevokedStatusNurse", revokedStatusNurse);
-    Procedures::add("RADIOLOGY..spRadio_NurseRequestByIdNum", nurseRequestByIdNum);
-    Procedures::add("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs", nurseRequestByIdNumAllSecs);
-    Procedures::add("RADIOLOGY..spRadio_SchedRequestByIdNum", schedRequestByIdNum);
-    Procedures::add("RADIOLOGY..spRadio_SchedRequestByIdNum_AllSecs", schedRequestByIdNumAllSecs);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharge", inPatientSave, saveInCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharges", inPatientSave, saveInCharges);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge", eitherSave, doctorCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", eitherSave, saveRequestOnly);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", eitherSave, inNurseUpdate);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_ScheduleDone", inPatientSave, scheduleDone);
+    // Result entry, which every user reaches from the worklist, keeps the
+    // film folder's number as well.
+    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", Need::anyUser(), fileNumUpdate);
+    Procedures::add("Radiology..Sp_RadioFileNoSetup", Need::anyUser().readsWhen(1, {""}), fileNoSetup);
+    Procedures::add("RADIOLOGY..Radio_BriefHistory", eitherSave.readsWhen(0, {"0"}), briefHistory);
+    // Only a form opened for a ward request revokes one.
+    Procedures::add("Radiology..spRadio_RevokedStatusNurse", Need::anyRight({kRightPendingRequests, kRightScheduling}),
+                    revokedStatusNurse);
+    Procedures::add("RADIOLOGY..spRadio_NurseRequestByIdNum", Need::reads(), nurseRequestByIdNum);
+    Procedures::add("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs", Need::reads(), nurseRequestByIdNumAllSecs);
+    Procedures::add("RADIOLOGY..spRadio_SchedRequestByIdNum", Need::reads(), schedRequestByIdNum);
+    Procedures::add("RADIOLOGY..spRadio_SchedRequestByIdNum_AllSecs", Need::reads(), schedRequestByIdNumAllSecs);
 }
 
 } // namespace talvir::server

@@ -4,9 +4,10 @@
 #include "server/schema.h"
 #include "server/sectiontables.h"
 
-// The credit memo's procedures: a receipt's paid lines, the advice of one
-// credited line, and the line's cancellation. A memo refunds only what was
-// paid and not done, and always the line's own amount.
+// The credit memo's procedures: a receipt's paid lines, the memo issued,
+// the advice of one credited line, and the line's cancellation. A memo
+// refunds only what was paid and not done, and always the line's own
+// amount.
 
 namespace talvir::server {
 
@@ -194,13 +195,78 @@ Result cancelCreditedLine(Database& d, const ProcArgs& a)
     return {};
 }
 
+// The next credit-memo number (Issued), drawn from the counter of
+// BILLING..tbAssessmentNum in one statement: two workstations never get the
+// same number.
+Result drawCreditMemoNumber(Database& d, const ProcArgs&)
+{
+    const Result r = d.draw(QStringLiteral("BILLING..tbAssessmentNum"),
+                            QStringLiteral("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = CMAdvisenum + 1"
+                                           " WHERE CounterKey = 1%1 RETURNING CMAdvisenum - 1 AS Issued"));
+    if (r.size() != 1)
+        throw db::DbError(QStringLiteral("The credit-memo counter BILLING..tbAssessmentNum has no row."));
+    return r;
+}
+
+// Employee, approving administrator, receipt, patient name, then one value
+// per marked line (its revenue id, assessment number, key and item): the
+// memo issued. It draws its number, and for each line cancels it
+// (spRadio_CancelCMProcedure), records its advice (spCash_SaveCMAdvise) and
+// keeps its print row, which copies the credited line as the database holds
+// it. Answers the counter value drawn (Issued) and each line's advice number
+// (AdviceNo), in the lines' order; the memo is printed under the last.
+Result issueCreditMemo(Database& d, const ProcArgs& a)
+{
+    const QString employee = a.text(0).trimmed();
+    const QString approver = a.text(1).trimmed();
+    const QString receipt = a.text(2).trimmed();
+    const QString patient = a.text(3);
+    if (a.size() < 5)
+        throw db::DbError(QStringLiteral("A credit memo needs at least one marked line."));
+    const QDateTime at = d.serverNow();
+    const qint64 counter = drawCreditMemoNumber(d, {}).first().toLongLong(QStringLiteral("Issued"));
+    std::vector<QVariantList> rows;
+    for (int i = 4; i < a.size(); ++i) {
+        const ProcArgs line(a.value(i).toList());
+        rows.push_back({counter, line.text(0) + QString::number(counter)});
+    }
+    const QString memo = rows.back().value(1).toString();
+    for (int i = 4; i < a.size(); ++i) {
+        const ProcArgs line(a.value(i).toList());
+        const QString revenueId = line.text(0), csNum = line.text(1), lineId = line.text(2), itemId = line.text(3);
+        const QString advice = rows[i - 4].value(1).toString();
+        // The line first: one that another workstation credited since it
+        // was listed fails here and undoes the memo.
+        d.call(QStringLiteral("RADIOLOGY..spRadio_CancelCMProcedure"),
+               {revenueId, csNum, lineId, receipt, advice, itemId});
+        d.call(QStringLiteral("BILLING..spCash_SaveCMAdvise"), {revenueId, advice, receipt, patient, itemId, QString(),
+                                                                QString(), QString(), employee, lineId, approver});
+        if (d.exec(
+                QStringLiteral("INSERT INTO RADIOLOGY..tbRadCreditMemo (UserID, CsNum, ItemID, Itemdesc, RevenueID,"
+                               " Amount, Quantity, ORNum, CmNo, PatientName, IssuedDate, ApproverID)"
+                               " SELECT ?, refnum, ItemID, Description, SectionRevenueID, Amount, Quantity, ORNumber,"
+                               " ?, ?, ?, ? FROM BILLING..tbCashAssessment WHERE TransNum = ? AND CreditMemoNo = ?"),
+                {employee, memo, patient, at, approver, lineId.toLongLong(), advice}) != 1)
+            throw db::DbError(QStringLiteral("Item %1 of assessment %2 was not credited.").arg(itemId, csNum));
+    }
+    return Result::make({QStringLiteral("Issued"), QStringLiteral("AdviceNo")}, rows);
+}
+
 } // namespace
 
 void registerCreditMemoProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spRadio_SearchRequestCancel_CM", searchRequestCancel);
-    db::Procedures::addRowLocked("BILLING..spCash_SaveCMAdvise", saveCreditAdvice);
-    db::Procedures::addRowLocked("RADIOLOGY..spRadio_CancelCMProcedure", cancelCreditedLine);
+    using db::Need;
+    db::Procedures::add("RADIOLOGY..spRadio_SearchRequestCancel_CM", Need::reads(), searchRequestCancel);
+    // A credit memo gives money back: the clerk issues it in their own name
+    // with the administrator whose password opened it. Its parts run under
+    // the memo's need; called alone, they ask as much.
+    db::Procedures::add("BILLING..spCash_IssueCreditMemo", Need::anyUser().actorAt(0).approvedByAdministratorAt(1),
+                        issueCreditMemo);
+    db::Procedures::addRowLocked("BILLING..spCash_SaveCMAdvise",
+                                 Need::anyUser().actorAt(8).approvedByAdministratorAt(10), saveCreditAdvice);
+    db::Procedures::addRowLocked("RADIOLOGY..spRadio_CancelCMProcedure", Need::administrator(), cancelCreditedLine);
+    db::Procedures::add("BILLING..spCash_DrawCreditMemoNumber", Need::administrator(), drawCreditMemoNumber);
 }
 
 } // namespace talvir::server

@@ -107,7 +107,7 @@ Result searchAdmittedPatients(Database& d, const ProcArgs& a)
 void registerInPatient()
 {
     Migrations::add({"PATIENT_DATA", 8, "billing date and cash-basis flags of the admissions", patientDataInPatient});
-    Procedures::add("RADIOLOGY..spRadio_SearchAdmittedPatients", searchAdmittedPatients);
+    Procedures::add("RADIOLOGY..spRadio_SearchAdmittedPatients", db::Need::reads(), searchAdmittedPatients);
 }
 
 } // namespace talvir::server

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/entryrights.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
@@ -458,28 +459,42 @@ Result searchCompanies(Database& d, const ProcArgs& a)
 
 void registerOutPatientProcedures()
 {
-    Procedures::add("BUILD_FILE..spSearch_Companies", searchCompanies);
-    Procedures::add("RADIOLOGY..spRadio_CheckPatientClass", checkPatientClass);
-    Procedures::add("RADIOLOGY..spRadio_GetDiscountType", getDiscountType);
-    Procedures::add("RADIOLOGY..spRadio_GetDiscount", getDiscount);
+    using db::Need;
+    // The out-patient save's writers: the out-patient entry and whatever
+    // opens it (the paid-items list's cash request, the ward queue, the
+    // scheduling board, the receivable entry of a visit).
+    const Need outPatientSave =
+        Need::anyRight({kRightAssessment, kRightOutPatient, kRightPendingRequests, kRightReceivable, kRightScheduling});
+    Procedures::add("BUILD_FILE..spSearch_Companies", Need::reads(), searchCompanies);
+    Procedures::add("RADIOLOGY..spRadio_CheckPatientClass", Need::reads(), checkPatientClass);
+    Procedures::add("RADIOLOGY..spRadio_GetDiscountType", Need::reads(), getDiscountType);
+    Procedures::add("RADIOLOGY..spRadio_GetDiscount", Need::reads(), getDiscount);
     // New rows of the save's own and one-statement updates of the rows they
     // name: such a save may run beside others (see spRadio_SaveInCharge).
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", saveDiscount);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharge", saveOutCharge);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharges", saveOutCharges);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", outPatientSave, saveDiscount);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharge", outPatientSave, saveOutCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharges", outPatientSave, saveOutCharges);
     // A read of the exam master, which no save writes.
-    Procedures::addRowLocked("RADIOLOGY..spRadio_OutChargeExamName", outChargeExamName);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1", doctorCharge1);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_CashUpdate", cashUpdate);
-    Procedures::addRowLocked("RADIOLOGY..Radio_UpdateCashCommunicationFile", updateCashCommunication);
-    Procedures::add("BILLING..sp_PDAF_GetBalance", pdafBalance);
-    Procedures::add("BILLING..sp_PDAF_GetRemBill", pdafRemainingBill);
-    Procedures::add("BILLING..sp_PDAF_GetAllocation", pdafAllocations);
-    Procedures::add("BILLING..sp_PDAF_GetAllocation_RegAccount", pdafRegisteredAllocation);
-    Procedures::add("BILLING..sp_PARS_SaveCompanyPayment", pdafPay);
-    Procedures::add("BILLING..SP_PDAF_UpdateOPDRegistration", pdafUpdateRegistration);
-    Procedures::add("BILLING..sp_PDAF_GetSavedPayment", pdafSavedPayment);
-    Procedures::add("BILLING..sp_PARS_CancelCompanyPayment", pdafCancel);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_OutChargeExamName", Need::reads(), outChargeExamName);
+    // A cancellation reverses an exam's fees through it too.
+    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1",
+                             Need::anyRight({kRightAssessment, kRightOutPatient, kRightCancellation,
+                                             kRightPendingRequests, kRightReceivable, kRightScheduling}),
+                             doctorCharge1);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_CashUpdate", outPatientSave, cashUpdate);
+    Procedures::addRowLocked("RADIOLOGY..Radio_UpdateCashCommunicationFile", outPatientSave, updateCashCommunication);
+    Procedures::add("BILLING..sp_PDAF_GetBalance", Need::reads(), pdafBalance);
+    Procedures::add("BILLING..sp_PDAF_GetRemBill", Need::reads(), pdafRemainingBill);
+    Procedures::add("BILLING..sp_PDAF_GetAllocation", Need::reads(), pdafAllocations);
+    Procedures::add("BILLING..sp_PDAF_GetAllocation_RegAccount", Need::reads(), pdafRegisteredAllocation);
+    Procedures::add("BILLING..sp_PARS_SaveCompanyPayment", outPatientSave, pdafPay);
+    Procedures::add("BILLING..SP_PDAF_UpdateOPDRegistration", outPatientSave, pdafUpdateRegistration);
+    Procedures::add("BILLING..sp_PDAF_GetSavedPayment", Need::reads(), pdafSavedPayment);
+    // A fund's payment is given back when its charge is cancelled.
+    Procedures::add("BILLING..sp_PARS_CancelCompanyPayment",
+                    Need::anyRight({kRightAssessment, kRightOutPatient, kRightCancellation, kRightPendingRequests,
+                                    kRightReceivable, kRightScheduling}),
+                    pdafCancel);
 }
 
 void registerOutPatient()

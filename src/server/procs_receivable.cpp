@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/entryrights.h"
 #include "server/schema.h"
 #include "server/searchpatients.h"
 
@@ -102,8 +103,9 @@ Result billedPatients(Database& d, const ProcArgs& a)
 
 void registerReceivableProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spGlobal_BilledPatients", billedPatients);
-    db::Procedures::addRowLocked("Billing..sp_Pars_UpdateReceivableOtherInfo", updateReceivableOtherInfo);
+    db::Procedures::add("RADIOLOGY..spGlobal_BilledPatients", db::Need::reads(), billedPatients);
+    db::Procedures::addRowLocked("Billing..sp_Pars_UpdateReceivableOtherInfo", db::Need::right(kRightReceivable),
+                                 updateReceivableOtherInfo);
 }
 
 void registerReceivable()

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/entryrights.h"
 #include "server/schema.h"
 #include "server/searchpatients.h"
 
@@ -211,16 +212,57 @@ Result registeredOPD(Database& d, const ProcArgs& a)
     return withAges(d.query(sql, params), now.date(), QString());
 }
 
+// The leading digits of a stored number's digits ("099" 99, "12A" 12, "" 0).
+qint64 leadingNumber(const QString& digits)
+{
+    qint64 n = 0;
+    for (const QChar c : digits) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+// The next walk-in number (WalkInNum): the counter row's prefix letter and
+// the next number of the department's counter, passing over numbers the
+// walk-in master already holds; the counter row is kept equal to the number
+// drawn. Run inside the save's transaction, a save that fails gives the
+// number back.
+Result nextWalkInNumber(Database& d, const ProcArgs&)
+{
+    const Result row = d.query(QStringLiteral("SELECT lastopd FROM PATIENT_DATA..tbLastWalkInNum"));
+    if (row.empty())
+        throw db::DbError(QStringLiteral("The walk-in number counter PATIENT_DATA..tbLastWalkInNum has no row."));
+    const QString last = row.first().text(QStringLiteral("lastopd"));
+    const QString prefix = last.left(1).trimmed();
+    const qint64 seed = leadingNumber(last.mid(1));
+    for (;;) {
+        const qint64 n =
+            d.nextNumber(QStringLiteral("PATIENT_DATA.tbLastWalkInNum.transnum"), [seed](Database&) { return seed; });
+        const QString candidate = prefix + QString::number(n);
+        d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbLastWalkInNum SET lastopd = ?, transnum = ?"),
+               {candidate, QString::number(n)});
+        if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?"), {candidate})
+                .toInt() == 0)
+            return Result::make({QStringLiteral("WalkInNum")}, {{candidate}});
+    }
+}
+
 } // namespace
 
 void registerWalkInProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spRadio_AddCashPatient", addCashPatient);
-    db::Procedures::add("PATIENT_DATA..spGlobal_ListWalkIn", listWalkIn);
-    db::Procedures::add("PATIENT_DATA..spGlobal_LoadWalkIn", loadWalkIn);
-    db::Procedures::add("PATIENT_DATA..spGlobal_UpdateWalkIn", updateWalkIn);
-    db::Procedures::add("PATIENT_DATA..spSearch_Address", searchAddress);
-    db::Procedures::add("RADIOLOGY..spGlobal_RegisteredOPD", registeredOPD);
+    using db::Need;
+    // A walk-in is registered from the assessment's patient picker and the
+    // cash list's listing, whoever opens them; the master file is right 18's.
+    db::Procedures::add("PATIENT_DATA..spGlobal_NextWalkInNumber", Need::anyUser(), nextWalkInNumber);
+    db::Procedures::add("RADIOLOGY..spRadio_AddCashPatient", Need::anyUser(), addCashPatient);
+    db::Procedures::add("PATIENT_DATA..spGlobal_ListWalkIn", Need::reads(), listWalkIn);
+    db::Procedures::add("PATIENT_DATA..spGlobal_LoadWalkIn", Need::reads(), loadWalkIn);
+    db::Procedures::add("PATIENT_DATA..spGlobal_UpdateWalkIn", Need::right(kRightWalkInMaster), updateWalkIn);
+    db::Procedures::add("PATIENT_DATA..spSearch_Address", Need::reads(), searchAddress);
+    db::Procedures::add("RADIOLOGY..spGlobal_RegisteredOPD", Need::reads(), registeredOPD);
 }
 
 void registerWalkIn()

@@ -52,6 +52,8 @@ class CreditMemo : public EntryFormsFixture {
                       " ?, ?, ?)",
                       {section, item, amount, now, charged ? QVariant(now) : QVariant()});
         db().exec("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 57");
+        // The administrator's password that opens a memo was given here.
+        userDb().setProvedApprover("E1001");
         ui_->clear();
     }
 
@@ -313,17 +315,19 @@ TEST_F(CreditMemo, ALineWhoseExamHasASavedResultIsNotRefunded)
     }
 }
 
-// Called directly, the procedures take the amount from the line itself and
-// credit only a line paid under the receipt named.
+// Called directly (by an administrator: alone, they ask as much as the
+// memo), the procedures take the amount from the line itself and credit
+// only a line paid under the receipt named.
 TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
 {
+    auto admin = connectAs("E1001");
     const QString xr70 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'XR70'").toString();
     const QString us71 = db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = 'US71'").toString();
     {
-        db::Transaction tx(userDb(), db::Writers::OneAtATime, db::Failures::FailTheSave);
-        userDb().call("RADIOLOGY..spRadio_CancelCMProcedure", {"XR", "XR70", xr70, "OR700001", "XR57", "XR001"});
-        userDb().call("BILLING..spCash_SaveCMAdvise", {"XR", "XR57", "OR700001", "O'BRIEN, LUCIA", "XR001",
-                                                       "99999999.00", "1", "99999999.00", "E1002", xr70, "E1001"});
+        db::Transaction tx(*admin, db::Writers::OneAtATime, db::Failures::FailTheSave);
+        admin->call("RADIOLOGY..spRadio_CancelCMProcedure", {"XR", "XR70", xr70, "OR700001", "XR57", "XR001"});
+        admin->call("BILLING..spCash_SaveCMAdvise", {"XR", "XR57", "OR700001", "O'BRIEN, LUCIA", "XR001", "99999999.00",
+                                                     "1", "99999999.00", "E1001", xr70, "E1001"});
         tx.commit();
     }
     EXPECT_EQ(db().scalar("SELECT Amount FROM BILLING..tbCashCreditAdvise WHERE AdviseNo = 'XR57'").toDouble(), 350.0);
@@ -354,9 +358,9 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
     for (const char* refnum : {"XR73", "XR74", "XR75"}) {
         const QString key =
             db().scalar("SELECT TransNum FROM BILLING..tbCashAssessment WHERE refnum = ?", {refnum}).toString();
-        EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_CancelCMProcedure",
-                                   {"XR", refnum, key, "OR700001", "XR60", "XR004"}),
-                     db::DbError)
+        EXPECT_THROW(
+            admin->call("RADIOLOGY..spRadio_CancelCMProcedure", {"XR", refnum, key, "OR700001", "XR60", "XR004"}),
+            db::DbError)
             << refnum;
         issue.marked = {cashier::CreditLine{refnum, "1", "XR004", "610.00", "LUMBOSACRAL APL", "", key, "XR"}};
         EXPECT_THROW(cashier::issueCreditMemo(userDb(), issue), db::DbError) << refnum;
@@ -495,7 +499,9 @@ TEST_F(CreditMemo, WorkstationsDrawingAtOnceNeverShareANumber)
 {
     std::mutex m;
     std::vector<qint64> drawn;
+    // Drawn alone, the number is an administrator's.
     atOnce(4, 15, [&](db::Database& d, int) {
+        d.setActingUser("E1001");
         const qint64 n = cashier::drawCreditMemoNumber(d);
         std::lock_guard lock(m);
         drawn.push_back(n);

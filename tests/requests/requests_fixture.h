@@ -47,9 +47,11 @@ class RequestsFixture : public DbFixture {
     void atOnce(int workstations, int saves, const std::function<void(db::Database&, int)>& save)
     {
         std::vector<QThread*> threads;
+        // Each workstation acts as the user logged in here.
+        const QString actor = userDb().actingUser();
         for (int w = 0; w < workstations; ++w)
             threads.push_back(QThread::create([&, w] {
-                auto d = db::Database::open(config_);
+                auto d = connectAs(actor);
                 for (int i = 0; i < saves; ++i)
                     for (;;) {
                         try {

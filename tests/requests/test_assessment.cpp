@@ -22,6 +22,13 @@ class Assessment : public RequestsFixture {
         db().exec("DELETE FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR260001'");
     }
 
+    // The revoke is the status list's (right 29): the cashier's, who assesses too.
+    void asCashier()
+    {
+        ASSERT_TRUE(logIn("cashier", "demo"));
+        session().gDrugStockCard->InitConnect(&userDb());
+    }
+
     static AssessmentLine item(int row, const char* dept, const char* code, const char* particular,
                                const char* quantity, const char* amount, const char* location = "")
     {
@@ -242,6 +249,7 @@ TEST_F(Assessment, AFailureMidwayWritesNothingAndConsumesNoNumber)
 
 TEST_F(Assessment, RevokeIsRefusedWhenAnyLineIsPaidAndStoresTheApproverAndReason)
 {
+    asCashier();
     AssessmentEntry e = walkIn();
     e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
     const QString partlyPaid = saveAssessment(user(), e, session()).lastSlip;
@@ -271,6 +279,7 @@ TEST_F(Assessment, RevokeIsRefusedWhenAnyLineIsPaidAndStoresTheApproverAndReason
 
 TEST_F(Assessment, TheListsReadTheLinesByStatus)
 {
+    asCashier();
     AssessmentEntry e = walkIn();
     e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
     const QString paid = saveAssessment(user(), e, session()).lastSlip;
@@ -365,6 +374,7 @@ TEST_F(Assessment, TheFileNumberIsDrawnWhenStoredAndATypedOneMovesNoSeries)
 
 TEST_F(Assessment, ThePapersListTheAssessmentsLines)
 {
+    asCashier();
     session().gHospitalName = "TALVIR GENERAL HOSPITAL";
     AssessmentEntry e = walkIn();
     e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "1220.00")};

@@ -31,6 +31,13 @@ class AssessmentForms : public RequestsFixture {
         db().exec("DELETE FROM BILLING..tbCashAssessment");
     }
 
+    // The revoke is the status list's (right 29): the cashier's, who assesses too.
+    void asCashier()
+    {
+        ASSERT_TRUE(logIn("cashier", "demo"));
+        session().gDrugStockCard->InitConnect(&userDb());
+    }
+
     QString save(const char* last, const char* code, const char* amount)
     {
         AssessmentEntry e;
@@ -61,6 +68,7 @@ class AssessmentForms : public RequestsFixture {
 
 TEST_F(AssessmentForms, TheStatusWindowColoursTheLinesRevokesAnUnpaidOneAndRefusesAPaidOne)
 {
+    asCashier();
     const QString paid = save("GARCIA", "XR001", "350.00");
     const QString unpaid = save("GARCIA", "XR004", "610.00");
     const QString revoked = save("GARCIA", "XR005", "450.00");

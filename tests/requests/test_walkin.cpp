@@ -199,7 +199,7 @@ TEST_F(WalkIn, TwoWorkstationsNeverShareANumber)
     for (int w = 0; w < workstations; ++w)
         threads.emplace_back([&] {
             try {
-                auto own = db::Database::open(config_);
+                auto own = connectAs("E1001");
                 for (int i = 0; i < each; ++i)
                     registerWalkIn(*own, entry());
             } catch (...) {

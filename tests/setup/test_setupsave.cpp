@@ -111,7 +111,7 @@ TEST_F(SetupSave, TheFileCounterIsWrittenOnlyWhenTheAdministratorChangedIt)
     withEditor([&](frmSetup* f) {
         EXPECT_EQ(child<QLineEdit>(f, "txtFileNo")->text(), "100");
         // Another workstation draws two numbers while the editor is open.
-        const auto other = db::Database::open(config_);
+        const auto other = connectAs("E1001");
         EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR"), "X-101");
         EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR"), "X-102");
         save(f);
