@@ -1,6 +1,7 @@
 #include "platform/base/age.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/furtherneed.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 
@@ -12,6 +13,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -23,6 +25,35 @@ bool isFeeDepartment(const QString& dept)
 {
     const QString d = dept.trimmed();
     return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
+}
+
+// "Request Cancellation" opens the screen; "Cancel Billed Charges" is needed
+// besides where the patient's account is billed.
+constexpr int kCancellationRight = 15;
+constexpr int kCancelBilledRight = 40;
+
+// Whether an admission's account is billed: it has a billing date (not the
+// "not billed" 01/01/1900) and takes no late charges. A visit without an
+// admission row (a cash or out-patient slip) is never billed.
+bool accountBilled(Database& d, const QString& idNum)
+{
+    if (idNum.isEmpty())
+        return false;
+    const Result r = d.query(QStringLiteral("SELECT BillingDate, Latecharges FROM PATIENT_DATA..tbPatient WHERE IdNum = ?"),
+                             {idNum});
+    if (r.empty())
+        return false;
+    const QDate billed = r.first().dateTime(QStringLiteral("BillingDate")).date();
+    return billed.isValid() && billed != QDate(1900, 1, 1) && r.first().toLongLong(QStringLiteral("Latecharges")) == 0;
+}
+
+// The charges of a billed account are cancelled only by a holder of the
+// right to cancel billed charges, whichever road the cancellation comes by;
+// the account is read as it stands now, not as a screen loaded it.
+void judgeBilled(Database& d, const QString& procedure, const ProcArgs& a, const QString& idNum)
+{
+    if (accountBilled(d, idNum))
+        judgeFurther(d, procedure, Need::right(kCancelBilledRight), a);
 }
 
 // Section number, reference number: every line still charged under the
@@ -76,6 +107,7 @@ void cancelExam(Database& d, const ProcArgs& a)
     const QString refNum = a.text(5).trimmed();
     if (!section)
         throw db::DbError(QStringLiteral("No section has the number \"%1\".").arg(a.text(0).trimmed()));
+    judgeBilled(d, QStringLiteral("the cancellation of an exam"), a, a.text(2).trimmed());
     const int changed = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET swfin = 'C'"
                                               " WHERE RequestNum = ? AND RefNum = ? AND ItemID = ?"
                                               " AND COALESCE(swfin, 'X') <> 'C'"),
@@ -130,6 +162,10 @@ Result cancelRequestOnly(Database& d, const ProcArgs& a)
     const qint64 chargeId = a.size() > 2 ? a.text(2).trimmed().toLongLong(&numeric) : 0;
     if (!numeric)
         throw db::DbError(QStringLiteral("The cancellation of a request line needs the line's key."));
+    const Result line = d.query(QStringLiteral("SELECT IdNum FROM RADIOLOGY..tbRadioCharge WHERE ChargeID = ?"), {chargeId});
+    if (!line.empty())
+        judgeBilled(d, QStringLiteral("the cancellation of a request line"), a,
+                    line.first().text(QStringLiteral("IdNum")).trimmed());
     const int changed = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCharge SET CancelDate = ? WHERE ChargeID = ?"
                                               " AND SectionRevenueID = ? AND CancelDate IS NULL"),
                                {d.serverNow(), chargeId, revenueId});
@@ -194,12 +230,15 @@ QVariantList requestPatientValues(Database& d, const QString& hospNum, const QSt
 void registerCancel()
 {
     registerCancelSchema();
-    Procedures::add("RADIOLOGY..spRadio_LoadRequest_ByRefNum", loadRequestByRefNum);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_CashCancellation", cashCancellation);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_OutCancellation2", chargedCancellation);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_InCancellation2", chargedCancellation);
-    Procedures::addRowLocked("Radiology..spRadio_SaveRevokeCharges", saveRevokeCharges);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_CancelRequestOnly", cancelRequestOnly);
+    Procedures::add("RADIOLOGY..spRadio_LoadRequest_ByRefNum", Need::reads(), loadRequestByRefNum);
+    // The acting user the screen names is the logged-in user, or the
+    // administrator who approved the cancellation where the section asks.
+    const Need cancellation = Need::right(kCancellationRight);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_CashCancellation", cancellation, cashCancellation);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_OutCancellation2", cancellation.approvedAt(6), chargedCancellation);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_InCancellation2", cancellation.approvedAt(6), chargedCancellation);
+    Procedures::addRowLocked("Radiology..spRadio_SaveRevokeCharges", cancellation.approvedAt(2), saveRevokeCharges);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_CancelRequestOnly", cancellation, cancelRequestOnly);
 }
 
 } // namespace talvir::server

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "server/furtherneed.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
@@ -15,6 +16,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -136,6 +138,7 @@ Result clearPatientForDischarge(Database& d, const ProcArgs& a)
     if (idNum.isEmpty() || code.isEmpty())
         throw db::DbError(
             QStringLiteral("Radiology..spRadio_ClearPatientForDischarge: an admission number and a code are needed"));
+    judgeActorOrApprover(d, QStringLiteral("Radiology..spRadio_ClearPatientForDischarge"), a, 2);
     const int written = d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbDischargeClearance (IdNum, RevenueID, UserID,"
                                               " ClearDate, ClearRemarks) SELECT ?, ?, ?, ?, ? WHERE NOT EXISTS"
                                               " (SELECT 1 FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = ?"
@@ -168,6 +171,16 @@ Result prepaidRequestPrintStatus(Database& d, const ProcArgs& a)
                                               " RecognizedBy = ? WHERE RefNum = ? AND RecognizedDate IS NULL"),
                                {d.serverNow(), a.text(1).trimmed(), a.text(0).trimmed()});
     return Result::make({QStringLiteral("Recognized")}, {{written}});
+}
+
+// Section revenue id, reference number, item, employee code: the package
+// request's paper was printed, so that it leaves the waiting list.
+Result packagePaperPrinted(Database& d, const ProcArgs& a)
+{
+    const int written = d.exec(QStringLiteral("UPDATE STATION..tbNurseLogBook SET RequestPrintDate = ?, RequestPrintedBy = ?"
+                                              " WHERE RevenueID = ? AND ReferenceNum = ? AND ItemID = ?"),
+                               {d.serverNow(), a.text(3).trimmed(), a.value(0), a.value(1), a.value(2)});
+    return Result::make({QStringLiteral("Printed")}, {{written}});
 }
 
 // Search text (a last name's first letters; empty for all): the package
@@ -276,14 +289,19 @@ Result checkAdmittedEr(Database& d, const ProcArgs& a)
 
 void registerDischargeProcedures()
 {
-    Procedures::add("Radiology..spRadio_LoadDischargeNotice", loadDischargeNotice);
-    Procedures::add("LABORATORY..Lab_CheckWithPending", checkWithPending);
-    Procedures::add("Radiology..spRadio_LoadDischargeNoticePatient", loadDischargeNoticePatient);
-    Procedures::add("Radiology..spRadio_ClearPatientForDischarge", clearPatientForDischarge);
-    Procedures::add("RADIOLOGY..spRadio_SearchPrepaidRequest", searchPrepaidRequest);
-    Procedures::add("Radiology..spRadio_PrepaidRequestPrintStatus", prepaidRequestPrintStatus);
-    Procedures::add("Radiology..Radio_Package_SearchRequest", packageSearchRequest);
-    Procedures::add("Radiology..Radio_CheckAdmittedER", checkAdmittedEr);
+    Procedures::add("Radiology..spRadio_LoadDischargeNotice", Need::reads(), loadDischargeNotice);
+    Procedures::add("LABORATORY..Lab_CheckWithPending", Need::reads(), checkWithPending);
+    Procedures::add("Radiology..spRadio_LoadDischargeNoticePatient", Need::reads(), loadDischargeNoticePatient);
+    // No right opens the clearance: any user clears, in his own name or in
+    // that of the administrator who approved it where the section asks (the
+    // procedure judges which).
+    Procedures::add("Radiology..spRadio_ClearPatientForDischarge", Need::anyUser(), clearPatientForDischarge);
+    Procedures::add("RADIOLOGY..spRadio_SearchPrepaidRequest", Need::reads(), searchPrepaidRequest);
+    Procedures::add("Radiology..spRadio_PrepaidRequestPrintStatus", Need::anyUser().actorAt(1),
+                    prepaidRequestPrintStatus);
+    Procedures::add("Radiology..Radio_Package_SearchRequest", Need::reads(), packageSearchRequest);
+    Procedures::add("STATION..spRadio_PackagePaperPrinted", Need::anyUser().actorAt(3), packagePaperPrinted);
+    Procedures::add("Radiology..Radio_CheckAdmittedER", Need::reads(), checkAdmittedEr);
 }
 
 void registerDischarge()

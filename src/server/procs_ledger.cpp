@@ -367,16 +367,20 @@ void registerLedger()
     db::Migrations::add({"RADIOLOGY", 31, "a visit's charges of one section by date", radiologyLedgerVisit});
     // The radiology copy serves the statement of account, the hemodialysis
     // copy the ledger and the discharge clearance; both answer alike.
-    db::Procedures::add("Radiology..sp_Hemo_PatientInfoForSOA", patientInfoForSoa);
-    db::Procedures::add("HEMODIALYSIS..sp_Hemo_PatientInfoForSOA", patientInfoForSoa);
-    db::Procedures::add("RADIOLOGY..spRadio_Ledger", ledger);
-    db::Procedures::add("RADIOLOGY..spRadio_DailyIn_ZELKAN", dailyIn);
-    db::Procedures::add("RADIOLOGY..spRadio_DailyOut_ZELKAN", dailyOut);
-    db::Procedures::add("RADIOLOGY..spRadio_InOutDailyRep", inOutDailyRep);
-    db::Procedures::add("RADIOLOGY..spRadio_InOutDailyRep_Waste", inOutDailyRepWaste);
+    db::Procedures::add("Radiology..sp_Hemo_PatientInfoForSOA", db::Need::reads(), patientInfoForSoa);
+    db::Procedures::add("HEMODIALYSIS..sp_Hemo_PatientInfoForSOA", db::Need::reads(), patientInfoForSoa);
+    // The preparations write the lines a report prints, stamped with the
+    // user who prepared them: the right of the screen or report panel that
+    // prints them ("Patient's Ledger", the census reports, the statistical
+    // reports' film reports).
+    db::Procedures::add("RADIOLOGY..spRadio_Ledger", db::Need::right(21).actorAt(3), ledger);
+    db::Procedures::add("RADIOLOGY..spRadio_DailyIn_ZELKAN", db::Need::right(9).actorAt(2), dailyIn);
+    db::Procedures::add("RADIOLOGY..spRadio_DailyOut_ZELKAN", db::Need::right(9).actorAt(2), dailyOut);
+    db::Procedures::add("RADIOLOGY..spRadio_InOutDailyRep", db::Need::right(10).actorAt(1), inOutDailyRep);
+    db::Procedures::add("RADIOLOGY..spRadio_InOutDailyRep_Waste", db::Need::right(10).actorAt(1), inOutDailyRepWaste);
     // What the D.I.P.S. and 24-hour film reports read, for a range of days.
-    db::Procedures::add("RADIOLOGY..spRadio_DipsReport", dipsReport);
-    db::Procedures::add("RADIOLOGY..spRadio_FilmsUsed", filmsUsed);
+    db::Procedures::add("RADIOLOGY..spRadio_DipsReport", db::Need::reads(), dipsReport);
+    db::Procedures::add("RADIOLOGY..spRadio_FilmsUsed", db::Need::reads(), filmsUsed);
 }
 
 } // namespace talvir::server

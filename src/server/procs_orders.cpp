@@ -14,6 +14,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -179,11 +180,16 @@ Result searchLabExams(Database& d, const ProcArgs& a)
 void registerOrdersProcedures()
 {
     // New rows of the save's own and one-statement updates of the rows they name.
-    Procedures::addRowLocked("STATION..Nurse_AppendNurseLogBook", appendNurseLogBook);
-    Procedures::addRowLocked("STATION..sp_Nurse_Update_OtherInfo", updateOtherInfo);
-    Procedures::add("STATION..sp_Nurse_GetLabExam_Specimen", labExamSpecimens);
-    Procedures::add("INVENTORY..spSearch_Dosages", searchDosages);
-    Procedures::add("LABORATORY..spSearch_LabExams", searchLabExams);
+    // The pharmacy's and the laboratory's orders ("Pharmacy Request") and
+    // central supply's ("CSR Request"). The requesting user is the logged-in
+    // user, or the administrator who approved the order where the section
+    // asks.
+    Procedures::addRowLocked("STATION..Nurse_AppendNurseLogBook", Need::anyRight({26, 27}).approvedAt(12),
+                             appendNurseLogBook);
+    Procedures::addRowLocked("STATION..sp_Nurse_Update_OtherInfo", Need::right(26), updateOtherInfo);
+    Procedures::add("STATION..sp_Nurse_GetLabExam_Specimen", Need::reads(), labExamSpecimens);
+    Procedures::add("INVENTORY..spSearch_Dosages", Need::reads(), searchDosages);
+    Procedures::add("LABORATORY..spSearch_LabExams", Need::reads(), searchLabExams);
 }
 
 void registerOrders()

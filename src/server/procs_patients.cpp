@@ -573,21 +573,21 @@ Result dosInterpretations(Database& d, const ProcArgs& a)
 
 void registerPatientProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_SearchRequest",
+    Procedures::add("RADIOLOGY..spRadio_SearchRequest", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return searchRequests(d, a, Flavour::Result); });
-    Procedures::add("RADIOLOGY..spRadio_SearchRequestCancel",
+    Procedures::add("RADIOLOGY..spRadio_SearchRequestCancel", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return searchRequests(d, a, Flavour::Cancel); });
-    Procedures::add("RADIOLOGY..spRadio_SearchRequestFileNum",
+    Procedures::add("RADIOLOGY..spRadio_SearchRequestFileNum", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return searchRequests(d, a, Flavour::FileNum); });
-    Procedures::add("RADIOLOGY..spRadio_PatientInfo", patientInfo);
-    Procedures::add("Radiology.dbo.spRadio_GetHospitalNumber", hospitalNumber);
-    Procedures::add("RADIOLOGY..Radio_CashAssessmentInfo", patientList);
-    Procedures::add("Radiology..Radio_CheckAllowCashBasis", allowCashBasis);
-    Procedures::add("Radiology.dbo.Radio_SearchPreviousPatient", previousPatients);
-    Procedures::add("RADIOLOGY..spRadio_RequestMaster", requestMaster);
-    Procedures::add("RADIOLOGY..spRadio_RequestFile", requestFile);
-    Procedures::add("RADIOLOGY..spRadio_GetPatientExamsbyBatch", examsOfBatch);
-    Procedures::add("Radiology..sp_get_DOS_Interpretation", dosInterpretations);
+    Procedures::add("RADIOLOGY..spRadio_PatientInfo", db::Need::reads(), patientInfo);
+    Procedures::add("Radiology.dbo.spRadio_GetHospitalNumber", db::Need::reads(), hospitalNumber);
+    Procedures::add("RADIOLOGY..Radio_CashAssessmentInfo", db::Need::reads(), patientList);
+    Procedures::add("Radiology..Radio_CheckAllowCashBasis", db::Need::reads(), allowCashBasis);
+    Procedures::add("Radiology.dbo.Radio_SearchPreviousPatient", db::Need::reads(), previousPatients);
+    Procedures::add("RADIOLOGY..spRadio_RequestMaster", db::Need::reads(), requestMaster);
+    Procedures::add("RADIOLOGY..spRadio_RequestFile", db::Need::reads(), requestFile);
+    Procedures::add("RADIOLOGY..spRadio_GetPatientExamsbyBatch", db::Need::reads(), examsOfBatch);
+    Procedures::add("Radiology..sp_get_DOS_Interpretation", db::Need::reads(), dosInterpretations);
 }
 
 } // namespace talvir::server

@@ -114,11 +114,11 @@ void registerReports()
     db::Migrations::add({"RADIOLOGY", 66, "the department's standard operating procedures", radiologySop});
     db::Migrations::add({"RADIOLOGY", 77, "the reports' days: doctors' fees by section, nuclear requests",
                          radiologyReportDays});
-    db::Procedures::add("PATIENT_DATA..sp_adm_censusallpatient",
+    db::Procedures::add("PATIENT_DATA..sp_adm_censusallpatient", db::Need::reads(),
                         [](Database& d, const ProcArgs& a) { return census(d, a, false); });
-    db::Procedures::add("PATIENT_DATA..sp_adm_censusbystation",
+    db::Procedures::add("PATIENT_DATA..sp_adm_censusbystation", db::Need::reads(),
                         [](Database& d, const ProcArgs& a) { return census(d, a, true); });
-    db::Procedures::add("RADIOLOGY..spRadio_LoadSOP", loadSop);
+    db::Procedures::add("RADIOLOGY..spRadio_LoadSOP", db::Need::reads(), loadSop);
     registerRangeReportProcedures();
 }
 

@@ -544,15 +544,15 @@ Result prepareMonthlyTransactions(Database& d, const ProcArgs& a)
 
 void registerRangeReportProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spRadio_TransReport", prepareMonthlyTransactions);
-    db::Procedures::add("RADIOLOGY..spRadio_RptRequests", requests);
-    db::Procedures::add("RADIOLOGY..spRadio_RptCharges", charges);
-    db::Procedures::add("RADIOLOGY..spRadio_RptFees", fees);
-    db::Procedures::add("RADIOLOGY..spRadio_RptTurnaround", turnaround);
-    db::Procedures::add("RADIOLOGY..spRadio_RptAssessments", assessments);
-    db::Procedures::add("RADIOLOGY..spRadio_RptFilms", films);
-    db::Procedures::add("NUCLEAR..spNuc_RptRequests", nuclear);
-    db::Procedures::add("BUILD_FILE..spRadio_RptExamList", examList);
+    db::Procedures::add("RADIOLOGY..spRadio_TransReport", db::Need::reads(), prepareMonthlyTransactions);
+    db::Procedures::add("RADIOLOGY..spRadio_RptRequests", db::Need::reads(), requests);
+    db::Procedures::add("RADIOLOGY..spRadio_RptCharges", db::Need::reads(), charges);
+    db::Procedures::add("RADIOLOGY..spRadio_RptFees", db::Need::reads(), fees);
+    db::Procedures::add("RADIOLOGY..spRadio_RptTurnaround", db::Need::reads(), turnaround);
+    db::Procedures::add("RADIOLOGY..spRadio_RptAssessments", db::Need::reads(), assessments);
+    db::Procedures::add("RADIOLOGY..spRadio_RptFilms", db::Need::reads(), films);
+    db::Procedures::add("NUCLEAR..spNuc_RptRequests", db::Need::reads(), nuclear);
+    db::Procedures::add("BUILD_FILE..spRadio_RptExamList", db::Need::reads(), examList);
 }
 
 } // namespace talvir::server

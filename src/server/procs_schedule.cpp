@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "server/furtherneed.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
@@ -16,6 +17,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Procedures;
 using db::RefusalError;
@@ -208,6 +210,17 @@ Result deleteSchedule(Database& d, const ProcArgs& a)
     return d.query(QStringLiteral("SELECT %1 AS Deleted").arg(deleted));
 }
 
+// Registered number, revenue id, sequence number: the schedule booked under
+// the placeholder "TEMP" takes the patient's registered number, while it is
+// still open. Verified answers 1, or 0 when it no longer waits for one.
+Result verifySchedule(Database& d, const ProcArgs& a)
+{
+    const int changed = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioSchedule SET IDNum = ? WHERE RevenueID = ?"
+                                              " AND Sequencenum = ? AND IDNum = 'TEMP' AND COALESCE(Status, '') <> 'X'"),
+                               {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed().toLongLong()});
+    return Result::make({QStringLiteral("Verified")}, {{changed}});
+}
+
 // --- Appointments -----------------------------------------------------------
 
 // Patient name, procedure, doctor, date, time, contact number, user, revenue
@@ -215,6 +228,7 @@ Result deleteSchedule(Database& d, const ProcArgs& a)
 // (empty or absent: a new one).
 Result saveAppointment(Database& d, const ProcArgs& a)
 {
+    judgeActorOrApprover(d, QStringLiteral("Radiology..spUltra_Appointment"), a, 6);
     const QString name = a.text(0).trimmed();
     const QDateTime date = text::parseDate(a.text(3));
     if (name.isEmpty())
@@ -264,6 +278,11 @@ Result appointmentStatus(Database& d, const ProcArgs& a)
     if (!key)
         throw RefusalError(QStringLiteral("The appointment number %1 is not a number.").arg(a.text(1).trimmed()));
     const QString approver = a.text(3).trimmed();
+    // An approver is named only where the section asks for one: then the
+    // administrator the prompt proved.
+    if (!approver.isEmpty())
+        judgeFurther(d, QStringLiteral("Radiology..spUltra_AppointmentStatus"),
+                     Need::anyUser().approvedByAdministratorAt(3), a);
     if (d.exec(QStringLiteral("UPDATE RADIOLOGY..tbUltraAppointment SET Status = ?, StatusBy = ?, StatusApprover = ?,"
                               " StatusDate = ? WHERE PatientNo = ? AND Status IS NULL"),
                {status, a.text(2).trimmed(), approver.isEmpty() ? QVariant() : QVariant(approver), d.serverNow(),
@@ -355,14 +374,22 @@ Result deleteWrongResult(Database& d, const ProcArgs& a)
 void registerSchedule()
 {
     registerScheduleSchema();
-    Procedures::add("RADIOLOGY..spRadio_GetSchedule", getSchedule);
-    Procedures::add("RADIOLOGY..spRadio_SaveSchedule", saveSchedule);
-    Procedures::add("RADIOLOGY..spRadio_DeleteSchedule", deleteSchedule);
-    Procedures::add("Radiology..spUltra_Appointment", saveAppointment);
-    Procedures::add("Radiology..spUltra_AppointmentStatus", appointmentStatus);
-    Procedures::add("Radiology..spUltra_SearchAppointment", searchAppointment);
-    Procedures::add("radiology..Radio_getNameInDeletion", nameInDeletion);
-    Procedures::add("radiology..Radio_DeleteWrongResult", deleteWrongResult);
+    Procedures::add("RADIOLOGY..spRadio_GetSchedule", Need::reads(), getSchedule);
+    // Every road to the scheduling screen needs "Appointments"; the user a
+    // schedule names is the logged-in user, or the administrator who
+    // approved it where the section asks.
+    Procedures::add("RADIOLOGY..spRadio_SaveSchedule", Need::right(32).approvedAt(7), saveSchedule);
+    Procedures::add("RADIOLOGY..spRadio_DeleteSchedule", Need::right(32), deleteSchedule);
+    Procedures::add("RADIOLOGY..spRadio_VerifySchedule", Need::right(32), verifySchedule);
+    // No right opens the appointment book. Its record names the logged-in
+    // user or the approving administrator, which the procedures judge.
+    Procedures::add("Radiology..spUltra_Appointment", Need::anyUser(), saveAppointment);
+    Procedures::add("Radiology..spUltra_AppointmentStatus", Need::anyUser().actorAt(2), appointmentStatus);
+    Procedures::add("Radiology..spUltra_SearchAppointment", Need::reads(), searchAppointment);
+    Procedures::add("radiology..Radio_getNameInDeletion", Need::reads(), nameInDeletion);
+    // "Cancel Result", confirmed by an administrator on every road to it.
+    Procedures::add("radiology..Radio_DeleteWrongResult", Need::right(35).actorAt(2).approvedByAdministratorAt(3),
+                    deleteWrongResult);
 }
 
 } // namespace talvir::server

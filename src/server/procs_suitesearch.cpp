@@ -129,8 +129,8 @@ Result searchStockItems(Database& d, const ProcArgs& a)
 
 void registerSuiteSearchProcedures()
 {
-    Procedures::add("BUILD_FILE..spSearch_Exams", searchExams);
-    Procedures::add("BUILD_FILE..spSearch_StockItems", searchStockItems);
+    Procedures::add("BUILD_FILE..spSearch_Exams", db::Need::reads(), searchExams);
+    Procedures::add("BUILD_FILE..spSearch_StockItems", db::Need::reads(), searchStockItems);
 }
 
 } // namespace talvir::server

@@ -13,6 +13,7 @@
 namespace talvir::server {
 
 using db::Database;
+using db::Need;
 using db::ProcArgs;
 using db::Result;
 
@@ -51,6 +52,30 @@ Result requestFormDiag(Database& d, const ProcArgs& a)
                           " UpdatedBy = excluded.UpdatedBy, UpdatedAt = excluded.UpdatedAt"),
            v);
     return {};
+}
+
+// Section revenue id, reference number, item, reason: why the request item
+// has no result, on the section's own request row. Saved answers 0 when the
+// section or the item is not found.
+Result saveCancelReason(Database& d, const ProcArgs& a)
+{
+    const SectionTables* s = sectionOfRevenue(d, a.text(0).trimmed());
+    // The table's name comes from the fixed section table, never from input.
+    const int saved = s ? d.exec(QStringLiteral("UPDATE %1 SET CancelReason = ? WHERE RefNum = ? AND Code = ?")
+                                     .arg(QLatin1String(s->requestTable)),
+                                 {a.text(3), a.text(1).trimmed(), a.text(2).trimmed()})
+                        : 0;
+    return Result::make({QStringLiteral("Saved")}, {{saved}});
+}
+
+// User, visit number, request number: the out-patient request's form was
+// printed. Printed answers 0 when no such request waits.
+Result markOpdRequestPrinted(Database& d, const ProcArgs& a)
+{
+    const int printed = d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbOPDCommunicationFile SET Printed = 'Y',"
+                                              " PrintedBy = ?, PrintedDate = ? WHERE IdNum = ? AND RequestNum = ?"),
+                               {a.text(0), d.serverNow(), a.text(1).trimmed(), a.text(2).trimmed()});
+    return Result::make({QStringLiteral("Printed")}, {{printed}});
 }
 
 // The columns of the out-patient request list, as the printing screen reads them.
@@ -170,10 +195,17 @@ Result listFileNum(Database& d, const ProcArgs& a)
 
 void registerTrackingProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spRadio_RequestFormDiag", requestFormDiag);
-    db::Procedures::add("RADIOLOGY..spRadio_OPDRequestPrinting", opdRequestPrinting);
-    db::Procedures::add("RADIOLOGY..spRadio_LastFileNum", lastFileNum);
-    db::Procedures::add("RADIOLOGY..spRadio_ListFileNum", listFileNum);
+    // The clinical details are kept from the request status board and from
+    // the out-patient request printing, in the logged-in user's name.
+    db::Procedures::add("RADIOLOGY..spRadio_RequestFormDiag", Need::anyRight({30, 37}).actorAt(10), requestFormDiag);
+    db::Procedures::add("RADIOLOGY..spRadio_SaveCancelReason", Need::right(30), saveCancelReason);
+    db::Procedures::add("RADIOLOGY..spRadio_OPDRequestPrinting", Need::reads(), opdRequestPrinting);
+    // Printed by the logged-in user, or the approving administrator where
+    // the section asks.
+    db::Procedures::add("PATIENT_DATA..spRadio_MarkOPDRequestPrinted", Need::right(37).approvedAt(0),
+                        markOpdRequestPrinted);
+    db::Procedures::add("RADIOLOGY..spRadio_LastFileNum", Need::reads(), lastFileNum);
+    db::Procedures::add("RADIOLOGY..spRadio_ListFileNum", Need::reads(), listFileNum);
 }
 
 void registerTracking()

@@ -1,6 +1,8 @@
 #include "platform/base/age.h"
+#include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/furtherneed.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <map>
@@ -115,14 +117,84 @@ Result nurseRequestByNumber(Database& d, const ProcArgs& a)
                    {a.text(0).trimmed(), revenueId}));
 }
 
+QVariant orNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+// "Nurse Requests" opens the queue; a user without "Request Cancellation"
+// revokes a ward request only with an administrator's approval.
+constexpr int kQueueRight = 25;
+constexpr int kRevokeRight = 15;
+
+// Employee code, approving administrator (empty where the user holds the
+// right to revoke), the remark to append, admission or visit number, item,
+// request number: the waiting ward request revoked, in the queue's file and
+// in the ward's log book. Only a request that still waits is closed; the
+// remark follows the remarks, or stands alone where there were none.
+// Changed answers 0 when it no longer waits.
+Result revokeWardRequest(Database& d, const ProcArgs& a)
+{
+    const QString approver = a.text(1).trimmed();
+    if (approver.isEmpty())
+        server::judgeFurther(d, QStringLiteral("STATION..spRadio_RevokeWardRequest"), db::Need::right(kRevokeRight), a);
+    else
+        server::judgeFurther(d, QStringLiteral("STATION..spRadio_RevokeWardRequest"),
+                             db::Need::anyUser().approvedByAdministratorAt(1), a);
+    const QString employee = a.text(0).trimmed();
+    const QVariantList key{a.text(3).trimmed(), a.text(4).trimmed(), a.text(5).trimmed()};
+    const int changed = d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RECORDSTATUS = 'R',"
+                                              " Revoke_UserID = ?, RevokeApprover = ?,"
+                                              " Remarks = COALESCE(Remarks, '') || ? WHERE IDNum = ? AND ItemID = ?"
+                                              " AND RequestNum = ? AND ProcessDate IS NULL"
+                                              " AND COALESCE(RECORDSTATUS, '') <> 'R'"),
+                               QVariantList{employee, orNull(approver), a.text(2)} + key);
+    if (changed > 0)
+        d.exec(QStringLiteral("UPDATE STATION..tbNurseLogBook SET ProcessBy = ?, Remarks = COALESCE(Remarks, '') || ?"
+                              " WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?"),
+               QVariantList{employee, a.text(2)} + key);
+    return Result::make({QStringLiteral("Changed")}, {{changed}});
+}
+
+// Employee code, approving administrator, admission or visit number, item,
+// request number: who recognised the ward's credit memo.
+Result wardCreditMemoBy(Database& d, const ProcArgs& a)
+{
+    d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET CreditMemoBy = ?, CreditMemoApprover = ?"
+                          " WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?"),
+           {a.text(0).trimmed(), orNull(a.text(1).trimmed()), a.text(2).trimmed(), a.text(3).trimmed(),
+            a.text(4).trimmed()});
+    return {};
+}
+
+// Admission or visit number, chief complaint: the complaint the queue's
+// clerk completed, in the admission's or the visit's history.
+Result updateChiefComplaint(Database& d, const ProcArgs& a)
+{
+    const QString visit = a.text(0).trimmed();
+    const int changed =
+        d.exec(text::IsNumeric(visit) ? QStringLiteral("UPDATE PATIENT_DATA..tbPatientHistory SET ChiefComplaint = ? WHERE IDNum = ?")
+                         : QStringLiteral("UPDATE PATIENT_DATA..tbOutPatientHistory SET ChiefComplaints = ? WHERE IDNum = ?"),
+               {a.text(1).trimmed(), visit});
+    return Result::make({QStringLiteral("Changed")}, {{changed}});
+}
+
 } // namespace
 
 void registerWardProcedures()
 {
-    db::Procedures::add("RADIOLOGY..spRadio_NurseRequest", nurseRequest);
-    db::Procedures::add("RADIOLOGY..spRadio_NurseRequest_AllSecs", nurseRequestAllSecs);
-    db::Procedures::add("RADIOLOGY..spRadio_NurseRequestForm", nurseRequestForm);
-    db::Procedures::add("RADIOLOGY..spRadio_NurseRequestByNumber", nurseRequestByNumber);
+    db::Procedures::add("RADIOLOGY..spRadio_NurseRequest", db::Need::reads(), nurseRequest);
+    db::Procedures::add("RADIOLOGY..spRadio_NurseRequest_AllSecs", db::Need::reads(), nurseRequestAllSecs);
+    db::Procedures::add("RADIOLOGY..spRadio_NurseRequestForm", db::Need::reads(), nurseRequestForm);
+    db::Procedures::add("RADIOLOGY..spRadio_NurseRequestByNumber", db::Need::reads(), nurseRequestByNumber);
+    // The queue's own writes. The revocation judges its approver itself: it
+    // has one only where the user lacks the right to revoke.
+    db::Procedures::add("STATION..spRadio_RevokeWardRequest", db::Need::right(kQueueRight).actorAt(0),
+                        revokeWardRequest);
+    db::Procedures::add("STATION..spRadio_WardCreditMemoBy",
+                        db::Need::right(kQueueRight).actorAt(0).approvedByAdministratorAt(1), wardCreditMemoBy);
+    db::Procedures::add("PATIENT_DATA..spRadio_UpdateChiefComplaint", db::Need::right(kQueueRight),
+                        updateChiefComplaint);
 }
 
 void registerWard()

@@ -8,6 +8,7 @@ namespace talvir::tracking {
 namespace {
 
 constexpr QLatin1String kRequestFormDiag("RADIOLOGY..spRadio_RequestFormDiag");
+constexpr QLatin1String kSaveCancelReason("RADIOLOGY..spRadio_SaveCancelReason");
 constexpr QLatin1String kSaveProcedureDates("Radiology..sp_saveDateandtimeofProcedure");
 
 constexpr QLatin1String kSavedDetails(
@@ -128,12 +129,9 @@ QString loadCancelReason(db::Database& d, const QString& revenueId, const QStrin
 bool saveCancelReason(db::Database& d, const QString& revenueId, const QString& refNum, const QString& itemId,
                       const QString& reason)
 {
-    const server::SectionTables* s = server::sectionOfRevenue(d, revenueId.trimmed());
-    if (!s)
-        return false;
-    return d.exec(QStringLiteral("UPDATE %1 SET CancelReason = ? WHERE RefNum = ? AND Code = ?")
-                      .arg(QLatin1String(s->requestTable)),
-                  {reason, refNum.trimmed(), itemId.trimmed()}) > 0;
+    return d.call(kSaveCancelReason, {revenueId.trimmed(), refNum.trimmed(), itemId.trimmed(), reason})
+               .first()
+               .toLongLong(QStringLiteral("Saved")) > 0;
 }
 
 } // namespace talvir::tracking

@@ -7,9 +7,7 @@ namespace talvir::tracking {
 
 namespace {
 constexpr QLatin1String kOpdRequestPrinting("RADIOLOGY..spRadio_OPDRequestPrinting");
-constexpr QLatin1String kMarkPrinted(
-    "UPDATE PATIENT_DATA..tbOPDCommunicationFile SET Printed = 'Y', PrintedBy = ?, PrintedDate = ?"
-    " WHERE IdNum = ? AND RequestNum = ?");
+constexpr QLatin1String kMarkPrinted("PATIENT_DATA..spRadio_MarkOPDRequestPrinted");
 
 QString cellText(const QVariant& v, int column)
 {
@@ -60,7 +58,8 @@ bool printOpdRequestForm(const OpdFormValues& v)
 
 bool markOpdRequestPrinted(db::Database& d, const QString& idNum, const QString& requestNum, const QString& user)
 {
-    return d.exec(kMarkPrinted, {user, d.serverNow(), idNum.trimmed(), requestNum.trimmed()}) > 0;
+    return d.call(kMarkPrinted, {user, idNum.trimmed(), requestNum.trimmed()}).first().toLongLong(
+               QStringLiteral("Printed")) > 0;
 }
 
 } // namespace talvir::tracking

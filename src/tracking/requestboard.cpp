@@ -117,7 +117,7 @@ QString cellText(const QVariant& v, int column)
 
 void registerBoardProcedures()
 {
-    db::Procedures::add(kRequestStatus, requestStatus);
+    db::Procedures::add(kRequestStatus, db::Need::reads(), requestStatus);
 }
 
 QString boardRevenueId(const Session& s)

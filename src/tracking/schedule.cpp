@@ -12,8 +12,7 @@ constexpr QLatin1String kSaveSchedule("RADIOLOGY..spRadio_SaveSchedule");
 constexpr QLatin1String kDeleteSchedule("RADIOLOGY..spRadio_DeleteSchedule");
 // Only a schedule still booked under "TEMP" and not yet processed takes a
 // registered number.
-constexpr QLatin1String kVerify("UPDATE RADIOLOGY..tbRadioSchedule SET IDNum = ? WHERE RevenueID = ?"
-                                " AND Sequencenum = ? AND IDNum = 'TEMP' AND COALESCE(Status, '') <> 'X'");
+constexpr QLatin1String kVerify("RADIOLOGY..spRadio_VerifySchedule");
 constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
                                     " WHERE RevenueID = ? AND IDNum = ? AND ItemID = ? ORDER BY CommID");
 
@@ -94,7 +93,8 @@ QString useNumberQuestion(const ScheduleRow& row, const QString& number)
 
 bool verifySchedule(db::Database& d, const ScheduleRow& row, const QString& number)
 {
-    return d.exec(kVerify, {number.trimmed(), row.cell(SchedColRevenueId).trimmed(), sequenceOf(row)}) > 0;
+    const db::Result r = d.call(kVerify, {number.trimmed(), row.cell(SchedColRevenueId).trimmed(), sequenceOf(row)});
+    return r.first().toLongLong(QStringLiteral("Verified")) > 0;
 }
 
 PatientSearch patientSearchOf(PatientType type, const QString& text)

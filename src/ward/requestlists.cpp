@@ -108,9 +108,8 @@ bool printPackagePaper(db::Database& d, const PackageRequest& request, PackagePa
     }
     ModFunc::ShowReport(false, requestForm ? QStringLiteral("Radiology Request Form") : QStringLiteral("CHARGESLIP"),
                         false, QString(), QString(), QString());
-    d.exec(QStringLiteral("UPDATE STATION..tbNurseLogBook SET RequestPrintDate = ?, RequestPrintedBy = ?"
-                          " WHERE RevenueID = ? AND ReferenceNum = ? AND ItemID = ?"),
-           {d.serverNow(), employeeCode(), request.revenueId, request.refNum, request.itemId});
+    d.call(QStringLiteral("STATION..spRadio_PackagePaperPrinted"),
+           {request.revenueId, request.refNum, request.itemId, employeeCode()});
     return true;
 }
 

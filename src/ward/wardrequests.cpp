@@ -14,22 +14,10 @@ namespace {
 constexpr QLatin1String kRoomClass("SELECT RoomClassID FROM BUILD_FILE..tbCoroom WHERE RoomID = ?");
 constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
                                     " WHERE RequestNum = ? AND IDNum = ? AND ItemID = ?");
-// A revocation closes only a request that still waits; the reason follows
-// the remarks, or stands alone where there were none.
-constexpr QLatin1String kRevokeRecord(
-    "UPDATE STATION..tbNurseCommunicationFile SET RECORDSTATUS = 'R', Revoke_UserID = ?, RevokeApprover = ?,"
-    " Remarks = COALESCE(Remarks, '') || ? WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?"
-    " AND ProcessDate IS NULL AND COALESCE(RECORDSTATUS, '') <> 'R'");
-constexpr QLatin1String kRevokeLogBook("UPDATE STATION..tbNurseLogBook SET ProcessBy = ?,"
-                                       " Remarks = COALESCE(Remarks, '') || ?"
-                                       " WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?");
+constexpr QLatin1String kRevoke("STATION..spRadio_RevokeWardRequest");
 constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
-constexpr QLatin1String kCreditMemoBy("UPDATE STATION..tbNurseCommunicationFile SET CreditMemoBy = ?,"
-                                      " CreditMemoApprover = ? WHERE IDNum = ? AND ItemID = ? AND RequestNum = ?");
-constexpr QLatin1String kAdmissionComplaint(
-    "UPDATE PATIENT_DATA..tbPatientHistory SET ChiefComplaint = ? WHERE IDNum = ?");
-constexpr QLatin1String kOutPatientComplaint(
-    "UPDATE PATIENT_DATA..tbOutPatientHistory SET ChiefComplaints = ? WHERE IDNum = ?");
+constexpr QLatin1String kCreditMemoBy("STATION..spRadio_WardCreditMemoBy");
+constexpr QLatin1String kChiefComplaint("PATIENT_DATA..spRadio_UpdateChiefComplaint");
 
 QString box(const char* name)
 {
@@ -191,15 +179,8 @@ HandlingOutcome revokeWardRequest(db::Database& d, const QueueRow& row, const QS
     if (why.isEmpty())
         throw db::RefusalError(QStringLiteral("Please type a valid reason."));
     const QString appended = QStringLiteral("Revoke Reason: ") + why;
-    db::Transaction tx(d);
-    const int changed = d.exec(kRevokeRecord, QVariantList{who.employee, who.approver.isEmpty() ? QVariant() : who.approver,
-                                                           appended} +
-                                                  keyOf(row));
-    if (changed == 0)
-        return HandlingOutcome::NotWaiting;
-    d.exec(kRevokeLogBook, QVariantList{who.employee, appended} + keyOf(row));
-    tx.commit();
-    return HandlingOutcome::Done;
+    const db::Result r = d.call(kRevoke, QVariantList{who.employee, who.approver, appended} + keyOf(row));
+    return r.first().toLongLong(QStringLiteral("Changed")) == 0 ? HandlingOutcome::NotWaiting : HandlingOutcome::Done;
 }
 
 HandlingOutcome recognizeCreditMemo(db::Database& d, const QueueRow& row, const Actor& who)
@@ -215,8 +196,7 @@ HandlingOutcome recognizeCreditMemo(db::Database& d, const QueueRow& row, const 
     } catch (const db::RefusalError&) {
         return HandlingOutcome::NotWaiting;
     }
-    d.exec(kCreditMemoBy,
-           QVariantList{who.employee, who.approver.isEmpty() ? QVariant() : who.approver} + keyOf(row));
+    d.call(kCreditMemoBy, QVariantList{who.employee, who.approver} + keyOf(row));
     tx.commit();
     return HandlingOutcome::Done;
 }
@@ -261,7 +241,7 @@ std::optional<QVariantMap> requestFormByNumberValues(const QString& requestNum, 
 int updateChiefComplaint(db::Database& d, const QString& idNum, const QString& complaint)
 {
     const QString visit = idNum.trimmed();
-    return d.exec(text::IsNumeric(visit) ? kAdmissionComplaint : kOutPatientComplaint, {complaint.trimmed(), visit});
+    return int(d.call(kChiefComplaint, {visit, complaint.trimmed()}).first().toLongLong(QStringLiteral("Changed")));
 }
 
 } // namespace talvir::ward

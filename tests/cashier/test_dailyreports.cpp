@@ -16,6 +16,15 @@ namespace {
 
 class DailyReports : public CashierFixture {
   protected:
+    // The census reports and the statistical reports' film reports are
+    // printed by a holder of their panels' rights (9 and 10), which the
+    // X-ray technologist holds neither of.
+    void SetUp() override
+    {
+        CashierFixture::SetUp();
+        ASSERT_TRUE(logIn("admin", "demo")); // employee E1001
+        session().gUserCode = "E1001";
+    }
     QDate today() { return db().serverNow().date(); }
 
     // The report of a kind for a day, printed from the form as a clerk

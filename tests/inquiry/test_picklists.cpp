@@ -214,6 +214,9 @@ class CancelResult : public ResultPickLists {
     }
     std::unique_ptr<frmCancelResult> screen()
     {
+        // The administrator the main window's prompt proved on the session's
+        // connection, handed over to the screen.
+        session().gCurrentUser->SqlConnection()->setProvedApprover("E1001");
         auto f = std::make_unique<frmCancelResult>();
         f->ApproverCode = "E1001";
         f->Form_Load();

@@ -19,12 +19,15 @@ namespace {
 // The demo department's CT scan requests to cancel: PASCUAL's slip (admission
 // 262001) holds a cranial CT with contrast, Dr. Reyes's fee ("MD") and the
 // contrast medium issued from the pharmacy (PHR, inventory CTC01); QUIMPO's
-// account (262002) was billed yesterday. The X-ray clerk works in CT scan.
+// account (262002) was billed yesterday. The X-ray clerk works in CT scan and
+// holds "Request Cancellation" (right 15) besides his demo rights.
 class Cancellation : public RequestsFixture {
   protected:
     void SetUp() override
     {
         RequestsFixture::SetUp();
+        db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = EmployeeRights || '|15'"
+                  " WHERE EmployeeID = 'E1002'");
         session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
         orders::registerOrdersScreens();
         chooseSection("CTSCAN");
@@ -252,6 +255,61 @@ TEST_F(Cancellation, OutPatientAndCashExamsAndItemsWithNothingToWrite)
     EXPECT_TRUE(other.problem.startsWith("nothing to cancel"));
     EXPECT_EQ(count(cancelled), before);
     EXPECT_EQ(orders::closingMessage({other}).left(27), "0 of 1 item(s) cancelled.\n\n");
+}
+
+// Whichever road a cancellation comes by, the database asks what the screen
+// asks: "Request Cancellation" (15) for any charge, and "Cancel Billed
+// Charges" (40) besides on a billed account, read as it stands. A refusal
+// changes nothing.
+TEST_F(Cancellation, TheRightsHoldOnEveryRoadAndARefusalChangesNothing)
+{
+    auto filmroom = connectAs("E1007"); // neither right
+    const struct {
+        const char* who; // the clerk E1002 holds 15 only, the administrator both
+        const char* admission; // PASCUAL's open account, QUIMPO's billed one
+        bool cancels;
+    } cases[] = {
+        {"E1007", "262001", false},
+        {"E1002", "262002", false},
+        {"E1002", "262001", true},
+        {"E1001", "262002", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.who) + " " + c.admission);
+        if (QLatin1String(c.who) == QLatin1String("E1001"))
+            ASSERT_TRUE(logIn("admin", "demo"));
+        db::Database& d = QLatin1String(c.who) == QLatin1String("E1007") ? *filmroom : user();
+        const QString request = requestOf(c.admission);
+        const orders::CancelLoad load = orders::loadCancellation(db(), "CTSCAN", request);
+        ASSERT_TRUE(load.header);
+        const orders::CancelItem exam = load.items.front();
+        const orders::CancelContext context{"CTSCAN", "CT", c.who, c.who, c.admission, load.header->hospNum,
+                                            load.header->refNum, "Wrong patient"};
+        const QString cancelledLines = "SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?"
+                                       " AND CancelDate IS NOT NULL";
+        if (c.cancels) {
+            EXPECT_TRUE(orders::cancelItem(d, context, exam).cancelled);
+            EXPECT_EQ(count(cancelledLines, {c.admission}), 1);
+            continue;
+        }
+        const auto state = [&] {
+            return db().scalar("SELECT COALESCE(swfin, '-') FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?",
+                               {request})
+                .toString();
+        };
+        const QString before = state();
+        const orders::CancelOutcome refused = orders::cancelItem(d, context, exam);
+        EXPECT_FALSE(refused.cancelled);
+        EXPECT_TRUE(refused.problem.startsWith("You have no right to")) << refused.problem.toStdString();
+        EXPECT_THROW(d.call("RADIOLOGY..spRadio_InCancellation2", {"1", exam.requestNum, c.admission, exam.code,
+                                                                   exam.amount, load.header->refNum, c.who, "CT"}),
+                     db::NoRightError);
+        EXPECT_THROW(d.call("RADIOLOGY..spRadio_CancelRequestOnly", {"CT", exam.requestNum, exam.chargeId}),
+                     db::NoRightError);
+        EXPECT_EQ(count(cancelledLines, {c.admission}), 0);
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioRevokeCharges WHERE RequestNum = ?", {request}), 0);
+    }
 }
 
 TEST_F(Cancellation, BilledAndClosedAccountRules)

@@ -61,6 +61,9 @@ class WrongResult : public TrackingFixture {
     }
     std::unique_ptr<frmRequestNumEntry> screen()
     {
+        // The administrator the main window's prompt proved on the session's
+        // connection, handed over to the screen.
+        session().gCurrentUser->SqlConnection()->setProvedApprover("E1001");
         auto f = std::make_unique<frmRequestNumEntry>();
         f->ApproverCode = "E1001";
         f->Form_Load();
@@ -116,7 +119,8 @@ TEST_F(WrongResult, TheResultIsRemovedKeptWithItsApproverLoggedAndTheRequestPend
 TEST_F(WrongResult, AFailureRollsTheWholeDeletionBack)
 {
     const db::Procedure keep = *db::Procedures::find("radiology..Radio_DeleteWrongResult");
-    db::Procedures::add("radiology..Radio_DeleteWrongResult", [keep](db::Database& d, const db::ProcArgs& a) {
+    const db::Need need = db::Procedures::need("radiology..Radio_DeleteWrongResult");
+    db::Procedures::add("radiology..Radio_DeleteWrongResult", need, [keep](db::Database& d, const db::ProcArgs& a) {
         keep(d, a);
         throw db::DbError("disk full");
         return db::Result();
@@ -124,12 +128,48 @@ TEST_F(WrongResult, AFailureRollsTheWholeDeletionBack)
     auto f = screen();
     ui_->answer(ui::Answer::Yes);
     deleteTyped(*f, xrayDraft);
-    db::Procedures::add("radiology..Radio_DeleteWrongResult", keep);
+    db::Procedures::add("radiology..Radio_DeleteWrongResult", need, keep);
     EXPECT_EQ(ui_->errors().size(), 1u);
     EXPECT_EQ(results(), 1) << "the result is still there";
     EXPECT_EQ(status(), "Y") << "and the request keeps its result status";
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDeletedResult"), 0);
     EXPECT_NE(f->result(), QDialog::Accepted);
+}
+
+// Whichever road the deletion comes by, it needs "Cancel Result" (35), is
+// made in the connection's user's name and is approved by an administrator
+// proved on the connection; a refusal deletes nothing.
+TEST_F(WrongResult, TheDeletionNeedsItsRightItsOwnUserAndAProvedAdministrator)
+{
+    auto filmroom = connectAs("E1007"); // without the right
+    auto clerk = connectAs("E1002");    // holds it here
+    const struct {
+        db::Database* d;
+        const char *user, *approver;
+        bool proved, deletes;
+        const char* what;
+    } cases[] = {
+        {filmroom.get(), "E1007", "E1001", true, false, "without the right"},
+        {clerk.get(), "E1002", "E1001", false, false, "an approver who gave no password here"},
+        {clerk.get(), "E1002", "E1002", false, false, "the clerk approving himself"},
+        {clerk.get(), "E1001", "E1001", true, false, "the clerk deleting as another user"},
+        {clerk.get(), "E1002", "E1001", true, true, "the holder, approved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.d->setProvedApprover(c.proved ? "E1001" : "");
+        if (c.deletes) {
+            EXPECT_TRUE(deleteWrongResult(*c.d, xrayDraft, "XR", c.user, c.approver));
+            EXPECT_EQ(results(), 0);
+            continue;
+        }
+        EXPECT_THROW(deleteWrongResult(*c.d, xrayDraft, "XR", c.user, c.approver), db::NoRightError);
+        EXPECT_THROW(c.d->call("radiology..Radio_DeleteWrongResult", {xrayDraft, "XR", c.user, c.approver}),
+                     db::NoRightError);
+        EXPECT_EQ(results(), 1);
+        EXPECT_EQ(status(), "Y");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDeletedResult"), 0);
+    }
 }
 
 TEST_F(WrongResult, RefusedWithoutTheRightForBadNumbersAndForAnotherSectionsRequest)

@@ -331,6 +331,31 @@ TEST_F(Discharge, AClearedPatientIsShownReadOnly)
               0);
 }
 
+// The clearance is written in the name of the connection's user, or of the
+// administrator a prompt proved on it: a workstation where nobody is logged
+// in, or whose user names another, clears nothing, by the rules or directly.
+TEST_F(Discharge, AClearanceWithoutAUserOrInAnotherUsersNameIsRefused)
+{
+    auto nobody = db::Database::open(config_);
+    auto filmroom = connectAs("E1007"); // the session's rules name E1001, its user
+    const std::pair<db::Database*, const char*> refused[] = {{nobody.get(), "nobody logged in"},
+                                                             {filmroom.get(), "the film room's clerk as E1001"}};
+    for (const auto& [d, what] : refused) {
+        EXPECT_THROW(ward::clearForDischarge(*d, "260004", "OK"), db::NoRightError) << what;
+        EXPECT_THROW(d->call("Radiology..spRadio_ClearPatientForDischarge", {"260004", "XR", "E1001", "OK"}),
+                     db::NoRightError)
+            << what;
+        EXPECT_EQ(clearances("260004"), 0) << what;
+        EXPECT_EQ(clearanceLogs("260004"), 0) << what;
+    }
+    // In his own name, and in that of the administrator he proved.
+    filmroom->call("Radiology..spRadio_ClearPatientForDischarge", {"262001", "XR", "E1007", "OWN"});
+    EXPECT_EQ(clearances("262001"), 1);
+    filmroom->setProvedApprover("E1001");
+    EXPECT_TRUE(ward::clearForDischarge(*filmroom, "260004", "OK").cleared);
+    EXPECT_EQ(clearances("260004"), 3);
+}
+
 // With the log-in confirmation on, the clearance carries the approver's code.
 TEST_F(Discharge, TheApproverClearsWhenTheSectionAsksForOne)
 {

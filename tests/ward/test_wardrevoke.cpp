@@ -107,6 +107,42 @@ TEST_F(WardRevoke, ACreditMemoIsRecognisedWithTheApproverAndLeavesTheQueue)
     EXPECT_EQ(rowOf(*f, "XR260104"), -1);
 }
 
+// Whichever road a revocation comes by, it needs the queue's right, and
+// besides either "Request Cancellation" or an administrator proved on the
+// connection; a refusal changes nothing.
+TEST_F(WardRevoke, TheRevocationNeedsTheCancellationRightOrAProvedAdministrator)
+{
+    auto f = queue();
+    f->chooseRow(rowOf(*f, "XR260101"));
+    const QueueRow row = *f->currentRequest();
+    auto filmroom = connectAs("E1007"); // no queue right
+    auto clerk = connectAs("E1002");    // the queue's right, no cancellation right
+    const struct {
+        db::Database* d;
+        Actor who;
+        bool proved, revokes;
+        const char* what;
+    } cases[] = {
+        {filmroom.get(), {"E1007", "E1001"}, true, false, "without the queue's right"},
+        {clerk.get(), {"E1002", ""}, false, false, "without the cancellation right or an approver"},
+        {clerk.get(), {"E1002", "E1001"}, false, false, "an approver who gave no password here"},
+        {clerk.get(), {"E1001", "E1001"}, true, false, "as another user"},
+        {clerk.get(), {"E1002", "E1001"}, true, true, "approved by the administrator he proved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.d->setProvedApprover(c.proved ? "E1001" : "");
+        if (c.revokes) {
+            EXPECT_EQ(revokeWardRequest(*c.d, row, "Duplicate", c.who), HandlingOutcome::Done);
+            EXPECT_EQ(wardValue("RevokeApprover", "XR260101").toString(), "E1001");
+            continue;
+        }
+        EXPECT_THROW(revokeWardRequest(*c.d, row, "Duplicate", c.who), db::NoRightError);
+        EXPECT_TRUE(wardValue("RECORDSTATUS", "XR260101").isNull());
+        EXPECT_TRUE(wardValue("Remarks", "XR260101").isNull());
+    }
+}
+
 TEST_F(WardRevoke, TheRequestFormPrintsThePatientsWardRequestsAndABlankReferenceIsRefused)
 {
     session().gHospitalName = "TALVIR GENERAL HOSPITAL";
