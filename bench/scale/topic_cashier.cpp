@@ -129,7 +129,7 @@ std::vector<Operation> operations()
                               " Description, Quantity, Amount, PatientName, AssessDate, ORNumber)"
                               " VALUES (?, 'XR', 'XR', 'XR001', 'CHEST PA', 1, 350, 'BENCH, ANNA', ?, ?)",
                               {receipt, d.serverNow(), receipt});
-                       cashier::CreditMemoIssue issue{receipt, "BENCH, ANNA", "E1002", {}};
+                       cashier::CreditMemoIssue issue{receipt, "BENCH, ANNA", "E1002", "E1001", {}};
                        for (const db::Row& r : cashier::receiptLines(d, receipt))
                            issue.marked.push_back(cashier::creditLineOf(r));
                        cashier::issueCreditMemo(d, issue);
