@@ -245,6 +245,30 @@ TEST_F(Plans, TheRequestFormSearchesByNumberReadTheirSectionsRange)
     }
 }
 
+// The appointment search by a name's leading letters reads a range of the
+// section's index by the folded name: with a LIKE that folds case it read
+// every waiting appointment of the section.
+TEST_F(Plans, TheAppointmentSearchReadsTheNamesIndex)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines = plansOfCall(QStringLiteral("Radiology..spUltra_SearchAppointment"), {"dela", "US"});
+    const QString text = lines.join(u'\n').toLower();
+    EXPECT_TRUE(text.contains(QLatin1String("ix_appointment_namekey"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The schedule list of every section reads the range of the bookings still
+// waiting, not the range of every booking of the dates.
+TEST_F(Plans, TheScheduleListOfEverySectionReadsTheWaitingBookings)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines =
+        plansOfCall(QStringLiteral("RADIOLOGY..spRadio_GetSchedule"), {QString(), "03/02/2020", "03/08/2020"});
+    const QString text = lines.join(u'\n').toLower();
+    EXPECT_TRUE(text.contains(QLatin1String("ix_schedule_waitingdate"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
 // The check itself: a search that cannot use an index is caught.
 TEST_F(Plans, ASearchWithoutAnIndexIsCaught)
 {
