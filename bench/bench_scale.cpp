@@ -127,11 +127,12 @@ bool bringUpToDate(const db::ConnectionConfig& c)
         else if (*it != m.description)
             return false;
     }
-    if (missing == 0)
-        return true;
-    say(QStringLiteral("applying %1 new schema steps to the kept fill ...").arg(missing));
+    if (missing > 0)
+        say(QStringLiteral("applying %1 new schema steps to the kept fill ...").arg(missing));
+    // As the program starts: the steps, and on SQLite the statistics where
+    // the file has none.
     db::migrate(*d);
-    if (c.backend == db::Backend::PostgreSQL)
+    if (missing > 0 && c.backend == db::Backend::PostgreSQL)
         Native::open(c)->exec(QStringLiteral("VACUUM ANALYZE"));
     return true;
 }

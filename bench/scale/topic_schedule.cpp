@@ -98,8 +98,9 @@ std::vector<Operation> operations()
                    },
                    [](Native& n, int i) {
                        n.run("SELECT PatientNo FROM RADIOLOGY..tbUltraAppointment WHERE RevenueID = ? AND Status IS NULL"
-                             " AND PatientName LIKE ? ORDER BY AppDate, AppTime, PatientNo",
-                             {"US", QStringLiteral("NAME%1%").arg(i % 5000, 4, 10, QLatin1Char('0'))});
+                             " AND NameKey >= ? AND NameKey < ? ORDER BY AppDate, AppTime, PatientNo",
+                             {"US", QStringLiteral("name%1").arg(i % 5000, 4, 10, QLatin1Char('0')),
+                              QStringLiteral("name%1").arg(i % 5000 + 1, 4, 10, QLatin1Char('0'))});
                    }});
     ops.push_back({"appointment book of the section", Kind::List,
                    [](Database& d, int) { d.call("Radiology..spUltra_GetAppointment", {"US"}); },

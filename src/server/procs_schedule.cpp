@@ -295,11 +295,13 @@ Result appointmentStatus(Database& d, const ProcArgs& a)
 // appointments of those patients, by day and time.
 Result searchAppointment(Database& d, const ProcArgs& a)
 {
+    // The name's leading letters as a range of its folded key (its index),
+    // whatever their case, on both backends.
     return d.query(QStringLiteral("SELECT PatientNo, PatientName, Procedure, Doctor, AppDate AS AppointmentDate,"
                                   " AppTime AS Time, ContactNo, RecordedBy AS Recordedby"
                                   " FROM RADIOLOGY..tbUltraAppointment WHERE RevenueID = ? AND Status IS NULL"
-                                  " AND PatientName LIKE ? ESCAPE '!' ORDER BY AppDate, AppTime, PatientNo"),
-                   {a.text(1).trimmed(), prefixPattern(a.text(0).trimmed())});
+                                  " AND NameKey >= ? AND NameKey < ? ORDER BY AppDate, AppTime, PatientNo"),
+                   QVariantList{a.text(1).trimmed()} + KeyPrefix(d.backend(), a.text(0).trimmed()).args());
 }
 
 // --- A result on the wrong request -------------------------------------------

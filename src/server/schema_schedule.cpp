@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "server/schema.h"
+#include "server/searchtext.h"
 
 // Exam schedules as the scheduling screen books them, the results removed
 // from a request they were saved on by mistake, and who changed an
@@ -50,6 +51,34 @@ void radiologyAppointmentStamps(Database& d)
     d.createIndex(t, QStringLiteral("ix_Appointment_Name"), QStringLiteral("RevenueID, PatientName"));
 }
 
+// The appointment search finds a section's waiting appointments by the
+// leading letters of the name through the name's folded key: a LIKE that
+// folds case reads no index of the name as typed, and the search read every
+// waiting appointment of the section.
+void radiologyAppointmentNameKey(Database& d)
+{
+    const QString t = QStringLiteral("RADIOLOGY..tbUltraAppointment");
+    addFoldedKey(d, t, QStringLiteral("PatientName"), QStringLiteral("NameKey"));
+    d.ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Appointment_Name");
+    d.createIndex(t, QStringLiteral("ix_Appointment_NameKey"), QStringLiteral("RevenueID, NameKey"));
+}
+
+// The schedule list of every section reads a date range of the bookings
+// still waiting: nineteen in twenty were processed into requests long ago.
+// PostgreSQL also learns how few wait (statistics of the condition's
+// expression): taking the half of a week's bookings that it guessed, it
+// planned the list as a parallel scan whose workers' start alone cost more
+// than the list.
+void radiologyWaitingSchedules(Database& d)
+{
+    d.createIndex(QStringLiteral("RADIOLOGY..tbRadioSchedule"), QStringLiteral("ix_Schedule_WaitingDate"),
+                  QStringLiteral("SchedDate"), false, QStringLiteral("COALESCE(Status, '') <> 'X'"));
+    if (d.backend() == db::Backend::PostgreSQL) {
+        d.ddl("CREATE STATISTICS RADIOLOGY..st_Schedule_Waiting ON (COALESCE(Status, '')) FROM RADIOLOGY..tbRadioSchedule");
+        d.ddl("ANALYZE RADIOLOGY..tbRadioSchedule");
+    }
+}
+
 } // namespace
 
 void registerScheduleSchema()
@@ -57,6 +86,8 @@ void registerScheduleSchema()
     Migrations::add({"RADIOLOGY", 41, "schedules as booked: hospital number, exam name, booking time", radiologySchedules});
     Migrations::add({"RADIOLOGY", 42, "results deleted from a wrong request", radiologyDeletedResults});
     Migrations::add({"RADIOLOGY", 43, "who edited, marked present or revoked an appointment", radiologyAppointmentStamps});
+    Migrations::add({"RADIOLOGY", 180, "appointments searched by the name's folded key", radiologyAppointmentNameKey});
+    Migrations::add({"RADIOLOGY", 181, "the waiting schedules by date", radiologyWaitingSchedules});
 }
 
 } // namespace talvir::server

@@ -2,7 +2,7 @@
 // the backend: none may read a table that a department makes large whole.
 // The plans are read on an almost empty database, so the planner is told to
 // take an index wherever one serves (PostgreSQL), or assumes big tables
-// (SQLite, which has no statistics here).
+// (SQLite, whose statistics of the demo's few rows are removed).
 #include "scale/scale.h"
 #include "support/fixture.h"
 #include <QRegularExpression>
@@ -67,6 +67,21 @@ class Plans : public test::DbFixture {
         return lines;
     }
 
+    // Plans as a large department gets them: PostgreSQL is told to take an
+    // index wherever one serves; SQLite forgets the statistics of the demo's
+    // few rows (which it rightly reads whole) and takes every table for big.
+    void planAsALargeDepartment()
+    {
+        if (db().backend() == db::Backend::PostgreSQL) {
+            db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+            return;
+        }
+        if (db().tableExists(QStringLiteral("main.sqlite_stat1"))) {
+            db().ddl(QStringLiteral("DELETE FROM main.sqlite_stat1"));
+            db().ddl(QStringLiteral("ANALYZE main.sqlite_master")); // loads the statistics anew
+        }
+    }
+
     int checkOperation(const bench::Operation& op);
     QStringList plansOfCall(const QString& procedure, const QVariantList& args);
 };
@@ -123,8 +138,7 @@ int Plans::checkOperation(const bench::Operation& op)
 TEST_F(Plans, NoLookUpOrListReadsALargeTableWhole)
 {
     loadDemo();
-    if (db().backend() == db::Backend::PostgreSQL)
-        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    planAsALargeDepartment();
     int checked = 0;
     for (const auto& topic : bench::topics())
         for (const auto& op : topic.operations)
@@ -148,8 +162,7 @@ TEST_F(Plans, APickListOfCodesManyShareReadsNoLargeTableWhole)
                        QStringLiteral("NAME%1").arg(i, 4, 10, QChar(u'0'))});
         tx.commit();
     }
-    if (db().backend() == db::Backend::PostgreSQL)
-        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    planAsALargeDepartment();
     int checked = 0;
     // The page's codes in name order, not sorted as a few are.
     bool walked = false;
@@ -182,8 +195,7 @@ QStringList Plans::plansOfCall(const QString& procedure, const QVariantList& arg
 TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
 {
     loadDemo();
-    if (db().backend() == db::Backend::PostgreSQL)
-        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    planAsALargeDepartment();
     struct Case {
         const char* procedure;
         QVariantList args;
@@ -222,8 +234,7 @@ TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
 TEST_F(Plans, TheRequestFormSearchesByNumberReadTheirSectionsRange)
 {
     loadDemo();
-    if (db().backend() == db::Backend::PostgreSQL)
-        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    planAsALargeDepartment();
     for (const auto& [category, index] : {std::pair{"3", "ix_opdcomm_sectionpatient"}, std::pair{"2", "ix_opdcomm_sectionvisit"}}) {
         const QStringList lines = plansOfCall(QStringLiteral("RADIOLOGY..spRadio_OPDRequestPrinting"),
                                               {QLatin1String(category), "XR", "P00"});
@@ -234,11 +245,34 @@ TEST_F(Plans, TheRequestFormSearchesByNumberReadTheirSectionsRange)
     }
 }
 
+// The appointment search by a name's leading letters reads a range of the
+// section's index by the folded name: with a LIKE that folds case it read
+// every waiting appointment of the section.
+TEST_F(Plans, TheAppointmentSearchReadsTheNamesIndex)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines = plansOfCall(QStringLiteral("Radiology..spUltra_SearchAppointment"), {"dela", "US"});
+    const QString text = lines.join(u'\n').toLower();
+    EXPECT_TRUE(text.contains(QLatin1String("ix_appointment_namekey"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The schedule list of every section reads the range of the bookings still
+// waiting, not the range of every booking of the dates.
+TEST_F(Plans, TheScheduleListOfEverySectionReadsTheWaitingBookings)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines =
+        plansOfCall(QStringLiteral("RADIOLOGY..spRadio_GetSchedule"), {QString(), "03/02/2020", "03/08/2020"});
+    const QString text = lines.join(u'\n').toLower();
+    EXPECT_TRUE(text.contains(QLatin1String("ix_schedule_waitingdate"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
 // The check itself: a search that cannot use an index is caught.
 TEST_F(Plans, ASearchWithoutAnIndexIsCaught)
 {
-    if (db().backend() == db::Backend::PostgreSQL)
-        db().ddl(QStringLiteral("SET enable_seqscan TO off"));
+    planAsALargeDepartment();
     const Statement s{db().mapSql(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE Title = ?")),
                       {"MD"}};
     QStringList found;

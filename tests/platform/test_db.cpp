@@ -246,4 +246,51 @@ TEST(DbMigrations, ApplyOnceRefuseNewerAndLeaveNothingOfAFailedUpgrade)
     }
 }
 
+// SQLite plans from the statistics that ANALYZE keeps and gathers none by
+// itself (without them it took a section's index for as selective as a
+// patient's): an upgrade samples every table, and a connection that closes
+// samples again a table it queried that has none yet or grew far past them.
+TEST(DbMigrations, TheEmbeddedPlannerGetsStatisticsAtUpgradesAndAsTablesGrow)
+{
+    if (talvir::test::testBackend() != Backend::SQLite)
+        GTEST_SKIP() << "the server gathers its own statistics";
+    struct Forget {
+        ~Forget() { Migrations::remove("LABORATORY", 1); }
+    } forget;
+    TestDatabase store;
+    // The rows the statistics give a table's index; 0 without statistics.
+    const auto rowsOf = [](Database& d, const char* index) {
+        if (!d.tableExists("main.sqlite_stat1"))
+            return 0;
+        return d.scalar("SELECT stat FROM main.sqlite_stat1 WHERE idx LIKE ?", {QStringLiteral("%%1").arg(index)})
+            .toString()
+            .section(u' ', 0, 0)
+            .toInt();
+    };
+    Migrations::add({"LABORATORY", 1, "a table of many rows and one still empty", [](Database& d) {
+                         for (const char* t : {"A", "B"}) {
+                             d.ddl(QStringLiteral("CREATE TABLE LABORATORY..tbStat%1 (K INTEGER, V INTEGER)").arg(t));
+                             d.createIndex(QStringLiteral("LABORATORY..tbStat%1").arg(t),
+                                           QStringLiteral("ix_Stat%1_V").arg(t), "V");
+                         }
+                         for (int i = 0; i < 3000; ++i)
+                             d.exec("INSERT INTO LABORATORY..tbStatA (K, V) VALUES (?, ?)", {i, i % 3});
+                     }});
+    {
+        auto db = store.open();
+        migrate(*db);
+        EXPECT_GE(rowsOf(*db, "ix_StatA_V"), 1000);
+        EXPECT_EQ(rowsOf(*db, "ix_StatB_V"), 0);
+        Transaction tx(*db);
+        for (int i = 0; i < 3000; ++i)
+            db->exec("INSERT INTO LABORATORY..tbStatB (K, V) VALUES (?, ?)", {i, i % 3});
+        tx.commit();
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM LABORATORY..tbStatB WHERE V = ?", {1}).toInt(), 1000);
+    }
+    auto db = store.open();
+    EXPECT_GE(rowsOf(*db, "ix_StatB_V"), 1000);
+    migrate(*db); // nothing to do: the statistics stand
+    EXPECT_GE(rowsOf(*db, "ix_StatB_V"), 1000);
+}
+
 } // namespace

@@ -138,6 +138,8 @@ void Database::close()
             QSqlQuery q(qt_);
             q.exec(QStringLiteral("ROLLBACK"));
         }
+        if (qt_.isOpen())
+            dialect_->beforeClose(qt_);
         qt_.close();
     }
     depth_ = 0;

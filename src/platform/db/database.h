@@ -335,6 +335,12 @@ class Dialect {
     // Makes a new database ready for the migrations (schemas, extensions);
     // called by migrate() first.
     virtual void prepareDatabase(Database& db) const {}
+    // Gives the query planner statistics of the tables as they stand, where
+    // the backend gathers none by itself; called by migrate() after it
+    // changed the schema (`upgraded`), and at every start until there are some.
+    virtual void gatherStatistics(Database& db, bool upgraded) const {}
+    // Runs on the open connection just before it closes.
+    virtual void beforeClose(QSqlDatabase& db) const {}
     // How long one statement may run before the server cancels it; empty
     // where the backend has no such limit.
     virtual QString commandTimeoutSql(int seconds) const { return {}; }

@@ -148,8 +148,10 @@ void migrate(Database& db)
     const auto isDone = [&done](const Migration& step) {
         return done.contains(step.database.toUpper() + u'/' + QString::number(step.version));
     };
-    if (std::all_of(steps.begin(), steps.end(), isDone))
+    if (std::all_of(steps.begin(), steps.end(), isDone)) {
+        db.dialect().gatherStatistics(db, false);
         return;
+    }
     // All pending steps succeed together or none stays: a failed upgrade
     // leaves the database exactly as the older program left it.
     Transaction all(db);
@@ -177,6 +179,7 @@ void migrate(Database& db)
         }
     }
     all.commit();
+    db.dialect().gatherStatistics(db, true);
 }
 
 } // namespace talvir::db

@@ -24,6 +24,9 @@ namespace {
 // data folder (see hospitalDatabases()).
 constexpr const char* kDepartmentFile = "radiology.db";
 
+// The rows of each index that the statistics sample (see gatherStatistics).
+constexpr int kAnalysisLimit = 1000;
+
 // How a writer waits for the file's write lock that another holds: it tries
 // again every millisecond, and every quarter of one once it has waited 50 ms,
 // until the connection's wait limit. SQLite's own wait sleeps longer the
@@ -88,6 +91,39 @@ class SqliteDialect final : public Dialect {
                 throwError(Backend::SQLite, q.lastError(),
                            QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), QString::fromLatin1(pragma)));
         }
+    }
+
+    // SQLite plans from the statistics that ANALYZE keeps in sqlite_stat1
+    // and gathers none by itself: without them it takes every table for a
+    // million rows and every index for as selective as any other, and read
+    // a whole section's requests where one patient's were asked for. Each
+    // index is sampled (analysis_limit), as SQLite's own PRAGMA optimize
+    // does in later versions: a ten-year department's file takes under two
+    // seconds this way, against half a minute read whole while holding the
+    // write lock. After an upgrade (a new index needs its figures beside the
+    // others'), and once on a department that has none yet.
+    void gatherStatistics(Database& db, bool upgraded) const override
+    {
+        if (!upgraded && db.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master "
+                                                  "WHERE type = 'table' AND name = 'sqlite_stat1'"))
+                                 .toInt() > 0)
+            return;
+        db.ddl(QStringLiteral("PRAGMA analysis_limit = %1").arg(kAnalysisLimit));
+        db.ddl(QStringLiteral("ANALYZE"));
+    }
+
+    // As SQLite recommends for a connection that closes: the tables it
+    // queried whose statistics are missing or far behind (grown 25 times
+    // since) are sampled again, so that a department that started empty
+    // gets figures as it grows. Best effort: a workstation that closes
+    // waits at most a moment for another's write lock and leaves the
+    // statistics to a later close.
+    void beforeClose(QSqlDatabase& db) const override
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+        q.exec(QStringLiteral("PRAGMA analysis_limit = %1").arg(kAnalysisLimit));
+        q.exec(QStringLiteral("PRAGMA optimize"));
     }
 
     // One writer at a time, whatever the transaction: the file has one lock.
