@@ -219,10 +219,15 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     }
 
     SaveOutcome out;
-    auto slipOf = [&](const SectionInfo* sec) {
+    auto knownSlip = [&](const SectionInfo* sec) {
         for (const SavedSlip& saved : out.slips)
             if (saved.section == sec)
                 return saved.slip;
+        return QString();
+    };
+    auto slipOf = [&](const SectionInfo* sec) {
+        if (const QString slip = knownSlip(sec); !slip.isEmpty())
+            return slip;
         const QString slip = QStringLiteral("C") + QString::number(StoredProcs::DrawSlipCounter(d, *sec)) +
                              QLatin1String(sec->slipLetter);
         out.slips.push_back({sec, slip});
@@ -230,11 +235,18 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     };
     // Consecutive exams of one section are written together, when the next
     // line is not one of them: their request numbers come in one draw and
-    // each table takes their rows in one statement.
+    // each table takes their rows in one statement. Exams of a section whose
+    // slip is not drawn yet leave it to that write ("*"), which draws it
+    // with their numbers: a save of exams alone draws its counters in its
+    // last statement.
     QVariantList exams;
+    const SectionInfo* examsSection = nullptr;
     auto writeExams = [&] {
-        if (!exams.isEmpty())
-            d.call(kSaveInCharges, std::exchange(exams, {}));
+        if (exams.isEmpty())
+            return;
+        const db::Result written = d.call(kSaveInCharges, std::exchange(exams, {}));
+        if (knownSlip(examsSection).isEmpty() && !written.empty())
+            out.slips.push_back({examsSection, written.first().text(QStringLiteral("Slip"))});
     };
 
     db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave);
@@ -266,13 +278,14 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
             writeExams();
         current = sectionOfLine[i];
         const QString sectionId = s.*current->revenueId;
-        const QString slip = slipOf(current);
         const QString dept = l.dept.trimmed();
         const QString amount = amountOf(l.amount);
         const auto [priority, priorityText] = priorityPair(l.stat);
         const LineKind kind = lineKindOf(dept, sectionId);
         if (kind != LineKind::Exam)
             writeExams();
+        const QString slip = kind == LineKind::Exam && knownSlip(current).isEmpty() ? QStringLiteral("*")
+                                                                                    : slipOf(current);
         switch (kind) {
         case LineKind::Exam: {
             // Films travel with X-ray exams of class A entered by hand.
@@ -288,6 +301,7 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
                 v << c;
             v << priority << priorityText << e.remarks << (films ? l.films[7] : QString());
             exams << QVariant(v);
+            examsSection = current;
             break;
         }
         case LineKind::DoctorFee: {
@@ -312,10 +326,10 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
             break;
         }
         }
-        out.lastSlip = slip;
         out.lastSectionRevenue = sectionId;
     }
     writeExams();
+    out.lastSlip = knownSlip(current);
 
     // The file number belongs to the section the entry was opened in, whose
     // series proposed it, whatever section the last line was charged to.

@@ -200,10 +200,15 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     OutPatientSaveOutcome out;
     out.cash = cash;
     std::map<const SectionInfo*, pricing::Decimal> discounts;
-    auto slipOf = [&](const SectionInfo* sec) {
+    auto knownSlip = [&](const SectionInfo* sec) {
         for (const SavedSlip& saved : out.slips)
             if (saved.section == sec)
                 return saved.slip;
+        return QString();
+    };
+    auto slipOf = [&](const SectionInfo* sec) {
+        if (const QString slip = knownSlip(sec); !slip.isEmpty())
+            return slip;
         const QString slip = cash ? receipt
                                   : QStringLiteral("C") + QString::number(StoredProcs::DrawSlipCounter(d, *sec)) +
                                         QLatin1String(sec->slipLetter);
@@ -212,11 +217,17 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     };
     // Consecutive exams of one section are written together, when the next
     // thing to write is not one of them: their request numbers come in one
-    // draw and each table takes their rows in one statement.
+    // draw and each table takes their rows in one statement. Exams of a
+    // section whose slip is not drawn yet leave it to that write ("*"),
+    // which draws it with their numbers.
     QVariantList exams;
+    const SectionInfo* examsSection = nullptr;
     auto writeExams = [&] {
-        if (!exams.isEmpty())
-            d.call(kSaveOutCharges, std::exchange(exams, {}));
+        if (exams.isEmpty())
+            return;
+        const db::Result written = d.call(kSaveOutCharges, std::exchange(exams, {}));
+        if (knownSlip(examsSection).isEmpty() && !written.empty())
+            out.slips.push_back({examsSection, written.first().text(QStringLiteral("Slip"))});
     };
 
     db::Transaction tx(d, writersOf(e, s, home, coded), db::Failures::FailTheSave);
@@ -261,8 +272,12 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             writeExams();
         current = sec;
         const QString sectionId = s.*current->revenueId;
-        const QString slip = slipOf(current);
         const QString dept = l.dept.trimmed();
+        const LineKind kind = lineKindOf(dept, sectionId);
+        if (kind != LineKind::Exam)
+            writeExams();
+        QString slip = kind == LineKind::Exam && !cash && knownSlip(current).isEmpty() ? QStringLiteral("*")
+                                                                                       : slipOf(current);
         const QString amount = amountOf(l.amount);
         const auto [priority, priorityText] = priorityPair(l.stat);
         auto requestLine = [&](const QString& code, const QString& quantity, const QString& lineAmount,
@@ -273,9 +288,6 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                 v << c;
             d.call(kSaveRequestOnly, v << priority << priorityText);
         };
-        const LineKind kind = lineKindOf(dept, sectionId);
-        if (kind != LineKind::Exam)
-            writeExams();
         switch (kind) {
         case LineKind::Exam: {
             const bool films = normal && QLatin1String(current->code) == QLatin1String("XRAY");
@@ -297,13 +309,16 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
                 v << c;
             v << priority << priorityText << e.remarks << examNames[&l] << (films ? l.films[7] : QString());
             exams << QVariant(v);
+            examsSection = current;
             // The exam's fund payment and fees follow its own charge line.
             const auto fees = {std::pair{l.readerCode, l.readerFee}, std::pair{l.pfCode, l.pfFee}};
             const bool charged = std::any_of(fees.begin(), fees.end(), [&](const auto& fee) {
                 return !fee.first.trimmed().isEmpty() && text::Val(fee.second) > 0;
             });
-            if (e.assistanceFund || (!cash && charged))
+            if (e.assistanceFund || (!cash && charged)) {
                 writeExams();
+                slip = slipOf(current);
+            }
             if (e.assistanceFund)
                 payFromFund(d, e, sectionId, slip, l.code, amount, employee, out);
             if (!cash)
@@ -336,10 +351,10 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             break;
         }
         discounts[current] += pricing::valueOfText(l.discount);
-        out.lastSlip = slip;
         out.lastSectionRevenue = sectionId;
     }
     writeExams();
+    out.lastSlip = knownSlip(current);
 
     // The file number belongs to the section the entry was opened in.
     if (!e.fileNumber.trimmed().isEmpty())

@@ -16,7 +16,6 @@ constexpr QLatin1String kBatchEditState("RADIOLOGY..spRadio_BatchEditState");
 constexpr QLatin1String kBatchEdits("RADIOLOGY..spRadio_BatchEdits");
 constexpr QLatin1String kSaveResult("RADIOLOGY..spRadio_SaveResult");
 constexpr QLatin1String kSaveRetrieve("RADIOLOGY..spRadio_SaveRetrieve");
-constexpr QLatin1String kUpdateEditCount("RADIOLOGY..spRadio_UpdateEditCount");
 constexpr QLatin1String kSaveVersion("RADIOLOGY..spRadio_SaveVersion");
 constexpr QLatin1String kResultVersions("RADIOLOGY..spRadio_ResultVersions");
 constexpr QLatin1String kResultVersion("RADIOLOGY..spRadio_ResultVersion");
@@ -255,11 +254,8 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
                                          v.resultDate, v.examDate});
         out.stamp = {true, 1};
     } else {
-        int editCount = stored.editCount;
-        if (!verifier.isEmpty()) {
-            ++editCount;
-            d.call(kUpdateEditCount, {v.sectionNumber, v.requestNum.trimmed(), editCount});
-        }
+        // A verification counts an edit, raised by the rewrite itself (writeBatch).
+        const int editCount = verifier.isEmpty() ? stored.editCount : stored.editCount + 1;
         rewrite << v.requestNum.trimmed();
         // Every text that was ever verified is kept: the first verification
         // of a draft writes its version even when the text is the draft's,
@@ -334,14 +330,15 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier,
     if (!rewritten.isEmpty()) {
         ResultValues r = v;
         r.requestNum = rewritten.join(u'|');
-        d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now));
+        // A verification raises the edit count of every result it rewrites.
+        d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now)
+                                  << (verifier.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")));
     }
     // What the request opened gets on an update, each other request gets
-    // too: a verification raises its edit count, a moved file number moves it.
+    // too: a moved file number moves it.
     const bool fileMoved = v.fileNum.trimmed() != v.loadedFileNum.trimmed();
-    if (!mates.isEmpty() && (!verifier.isEmpty() || fileMoved))
-        d.call(kBatchEdits, {v.sectionNumber, mates.join(u'|'), verifier.isEmpty() ? 0 : 1,
-                             fileMoved ? QStringLiteral("1") : QStringLiteral("0"), v.fileNum.trimmed()});
+    if (!mates.isEmpty() && fileMoved)
+        d.call(kBatchEdits, {v.sectionNumber, mates.join(u'|'), 0, QStringLiteral("1"), v.fileNum.trimmed()});
     for (const ResultValues& r : versioned)
         saveVersion(d, r, verifier, now);
     const QString joined = all.size() > 1 ? all.join(u'|') : QString();

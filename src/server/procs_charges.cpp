@@ -5,6 +5,7 @@
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <algorithm>
+#include <map>
 #include <vector>
 
 // The procedures of request entry: the charge, request, fee and supply rows
@@ -31,15 +32,17 @@ struct SectionRequests {
     const char* userColumn;
     const char* slipLetter;
     const char* revenueColumn;
+    const char* slipCounterTable; // the section's charge-slip counter: table and column
+    const char* slipCounterColumn;
 };
 const SectionRequests kSectionRequests[] = {
-    {"1", "RADIOLOGY..tbCTRequest", "By", "S", "CTScan"},
-    {"2", "RADIOLOGY..tbXRRequest", "By", "X", "XRay"},
-    {"3", "RADIOLOGY..tbULRequest", "By", "U", "Ultrasound"},
-    {"4", "RADIOLOGY..tbMRIRequest", "By", "I", "MRI"},
-    {"5", "RADIOLOGY..tbMammoMaster", "UserID", "E", "Mammography"},
-    {"6", "RADIOLOGY..tbOBULRequest", "By", "W", "OBUltraSound"},
-    {"7", "NUCLEAR..tbNucMaster", "UserID", "J", "Nuclear"},
+    {"1", "RADIOLOGY..tbCTRequest", "By", "S", "CTScan", "RADIOLOGY..tbCTOPD", "CSlip"},
+    {"2", "RADIOLOGY..tbXRRequest", "By", "X", "XRay", "RADIOLOGY..tbXROPD", "CSlip"},
+    {"3", "RADIOLOGY..tbULRequest", "By", "U", "Ultrasound", "RADIOLOGY..tbULOPD", "CSlip"},
+    {"4", "RADIOLOGY..tbMRIRequest", "By", "I", "MRI", "RADIOLOGY..tbMRIRequestNum", "CSlip"},
+    {"5", "RADIOLOGY..tbMammoMaster", "UserID", "E", "Mammography", "RADIOLOGY..tbMammoSlip", "RefNum"},
+    {"6", "RADIOLOGY..tbOBULRequest", "By", "W", "OBUltraSound", "RADIOLOGY..tbOBULOPD", "CSlip"},
+    {"7", "NUCLEAR..tbNucMaster", "UserID", "J", "Nuclear", "NUCLEAR..tbNucSlip", "ChargeSlip"},
 };
 
 const SectionRequests& sectionOfNumber(const QString& number)
@@ -273,23 +276,67 @@ QVariantList examChargeRow(const ExamCharge& c, const QString& requestNum, const
             now};
 }
 
-// Writes the charges of exams, in their order: their request numbers are
-// drawn together (consecutive, the first exam's the lowest), and each table
-// gets their rows in one statement, so a save holds the request counter for
-// a few round trips however many exams it writes. Answers the request
-// numbers, one row per exam.
-Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges)
+// The request numbers' counter.
+const QString kRequestCounter = QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum");
+
+// The slip a save leaves to its exams' write: the section's next slip,
+// drawn with their request numbers.
+constexpr QLatin1String kSlipDrawnHere("*");
+
+// The i-th placeholder of a row's text, counted from 0, where a number or
+// slip goes, replaced by the expression that gives it.
+QString rowWith(const QString& row, const std::map<int, QString>& expressions)
 {
-    if (charges.empty())
-        return Result::make({QStringLiteral("RequestNum")}, {});
-    const QDateTime now = d.serverNow();
-    const qint64 first = d.nextNumbers(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum"), int(charges.size()));
+    QString out;
+    int placeholder = 0;
+    for (const QChar c : row) {
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        const auto e = expressions.find(placeholder++);
+        out += e == expressions.end() ? QStringLiteral("?") : e->second;
+    }
+    return out;
+}
+
+// A row's values without those at the given positions (ascending).
+QVariantList valuesWithout(const QVariantList& values, std::initializer_list<int> positions)
+{
+    QVariantList out;
+    for (int i = 0; i < values.size(); ++i)
+        if (std::find(positions.begin(), positions.end(), i) == positions.end())
+            out << values[i];
+    return out;
+}
+
+// The exams' rows as the one writer of the department writes them: the
+// slip when it is drawn here, then the request numbers, then each table's
+// rows in one statement.
+Result writeExamChargesInTurn(Database& d, std::vector<ExamCharge> charges, bool drawSlip, const QDateTime& now)
+{
+    QString drawnSlip;
+    if (drawSlip) {
+        const SectionRequests& section = *charges.front().section;
+        const QString table = QLatin1String(section.slipCounterTable);
+        const QString column = QLatin1String(section.slipCounterColumn);
+        const Result r = d.draw(table, QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE CounterKey = 1%3"
+                                                      " RETURNING %2 - 1 AS Issued")
+                                           .arg(table, column, QStringLiteral("%1")));
+        if (r.size() != 1)
+            throw db::DbError(QStringLiteral("The charge-slip counter %1 has no row.").arg(table));
+        drawnSlip = QStringLiteral("C") + QString::number(r.first().toLongLong(QStringLiteral("Issued"))) +
+                    QLatin1String(section.slipLetter);
+        for (ExamCharge& c : charges)
+            c.slip = drawnSlip;
+    }
+    const qint64 first = d.nextNumbers(kRequestCounter, int(charges.size()));
     std::vector<QVariantList> numbers, requests, lines;
     std::vector<std::pair<const SectionRequests*, std::vector<QVariantList>>> ownRequests;
     for (size_t i = 0; i < charges.size(); ++i) {
         const ExamCharge& c = charges[i];
         const QString requestNum = QString::number(first + qint64(i));
-        numbers.push_back({requestNum});
+        numbers.push_back({requestNum, c.slip});
         requests.push_back(requestRow(c, requestNum, now));
         lines.push_back(examChargeRow(c, requestNum, now));
         auto own = std::find_if(ownRequests.begin(), ownRequests.end(),
@@ -304,7 +351,119 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges)
             d, QString(kInsertSectionRequest).arg(QLatin1String(section->table), QLatin1String(section->userColumn)),
             kSectionRequestRow, rows);
     insertRows(d, kInsertCharge, kChargeRow, lines);
-    return Result::make({QStringLiteral("RequestNum")}, numbers);
+    return Result::make({QStringLiteral("RequestNum"), QStringLiteral("Slip")}, numbers);
+}
+
+// The exams' rows on a server of many writers: the slip (when drawn here)
+// and the request numbers are drawn by the statement that writes the rows,
+// the save's last before its commit, so that the counters' turns are held
+// for that statement and the commit alone.
+Result writeExamChargesAtOnce(Database& d, const std::vector<ExamCharge>& charges, bool drawSlip,
+                              const QDateTime& now)
+{
+    // The counter's row is made before the turn is taken, as a draw of a
+    // counter not made yet makes it (starting from 0); seen once made, it is
+    // not looked for again on this connection.
+    d.memo(QStringLiteral("counter made:") + kRequestCounter, [&d] {
+        if (!d.query(QStringLiteral("SELECT 1 FROM RADIOLOGY..tbCounters WHERE CounterName = ?"), {kRequestCounter})
+                 .empty())
+            return QVariant(true);
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES (?, 0)"
+                              " ON CONFLICT (CounterName) DO NOTHING"),
+               {kRequestCounter});
+        return QVariant(); // made by this save, which may yet be undone
+    });
+    const SectionRequests& section = *charges.front().section;
+    const int count = int(charges.size());
+    QString sql = QStringLiteral("WITH ");
+    QVariantList params;
+    if (drawSlip) {
+        const QString table = QLatin1String(section.slipCounterTable);
+        const QString column = QLatin1String(section.slipCounterColumn);
+        sql += QStringLiteral("s AS (UPDATE %1 SET %2 = %2 + 1 WHERE CounterKey = 1%3"
+                              " RETURNING 'C' || CAST(%2 - 1 AS TEXT) || ? AS Slip), ")
+                   .arg(table, column, d.dialect().drawSql(table, false));
+        params << QLatin1String(section.slipLetter);
+    }
+    sql += QStringLiteral("n AS (UPDATE RADIOLOGY..tbCounters SET Value = Value + ? WHERE CounterName = ?%1"
+                          " RETURNING Value - ? + 1 AS First)")
+               .arg(d.dialect().drawSql(kRequestCounter, false));
+    params << count << kRequestCounter << count;
+    const QString number = QStringLiteral("CAST((SELECT First FROM n) + ? AS TEXT)");
+    const QString slip = QStringLiteral("(SELECT Slip FROM s)");
+    // Each table's rows, the number and slip given by the draws above.
+    auto insert = [&](const QString& name, const QString& head, const QString& row, int numberAt,
+                      std::initializer_list<int> slipsAt, const auto& rowOf, const SectionRequests* only) {
+        std::map<int, QString> expressions{{numberAt, number}};
+        if (drawSlip)
+            for (int at : slipsAt)
+                expressions[at] = slip;
+        const QString text = rowWith(row, expressions);
+        QString values;
+        for (int i = 0; i < count; ++i) {
+            if (only && charges[size_t(i)].section != only)
+                continue;
+            values += (values.isEmpty() ? QString() : QStringLiteral(", ")) + text;
+            const QVariantList all = rowOf(charges[size_t(i)], QString(), now);
+            for (int v = 0; v < all.size(); ++v) {
+                if (v == numberAt)
+                    params << i;
+                else if (!(drawSlip && std::find(slipsAt.begin(), slipsAt.end(), v) != slipsAt.end()))
+                    params << all[v];
+            }
+        }
+        if (!values.isEmpty())
+            sql += QStringLiteral(", %1 AS (%2%3)").arg(name, head, values);
+    };
+    insert(QStringLiteral("r"), kInsertRequest, kRequestRow, 0, {4, 10}, requestRow, nullptr);
+    std::vector<const SectionRequests*> sections;
+    for (const ExamCharge& c : charges)
+        if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
+            sections.push_back(c.section);
+    for (size_t i = 0; i < sections.size(); ++i)
+        insert(QStringLiteral("q%1").arg(i),
+               QString(kInsertSectionRequest).arg(QLatin1String(sections[i]->table), QLatin1String(sections[i]->userColumn)),
+               kSectionRequestRow, 0, {1}, sectionRequestRow, sections[i]);
+    insert(QStringLiteral("c"), kInsertCharge, kChargeRow, 12, {0}, examChargeRow, nullptr);
+    // The slip's turn is taken before the request numbers', as every save takes them.
+    sql += drawSlip ? QStringLiteral(" SELECT (SELECT Slip FROM s) AS Slip, (SELECT First FROM n) AS First")
+                    : QStringLiteral(" SELECT (SELECT First FROM n) AS First");
+    const Result drawn = d.query(sql, params);
+    const db::Row& r = drawn.first();
+    if (r.isNull(QStringLiteral("First")))
+        throw db::DbError(QStringLiteral("The request numbers' counter has no row."));
+    if (drawSlip && r.isNull(QStringLiteral("Slip")))
+        throw db::DbError(QStringLiteral("The charge-slip counter %1 has no row.")
+                              .arg(QLatin1String(section.slipCounterTable)));
+    const qint64 first = r.toLongLong(QStringLiteral("First"));
+    std::vector<QVariantList> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back({QString::number(first + i),
+                           drawSlip ? r.text(QStringLiteral("Slip")) : charges[size_t(i)].slip});
+    return Result::make({QStringLiteral("RequestNum"), QStringLiteral("Slip")}, numbers);
+}
+
+// Writes the charges of exams, in their order: their request numbers are
+// drawn together (consecutive, the first exam's the lowest), and each table
+// gets their rows together, so a save holds the request counter for a few
+// round trips however many exams it writes (on PostgreSQL for the one
+// statement that draws and writes). Exams whose slip is "*" are one
+// section's, written under the section's next slip, drawn with their
+// numbers. Answers the request numbers and slips, one row per exam.
+Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges)
+{
+    if (charges.empty())
+        return Result::make({QStringLiteral("RequestNum"), QStringLiteral("Slip")}, {});
+    const QDateTime now = d.serverNow();
+    const bool drawSlip = charges.front().slip == kSlipDrawnHere;
+    for (const ExamCharge& c : charges)
+        if ((c.slip == kSlipDrawnHere) != drawSlip || (drawSlip && c.section != charges.front().section))
+            throw db::DbError(QStringLiteral("Exams written under a slip drawn with them are all one section's."));
+    // A database of one writer at a time (SQLite) holds the whole save to
+    // itself: its counters are drawn in turn, as they always were.
+    if (d.backend() != db::Backend::PostgreSQL)
+        return writeExamChargesInTurn(d, charges, drawSlip, now);
+    return writeExamChargesAtOnce(d, charges, drawSlip, now);
 }
 
 // Section number, admission number, code, name, quantity, amount, hospital

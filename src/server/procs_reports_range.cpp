@@ -30,6 +30,25 @@ const QString kDayFormat = QStringLiteral("MM/dd/yyyy");
 // of rows, and the formatter's general parsing cost most of its time.
 QString dayText(const QVariant& v)
 {
+    // A time stored as ISO text ("yyyy-MM-dd..."): its day is cut from the
+    // text; reading it as a time parsed it whole with its time zone.
+    if (v.typeId() == QMetaType::QString) {
+        const QString* t = static_cast<const QString*>(v.constData());
+        if (t->size() >= 10 && t->at(4) == u'-' && t->at(7) == u'-') {
+            const QStringView s(*t);
+            bool ok = true;
+            for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+                ok = ok && s[i].isDigit();
+            if (ok) {
+                QString day(10, Qt::Uninitialized);
+                QChar* out = day.data();
+                const int from[] = {5, 6, -1, 8, 9, -1, 0, 1, 2, 3};
+                for (int i = 0; i < 10; ++i)
+                    out[i] = from[i] < 0 ? QChar(u'/') : s[from[i]];
+                return day;
+            }
+        }
+    }
     const QDateTime t = v.toDateTime();
     if (!t.isValid())
         return {};
@@ -71,44 +90,75 @@ Result extend(const Result& base, const QStringList& added,
         values += compute(r);
         rows.push_back(std::move(values));
     }
-    QList<int> keys;
     // The day is grouped on as its text but ordered as a date: December
-    // before January in a range across the year's end. Each row's day is
-    // read once, not at every comparison.
+    // before January in a range across the year's end. Each row's sort keys
+    // are read once (the day, a time, a text compared without case), not at
+    // every comparison: sorting a month's rows read them some 800,000 times.
+    struct Key {
+        QDate day;
+        QDateTime time;
+        QString text; // compared without case
+    };
+    std::vector<int> keys;
+    std::vector<bool> byTime; // the column holds times (compared as times, as any time in it is)
     int dayKey = -1;
+    // The columns are found without case, as the server spells them
+    // (PostgreSQL answers its names in lower case).
+    auto columnOf = [&columns](const QString& c) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(c, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
     for (const QString& c : orderBy)
-        if (const int i = columns.indexOf(c); i >= 0) {
-            keys << i;
+        if (const int i = columnOf(c); i >= 0) {
+            keys.push_back(i);
             if (c == QLatin1String("Day"))
                 dayKey = i;
+            byTime.push_back(c != QLatin1String("Day") &&
+                             std::any_of(rows.cbegin(), rows.cend(), [i](const QVariantList& r) {
+                                 return r[i].typeId() == QMetaType::QDateTime;
+                             }));
         }
-    std::vector<std::pair<QDate, QVariantList>> keyed;
-    keyed.reserve(rows.size());
-    for (auto& r : rows)
-        keyed.emplace_back(dayKey >= 0 ? dayOfText(r[dayKey].toString()) : QDate(), std::move(r));
-    std::stable_sort(keyed.begin(), keyed.end(), [&keys, dayKey](const auto& ka, const auto& kb) {
-        const QVariantList &a = ka.second, &b = kb.second;
-        for (int k : keys) {
-            const QVariant &x = a[k], &y = b[k];
-            if (k == dayKey) {
-                if (ka.first != kb.first)
-                    return ka.first < kb.first;
-                continue;
-            }
-            if (x.typeId() == QMetaType::QDateTime || y.typeId() == QMetaType::QDateTime) {
-                if (x.toDateTime() != y.toDateTime())
-                    return x.toDateTime() < y.toDateTime();
-                continue;
-            }
-            const int c = QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive);
-            if (c != 0)
+    // The keys of all rows in one array, row after row; the rows are sorted
+    // as their positions.
+    const size_t width = keys.size();
+    std::vector<Key> keyOf(rows.size() * width);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t n = 0; n < width; ++n) {
+            const QVariant& v = rows[r][keys[n]];
+            Key& key = keyOf[r * width + n];
+            if (keys[n] == dayKey)
+                key.day = dayOfText(v.toString());
+            else if (byTime[n])
+                key.time = v.toDateTime();
+            else
+                key.text = v.toString();
+        }
+    std::vector<size_t> order(rows.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t ra, size_t rb) {
+        const Key* a = &keyOf[ra * width];
+        const Key* b = &keyOf[rb * width];
+        for (size_t n = 0; n < width; ++n) {
+            if (keys[n] == dayKey) {
+                if (a[n].day != b[n].day)
+                    return a[n].day < b[n].day;
+            } else if (byTime[n]) {
+                if (a[n].time != b[n].time)
+                    return a[n].time < b[n].time;
+            } else if (const int c = a[n].text.compare(b[n].text, Qt::CaseInsensitive); c != 0) {
                 return c < 0;
+            }
         }
         return false;
     });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        rows[i] = std::move(keyed[i].second);
-    return Result::make(columns, rows);
+    std::vector<QVariantList> sorted;
+    sorted.reserve(rows.size());
+    for (size_t r : order)
+        sorted.push_back(std::move(rows[r]));
+    return Result::make(columns, sorted);
 }
 
 // The section a report names: its revenue id, "@" and a section code

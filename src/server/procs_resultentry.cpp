@@ -202,28 +202,29 @@ Result inquiryResult(Database& d, const ProcArgs& a)
 Result resultEditState(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_ResultEditState");
-    const Result saved = d.query(QStringLiteral("SELECT COALESCE(EditCount, 0) AS EditCount, COALESCE(SaveCount, 0)"
-                                                " AS SaveCount, VerifyByID, PlainText, RadiologistID FROM %1"
-                                                " WHERE RequestNum = ?%2 ORDER BY ResultID")
-                                     .arg(table(s.resultTable), revenueLimit(s)),
-                                 limited(s, {a.text(1).trimmed()}));
+    // One read, the verifier's rights and doctor record beside the stored
+    // result (a save's every round trip counts on a department server).
     const QString verifier = a.text(2).trimmed();
-    QString rights, doctorId;
-    if (!verifier.isEmpty()) {
-        const Result r = d.query(
-            QStringLiteral("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {verifier});
-        if (!r.empty())
-            rights = r.first().text(QStringLiteral("EmployeeRights"));
-        const Result doc =
-            d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?"), {verifier});
-        if (doc.size() == 1)
-            doctorId = doc.first().text(QStringLiteral("DoctorID"));
-    }
+    const Result read = d.query(
+        QStringLiteral("SELECT CASE WHEN res.Found IS NULL THEN 0 ELSE 1 END AS HasResult, res.EditCount,"
+                       " res.SaveCount, res.VerifyByID, res.PlainText, res.RadiologistID,"
+                       " (SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ? LIMIT 1)"
+                       " AS VerifierRights,"
+                       " (SELECT CASE WHEN COUNT(*) = 1 THEN MIN(DoctorID) END FROM BUILD_FILE..tbCoDoctor"
+                       " WHERE UserID = ?) AS VerifierDoctorID"
+                       " FROM (SELECT 1 AS One) one LEFT JOIN (SELECT 1 AS Found, COALESCE(EditCount, 0) AS EditCount,"
+                       " COALESCE(SaveCount, 0) AS SaveCount, VerifyByID, PlainText, RadiologistID FROM %1"
+                       " WHERE RequestNum = ?%2 ORDER BY ResultID LIMIT 1) res ON 1 = 1")
+            .arg(table(s.resultTable), revenueLimit(s)),
+        limited(s, {verifier, verifier, a.text(1).trimmed()}));
+    const db::Row& r = read.first();
+    const bool found = r.toInt(QStringLiteral("HasResult")) != 0;
+    const QString rights = verifier.isEmpty() ? QString() : r.text(QStringLiteral("VerifierRights"));
+    const QString doctorId = verifier.isEmpty() ? QString() : r.text(QStringLiteral("VerifierDoctorID"));
     const QStringList columns{"Exists",    "EditCount",     "SaveCount",      "VerifyByID",
                               "PlainText", "RadiologistID", "VerifierRights", "VerifierDoctorID"};
-    if (saved.empty())
+    if (!found)
         return Result::make(columns, {{0, 0, 0, QString(), QString(), QString(), rights, doctorId}});
-    const db::Row& r = saved.first();
     return Result::make(columns, {{1, r.toInt(QStringLiteral("EditCount")), r.toInt(QStringLiteral("SaveCount")),
                                    r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText")),
                                    r.text(QStringLiteral("RadiologistID")), rights, doctorId}});
@@ -392,9 +393,11 @@ Result saveResult(Database& d, const ProcArgs& a)
 
 // Rewrites the saved result of a request, or alike of each request of a
 // "|"-joined batch (the second value); 17 positional values, an 18th with the
-// coded interpretation last inserted and a 19th with the plain text. A null
-// sixth value (the remarks) keeps the stored remarks. Every rewrite counts
-// one save more. A batch is written in a few statements whatever its size.
+// coded interpretation last inserted, a 19th with the plain text and a 20th,
+// "1" when the rewrite is an edit of a verified result that raises each row's
+// edit count by one (in the same statement). A null sixth value (the
+// remarks) keeps the stored remarks. Every rewrite counts one save more. A
+// batch is written in a few statements whatever its size.
 Result saveRetrieve(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveRetrieve");
@@ -451,8 +454,10 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
                           " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
                           " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
                           " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
-                          " SaveCount = COALESCE(SaveCount, 0) + 1 WHERE %2%3")
-               .arg(table(s.resultTable), requestNumberIn(requests), revenueLimit(s)),
+                          " SaveCount = COALESCE(SaveCount, 0) + 1%4 WHERE %2%3")
+               .arg(table(s.resultTable), requestNumberIn(requests), revenueLimit(s),
+                    a.text(19).trimmed() == u"1" ? QStringLiteral(", EditCount = COALESCE(EditCount, 0) + 1")
+                                                 : QString()),
            limited(s, QVariantList{orNull(a.text(2)), orNull(a.text(3)), a.text(4),
                         a.value(5).isNull() ? QVariant() : QVariant(a.text(5)), orNull(a.text(6)),
                         dateOrNull(a.value(7)), dateOrNull(a.value(8)), orNull(a.text(9)), orNull(verifier),
@@ -480,21 +485,22 @@ Result saveVersion(Database& d, const ProcArgs& a)
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveVersion");
     const QString history = historyTable(s);
     const QString requestNum = a.text(1).trimmed();
-    const int version =
-        d.scalar(QStringLiteral("SELECT COALESCE(MAX(Version), 0) + 1 FROM %1 WHERE RequestNum = ?%2")
-                     .arg(history, revenueLimit(s)),
-                 limited(s, {requestNum}))
-            .toInt();
-    d.exec(QStringLiteral("INSERT INTO %1 (RequestNum, Version, Radcode, DoctorID, Interpretation, Remarks, Radcode2,"
-                          " ResultDate, ExamDate, UserID, VerifyByID, VerifyDate, ResultCode, Verifier1, Verifier2,"
-                          " PlainText, SavedDate, FormCode, FormValues%2)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%3)")
-               .arg(history, s.sharedByRevenue ? QStringLiteral(", RevenueID") : QString(),
-                    s.sharedByRevenue ? QStringLiteral(", ?") : QString()),
-           limited(s, {requestNum, version, orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)),
-            dateOrNull(a.value(7)), dateOrNull(a.value(8)), orNull(a.text(9)), orNull(a.text(10)),
-            dateOrNull(a.value(11)), orNull(a.text(12)), orNull(a.text(13)), orNull(a.text(14)), a.text(15),
-            d.serverNow(), orNull(a.text(16)), a.size() > 17 ? a.value(17) : QVariant()}));
+    // Numbered in the insert itself: one statement, which the save's lock
+    // keeps from racing another version of the request.
+    const Result inserted = d.query(
+        QStringLiteral("INSERT INTO %1 (RequestNum, Version, Radcode, DoctorID, Interpretation, Remarks, Radcode2,"
+                       " ResultDate, ExamDate, UserID, VerifyByID, VerifyDate, ResultCode, Verifier1, Verifier2,"
+                       " PlainText, SavedDate, FormCode, FormValues%2)"
+                       " VALUES (?, (SELECT COALESCE(MAX(Version), 0) + 1 FROM %1 WHERE RequestNum = ?%4),"
+                       " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%3) RETURNING Version")
+            .arg(history, s.sharedByRevenue ? QStringLiteral(", RevenueID") : QString(),
+                 s.sharedByRevenue ? QStringLiteral(", ?") : QString(), revenueLimit(s)),
+        QVariantList{requestNum} + limited(s, {requestNum}) +
+            limited(s, {orNull(a.text(2)), orNull(a.text(3)), a.text(4), a.text(5), orNull(a.text(6)),
+                        dateOrNull(a.value(7)), dateOrNull(a.value(8)), orNull(a.text(9)), orNull(a.text(10)),
+                        dateOrNull(a.value(11)), orNull(a.text(12)), orNull(a.text(13)), orNull(a.text(14)),
+                        a.text(15), d.serverNow(), orNull(a.text(16)), a.size() > 17 ? a.value(17) : QVariant()}));
+    const int version = inserted.first().toInt(QStringLiteral("Version"));
     return Result::make({QStringLiteral("Version")}, {{version}});
 }
 

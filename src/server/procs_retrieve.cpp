@@ -3,6 +3,7 @@
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include <QHash>
 #include <QSet>
 
 // The procedures of the retrieve form: what it keeps of a result beside the
@@ -62,21 +63,45 @@ struct CodeCheck {
     QString code, description, sex, refusal;
 };
 
-std::optional<CodeCheck> checkCode(Database& d, const QString& code, const QString& patientSex)
+// The refusal of a code of the list for a patient of this sex (empty: allowed).
+CodeCheck codeCheckOf(const db::Row& r, const QString& patientSex)
 {
-    const Result r = d.query(QStringLiteral("SELECT Code, Description, COALESCE(Sex, '') AS Sex"
-                                            " FROM BUILD_FILE..tbICDDiagMain WHERE Code = ?"),
-                             {code.trimmed()});
-    if (r.empty())
-        return std::nullopt;
-    CodeCheck c{r.first().text(QStringLiteral("Code")).trimmed(), r.first().text(QStringLiteral("Description")).trimmed(),
-                r.first().text(QStringLiteral("Sex")).trimmed().toUpper(), {}};
+    CodeCheck c{r.text(QStringLiteral("Code")).trimmed(), r.text(QStringLiteral("Description")).trimmed(),
+                r.text(QStringLiteral("Sex")).trimmed().toUpper(), {}};
     const QString sex = patientSex.trimmed().toUpper();
     if (!c.sex.isEmpty() && !sex.isEmpty() && c.sex != sex)
         c.refusal = c.sex == u"F"
                         ? QStringLiteral("ICD Code %1 is only applied to female patients...").arg(c.code)
                         : QStringLiteral("ICD code %1 is only applied to male patients...").arg(c.code);
     return c;
+}
+
+// The codes of the list among those typed, in one read whatever their
+// number, by the code as typed (upper case: the list's codes are matched
+// without case).
+QHash<QString, CodeCheck> checkCodes(Database& d, const QStringList& typed, const QString& patientSex)
+{
+    QHash<QString, CodeCheck> found;
+    if (typed.isEmpty())
+        return found;
+    const Result r = d.query(QStringLiteral("SELECT Code, Description, COALESCE(Sex, '') AS Sex"
+                                            " FROM BUILD_FILE..tbICDDiagMain WHERE Code IN (%1)")
+                                 .arg(QStringList(typed.size(), QStringLiteral("?")).join(u", ")),
+                             QVariantList(typed.cbegin(), typed.cend()));
+    for (const db::Row& row : r) {
+        const CodeCheck c = codeCheckOf(row, patientSex);
+        found.insert(c.code.toUpper(), c);
+    }
+    return found;
+}
+
+std::optional<CodeCheck> checkCode(Database& d, const QString& code, const QString& patientSex)
+{
+    const QHash<QString, CodeCheck> found = checkCodes(d, {code.trimmed()}, patientSex);
+    const auto c = found.constFind(code.trimmed().toUpper());
+    if (c == found.cend())
+        return std::nullopt;
+    return *c;
 }
 
 // Code, patient's sex ("M", "F" or empty): the code as the list holds it,
@@ -109,15 +134,19 @@ Result saveCodes(Database& d, const ProcArgs& a)
 {
     const QString admission = a.text(0).trimmed();
     const QString revenue = a.text(1).trimmed();
+    QStringList typed;
+    for (int i = 4; i < a.size(); ++i)
+        if (!a.text(i).trimmed().isEmpty())
+            typed << a.text(i).trimmed();
+    // The codes are checked in one read and the rows written in one insert:
+    // a save's statements do not grow with its codes.
+    const QHash<QString, CodeCheck> found = checkCodes(d, typed, a.text(2));
     QStringList codes;
     QSet<QString> seen;
-    for (int i = 4; i < a.size(); ++i) {
-        const QString typed = a.text(i).trimmed();
-        if (typed.isEmpty())
-            continue;
-        const auto c = checkCode(d, typed, a.text(2));
-        if (!c)
-            throw Failure(QStringLiteral("ICD-10 code %1 is not on the code list: the result was not saved.").arg(typed));
+    for (const QString& t : typed) {
+        const auto c = found.constFind(t.toUpper());
+        if (c == found.cend())
+            throw Failure(QStringLiteral("ICD-10 code %1 is not on the code list: the result was not saved.").arg(t));
         if (!c->refusal.isEmpty())
             throw Failure(c->refusal + QStringLiteral(" The result was not saved."));
         if (seen.contains(c->code.toUpper()))
@@ -131,12 +160,17 @@ Result saveCodes(Database& d, const ProcArgs& a)
         return {};
     }
     d.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbXRICD10 WHERE IDNum = ? AND dept = ?"), {admission, revenue});
+    if (codes.isEmpty())
+        return {};
     const QDateTime now = d.serverNow();
-    int row = 0;
-    for (const QString& code : codes)
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbXRICD10 (IDNum, dept, RowNo, DiagnosisID, UserID, SavedDate)"
-                              " VALUES (?, ?, ?, ?, ?, ?)"),
-               {admission, revenue, row++, code, a.text(3).trimmed(), now});
+    const QString user = a.text(3).trimmed();
+    QVariantList values;
+    for (int row = 0; row < codes.size(); ++row)
+        values << admission << revenue << row << codes[row] << user << now;
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbXRICD10 (IDNum, dept, RowNo, DiagnosisID, UserID, SavedDate)"
+                          " VALUES %1")
+               .arg(QStringList(codes.size(), QStringLiteral("(?, ?, ?, ?, ?, ?)")).join(u", ")),
+           values);
     return {};
 }
 

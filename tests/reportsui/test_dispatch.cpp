@@ -258,6 +258,37 @@ TEST_F(ReportsFixture, ARangeAcrossTheYearsEndKeepsTheDaysInTheirOrder)
     }
 }
 
+// The income report's lines in each of its orders: by day, time and slip,
+// and by item then time, the texts compared without case, on either server
+// however it spells the columns' names.
+TEST_F(ReportsFixture, TheIncomeReportOrdersItsLinesByEachOfItsKeys)
+{
+    const struct {
+        const char *slip, *item;
+        QDateTime at;
+    } lines[] = {
+        {"c9x", "abdomen", QDateTime(QDate(2026, 12, 31), QTime(8, 0))},
+        {"C10X", "CHEST", QDateTime(QDate(2026, 12, 31), QTime(8, 0))},
+        {"C11X", "Chest", QDateTime(QDate(2026, 12, 30), QTime(17, 0))},
+        {"C12X", "ABDOMEN", QDateTime(QDate(2026, 12, 31), QTime(7, 59))},
+        {"C13X", "chest", QDateTime(QDate(2027, 1, 1), QTime(0, 0))},
+    };
+    for (const auto& l : lines)
+        db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum,"
+                  " HospNum, ItemID, Description, Quantity, Amount, UserID, ChargeDate) VALUES (?, 'XR', 'XR', 'O',"
+                  " 'ORD-1', 'ORD-HOSP', 'XR001', ?, 1, 100, 'E1001', ?)",
+                  {l.slip, l.item, l.at});
+    auto slips = [&](const char* order) {
+        QStringList out;
+        for (const auto& row : db().call("RADIOLOGY..spRadio_RptCharges", {"12/30/2026", "01/01/2027", "XR", order, "", ""}))
+            if (row.text("HospNum") == "ORD-HOSP")
+                out << row.text("RefNum");
+        return out;
+    };
+    EXPECT_EQ(slips("DATE"), QStringList({"C11X", "C12X", "C10X", "c9x", "C13X"}));
+    EXPECT_EQ(slips("ITEM"), QStringList({"C12X", "c9x", "C11X", "C10X", "C13X"}));
+}
+
 // The turnaround reports judge a request only by a target that is set: an
 // inactive target, or one of 0 hours 0 minutes (what the editor shows and
 // saves for a row nobody filled in), is none, and the request is on time.

@@ -3,6 +3,7 @@
 #include "common/sections.h"
 #include "common/session.h"
 #include "platform/base/clock.h"
+#include "lookups/storedprocs.h"
 #include "platform/db/procedures.h"
 #include "requests/inpatientsave.h"
 #include "suite/components.h"
@@ -130,13 +131,27 @@ class RequestsFixture : public DbFixture {
             kept.push_back(*db::Procedures::find(QLatin1String(batch)));
             const QString one = QLatin1String(single);
             db::Procedures::addRowLocked(QLatin1String(batch), [one](db::Database& d, const db::ProcArgs& a) {
+                // A slip left to the write ("*") is the section's next, drawn once.
+                const int slipAt = one.endsWith(u"OutCharge") ? 8 : 10;
+                QString drawn;
+                std::vector<QVariantList> written;
                 for (const QVariant& exam : a.values()) {
                     QVariantList values = exam.toList();
                     if (one.endsWith(u"OutCharge"))
                         values[34] = QString(); // the exam's name, read by the procedure itself
-                    d.call(one, values);
+                    if (values[slipAt].toString() == u"*") {
+                        if (drawn.isEmpty())
+                            for (const SectionInfo& sec : sections())
+                                if (values[0].toString() == QLatin1String(sec.number))
+                                    drawn = QStringLiteral("C%1%2")
+                                                .arg(StoredProcs::DrawSlipCounter(d, sec))
+                                                .arg(QLatin1String(sec.slipLetter));
+                        values[slipAt] = drawn;
+                    }
+                    const db::Result r = d.call(one, values);
+                    written.push_back({r.first().text("RequestNum"), values[slipAt]});
                 }
-                return db::Result();
+                return db::Result::make({"RequestNum", "Slip"}, written);
             });
         }
         const QStringList inTurn = rowsOf();

@@ -1,6 +1,7 @@
 #include "platform/db/procedures.h"
 #include "requests/outpatientsave.h"
 #include "requests_fixture.h"
+#include <QRegularExpression>
 #include <atomic>
 #include <map>
 #include <set>
@@ -501,6 +502,55 @@ TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber
     for (auto& [slip, mine] : bySlip) {
         std::sort(mine.begin(), mine.end());
         EXPECT_EQ(mine.back() - mine.front() + 1, qint64(mine.size())) << slip.toStdString();
+    }
+}
+
+// A save of exams draws its slip and request numbers as late as it can, so
+// that other workstations wait for them the least: on a server of many
+// writers the statement that draws them writes the exams' rows and is the
+// save's last before its commit; where one writer holds the whole
+// department (SQLite) the draws are followed by the numbered rows alone.
+TEST_F(OutPatientSave, ASaveOfExamsDrawsItsNumbersInItsLastStatements)
+{
+    InPatientEntry in = santos();
+    in.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"),
+                line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "610.00")};
+    OutPatientEntry out = delaCruz();
+    out.discountType.clear();
+    out.lines = {opLine(1, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00")};
+    const Session s = session();
+    const bool oneWriter = db().backend() == db::Backend::SQLite;
+    const std::function<QString()> saves[] = {
+        [&] { return saveInPatientCharges(db(), in, s, BusinessAction::SaveInPatientRequest).lastSlip; },
+        [&] { return saveOutPatientCharges(db(), out, s, BusinessAction::SaveOpdRequest).lastSlip; },
+    };
+    for (const auto& save : saves) {
+        QStringList sent;
+        db().setStatementObserver([&sent](const QString& sql, const QVariantList&) { sent << sql.simplified(); });
+        const qint64 before = slipCounter("XRAY");
+        const QString slip = save();
+        db().setStatementObserver({});
+        EXPECT_EQ(slip, QStringLiteral("C%1X").arg(before));
+        const qsizetype firstDraw = std::find_if(sent.cbegin(), sent.cend(),
+                                                 [](const QString& statement) {
+                                                     return statement.contains("RETURNING") &&
+                                                            statement.contains(QRegularExpression("tbXROPD|tbCounters"));
+                                                 }) -
+                                    sent.cbegin();
+        ASSERT_LT(firstDraw, sent.size()) << sent.join("\n").toStdString();
+        const QStringList after = sent.mid(firstDraw + 1);
+        if (oneWriter) {
+            ASSERT_EQ(after.size(), 4) << sent.join("\n").toStdString();
+            EXPECT_TRUE(after[0].contains("tbCounters")) << after[0].toStdString();
+            for (const QString& statement : after.mid(1))
+                EXPECT_TRUE(statement.startsWith("INSERT INTO")) << statement.toStdString();
+        } else {
+            EXPECT_TRUE(after.isEmpty()) << sent.join("\n").toStdString();
+        }
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = ?", {slip})
+                      .toInt(),
+                  &save == &saves[0] ? 2 : 1)
+            << "the in-patient save's two exams, the out-patient's one";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/base/failure.h"
 #include "platform/reports/export.h"
 #include "platform/reports/runner.h"
 #include "platform/ui/screens.h"
@@ -403,6 +404,60 @@ TEST_F(RetrieveForm, AFailureMidwaySavesNothingAndKeepsTheForm)
     EXPECT_EQ(resultValue("1002", "Findings").toString(), "0|0|0|0|0|1|0");
     EXPECT_EQ(codesOf("A100"), QStringList({"I10", "R05"}));
     EXPECT_TRUE(!f || !f->isVisible());
+}
+
+// A verified save of the form is a few statements (round trips to a
+// department server), however many diagnosis codes it keeps: the codes are
+// checked in one read and written in one insert, the verifier's rights and
+// doctor record come with the stored result, a version is numbered in its
+// own insert and the edit count rides on the rewrite.
+TEST_F(RetrieveForm, AVerifiedSaveSendsFewStatementsWhateverItsCodes)
+{
+    Verification by;
+    by.verifierId = "E4001";
+    by.editLimit = 100;
+    auto save = [&](const QString& text, const QStringList& codes) {
+        ResultValues v = valuesFor("1001", text);
+        v.remarks = "Follow-up film in two weeks.";
+        RetrieveRows rows;
+        rows.sectionNumber = "2";
+        rows.requestNum = "1001";
+        rows.hospNum = "H0001";
+        rows.idNum = "A100";
+        rows.revenueId = "XR";
+        rows.patientSex = "M";
+        rows.user = "E1001";
+        rows.findings = "0|0|0|1|0|0|0";
+        rows.codes = codes;
+        v.alsoWrite = [rows](db::Database& d) { writeRetrieveRows(d, rows); };
+        const ResultStamp stamp = stampOf("1001");
+        const quint64 before = db().statementsSent();
+        saveVerified(db(), v, stamp, by);
+        return db().statementsSent() - before;
+    };
+    const int versionsBefore = versions("1001");
+    const quint64 oneCode = save("Amended once.", {"J18.9"});
+    const quint64 fourCodes = save("Amended twice.", {"i10", "", "R05", "J18.9", "I10"});
+    EXPECT_EQ(fourCodes, oneCode) << "each code costs no statement of its own";
+    EXPECT_LE(oneCode, 14u);
+    EXPECT_EQ(codesOf("A100"), QStringList({"I10", "R05", "J18.9"})) << "in order, the list's spelling, once each";
+    EXPECT_EQ(resultValue("1001", "EditCount").toInt(), 2);
+    EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Amended twice.");
+    EXPECT_EQ(versions("1001"), versionsBefore + 2);
+    EXPECT_EQ(db().scalar("SELECT MAX(Version) FROM RADIOLOGY..tbXrResultHistory WHERE RequestNum = '1001'").toInt(),
+              versionsBefore + 2)
+        << "numbered after the last";
+    EXPECT_EQ(db().scalar("SELECT Interpretation FROM RADIOLOGY..tbXrResultHistory WHERE RequestNum = '1001'"
+                          " AND Version = ?",
+                          {versionsBefore + 2})
+                  .toString(),
+              storedOfPlain("Amended twice."));
+    // A code refused by the list or by the patient's sex still refuses the whole save.
+    for (const char* refused : {"Z99", "N83.20"}) {
+        EXPECT_THROW(save("Refused.", {"I10", refused}), Failure) << refused;
+        EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Amended twice.") << refused;
+        EXPECT_EQ(codesOf("A100"), QStringList({"I10", "R05", "J18.9"})) << refused;
+    }
 }
 
 TEST_F(RetrieveForm, TheDiagnosisRowsAndCategoriesCheckWhatIsTyped)
