@@ -41,15 +41,15 @@ class RequestsFixture : public DbFixture {
 
     db::Database& user() { return userDb(); }
 
-    // Workstations saving at once, each on a connection of its own: save(d, w)
-    // runs `saves` times on workstation w, again while another one holds the
-    // database.
+    // Workstations saving at once, each on a connection of its own where the
+    // X-ray clerk is logged in: save(d, w) runs `saves` times on workstation
+    // w, again while another one holds the database.
     void atOnce(int workstations, int saves, const std::function<void(db::Database&, int)>& save)
     {
         std::vector<QThread*> threads;
         for (int w = 0; w < workstations; ++w)
             threads.push_back(QThread::create([&, w] {
-                auto d = db::Database::open(config_);
+                auto d = connectAs("E1002");
                 for (int i = 0; i < saves; ++i)
                     for (;;) {
                         try {
