@@ -320,3 +320,19 @@ TEST_F(SetupSave, ItsWritersRefuseAClerkWhateverAdministratorHeNames)
         clerk->setActingUser("E1002"); // forgets the approval
     }
 }
+
+// A clerk's workstation: the administrator's password given at the opening
+// allows the save on the clerk's connection, which records the clerk.
+TEST_F(SetupSave, AClerksSessionSavesWithThePasswordTheAdministratorGaveAtTheOpening)
+{
+    ASSERT_TRUE(logIn("xray", "demo"));
+    session().gUserCode = "E1002";
+    session().gCodeSearch->Connection = &userDb();
+    withEditor([&](frmSetup* f) {
+        typeInto(child<QLineEdit>(f, "txtMarkupRate"), "42");
+        save(f);
+    });
+    ASSERT_TRUE(ui_->errors().empty()) << ui_->errors()[0].text.toStdString();
+    EXPECT_EQ(setupValue("XR", "Markup").toDouble(), 42);
+    EXPECT_EQ(setupValue("XR", "UpdatedBy").toString(), "E1002");
+}
