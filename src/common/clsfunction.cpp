@@ -13,6 +13,7 @@ namespace {
 const char* kSearchPreviousPatient = "Radiology.dbo.Radio_SearchPreviousPatient";
 const char* kGetRoomClass = "Cardio.dbo.Cardio_GetRoomClass";
 const char* kSaveRequestItems = "Cardio.dbo.spHrt_SaveRequestItems";
+const char* kMarkResultOngoing = "RADIOLOGY..spRadio_MarkResultOngoing";
 const char* kRoomClassOfRoom = "SELECT RoomID, RoomClassID FROM Build_file..tbCoroom WHERE RoomID = ?";
 const char* kHsExam = "SELECT * FROM BUILD_FILE..TBCOHSEXAM WHERE HSEXAMID = ?";
 const char* kInventoryType =
@@ -161,12 +162,7 @@ void clsFunction::UpdateRequestAsOngoingResult(const QString& requestNum, const 
 {
     reloadRevenueTablesFor(revenueId);
     const QString flag = userCode == session().gUserCode ? userCode : QString();
-    db::Database& d = userDb();
-    const QString table = requestTable(d, revenueId);
-    if (table.isEmpty())
-        return;
-    d.exec(QStringLiteral("UPDATE %1 SET isResultOngoing = ? WHERE HospNum = ? AND RequestNum = ?").arg(table),
-           {flag, hospNum, requestNum});
+    userDb().call(QLatin1String(kMarkResultOngoing), {revenueId, hospNum, requestNum, flag});
 }
 
 void clsFunction::SaveRequestItems(const QString& v1, const QString& v2, const QString& v3, const QString& v4,

@@ -13,8 +13,8 @@ namespace {
 // from input; every value is bound.
 constexpr QLatin1String kList("SELECT Code, Description, Active FROM %1");
 constexpr QLatin1String kExists("SELECT Code FROM %1 WHERE Code = ?");
-constexpr QLatin1String kInsert("INSERT INTO %1 (Code, Description, Active) VALUES (?, ?, ?)");
-constexpr QLatin1String kUpdate("UPDATE %1 SET Description = ?, Active = ? WHERE Code = ?");
+// Adds or changes a film type; the master's right is checked there.
+constexpr QLatin1String kSaveFilmType("RADIOLOGY..spRadio_SaveFilmType");
 constexpr QLatin1String kCounter("SELECT Value FROM RADIOLOGY..tbCounters WHERE CounterName = ?");
 
 QString tableOf(const QString& sectionCode)
@@ -84,16 +84,11 @@ bool filmTypeExists(db::Database& d, const QString& sectionCode, const QString& 
 
 QString addFilmType(db::Database& d, const QString& sectionCode, const QString& description, bool active)
 {
-    const QString table = tableOf(sectionCode);
+    tableOf(sectionCode); // an unknown section is refused before anything is written
     db::Transaction t(d);
-    QString code;
-    // A code another path stored since the counter began is passed over.
-    do {
-        code =
-            QString::number(d.nextNumber(counterOf(table), [&](db::Database& db) { return largestCode(db, table); }));
-    } while (!d.query(QString(kExists).arg(table), {code}).empty());
-    d.exec(QString(kInsert).arg(table),
-           {code, description.trimmed(), active ? QStringLiteral("1") : QStringLiteral("0")});
+    const db::Result r = d.call(QLatin1String(kSaveFilmType), {sectionCode, QString(), description.trimmed(),
+                                                               active ? QStringLiteral("1") : QStringLiteral("0")});
+    const QString code = r.first().text(QStringLiteral("Code"));
     writeBusinessLog(d, BusinessAction::SaveFilm, LogUser::Approver);
     t.commit();
     return code;
@@ -101,12 +96,15 @@ QString addFilmType(db::Database& d, const QString& sectionCode, const QString& 
 
 bool updateFilmType(db::Database& d, const QString& sectionCode, const FilmType& filmType)
 {
-    const QString table = tableOf(sectionCode);
+    tableOf(sectionCode);
+    // No code names no film type (an empty one would ask for a new one).
+    if (filmType.code.trimmed().isEmpty())
+        return false;
     db::Transaction t(d);
-    const int changed = d.exec(
-        QString(kUpdate).arg(table),
-        {filmType.description.trimmed(), filmType.active ? QStringLiteral("1") : QStringLiteral("0"), filmType.code});
-    if (changed == 0)
+    const db::Result r =
+        d.call(QLatin1String(kSaveFilmType), {sectionCode, filmType.code, filmType.description.trimmed(),
+                                              filmType.active ? QStringLiteral("1") : QStringLiteral("0")});
+    if (r.first().toInt(QStringLiteral("Saved")) == 0)
         return false;
     writeBusinessLog(d, BusinessAction::SaveFilm, LogUser::Approver);
     t.commit();

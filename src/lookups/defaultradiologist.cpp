@@ -10,8 +10,7 @@ namespace {
 // %1 is the section's table, taken from the fixed section table, never from
 // input; every value is bound.
 constexpr QLatin1String kSelectRow("SELECT * FROM %1");
-constexpr QLatin1String kUpdateRow("UPDATE %1 SET Code = ?, LastName = ?, FirstName = ?, MiddleName = ?");
-constexpr QLatin1String kInsertRow("INSERT INTO %1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)");
+constexpr QLatin1String kSaveRow("RADIOLOGY..spRadio_SaveDefaultRadiologist");
 constexpr QLatin1String kLogUserUpdate("BUILD_FILE..spBuild_LogUserUpdate");
 
 QString sectionSql(QLatin1String sql, const SectionInfo& section)
@@ -34,11 +33,9 @@ std::optional<DefaultRadiologist> loadDefaultRadiologist(db::Database& d, const 
 void saveDefaultRadiologist(db::Database& d, const SectionInfo& section, const DefaultRadiologist& row,
                             const QString& user)
 {
-    const QVariantList values{row.code, row.lastName, row.firstName, row.middleName};
     db::Transaction t(d);
-    // The section keeps one row; a table left without one gets it here.
-    if (d.exec(sectionSql(kUpdateRow, section), values) == 0)
-        d.exec(sectionSql(kInsertRow, section), values);
+    // The section keeps one row; a table left without one gets it there.
+    d.call(kSaveRow, {QLatin1String(section.code), row.code, row.lastName, row.firstName, row.middleName});
     d.call(kLogUserUpdate, {user, QLatin1String(section.code), QStringLiteral("SAVE DEFAULT RADIOLOGIST")});
     t.commit();
 }

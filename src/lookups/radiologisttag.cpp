@@ -6,7 +6,7 @@ namespace talvir {
 namespace {
 
 constexpr QLatin1String kSelectTag("SELECT UserID, Radiologist FROM Build_File..tbcoDoctor WHERE DoctorID = ?");
-constexpr QLatin1String kUpdateTag("UPDATE Build_File..tbCoDoctor SET Radiologist = ?, UserID = ? WHERE DoctorID = ?");
+constexpr QLatin1String kTagRadiologist("Build_File..spBuild_TagRadiologist");
 constexpr QLatin1String kLogUserUpdate("BUILD_FILE..spBuild_LogUserUpdate");
 
 } // namespace
@@ -34,7 +34,9 @@ bool saveRadiologistTag(db::Database& d, const QString& doctorCode, const Radiol
     const QString code = doctorCodeKey(doctorCode);
     db::Transaction t(d);
     const int changed =
-        d.exec(kUpdateTag, {tag.radiologist ? QStringLiteral("Y") : QStringLiteral("N"), tag.employeeCode, code});
+        d.call(kTagRadiologist, {code, tag.radiologist ? QStringLiteral("Y") : QStringLiteral("N"), tag.employeeCode})
+            .first()
+            .toInt(QStringLiteral("Changed"));
     if (changed == 0)
         return false; // rolled back: nothing to log
     d.call(kLogUserUpdate, {user, sectionCode, radiologistTagLogText(code)});

@@ -6,9 +6,10 @@
 
 // The procedures and functions behind the patient, account and rate checks,
 // the status look-ups of results and requests, the rad-tech list and the
-// ward's clearances. Each takes its arguments in the original's order and
-// returns the columns the callers read; every value is bound. A function of
-// the original (fn_...) answers one row, as a SELECT of a function did.
+// ward's clearances: every one reads. Each takes its arguments in the
+// original's order and returns the columns the callers read; every value is
+// bound. A function of the original (fn_...) answers one row, as a SELECT of
+// a function did.
 namespace talvir::server {
 
 using db::Database;
@@ -194,43 +195,26 @@ Result checkClearedDepartment(Database& d, const ProcArgs& a)
                    {a.text(0).trimmed(), a.text(1).trimmed()});
 }
 
-// Admission number, transplant id, dialysis id, mode ('I'): records the
-// admission's transplant and dialysis state, adding its second row when it has
-// none.
-Result updateOtherInfo(Database& d, const ProcArgs& a)
-{
-    const QVariantList values{a.text(1).trimmed(), a.text(2).trimmed(), a.text(0).trimmed()};
-    db::Transaction t(d);
-    if (d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbPatient2 SET transplantID = ?, dialysisID = ? WHERE IdNum = ?"),
-               values) == 0)
-        d.exec(
-            QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient2 (transplantID, dialysisID, IdNum) VALUES (?, ?, ?)"),
-            values);
-    t.commit();
-    return {};
-}
-
 } // namespace
 
 void registerCheckProcedures()
 {
-    Procedures::add("RADIOLOGY..Radiology_CheckIfHMO", checkIfHmo);
-    Procedures::add("Radiology.dbo.fn_Radio_CheckIfSpecialHMO", checkIfSpecialHmo);
-    Procedures::add("Radiology.dbo.fn_RadIsHMObyClass", hmoByClass);
-    Procedures::add("Radiology..Radio_SpecialHMORates", specialHmoRates);
-    Procedures::add("Radiology..spRadio_SearchAccount", searchAccount);
-    Procedures::add("Reports..sp_Check_CurrentCharges", currentCharges);
-    Procedures::add("Laboratory..Lab_CheckVelmora", checkVelmora);
-    Procedures::add("Radiology.dbo.fn_CheckIfERPatient", checkIfErPatient);
-    Procedures::add("RADIOLOGY..spRadio_GetPHMembership_OPD",
+    Procedures::add("RADIOLOGY..Radiology_CheckIfHMO", db::Need::reads(), checkIfHmo);
+    Procedures::add("Radiology.dbo.fn_Radio_CheckIfSpecialHMO", db::Need::reads(), checkIfSpecialHmo);
+    Procedures::add("Radiology.dbo.fn_RadIsHMObyClass", db::Need::reads(), hmoByClass);
+    Procedures::add("Radiology..Radio_SpecialHMORates", db::Need::reads(), specialHmoRates);
+    Procedures::add("Radiology..spRadio_SearchAccount", db::Need::reads(), searchAccount);
+    Procedures::add("Reports..sp_Check_CurrentCharges", db::Need::reads(), currentCharges);
+    Procedures::add("Laboratory..Lab_CheckVelmora", db::Need::reads(), checkVelmora);
+    Procedures::add("Radiology.dbo.fn_CheckIfERPatient", db::Need::reads(), checkIfErPatient);
+    Procedures::add("RADIOLOGY..spRadio_GetPHMembership_OPD", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return phMembership(d, a, true); });
-    Procedures::add("RADIOLOGY..spRadio_GetPHMembership",
+    Procedures::add("RADIOLOGY..spRadio_GetPHMembership", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return phMembership(d, a, false); });
-    Procedures::add("Radiology..spRadio_IsResultVerified", isResultVerified);
-    Procedures::add("RADIOLOGY..spRadio_GetResultFormat", getResultFormat);
-    Procedures::add("Radiology..spRadio_SelectRadTech", selectRadTech);
-    Procedures::add("STATION..sp_Nurse_Check_ClearedDepartment", checkClearedDepartment);
-    Procedures::add("STATION..sp_Nurse_Update_OtherInfo", updateOtherInfo);
+    Procedures::add("Radiology..spRadio_IsResultVerified", db::Need::reads(), isResultVerified);
+    Procedures::add("RADIOLOGY..spRadio_GetResultFormat", db::Need::reads(), getResultFormat);
+    Procedures::add("Radiology..spRadio_SelectRadTech", db::Need::reads(), selectRadTech);
+    Procedures::add("STATION..sp_Nurse_Check_ClearedDepartment", db::Need::reads(), checkClearedDepartment);
 }
 
 } // namespace talvir::server

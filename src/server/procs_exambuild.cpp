@@ -250,11 +250,11 @@ Result saveBuildSupplies(Database& d, const ProcArgs& a)
 
 void registerExamBuildProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_ViewExams", viewExams);
-    Procedures::add("Radiology..spRadio_SearchExamSub", searchExamSub);
-    Procedures::add("RADIOLOGY..spRadio_SaveExamBuild", saveExamBuild);
-    Procedures::add("Radiology..Radiology_BuildInvDefaultFilm", buildInvDefaultFilm);
-    Procedures::add("Radiology..Radio_SaveBuildSupplies", saveBuildSupplies);
+    Procedures::add("RADIOLOGY..spRadio_ViewExams", db::Need::reads(), viewExams);
+    Procedures::add("Radiology..spRadio_SearchExamSub", db::Need::reads(), searchExamSub);
+    Procedures::add("RADIOLOGY..spRadio_SaveExamBuild", db::Need::right(12), saveExamBuild);
+    Procedures::add("Radiology..Radiology_BuildInvDefaultFilm", db::Need::right(12), buildInvDefaultFilm);
+    Procedures::add("Radiology..Radio_SaveBuildSupplies", db::Need::right(12).readsWhen(0, {"0"}), saveBuildSupplies);
 }
 
 } // namespace talvir::server

@@ -47,7 +47,7 @@ Result loadExamEntry(Database& d, const ProcArgs& a)
 
 void registerExamProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_LoadExamEntry", loadExamEntry);
+    Procedures::add("RADIOLOGY..spRadio_LoadExamEntry", db::Need::reads(), loadExamEntry);
 }
 
 } // namespace talvir::server

@@ -324,10 +324,10 @@ Result borrowedFilmStatus(Database& d, const ProcArgs& a)
 
 void registerFilmLoanProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_GetExamsPerFolder", examsPerFolder);
-    Procedures::add("RADIOLOGY..spRadio_LoadBorrowedFilm", loadBorrowedFilm);
-    Procedures::add("RADIOLOGY..spRadio_SaveBorrowedFilm1", saveBorrowedFilm);
-    Procedures::add("RADIOLOGY..spRadio_BorrowedFilmStatus", borrowedFilmStatus);
+    Procedures::add("RADIOLOGY..spRadio_GetExamsPerFolder", db::Need::reads(), examsPerFolder);
+    Procedures::add("RADIOLOGY..spRadio_LoadBorrowedFilm", db::Need::reads(), loadBorrowedFilm);
+    Procedures::add("RADIOLOGY..spRadio_SaveBorrowedFilm1", db::Need::right(7).approvedAt(5), saveBorrowedFilm);
+    Procedures::add("RADIOLOGY..spRadio_BorrowedFilmStatus", db::Need::reads(), borrowedFilmStatus);
 }
 
 } // namespace talvir::server

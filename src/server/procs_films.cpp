@@ -423,14 +423,20 @@ Result postFilmStock(Database& d, const ProcArgs& a)
 
 void registerFilmRoomProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_LoadRequest", loadRequest);
-    Procedures::add("RADIOLOGY..spRadio_LoadRequest_Waste", loadRequestWaste);
-    Procedures::add("Radiology..spRadio_FilmUsed", filmUsed);
-    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed", updateFilmsUsed);
-    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsWasted", updateFilmsWasted);
-    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", updateFilmsUsedWaste);
-    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsReleased", updateFilmsReleased);
-    Procedures::add("Radiology..sp_Inv_XRFilmStocks", postFilmStock);
+    using db::Need;
+    Procedures::add("RADIOLOGY..spRadio_LoadRequest", Need::reads(), loadRequest);
+    Procedures::add("RADIOLOGY..spRadio_LoadRequest_Waste", Need::reads(), loadRequestWaste);
+    Procedures::add("Radiology..spRadio_FilmUsed", Need::reads(), filmUsed);
+    // The film counts are saved from result entry (right 4) and from the
+    // main window's film adjustment and inventory (rights 16 and 17); the
+    // user a save names is the one who saves or the approver of the save.
+    const Need filmCounts = Need::anyRight({4, 16, 17});
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed", filmCounts, updateFilmsUsed);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsWasted", filmCounts.approvedAt(10), updateFilmsWasted);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", filmCounts.approvedAt(11), updateFilmsUsedWaste);
+    Procedures::add("Radiology..sp_Inv_XRFilmStocks", filmCounts.approvedAt(12), postFilmStock);
+    // The hand-over is recorded from result entry only.
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsReleased", Need::right(4), updateFilmsReleased);
 }
 
 } // namespace talvir::server

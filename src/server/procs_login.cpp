@@ -158,14 +158,26 @@ qint64 nextLoginSequence(Database& d)
 
 void registerLoginProcedures()
 {
-    Procedures::addRowLocked("Radiology..SP_Radiology_UserLogin", userLogin);
-    Procedures::add("Radiology..SP_Radiology_UserLogin_Update", userLoginUpdate);
-    Procedures::add("Radiology..sp_Radio_UpdateLogRemarks", updateLogRemarks);
-    Procedures::add("Radiology..sp_Radio_AppendLogRemarks", appendLogRemarks);
-    Procedures::add("Radiology..Sp_RadioAccess", radioAccess);
-    Procedures::add("Radiology..Sp_RadioSetup", radioSetup);
-    // A new row: a request save writing its log line stays row-locked.
-    Procedures::addRowLocked("BUILD_FILE..spBuild_LogUserUpdate", logUserUpdate);
+    using db::Need;
+    // The session's own log-in row, written and closed by the log-in and the
+    // log-off themselves.
+    Procedures::addRowLocked("Radiology..SP_Radiology_UserLogin", Need::logIn(), userLogin);
+    Procedures::add("Radiology..SP_Radiology_UserLogin_Update", Need::logIn(), userLoginUpdate);
+    Procedures::add("Radiology..sp_Radio_UpdateLogRemarks", Need::anyUser().actorAt(0), updateLogRemarks);
+    // The user action log: a line of any logged-in user.
+    Procedures::add("Radiology..sp_Radio_AppendLogRemarks", Need::anyUser(), appendLogRemarks);
+    // Mode "2" reads at start-up; mode "1" is the setup editor's save, which
+    // names the administrator who allowed it as its last argument.
+    Procedures::add("Radiology..Sp_RadioAccess", Need::anyUser().approvedByAdministratorAt(5).readsWhen(0, {"2"}),
+                    radioAccess);
+    // Modes "1" and "3" read; mode "2" is the setup editor's save, whose
+    // administrator follows the setup write's own arguments.
+    Procedures::add("Radiology..Sp_RadioSetup",
+                    Need::anyUser().approvedByAdministratorAt(kSetupWriteArguments + 1).readsWhen(0, {"1", "3"}),
+                    radioSetup);
+    // A new row: a request save writing its log line stays row-locked. The
+    // user it names is the one who saved or the approver of the save.
+    Procedures::addRowLocked("BUILD_FILE..spBuild_LogUserUpdate", Need::anyUser(), logUserUpdate);
 }
 
 } // namespace talvir::server

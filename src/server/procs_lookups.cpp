@@ -185,19 +185,64 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
     throw db::DbError(QStringLiteral("Unknown search mode of the revenue-code look-up"));
 }
 
+// The table of each section's default radiologist, by section code: the
+// only names the statements below take.
+const char* defaultRadiologistTable(const QString& sectionCode)
+{
+    static const char* const kTables[][2] = {
+        {"XRAY", "RADIOLOGY..tbXRDefaultRadiologist"},     {"CTSCAN", "RADIOLOGY..tbCTDefaultRadiologist"},
+        {"ULTRA", "RADIOLOGY..tbULDefaultRadiologist"},    {"MRI", "RADIOLOGY..tbMRIDefaultRadiologist"},
+        {"MAMMO", "RADIOLOGY..tbMammoDefaultRadiologist"}, {"OBULTRA", "RADIOLOGY..tbOBDefaultRadiologist"},
+        {"NUCLEAR", "RADIOLOGY..tbNUDefaultRadiologist"},
+    };
+    for (const auto& t : kTables)
+        if (sectionCode.trimmed().compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0)
+            return t[1];
+    throw db::DbError(QStringLiteral("No section has the code %1.").arg(sectionCode));
+}
+
+// Section code, doctor code, last, first and middle name: the section's one
+// default radiologist row, added where the table has none.
+Result saveDefaultRadiologist(Database& d, const ProcArgs& a)
+{
+    const QString table = QLatin1String(defaultRadiologistTable(a.text(0)));
+    const QVariantList values{a.text(1), a.text(2), a.text(3), a.text(4)};
+    db::Transaction t(d);
+    if (d.exec(QStringLiteral("UPDATE %1 SET Code = ?, LastName = ?, FirstName = ?, MiddleName = ?").arg(table),
+               values) == 0)
+        d.exec(QStringLiteral("INSERT INTO %1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)").arg(table),
+               values);
+    t.commit();
+    return {};
+}
+
+// Doctor code, radiologist flag ("Y" or "N"), employee code: tags the
+// doctor. Answers how many doctors were tagged (0 for an unknown code).
+Result tagRadiologist(Database& d, const ProcArgs& a)
+{
+    const int changed = d.exec(QStringLiteral("UPDATE Build_File..tbCoDoctor SET Radiologist = ?, UserID = ?"
+                                              " WHERE DoctorID = ?"),
+                               {a.text(1), a.text(2), a.text(0)});
+    return Result::make({QStringLiteral("Changed")}, {{changed}});
+}
+
 } // namespace
 
 void registerLookupProcedures()
 {
-    Procedures::add("radiology..spRadio_SearchRadiologists", searchRadiologists);
-    Procedures::add("radiology..spRadio_SearchSonologists", searchSonologists);
-    Procedures::add("radiology..spRadio_SearchResidentDoctor", searchResidentDoctors);
-    Procedures::add("radiology..spRadio_SearchRevenueCodes",
+    // The default radiologist's screen (right 14) and the radiologist tag
+    // (right 34).
+    Procedures::add("RADIOLOGY..spRadio_SaveDefaultRadiologist", db::Need::right(14), saveDefaultRadiologist);
+    Procedures::add("Build_File..spBuild_TagRadiologist", db::Need::right(34), tagRadiologist);
+    Procedures::add("radiology..spRadio_SearchRadiologists", db::Need::reads(), searchRadiologists);
+    Procedures::add("radiology..spRadio_SearchSonologists", db::Need::reads(), searchSonologists);
+    Procedures::add("radiology..spRadio_SearchResidentDoctor", db::Need::reads(), searchResidentDoctors);
+    Procedures::add("radiology..spRadio_SearchRevenueCodes", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return searchRevenueCodes(d, a, false); });
-    Procedures::add("radiology..spRadio_SearchRevenueCodes_AllSecs",
+    Procedures::add("radiology..spRadio_SearchRevenueCodes_AllSecs", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return searchRevenueCodes(d, a, true); });
     // The cash side reads one known code the same way.
-    Procedures::add("radiology..spCash_SearchRevenueCodes",
+    Procedures::add("radiology..spCash_SearchRevenueCodes", db::Need::reads(),
                     [](Database& d, const ProcArgs& a) { return searchRevenueCodes(d, a, false); });
 }
 

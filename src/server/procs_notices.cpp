@@ -173,18 +173,18 @@ Result insertUpdateChargeSlip(Database& d, const ProcArgs& a)
 
 void registerNoticesProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_InsertUpdateChargeSlip", insertUpdateChargeSlip);
-    Procedures::add("Radiology..spRadio_CheckComm_AllSecs", checkCommAllSecs);
-    Procedures::add("RADIOLOGY..spRadio_CheckPending", checkPending);
-    Procedures::add("RADIOLOGY..spRadio_CheckPending_AllSecs", checkPendingAllSecs);
-    Procedures::add("RADIOLOGY..spRadio_CheckPrepaidRequest", checkPrepaid);
-    Procedures::add("RADIOLOGY..spRadio_CheckPrepaidRequest_AllSecs", checkPrepaidAllSecs);
-    Procedures::add("RADIOLOGY..spRadio_GetTodaySchedule", todaySchedule);
-    Procedures::add("Radiology..Radio_CheckCommPackages", checkCommPackages);
-    Procedures::add("Radiology..spUltra_GetAppointment", getAppointment);
-    Procedures::add("Radiology..spRadio_LoadDischargeNoticeCount", dischargeNoticeCount);
-    Procedures::add("Radiology..CheckIfHoliday", checkIfHoliday);
-    Procedures::add("BUILD_FILE..sp_GetSayingOfTheDay", sayingOfTheDay);
+    Procedures::add("RADIOLOGY..spRadio_InsertUpdateChargeSlip", db::Need::right(2).actorAt(2), insertUpdateChargeSlip);
+    Procedures::add("Radiology..spRadio_CheckComm_AllSecs", db::Need::reads(), checkCommAllSecs);
+    Procedures::add("RADIOLOGY..spRadio_CheckPending", db::Need::reads(), checkPending);
+    Procedures::add("RADIOLOGY..spRadio_CheckPending_AllSecs", db::Need::reads(), checkPendingAllSecs);
+    Procedures::add("RADIOLOGY..spRadio_CheckPrepaidRequest", db::Need::reads(), checkPrepaid);
+    Procedures::add("RADIOLOGY..spRadio_CheckPrepaidRequest_AllSecs", db::Need::reads(), checkPrepaidAllSecs);
+    Procedures::add("RADIOLOGY..spRadio_GetTodaySchedule", db::Need::reads(), todaySchedule);
+    Procedures::add("Radiology..Radio_CheckCommPackages", db::Need::reads(), checkCommPackages);
+    Procedures::add("Radiology..spUltra_GetAppointment", db::Need::reads(), getAppointment);
+    Procedures::add("Radiology..spRadio_LoadDischargeNoticeCount", db::Need::reads(), dischargeNoticeCount);
+    Procedures::add("Radiology..CheckIfHoliday", db::Need::reads(), checkIfHoliday);
+    Procedures::add("BUILD_FILE..sp_GetSayingOfTheDay", db::Need::reads(), sayingOfTheDay);
 }
 
 } // namespace talvir::server

@@ -5,6 +5,7 @@
 #include "server/setupwrite.h"
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 // The settings the setup editor writes: the section's setup row, the seven
 // section revenue ids, the background picture and the turnaround-time
@@ -342,13 +343,48 @@ Result saveTurnaroundTarget(Database& d, const ProcArgs& a)
     return {};
 }
 
+// The two switches the setup editor sets in every section's row at once:
+// all sections (UnifiedSections) and personal accounts
+// (isAllowChargePersonal), each "1" or "0", empty to leave it as stored;
+// then the administrator who allowed the change.
+Result saveAllSectionsSwitches(Database& d, const ProcArgs& a)
+{
+    const auto flag = [&](int i) -> std::optional<int> {
+        const QString t = a.text(i).trimmed();
+        if (t.isEmpty())
+            return std::nullopt;
+        if (t != u"1" && t != u"0")
+            throw Failure(QStringLiteral("Radiology..spRadio_SaveAllSectionsSwitches: \"%1\" is no switch (1 or 0).")
+                              .arg(a.text(i)));
+        return t.toInt();
+    };
+    const std::optional<int> unified = flag(0);
+    const std::optional<int> chargePersonal = flag(1);
+    db::Transaction t(d);
+    if (unified)
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioSetup SET UnifiedSections = ?"), {*unified});
+    if (chargePersonal)
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioSetup SET isAllowChargePersonal = ?"), {*chargePersonal});
+    t.commit();
+    return {};
+}
+
 } // namespace
 
 void registerSetupProcedures()
 {
-    Procedures::add("Radiology..spRadio_SaveRevenueCodes", saveRevenueCodes);
-    Procedures::add("Radiology..Radiology_SaveBGImage", backgroundImage);
-    Procedures::add("Radiology..Radio_Save_TAT", saveTurnaroundTarget);
+    using db::Need;
+    // The setup editor's writes: each names, last, the administrator who
+    // allowed the change (the one who opened the editor or confirmed the save).
+    Procedures::add("Radiology..spRadio_SaveRevenueCodes", Need::anyUser().approvedByAdministratorAt(7),
+                    saveRevenueCodes);
+    Procedures::add("Radiology..Radiology_SaveBGImage",
+                    Need::anyUser().approvedByAdministratorAt(2).readsWhen(0, {"1"}), backgroundImage);
+    Procedures::add("Radiology..spRadio_SaveAllSectionsSwitches", Need::anyUser().approvedByAdministratorAt(2),
+                    saveAllSectionsSwitches);
+    // The targets' screen (right 33); the user it names is the one who saves
+    // or the approver of the save.
+    Procedures::add("Radiology..Radio_Save_TAT", Need::right(33).approvedAt(7), saveTurnaroundTarget);
 }
 
 void registerSetup()

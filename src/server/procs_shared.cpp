@@ -139,21 +139,51 @@ Result saveCardioRequestItems(Database& d, const ProcArgs& a)
     return {};
 }
 
+// Revenue id, hospital number, request number, user code (empty to clear):
+// marks the request as having its result typed by that user. The request
+// table is the one the revenue row names, and only one of the sections'.
+Result markResultOngoing(Database& d, const ProcArgs& a)
+{
+    static const char* const kTables[][2] = {
+        {"tbCTRequest", "RADIOLOGY..tbCTRequest"},     {"tbXRRequest", "RADIOLOGY..tbXRRequest"},
+        {"tbULRequest", "RADIOLOGY..tbULRequest"},     {"tbMRIRequest", "RADIOLOGY..tbMRIRequest"},
+        {"tbMammoMaster", "RADIOLOGY..tbMammoMaster"}, {"tbOBULRequest", "RADIOLOGY..tbOBULRequest"},
+        {"tbNucMaster", "NUCLEAR..tbNucMaster"},
+    };
+    const Result r = d.query("SELECT RequestTableName FROM RADIOLOGY..tbRadiologyRevenues WHERE RevenueID = ?",
+                             {a.text(0)});
+    if (r.empty())
+        return {};
+    const QString name = r.first().text(QStringLiteral("RequestTableName")).trimmed();
+    QString table;
+    for (const auto& t : kTables)
+        if (name.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0)
+            table = QLatin1String(t[1]);
+    if (table.isEmpty())
+        throw db::DbError(
+            QStringLiteral("The section %1 has no request table the program knows (\"%2\").").arg(a.text(0), name));
+    const int n = d.exec(QStringLiteral("UPDATE %1 SET isResultOngoing = ? WHERE HospNum = ? AND RequestNum = ?").arg(table),
+                         {a.text(3), a.text(1), a.text(2)});
+    return Result(nullptr, {}, n);
+}
+
 } // namespace
 
 void registerSharedProcedures()
 {
-    Procedures::add("Build_File..sp_Build_GetExecutivePackage", getExecutivePackage);
-    Procedures::add("Radiology..spRadio_CheckSectionID", checkSectionId);
-    Procedures::add("Radiology..spRadio_SearchFileNum", searchFileNum);
-    Procedures::add("RADIOLOGY..spRadio_PendingRequestPatient", pendingRequestPatient);
-    Procedures::add("PATIENT_DATA..sp_Get_OPD_Classification", opdClassification);
-    Procedures::add("Billing..sp_Pars_CheckCompany", checkCdfCompany);
-    Procedures::add("PATIENT_DATA..sp_Adm_ComputePatientsOldAccounts", oldAccounts);
-    Procedures::add("STATION..Nurse_CheckExamStatus", checkExamStatus);
-    Procedures::add("STATION..Nurse_CheckExam_Posted", checkExamPosted);
-    Procedures::add("Cardio.dbo.Cardio_GetRoomClass", cardioRoomClass);
-    Procedures::add("Cardio.dbo.spHrt_SaveRequestItems", saveCardioRequestItems);
+    // The mark of a result being typed, set and cleared by any user.
+    Procedures::add("RADIOLOGY..spRadio_MarkResultOngoing", db::Need::anyUser(), markResultOngoing);
+    Procedures::add("Build_File..sp_Build_GetExecutivePackage", db::Need::reads(), getExecutivePackage);
+    Procedures::add("Radiology..spRadio_CheckSectionID", db::Need::reads(), checkSectionId);
+    Procedures::add("Radiology..spRadio_SearchFileNum", db::Need::reads(), searchFileNum);
+    Procedures::add("RADIOLOGY..spRadio_PendingRequestPatient", db::Need::reads(), pendingRequestPatient);
+    Procedures::add("PATIENT_DATA..sp_Get_OPD_Classification", db::Need::reads(), opdClassification);
+    Procedures::add("Billing..sp_Pars_CheckCompany", db::Need::reads(), checkCdfCompany);
+    Procedures::add("PATIENT_DATA..sp_Adm_ComputePatientsOldAccounts", db::Need::reads(), oldAccounts);
+    Procedures::add("STATION..Nurse_CheckExamStatus", db::Need::reads(), checkExamStatus);
+    Procedures::add("STATION..Nurse_CheckExam_Posted", db::Need::reads(), checkExamPosted);
+    Procedures::add("Cardio.dbo.Cardio_GetRoomClass", db::Need::reads(), cardioRoomClass);
+    Procedures::add("Cardio.dbo.spHrt_SaveRequestItems", db::Need::anyUser(), saveCardioRequestItems);
 }
 
 } // namespace talvir::server

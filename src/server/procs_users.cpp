@@ -19,7 +19,6 @@ bool sameRightCode(const QString& a, const QString& b)
 
 using db::Database;
 using db::DbError;
-using db::RefusalError;
 using db::ProcArgs;
 using db::Procedures;
 using db::Result;
@@ -180,15 +179,10 @@ const char* kSaveSingleRights = "INSERT INTO RADIOLOGY..tbradiouserrights (Emplo
                                 " ON CONFLICT (EmployeeID) DO UPDATE SET EmployeeRights = excluded.EmployeeRights";
 
 // employee code, rights text, sections text, user: one rights row per
-// employee. The user who saves must be an administrator, as the rights
-// editor's gate asks: judged here, whatever the caller checked.
+// employee. Who may save is declared with the registration.
 Result saveUserRights(Database& d, const ProcArgs& a)
 {
     const QString employee = a.text(0).trimmed();
-    const QString actor = a.text(3).trimmed();
-    if (!isAdministrator(d, actor))
-        throw RefusalError(QStringLiteral("Only an administrator may change user rights; %1 is none.")
-                               .arg(actor.isEmpty() ? QStringLiteral("the user who saves") : actor));
     if (employee.isEmpty())
         throw DbError(QStringLiteral("The employee code is empty."));
     if (d.scalar(QString::fromLatin1(kEmployeeExists), {employee}).toInt() == 0)
@@ -581,16 +575,26 @@ void setHospitalPasswordHash(Database& d, const PasswordHash& h)
 
 void registerUsersProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_CheckIfCanVerify", checkIfCanVerify);
-    Procedures::add("RADIOLOGY..spRadio_SearcDuvidAdovs", searchEmployees);
-    Procedures::add("RADIOLOGY..spRadio_SearchUsers", searchUsers);
-    Procedures::add("RADIOLOGY..spRadio_SaveUserRights", saveUserRights);
-    Procedures::add("RADIOLOGY..spRadio_SearchProgramAccess", searchProgramAccess);
-    Procedures::add("RADIOLOGY..spRadio_SaveProgramSettings", saveProgramSettings);
-    Procedures::add("RADIOLOGY..spRadio_GetFingerPrints", fingerprints);
-    Procedures::add("RADIOLOGY..spRadio_SaveFingerPrint", saveFingerprint);
-    Procedures::add("PATIENT_DATA..spHospital_CheckOPDPassword", checkHospitalPassword);
-    Procedures::add("Radiology..sp_Radiology_Search_User", searchUserLogs);
+    using db::Need;
+    // The verifier's password check may upgrade the stored hash of that
+    // password, as the log-in does: a write, by whoever verifies.
+    Procedures::add("RADIOLOGY..spRadio_CheckIfCanVerify", Need::anyUser(), checkIfCanVerify);
+    Procedures::add("RADIOLOGY..spRadio_SearcDuvidAdovs", Need::reads(), searchEmployees);
+    Procedures::add("RADIOLOGY..spRadio_SearchUsers", Need::reads(), searchUsers);
+    // The rights, the catalogue of rights and the enrolled fingers are an
+    // administrator's, and the user each save names (the approver while
+    // saves are confirmed) is the administrator who saves or whose password
+    // the prompt just checked.
+    Procedures::add("RADIOLOGY..spRadio_SaveUserRights", Need::administrator().approvedByAdministratorAt(3),
+                    saveUserRights);
+    Procedures::add("RADIOLOGY..spRadio_SearchProgramAccess", Need::reads(), searchProgramAccess);
+    Procedures::add("RADIOLOGY..spRadio_SaveProgramSettings", Need::administrator().approvedByAdministratorAt(4),
+                    saveProgramSettings);
+    Procedures::add("RADIOLOGY..spRadio_GetFingerPrints", Need::reads(), fingerprints);
+    Procedures::add("RADIOLOGY..spRadio_SaveFingerPrint", Need::administrator().approvedByAdministratorAt(3),
+                    saveFingerprint);
+    Procedures::add("PATIENT_DATA..spHospital_CheckOPDPassword", Need::reads(), checkHospitalPassword);
+    Procedures::add("Radiology..sp_Radiology_Search_User", Need::reads(), searchUserLogs);
 }
 
 } // namespace talvir::server

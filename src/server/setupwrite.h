@@ -10,7 +10,8 @@ namespace talvir::server {
 
 // Arguments 2 to 70 of the write, in order: the revenue id (the row's key),
 // then fields of the setup row by name, with two places that carry no field:
-// the always-empty fourth argument and the fifth, the user who saves.
+// the always-empty fourth argument and the fifth, the user who saves. One
+// more follows them: the administrator who allowed the save.
 inline constexpr const char* kSetupWriteRevenueId = "RevenueID";
 inline constexpr const char* kSetupWriteEmpty = "";
 inline constexpr const char* kSetupWriteUser = "(user)";

@@ -572,7 +572,7 @@ void frmSetup::cmdAddPicture_Click()
 void frmSetup::storePicture()
 {
     try {
-        setup::storeBackgroundPicture(userDb(), picturePath_);
+        setup::storeBackgroundPicture(userDb(), picturePath_, administrator_);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The background picture could not be stored."), e);
         return;

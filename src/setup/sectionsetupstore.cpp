@@ -5,7 +5,6 @@
 #include "platform/base/failure.h"
 #include "platform/db/database.h"
 #include "server/setupwrite.h"
-#include "server/users.h"
 #include "suite/currentuser.h"
 #include <algorithm>
 
@@ -18,8 +17,7 @@ constexpr QLatin1String kAccess("Radiology..Sp_RadioAccess");
 constexpr QLatin1String kRevenueCodes("Radiology..spRadio_SaveRevenueCodes");
 const char* const kRevenueColumns[] = {"XRay", "CTScan", "Ultrasound", "MRI", "OBUltraSound", "Nuclear", "Mammography"};
 
-const char* kAllSectionsSwitch = "UPDATE RADIOLOGY..tbRadioSetup SET UnifiedSections = ?";
-const char* kPersonalAccountSwitch = "UPDATE RADIOLOGY..tbRadioSetup SET isAllowChargePersonal = ?";
+constexpr QLatin1String kAllSectionsSwitches("Radiology..spRadio_SaveAllSectionsSwitches");
 
 QString flagText(bool on)
 {
@@ -138,23 +136,23 @@ void saveSectionSetup(db::Database& d, const SetupSave& save)
 {
     if (save.revenueId.trimmed().isEmpty())
         throw Failure(QStringLiteral("No section is chosen: the setup has no row to save."));
+    // Each write names the administrator who allowed it: the procedures
+    // accept only an administrator who saves or whose password was checked.
+    const QString administrator = save.administrator.trimmed();
     db::Transaction t(d);
-    if (!server::isAdministrator(d, save.administrator))
-        throw Failure(QStringLiteral("Only an administrator may change the section setup (%1 is none).")
-                          .arg(save.administrator.isEmpty() ? QStringLiteral("nobody confirmed") : save.administrator));
-    d.call(kSetup, setupWriteArguments(save));
+    d.call(kSetup, setupWriteArguments(save) << administrator);
     if (save.accessChanged)
         d.call(kAccess, {QStringLiteral("1"), save.windowsUser, flagText(save.resultEntry), flagText(save.charging),
-                         flagText(save.prevResults)});
-    if (save.unifiedChanged)
-        d.exec(QLatin1String(kAllSectionsSwitch), {save.unified ? 1 : 0});
-    if (save.chargePersonalChanged)
-        d.exec(QLatin1String(kPersonalAccountSwitch), {save.chargePersonal ? 1 : 0});
+                         flagText(save.prevResults), administrator});
+    if (save.unifiedChanged || save.chargePersonalChanged)
+        d.call(kAllSectionsSwitches,
+               {save.unifiedChanged ? flagText(save.unified) : QString(),
+                save.chargePersonalChanged ? flagText(save.chargePersonal) : QString(), administrator});
     if (save.revenueCodesChanged) {
         QVariantList codes;
         for (const QString& id : save.revenueCodes)
             codes << id;
-        d.call(kRevenueCodes, codes);
+        d.call(kRevenueCodes, codes << administrator);
     }
     t.commit();
 }
@@ -236,7 +234,7 @@ constexpr QLatin1String kBackgroundPicture("Radiology..Radiology_SaveBGImage");
 std::atomic<int> storedPictures{0};
 } // namespace
 
-void storeBackgroundPicture(db::Database& d, const QString& path)
+void storeBackgroundPicture(db::Database& d, const QString& path, const QString& administrator)
 {
     if (path.trimmed().isEmpty())
         throw Failure(QStringLiteral("No picture is chosen."));
@@ -247,7 +245,7 @@ void storeBackgroundPicture(db::Database& d, const QString& path)
     if (QImage::fromData(bytes).isNull())
         throw Failure(QStringLiteral("The file %1 holds no picture.").arg(path));
     db::Transaction t(d);
-    d.call(kBackgroundPicture, {QStringLiteral("2"), bytes});
+    d.call(kBackgroundPicture, {QStringLiteral("2"), bytes, administrator.trimmed()});
     t.commit();
     storedPictures.fetch_add(1);
 }

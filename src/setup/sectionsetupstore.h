@@ -28,7 +28,7 @@ struct SetupSave {
     SectionSetup record;
     bool fileNumberChanged = false;
     QString user;          // recorded with the row: the approver, or the logged-in user
-    QString administrator; // who allowed the change: must hold the administrator right
+    QString administrator; // who allowed the change: an administrator who saves or gave the password
     QString windowsUser;
     bool resultEntry = false, charging = false, prevResults = false;
     bool unified = false, chargePersonal = false;
@@ -53,7 +53,8 @@ QString setupWriteText(const SetupSave& save);
 // Writes the save in one transaction: the setup row, the access row, the
 // all-sections and personal-account switches of every row, the revenue
 // codes. Throws on any failure or refusal, having written nothing; an
-// administrator that is none is refused.
+// administrator that is none, or neither the user nor the approver whose
+// password the session checked, is refused (db::NoRightError).
 void saveSectionSetup(db::Database& d, const SetupSave& save);
 
 // After the commit: the workstation's registry options that the user
@@ -64,9 +65,10 @@ void applySavedSetup(const SetupEditorModel& m, Session& s);
 } // namespace talvir::setup
 
 namespace talvir::setup {
-// Stores the picture file's bytes as the installation's background picture.
-// Throws, storing nothing, for a path that is empty, unreadable or no picture.
-void storeBackgroundPicture(db::Database& d, const QString& path);
+// Stores the picture file's bytes as the installation's background picture,
+// allowed by the administrator named (as a setup save is). Throws, storing
+// nothing, for a path that is empty, unreadable or no picture.
+void storeBackgroundPicture(db::Database& d, const QString& path, const QString& administrator);
 // The installation's background picture as stored: the picture's bytes,
 // empty when none was ever stored.
 QByteArray loadBackgroundPicture(db::Database& d);

@@ -9,15 +9,16 @@
 namespace talvir::test {
 
 // A department with two patients and their X-ray and CT requests, a clerk
-// logged in (E1001) with an open login row for the action log, and the
-// X-ray section chosen.
+// logged in (E1001) who holds the film room's rights (result entry 4,
+// lending 7, film types 11, film adjustment 16 and inventory 17) with an
+// open login row for the action log, and the X-ray section chosen.
 class FilmsFixture : public DbFixture {
   protected:
     void SetUp() override
     {
         DbFixture::SetUp();
         givenRevenueCodes();
-        givenEmployee("E1001", "clerk", "secret", {11});
+        givenEmployee("E1001", "clerk", "secret", {11}, "|4|7|11|16|17");
         givenEmployee("E2002", "chief", "secret", {11});
         ASSERT_TRUE(logIn("clerk", "secret"));
         auto& s = session();

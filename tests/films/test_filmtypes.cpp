@@ -127,3 +127,26 @@ TEST_F(FilmTypes, ThePickerHandsBackTheCountedFilms)
 }
 
 } // namespace
+
+// The film-type master is written only by a holder of its right (11): a
+// user without it (the chief, an administrator without film rights) is
+// refused and no film type changes; the clerk who holds it saves.
+TEST_F(FilmTypes, OnlyAHolderOfTheMastersRightAddsOrChangesAFilmType)
+{
+    given("tbXRFilm", "1", "14 X 17");
+    const auto films = [&] {
+        QStringList out;
+        for (const auto& r : db().query("SELECT Code, Description, Active FROM RADIOLOGY..tbXRFilm ORDER BY Code"))
+            out << r.text("Code") + " " + r.text("Description") + " " + r.text("Active");
+        return out.join(u';').toStdString();
+    };
+    const std::string before = films();
+    auto chief = connectAs("E2002");
+    EXPECT_THROW(films::addFilmType(*chief, "XRAY", "11 X 14", true), db::NoRightError);
+    EXPECT_THROW(films::updateFilmType(*chief, "XRAY", {"1", "RENAMED", false}), db::NoRightError);
+    EXPECT_EQ(films(), before);
+    auto clerk = connectAs("E1001");
+    EXPECT_EQ(films::addFilmType(*clerk, "XRAY", "11 X 14", true), "2");
+    EXPECT_TRUE(films::updateFilmType(*clerk, "XRAY", {"1", "RENAMED", false}));
+    EXPECT_EQ(films(), "1 RENAMED 0;2 11 X 14 1");
+}

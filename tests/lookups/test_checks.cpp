@@ -30,15 +30,17 @@ class Checks : public DbFixture {
     void TearDown() override
     {
         for (auto it = replaced_.cbegin(); it != replaced_.cend(); ++it)
-            db::Procedures::add(it.key(), it.value());
+            db::Procedures::add(it.key(), needs_.value(it.key()), it.value());
         DbFixture::TearDown();
     }
 
     // The procedure answers one row with one column holding the value.
     void answerWith(const QString& name, const QString& column, const QVariant& value)
     {
-        if (!replaced_.contains(name))
+        if (!replaced_.contains(name)) {
             replaced_[name] = *db::Procedures::find(name);
+            needs_[name] = db::Procedures::need(name);
+        }
         db::Procedures::add(name, [column, value](db::Database&, const db::ProcArgs&) {
             return db::Result::make({column}, {{value}});
         });
@@ -55,6 +57,7 @@ class Checks : public DbFixture {
     }
 
     QMap<QString, db::Procedure> replaced_;
+    QMap<QString, db::Need> needs_; // their declarations, given back with them
 };
 
 // --- Server date and status look-ups ----------------------------------------

@@ -155,7 +155,7 @@ TEST_F(ExamMaster, PendingObRequestIsLookedUpInObAndTheSectionStaysAsItWas)
     db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry",
                         [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("lost"); });
     EXPECT_THROW(exam.LoadExam("WC001"), db::DbError);
-    db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry", real);
+    db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry", db::Need::reads(), real);
     EXPECT_EQ(s.gSectionRevenueId, "US");
 }
 

@@ -23,9 +23,10 @@ namespace {
 // the call on to it.
 class ProcSpy {
   public:
-    explicit ProcSpy(const QString& name) : name_(name), real_(*db::Procedures::find(name))
+    explicit ProcSpy(const QString& name)
+        : name_(name), real_(*db::Procedures::find(name)), need_(db::Procedures::need(name))
     {
-        db::Procedures::add(name, [this](db::Database& d, const db::ProcArgs& a) {
+        db::Procedures::add(name, need_, [this](db::Database& d, const db::ProcArgs& a) {
             QStringList args;
             for (const QVariant& v : a.values())
                 args << v.toString();
@@ -33,7 +34,7 @@ class ProcSpy {
             return real_(d, a);
         });
     }
-    ~ProcSpy() { db::Procedures::add(name_, real_); }
+    ~ProcSpy() { db::Procedures::add(name_, need_, real_); }
     QStringList modes(int modeIndex) const
     {
         QStringList m;
@@ -46,6 +47,7 @@ class ProcSpy {
   private:
     QString name_;
     db::Procedure real_;
+    db::Need need_;
 };
 
 QString cell(const QTableView* grid, int row, int column)

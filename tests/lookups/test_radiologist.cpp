@@ -1,3 +1,5 @@
+#include "common/sections.h"
+#include "lookups/defaultradiologist.h"
 #include "lookups/doctorlookups.h"
 #include "lookups/frmradiologist.h"
 #include "lookups/radiologisttag.h"
@@ -302,3 +304,38 @@ TEST(RadiologistTagRules, DoctorCodesLoseTrailingBlanksOnly)
 }
 
 } // namespace
+
+// The radiologist tag (right 34) and a section's default radiologist
+// (right 14) are written only by a holder of their right: the film room's
+// user is refused and nothing changes, whatever user the save names.
+TEST_F(Tag, TheTagAndTheDefaultRadiologistRefuseAUserWithoutTheirRight)
+{
+    const SectionInfo& xray = *sectionByCode("XRAY");
+    const auto state = [&] {
+        const auto row = loadDefaultRadiologist(db(), xray);
+        return allDoctors().join(u';') + " / " + (row ? row->code + row->lastName : QString("none")) + " / " +
+               db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate").toString();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(db::Database&, const QString& user)> save;
+    };
+    const Case cases[] = {
+        {"tag", [](db::Database& d, const QString& user) { saveRadiologistTag(d, "DR004", {"E1007", true}, user, "XRAY"); }},
+        {"default radiologist",
+         [&](db::Database& d, const QString& user) {
+             saveDefaultRadiologist(d, xray, {"DR004", "LIM", "ROSA", ""}, user);
+         }},
+    };
+    auto filmroom = connectAs("E1007"); // rights 7, 11, 16, 17
+    auto drreyes = connectAs("E1004");  // rights 14 and 34 among hers
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = state();
+        EXPECT_THROW(c.save(*filmroom, "E1007"), db::NoRightError);
+        EXPECT_THROW(c.save(*filmroom, "E1004"), db::NoRightError);
+        EXPECT_EQ(state().toStdString(), before.toStdString());
+        EXPECT_NO_THROW(c.save(*drreyes, "E1004"));
+        EXPECT_NE(state().toStdString(), before.toStdString());
+    }
+}

@@ -61,7 +61,7 @@ class Setup : public DbFixture {
     void TearDown() override
     {
         if (realSetup_)
-            db::Procedures::add("Radiology..Sp_RadioSetup", *realSetup_);
+            db::Procedures::add("Radiology..Sp_RadioSetup", setupNeed_, *realSetup_);
         DbFixture::TearDown();
     }
 
@@ -82,8 +82,10 @@ class Setup : public DbFixture {
     // The setup procedure answers with one row of these values.
     void answerSetupWith(const QVariantMap& values)
     {
-        if (!realSetup_)
+        if (!realSetup_) {
             realSetup_ = *db::Procedures::find("Radiology..Sp_RadioSetup");
+            setupNeed_ = db::Procedures::need("Radiology..Sp_RadioSetup");
+        }
         db::Procedures::add("Radiology..Sp_RadioSetup", [values](db::Database&, const db::ProcArgs&) {
             QStringList columns;
             QVariantList row;
@@ -118,6 +120,7 @@ class Setup : public DbFixture {
     }
 
     std::optional<db::Procedure> realSetup_;
+    db::Need setupNeed_;
 };
 
 TEST_F(Setup, FlagsLoadFromBitsNumbersAndTextAndAnUnreadableOneLeavesNoSettings)

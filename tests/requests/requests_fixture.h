@@ -42,9 +42,9 @@ class RequestsFixture : public DbFixture {
 
     db::Database& user() { return userDb(); }
 
-    // Workstations saving at once, each on a connection of its own: save(d, w)
-    // runs `saves` times on workstation w, again while another one holds the
-    // database.
+    // Workstations saving at once, each on a connection of its own where the
+    // X-ray clerk is logged in: save(d, w) runs `saves` times on workstation
+    // w, again while another one holds the database.
     void atOnce(int workstations, int saves, const std::function<void(db::Database&, int)>& save)
     {
         std::vector<QThread*> threads;

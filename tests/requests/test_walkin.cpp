@@ -748,12 +748,15 @@ TEST_F(Reprint, TheRequestingDoctorOfASlip)
 TEST_F(WalkIn, TwoClerksNeverHoldTheSameSlipNumber)
 {
     const int clerks = 4;
+    // Clerks who charge (right 2), each logged in at a workstation of his own.
+    for (int w = 0; w < clerks; ++w)
+        givenEmployee(QString("E9%1").arg(w), QString("clerk%1").arg(w), "secret", {11}, "|2");
     std::atomic<int> saved{0}, failures{0};
     std::vector<std::thread> threads;
     for (int w = 0; w < clerks; ++w)
         threads.emplace_back([&, w] {
             try {
-                auto own = db::Database::open(config_);
+                auto own = connectAs(QString("E9%1").arg(w));
                 const db::Result r =
                     own->call("RADIOLOGY..spRadio_InsertUpdateChargeSlip", {"XR", " 900 ", QString("E9%1").arg(w), ""});
                 saved += r.first().toInt("Saved");

@@ -356,7 +356,8 @@ TEST_F(RetrieveForm, VerifyRefusalsKeepTheFormAndItsText)
     ASSERT_TRUE(g);
     g->txtInterpretation->setPlainText("Edited by Dr. Lim.");
     g->txtRadioID->setText("DR001");
-    users::enrolFinger("E4002", "RI", devices::SimulatedFingerprintReader::templateOf("E4002", "RI"), "E4001");
+    db().call("RADIOLOGY..spRadio_SaveFingerPrint",
+              {"E4002", "RI", devices::SimulatedFingerprintReader::templateOf("E4002", "RI"), "E4001"});
     fingerOf("E4002", "E4002"); // a proven verifier, but not the result's radiologist
     click(g->cmdSaveVerify);
     EXPECT_TRUE(ui_->messages().last().contains("findings. Unable to continue")) << ui_->messages().last().toStdString();

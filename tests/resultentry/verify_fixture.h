@@ -27,9 +27,10 @@ class VerifyFixture : public ResultEntryFixture {
         auto reader = std::make_unique<devices::SimulatedFingerprintReader>();
         reader_ = reader.get();
         devices::setFingerprintReader(std::move(reader));
+        // Enrolled beforehand, as the department's own data.
         for (const char* finger : {"RI", "LI"})
-            users::enrolFinger("E4001", finger, devices::SimulatedFingerprintReader::templateOf("E4001", finger),
-                               "E4002");
+            db().call("RADIOLOGY..spRadio_SaveFingerPrint",
+                      {"E4001", finger, devices::SimulatedFingerprintReader::templateOf("E4001", finger), "E4002"});
         ModFunc::InstallReportWindowHooks();
         resultentry::installReleaseOnPrint();
         reports::setPrinterSetup([this](QPrinter& p) {

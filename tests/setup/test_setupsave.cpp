@@ -18,7 +18,7 @@ class SetupSave : public SetupFixture {
     void TearDown() override
     {
         if (realCodes_)
-            db::Procedures::add("Radiology..spRadio_SaveRevenueCodes", *realCodes_);
+            db::Procedures::add("Radiology..spRadio_SaveRevenueCodes", codesNeed_, *realCodes_);
         SetupFixture::TearDown();
     }
     void save(frmSetup* f)
@@ -26,6 +26,7 @@ class SetupSave : public SetupFixture {
         click(child<QPushButton>(f, "cmdSave"));
     }
     std::optional<db::Procedure> realCodes_;
+    db::Need codesNeed_;
 };
 
 TEST_F(SetupSave, SavesTheRowAccessAndSwitchesAndPutsThemIntoEffectAfterTheCommit)
@@ -75,6 +76,7 @@ TEST_F(SetupSave, AFailingStepMidwayChangesNothing)
 {
     db().call("Radiology..Sp_RadioAccess", {"1", "ws-admin", "1", "0", "1"});
     realCodes_ = *db::Procedures::find("Radiology..spRadio_SaveRevenueCodes");
+    codesNeed_ = db::Procedures::need("Radiology..spRadio_SaveRevenueCodes");
     db::Procedures::add("Radiology..spRadio_SaveRevenueCodes", [](db::Database&, const db::ProcArgs&) -> db::Result {
         throw db::DbError("the revenue codes table is locked");
     });
@@ -226,4 +228,111 @@ TEST_F(SetupSave, SavedUnchangedItWritesBackWhatItRead)
               "Settings has been successfully saved. \nRestart module in order for new settings to take effect.");
     EXPECT_EQ(storedSettings(db()), before);
     EXPECT_TRUE(session().gUnifiedSections);
+}
+
+namespace {
+
+// Every row of the tables the setup editor writes, as text.
+std::string setupTables(db::Database& d)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM RADIOLOGY..tbRadioSetup ORDER BY RevenueID",
+                            "SELECT * FROM RADIOLOGY..tbRadioAccess ORDER BY WindowsUser",
+                            "SELECT * FROM RADIOLOGY..tbradiorevenuecodes", "SELECT * FROM RADIOLOGY..tbRadBG"})
+        for (const db::Row& r : d.query(QLatin1String(sql))) {
+            QStringList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << r.at(i).toString();
+            out << values.join(u'|');
+        }
+    return out.join(u'\n').toStdString();
+}
+
+} // namespace
+
+// The setup editor's writes are an administrator's: a clerk is refused
+// whether he names himself or an administrator who gave no password on his
+// connection, and nothing is written; the administrator's own save, and a
+// clerk's that the administrator's password allowed, are taken.
+TEST_F(SetupSave, ItsWritersRefuseAClerkWhateverAdministratorHeNames)
+{
+    auto clerk = connectAs("E1002");
+    auto admin = connectAs("E1001");
+    setup::SetupSave save;
+    save.revenueId = "XR";
+    save.record = *setup::loadSetupRow(db(), "XR");
+    save.record.set("Markup", "55");
+    save.user = "E1002";
+    save.windowsUser = "ws-clerk";
+    save.unified = true;
+    save.revenueCodesChanged = false;
+    const QByteArray picture("not looked at by the write");
+    // The department's own codes: the save rewrites the row as it stands.
+    const QStringList codes{"XR", "CT", "US", "MR", "WC", "NU", "MM"};
+    struct Call {
+        const char* what;
+        std::function<void(db::Database&, const QString&)> run;
+        bool changesRows = true;
+    };
+    const Call calls[] = {
+        {"the whole save",
+         [&](db::Database& d, const QString& administrator) {
+             setup::SetupSave s = save;
+             s.administrator = administrator;
+             setup::saveSectionSetup(d, s);
+         }},
+        {"the setup row",
+         [&](db::Database& d, const QString& administrator) {
+             setup::SetupSave s = save;
+             d.call("Radiology..Sp_RadioSetup", setup::setupWriteArguments(s) << administrator);
+         }},
+        {"the workstation's access",
+         [&](db::Database& d, const QString& administrator) {
+             d.call("Radiology..Sp_RadioAccess", {"1", "ws-clerk", "1", "1", "1", administrator});
+         }},
+        {"the revenue codes",
+         [&](db::Database& d, const QString& administrator) {
+             QVariantList args;
+             for (const QString& c : codes)
+                 args << c;
+             d.call("Radiology..spRadio_SaveRevenueCodes", args << administrator);
+         },
+         false},
+        {"the background picture",
+         [&](db::Database& d, const QString& administrator) {
+             d.call("Radiology..Radiology_SaveBGImage", {"2", picture, administrator});
+         }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        const std::string before = setupTables(db());
+        for (const char* named : {"E1002", "E1001", ""}) {
+            SCOPED_TRACE(named);
+            EXPECT_THROW(c.run(*clerk, QLatin1String(named)), db::NoRightError);
+            EXPECT_EQ(setupTables(db()), before);
+        }
+        // An administrator, and a clerk with the administrator's password.
+        EXPECT_NO_THROW(c.run(*admin, "E1001"));
+        if (c.changesRows)
+            EXPECT_NE(setupTables(db()), before);
+        clerk->setProvedApprover("E1001");
+        EXPECT_NO_THROW(c.run(*clerk, "E1001"));
+        clerk->setActingUser("E1002"); // forgets the approval
+    }
+}
+
+// A clerk's workstation: the administrator's password given at the opening
+// allows the save on the clerk's connection, which records the clerk.
+TEST_F(SetupSave, AClerksSessionSavesWithThePasswordTheAdministratorGaveAtTheOpening)
+{
+    ASSERT_TRUE(logIn("xray", "demo"));
+    session().gUserCode = "E1002";
+    session().gCodeSearch->Connection = &userDb();
+    withEditor([&](frmSetup* f) {
+        typeInto(child<QLineEdit>(f, "txtMarkupRate"), "42");
+        save(f);
+    });
+    ASSERT_TRUE(ui_->errors().empty()) << ui_->errors()[0].text.toStdString();
+    EXPECT_EQ(setupValue("XR", "Markup").toDouble(), 42);
+    EXPECT_EQ(setupValue("XR", "UpdatedBy").toString(), "E1002");
 }

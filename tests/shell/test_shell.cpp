@@ -391,14 +391,16 @@ TEST_F(Shell, ActionLogWritesToThisSessionsRowAsTyped)
 
 TEST_F(Shell, AppendsFromTwoWorkstationsAtOnceLoseNothing)
 {
-    db().exec("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (1, 'E1', '')");
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks) VALUES (1, 'E1002', '')");
     constexpr int workers = 3, phrases = 20;
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([this, w] {
-            auto own = db::Database::open(config_);
+            // Each workstation's connection, the user logged in on it.
+            auto own = connectAs("E1002");
             for (int i = 0; i < phrases; ++i)
-                own->call("Radiology..sp_Radio_AppendLogRemarks", {"E1", QString("w%1-%2;").arg(w).arg(i), 1});
+                own->call("Radiology..sp_Radio_AppendLogRemarks", {"E1002", QString("w%1-%2;").arg(w).arg(i), 1});
         });
     for (auto& t : threads)
         t.join();

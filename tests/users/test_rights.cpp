@@ -5,6 +5,7 @@
 #include "support/administrator.h"
 #include "users/frmprogsettings.h"
 #include "users/frmuserrights.h"
+#include "users/identity.h"
 #include "users/userrights.h"
 #include "users/users.h"
 #include "users_fixture.h"
@@ -207,14 +208,81 @@ TEST_F(RightsEditor, OnlyAnAdministratorsSaveIsTakenByTheDatabase)
         EXPECT_EQ(static_cast<QDialog*>(form)->result(), 0);
     });
     EXPECT_EQ(storedRights("E1007"), before);
-    EXPECT_EQ(ui_->messages(), QStringList{"The user rights could not be saved. Only an administrator may change "
-                                           "user rights; E1002 is none."});
+    EXPECT_EQ(ui_->messages(), QStringList{"The user rights could not be saved. You have no right to do this: it is "
+                                           "an administrator's work."});
     EXPECT_TRUE(updateLog().isEmpty());
 
-    // The same call under an administrator's code is taken.
-    db().call("RADIOLOGY..spRadio_SaveUserRights", {"E1007", "|7|24", "|1", "E1001"});
+    // The same call on an administrator's connection, naming him, is taken.
+    auto admin = connectAs("E1001");
+    admin->call("RADIOLOGY..spRadio_SaveUserRights", {"E1007", "|7|24", "|1", "E1001"});
     EXPECT_EQ(storedRights("E1007"), (QStringList{"7", "24"}));
-    EXPECT_THROW(db().call("RADIOLOGY..spRadio_SaveUserRights", {"E1007", "|7", "|1", ""}), db::RefusalError);
+    EXPECT_THROW(admin->call("RADIOLOGY..spRadio_SaveUserRights", {"E1007", "|7", "|1", ""}), db::RefusalError);
+}
+
+namespace {
+
+// Every row of the tables of rights, the catalogue and the enrolled fingers.
+std::string rightsTables(db::Database& d)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM RADIOLOGY..tbDuvidAdovRights ORDER BY EmployeeID",
+                            "SELECT * FROM RADIOLOGY..tbradiouserrights ORDER BY EmployeeID",
+                            "SELECT * FROM RADIOLOGY..tbDuvidAdovSettings ORDER BY ItemID",
+                            "SELECT * FROM RADIOLOGY..tbFingerPrint ORDER BY Empnum, Finger"})
+        for (const db::Row& r : d.query(QLatin1String(sql))) {
+            QStringList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << r.at(i).toString();
+            out << values.join(u'|');
+        }
+    return out.join(u'\n').toStdString();
+}
+
+} // namespace
+
+// The rights, the catalogue of rights and the enrolled fingers are an
+// administrator's. A clerk is refused whether he names himself or an
+// administrator who gave no password on his connection, by the procedure
+// and by the writer the screens call, and nothing changes; an
+// administrator's save is taken.
+TEST_F(RightsEditor, RightsCatalogueAndFingersRefuseAClerkAndWriteNothing)
+{
+    auto clerk = connectAs("E1002");
+    auto admin = connectAs("E1001");
+    const QByteArray finger("a template of the clerk's own finger");
+    struct Call {
+        const char* procedure;
+        QVariantList args;
+        int userAt; // the user or approver the save names
+    };
+    const Call calls[] = {
+        {"RADIOLOGY..spRadio_SaveUserRights", {"E1007", "|7|24", "|1", ""}, 3},
+        {"RADIOLOGY..spRadio_SaveProgramSettings", {"A", "0", "CLERK'S OWN RIGHT", "A", ""}, 4},
+        {"RADIOLOGY..spRadio_SaveFingerPrint", {"E1004", "RI", finger, ""}, 3},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.procedure);
+        const std::string before = rightsTables(db());
+        for (const char* named : {"E1002", "E1001"}) {
+            QVariantList args = c.args;
+            args[c.userAt] = QLatin1String(named);
+            EXPECT_THROW(clerk->call(QLatin1String(c.procedure), args), db::NoRightError) << named;
+            EXPECT_EQ(rightsTables(db()), before);
+        }
+        QVariantList args = c.args;
+        args[c.userAt] = QStringLiteral("E1001");
+        EXPECT_NO_THROW(admin->call(QLatin1String(c.procedure), args));
+        EXPECT_NE(rightsTables(db()), before);
+    }
+
+    // The writers the screens call, on the clerk's session.
+    ASSERT_TRUE(logIn("xray", "demo"));
+    session().gLoginID = false;
+    const std::string before = rightsTables(db());
+    EXPECT_THROW(users::saveEmployeeRights("E1007", {"7"}, {"1"}), db::NoRightError);
+    EXPECT_THROW(users::saveCatalogueItem({"A", "0"}, "CLERK'S OWN RIGHT", true), db::NoRightError);
+    EXPECT_THROW(users::enrolFinger("E1004", "RI", finger, "E1002"), db::NoRightError);
+    EXPECT_EQ(rightsTables(db()), before);
 }
 
 TEST_F(RightsEditor, FunctionKeysOpenTheOtherScreensInsteadOfTheEditor)
