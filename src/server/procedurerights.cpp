@@ -92,8 +92,9 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
                 refuse(QStringLiteral("You have no right to act as %1: it stands for the mailing of a result only.")
                            .arg(kMailPrintUser));
             byTheMail = true;
-        } else if (!sameUser(named, user) && (named.isEmpty() || !sameUser(named, d.provedApprover()))) {
-            // Where saves are confirmed by an administrator, the callers name
+        } else if (!sameUser(named, user) &&
+                   !(need.actorMayBeTheApprover() && !named.isEmpty() && sameUser(named, d.provedApprover()))) {
+            // Where saves are confirmed by an administrator, some callers name
             // the approver whose password was checked here; anyone else is
             // somebody this workstation never proved.
             refuse(QStringLiteral("You have no right to act as %1: this workstation's user is %2.")

@@ -373,14 +373,14 @@ Result formattedResult(Database& d, const ProcArgs& a)
 void registerResultPrintProcedures()
 {
     using db::Need;
-    Procedures::add("RADIOLOGY..spRadio_ResultPrint", Need::right(kResultRight).actorAt(kPrintUserArgument).orTheMail(),
+    Procedures::add("RADIOLOGY..spRadio_ResultPrint", Need::right(kResultRight).actorOrApproverAt(kPrintUserArgument).orTheMail(),
                     resultPrint);
-    Procedures::add("RADIOLOGY..spRadio_ClearResultPrint", Need::right(kResultRight).actorAt(0).orTheMail(),
+    Procedures::add("RADIOLOGY..spRadio_ClearResultPrint", Need::right(kResultRight).actorOrApproverAt(0).orTheMail(),
                     clearResultPrint);
     Procedures::add("RADIOLOGY..spRadio_ResultPrintPeople", Need::reads(), resultPrintPeople);
     Procedures::add("RADIOLOGY..spRadio_InquiryInterpret", Need::reads(), inquiryInterpret);
     Procedures::add("Radiology..spRadio_PatientEmailAddresses", Need::reads(), patientEmailAddresses);
-    Procedures::add("RADIOLOGY..spRadio_ReleaseResult", Need::right(kResultRight).actorAt(4).orTheMail(),
+    Procedures::add("RADIOLOGY..spRadio_ReleaseResult", Need::right(kResultRight).actorOrApproverAt(4).orTheMail(),
                     releaseResult);
     Procedures::add("RADIOLOGY..spRadio_ViewInterpretationByRadioNormal", Need::reads(),
                     viewInterpretationByRadioNormal);

@@ -194,7 +194,7 @@ TEST_F(SharedLookups, APreviousPatientIsFoundDirectlyOrThroughTheList)
     // Until the patient look-up's procedure is built, the least of it: a
     // section's patient of a type by admission or hospital number.
     if (!db::Procedures::find("Radiology.dbo.Radio_SearchPreviousPatient"))
-        db::Procedures::add("Radiology.dbo.Radio_SearchPreviousPatient", [](db::Database& d, const db::ProcArgs& a) {
+        db::Procedures::add("Radiology.dbo.Radio_SearchPreviousPatient", db::Need::reads(), [](db::Database& d, const db::ProcArgs& a) {
             return d.query(
                 "SELECT r.HospNum, r.IdNum, p.RoomID, p.AccountNum, m.LastName || ', ' || m.FirstName"
                 " AS FullName, m.LastName, m.FirstName, m.MiddleName, r.DoctorID AS RequestDoctor, '' AS Age"

@@ -299,7 +299,7 @@ TEST_F(CancelResult, AFailureRollsEverythingBack)
     // The business log fails after the result rows were changed.
     const db::Procedure original = *db::Procedures::find("BUILD_FILE..spBuild_LogUserUpdate");
     db::Procedures::remove("BUILD_FILE..spBuild_LogUserUpdate");
-    db::Procedures::add("BUILD_FILE..spBuild_LogUserUpdate", [](db::Database&, const db::ProcArgs&) -> db::Result {
+    db::Procedures::add("BUILD_FILE..spBuild_LogUserUpdate", db::Procedures::need("BUILD_FILE..spBuild_LogUserUpdate"), [](db::Database&, const db::ProcArgs&) -> db::Result {
         throw db::DbError("the log is not available");
     });
     auto f = screen();
@@ -307,7 +307,7 @@ TEST_F(CancelResult, AFailureRollsEverythingBack)
     ui_->answer(ui::Answer::Yes);
     click(f->cmdDelete);
     db::Procedures::remove("BUILD_FILE..spBuild_LogUserUpdate");
-    db::Procedures::add("BUILD_FILE..spBuild_LogUserUpdate", original);
+    db::Procedures::add("BUILD_FILE..spBuild_LogUserUpdate", db::Procedures::need("BUILD_FILE..spBuild_LogUserUpdate"), original);
     EXPECT_EQ(results(aguilar[0]), 1);
     EXPECT_EQ(status(aguilar[0]), "Y");
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDeletedResult WHERE RequestNum = ?", {aguilar[0]}), 0);

@@ -41,7 +41,7 @@ class Checks : public DbFixture {
             replaced_[name] = *db::Procedures::find(name);
             needs_[name] = db::Procedures::need(name);
         }
-        db::Procedures::add(name, [column, value](db::Database&, const db::ProcArgs&) {
+        db::Procedures::add(name, needs_[name], [column, value](db::Database&, const db::ProcArgs&) {
             return db::Result::make({column}, {{value}});
         });
     }

@@ -152,7 +152,7 @@ TEST_F(ExamMaster, PendingObRequestIsLookedUpInObAndTheSectionStaysAsItWas)
 
     // A failing look-up leaves the section as it was too.
     const db::Procedure real = *db::Procedures::find("RADIOLOGY..spRadio_LoadExamEntry");
-    db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry",
+    db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry", db::Need::reads(),
                         [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("lost"); });
     EXPECT_THROW(exam.LoadExam("WC001"), db::DbError);
     db::Procedures::add("RADIOLOGY..spRadio_LoadExamEntry", db::Need::reads(), real);

@@ -86,7 +86,7 @@ class Setup : public DbFixture {
             realSetup_ = *db::Procedures::find("Radiology..Sp_RadioSetup");
             setupNeed_ = db::Procedures::need("Radiology..Sp_RadioSetup");
         }
-        db::Procedures::add("Radiology..Sp_RadioSetup", [values](db::Database&, const db::ProcArgs&) {
+        db::Procedures::add("Radiology..Sp_RadioSetup", setupNeed_, [values](db::Database&, const db::ProcArgs&) {
             QStringList columns;
             QVariantList row;
             const char* fields[] = {"Dictation",

@@ -154,7 +154,7 @@ TEST_F(DbTest, TwoWorkstationsNeverDrawTheSameNumber)
 
 TEST_F(DbTest, ProceduresAreCalledByOriginalNameWithPositionalArguments)
 {
-    Procedures::add("Radiology..spTest_Echo", [](Database&, const ProcArgs& a) {
+    Procedures::add("Radiology..spTest_Echo", talvir::db::Need::reads(), [](Database&, const ProcArgs& a) {
         return Result::make({"First", "Missing"}, {{a.text(0), a.text(5)}});
     });
     const Result r = db->call("RADIOLOGY.dbo.SPTEST_ECHO", {"x"});

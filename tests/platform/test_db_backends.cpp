@@ -143,7 +143,7 @@ TEST_F(DbBackend, FailedStatementInASavepointLeavesTheOuterTransactionUsable)
 
 TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
 {
-    Procedures::add("Patient_Data..spTest_InsertTwice", [](Database& d, const ProcArgs& a) {
+    Procedures::add("Patient_Data..spTest_InsertTwice", Need::logIn(), [](Database& d, const ProcArgs& a) {
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)}); // a duplicate key
         return Result();
@@ -166,11 +166,11 @@ TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
 TEST_F(DbBackend, ASaveThatAnyFailureEndsUndoesItWholeAndKeepsTheSavepointsOfARuleThatCatches)
 {
     migrate(*db);
-    Procedures::addRowLocked("Patient_Data..spTest_InsertLocked", [](Database& d, const ProcArgs& a) {
+    Procedures::addRowLocked("Patient_Data..spTest_InsertLocked", Need::logIn(), [](Database& d, const ProcArgs& a) {
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
         return Result();
     });
-    Procedures::add("Patient_Data..spTest_InsertOrGoOn", [](Database& d, const ProcArgs& a) {
+    Procedures::add("Patient_Data..spTest_InsertOrGoOn", Need::logIn(), [](Database& d, const ProcArgs& a) {
         try {
             d.call("Patient_Data..spTest_InsertLocked", {a.text(0)});
         } catch (const DbError&) {
@@ -210,7 +210,7 @@ TEST_F(DbBackend, ASaveThatAnyFailureEndsUndoesItWholeAndKeepsTheSavepointsOfARu
 // savepoint, and the save around it goes on with its savepoints.
 TEST_F(DbBackend, ANestedSaveThatAnyFailureEndsIsUndoneWholeAndItsProceduresTakeNoSavepoints)
 {
-    Procedures::add("Patient_Data..spTest_Insert", [](Database& d, const ProcArgs& a) {
+    Procedures::add("Patient_Data..spTest_Insert", Need::logIn(), [](Database& d, const ProcArgs& a) {
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
         return Result();
     });
@@ -248,7 +248,7 @@ TEST_F(DbBackend, PreparedStatementsAndKeptValuesFollowTheSchema)
     db->exec("UPDATE PATIENT_DATA..tbTypes SET Extra = Name || '!'");
     EXPECT_EQ(db->query(all, {"B"}).first().text("Extra"), "two!");
 
-    Procedures::add("Patient_Data..spTest_Codes", [](Database& d, const ProcArgs& a) {
+    Procedures::add("Patient_Data..spTest_Codes", Need::reads(), [](Database& d, const ProcArgs& a) {
         // One procedure that honours the limit and one way that does not.
         if (a.text(0) == "limit")
             return d.query("SELECT Code FROM PATIENT_DATA..tbTypes ORDER BY Code LIMIT ?", {a.rowsWanted()});
@@ -447,10 +447,10 @@ TEST_F(DbBackend, NullTextIsNullAndProceduresFollowTheRegistry)
     };
     const auto answer = [&](const QString& name) { return db->call(name).first().text("Answer"); };
     EXPECT_THROW(db->call("RADIOLOGY..SPTEST_AGAIN"), DbError);
-    Procedures::add("Radiology..spTest_Again", answering("first"));
+    Procedures::add("Radiology..spTest_Again", Need::reads(), answering("first"));
     EXPECT_EQ(answer("RADIOLOGY..SPTEST_AGAIN"), "first");
     EXPECT_EQ(answer("Radiology.dbo.spTest_Again"), "first");
-    Procedures::add("radiology..sptest_again", answering("second"));
+    Procedures::add("radiology..sptest_again", Need::reads(), answering("second"));
     EXPECT_EQ(answer("RADIOLOGY..SPTEST_AGAIN"), "second");
     Procedures::remove("RADIOLOGY.dbo.spTest_Again");
     EXPECT_THROW(db->call("RADIOLOGY..SPTEST_AGAIN"), DbError);

@@ -127,10 +127,12 @@ class RequestsFixture : public DbFixture {
         const char* const batches[][2] = {{"RADIOLOGY..spRadio_SaveInCharges", "RADIOLOGY..spRadio_SaveInCharge"},
                                           {"RADIOLOGY..spRadio_SaveOutCharges", "RADIOLOGY..spRadio_SaveOutCharge"}};
         std::vector<db::Procedure> kept;
+        std::vector<db::Need> needs;
         for (const auto& [batch, single] : batches) {
             kept.push_back(*db::Procedures::find(QLatin1String(batch)));
+            needs.push_back(db::Procedures::need(QLatin1String(batch)));
             const QString one = QLatin1String(single);
-            db::Procedures::addRowLocked(QLatin1String(batch), [one](db::Database& d, const db::ProcArgs& a) {
+            db::Procedures::addRowLocked(QLatin1String(batch), needs.back(), [one](db::Database& d, const db::ProcArgs& a) {
                 // A slip left to the write ("*") is the section's next, drawn once.
                 const int slipAt = one.endsWith(u"OutCharge") ? 8 : 10;
                 QString drawn;
@@ -156,7 +158,7 @@ class RequestsFixture : public DbFixture {
         }
         const QStringList inTurn = rowsOf();
         for (size_t i = 0; i < kept.size(); ++i)
-            db::Procedures::addRowLocked(QLatin1String(batches[i][0]), kept[i]);
+            db::Procedures::addRowLocked(QLatin1String(batches[i][0]), needs[i], kept[i]);
 
         QStringList items;
         for (const QString& row : together)

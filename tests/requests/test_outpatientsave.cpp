@@ -327,12 +327,15 @@ TEST_F(OutPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
     std::vector<qint64> counts;
     for (const char* t : tables)
         counts.push_back(rows(t));
-    const db::Procedure keep = *db::Procedures::find("RADIOLOGY..spRadio_SaveDiscount");
-    db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount",
+    bool rowLocked = false;
+    db::Need need;
+    const db::Procedure keep = *db::Procedures::find("RADIOLOGY..spRadio_SaveDiscount", &rowLocked, &need);
+    db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount", need,
                         [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
 
     EXPECT_THROW(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest), db::DbError);
-    db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount", keep);
+    rowLocked ? db::Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", need, keep)
+              : db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount", need, keep);
 
     EXPECT_EQ(slipCounter("XRAY"), before);
     for (size_t i = 0; i < std::size(tables); ++i)

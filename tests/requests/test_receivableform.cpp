@@ -326,7 +326,7 @@ class ReceivableSearch : public ReceivableForm {
         ReceivableForm::SetUp();
         if (!db::Procedures::find("RADIOLOGY..spGlobal_BilledPatients")) {
             standIn_ = true;
-            db::Procedures::add("RADIOLOGY..spGlobal_BilledPatients", [](db::Database& d, const db::ProcArgs& a) {
+            db::Procedures::add("RADIOLOGY..spGlobal_BilledPatients", db::Procedures::need("RADIOLOGY..spGlobal_BilledPatients"), [](db::Database& d, const db::ProcArgs& a) {
                 return d.query(
                     "SELECT HospNum, IdNum, LastName, FirstName, MiddleName, Room, AdmDate, DcrDate, '' AS x,"
                     " Civil, Sex, BirthDate, 0 AS Age, House, Barangay, Town, Province, Account, ClassId FROM ("

@@ -209,10 +209,10 @@ TEST_F(ReceivableSave, AFailureRollsBackTheStockLineAndConsumesNoNumber)
     const qint64 logs = rows("BUILD_FILE..tbLogUserUpdate");
     const char* billing = "Billing..sp_Pars_UpdateReceivableOtherInfo";
     const db::Procedure keep = *db::Procedures::find(billing);
-    db::Procedures::add(billing, [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
+    db::Procedures::add(billing, db::Procedures::need(billing), [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
 
     EXPECT_THROW(saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest), db::DbError);
-    db::Procedures::addRowLocked(billing, keep);
+    db::Procedures::addRowLocked(billing, db::Procedures::need(billing), keep);
 
     EXPECT_EQ(slipCounter("XRAY"), before);
     EXPECT_EQ(rows("INVENTORY..tbInvStockCard"), stock);

@@ -203,14 +203,17 @@ TEST_F(InPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
     const qint64 logs = count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate");
     const qint64 sectionRequests = count("SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest");
     const qint64 charges = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge");
-    const db::Procedure* original = db::Procedures::find("RADIOLOGY..spRadio_DoctorCharge");
+    bool rowLocked = false;
+    db::Need need;
+    const db::Procedure* original = db::Procedures::find("RADIOLOGY..spRadio_DoctorCharge", &rowLocked, &need);
     ASSERT_TRUE(original);
     const db::Procedure keep = *original;
-    db::Procedures::add("RADIOLOGY..spRadio_DoctorCharge",
+    db::Procedures::add("RADIOLOGY..spRadio_DoctorCharge", need,
                         [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
 
     EXPECT_THROW(saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest), db::DbError);
-    db::Procedures::add("RADIOLOGY..spRadio_DoctorCharge", keep);
+    rowLocked ? db::Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge", need, keep)
+              : db::Procedures::add("RADIOLOGY..spRadio_DoctorCharge", need, keep);
 
     EXPECT_EQ(slipCounter("XRAY"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests"), requests);

@@ -179,12 +179,12 @@ TEST_F(ResultRepository, AFailedSaveLeavesNoRowsAndWritesNoLog)
     ASSERT_NE(equipment, nullptr);
     const db::Procedure kept = *equipment;
     db::Procedures::add("Radiology..spRadio_SaveEquipmentUsed",
-                        [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("failed here"); });
+                        db::Procedures::need("Radiology..spRadio_SaveEquipmentUsed"), [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("failed here"); });
     ResultValues v = valuesFor("1001", "text");
     v.fileNum = "X-0042";
     LogLine log{BusinessAction::SavedDraftResult, {"H0001", "A100"}};
     EXPECT_THROW(saveDraft(db(), v, stampOf("1001"), log), db::DbError);
-    db::Procedures::add("Radiology..spRadio_SaveEquipmentUsed", kept);
+    db::Procedures::add("Radiology..spRadio_SaveEquipmentUsed", db::Procedures::need("Radiology..spRadio_SaveEquipmentUsed"), kept);
     EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1001"), 0);
     EXPECT_EQ(count("RADIOLOGY..tbRadioAutoPrint", "1001"), 0);
     EXPECT_EQ(status("1001"), "X");

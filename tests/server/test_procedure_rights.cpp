@@ -67,7 +67,7 @@ class ProcedureRights : public DbFixture {
 
 // Every procedure the program registers says what it needs of the user:
 // one registered without a declaration is named here.
-TEST_F(ProcedureRights, DISABLED_EveryRegisteredProcedureIsDeclared)
+TEST_F(ProcedureRights, EveryRegisteredProcedureIsDeclared)
 {
     QStringList undeclared;
     for (const QString& name : db::Procedures::names())
@@ -100,7 +100,7 @@ TEST_F(ProcedureRights, NoProcedureDeclaredAsReadingWrites)
 // Every procedure that asks something of the user refuses a connection
 // where nobody is logged in, and one that asks a right or an administrator
 // refuses a user without it, before a row is written.
-TEST_F(ProcedureRights, DISABLED_EveryWriterRefusesAUserWithoutItsRightAndWritesNothing)
+TEST_F(ProcedureRights, EveryWriterRefusesAUserWithoutItsRightAndWritesNothing)
 {
     auto nobody = db::Database::open(config_);
     auto clerk = connectAs("E9001");
@@ -157,6 +157,7 @@ class JudgedNeeds : public ProcedureRights {
         add("RADIOLOGY..spTest_NeedsRight40", db::Need::right(40));
         add("RADIOLOGY..spTest_NeedsAdministrator", db::Need::administrator());
         add("RADIOLOGY..spTest_NamesItsActor", db::Need::anyUser().actorAt(0));
+        add("RADIOLOGY..spTest_NamesItsActorOrApprover", db::Need::anyUser().actorOrApproverAt(0));
         add("RADIOLOGY..spTest_ActorOrTheMail", db::Need::anyRight({37}).actorAt(0).orTheMail());
         add("RADIOLOGY..spTest_ApprovedByAnAdministrator", db::Need::anyUser().approvedByAdministratorAt(0));
         add("RADIOLOGY..spTest_ReadsInMode1", db::Need::right(40).readsWhen(0, {"1"}));
@@ -245,11 +246,13 @@ TEST_F(JudgedNeeds, TheMailsUserAndAProvedApproverAreAcceptedOnlyWhereTheyHoldGo
         EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_ActorOrTheMail", {"AdminEmail"}), QString());
     }
     EXPECT_TRUE(outcome(*clerk, "RADIOLOGY..spTest_ActorOrTheMail", {"AdminEmail"}).contains("mailing"));
-    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActor", {"E1001"}).isEmpty());
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActorOrApprover", {"E1001"}).isEmpty());
     clerk->setProvedApprover("E1001");
     EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}), QString());
-    // Where saves are confirmed, the callers name the proved approver as the actor.
-    EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActor", {"E1001"}), QString());
+    // Where saves are confirmed, some callers name the proved approver as the
+    // actor; a plain actor stays the connection's user.
+    EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActorOrApprover", {"E1001"}), QString());
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActor", {"E1001"}).isEmpty());
     // Another user on the connection forgets the approval.
     clerk->setActingUser("E9001");
     EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}).isEmpty());

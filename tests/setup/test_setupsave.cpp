@@ -77,7 +77,7 @@ TEST_F(SetupSave, AFailingStepMidwayChangesNothing)
     db().call("Radiology..Sp_RadioAccess", {"1", "ws-admin", "1", "0", "1"});
     realCodes_ = *db::Procedures::find("Radiology..spRadio_SaveRevenueCodes");
     codesNeed_ = db::Procedures::need("Radiology..spRadio_SaveRevenueCodes");
-    db::Procedures::add("Radiology..spRadio_SaveRevenueCodes", [](db::Database&, const db::ProcArgs&) -> db::Result {
+    db::Procedures::add("Radiology..spRadio_SaveRevenueCodes", codesNeed_, [](db::Database&, const db::ProcArgs&) -> db::Result {
         throw db::DbError("the revenue codes table is locked");
     });
     const auto before = setup::loadSetupRow(db(), "XR");

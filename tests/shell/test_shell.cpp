@@ -1170,7 +1170,7 @@ TEST_F(Shell, AResultOpensByItsFormatAndReportShortcutsHandTheirCodes)
     struct Forget {
         ~Forget() { db::Procedures::remove("RADIOLOGY..spRadio_GetResultFormat"); }
     } forget;
-    db::Procedures::add("RADIOLOGY..spRadio_GetResultFormat", [](db::Database&, const db::ProcArgs& a) {
+    db::Procedures::add("RADIOLOGY..spRadio_GetResultFormat", db::Need::reads(), [](db::Database&, const db::ProcArgs& a) {
         if (a.text(1) == "R1")
             return db::Result::make({"FormType"}, {{" O "}});
         return db::Result::make({"FormType"}, {});

@@ -198,9 +198,9 @@ TEST_F(WardProcessing, AFailedSaveLeavesTheRequestPending)
     ui_->onModal("frmInPatient", [&](QWidget* w) {
         auto* e = static_cast<frmInPatient*>(w);
         db::Procedures::add("RADIOLOGY..spRadio_SaveInCharges",
-                            [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
+                            db::Procedures::need("RADIOLOGY..spRadio_SaveInCharges"), [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
         e->cmdSave_Click();
-        db::Procedures::add("RADIOLOGY..spRadio_SaveInCharges", keep);
+        db::Procedures::add("RADIOLOGY..spRadio_SaveInCharges", db::Procedures::need("RADIOLOGY..spRadio_SaveInCharges"), keep);
         EXPECT_NE(e->result(), QDialog::Accepted);
         return int(QDialog::Rejected); // the clerk closes it unsaved
     });

@@ -65,6 +65,14 @@ Need Need::actorAt(int index) const
 {
     Need n = *this;
     n.actorIndex_ = index;
+    n.actorMayBeApprover_ = false;
+    return n;
+}
+
+Need Need::actorOrApproverAt(int index) const
+{
+    Need n = actorAt(index);
+    n.actorMayBeApprover_ = true;
     return n;
 }
 

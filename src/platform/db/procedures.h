@@ -39,7 +39,7 @@ using Procedure = std::function<Result(Database&, const ProcArgs&)>;
 class Need {
   public:
     enum class Kind {
-        Undeclared,    // registered without a declaration: the enumeration test names it
+        Undeclared,    // no such procedure (every registration declares its need)
         Reads,         // nothing; it writes nothing (a write fails)
         LogIn,         // nothing: the log-in's own steps, before anyone is logged in
         User,          // a logged-in user holding one of rights() (any user when none)
@@ -55,10 +55,12 @@ class Need {
     static Need administrator() { return Need(Kind::Administrator); }
 
     // The argument at `index` names the acting user (a "user", "encoder" or
-    // "printed by" the caller passes): it must be the connection's user, or
-    // the approver the administrator prompt proved on it (where saves are
-    // confirmed, the callers name the approver).
+    // "printed by" the caller passes): it must be the connection's user.
     Need actorAt(int index) const;
+    // As actorAt, but it may also name the approver the administrator prompt
+    // proved on the connection: where saves are confirmed, the callers name
+    // the approver in the user's place.
+    Need actorOrApproverAt(int index) const;
     // The argument at `index` names the approver of the change: the
     // connection's user or the approver the administrator prompt proved on
     // it, who is an administrator or holds one of the rights.
@@ -75,6 +77,7 @@ class Need {
     Kind kind() const { return kind_; }
     const QList<int>& rights() const { return rights_; }
     int actorIndex() const { return actorIndex_; }
+    bool actorMayBeTheApprover() const { return actorMayBeApprover_; }
     int approverIndex() const { return approverIndex_; }
     bool approverMustBeAdministrator() const { return approverAdministrator_; }
     bool mailMay() const { return mail_; }
@@ -92,6 +95,7 @@ class Need {
     Kind kind_ = Kind::Undeclared;
     QList<int> rights_;
     int actorIndex_ = -1;
+    bool actorMayBeApprover_ = false;
     int approverIndex_ = -1;
     bool approverAdministrator_ = false;
     bool mail_ = false;
@@ -110,12 +114,6 @@ class Procedures {
     // it names): called inside a Rows transaction it keeps it Rows, where
     // any other procedure makes it one at a time (see db::Writers).
     static void addRowLocked(const QString& name, const Need& need, Procedure procedure);
-    // Registered without a declaration (kept while procedures are declared).
-    static void add(const QString& name, Procedure procedure) { add(name, Need(), std::move(procedure)); }
-    static void addRowLocked(const QString& name, Procedure procedure)
-    {
-        addRowLocked(name, Need(), std::move(procedure));
-    }
     static void remove(const QString& name); // tests that register procedures of their own
     static const Procedure* find(const QString& name);
     // The procedure and whether it was registered row-locked, in one look-up.
