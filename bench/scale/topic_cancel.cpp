@@ -93,7 +93,7 @@ std::vector<Operation> operations()
                        chargeExam(d, request, slip);
                        const orders::CancelItem item{"XE000001", "CHEST PA", "610.00", "1", "XR", request,
                                                      {},         {},         {}};
-                       const orders::CancelContext c{"XRAY",      "XR",     "E1002", "E1002",
+                       const orders::CancelContext c{"XRAY",      "XR",     "E1001", "E1001",
                                                      "O00000001", "P0000001", slip,  "Duplicate request"};
                        const orders::CancelOutcome out = orders::cancelItem(d, c, item);
                        if (!out.cancelled)

@@ -32,7 +32,7 @@ std::vector<Operation> operations()
     ops.push_back({"ledger of an admission, prepared and read", Kind::List,
                    [](Database& d, int i) {
                        const qint64 key = d.call("RADIOLOGY..spRadio_Ledger",
-                                                 {"I", admission(spread(i, kAdmissions)), "XR", "E1002"})
+                                                 {"I", admission(spread(i, kAdmissions)), "XR", "E1001"})
                                               .first()
                                               .toLongLong("PrintKey");
                        d.query("SELECT TransDate, RefNum, ItemID, Description, Quantity, Debit, Credit"
@@ -68,7 +68,7 @@ std::vector<Operation> operations()
                    }});
     ops.push_back({"in-patient daily census of a day, prepared", Kind::List,
                    [](Database& d, int i) {
-                       d.call("RADIOLOGY..spRadio_DailyIn_ZELKAN", {"2", day(i), "E1002"});
+                       d.call("RADIOLOGY..spRadio_DailyIn_ZELKAN", {"2", day(i), "E1001"});
                    },
                    [](Native& n, int i) {
                        n.run("SELECT c.ChargeDate, c.RefNum, c.HospNum, m.LastName, c.ItemID, c.Amount"

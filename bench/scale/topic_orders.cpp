@@ -74,7 +74,7 @@ orders::LogBookEntry entry(int i, int line, const char* department)
     e.section = QLatin1String(department);
     e.department = QLatin1String(department);
     e.attendingDoctor = QStringLiteral("DR005");
-    e.requestedBy = QStringLiteral("E1002");
+    e.requestedBy = QStringLiteral("E1001");
     e.remarks = QStringLiteral("PATIENT'S OWN");
     e.description = QStringLiteral("ITEM");
     e.requestingSection = QStringLiteral("XR");

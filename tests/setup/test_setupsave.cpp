@@ -235,17 +235,9 @@ namespace {
 // Every row of the tables the setup editor writes, as text.
 std::string setupTables(db::Database& d)
 {
-    QStringList out;
-    for (const char* sql : {"SELECT * FROM RADIOLOGY..tbRadioSetup ORDER BY RevenueID",
-                            "SELECT * FROM RADIOLOGY..tbRadioAccess ORDER BY WindowsUser",
-                            "SELECT * FROM RADIOLOGY..tbradiorevenuecodes", "SELECT * FROM RADIOLOGY..tbRadBG"})
-        for (const db::Row& r : d.query(QLatin1String(sql))) {
-            QStringList values;
-            for (int i = 0; i < r.size(); ++i)
-                values << r.at(i).toString();
-            out << values.join(u'|');
-        }
-    return out.join(u'\n').toStdString();
+    return test::rowsAsText(d, {"SELECT * FROM RADIOLOGY..tbRadioSetup ORDER BY RevenueID",
+                                "SELECT * FROM RADIOLOGY..tbRadioAccess ORDER BY WindowsUser",
+                                "SELECT * FROM RADIOLOGY..tbradiorevenuecodes", "SELECT * FROM RADIOLOGY..tbRadBG"});
 }
 
 } // namespace

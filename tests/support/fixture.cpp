@@ -143,6 +143,19 @@ void DbFixture::givenEmployee(const QString& employeeId, const QString& login, c
                   {employeeId, rights});
 }
 
+std::string rowsAsText(db::Database& d, std::initializer_list<const char*> statements)
+{
+    QStringList out;
+    for (const char* sql : statements)
+        for (const db::Row& r : d.query(QLatin1String(sql))) {
+            QStringList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << r.at(i).toString();
+            out << values.join(u'|');
+        }
+    return out.join(u'\n').toStdString();
+}
+
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password)
 {
     return [user, password](QWidget* form) {

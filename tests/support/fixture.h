@@ -58,6 +58,10 @@ class DbFixture : public ::testing::Test {
 // Answers the log-in dialog by typing the user name and password and pressing OK.
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password);
 
+// Every row the statements read, its values joined by "|", one row a line:
+// what tables hold, to compare before and after a refused change.
+std::string rowsAsText(db::Database& d, std::initializer_list<const char*> statements);
+
 // Controls by object name; fails the test when absent.
 template <class T = QWidget> T* child(QObject* root, const QString& name)
 {

@@ -224,18 +224,10 @@ namespace {
 // Every row of the tables of rights, the catalogue and the enrolled fingers.
 std::string rightsTables(db::Database& d)
 {
-    QStringList out;
-    for (const char* sql : {"SELECT * FROM RADIOLOGY..tbDuvidAdovRights ORDER BY EmployeeID",
-                            "SELECT * FROM RADIOLOGY..tbradiouserrights ORDER BY EmployeeID",
-                            "SELECT * FROM RADIOLOGY..tbDuvidAdovSettings ORDER BY ItemID",
-                            "SELECT * FROM RADIOLOGY..tbFingerPrint ORDER BY Empnum, Finger"})
-        for (const db::Row& r : d.query(QLatin1String(sql))) {
-            QStringList values;
-            for (int i = 0; i < r.size(); ++i)
-                values << r.at(i).toString();
-            out << values.join(u'|');
-        }
-    return out.join(u'\n').toStdString();
+    return test::rowsAsText(d, {"SELECT * FROM RADIOLOGY..tbDuvidAdovRights ORDER BY EmployeeID",
+                                "SELECT * FROM RADIOLOGY..tbradiouserrights ORDER BY EmployeeID",
+                                "SELECT * FROM RADIOLOGY..tbDuvidAdovSettings ORDER BY ItemID",
+                                "SELECT * FROM RADIOLOGY..tbFingerPrint ORDER BY Empnum, Finger"});
 }
 
 } // namespace
