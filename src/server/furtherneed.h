@@ -10,12 +10,7 @@ namespace talvir::server {
 // department's own tools, acting as the system, are judged by none.
 inline void judgeFurther(db::Database& d, const QString& procedure, const db::Need& need, const db::ProcArgs& args)
 {
-    if (d.actsAsSystem())
-        return;
-    const db::Procedures::Guard& guard = db::Procedures::guard();
-    if (!guard)
-        throw db::NoRightError(QStringLiteral("You have no right to run %1: no rights are known here.").arg(procedure));
-    guard(d, procedure, need, args);
+    d.judge(procedure, need, args);
 }
 
 // The argument at `index` names who acts: the connection's user, or where

@@ -465,6 +465,10 @@ void registerOutPatientProcedures()
     // scheduling board, the receivable entry of a visit).
     const Need outPatientSave =
         Need::anyRight({kRightAssessment, kRightOutPatient, kRightPendingRequests, kRightReceivable, kRightScheduling});
+    // What a cancellation reverses through the same writers.
+    const Need outPatientSaveOrReversal =
+        Need::anyRight({kRightAssessment, kRightOutPatient, kRightCancellation, kRightPendingRequests,
+                        kRightReceivable, kRightScheduling});
     Procedures::add("BUILD_FILE..spSearch_Companies", Need::reads(), searchCompanies);
     Procedures::add("RADIOLOGY..spRadio_CheckPatientClass", Need::reads(), checkPatientClass);
     Procedures::add("RADIOLOGY..spRadio_GetDiscountType", Need::reads(), getDiscountType);
@@ -477,10 +481,7 @@ void registerOutPatientProcedures()
     // A read of the exam master, which no save writes.
     Procedures::addRowLocked("RADIOLOGY..spRadio_OutChargeExamName", Need::reads(), outChargeExamName);
     // A cancellation reverses an exam's fees through it too.
-    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1",
-                             Need::anyRight({kRightAssessment, kRightOutPatient, kRightCancellation,
-                                             kRightPendingRequests, kRightReceivable, kRightScheduling}),
-                             doctorCharge1);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1", outPatientSaveOrReversal, doctorCharge1);
     Procedures::addRowLocked("RADIOLOGY..spRadio_CashUpdate", outPatientSave, cashUpdate);
     Procedures::addRowLocked("RADIOLOGY..Radio_UpdateCashCommunicationFile", outPatientSave, updateCashCommunication);
     Procedures::add("BILLING..sp_PDAF_GetBalance", Need::reads(), pdafBalance);
@@ -491,10 +492,7 @@ void registerOutPatientProcedures()
     Procedures::add("BILLING..SP_PDAF_UpdateOPDRegistration", outPatientSave, pdafUpdateRegistration);
     Procedures::add("BILLING..sp_PDAF_GetSavedPayment", Need::reads(), pdafSavedPayment);
     // A fund's payment is given back when its charge is cancelled.
-    Procedures::add("BILLING..sp_PARS_CancelCompanyPayment",
-                    Need::anyRight({kRightAssessment, kRightOutPatient, kRightCancellation, kRightPendingRequests,
-                                    kRightReceivable, kRightScheduling}),
-                    pdafCancel);
+    Procedures::add("BILLING..sp_PARS_CancelCompanyPayment", outPatientSaveOrReversal, pdafCancel);
 }
 
 void registerOutPatient()

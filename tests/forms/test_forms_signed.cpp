@@ -304,9 +304,9 @@ TEST_F(SignedFormsFixture, TheDraftLogLineCarriesNoFindings)
     ASSERT_TRUE(gone(w)) << ui_->messages().join('|').toStdString();
     const QString idNum =
         db().scalar("SELECT IdNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}).toString();
-    EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks = ?",
-                          {"Update Results RESULT; HOSPNUM:H000181; IDNUM:" + idNum.trimmed()})
-                  .toInt(),
+    // The log line the save should have written, compared as a bound value.
+    const QString expectedLine = QStringLiteral("Update Results RESULT; HOSPNUM:H000181; IDNUM:") + idNum.trimmed();
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks = ?", {expectedLine}).toInt(),
               1);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE '%ovarian%'").toInt(), 0);
 }

@@ -650,6 +650,16 @@ QVariant Database::transactionMemo(const QString& key, const std::function<QVari
     return value;
 }
 
+void Database::judge(const QString& procedure, const Need& need, const ProcArgs& args)
+{
+    if (system_)
+        return;
+    const Procedures::Guard& guard = Procedures::guard();
+    if (!guard)
+        throw NoRightError(QStringLiteral("You have no right to run %1: no rights are known here.").arg(procedure));
+    guard(*this, procedure, need, args);
+}
+
 Result Database::call(const QString& procedure, const QVariantList& args, int rowLimit)
 {
     bool rowLocked = false;
@@ -661,12 +671,8 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
     // The outermost procedure is judged by what it declares, before it runs
     // and inside the caller's transaction where there is one; what it calls
     // runs under its declaration. Nothing has been written when it refuses.
-    if (procedureDepth_ == 0 && !system_ && need.asksTheUser()) {
-        const Procedures::Guard& guard = Procedures::guard();
-        if (!guard)
-            throw NoRightError(QStringLiteral("You have no right to run %1: no rights are known here.").arg(procedure));
-        guard(*this, procedure, need, ProcArgs(args, rowLimit));
-    }
+    if (procedureDepth_ == 0 && need.asksTheUser())
+        judge(procedure, need, ProcArgs(args, rowLimit));
     struct Running {
         Database& d;
         bool readOnly;

@@ -18,6 +18,8 @@ struct pg_conn;
 namespace talvir::db {
 
 class Dialect;
+class Need;
+class ProcArgs;
 
 // How a write transaction shares the department with other workstations'.
 // OneAtATime: no other write transaction runs meanwhile, so a rule may read,
@@ -166,6 +168,11 @@ class Database {
     // checked last: a procedure's approver argument may name it.
     void setProvedApprover(const QString& employeeId) { provedApprover_ = employeeId.trimmed(); }
     const QString& provedApprover() const { return provedApprover_; }
+    // Judges a need of the procedure as a call of it is judged (the acting
+    // user's rights, an actor, an approver), throwing NoRightError: for a
+    // need that only what a procedure reads can tell, asked before it writes.
+    // The system is judged by none.
+    void judge(const QString& procedure, const Need& need, const ProcArgs& args);
     // Whether the mailing of a result runs (see MailRoad).
     bool onMailRoad() const { return mailRoad_ > 0; }
 
