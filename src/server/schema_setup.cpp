@@ -40,6 +40,10 @@ void radiologyTurnaround(Database& d)
 // result verified again (a reprint, an amendment) keeps its turnaround time.
 // Requests verified before the column existed take their first verified
 // version's time, or their verification date when no version was kept.
+// Each request is written at most once: the step holds the requests table
+// for its whole length, and a pass that rewrote every verified request
+// without a version of its kind (no date over no date) kept a ten-year
+// department waiting for hours.
 void radiologyFirstVerification(Database& d)
 {
     d.ddl("ALTER TABLE RADIOLOGY..tbRadiologyRequests ADD COLUMN FirstVerifyDate DATETIME");
@@ -48,12 +52,18 @@ void radiologyFirstVerification(Database& d)
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate ="
                               " (SELECT MIN(h.VerifyDate) FROM RADIOLOGY..%1 h"
                               " WHERE h.RequestNum = RADIOLOGY..tbRadiologyRequests.RequestNum)"
-                              " WHERE FirstVerifyDate IS NULL AND VerifyDate IS NOT NULL")
+                              " WHERE FirstVerifyDate IS NULL AND VerifyDate IS NOT NULL"
+                              " AND EXISTS (SELECT 1 FROM RADIOLOGY..%1 h"
+                              " WHERE h.RequestNum = RADIOLOGY..tbRadiologyRequests.RequestNum"
+                              " AND h.VerifyDate IS NOT NULL)")
                    .arg(QLatin1String(history)));
     d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = (SELECT MIN(h.VerifyDate)"
            " FROM RADIOLOGY..tbResultMasterHistory h WHERE h.RequestNum = RADIOLOGY..tbRadiologyRequests.RequestNum"
            " AND h.RevenueID = RADIOLOGY..tbRadiologyRequests.RevenueID)"
-           " WHERE FirstVerifyDate IS NULL AND VerifyDate IS NOT NULL");
+           " WHERE FirstVerifyDate IS NULL AND VerifyDate IS NOT NULL"
+           " AND EXISTS (SELECT 1 FROM RADIOLOGY..tbResultMasterHistory h"
+           " WHERE h.RequestNum = RADIOLOGY..tbRadiologyRequests.RequestNum"
+           " AND h.RevenueID = RADIOLOGY..tbRadiologyRequests.RevenueID AND h.VerifyDate IS NOT NULL)");
     d.exec("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = VerifyDate"
            " WHERE VerifyDate IS NOT NULL AND (FirstVerifyDate IS NULL OR FirstVerifyDate > VerifyDate)");
     d.createIndex("RADIOLOGY..tbRadiologyRequests", "ix_Requests_SectionFirstVerified", "RevenueID, FirstVerifyDate");

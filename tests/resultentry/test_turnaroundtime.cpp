@@ -1,5 +1,7 @@
 #include "platform/base/clock.h"
+#include "platform/db/migrations.h"
 #include "resultentry_fixture.h"
+#include "support/testdb.h"
 
 using namespace talvir;
 using namespace talvir::resultentry;
@@ -91,5 +93,48 @@ TEST_F(TurnaroundTime, TheRangeIsTheDaysOfTheFirstVerification)
         listed.sort();
         EXPECT_EQ(listed, c.requests);
     }
+}
+// The upgrade that added the first verification fills it for the requests
+// verified before: from their earliest kept version, or their verification
+// date. It runs under the requests table's lock on a department's whole
+// history, so it writes each request at most once: a pass per section's
+// versions that rewrote every verified request without a version of that
+// section (writing no date over no date) held a ten-year department for hours.
+TEST_F(TurnaroundTime, TheUpgradeDatesEachVerifiedRequestWritingItAtMostOnce)
+{
+    const QDateTime versioned(QDate(2026, 3, 2), QTime(10, 0));
+    const SaveOutcome verified = verifyAt(versioned, "1001", "Clear lungs.", stampOf("1001"));
+    verifyAt(QDateTime(QDate(2026, 3, 3), QTime(14, 0)), "1001", "Clear lungs.", verified.stamp);
+    const QDateTime unversioned(QDate(2026, 3, 4), QTime(9, 30));
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET VerifyDate = ? WHERE RequestNum = '1003'", {unversioned});
+
+    // The database as it was before the upgrade.
+    db().ddl("DROP INDEX IF EXISTS RADIOLOGY..ix_Requests_SectionFirstVerified");
+    db().ddl("ALTER TABLE RADIOLOGY..tbRadiologyRequests DROP COLUMN FirstVerifyDate");
+    std::function<void(db::Database&)> upgrade;
+    for (const db::Migration& m : db::Migrations::all())
+        if (m.database == "RADIOLOGY" && m.version == 150)
+            upgrade = m.apply;
+    ASSERT_TRUE(upgrade);
+
+    const bool sqlite = testBackend() == db::Backend::SQLite;
+    const QString written = sqlite ? "SELECT total_changes()"
+                                   : "SELECT n_tup_upd FROM pg_stat_xact_user_tables"
+                                     " WHERE schemaname = 'radiology' AND relname = 'tbradiologyrequests'";
+    db().begin();
+    const qint64 before = db().scalar(written).toLongLong();
+    upgrade(db());
+    const qint64 writes = db().scalar(written).toLongLong() - before;
+    db().commit();
+
+    EXPECT_EQ(db().scalar("SELECT FirstVerifyDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1001'")
+                  .toDateTime(),
+              versioned);
+    EXPECT_EQ(db().scalar("SELECT FirstVerifyDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1003'")
+                  .toDateTime(),
+              unversioned);
+    EXPECT_TRUE(db().scalar("SELECT FirstVerifyDate FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = '1002'")
+                    .isNull());
+    EXPECT_LE(writes, 2) << "each of the two verified requests written once";
 }
 } // namespace
