@@ -53,7 +53,7 @@ requests::ReceivableEntry entryOf(int i)
 
 // The search's bare statements: a page of the patients of the name who have
 // an account, then their admissions and out-patient visits; by number, the
-// accounts whose number starts with the text.
+// accounts whose number starts with the text, a page read from each table's key.
 void bareSearch(Native& n, const QString& text)
 {
     const QString columns = QStringLiteral(
@@ -62,9 +62,14 @@ void bareSearch(Native& n, const QString& text)
     const QString joins = QStringLiteral(" JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
                                          " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum");
     if (std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); }) && !text.contains(u',')) {
-        n.run(columns.arg("a.RoomID") + " FROM PATIENT_DATA..tbPatient a" + joins +
-                  " WHERE a.IdNum >= ? AND a.IdNum < ? UNION ALL " + columns.arg("NULL") +
-                  " FROM PATIENT_DATA..tbOutPatient a" + joins + " WHERE a.IdNum >= ? AND a.IdNum < ? ORDER BY 2 LIMIT 200",
+        // Each table's first page of numbers, then those accounts.
+        const QString firstPage =
+            QStringLiteral("(SELECT k.IdNum FROM %1 k WHERE k.IdNum >= ? AND k.IdNum < ? ORDER BY k.IdNum LIMIT 200)");
+        n.run("WITH adm AS " + firstPage.arg("PATIENT_DATA..tbPatient") + ", opd AS " +
+                  firstPage.arg("PATIENT_DATA..tbOutPatient") + ' ' + columns.arg("a.RoomID") +
+                  " FROM adm p JOIN PATIENT_DATA..tbPatient a ON a.IdNum = p.IdNum" + joins + " UNION ALL " +
+                  columns.arg("NULL") + " FROM opd p JOIN PATIENT_DATA..tbOutPatient a ON a.IdNum = p.IdNum" + joins +
+                  " ORDER BY 2 LIMIT 200",
               {text, text + QChar(0xFFFF), text, text + QChar(0xFFFF)});
         return;
     }

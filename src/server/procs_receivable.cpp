@@ -72,12 +72,26 @@ Result billedPatients(Database& d, const ProcArgs& a)
     QString sql;
     QVariantList params;
     if (byNumber) {
+        // Each table's first page of numbers read from its key in order, then
+        // those accounts with their patients. A number typed in ASCII is
+        // matched by the range alone, which is then exact: the LIKE that keeps
+        // a match exact where the backends fold other letters differently
+        // made PostgreSQL take a common prefix ("A0012", 10,000 admissions)
+        // for a few dozen rows, read them all and sort them.
         const db::StartsWith number(text);
-        const QString where = QStringLiteral(" WHERE ") + db::StartsWith::condition(QStringLiteral("a.IdNum"));
-        sql = accountColumns(true) + QStringLiteral(" FROM PATIENT_DATA..tbPatient a") + joins + where +
-              QStringLiteral(" UNION ALL ") + accountColumns(false) + QStringLiteral(" FROM PATIENT_DATA..tbOutPatient a") +
-              joins + where + QStringLiteral(" ORDER BY 2 LIMIT ?");
-        params = number.args() + number.args() + QVariantList{page};
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        const QString where = ascii ? QStringLiteral("k.IdNum >= ? AND k.IdNum < ?")
+                                    : db::StartsWith::condition(QStringLiteral("k.IdNum"));
+        const QVariantList args = ascii ? QVariantList{number.low(), number.high()} : number.args();
+        const QString firstPage = QStringLiteral("(SELECT k.IdNum FROM %1 k WHERE %2 ORDER BY k.IdNum LIMIT ?)");
+        const QString accounts = QStringLiteral(" FROM %1 p JOIN %2 a ON a.IdNum = p.IdNum");
+        sql = QStringLiteral("WITH adm AS ") + firstPage.arg(QStringLiteral("PATIENT_DATA..tbPatient"), where) +
+              QStringLiteral(", opd AS ") + firstPage.arg(QStringLiteral("PATIENT_DATA..tbOutPatient"), where) + u' ' +
+              accountColumns(true) + accounts.arg(QStringLiteral("adm"), QStringLiteral("PATIENT_DATA..tbPatient")) +
+              joins + QStringLiteral(" UNION ALL ") + accountColumns(false) +
+              accounts.arg(QStringLiteral("opd"), QStringLiteral("PATIENT_DATA..tbOutPatient")) + joins +
+              QStringLiteral(" ORDER BY 2 LIMIT ?");
+        params = args + QVariantList{page} + args + QVariantList{page, page};
     } else {
         // The first page of patients of the name who have an account, read in
         // the order of the name index; then their accounts.
