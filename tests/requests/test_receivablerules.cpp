@@ -41,6 +41,8 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
         {"DELA CRUZ, X", ""},
         {"2600", "260001 260002 260003 260004 260005 260006"},
         {"O26000", "O260001 O260002 O260003 O260004"},
+        {"o26000", "O260001 O260002 O260003 O260004"},
+        {"Ó26000", ""}, // a letter beyond ASCII: the match kept exact
         {"O'BR", "265003 O260090"},
         {"O`BRIEN", "265003 O260090"},
         {"X'; DROP TABLE PATIENT_DATA..tbMaster; --", ""},
@@ -48,7 +50,7 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
         {"_", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(found(QLatin1String(c.typed)).join(u' '), QLatin1String(c.ids)) << c.typed;
+        EXPECT_EQ(found(QString::fromUtf8(c.typed)).join(u' '), QLatin1String(c.ids)) << c.typed;
     EXPECT_GT(count("SELECT COUNT(*) FROM PATIENT_DATA..tbMaster"), 0);
 
     // The list's columns by position, as the hand-over reads them.
