@@ -52,7 +52,7 @@ requests::ReceivableEntry entryOf(int i)
 }
 
 // The search's bare statements: a page of the patients of the name who have
-// an account, then their admissions and out-patient visits; by number, the
+// an account, then a page of their admissions and out-patient visits; by number, the
 // accounts whose number starts with the text, a page read from each table's key.
 void bareSearch(Native& n, const QString& text)
 {
@@ -81,15 +81,20 @@ void bareSearch(Native& n, const QString& text)
         where += QStringLiteral(" AND pm.FirstName >= ? AND pm.FirstName < ?");
         params << first << first + QChar(0xFFFF);
     }
-    const QString from = QStringLiteral(" FROM n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum JOIN %1 a"
-                                        " ON a.HospNum = n.HospNum LEFT JOIN BUILD_FILE..tbCoCompany c"
-                                        " ON c.AccountNum = a.AccountNum");
-    n.run("WITH n AS MATERIALIZED (SELECT pm.HospNum FROM PATIENT_DATA..tbMaster pm WHERE " + where +
+    // The first page of their accounts, then those accounts' patients and companies.
+    const QString accounts = QStringLiteral("SELECT n.HospNum, a.IdNum, n.LastName, n.FirstName, %1 AS RoomID, a.AdmDate,"
+                                            " a.AccountNum FROM n JOIN %2 a ON a.HospNum = n.HospNum");
+    n.run("WITH n AS MATERIALIZED (SELECT pm.HospNum, pm.LastName, pm.FirstName FROM PATIENT_DATA..tbMaster pm WHERE " +
+              where +
               " AND EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum UNION ALL"
               " SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum)"
-              " ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200) " +
-              columns.arg("a.RoomID") + from.arg("PATIENT_DATA..tbPatient") + " UNION ALL " + columns.arg("NULL") +
-              from.arg("PATIENT_DATA..tbOutPatient") + " ORDER BY 3, 4, 1, 7 DESC, 2 LIMIT 200",
+              " ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200), k AS (" +
+              accounts.arg("a.RoomID", "PATIENT_DATA..tbPatient") + " UNION ALL " +
+              accounts.arg("NULL", "PATIENT_DATA..tbOutPatient") +
+              " ORDER BY 3, 4, 1, 6 DESC, 2 LIMIT 200) SELECT m.HospNum, k.IdNum, m.LastName, m.FirstName,"
+              " m.MiddleName, k.RoomID, k.AdmDate, m.BirthDate, k.AccountNum, c.HMOClass FROM k"
+              " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = k.HospNum"
+              " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = k.AccountNum ORDER BY 3, 4, 1, 7 DESC, 2",
           params);
 }
 

@@ -94,20 +94,34 @@ Result billedPatients(Database& d, const ProcArgs& a)
         params = args + QVariantList{page} + args + QVariantList{page, page};
     } else {
         // The first page of patients of the name who have an account, read in
-        // the order of the name index; then their accounts.
+        // the order of the name index; then the first page of their accounts
+        // (a patient's latest first), and only those accounts' patients and
+        // companies read: a page of patients holds three times as many
+        // accounts.
         const SqlPart names = namesPage(
             eitherSpelling(text, QStringLiteral("pm")),
             {QStringLiteral("SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum UNION ALL"
                             " SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum"),
              {}},
             page);
-        const QString fromNames = QStringLiteral(" FROM n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
-                                                 " JOIN %1 a ON a.HospNum = n.HospNum"
-                                                 " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum");
-        sql = QStringLiteral("WITH n AS MATERIALIZED ") + names.sql + u' ' + accountColumns(true) +
-              fromNames.arg(QStringLiteral("PATIENT_DATA..tbPatient")) + QStringLiteral(" UNION ALL ") +
-              accountColumns(false) + fromNames.arg(QStringLiteral("PATIENT_DATA..tbOutPatient")) +
-              QStringLiteral(" ORDER BY 3, 4, 1, 7 DESC, 2 LIMIT ?");
+        const auto accountsOf = [](bool admission) {
+            return QStringLiteral("SELECT n.HospNum, a.IdNum, n.LastName, n.FirstName, %1 AS RoomID, a.AdmDate,"
+                                  " %2 AS DcrDate, %3 AS BillingDate, a.AccountNum FROM n JOIN %4 a"
+                                  " ON a.HospNum = n.HospNum")
+                .arg(admission ? QStringLiteral("a.RoomID") : QStringLiteral("NULL"),
+                     admission ? QStringLiteral("a.DcrDate") : QStringLiteral("NULL"),
+                     admission ? QStringLiteral("a.BillingDate") : QStringLiteral("NULL"),
+                     admission ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient"));
+        };
+        sql = QStringLiteral("WITH n AS MATERIALIZED ") + names.sql + QStringLiteral(", k AS (") + accountsOf(true) +
+              QStringLiteral(" UNION ALL ") + accountsOf(false) +
+              QStringLiteral(" ORDER BY 3, 4, 1, 6 DESC, 2 LIMIT ?)"
+                             " SELECT m.HospNum, k.IdNum, m.LastName, m.FirstName, m.MiddleName, k.RoomID, k.AdmDate,"
+                             " k.DcrDate, k.BillingDate, m.CivilStatus, m.Sex, m.BirthDate, 0 AS Age, m.HouseStreet,"
+                             " m.Barangay, m.Town, m.Province, k.AccountNum, c.HMOClass AS CompanyClassID FROM k"
+                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = k.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = k.AccountNum"
+                             " ORDER BY 3, 4, 1, 7 DESC, 2");
         params = names.params + QVariantList{page};
     }
     return withAges(d.query(sql, params), d.serverNow().date(), 0);
