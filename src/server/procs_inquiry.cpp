@@ -160,10 +160,11 @@ Result resultMaster(Database& d, const ProcArgs& a)
     }
     // Ordered by the name columns, whose comparison is case-blind (NOCASE,
     // citext), so that the patients are walked in the order of the master
-    // file's index by last, first and middle name: a common surname's page
-    // stops at its 500th result, and only each name's own results are
-    // sorted by date (the results of two patients of one name interleave
-    // by date). Results of one name and moment by request number, so the
+    // file's index by last, first and middle name and only each name's own
+    // results are sorted by date (the results of two patients of one name
+    // interleave by date): SQLite stops at the name that holds the 500th
+    // result; PostgreSQL, which often takes a name's range for a single
+    // patient, may still sort all of them. Results of one name and moment by request number, so the
     // 500 are always the same. The 500 are picked from the indexes alone
     // (the patients' names, the requests by patient and section, the
     // results by request), and only their requests are read for the exam

@@ -48,8 +48,9 @@ void radiologyVerificationIndexes(db::Database& d)
 }
 
 // The result master lists a surname's results by last, first and middle
-// name: walking the patients in that order, a common surname's list stops
-// at its page instead of reading every result of the name and sorting them.
+// name: walking the patients in that order, only each name's results are
+// sorted, and the list can stop at its page instead of reading every result
+// of a common surname.
 // (The name-page index orders a name's patients by hospital number before
 // the middle name.)
 void patientDataNameOrder(db::Database& d)
