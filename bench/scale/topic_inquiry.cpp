@@ -139,11 +139,10 @@ std::vector<Operation> operations()
                              " FROM PATIENT_DATA..tbMaster m CROSS JOIN RADIOLOGY..tbRadiologyRequests q"
                              " CROSS JOIN RADIOLOGY..tbXRResult r WHERE q.HospNum = m.HospNum AND q.RevenueID = ?"
                              " AND r.RequestNum = q.RequestNum AND m.LastName >= ? AND m.LastName < ?"
-                             " AND m.LastName LIKE ? ORDER BY LOWER(m.LastName), LOWER(m.FirstName),"
-                             " LOWER(m.MiddleName), q.RequestDate DESC, q.RequestNum DESC LIMIT 500) K"
+                             " AND m.LastName LIKE ? ORDER BY m.LastName, m.FirstName, m.MiddleName,"
+                             " q.RequestDate DESC, q.RequestNum DESC LIMIT 500) K"
                              " JOIN RADIOLOGY..tbRadiologyRequests q ON q.RequestNum = K.RequestNum"
-                             " ORDER BY LOWER(K.LastName), LOWER(K.FirstName), LOWER(K.MiddleName),"
-                             " K.RequestDate DESC, K.RequestNum DESC",
+                             " ORDER BY K.LastName, K.FirstName, K.MiddleName, K.RequestDate DESC, K.RequestNum DESC",
                              {sectionIds()[0], name, name + QStringLiteral("~"),
                               QString::fromLatin1(kNames[i % 8]) + QStringLiteral("%")});
                    }});

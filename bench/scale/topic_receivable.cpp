@@ -52,8 +52,8 @@ requests::ReceivableEntry entryOf(int i)
 }
 
 // The search's bare statements: a page of the patients of the name who have
-// an account, then their admissions and out-patient visits; by number, the
-// accounts whose number starts with the text.
+// an account, then a page of their admissions and out-patient visits; by number, the
+// accounts whose number starts with the text, a page read from each table's key.
 void bareSearch(Native& n, const QString& text)
 {
     const QString columns = QStringLiteral(
@@ -62,9 +62,14 @@ void bareSearch(Native& n, const QString& text)
     const QString joins = QStringLiteral(" JOIN PATIENT_DATA..tbMaster m ON m.HospNum = a.HospNum"
                                          " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum");
     if (std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); }) && !text.contains(u',')) {
-        n.run(columns.arg("a.RoomID") + " FROM PATIENT_DATA..tbPatient a" + joins +
-                  " WHERE a.IdNum >= ? AND a.IdNum < ? UNION ALL " + columns.arg("NULL") +
-                  " FROM PATIENT_DATA..tbOutPatient a" + joins + " WHERE a.IdNum >= ? AND a.IdNum < ? ORDER BY 2 LIMIT 200",
+        // Each table's first page of numbers, then those accounts.
+        const QString firstPage =
+            QStringLiteral("(SELECT k.IdNum FROM %1 k WHERE k.IdNum >= ? AND k.IdNum < ? ORDER BY k.IdNum LIMIT 200)");
+        n.run("WITH adm AS " + firstPage.arg("PATIENT_DATA..tbPatient") + ", opd AS " +
+                  firstPage.arg("PATIENT_DATA..tbOutPatient") + ' ' + columns.arg("a.RoomID") +
+                  " FROM adm p JOIN PATIENT_DATA..tbPatient a ON a.IdNum = p.IdNum" + joins + " UNION ALL " +
+                  columns.arg("NULL") + " FROM opd p JOIN PATIENT_DATA..tbOutPatient a ON a.IdNum = p.IdNum" + joins +
+                  " ORDER BY 2 LIMIT 200",
               {text, text + QChar(0xFFFF), text, text + QChar(0xFFFF)});
         return;
     }
@@ -76,15 +81,20 @@ void bareSearch(Native& n, const QString& text)
         where += QStringLiteral(" AND pm.FirstName >= ? AND pm.FirstName < ?");
         params << first << first + QChar(0xFFFF);
     }
-    const QString from = QStringLiteral(" FROM n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum JOIN %1 a"
-                                        " ON a.HospNum = n.HospNum LEFT JOIN BUILD_FILE..tbCoCompany c"
-                                        " ON c.AccountNum = a.AccountNum");
-    n.run("WITH n AS MATERIALIZED (SELECT pm.HospNum FROM PATIENT_DATA..tbMaster pm WHERE " + where +
+    // The first page of their accounts, then those accounts' patients and companies.
+    const QString accounts = QStringLiteral("SELECT n.HospNum, a.IdNum, n.LastName, n.FirstName, %1 AS RoomID, a.AdmDate,"
+                                            " a.AccountNum FROM n JOIN %2 a ON a.HospNum = n.HospNum");
+    n.run("WITH n AS MATERIALIZED (SELECT pm.HospNum, pm.LastName, pm.FirstName FROM PATIENT_DATA..tbMaster pm WHERE " +
+              where +
               " AND EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum UNION ALL"
               " SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum)"
-              " ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200) " +
-              columns.arg("a.RoomID") + from.arg("PATIENT_DATA..tbPatient") + " UNION ALL " + columns.arg("NULL") +
-              from.arg("PATIENT_DATA..tbOutPatient") + " ORDER BY 3, 4, 1, 7 DESC, 2 LIMIT 200",
+              " ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200), k AS (" +
+              accounts.arg("a.RoomID", "PATIENT_DATA..tbPatient") + " UNION ALL " +
+              accounts.arg("NULL", "PATIENT_DATA..tbOutPatient") +
+              " ORDER BY 3, 4, 1, 6 DESC, 2 LIMIT 200) SELECT m.HospNum, k.IdNum, m.LastName, m.FirstName,"
+              " m.MiddleName, k.RoomID, k.AdmDate, m.BirthDate, k.AccountNum, c.HMOClass FROM k"
+              " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = k.HospNum"
+              " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = k.AccountNum ORDER BY 3, 4, 1, 7 DESC, 2",
           params);
 }
 

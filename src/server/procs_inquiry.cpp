@@ -158,15 +158,19 @@ Result resultMaster(Database& d, const ProcArgs& a)
                 db::StartsWith::condition(QStringLiteral("m.LastName"));
         values << db::StartsWith(text).args();
     }
-    // Ordered by the names folded once a row: the case-blind order of the
-    // name columns themselves, without folding both names again at every
-    // comparison of the sort (a common surname's thousand results). Results
-    // of one name and moment by request number, so the 500 are always the
-    // same. The 500 are picked from the indexes alone (the patients' names,
-    // the requests by patient and section, the results by request), and
-    // only their requests are read for the exam and the result date.
-    const QString order = QStringLiteral(" ORDER BY LOWER(%1.LastName), LOWER(%1.FirstName), LOWER(%1.MiddleName),"
-                                         " %2.RequestDate DESC, %2.RequestNum DESC");
+    // Ordered by the name columns, whose comparison is case-blind (NOCASE,
+    // citext), so that the patients are walked in the order of the master
+    // file's index by last, first and middle name and only each name's own
+    // results are sorted by date (the results of two patients of one name
+    // interleave by date): SQLite stops at the name that holds the 500th
+    // result; PostgreSQL, which often takes a name's range for a single
+    // patient, may still sort all of them. Results of one name and moment by request number, so the
+    // 500 are always the same. The 500 are picked from the indexes alone
+    // (the patients' names, the requests by patient and section, the
+    // results by request), and only their requests are read for the exam
+    // and the result date.
+    const QString order = QStringLiteral(" ORDER BY %1.LastName, %1.FirstName, %1.MiddleName, %2.RequestDate DESC,"
+                                         " %2.RequestNum DESC");
     return d.query(
         QStringLiteral("SELECT K.RequestNum, K.LastName, K.FirstName, K.MiddleName, q.Exam, q.ResultDate FROM"
                        " (SELECT q.RequestNum, q.RequestDate, m.LastName, m.FirstName, m.MiddleName FROM %1"

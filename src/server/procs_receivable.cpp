@@ -72,28 +72,56 @@ Result billedPatients(Database& d, const ProcArgs& a)
     QString sql;
     QVariantList params;
     if (byNumber) {
+        // Each table's first page of numbers read from its key in order, then
+        // those accounts with their patients. A number typed in ASCII is
+        // matched by the range alone, which is then exact: the LIKE that keeps
+        // a match exact where the backends fold other letters differently
+        // made PostgreSQL take a common prefix ("A0012", 10,000 admissions)
+        // for a few dozen rows, read them all and sort them.
         const db::StartsWith number(text);
-        const QString where = QStringLiteral(" WHERE ") + db::StartsWith::condition(QStringLiteral("a.IdNum"));
-        sql = accountColumns(true) + QStringLiteral(" FROM PATIENT_DATA..tbPatient a") + joins + where +
-              QStringLiteral(" UNION ALL ") + accountColumns(false) + QStringLiteral(" FROM PATIENT_DATA..tbOutPatient a") +
-              joins + where + QStringLiteral(" ORDER BY 2 LIMIT ?");
-        params = number.args() + number.args() + QVariantList{page};
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        const QString where = ascii ? QStringLiteral("k.IdNum >= ? AND k.IdNum < ?")
+                                    : db::StartsWith::condition(QStringLiteral("k.IdNum"));
+        const QVariantList args = ascii ? QVariantList{number.low(), number.high()} : number.args();
+        const QString firstPage = QStringLiteral("(SELECT k.IdNum FROM %1 k WHERE %2 ORDER BY k.IdNum LIMIT ?)");
+        const QString accounts = QStringLiteral(" FROM %1 p JOIN %2 a ON a.IdNum = p.IdNum");
+        sql = QStringLiteral("WITH adm AS ") + firstPage.arg(QStringLiteral("PATIENT_DATA..tbPatient"), where) +
+              QStringLiteral(", opd AS ") + firstPage.arg(QStringLiteral("PATIENT_DATA..tbOutPatient"), where) + u' ' +
+              accountColumns(true) + accounts.arg(QStringLiteral("adm"), QStringLiteral("PATIENT_DATA..tbPatient")) +
+              joins + QStringLiteral(" UNION ALL ") + accountColumns(false) +
+              accounts.arg(QStringLiteral("opd"), QStringLiteral("PATIENT_DATA..tbOutPatient")) + joins +
+              QStringLiteral(" ORDER BY 2 LIMIT ?");
+        params = args + QVariantList{page} + args + QVariantList{page, page};
     } else {
         // The first page of patients of the name who have an account, read in
-        // the order of the name index; then their accounts.
+        // the order of the name index; then the first page of their accounts
+        // (a patient's latest first), and only those accounts' patients and
+        // companies read: a page of patients holds three times as many
+        // accounts.
         const SqlPart names = namesPage(
             eitherSpelling(text, QStringLiteral("pm")),
             {QStringLiteral("SELECT 1 FROM PATIENT_DATA..tbPatient v WHERE v.HospNum = pm.HospNum UNION ALL"
                             " SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum"),
              {}},
             page);
-        const QString fromNames = QStringLiteral(" FROM n JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
-                                                 " JOIN %1 a ON a.HospNum = n.HospNum"
-                                                 " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = a.AccountNum");
-        sql = QStringLiteral("WITH n AS MATERIALIZED ") + names.sql + u' ' + accountColumns(true) +
-              fromNames.arg(QStringLiteral("PATIENT_DATA..tbPatient")) + QStringLiteral(" UNION ALL ") +
-              accountColumns(false) + fromNames.arg(QStringLiteral("PATIENT_DATA..tbOutPatient")) +
-              QStringLiteral(" ORDER BY 3, 4, 1, 7 DESC, 2 LIMIT ?");
+        const auto accountsOf = [](bool admission) {
+            return QStringLiteral("SELECT n.HospNum, a.IdNum, n.LastName, n.FirstName, %1 AS RoomID, a.AdmDate,"
+                                  " %2 AS DcrDate, %3 AS BillingDate, a.AccountNum FROM n JOIN %4 a"
+                                  " ON a.HospNum = n.HospNum")
+                .arg(admission ? QStringLiteral("a.RoomID") : QStringLiteral("NULL"),
+                     admission ? QStringLiteral("a.DcrDate") : QStringLiteral("NULL"),
+                     admission ? QStringLiteral("a.BillingDate") : QStringLiteral("NULL"),
+                     admission ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient"));
+        };
+        sql = QStringLiteral("WITH n AS MATERIALIZED ") + names.sql + QStringLiteral(", k AS (") + accountsOf(true) +
+              QStringLiteral(" UNION ALL ") + accountsOf(false) +
+              QStringLiteral(" ORDER BY 3, 4, 1, 6 DESC, 2 LIMIT ?)"
+                             " SELECT m.HospNum, k.IdNum, m.LastName, m.FirstName, m.MiddleName, k.RoomID, k.AdmDate,"
+                             " k.DcrDate, k.BillingDate, m.CivilStatus, m.Sex, m.BirthDate, 0 AS Age, m.HouseStreet,"
+                             " m.Barangay, m.Town, m.Province, k.AccountNum, c.HMOClass AS CompanyClassID FROM k"
+                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = k.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = k.AccountNum"
+                             " ORDER BY 3, 4, 1, 7 DESC, 2");
         params = names.params + QVariantList{page};
     }
     return withAges(d.query(sql, params), d.serverNow().date(), 0);

@@ -47,12 +47,25 @@ void radiologyVerificationIndexes(db::Database& d)
     }
 }
 
+// The result master lists a surname's results by last, first and middle
+// name: walking the patients in that order, only each name's results are
+// sorted, and the list can stop at its page instead of reading every result
+// of a common surname.
+// (The name-page index orders a name's patients by hospital number before
+// the middle name.)
+void patientDataNameOrder(db::Database& d)
+{
+    d.createIndex(QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("ix_Master_NameOrder"),
+                  QStringLiteral("LastName, FirstName, MiddleName, HospNum"));
+}
+
 } // namespace
 
 void registerInquirySchema()
 {
     db::Migrations::add({"RADIOLOGY", 60, "the older road's list of result formats", radiologyResultFormatList});
     db::Migrations::add({"RADIOLOGY", 61, "the verification list's indexes", radiologyVerificationIndexes});
+    db::Migrations::add({"PATIENT_DATA", 195, "the patients' names in the result master's order", patientDataNameOrder});
 }
 
 } // namespace talvir::server

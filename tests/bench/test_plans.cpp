@@ -269,6 +269,53 @@ TEST_F(Plans, TheScheduleListOfEverySectionReadsTheWaitingBookings)
     EXPECT_TRUE(text.contains(QLatin1String("ix_schedule_waitingdate"))) << lines.join(QStringLiteral("\n  ")).toStdString();
 }
 
+// The result master by surname walks the patients in the list's name order
+// (last, first, middle) and sorts only each name's results by date, so that
+// a common surname stops at its page: through the name-page index (which
+// orders a name's patients by number before the middle name) it read every
+// result of the surname and sorted them all.
+TEST_F(Plans, TheResultMasterBySurnameWalksTheNamesInItsOrder)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines = plansOfCall(QStringLiteral("RADIOLOGY..spRadio_ResultMaster"), {"1", "XR", "SANTOS"});
+    const QString text = lines.join(u'\n').toLower();
+    EXPECT_TRUE(text.contains(QLatin1String("ix_master_nameorder"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+    // SQLite sorts only the results of each name, as the patients come.
+    if (db().backend() == db::Backend::SQLite)
+        EXPECT_TRUE(text.contains(QLatin1String("right part of order by"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The billed-patient search by number reads each account table's first page
+// of numbers from its key in order: PostgreSQL took a common prefix's
+// thousands of accounts for a few, read them all through a bitmap and sorted
+// them.
+TEST_F(Plans, TheBilledPatientSearchByNumberReadsAPageOfEachKey)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines = plansOfCall(QStringLiteral("RADIOLOGY..spGlobal_BilledPatients"), {"A0012"});
+    // The key's range is read under a limit of its own: on PostgreSQL the
+    // line above the scan is a Limit; on SQLite the range fills a table of
+    // its own (the page) in key order, or the ranges are merged in key order
+    // with nothing sorted.
+    const bool sorts = lines.join(u'\n').contains(QLatin1String("TEMP B-TREE"));
+    for (const char* table : {"tbpatient", "tboutpatient"}) {
+        bool paged = false;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+            const QString line = lines[i].toLower();
+            if (db().backend() == db::Backend::PostgreSQL)
+                paged = paged || (line.contains(QStringLiteral("scan using %1_pkey").arg(QLatin1String(table))) &&
+                                  line.contains(QLatin1String("index")) && lines[i - 1].contains(QLatin1String("Limit")));
+            else
+                paged = paged || (line.contains(QStringLiteral("patient_data_%1_1 (idnum>? and idnum<?)").arg(QLatin1String(table))) &&
+                                  (lines[i - 1].startsWith(QLatin1String("MATERIALIZE")) || !sorts) &&
+                                  !lines[i + 1].contains(QLatin1String("TEMP B-TREE")));
+        }
+        EXPECT_TRUE(paged) << table << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
 // The check itself: a search that cannot use an index is caught.
 TEST_F(Plans, ASearchWithoutAnIndexIsCaught)
 {

@@ -78,6 +78,8 @@ TEST_F(ResultPickLists, TheMasterOrdersNamesBlindToCaseEqualNamesNewestFirst)
         {"990003", "H990002", "ZAMORA", "BEN", "DIAZ", "2026-03-01 08:00:00"},
         {"990004", "H990003", "Zamora", "ana", "cruz", "2026-01-01 08:00:00"},
         {"990005", "H990001", "zamora", "ana", "BAUTISTA", "2026-02-05 08:00:00"},
+        // A namesake: the results of one name interleave by date, whoever's.
+        {"990006", "H990004", "ZAMORA", "ANA", "bautista", "2026-01-20 08:00:00"},
     };
     for (const Row& r : rows) {
         if (count("SELECT COUNT(*) FROM PATIENT_DATA..tbMaster WHERE HospNum = ?", {r.hospNum}) == 0)
@@ -91,7 +93,7 @@ TEST_F(ResultPickLists, TheMasterOrdersNamesBlindToCaseEqualNamesNewestFirst)
     QStringList listed;
     for (const auto& r : searchResultMaster(db(), ResultSearch::LastName, "XR", "zam"))
         listed << r.requestNum;
-    EXPECT_EQ(listed, QStringList({"990005", "990002", "990001", "990004", "990003"}));
+    EXPECT_EQ(listed, QStringList({"990005", "990002", "990006", "990001", "990004", "990003"}));
 }
 
 // A name with more results than the list holds: the first 500 in the

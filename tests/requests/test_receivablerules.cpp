@@ -11,10 +11,10 @@ namespace {
 
 class ReceivableRules : public RequestsFixture {
   protected:
-    QStringList found(const QString& typed)
+    QStringList found(const QString& typed, int rowLimit = 0)
     {
         QStringList ids;
-        for (const db::Row& r : user().call("RADIOLOGY..spGlobal_BilledPatients", {typed}))
+        for (const db::Row& r : user().call("RADIOLOGY..spGlobal_BilledPatients", {typed}, rowLimit))
             ids << r.text("IdNum");
         return ids;
     }
@@ -41,6 +41,8 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
         {"DELA CRUZ, X", ""},
         {"2600", "260001 260002 260003 260004 260005 260006"},
         {"O26000", "O260001 O260002 O260003 O260004"},
+        {"o26000", "O260001 O260002 O260003 O260004"},
+        {"Ó26000", ""}, // a letter beyond ASCII: the match kept exact
         {"O'BR", "265003 O260090"},
         {"O`BRIEN", "265003 O260090"},
         {"X'; DROP TABLE PATIENT_DATA..tbMaster; --", ""},
@@ -48,8 +50,12 @@ TEST_F(ReceivableRules, TheBilledPatientSearchFindsAccountsByNameOrNumber)
         {"_", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(found(QLatin1String(c.typed)).join(u' '), QLatin1String(c.ids)) << c.typed;
+        EXPECT_EQ(found(QString::fromUtf8(c.typed)).join(u' '), QLatin1String(c.ids)) << c.typed;
     EXPECT_GT(count("SELECT COUNT(*) FROM PATIENT_DATA..tbMaster"), 0);
+    // A page shorter than the matches: its first accounts in the list's order.
+    EXPECT_EQ(found("ramirez", 2).join(u' '), "O260003 260005");
+    EXPECT_EQ(found("2600", 4).join(u' '), "260001 260002 260003 260004");
+    EXPECT_EQ(found("O26000", 2).join(u' '), "O260001 O260002");
 
     // The list's columns by position, as the hand-over reads them.
     const db::Result r = user().call("RADIOLOGY..spGlobal_BilledPatients", {QStringLiteral("RAMIREZ")});
