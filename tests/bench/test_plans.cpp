@@ -255,7 +255,8 @@ TEST_F(Plans, TheAdmittedErListAndTheCensusProbeTheirKeys)
         const QStringList lines = plansOfCall(QLatin1String(c.procedure), c.args);
         const QString text = lines.join(u'\n').toLower();
         const QRegularExpression joinOfKeys(QStringLiteral("(merge|hash) cond: .*(%1)").arg(c.keys));
-        EXPECT_FALSE(text.contains(joinOfKeys)) << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+        EXPECT_FALSE(text.contains(joinOfKeys))
+            << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
         if (c.keys == er)
             EXPECT_TRUE(text.contains(QLatin1String("ix_patient_ernum")))
                 << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();

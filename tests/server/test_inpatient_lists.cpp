@@ -13,9 +13,10 @@ class InPatientLists : public DbFixture {
     void admit(const QString& idNum, const QString& hospNum, const QVariant& admitted, const QVariant& discharged,
                const QString& erNum = QString())
     {
-        db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, DcrDate, RoomID, AttendingDr, RoomClass,"
-                  " ERNum) VALUES (?, ?, ?, ?, '205-B', 'DR006', 'B', ?)",
-                  {idNum, hospNum, admitted, discharged, erNum.isEmpty() ? QVariant() : QVariant(erNum)});
+        db().exec(
+            "INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, DcrDate, RoomID, AttendingDr, RoomClass,"
+            " ERNum) VALUES (?, ?, ?, ?, '205-B', 'DR006', 'B', ?)",
+            {idNum, hospNum, admitted, discharged, erNum.isEmpty() ? QVariant() : QVariant(erNum)});
     }
 
     // The rows' values of a column, of the rows whose admission starts "T".
@@ -40,14 +41,14 @@ QDateTime at(const QDate& day, int hour, int minute = 0)
 TEST_F(InPatientLists, TheCensusOfADayHoldsThoseInAtSomeTimeOfIt)
 {
     const QDate day(2026, 11, 10);
-    admit("T1", "H000008", at(day.addDays(-3), 9), {});                         // still in
-    admit("T2", "H000006", at(day.addDays(-3), 9), at(day, 8));                 // out that morning
+    admit("T1", "H000008", at(day.addDays(-3), 9), {});                          // still in
+    admit("T2", "H000006", at(day.addDays(-3), 9), at(day, 8));                  // out that morning
     admit("T3", "H000007", at(day.addDays(-3), 9), at(day.addDays(-1), 23, 59)); // out the night before
-    admit("T4", "H000008", at(day, 23), {});                                    // in that night
-    admit("T5", "H000006", at(day.addDays(1), 0), {});                          // in the next day
-    admit("T6", "H000007", at(day.addDays(-30), 9), at(day.addDays(20), 9));    // a long stay
-    admit("T7", "H999999", at(day.addDays(-2), 9), {});                         // no patient record
-    admit("T8", "H000008", {}, {});                                             // no admission date
+    admit("T4", "H000008", at(day, 23), {});                                     // in that night
+    admit("T5", "H000006", at(day.addDays(1), 0), {});                           // in the next day
+    admit("T6", "H000007", at(day.addDays(-30), 9), at(day.addDays(20), 9));     // a long stay
+    admit("T7", "H999999", at(day.addDays(-2), 9), {});                          // no patient record
+    admit("T8", "H000008", {}, {});                                              // no admission date
     db().exec("UPDATE PATIENT_DATA..tbPatient SET AttendingDr = 'NODOCTOR' WHERE IdNum = 'T7'");
 
     for (const char* procedure : {"PATIENT_DATA..sp_adm_censusallpatient", "PATIENT_DATA..sp_adm_censusbystation"}) {
@@ -73,9 +74,7 @@ TEST_F(InPatientLists, TheCensusOfADayHoldsThoseInAtSomeTimeOfIt)
 TEST_F(InPatientLists, TheAdmittedErListGivesARequestForEachAdmissionOfItsVisit)
 {
     const QDate today(2026, 12, 12);
-    const auto list = [&] {
-        return db().call("Radiology..Radio_CheckAdmittedER", {"", today.addDays(-3), today, ""});
-    };
+    const auto list = [&] { return db().call("Radiology..Radio_CheckAdmittedER", {"", today.addDays(-3), today, ""}); };
     const int before = list().size();
     ASSERT_EQ(before, 3); // the demo's visit O260004, admitted as 260003
     admit("T1", "H999999", at(today, 1), {}, "O260004");
