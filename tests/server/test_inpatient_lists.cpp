@@ -70,7 +70,8 @@ TEST_F(InPatientLists, TheCensusOfADayHoldsThoseInAtSomeTimeOfIt)
 }
 
 // The admitted-ER list gives a request once for each admission made from its
-// visit, and an admission whose patient has no record of its own too.
+// visit, and an admission whose patient has no record of its own too; the
+// requesting doctor is the request's own name, else the doctor's record.
 TEST_F(InPatientLists, TheAdmittedErListGivesARequestForEachAdmissionOfItsVisit)
 {
     const QDate today(2026, 12, 12);
@@ -86,6 +87,26 @@ TEST_F(InPatientLists, TheAdmittedErListGivesARequestForEachAdmissionOfItsVisit)
         admissions << r.text("Admission #");
     EXPECT_EQ(admissions.count("260003"), before);
     EXPECT_EQ(admissions.count("T1"), before);
+
+    const QString doctor = db().scalar("SELECT TRIM(LastName || ', ' || FirstName) FROM BUILD_FILE..tbCoDoctor"
+                                       " WHERE DoctorID = 'DR004'")
+                               .toString();
+    const auto doctors = [&] {
+        QStringList names;
+        for (const db::Row& r : list())
+            names << r.text("DRName");
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    db().exec(
+        "UPDATE RADIOLOGY..tbRadiologyRequests SET DoctorID = 'DR004', DoctorName = NULL WHERE IdNum = 'O260004'");
+    EXPECT_EQ(doctors(), QStringList({doctor}));
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET DoctorName = 'DR. WALK-IN' WHERE IdNum = 'O260004'"
+              " AND Priority = 'STAT'");
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET DoctorID = 'NODOCTOR' WHERE IdNum = 'O260004'"
+              " AND COALESCE(Priority, '') <> 'STAT'");
+    EXPECT_EQ(doctors(), QStringList({",", "DR. WALK-IN"}));
 }
 
 } // namespace
