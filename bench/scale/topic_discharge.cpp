@@ -12,6 +12,11 @@ namespace talvir::bench {
 namespace {
 
 constexpr qint64 kErAdmissions = 60'000;
+// The core topic's requests come three to a visit: an admission every
+// eleventh visit spreads the ER admissions over the ten years (every
+// thirtieth ran them to 2042, past the requests' last day, and left their
+// ER numbers past the last visit's).
+constexpr qint64 kVisitsPerErAdmission = tenYears::requests / 3 / kErAdmissions;
 // With the other topics' admissions still in, about 3,200 patients are
 // admitted at once: a large hospital's. The admitted-lists peak topic opens
 // every ER admission for its runs (about 61,000).
@@ -39,11 +44,11 @@ QDate requestDay(qint64 i)
 
 void fill(db::Database&, Native& n)
 {
-    // Every thirtieth out-patient visit of the requests ended in an admission,
+    // Every eleventh out-patient visit of the requests ended in an admission,
     // discharged some days later but for the latest ones.
     n.bulk("PATIENT_DATA..tbPatient", {"IdNum", "HospNum", "RoomID", "AdmDate", "DcrDate", "ERNum"}, kErAdmissions,
            [](qint64 i, QVariantList& r) {
-               const qint64 request = i * 30 * 3;
+               const qint64 request = i * kVisitsPerErAdmission * 3;
                const QDate admitted = requestDay(request);
                r << pad("E", i, 8) << patientNum((request * 7919) % tenYears::patients) << "ER-1"
                  << admitted.toString(Qt::ISODate) + QStringLiteral(" 12:00:00")
@@ -217,7 +222,7 @@ Topic admittedPeakTopic()
 
 Topic dischargeTopic()
 {
-    return {QStringLiteral("discharge"), fill, 2, operations()};
+    return {QStringLiteral("discharge"), fill, 3, operations()};
 }
 
 } // namespace talvir::bench

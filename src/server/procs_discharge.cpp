@@ -271,17 +271,28 @@ Result checkAdmittedEr(Database& d, const ProcArgs& a)
             params << prefixPattern(first.section(u' ', 0, 0));
         }
     }
+    // Each request of the days looks up the admissions of its visit by ER
+    // number. PostgreSQL otherwise merge-joins the days' requests with every
+    // admission that has an ER number, walked in ER-number order from the
+    // first: years of admissions for a week's requests. A lateral read that
+    // it may not flatten (OFFSET 0) keeps it to one probe a request; SQLite
+    // probes the index as it is. The requesting doctor is looked up for the
+    // rows listed only (a missing one reads ",", as an outer join gave).
+    const QString admissions =
+        d.backend() == db::Backend::PostgreSQL
+            ? QStringLiteral("CROSS JOIN LATERAL (SELECT IdNum, ERNum, HospNum, AdmDate, RoomID"
+                             " FROM PATIENT_DATA..tbPatient WHERE ERNum = r.IdNum OFFSET 0) p")
+            : QStringLiteral("JOIN PATIENT_DATA..tbPatient p ON p.ERNum = r.IdNum");
     return d.query(QStringLiteral("SELECT %1 AS PatientName, p.IdNum AS \"Admission #\", p.ERNum, r.Exam AS Itemdesc,"
                                   " r.RequestDate AS DateRequest, r.Amount, COALESCE(NULLIF(r.DoctorName, ''),"
-                                  " TRIM(COALESCE(dr.LastName, '') || ', ' || COALESCE(dr.FirstName, ''))) AS DRName,"
+                                  " (SELECT TRIM(COALESCE(dr.LastName, '') || ', ' || COALESCE(dr.FirstName, ''))"
+                                  " FROM BUILD_FILE..tbCoDoctor dr WHERE dr.DoctorID = r.DoctorID), ',') AS DRName,"
                                   " p.AdmDate, p.RoomID, COALESCE(r.Priority, '') AS Stat"
-                                  " FROM RADIOLOGY..tbRadiologyRequests r"
-                                  " JOIN PATIENT_DATA..tbPatient p ON p.ERNum = r.IdNum"
+                                  " FROM RADIOLOGY..tbRadiologyRequests r %3"
                                   " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
-                                  " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = r.DoctorID"
                                   " WHERE %2 AND COALESCE(r.swfin, 'X') <> 'C'"
                                   " ORDER BY m.LastName, m.FirstName, r.RequestDate, r.RequestNum")
-                       .arg(kPatientName, where),
+                       .arg(kPatientName, where, admissions),
                    params);
 }
 

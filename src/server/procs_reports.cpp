@@ -69,6 +69,21 @@ Result census(Database& d, const ProcArgs& a, bool byStation)
     // date: two ranges, where one condition with OR read either index whole.
     const QDateTime start(day, QTime(0, 0));
     const QDateTime next(day.addDays(1), QTime(0, 0));
+    // Each admission then looks up its patient and its doctor by key.
+    // PostgreSQL, which sees the day's admissions in thousands (it cannot
+    // tell that most of those discharged since were admitted after the day),
+    // would read the patients and the doctors whole to hash them: lateral
+    // reads that it may not flatten (OFFSET 0) keep it to the probes. SQLite
+    // probes the keys as it is.
+    const bool probe = d.backend() == db::Backend::PostgreSQL;
+    const QString patient =
+        probe ? QStringLiteral("LEFT JOIN LATERAL (SELECT LastName, FirstName, MiddleName, Sex FROM PATIENT_DATA..tbMaster"
+                               " WHERE HospNum = p.HospNum OFFSET 0) m ON 1 = 1")
+              : QStringLiteral("LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum");
+    const QString doctor =
+        probe ? QStringLiteral("LEFT JOIN LATERAL (SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor"
+                               " WHERE DoctorID = p.AttendingDr OFFSET 0) dr ON 1 = 1")
+              : QStringLiteral("LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr");
     return d.query(
         QStringLiteral(
             "SELECT p.IdNum, p.HospNum, TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' ||"
@@ -78,11 +93,9 @@ Result census(Database& d, const ProcArgs& a, bool byStation)
             " FROM (SELECT IdNum, HospNum, AdmDate, RoomID, RoomClass, AttendingDr FROM PATIENT_DATA..tbPatient"
             " WHERE DcrDate IS NULL AND AdmDate < ? UNION ALL"
             " SELECT IdNum, HospNum, AdmDate, RoomID, RoomClass, AttendingDr FROM PATIENT_DATA..tbPatient"
-            " WHERE DcrDate >= ? AND AdmDate < ?) p"
-            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
-            " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
-            " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr ORDER BY %1")
-            .arg(order),
+            " WHERE DcrDate >= ? AND AdmDate < ?) p %2"
+            " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID %3 ORDER BY %1")
+            .arg(order, patient, doctor),
         {next, start, next});
 }
 

@@ -227,6 +227,42 @@ TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
     }
 }
 
+// The admitted-ER list and the census look up each row's admission, patient
+// and doctor by key: PostgreSQL merge-joined a week's requests with every
+// ER admission walked in ER-number order, and hashed or walked every patient
+// and doctor for a census of a few hundred.
+TEST_F(Plans, TheAdmittedErListAndTheCensusProbeTheirKeys)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    // PostgreSQL plans the demo's few rows by probes in any form: told to
+    // avoid them, it shows whether the statement leaves it anything else.
+    if (db().backend() == db::Backend::PostgreSQL)
+        db().ddl(QStringLiteral("SET enable_nestloop TO off"));
+    // The keys each statement must look up row by row, not join whole.
+    const QString er = QStringLiteral("ernum"), census = QStringLiteral("hospnum|doctorid");
+    const struct {
+        const char* procedure;
+        QVariantList args;
+        QString keys;
+    } cases[] = {
+        {"Radiology..Radio_CheckAdmittedER", {"S", QDate(2025, 12, 1), QDate(2025, 12, 7), ""}, er},
+        {"Radiology..Radio_CheckAdmittedER", {"", QDate(2025, 12, 1), QDate(2025, 12, 1), ""}, er},
+        {"PATIENT_DATA..sp_adm_censusallpatient", {QDate(2025, 12, 1)}, census},
+        {"PATIENT_DATA..sp_adm_censusbystation", {QDate(2025, 12, 1)}, census},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = plansOfCall(QLatin1String(c.procedure), c.args);
+        const QString text = lines.join(u'\n').toLower();
+        const QRegularExpression joinOfKeys(QStringLiteral("(merge|hash) cond: .*(%1)").arg(c.keys));
+        EXPECT_FALSE(text.contains(joinOfKeys))
+            << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+        if (c.keys == er)
+            EXPECT_TRUE(text.contains(QLatin1String("ix_patient_ernum")))
+                << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
 // The out-patient request forms searched by number within a section read a
 // range of the section's index by that number, in the list's order, and sort
 // nothing: without statistics SQLite took the section's index and sorted all
