@@ -653,6 +653,18 @@ TEST(DbBackendOpen, TlsSettingsReachTheServerConnection)
     }
 }
 
+// The program's statements are short look-ups and saves, and month reports
+// whose row estimates a department's data can put far off: the server's
+// query compiler, started by a plan's estimated cost, spent 400-500 ms
+// compiling a day's census that runs in 40. Sessions plan without it.
+TEST(DbBackendOpen, AServerSessionCompilesNoPlan)
+{
+    if (talvir::test::testBackend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the server's setting";
+    TestDatabase store;
+    EXPECT_EQ(store.open()->scalar("SELECT current_setting('jit')").toString(), "off");
+}
+
 TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)
 {
     ConnectionConfig c;

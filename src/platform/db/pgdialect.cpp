@@ -91,9 +91,12 @@ class PostgresDialect final : public Dialect {
                        QStringLiteral("The database server cannot be reached (%1): %2")
                            .arg(config.describe(), driverText(db.lastError())));
         // The extension types (citext) and their operators live in public;
-        // every table is named with its schema.
+        // every table is named with its schema. No plan is compiled: the
+        // compiler starts on a plan's estimated cost, and a month report's
+        // estimate, far off on a department's data, made it spend hundreds of
+        // milliseconds on statements that run in tens.
         run(db, QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
-                               "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'")
+                               "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; SET jit TO off")
                     .arg(config.lockWaitMs));
     }
 
