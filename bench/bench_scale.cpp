@@ -303,7 +303,12 @@ QString goal(Kind kind, const Figures& program, double ratio)
     case Kind::Save:
         return program.p95 < 20 ? QStringLiteral("ok") : QStringLiteral("MISSED (p95 < 20 ms)");
     case Kind::LookUp:
-        return ratio <= 3 ? QStringLiteral("ok") : QStringLiteral("MISSED (within 3x)");
+    case Kind::YearReport:
+        return ratio <= 2 ? QStringLiteral("ok") : QStringLiteral("MISSED (within 2x)");
+    case Kind::Report:
+        if (program.p95 >= 500)
+            return QStringLiteral("MISSED (p95 < 500 ms)");
+        return ratio <= 2 ? QStringLiteral("ok") : QStringLiteral("MISSED (within 2x)");
     }
     return {};
 }

@@ -14,6 +14,10 @@ const char* kindName(Kind kind)
         return "poll";
     case Kind::Save:
         return "save";
+    case Kind::Report:
+        return "month report";
+    case Kind::YearReport:
+        return "year report";
     }
     return "";
 }

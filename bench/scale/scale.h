@@ -29,7 +29,9 @@ inline constexpr qint64 revenueCodes = 200'000;
 inline constexpr qint64 exams = 200'000;
 } // namespace tenYears
 
-enum class Kind { LookUp, List, Poll, Save };
+// A month's report is held to 500 ms and twice its bare statement; a year's,
+// which no one waits on at the counter, to twice its bare statement only.
+enum class Kind { LookUp, List, Poll, Save, Report, YearReport };
 const char* kindName(Kind kind);
 
 struct Operation {

@@ -203,17 +203,19 @@ std::vector<Operation> operations()
     const struct {
         const char* span;
         Range (*range)(int);
-    } spans[] = {{"a month", month}, {"a year", year}};
+        Kind kind;
+    } spans[] = {{"a month", month, Kind::Report}, {"a year", year, Kind::YearReport}};
     for (const auto& s : spans) {
         const auto range = s.range;
+        const Kind kind = s.kind;
         const QString span = QLatin1String(s.span);
-        ops.push_back({QStringLiteral("report of requests, a section's requests of %1").arg(span), Kind::List,
+        ops.push_back({QStringLiteral("report of requests, a section's requests of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "DATE", "", ""});
                        },
                        [range](Native& n, int i) { bareRequests(n, range(i), section(i)); }});
-        ops.push_back({QStringLiteral("report of requests, every section's requests of %1").arg(span), Kind::List,
+        ops.push_back({QStringLiteral("report of requests, every section's requests of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, "", "", "EXAM", "", ""});
@@ -223,44 +225,44 @@ std::vector<Operation> operations()
                                bareRequests(n, range(i), revenue);
                        }});
         ops.push_back({QStringLiteral("report of requests, a section's ten requesting doctors of %1").arg(span),
-                       Kind::List,
+                       kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "TOP", "", ""});
                        },
                        [range](Native& n, int i) { bareRequests(n, range(i), section(i)); }});
-        ops.push_back({QStringLiteral("report of income, the X-ray slips' lines of %1").arg(span), Kind::List,
+        ops.push_back({QStringLiteral("report of income, the X-ray slips' lines of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptCharges", {r.first, r.last, "XR", "DATE", "", ""});
                        },
                        [range](Native& n, int i) { bareCharges(n, range(i)); }});
-        ops.push_back({QStringLiteral("report of doctors' fees, the X-ray fees charged in %1").arg(span), Kind::List,
+        ops.push_back({QStringLiteral("report of doctors' fees, the X-ray fees charged in %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptFees", {r.first, r.last, "XR", "TD", "DOCTOR"});
                        },
                        [range](Native& n, int i) { bareFees(n, range(i)); }});
         ops.push_back({QStringLiteral("report of turnaround, a section's verified requests of %1").arg(span),
-                       Kind::List,
+                       kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptTurnaround", {section(i), r.first, r.last, "EXAM", ""});
                        },
                        [range](Native& n, int i) { bareTurnaround(n, range(i), section(i)); }});
-        ops.push_back({QStringLiteral("report of paid assessments, X-ray's of %1").arg(span), Kind::List,
+        ops.push_back({QStringLiteral("report of paid assessments, X-ray's of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptAssessments", {"1", r.first, r.last, "XR"});
                        },
                        [range](Native& n, int i) { bareAssessments(n, range(i)); }});
-        ops.push_back({QStringLiteral("report of films used, X-ray's of %1").arg(span), Kind::List,
+        ops.push_back({QStringLiteral("report of films used, X-ray's of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptFilms", {r.first, r.last, "XR", "USED"});
                        },
                        [range](Native& n, int i) { bareFilms(n, range(i)); }});
-        ops.push_back({QStringLiteral("report of nuclear medicine, the requests of %1").arg(span), Kind::List,
+        ops.push_back({QStringLiteral("report of nuclear medicine, the requests of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("NUCLEAR..spNuc_RptRequests", {r.first, r.last, "DATE"});
