@@ -43,6 +43,7 @@ const std::vector<Topic>& topics()
         reportsTopic(),
         formStoresTopic(),
         admittedPeakTopic(),
+        turnaroundTopic(),
     };
     return all;
 }

@@ -126,5 +126,6 @@ Topic inquiryTopic();
 Topic reportsTopic();
 Topic formStoresTopic();
 Topic admittedPeakTopic();
+Topic turnaroundTopic();
 
 } // namespace talvir::bench

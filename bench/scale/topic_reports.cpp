@@ -97,80 +97,133 @@ QString section(int i)
 
 const char* const kName = "TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, ''))";
 
-// The bare statements: the same rows through the same indexes, without the
-// columns the procedures add and sort by.
-void bareRequests(Native& n, const Range& r, const QString& revenue)
+// The reports' own columns: the patient's whole name, a doctor's name.
+const char* const kFullName =
+    "TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, ''))";
+QString doctorName(const char* alias)
 {
-    n.run(QStringLiteral("SELECT r.RequestDate, r.RequestNum, r.HospNum, %1, rd.LastName, p.RoomClass, res.RadiologistID"
-                         " FROM RADIOLOGY..tbRadiologyRequests r LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum ="
-                         " r.HospNum LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = r.DoctorID"
-                         " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum LEFT JOIN RADIOLOGY..tbXRResult res"
-                         " ON res.RequestNum = r.RequestNum WHERE r.RevenueID = ? AND r.RequestDate >= ?"
-                         " AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'")
-              .arg(QLatin1String(kName)),
-          {revenue, r.from, r.to});
+    return QStringLiteral("TRIM(COALESCE(%1.LastName, '') || CASE WHEN %1.LastName IS NULL THEN '' ELSE ', ' END ||"
+                          " COALESCE(%1.FirstName, ''))")
+        .arg(QLatin1String(alias));
+}
+
+// The bare statements: the same rows and columns through the same indexes,
+// in the report's order, sorted by the server; what the procedures compute
+// from each row in the program (the day as text, the kinds, the counts) is
+// left out.
+enum class RequestOrder { Date, Exam, None };
+void bareRequests(Native& n, const Range& r, const QStringList& revenues, RequestOrder order)
+{
+    QStringList marks;
+    for (int k = 0; k < revenues.size(); ++k)
+        marks << QStringLiteral("?");
+    QVariantList params;
+    for (const QString& revenue : revenues)
+        params << revenue;
+    params << r.from << r.to;
+    n.run(QStringLiteral(
+              "SELECT r.RequestDate, r.RequestNum, r.RefNum, r.HospNum, r.IdNum, %1 AS PatientName,"
+              " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
+              " COALESCE(r.Exam, '') AS Exam, COALESCE(r.DoctorID, '') AS DoctorID, %2 AS RequestingDoctor,"
+              " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount, COALESCE(r.Status, 'X') AS Status,"
+              " r.VerifyDate, COALESCE(p.RoomClass, '') AS RoomClass, COALESCE(r.UserID, '') AS EnteredBy,"
+              " COALESCE(res.RadiologistID, '') AS RadiologistID, %3 AS Radiologist, COALESCE(res.RadTech, '') AS RadTech,"
+              " COALESCE(res.EquipmentUsed, '') AS Equipment FROM RADIOLOGY..tbRadiologyRequests r"
+              " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
+              " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = r.DoctorID"
+              " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum"
+              " LEFT JOIN RADIOLOGY..tbXRResult res ON res.RequestNum = r.RequestNum"
+              " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
+              " WHERE r.RevenueID IN (%4) AND r.RequestDate >= ? AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'%5")
+              .arg(QLatin1String(kFullName), doctorName("rd"), doctorName("rad"), marks.join(QStringLiteral(", ")),
+                   order == RequestOrder::Date   ? QStringLiteral(" ORDER BY r.RequestDate, r.RequestNum")
+                   : order == RequestOrder::Exam ? QStringLiteral(" ORDER BY 10, r.RequestDate")
+                                                 : QString()),
+          params);
 }
 
 void bareCharges(Native& n, const Range& r)
 {
-    n.run(QStringLiteral("SELECT c.ChargeDate, c.RefNum, c.Amount, %1 FROM RADIOLOGY..tbRadioCharge c"
-                         " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum WHERE c.SectionRevenueID = ?"
-                         " AND c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL")
-              .arg(QLatin1String(kName)),
+    n.run(QStringLiteral("SELECT c.ChargeDate, c.CancelDate, c.RefNum, c.HospNum, c.IdNum, %1 AS PatientName,"
+                         " COALESCE(c.PatientType, '') AS PatientType, c.RevenueID, c.ItemID,"
+                         " COALESCE(c.Description, '') AS Description, COALESCE(c.Quantity, 0) AS Quantity,"
+                         " COALESCE(c.Amount, 0) AS Amount, COALESCE(c.UserID, '') AS UserID"
+                         " FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
+                         " WHERE c.SectionRevenueID = ? AND c.ChargeDate >= ? AND c.ChargeDate < ?"
+                         " AND c.CancelDate IS NULL ORDER BY c.ChargeDate, c.RefNum")
+              .arg(QLatin1String(kFullName)),
           {"XR", r.from, r.to});
 }
 
 void bareFees(Native& n, const Range& r)
 {
-    n.run(QStringLiteral("SELECT f.ChargeDate, f.RefNum, f.Amount, dr.LastName,"
-                         " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum),"
-                         " (SELECT MAX(%1) FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m"
-                         " ON m.HospNum = c.HospNum WHERE c.RefNum = f.RefNum) FROM RADIOLOGY..tbRadioDoctorFee f"
-                         " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
-                         " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ?")
-              .arg(QLatin1String(kName)),
+    n.run(QStringLiteral("SELECT f.ChargeDate, f.RefNum, f.IdNum, f.DoctorID, %1 AS DoctorName,"
+                         " COALESCE(f.PatientType, '') AS PatientType, COALESCE(f.Amount, 0) AS Amount,"
+                         " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum"
+                         " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R' AND ca.CreditMemoNo IS NULL) AS PaidDate,"
+                         " COALESCE((SELECT MAX(%2) FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m"
+                         " ON m.HospNum = c.HospNum WHERE c.RefNum = f.RefNum), '') AS PatientName"
+                         " FROM RADIOLOGY..tbRadioDoctorFee f LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
+                         " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ? ORDER BY 5, f.ChargeDate")
+              .arg(doctorName("dr"), QLatin1String(kFullName)),
           {"XR", r.from, r.to});
 }
 
 void bareTurnaround(Native& n, const Range& r, const QString& revenue)
 {
-    n.run(QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.VerifyDate, %1, t.InHours, t.OutHours"
+    n.run(QStringLiteral("SELECT r.RequestNum, r.RequestDate, r.FirstVerifyDate AS VerifyDate, r.HospNum,"
+                         " %1 AS PatientName, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
+                         " COALESCE(r.Exam, '') AS Exam, t.InHours, t.InMinutes, t.OutHours, t.OutMinutes"
                          " FROM RADIOLOGY..tbRadiologyRequests r LEFT JOIN PATIENT_DATA..tbMaster m"
                          " ON m.HospNum = r.HospNum LEFT JOIN RADIOLOGY..tbBuildTAT t ON t.itemid = r.ItemID"
-                         " AND t.revenueid = r.RevenueID WHERE r.RevenueID = ? AND r.RequestDate >= ?"
-                         " AND r.RequestDate < ? AND r.VerifyDate IS NOT NULL")
-              .arg(QLatin1String(kName)),
+                         " AND t.revenueid = r.RevenueID AND COALESCE(t.Status, '1') <> '0'"
+                         " WHERE r.RevenueID = ? AND r.FirstVerifyDate >= ? AND r.FirstVerifyDate < ?"
+                         " AND COALESCE(r.swfin, '') <> 'C'"
+                         " ORDER BY 8, CASE WHEN r.PatientType = 'I' THEN 0 ELSE 1 END, r.RequestDate")
+              .arg(QLatin1String(kFullName)),
           {revenue, r.from, r.to});
 }
 
 void bareAssessments(Native& n, const Range& r)
 {
-    n.run("SELECT refnum, AssessDate, PatientName, Amount, ORNumber FROM BILLING..tbCashAssessment"
+    n.run("SELECT refnum AS AssessmentNum, AssessDate, HospNum, COALESCE(PatientName, '') AS PatientName, ItemID,"
+          " COALESCE(Description, '') AS Description, COALESCE(Quantity, 0) AS Quantity, COALESCE(Amount, 0) AS Amount,"
+          " COALESCE(ORNumber, '') AS ORNumber, PaidDate FROM BILLING..tbCashAssessment"
           " WHERE SectionRevenueID = ? AND AssessDate >= ? AND AssessDate < ? AND RecordStatus <> 'R'"
-          " AND ORNumber IS NOT NULL ORDER BY AssessDate, refnum, TransNum",
+          " AND ORNumber IS NOT NULL AND CreditMemoNo IS NULL ORDER BY AssessDate, refnum, TransNum",
           {"XR", r.from, r.to});
 }
 
 void bareFilms(Native& n, const Range& r)
 {
-    n.run(QStringLiteral("SELECT x.RequestDate, x.RequestNum, %1, x.Film1, f.FilmWaste1 FROM RADIOLOGY..tbXRRequest x"
-                         " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = x.RequestNum"
+    QStringList columns, total;
+    for (int i = 1; i <= 8; ++i) {
+        columns << QStringLiteral("COALESCE(x.Film%1, 0)").arg(i) << QStringLiteral("COALESCE(f.FilmWaste%1, 0)").arg(i);
+        total << QStringLiteral("COALESCE(x.Film%1, 0)").arg(i) << QStringLiteral("COALESCE(f.FilmWaste%1, 0)").arg(i);
+    }
+    n.run(QStringLiteral("SELECT x.RequestDate, x.RequestNum, x.HospNum, %1 AS PatientName,"
+                         " COALESCE(x.Description, '') AS Exam, %2, COALESCE(f.WastageCause, '') AS Cause"
+                         " FROM RADIOLOGY..tbXRRequest x JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = x.RequestNum"
                          " LEFT JOIN RADIOLOGY..tbRadioRequestFilms f ON f.RevenueID = r.RevenueID"
                          " AND f.RequestNum = x.RequestNum LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum"
                          " WHERE r.RevenueID = ? AND r.RequestDate >= ? AND r.RequestDate < ?"
-                         " AND COALESCE(x.Film1, 0) + COALESCE(f.FilmWaste1, 0) > 0 ORDER BY x.RequestDate, x.RequestNum")
-              .arg(QLatin1String(kName)),
+                         " AND COALESCE(x.swfin, '') <> 'C' AND (%3) > 0 ORDER BY x.RequestDate, x.RequestNum")
+              .arg(QLatin1String(kFullName), columns.join(QStringLiteral(", ")), total.join(QStringLiteral(" + "))),
           {"XR", r.from, r.to});
 }
 
 void bareNuclear(Native& n, const Range& r)
 {
-    n.run(QStringLiteral("SELECT n.RequestDate, n.RequestNum, %1, rd.LastName, r.PatientType FROM NUCLEAR..tbNucMaster n"
+    n.run(QStringLiteral("SELECT n.RequestDate, n.RequestNum, n.HospNum, %1 AS PatientName, COALESCE(n.Code, '') AS ItemID,"
+                         " COALESCE(n.Description, '') AS Exam, COALESCE(n.Amount, 0) AS Amount,"
+                         " %2 AS RequestingDoctor, COALESCE(n.RadTech, '') AS Equipment, r.PatientType"
+                         " FROM NUCLEAR..tbNucMaster n"
                          " LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = n.RequestNum"
                          " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = n.HospNum"
                          " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = n.DoctorID"
-                         " WHERE n.RequestDate >= ? AND n.RequestDate < ?")
-              .arg(QLatin1String(kName)),
+                         " WHERE n.RequestDate >= ? AND n.RequestDate < ? AND COALESCE(n.swfin, '') <> 'C'"
+                         " ORDER BY n.RequestDate")
+              .arg(QLatin1String(kFullName), doctorName("rd")),
           {r.from, r.to});
 }
 
@@ -214,23 +267,20 @@ std::vector<Operation> operations()
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "DATE", "", ""});
                        },
-                       [range](Native& n, int i) { bareRequests(n, range(i), section(i)); }});
+                       [range](Native& n, int i) { bareRequests(n, range(i), {section(i)}, RequestOrder::Date); }});
         ops.push_back({QStringLiteral("report of requests, every section's requests of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, "", "", "EXAM", "", ""});
                        },
-                       [range](Native& n, int i) {
-                           for (const QString& revenue : sectionIds())
-                               bareRequests(n, range(i), revenue);
-                       }});
+                       [range](Native& n, int i) { bareRequests(n, range(i), sectionIds(), RequestOrder::Exam); }});
         ops.push_back({QStringLiteral("report of requests, a section's ten requesting doctors of %1").arg(span),
                        kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
                            d.call("RADIOLOGY..spRadio_RptRequests", {r.first, r.last, section(i), "", "TOP", "", ""});
                        },
-                       [range](Native& n, int i) { bareRequests(n, range(i), section(i)); }});
+                       [range](Native& n, int i) { bareRequests(n, range(i), {section(i)}, RequestOrder::None); }});
         ops.push_back({QStringLiteral("report of income, the X-ray slips' lines of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
@@ -243,13 +293,6 @@ std::vector<Operation> operations()
                            d.call("RADIOLOGY..spRadio_RptFees", {r.first, r.last, "XR", "TD", "DOCTOR"});
                        },
                        [range](Native& n, int i) { bareFees(n, range(i)); }});
-        ops.push_back({QStringLiteral("report of turnaround, a section's verified requests of %1").arg(span),
-                       kind,
-                       [range](Database& d, int i) {
-                           const Range r = range(i);
-                           d.call("RADIOLOGY..spRadio_RptTurnaround", {section(i), r.first, r.last, "EXAM", ""});
-                       },
-                       [range](Native& n, int i) { bareTurnaround(n, range(i), section(i)); }});
         ops.push_back({QStringLiteral("report of paid assessments, X-ray's of %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);
@@ -296,6 +339,39 @@ std::vector<Operation> operations()
 Topic reportsTopic()
 {
     return {"reports", fill, 1, operations()};
+}
+
+// The turnaround report reads each request's first verification, which the
+// program writes as it marks a result verified and the upgrade wrote for the
+// requests verified before it; the core topic fills the requests after the
+// upgrade, so this topic gives its verified requests theirs, as the upgrade
+// would have.
+Topic turnaroundTopic()
+{
+    std::vector<Operation> ops;
+    const struct {
+        const char* span;
+        Range (*range)(int);
+        Kind kind;
+    } spans[] = {{"a month", month, Kind::Report}, {"a year", year, Kind::YearReport}};
+    for (const auto& s : spans) {
+        const auto range = s.range;
+        ops.push_back({QStringLiteral("report of turnaround, a section's verified requests of %1").arg(QLatin1String(s.span)),
+                       s.kind,
+                       [range](db::Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptTurnaround", {section(i), r.first, r.last, "EXAM", ""});
+                       },
+                       [range](Native& n, int i) { bareTurnaround(n, range(i), section(i)); }});
+    }
+    return {"turnaround",
+            [](db::Database&, Native& n) {
+                n.beginWrite();
+                n.run("UPDATE RADIOLOGY..tbRadiologyRequests SET FirstVerifyDate = VerifyDate"
+                      " WHERE VerifyDate IS NOT NULL AND FirstVerifyDate IS NULL");
+                n.commit();
+            },
+            1, ops};
 }
 
 } // namespace talvir::bench
