@@ -90,6 +90,15 @@ Range year(int i)
     return rangeOf(yearOf(i), yearOf(i).addYears(1).addDays(-1));
 }
 
+// Each report is run over a month and over a year: a month's report is what
+// the counter waits on, a year's is judged only against its bare statement.
+struct Span {
+    const char* span;
+    Range (*range)(int);
+    Kind kind;
+};
+const Span kSpans[] = {{"a month", month, Kind::Report}, {"a year", year, Kind::YearReport}};
+
 QString section(int i)
 {
     return sectionIds()[spread(i, 7)];
@@ -252,13 +261,7 @@ std::vector<Operation> operations()
 {
     using db::Database;
     std::vector<Operation> ops;
-    // Each report over a month and over a year.
-    const struct {
-        const char* span;
-        Range (*range)(int);
-        Kind kind;
-    } spans[] = {{"a month", month, Kind::Report}, {"a year", year, Kind::YearReport}};
-    for (const auto& s : spans) {
+    for (const Span& s : kSpans) {
         const auto range = s.range;
         const Kind kind = s.kind;
         const QString span = QLatin1String(s.span);
@@ -349,12 +352,7 @@ Topic reportsTopic()
 Topic turnaroundTopic()
 {
     std::vector<Operation> ops;
-    const struct {
-        const char* span;
-        Range (*range)(int);
-        Kind kind;
-    } spans[] = {{"a month", month, Kind::Report}, {"a year", year, Kind::YearReport}};
-    for (const auto& s : spans) {
+    for (const Span& s : kSpans) {
         const auto range = s.range;
         ops.push_back({QStringLiteral("report of turnaround, a section's verified requests of %1").arg(QLatin1String(s.span)),
                        s.kind,
