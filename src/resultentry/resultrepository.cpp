@@ -215,11 +215,93 @@ int saveVersion(db::Database& d, const ResultValues& v, const QString& verifier,
     return r.empty() ? 0 : r.first().toInt(QStringLiteral("Version"));
 }
 
+// The batch's other requests as the save finds them, read in one statement
+// before anything is written: those without a result yet (`firsts`), those
+// whose stored results the save rewrites (`mates`), and the rows a
+// verification versions. A request of the batch that is not the patient's
+// in the section, or a verified result under a draft, refuses the whole
+// save.
+struct BatchPlan {
+    QStringList all; // the request itself first, then the batch's others
+    QList<ResultValues> firsts;
+    QStringList mates;
+    QList<ResultValues> versioned;
+};
+
+BatchPlan planBatch(db::Database& d, const ResultValues& v, const QString& verifier)
+{
+    BatchPlan plan;
+    plan.all = batchRequests(v.requestNum, v.batch);
+    if (plan.all.size() < 2)
+        return plan;
+    const QStringList others = plan.all.mid(1);
+    QHash<QString, db::Row> stored;
+    for (const db::Row& row : d.call(kBatchEditState, {v.sectionNumber, others.join(u'|')}))
+        stored.insert(row.text(QStringLiteral("RequestNum")).trimmed(), row);
+    for (const QString& n : others) {
+        const auto found = stored.constFind(n);
+        if (found == stored.cend() || found->text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
+            throw ResultSaveRefused(ResultSaveRefused::Reason::MissingRequest,
+                                    QStringLiteral("Request %1 of the batch is not this patient's request in "
+                                                   "this section. Nothing was saved.")
+                                        .arg(n));
+        ResultValues r = v;
+        r.requestNum = n;
+        r.examId = found->text(QStringLiteral("Code")).trimmed();
+        r.idNum = found->text(QStringLiteral("IdNum")).trimmed();
+        r.controlNum.clear(); // a first result draws a control number of its own
+        if (found->toInt(QStringLiteral("HasResult")) == 0) {
+            plan.firsts << r;
+            if (!verifier.isEmpty())
+                plan.versioned << r;
+            continue;
+        }
+        const QString storedVerifier = found->text(QStringLiteral("VerifyByID")).trimmed();
+        if (verifier.isEmpty() && !storedVerifier.isEmpty())
+            throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
+                                    QStringLiteral("The result of request %1 of the batch is verified: a draft "
+                                                   "cannot replace it. Save it with \"Save and Verify\".")
+                                        .arg(n));
+        plan.mates << n;
+        if (!verifier.isEmpty() &&
+            (storedVerifier.isEmpty() || found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
+            plan.versioned << r;
+    }
+    return plan;
+}
+
+// The first results of several requests in one call (the request opened
+// first when it is among them): their control numbers drawn in this order,
+// each row with its own request's admission and exam, the rest shared.
+// Answers the control number drawn for each request.
+QHash<QString, QString> saveFirstResults(db::Database& d, const QList<ResultValues>& rows, const QString& verifier,
+                                         const QDateTime& now)
+{
+    QStringList requests, idNums, examIds;
+    for (const ResultValues& r : rows) {
+        requests << r.requestNum.trimmed();
+        idNums << r.idNum.trimmed();
+        examIds << r.examId.trimmed();
+    }
+    // The numbers are drawn here, whatever the window showed: that was the
+    // one expected next, and another workstation may have taken it since.
+    ResultValues shared = rows.first();
+    shared.controlNum.clear();
+    shared.requestNum = requests.join(u'|');
+    shared.idNum = idNums.join(u'|');
+    shared.examId = examIds.join(u'|');
+    QHash<QString, QString> drawn;
+    for (const db::Row& r : d.call(kSaveResult, saveResultArguments(shared, verifier, now)))
+        drawn.insert(r.text(QStringLiteral("RequestNum")).trimmed(), r.text(QStringLiteral("ControlNum")));
+    return drawn;
+}
+
 // The steps of a save that are the same for a draft and a verification. The
 // rewrite of a stored result is left to writeBatch (`rewrite` names it), which
-// rewrites it with the batch's in one call.
+// rewrites it with the batch's in one call; a first result is written with
+// the batch's first results (`plan.firsts`, written here then).
 SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState& stored, const QString& verifier,
-                        QStringList& rewrite)
+                        BatchPlan& plan, QStringList& rewrite)
 {
     const ResultSection* section = resultSection(v.sectionCode);
     const QDateTime now = d.serverNow();
@@ -238,12 +320,9 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         if (!v.fileNum.trimmed().isEmpty() && !v.hospNum.trimmed().isEmpty())
             d.call(kFileNumUpdate, {fileSeries(v), v.fileNum.trimmed(), v.hospNum.trimmed(), v.lastName.trimmed(),
                                     v.firstName.trimmed(), v.middleName.trimmed()});
-        // The number is drawn here, whatever the window showed: that was the
-        // one expected next, and another workstation may have taken it since.
-        ResultValues first = v;
-        first.controlNum.clear();
-        const db::Result saved = d.call(kSaveResult, saveResultArguments(first, verifier, now));
-        out.controlNum = saved.empty() ? QString() : saved.first().text(QStringLiteral("ControlNum"));
+        const QHash<QString, QString> drawn = saveFirstResults(d, QList<ResultValues>{v} + plan.firsts, verifier, now);
+        plan.firsts.clear();
+        out.controlNum = drawn.value(v.requestNum.trimmed());
         out.created = true;
         if (!verifier.isEmpty())
             out.version = saveVersion(d, v, verifier, now);
@@ -276,57 +355,20 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
 }
 
 // The batch's other requests get the same result, each a row of its own: a
-// first result where the request has none, else the rewrite of its result
-// (a draft never replaces a verified one), with a version when a
-// verification is its first or changes its text. Every row keeps the batch,
-// and a verification that records its verifier names it on every row. A
-// request of the batch that is not the patient's in the section refuses the
-// whole save. The batch is read in one statement and its stored results are
-// rewritten together with the request's own (`rewritten`), so that a save's
-// round trips hardly grow with the batch's size.
-void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier, QStringList rewritten)
+// first result where the request has none (written with the request's own
+// when that is a first result too), else the rewrite of its result (a draft
+// never replaces a verified one), with a version when a verification is its
+// first or changes its text. Every row keeps the batch, and a verification
+// that records its verifier names it on every row. The batch's stored
+// results are rewritten together with the request's own (`rewritten`), so
+// that a save's round trips do not grow with the batch's size.
+void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier, const BatchPlan& plan,
+                QStringList rewritten)
 {
-    const QStringList all = batchRequests(v.requestNum, v.batch);
     const QDateTime now = d.serverNow();
-    QList<ResultValues> versioned;
-    QStringList mates; // the other requests whose results are rewritten
-    if (all.size() > 1) {
-        const QStringList others = all.mid(1);
-        QHash<QString, db::Row> stored;
-        for (const db::Row& row : d.call(kBatchEditState, {v.sectionNumber, others.join(u'|')}))
-            stored.insert(row.text(QStringLiteral("RequestNum")).trimmed(), row);
-        for (const QString& n : others) {
-            const auto found = stored.constFind(n);
-            if (found == stored.cend() || found->text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
-                throw ResultSaveRefused(ResultSaveRefused::Reason::MissingRequest,
-                                        QStringLiteral("Request %1 of the batch is not this patient's request in "
-                                                       "this section. Nothing was saved.")
-                                            .arg(n));
-            ResultValues r = v;
-            r.requestNum = n;
-            r.examId = found->text(QStringLiteral("Code")).trimmed();
-            r.idNum = found->text(QStringLiteral("IdNum")).trimmed();
-            r.controlNum.clear(); // a first result draws a control number of its own
-            if (found->toInt(QStringLiteral("HasResult")) == 0) {
-                d.call(kSaveResult, saveResultArguments(r, verifier, now));
-                if (!verifier.isEmpty())
-                    saveVersion(d, r, verifier, now);
-                continue;
-            }
-            const QString storedVerifier = found->text(QStringLiteral("VerifyByID")).trimmed();
-            if (verifier.isEmpty() && !storedVerifier.isEmpty())
-                throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
-                                        QStringLiteral("The result of request %1 of the batch is verified: a draft "
-                                                       "cannot replace it. Save it with \"Save and Verify\".")
-                                            .arg(n));
-            rewritten << n;
-            mates << n;
-            if (!verifier.isEmpty() &&
-                (storedVerifier.isEmpty() ||
-                 found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
-                versioned << r;
-        }
-    }
+    if (!plan.firsts.isEmpty())
+        saveFirstResults(d, plan.firsts, verifier, now);
+    rewritten += plan.mates;
     if (!rewritten.isEmpty()) {
         ResultValues r = v;
         r.requestNum = rewritten.join(u'|');
@@ -337,15 +379,15 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier,
     // What the request opened gets on an update, each other request gets
     // too: a moved file number moves it.
     const bool fileMoved = v.fileNum.trimmed() != v.loadedFileNum.trimmed();
-    if (!mates.isEmpty() && fileMoved)
-        d.call(kBatchEdits, {v.sectionNumber, mates.join(u'|'), 0, QStringLiteral("1"), v.fileNum.trimmed()});
-    for (const ResultValues& r : versioned)
+    if (!plan.mates.isEmpty() && fileMoved)
+        d.call(kBatchEdits, {v.sectionNumber, plan.mates.join(u'|'), 0, QStringLiteral("1"), v.fileNum.trimmed()});
+    for (const ResultValues& r : plan.versioned)
         saveVersion(d, r, verifier, now);
-    const QString joined = all.size() > 1 ? all.join(u'|') : QString();
+    const QString joined = plan.all.size() > 1 ? plan.all.join(u'|') : QString();
     if (!v.batch.isEmpty())
-        d.call(kSaveRelRequests, {v.sectionNumber, all.join(u'|'), joined});
+        d.call(kSaveRelRequests, {v.sectionNumber, plan.all.join(u'|'), joined});
     if (v.recordVerifier && !verifier.isEmpty())
-        d.call(kSaveVerifiers, {v.sectionNumber, all.join(u'|'), verifier, QString()});
+        d.call(kSaveVerifiers, {v.sectionNumber, plan.all.join(u'|'), verifier, QString()});
 }
 
 void writeProfileRows(db::Database& d, const ResultValues& v)
@@ -422,9 +464,10 @@ SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp&
         throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
                                 QStringLiteral("This result is verified: a draft cannot replace it. Save it with "
                                                "\"Save and Verify\"."));
+    BatchPlan plan = planBatch(d, v, QString());
     QStringList rewrite;
-    SaveOutcome out = writeResult(d, v, stored, QString(), rewrite);
-    writeBatch(d, v, QString(), rewrite);
+    SaveOutcome out = writeResult(d, v, stored, QString(), plan, rewrite);
+    writeBatch(d, v, QString(), plan, rewrite);
     writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();
@@ -456,9 +499,10 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
         throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
                                 refusalMessage(refusal, verification.radiologistName, verification.editLimit,
                                                verification.printing));
+    BatchPlan plan = planBatch(d, v, verifier);
     QStringList rewrite;
-    SaveOutcome out = writeResult(d, v, stored, verifier, rewrite);
-    writeBatch(d, v, verifier, rewrite);
+    SaveOutcome out = writeResult(d, v, stored, verifier, plan, rewrite);
+    writeBatch(d, v, verifier, plan, rewrite);
     writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();

@@ -331,64 +331,83 @@ Result batchEdits(Database& d, const ProcArgs& a)
 
 // The first result of a request; 33 positional values (see the result
 // core's call), a 34th with the coded interpretation last inserted. Answers
-// the result's control number.
+// the result's control number. The first results of a batch's requests are
+// written in the same call: the request number (the fourth value) is then a
+// "|"-joined list, the admission numbers and exam codes (the third and fifth)
+// lists of the same length in the same order, the rest shared; their control
+// numbers are drawn together, in the list's order, the rows inserted and the
+// requests marked in a few statements whatever the batch's size. Answers a
+// row per request: RequestNum, ControlNum.
 Result saveResult(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveResult");
-    const QString requestNum = a.text(3).trimmed();
+    auto listOf = [&a](int i) {
+        QStringList out;
+        for (const QString& part : a.text(i).split(u'|'))
+            out << part.trimmed();
+        return out;
+    };
+    QStringList requests = listOf(3);
+    const QStringList idNums = listOf(2);
+    const QStringList examIds = listOf(4);
+    if (requests.size() != idNums.size() || requests.size() != examIds.size())
+        throw db::DbError(QStringLiteral("spRadio_SaveResult: %1 requests with %2 admission numbers and %3 exam codes")
+                              .arg(requests.size())
+                              .arg(idNums.size())
+                              .arg(examIds.size()));
+    if (requests.contains(QString()) || requests.removeDuplicates() != 0)
+        throw db::DbError(QStringLiteral("spRadio_SaveResult: a request of the batch is blank or repeated"));
     const QString verifier = a.text(24).trimmed();
     const QVariant savedAt = dateOrNull(a.value(25));
     const QVariant verifyDate = verifier.isEmpty() ? QVariant() : savedAt;
     // A first result without a control number draws the section's next one,
     // ten digits with leading zeros; the draw is atomic, so two first saves
     // never share a number.
-    QString controlNum = a.text(18).trimmed();
-    if (controlNum.isEmpty()) {
+    QStringList controlNums;
+    if (const QString given = a.text(18).trimmed(); !given.isEmpty()) {
+        if (requests.size() > 1)
+            throw db::DbError(QStringLiteral("spRadio_SaveResult: a batch draws its control numbers"));
+        controlNums << given;
+    } else {
         const QString resultTable = table(s.resultTable);
-        const qint64 next = d.nextNumber(controlCounter(s), [&resultTable](Database& counterDb) {
-            const QVariant last = counterDb.scalar(QStringLiteral("SELECT MAX(ControlNum) FROM %1").arg(resultTable));
-            return last.toString().trimmed().toLongLong();
-        });
-        controlNum = QStringLiteral("%1").arg(next, 10, 10, QLatin1Char('0'));
+        const qint64 first =
+            d.nextNumbers(controlCounter(s), int(requests.size()), [&resultTable](Database& counterDb) {
+                const QVariant last =
+                    counterDb.scalar(QStringLiteral("SELECT MAX(ControlNum) FROM %1").arg(resultTable));
+                return last.toString().trimmed().toLongLong();
+            });
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            controlNums << QStringLiteral("%1").arg(first + i, 10, 10, QLatin1Char('0'));
+    }
+    const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                                         " 0, 1%1)")
+                              .arg(s.sharedByRevenue ? QStringLiteral(", ?, ?") : QString());
+    QVariantList values;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        values << requests[i] << a.text(1).trimmed() << orNull(idNums[i]) << orNull(examIds[i])
+               << dateOrNull(a.value(5)) << dateOrNull(a.value(6)) << orNull(a.text(7)) << orNull(a.text(8))
+               << a.text(9) << orNull(a.text(10)) << orNull(a.text(11)) << orNull(a.text(17)) << controlNums[i]
+               << a.text(20) << orNull(a.text(21)) << a.text(22) << dateOrNull(a.value(23)) << orNull(verifier)
+               << verifyDate << savedAt << orNull(a.text(26)) << orNull(a.text(27)) << orNull(a.text(28))
+               << orNull(a.text(31)) << a.text(32) << orNull(a.text(33));
+        if (s.sharedByRevenue)
+            values << QLatin1String(s.sharedByRevenue) << orNull(examIds[i]);
     }
     d.exec(QStringLiteral(
                "INSERT INTO %1 (RequestNum, HospNum, IdNum, ExamID, TransDate, ResultDate, DoctorID, RadiologistID,"
                " Interpretation, RoomID, TranscribedByID, FileNum, ControlNum, Examination, CoRadiologistID,"
                " Remarks, ExamDate, VerifyByID, VerifyDate, SavedDate, CoRadiologistID3, CoRadiologistID4,"
-               " ResultCode, RadTech, PlainText, InterpretationCode, EditCount, SaveCount%2)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1%3)")
+               " ResultCode, RadTech, PlainText, InterpretationCode, EditCount, SaveCount%2) VALUES %3")
                .arg(table(s.resultTable), s.sharedByRevenue ? QStringLiteral(", RevenueID, ItemCode") : QString(),
-                    s.sharedByRevenue ? QStringLiteral(", ?, ?") : QString()),
-           QVariantList{requestNum,
-            a.text(1).trimmed(),
-            orNull(a.text(2)),
-            orNull(a.text(4)),
-            dateOrNull(a.value(5)),
-            dateOrNull(a.value(6)),
-            orNull(a.text(7)),
-            orNull(a.text(8)),
-            a.text(9),
-            orNull(a.text(10)),
-            orNull(a.text(11)),
-            orNull(a.text(17)),
-            controlNum,
-            a.text(20),
-            orNull(a.text(21)),
-            a.text(22),
-            dateOrNull(a.value(23)),
-            orNull(verifier),
-            verifyDate,
-            savedAt,
-            orNull(a.text(26)),
-            orNull(a.text(27)),
-            orNull(a.text(28)),
-            orNull(a.text(31)),
-            a.text(32),
-            orNull(a.text(33))} +
-               (s.sharedByRevenue ? QVariantList{QLatin1String(s.sharedByRevenue), orNull(a.text(4))} : QVariantList{}));
-    markRequests(d, s, {requestNum}, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
-    static const auto columns = std::make_shared<const db::Columns>(QStringList{QStringLiteral("ControlNum")});
-    return Result::make(columns, {{controlNum}});
+                    QStringList(requests.size(), marks).join(QStringLiteral(", "))),
+           values);
+    markRequests(d, s, requests, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
+    static const auto columns =
+        std::make_shared<const db::Columns>(QStringList{QStringLiteral("RequestNum"), QStringLiteral("ControlNum")});
+    std::vector<QVariantList> rows;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        rows.push_back({requests[i], controlNums[i]});
+    return Result::make(columns, rows);
 }
 
 // Rewrites the saved result of a request, or alike of each request of a
