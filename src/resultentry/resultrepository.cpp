@@ -9,8 +9,7 @@ namespace talvir::resultentry {
 
 namespace {
 
-constexpr QLatin1String kLoadResultRequest("RADIOLOGY..spRadio_LoadResultRequest");
-constexpr QLatin1String kInquiryResult("RADIOLOGY..spRadio_InquiryResult");
+constexpr QLatin1String kOpenResultRequest("RADIOLOGY..spRadio_OpenResultRequest");
 constexpr QLatin1String kResultEditState("RADIOLOGY..spRadio_ResultEditState");
 constexpr QLatin1String kBatchEditState("RADIOLOGY..spRadio_BatchEditState");
 constexpr QLatin1String kBatchEdits("RADIOLOGY..spRadio_BatchEdits");
@@ -90,10 +89,12 @@ RequestHeader headerOf(const db::Row& r)
     return h;
 }
 
+// The saved result's columns, each name prefixed "Saved" beside the request's.
 SavedResult savedOf(const db::Row& r)
 {
     SavedResult s;
-    auto t = [&r](const char* c) { return r.text(QLatin1String(c)).trimmed(); };
+    auto name = [](const char* c) { return QStringLiteral("Saved") + QLatin1String(c); };
+    auto t = [&r, &name](const char* c) { return r.text(name(c)).trimmed(); };
     s.controlNum = t("ControlNum");
     s.examination = t("Examination");
     s.doctorId = t("DoctorID");
@@ -112,18 +113,18 @@ SavedResult savedOf(const db::Row& r)
     s.roomId = t("RoomID");
     s.equipmentCode = t("EquipmentCode");
     s.equipmentName = t("EquipmentUsed");
-    s.resultDate = dateTimeOf(r, QStringLiteral("ResultDate"));
-    s.examDate = dateTimeOf(r, QStringLiteral("ExamDate"));
-    s.transDate = dateTimeOf(r, QStringLiteral("TransDate"));
-    s.verifyDate = dateTimeOf(r, QStringLiteral("VerifyDate"));
+    s.resultDate = dateTimeOf(r, name("ResultDate"));
+    s.examDate = dateTimeOf(r, name("ExamDate"));
+    s.transDate = dateTimeOf(r, name("TransDate"));
+    s.verifyDate = dateTimeOf(r, name("VerifyDate"));
     s.transcribedById = t("TranscribedByID");
     s.verifyById = t("VerifyByID");
     s.resultCode = t("ResultCode");
     s.interpretationCode = t("InterpretationCode");
-    s.stored = r.text(QStringLiteral("Interpretation"));
-    s.plain = r.isNull(QStringLiteral("PlainText")) ? plainOf(s.stored) : r.text(QStringLiteral("PlainText"));
-    s.prevInterpretation = r.text(QStringLiteral("PrevInterpretation"));
-    s.editCount = r.toInt(QStringLiteral("EditCount"));
+    s.stored = r.text(name("Interpretation"));
+    s.plain = r.isNull(name("PlainText")) ? plainOf(s.stored) : r.text(name("PlainText"));
+    s.prevInterpretation = r.text(name("PrevInterpretation"));
+    s.editCount = r.toInt(name("EditCount"));
     return s;
 }
 
@@ -440,15 +441,16 @@ ResultValues requestValuesOf(const RequestHeader& r)
 
 std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum)
 {
-    const db::Result request = d.call(kLoadResultRequest, {sectionNumber, requestNum.trimmed()});
+    // The request and its saved result come in one statement.
+    const db::Result request = d.call(kOpenResultRequest, {sectionNumber, requestNum.trimmed()});
     if (request.empty())
         return std::nullopt;
+    const db::Row& row = request.first();
     OpenedRequest o;
-    o.request = headerOf(request.first());
-    const db::Result saved = d.call(kInquiryResult, {sectionNumber, requestNum.trimmed()});
-    if (!saved.empty()) {
-        o.saved = savedOf(saved.first());
-        o.stamp = {true, saved.first().toInt(QStringLiteral("SaveCount"))};
+    o.request = headerOf(row);
+    if (row.toInt(QStringLiteral("SavedFound")) != 0) {
+        o.saved = savedOf(row);
+        o.stamp = {true, row.toInt(QStringLiteral("SavedSaveCount"))};
     }
     o.status = o.saved ? QStringLiteral("Y") : QStringLiteral("X");
     return o;

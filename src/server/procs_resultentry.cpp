@@ -125,7 +125,9 @@ QString controlCounter(const SectionTables& s)
     return QStringLiteral("ResultControl:") + table(s.resultTable);
 }
 
-QString loadResultRequestSql(const SectionTables& s)
+// The request as result entry opens it; `alsoColumns` and `alsoJoins` (none
+// of them with a value to bind) stand after the request's own.
+QString loadResultRequestSql(const SectionTables& s, const QString& alsoColumns = {}, const QString& alsoJoins = {})
 {
     // ControlNum: the section's last control number, the counter's or,
     // before the section's first draw, the largest stored (the number the
@@ -138,7 +140,7 @@ QString loadResultRequestSql(const SectionTables& s)
                " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
                " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID,"
                " COALESCE((SELECT CAST(c.Value AS TEXT) FROM RADIOLOGY..tbCounters c WHERE c.CounterName = ?),"
-               " (SELECT CAST(MAX(x.ControlNum) AS TEXT) FROM %6 x)) AS ControlNum"
+               " (SELECT CAST(MAX(x.ControlNum) AS TEXT) FROM %6 x)) AS ControlNum%7"
                " FROM %4 q"
                " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
                " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
@@ -146,10 +148,10 @@ QString loadResultRequestSql(const SectionTables& s)
                " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = q.DoctorID"
                " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
                " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
-               " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
+               " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum%8"
                " WHERE q.RequestNum = ?%5")
         .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable), revenueLimit(s, "q"),
-             table(s.resultTable));
+             table(s.resultTable), alsoColumns, alsoJoins);
 }
 
 // Section number, request number: the request as result entry opens it,
@@ -158,32 +160,59 @@ QString loadResultRequestSql(const SectionTables& s)
 Result loadResultRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_LoadResultRequest");
-    static const SectionStatements statements(loadResultRequestSql);
+    static const SectionStatements statements([](const SectionTables& t) { return loadResultRequestSql(t); });
     return d.query(statements.of(s), limited(s, {controlCounter(s), a.text(1).trimmed()}));
+}
+
+// The saved result's columns with the names of its people, over the result
+// row aliased "res": `name` prefixes every column's name and `alias` the
+// people's tables, so that the columns can stand beside a request's.
+struct SavedResultPart {
+    QString columns, joins;
+};
+
+SavedResultPart savedResultPart(const QString& name, const QString& alias)
+{
+    const QByteArray a = alias.toLatin1();
+    const QByteArray doc = a + "doc", rad = a + "rad", co2 = a + "co2", co3 = a + "co3", co4 = a + "co4",
+                     rt = a + "rt", e = a + "e";
+    SavedResultPart p;
+    p.columns =
+        QStringLiteral(
+            "res.RequestNum AS %1RequestNum, res.HospNum AS %1HospNum, res.IdNum AS %1IdNum,"
+            " res.ControlNum AS %1ControlNum, res.Examination AS %1Examination, res.ExamID AS %1ExamID,"
+            " res.TransDate AS %1TransDate, res.DoctorID AS %1DoctorID, %2 AS %1Doctor,"
+            " res.RadiologistID AS %1RadiologistID, %3 AS %1Radiologist, res.FileNum AS %1FileNum,"
+            " res.RoomID AS %1RoomID, res.EquipmentCode AS %1EquipmentCode, res.EquipmentUsed AS %1EquipmentUsed,"
+            " res.ResultDate AS %1ResultDate, res.ExamDate AS %1ExamDate, res.TranscribedByID AS %1TranscribedByID,"
+            " res.VerifyByID AS %1VerifyByID, res.VerifyDate AS %1VerifyDate, res.ResultCode AS %1ResultCode,"
+            " res.CoRadiologistID AS %1CoRadiologistID, %4 AS %1CoRadiologist,"
+            " res.CoRadiologistID3 AS %1CoRadiologistID3, %5 AS %1CoRadiologist3,"
+            " res.CoRadiologistID4 AS %1CoRadiologistID4, %6 AS %1CoRadiologist4, res.RadTech AS %1RadTech,"
+            " COALESCE(NULLIF(%7, ', '), NULLIF(%8, ', '), '') AS %1RadTechName,"
+            " res.Interpretation AS %1Interpretation, res.PlainText AS %1PlainText,"
+            " res.InterpretationCode AS %1InterpretationCode, res.PrevInterpretation AS %1PrevInterpretation,"
+            " COALESCE(res.EditCount, 0) AS %1EditCount, COALESCE(res.SaveCount, 0) AS %1SaveCount")
+            .arg(name, doctorName(doc.constData()), doctorName(rad.constData()), doctorName(co2.constData()),
+                 doctorName(co3.constData()), doctorName(co4.constData()), personName(rt.constData()),
+                 personName(e.constData()));
+    p.joins = QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoDoctor %1 ON %1.DoctorID = res.DoctorID"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %2 ON %2.DoctorID = res.RadiologistID"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %3 ON %3.DoctorID = res.CoRadiologistID"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %4 ON %4.DoctorID = res.CoRadiologistID3"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %5 ON %5.DoctorID = res.CoRadiologistID4"
+                             " LEFT JOIN RADIOLOGY..tbRadTech %6 ON %6.RadTechID = res.RadTech"
+                             " LEFT JOIN PASSWORD..tbEmployeeLogin %7 ON %7.EmployeeID = res.RadTech")
+                  .arg(QLatin1String(doc), QLatin1String(rad), QLatin1String(co2), QLatin1String(co3),
+                       QLatin1String(co4), QLatin1String(rt), QLatin1String(e));
+    return p;
 }
 
 QString inquiryResultSql(const SectionTables& s)
 {
-    return QStringLiteral(
-               "SELECT res.RequestNum, res.HospNum, res.IdNum, res.ControlNum, res.Examination, res.ExamID,"
-               " res.TransDate, res.DoctorID, %1 AS Doctor, res.RadiologistID, %2 AS Radiologist, res.FileNum,"
-               " res.RoomID, res.EquipmentCode, res.EquipmentUsed, res.ResultDate, res.ExamDate, res.TranscribedByID,"
-               " res.VerifyByID, res.VerifyDate, res.ResultCode, res.CoRadiologistID, %3 AS CoRadiologist,"
-               " res.CoRadiologistID3, %4 AS CoRadiologist3, res.CoRadiologistID4, %5 AS CoRadiologist4,"
-               " res.RadTech, COALESCE(NULLIF(%6, ', '), NULLIF(%7, ', '), '') AS RadTechName,"
-               " res.Interpretation, res.PlainText, res.InterpretationCode, res.PrevInterpretation,"
-               " COALESCE(res.EditCount, 0) AS EditCount, COALESCE(res.SaveCount, 0) AS SaveCount"
-               " FROM %8 res"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = res.DoctorID"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor co2 ON co2.DoctorID = res.CoRadiologistID"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor co3 ON co3.DoctorID = res.CoRadiologistID3"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
-               " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = res.RadTech"
-               " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.RadTech"
-               " WHERE res.RequestNum = ?%9 ORDER BY res.ResultID")
-        .arg(doctorName("doc"), doctorName("rad"), doctorName("co2"), doctorName("co3"), doctorName("co4"),
-             personName("rt"), personName("e"), table(s.resultTable), revenueLimit(s, "res"));
+    const SavedResultPart saved = savedResultPart(QString(), QString());
+    return QStringLiteral("SELECT %1 FROM %2 res%3 WHERE res.RequestNum = ?%4 ORDER BY res.ResultID")
+        .arg(saved.columns, table(s.resultTable), saved.joins, revenueLimit(s, "res"));
 }
 
 // Section number, request number: the saved result of the request with the
@@ -193,6 +222,37 @@ Result inquiryResult(Database& d, const ProcArgs& a)
     const SectionTables& s = sectionOf(a, 0, "spRadio_InquiryResult");
     static const SectionStatements statements(inquiryResultSql);
     return d.query(statements.of(s), limited(s, {a.text(1).trimmed()}));
+}
+
+// The request as result entry opens it with its saved result beside, in one
+// statement: the request's columns as spRadio_LoadResultRequest answers them,
+// then the first result row's as spRadio_InquiryResult does, each name
+// prefixed "Saved" (null without a result; SavedFound tells).
+QString openResultRequestSql(const SectionTables& s)
+{
+    const SavedResultPart saved = savedResultPart(QStringLiteral("Saved"), QStringLiteral("s"));
+    // The first result row of the request, by the result table's request
+    // index; its revenue's value is bound in the join.
+    const QString result =
+        QStringLiteral(" LEFT JOIN %1 res ON res.RequestNum = q.RequestNum AND res.ResultID ="
+                       " (SELECT MIN(x.ResultID) FROM %1 x WHERE x.RequestNum = q.RequestNum%2)")
+            .arg(table(s.resultTable), revenueLimit(s, "x"));
+    return loadResultRequestSql(
+        s, QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") + saved.columns,
+        result + saved.joins);
+}
+
+// Section number, request number: the request and its saved result (see
+// openResultRequestSql); no row when the section has no such request.
+Result openResultRequest(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_OpenResultRequest");
+    static const SectionStatements statements(openResultRequestSql);
+    QVariantList values{controlCounter(s)};
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue); // the result's revenue, in its join
+    values << a.text(1).trimmed();
+    return d.query(statements.of(s), limited(s, values));
 }
 
 // Section number, request number, verifier code: what a save checks inside
@@ -777,6 +837,7 @@ void registerResultEntryProcedures()
 {
     Procedures::add("RADIOLOGY..spRadio_LoadResultRequest", Need::reads(), loadResultRequest);
     Procedures::add("RADIOLOGY..spRadio_InquiryResult", Need::reads(), inquiryResult);
+    Procedures::add("RADIOLOGY..spRadio_OpenResultRequest", Need::reads(), openResultRequest);
     Procedures::add("RADIOLOGY..spRadio_ResultEditState", Need::reads(), resultEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEditState", Need::reads(), batchEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEdits", resultWriter(), batchEdits);
