@@ -134,6 +134,7 @@ struct EditState {
     int editCount = 0;
     QString verifyById, plain, radiologistId;
     QString verifierRights, verifierDoctorId;
+    bool resultReleased = false, requestReleased = false; // a release mark stands
 };
 
 EditState editState(db::Database& d, const ResultValues& v, const QString& verifier)
@@ -147,6 +148,8 @@ EditState editState(db::Database& d, const ResultValues& v, const QString& verif
     s.radiologistId = r.text(QStringLiteral("RadiologistID")).trimmed();
     s.verifierRights = r.text(QStringLiteral("VerifierRights"));
     s.verifierDoctorId = r.text(QStringLiteral("VerifierDoctorID")).trimmed();
+    s.resultReleased = r.toInt(QStringLiteral("ResultReleased")) != 0;
+    s.requestReleased = r.toInt(QStringLiteral("RequestReleased")) != 0;
     return s;
 }
 
@@ -227,6 +230,21 @@ struct BatchPlan {
     QList<ResultValues> firsts;
     QStringList mates;
     QList<ResultValues> versioned;
+    // The rewritten results, and their requests, whose release marks the
+    // save clears: a result amended is released no longer (the paper handed
+    // out shows the earlier text) until the amendment is printed. Only where
+    // a mark stands.
+    QStringList unreleaseResults, unreleaseRequests;
+    void unreleaseWhenAmended(const QString& request, const QString& storedPlain, const QString& plain,
+                              bool resultReleased, bool requestReleased)
+    {
+        if (storedPlain.trimmed() == plain.trimmed())
+            return;
+        if (resultReleased)
+            unreleaseResults << request;
+        if (requestReleased)
+            unreleaseRequests << request;
+    }
 };
 
 BatchPlan planBatch(db::Database& d, const ResultValues& v, const QString& verifier)
@@ -264,6 +282,9 @@ BatchPlan planBatch(db::Database& d, const ResultValues& v, const QString& verif
                                                    "cannot replace it. Save it with \"Save and Verify\".")
                                         .arg(n));
         plan.mates << n;
+        plan.unreleaseWhenAmended(n, found->text(QStringLiteral("PlainText")), r.text.plain,
+                                  found->toInt(QStringLiteral("ResultReleased")) != 0,
+                                  found->toInt(QStringLiteral("RequestReleased")) != 0);
         if (!verifier.isEmpty() &&
             (storedVerifier.isEmpty() || found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
             plan.versioned << r;
@@ -337,6 +358,8 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         // A verification counts an edit, raised by the rewrite itself (writeBatch).
         const int editCount = verifier.isEmpty() ? stored.editCount : stored.editCount + 1;
         rewrite << v.requestNum.trimmed();
+        plan.unreleaseWhenAmended(v.requestNum.trimmed(), stored.plain, v.text.plain, stored.resultReleased,
+                                  stored.requestReleased);
         // Every text that was ever verified is kept: the first verification
         // of a draft writes its version even when the text is the draft's,
         // so a later amendment never loses the text first verified.
@@ -373,9 +396,11 @@ void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier,
     if (!rewritten.isEmpty()) {
         ResultValues r = v;
         r.requestNum = rewritten.join(u'|');
-        // A verification raises the edit count of every result it rewrites.
+        // A verification raises the edit count of every result it rewrites;
+        // the stored results were read in this save already.
         d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now)
-                                  << (verifier.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")));
+                                  << (verifier.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"))
+                                  << plan.unreleaseResults.join(u'|') << plan.unreleaseRequests.join(u'|'));
     }
     // What the request opened gets on an update, each other request gets
     // too: a moved file number moves it.

@@ -265,29 +265,44 @@ Result resultEditState(Database& d, const ProcArgs& a)
     // One read, the verifier's rights and doctor record beside the stored
     // result (a save's every round trip counts on a department server).
     const QString verifier = a.text(2).trimmed();
+    // The release marks standing on the result and its request come with
+    // it: a save that amends the text clears them (spRadio_SaveRetrieve).
+    const QString request = a.text(1).trimmed();
+    QVariantList values{verifier, verifier, request};
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue);
+    values << request << request;
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue);
     const Result read = d.query(
         QStringLiteral("SELECT CASE WHEN res.Found IS NULL THEN 0 ELSE 1 END AS HasResult, res.EditCount,"
                        " res.SaveCount, res.VerifyByID, res.PlainText, res.RadiologistID,"
                        " (SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ? LIMIT 1)"
                        " AS VerifierRights,"
                        " (SELECT CASE WHEN COUNT(*) = 1 THEN MIN(DoctorID) END FROM BUILD_FILE..tbCoDoctor"
-                       " WHERE UserID = ?) AS VerifierDoctorID"
+                       " WHERE UserID = ?) AS VerifierDoctorID,"
+                       " (SELECT COUNT(*) FROM %1 WHERE RequestNum = ? AND isReleased = '1'%2) AS ResultReleased,"
+                       " (SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?"
+                       " AND isReleased = '1') AS RequestReleased"
                        " FROM (SELECT 1 AS One) one LEFT JOIN (SELECT 1 AS Found, COALESCE(EditCount, 0) AS EditCount,"
                        " COALESCE(SaveCount, 0) AS SaveCount, VerifyByID, PlainText, RadiologistID FROM %1"
                        " WHERE RequestNum = ?%2 ORDER BY ResultID LIMIT 1) res ON 1 = 1")
             .arg(table(s.resultTable), revenueLimit(s)),
-        limited(s, {verifier, verifier, a.text(1).trimmed()}));
+        values);
     const db::Row& r = read.first();
     const bool found = r.toInt(QStringLiteral("HasResult")) != 0;
     const QString rights = verifier.isEmpty() ? QString() : r.text(QStringLiteral("VerifierRights"));
     const QString doctorId = verifier.isEmpty() ? QString() : r.text(QStringLiteral("VerifierDoctorID"));
-    const QStringList columns{"Exists",    "EditCount",     "SaveCount",      "VerifyByID",
-                              "PlainText", "RadiologistID", "VerifierRights", "VerifierDoctorID"};
+    const QStringList columns{"Exists",        "EditCount",      "SaveCount",        "VerifyByID",
+                              "PlainText",     "RadiologistID",  "VerifierRights",   "VerifierDoctorID",
+                              "ResultReleased", "RequestReleased"};
     if (!found)
-        return Result::make(columns, {{0, 0, 0, QString(), QString(), QString(), rights, doctorId}});
+        return Result::make(columns, {{0, 0, 0, QString(), QString(), QString(), rights, doctorId, 0, 0}});
     return Result::make(columns, {{1, r.toInt(QStringLiteral("EditCount")), r.toInt(QStringLiteral("SaveCount")),
                                    r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText")),
-                                   r.text(QStringLiteral("RadiologistID")), rights, doctorId}});
+                                   r.text(QStringLiteral("RadiologistID")), rights, doctorId,
+                                   r.toInt(QStringLiteral("ResultReleased")) > 0 ? 1 : 0,
+                                   r.toInt(QStringLiteral("RequestReleased")) > 0 ? 1 : 0}});
 }
 
 QVariantList valuesOf(const QStringList& requests)
@@ -342,7 +357,7 @@ Result batchEditState(Database& d, const ProcArgs& a)
         return {};
     const Result rows = d.query(
         QStringLiteral("SELECT q.RequestNum, q.HospNum, q.Code, q.IdNum, res.RequestNum AS ResultRequestNum,"
-                       " res.VerifyByID, res.PlainText FROM %1 q"
+                       " res.VerifyByID, res.PlainText, res.isReleased, r.isReleased AS RequestReleased FROM %1 q"
                        " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
                        " LEFT JOIN %2 res ON res.RequestNum = q.RequestNum%3 WHERE %4%5"
                        " ORDER BY q.RequestNum, res.ResultID")
@@ -350,21 +365,31 @@ Result batchEditState(Database& d, const ProcArgs& a)
                  s.sharedByRevenue ? QStringLiteral(" AND res.RevenueID = q.RevenueID") : QString(),
                  requestNumberIn(requests, QStringLiteral("q")), revenueLimit(s, "q")),
         limited(s, valuesOf(requests)));
-    // The first result row of each request, as a single request's save reads it.
+    // The first result row of each request, as a single request's save reads
+    // it, and whether a release mark stands on any of its result rows or on
+    // the request.
     std::vector<QVariantList> out;
     QStringList seen;
     for (const db::Row& r : rows) {
         const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
-        if (seen.contains(n))
+        const bool resultReleased = r.text(QStringLiteral("isReleased")).trimmed() == u"1";
+        const bool requestReleased = r.text(QStringLiteral("RequestReleased")).trimmed() == u"1";
+        if (const qsizetype at = seen.indexOf(n); at >= 0) {
+            QVariantList& first = out[size_t(at)];
+            if (resultReleased)
+                first[7] = 1;
             continue;
+        }
         seen << n;
         out.push_back({n, r.text(QStringLiteral("HospNum")), r.text(QStringLiteral("Code")),
                        r.text(QStringLiteral("IdNum")), r.isNull(QStringLiteral("ResultRequestNum")) ? 0 : 1,
-                       r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText"))});
+                       r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText")),
+                       resultReleased ? 1 : 0, requestReleased ? 1 : 0});
     }
     return Result::make({QStringLiteral("RequestNum"), QStringLiteral("HospNum"), QStringLiteral("Code"),
                          QStringLiteral("IdNum"), QStringLiteral("HasResult"), QStringLiteral("VerifyByID"),
-                         QStringLiteral("PlainText")},
+                         QStringLiteral("PlainText"), QStringLiteral("ResultReleased"),
+                         QStringLiteral("RequestReleased")},
                         out);
 }
 
@@ -476,7 +501,10 @@ Result saveResult(Database& d, const ProcArgs& a)
 // "1" when the rewrite is an edit of a verified result that raises each row's
 // edit count by one (in the same statement). A null sixth value (the
 // remarks) keeps the stored remarks. Every rewrite counts one save more. A
-// batch is written in a few statements whatever its size.
+// batch is written in a few statements whatever its size. A caller that read
+// the stored results in its transaction already gives, as a 21st and a 22nd
+// value, the "|"-joined requests whose results and whose request rows lose
+// their release marks (see below); the results are not read again then.
 Result saveRetrieve(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveRetrieve");
@@ -491,45 +519,52 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
     // released only once it is printed.
     // The release marks are read with the texts: a mark is cleared only
     // where one stands, so an amendment of nothing released writes no mark.
-    const Result stored = d.query(
-        QStringLiteral("SELECT res.RequestNum, res.PlainText, res.isReleased, r.isReleased AS RequestReleased"
-                       " FROM %1 res LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = res.RequestNum"
-                       " WHERE %2%3 ORDER BY res.ResultID")
-            .arg(table(s.resultTable), requestNumberIn(requests, QStringLiteral("res")), revenueLimit(s, "res")),
-        limited(s, valuesOf(requests)));
-    QStringList found, amended, resultReleased, requestReleased;
-    for (const db::Row& r : stored) {
-        const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
-        if (r.text(QStringLiteral("isReleased")).trimmed() == u"1" && !resultReleased.contains(n))
-            resultReleased << n;
-        if (r.text(QStringLiteral("RequestReleased")).trimmed() == u"1" && !requestReleased.contains(n))
-            requestReleased << n;
-        if (found.contains(n))
-            continue;
-        found << n;
-        if (r.text(QStringLiteral("PlainText")).trimmed() != a.text(18).trimmed())
-            amended << n;
-    }
-    for (const QString& n : requests)
-        if (!found.contains(n))
-            throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(n));
-    const auto amendedOf = [&amended](const QStringList& released) {
-        QStringList out;
-        for (const QString& n : released)
+    const bool marksGiven = a.size() > 21;
+    QStringList unreleaseResults, unreleaseRequests;
+    if (marksGiven) {
+        unreleaseResults = requestNumbersOf(a.text(20));
+        unreleaseRequests = requestNumbersOf(a.text(21));
+    } else {
+        const Result stored = d.query(
+            QStringLiteral("SELECT res.RequestNum, res.PlainText, res.isReleased, r.isReleased AS RequestReleased"
+                           " FROM %1 res LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = res.RequestNum"
+                           " WHERE %2%3 ORDER BY res.ResultID")
+                .arg(table(s.resultTable), requestNumberIn(requests, QStringLiteral("res")), revenueLimit(s, "res")),
+            limited(s, valuesOf(requests)));
+        QStringList found, amended, resultReleased, requestReleased;
+        for (const db::Row& r : stored) {
+            const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
+            if (r.text(QStringLiteral("isReleased")).trimmed() == u"1" && !resultReleased.contains(n))
+                resultReleased << n;
+            if (r.text(QStringLiteral("RequestReleased")).trimmed() == u"1" && !requestReleased.contains(n))
+                requestReleased << n;
+            if (found.contains(n))
+                continue;
+            found << n;
+            if (r.text(QStringLiteral("PlainText")).trimmed() != a.text(18).trimmed())
+                amended << n;
+        }
+        for (const QString& n : requests)
+            if (!found.contains(n))
+                throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(n));
+        for (const QString& n : resultReleased)
             if (amended.contains(n))
-                out << n;
-        return out;
-    };
-    if (const QStringList clear = amendedOf(resultReleased); !clear.isEmpty())
+                unreleaseResults << n;
+        for (const QString& n : requestReleased)
+            if (amended.contains(n))
+                unreleaseRequests << n;
+    }
+    if (!unreleaseResults.isEmpty())
         d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE %2 AND isReleased = '1'%3")
-                   .arg(table(s.resultTable), requestNumberIn(clear), revenueLimit(s)),
-               limited(s, valuesOf(clear)));
-    if (const QStringList clear = amendedOf(requestReleased); !clear.isEmpty())
+                   .arg(table(s.resultTable), requestNumberIn(unreleaseResults), revenueLimit(s)),
+               limited(s, valuesOf(unreleaseResults)));
+    if (!unreleaseRequests.isEmpty())
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = NULL"
                               " WHERE %1 AND isReleased = '1'")
-                   .arg(requestNumberIn(clear)),
-               valuesOf(clear));
-    d.exec(QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
+                   .arg(requestNumberIn(unreleaseRequests)),
+               valuesOf(unreleaseRequests));
+    const int rewritten =
+        d.exec(QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
                           " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
                           " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
                           " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
@@ -543,6 +578,10 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
                         verifyDate, savedAt, orNull(a.text(12)), orNull(a.text(13)), a.text(14), orNull(a.text(15)),
                         orNull(a.text(16)), orNull(a.text(17)), a.text(18)} +
                           valuesOf(requests)));
+    // Without its own read, every request must have had a row to rewrite.
+    if (marksGiven && rewritten < requests.size())
+        throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: a request of %1 has no result to update")
+                              .arg(requests.join(QStringLiteral(", "))));
     markRequests(d, s, requests, a.text(9).trimmed(), verifier, dateOrNull(a.value(7)), verifyDate, false);
     return {};
 }
