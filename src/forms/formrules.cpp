@@ -225,7 +225,8 @@ FormSaved saveForm(db::Database& d, const FormDescription& form, const OpenedFor
     ResultValues v = resultValuesOf(form, opened, entry);
     const ResultStamp known = opened.request->stamp;
     FormSaved out;
-    db::Transaction t(d);
+    // Any failure ends the save whole: its procedures need no savepoints.
+    db::Transaction t(d, db::Writers::OneAtATime, db::Failures::FailTheSave);
     const QMap<int, QString> values = packedValues(form, entry.values);
     v.findings = findingsOf(d, form, opened.section, v.requestNum, values);
     // The sonologist is checked against the master inside the save.

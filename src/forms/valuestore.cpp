@@ -48,17 +48,14 @@ class ResultTablesStore : public ValueStore {
             if (it.key() < 1 || it.key() > capacity())
                 throw std::out_of_range("a value number beyond the positional store");
         const QString request = v.header.requestNum.trimmed();
-        const QVariant stored = d.scalar(QStringLiteral("SELECT SaveCount FROM RADIOLOGY..tbResultTables"
-                                                        " WHERE Requestnum = ? AND Revenueid = ?"),
-                                         {request, v.header.revenueId});
-        const int current = stored.isValid() ? stored.toInt() : 0;
-        if (current != knownVersion)
-            throw StoreMovedOn();
-        QVariantList args{request, v.header.revenueId, v.header.savedBy, v.header.formCode,
-                          stored.isValid() ? QStringLiteral("0") : QStringLiteral("1")};
+        // The stored version is checked by the write itself: a first save
+        // adds the row only where none stands, a rewrite changes it only
+        // while it is still the version this window read.
+        QVariantList args{request, v.header.revenueId, v.header.savedBy, v.header.formCode, knownVersion};
         for (auto it = v.values.cbegin(); it != v.values.cend(); ++it)
             args << it.key() << it.value();
-        d.call(QStringLiteral("RADIOLOGY..spRadio_SaveResultTables"), args);
+        if (d.call(QStringLiteral("RADIOLOGY..spRadio_SaveResultTables"), args).affected() == 0)
+            throw StoreMovedOn();
         return knownVersion + 1;
     }
 };

@@ -9,8 +9,7 @@ namespace talvir::resultentry {
 
 namespace {
 
-constexpr QLatin1String kLoadResultRequest("RADIOLOGY..spRadio_LoadResultRequest");
-constexpr QLatin1String kInquiryResult("RADIOLOGY..spRadio_InquiryResult");
+constexpr QLatin1String kOpenResultRequest("RADIOLOGY..spRadio_OpenResultRequest");
 constexpr QLatin1String kResultEditState("RADIOLOGY..spRadio_ResultEditState");
 constexpr QLatin1String kBatchEditState("RADIOLOGY..spRadio_BatchEditState");
 constexpr QLatin1String kBatchEdits("RADIOLOGY..spRadio_BatchEdits");
@@ -90,10 +89,12 @@ RequestHeader headerOf(const db::Row& r)
     return h;
 }
 
+// The saved result's columns, each name prefixed "Saved" beside the request's.
 SavedResult savedOf(const db::Row& r)
 {
     SavedResult s;
-    auto t = [&r](const char* c) { return r.text(QLatin1String(c)).trimmed(); };
+    auto name = [](const char* c) { return QStringLiteral("Saved") + QLatin1String(c); };
+    auto t = [&r, &name](const char* c) { return r.text(name(c)).trimmed(); };
     s.controlNum = t("ControlNum");
     s.examination = t("Examination");
     s.doctorId = t("DoctorID");
@@ -112,18 +113,18 @@ SavedResult savedOf(const db::Row& r)
     s.roomId = t("RoomID");
     s.equipmentCode = t("EquipmentCode");
     s.equipmentName = t("EquipmentUsed");
-    s.resultDate = dateTimeOf(r, QStringLiteral("ResultDate"));
-    s.examDate = dateTimeOf(r, QStringLiteral("ExamDate"));
-    s.transDate = dateTimeOf(r, QStringLiteral("TransDate"));
-    s.verifyDate = dateTimeOf(r, QStringLiteral("VerifyDate"));
+    s.resultDate = dateTimeOf(r, name("ResultDate"));
+    s.examDate = dateTimeOf(r, name("ExamDate"));
+    s.transDate = dateTimeOf(r, name("TransDate"));
+    s.verifyDate = dateTimeOf(r, name("VerifyDate"));
     s.transcribedById = t("TranscribedByID");
     s.verifyById = t("VerifyByID");
     s.resultCode = t("ResultCode");
     s.interpretationCode = t("InterpretationCode");
-    s.stored = r.text(QStringLiteral("Interpretation"));
-    s.plain = r.isNull(QStringLiteral("PlainText")) ? plainOf(s.stored) : r.text(QStringLiteral("PlainText"));
-    s.prevInterpretation = r.text(QStringLiteral("PrevInterpretation"));
-    s.editCount = r.toInt(QStringLiteral("EditCount"));
+    s.stored = r.text(name("Interpretation"));
+    s.plain = r.isNull(name("PlainText")) ? plainOf(s.stored) : r.text(name("PlainText"));
+    s.prevInterpretation = r.text(name("PrevInterpretation"));
+    s.editCount = r.toInt(name("EditCount"));
     return s;
 }
 
@@ -133,6 +134,7 @@ struct EditState {
     int editCount = 0;
     QString verifyById, plain, radiologistId;
     QString verifierRights, verifierDoctorId;
+    bool resultReleased = false, requestReleased = false; // a release mark stands
 };
 
 EditState editState(db::Database& d, const ResultValues& v, const QString& verifier)
@@ -146,6 +148,8 @@ EditState editState(db::Database& d, const ResultValues& v, const QString& verif
     s.radiologistId = r.text(QStringLiteral("RadiologistID")).trimmed();
     s.verifierRights = r.text(QStringLiteral("VerifierRights"));
     s.verifierDoctorId = r.text(QStringLiteral("VerifierDoctorID")).trimmed();
+    s.resultReleased = r.toInt(QStringLiteral("ResultReleased")) != 0;
+    s.requestReleased = r.toInt(QStringLiteral("RequestReleased")) != 0;
     return s;
 }
 
@@ -215,11 +219,111 @@ int saveVersion(db::Database& d, const ResultValues& v, const QString& verifier,
     return r.empty() ? 0 : r.first().toInt(QStringLiteral("Version"));
 }
 
+// The batch's other requests as the save finds them, read in one statement
+// before anything is written: those without a result yet (`firsts`), those
+// whose stored results the save rewrites (`mates`), and the rows a
+// verification versions. A request of the batch that is not the patient's
+// in the section, or a verified result under a draft, refuses the whole
+// save.
+struct BatchPlan {
+    QStringList all; // the request itself first, then the batch's others
+    QList<ResultValues> firsts;
+    QStringList mates;
+    QList<ResultValues> versioned;
+    // The rewritten results, and their requests, whose release marks the
+    // save clears: a result amended is released no longer (the paper handed
+    // out shows the earlier text) until the amendment is printed. Only where
+    // a mark stands.
+    QStringList unreleaseResults, unreleaseRequests;
+    void unreleaseWhenAmended(const QString& request, const QString& storedPlain, const QString& plain,
+                              bool resultReleased, bool requestReleased)
+    {
+        if (storedPlain.trimmed() == plain.trimmed())
+            return;
+        if (resultReleased)
+            unreleaseResults << request;
+        if (requestReleased)
+            unreleaseRequests << request;
+    }
+};
+
+BatchPlan planBatch(db::Database& d, const ResultValues& v, const QString& verifier)
+{
+    BatchPlan plan;
+    plan.all = batchRequests(v.requestNum, v.batch);
+    if (plan.all.size() < 2)
+        return plan;
+    const QStringList others = plan.all.mid(1);
+    QHash<QString, db::Row> stored;
+    for (const db::Row& row : d.call(kBatchEditState, {v.sectionNumber, others.join(u'|')}))
+        stored.insert(row.text(QStringLiteral("RequestNum")).trimmed(), row);
+    for (const QString& n : others) {
+        const auto found = stored.constFind(n);
+        if (found == stored.cend() || found->text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
+            throw ResultSaveRefused(ResultSaveRefused::Reason::MissingRequest,
+                                    QStringLiteral("Request %1 of the batch is not this patient's request in "
+                                                   "this section. Nothing was saved.")
+                                        .arg(n));
+        ResultValues r = v;
+        r.requestNum = n;
+        r.examId = found->text(QStringLiteral("Code")).trimmed();
+        r.idNum = found->text(QStringLiteral("IdNum")).trimmed();
+        r.controlNum.clear(); // a first result draws a control number of its own
+        if (found->toInt(QStringLiteral("HasResult")) == 0) {
+            plan.firsts << r;
+            if (!verifier.isEmpty())
+                plan.versioned << r;
+            continue;
+        }
+        const QString storedVerifier = found->text(QStringLiteral("VerifyByID")).trimmed();
+        if (verifier.isEmpty() && !storedVerifier.isEmpty())
+            throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
+                                    QStringLiteral("The result of request %1 of the batch is verified: a draft "
+                                                   "cannot replace it. Save it with \"Save and Verify\".")
+                                        .arg(n));
+        plan.mates << n;
+        plan.unreleaseWhenAmended(n, found->text(QStringLiteral("PlainText")), r.text.plain,
+                                  found->toInt(QStringLiteral("ResultReleased")) != 0,
+                                  found->toInt(QStringLiteral("RequestReleased")) != 0);
+        if (!verifier.isEmpty() &&
+            (storedVerifier.isEmpty() || found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
+            plan.versioned << r;
+    }
+    return plan;
+}
+
+// The first results of several requests in one call (the request opened
+// first when it is among them): their control numbers drawn in this order,
+// each row with its own request's admission and exam, the rest shared.
+// Answers the control number drawn for each request.
+QHash<QString, QString> saveFirstResults(db::Database& d, const QList<ResultValues>& rows, const QString& verifier,
+                                         const QDateTime& now)
+{
+    QStringList requests, idNums, examIds;
+    for (const ResultValues& r : rows) {
+        requests << r.requestNum.trimmed();
+        idNums << r.idNum.trimmed();
+        examIds << r.examId.trimmed();
+    }
+    // The numbers are drawn here, whatever the window showed: that was the
+    // one expected next, and another workstation may have taken it since.
+    ResultValues shared = rows.first();
+    shared.controlNum.clear();
+    shared.requestNum = requests.join(u'|');
+    shared.idNum = idNums.join(u'|');
+    shared.examId = examIds.join(u'|');
+    QHash<QString, QString> drawn;
+    for (const db::Row& r : d.call(kSaveResult, saveResultArguments(shared, verifier, now)))
+        drawn.insert(r.text(QStringLiteral("RequestNum")).trimmed(), r.text(QStringLiteral("ControlNum")));
+    return drawn;
+}
+
 // The steps of a save that are the same for a draft and a verification. The
 // rewrite of a stored result is left to writeBatch (`rewrite` names it), which
-// rewrites it with the batch's in one call.
+// rewrites it with the batch's in one call; a first result is written with
+// the batch's first results (`plan.firsts`, written here then).
 SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState& stored, const QString& verifier,
-                        QStringList& rewrite)
+                        BatchPlan& plan, QStringList& rewrite)
 {
     const ResultSection* section = resultSection(v.sectionCode);
     const QDateTime now = d.serverNow();
@@ -238,12 +342,9 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         if (!v.fileNum.trimmed().isEmpty() && !v.hospNum.trimmed().isEmpty())
             d.call(kFileNumUpdate, {fileSeries(v), v.fileNum.trimmed(), v.hospNum.trimmed(), v.lastName.trimmed(),
                                     v.firstName.trimmed(), v.middleName.trimmed()});
-        // The number is drawn here, whatever the window showed: that was the
-        // one expected next, and another workstation may have taken it since.
-        ResultValues first = v;
-        first.controlNum.clear();
-        const db::Result saved = d.call(kSaveResult, saveResultArguments(first, verifier, now));
-        out.controlNum = saved.empty() ? QString() : saved.first().text(QStringLiteral("ControlNum"));
+        const QHash<QString, QString> drawn = saveFirstResults(d, QList<ResultValues>{v} + plan.firsts, verifier, now);
+        plan.firsts.clear();
+        out.controlNum = drawn.value(v.requestNum.trimmed());
         out.created = true;
         if (!verifier.isEmpty())
             out.version = saveVersion(d, v, verifier, now);
@@ -257,6 +358,8 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         // A verification counts an edit, raised by the rewrite itself (writeBatch).
         const int editCount = verifier.isEmpty() ? stored.editCount : stored.editCount + 1;
         rewrite << v.requestNum.trimmed();
+        plan.unreleaseWhenAmended(v.requestNum.trimmed(), stored.plain, v.text.plain, stored.resultReleased,
+                                  stored.requestReleased);
         // Every text that was ever verified is kept: the first verification
         // of a draft writes its version even when the text is the draft's,
         // so a later amendment never loses the text first verified.
@@ -276,76 +379,41 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
 }
 
 // The batch's other requests get the same result, each a row of its own: a
-// first result where the request has none, else the rewrite of its result
-// (a draft never replaces a verified one), with a version when a
-// verification is its first or changes its text. Every row keeps the batch,
-// and a verification that records its verifier names it on every row. A
-// request of the batch that is not the patient's in the section refuses the
-// whole save. The batch is read in one statement and its stored results are
-// rewritten together with the request's own (`rewritten`), so that a save's
-// round trips hardly grow with the batch's size.
-void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier, QStringList rewritten)
+// first result where the request has none (written with the request's own
+// when that is a first result too), else the rewrite of its result (a draft
+// never replaces a verified one), with a version when a verification is its
+// first or changes its text. Every row keeps the batch, and a verification
+// that records its verifier names it on every row. The batch's stored
+// results are rewritten together with the request's own (`rewritten`), so
+// that a save's round trips do not grow with the batch's size.
+void writeBatch(db::Database& d, const ResultValues& v, const QString& verifier, const BatchPlan& plan,
+                QStringList rewritten)
 {
-    const QStringList all = batchRequests(v.requestNum, v.batch);
     const QDateTime now = d.serverNow();
-    QList<ResultValues> versioned;
-    QStringList mates; // the other requests whose results are rewritten
-    if (all.size() > 1) {
-        const QStringList others = all.mid(1);
-        QHash<QString, db::Row> stored;
-        for (const db::Row& row : d.call(kBatchEditState, {v.sectionNumber, others.join(u'|')}))
-            stored.insert(row.text(QStringLiteral("RequestNum")).trimmed(), row);
-        for (const QString& n : others) {
-            const auto found = stored.constFind(n);
-            if (found == stored.cend() || found->text(QStringLiteral("HospNum")).trimmed() != v.hospNum.trimmed())
-                throw ResultSaveRefused(ResultSaveRefused::Reason::MissingRequest,
-                                        QStringLiteral("Request %1 of the batch is not this patient's request in "
-                                                       "this section. Nothing was saved.")
-                                            .arg(n));
-            ResultValues r = v;
-            r.requestNum = n;
-            r.examId = found->text(QStringLiteral("Code")).trimmed();
-            r.idNum = found->text(QStringLiteral("IdNum")).trimmed();
-            r.controlNum.clear(); // a first result draws a control number of its own
-            if (found->toInt(QStringLiteral("HasResult")) == 0) {
-                d.call(kSaveResult, saveResultArguments(r, verifier, now));
-                if (!verifier.isEmpty())
-                    saveVersion(d, r, verifier, now);
-                continue;
-            }
-            const QString storedVerifier = found->text(QStringLiteral("VerifyByID")).trimmed();
-            if (verifier.isEmpty() && !storedVerifier.isEmpty())
-                throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
-                                        QStringLiteral("The result of request %1 of the batch is verified: a draft "
-                                                       "cannot replace it. Save it with \"Save and Verify\".")
-                                            .arg(n));
-            rewritten << n;
-            mates << n;
-            if (!verifier.isEmpty() &&
-                (storedVerifier.isEmpty() ||
-                 found->text(QStringLiteral("PlainText")).trimmed() != r.text.plain.trimmed()))
-                versioned << r;
-        }
-    }
+    if (!plan.firsts.isEmpty())
+        saveFirstResults(d, plan.firsts, verifier, now);
+    rewritten += plan.mates;
     if (!rewritten.isEmpty()) {
         ResultValues r = v;
         r.requestNum = rewritten.join(u'|');
-        // A verification raises the edit count of every result it rewrites.
+        // A verification raises the edit count of every result it rewrites;
+        // the stored results were read in this save already.
         d.call(kSaveRetrieve, saveRetrieveArguments(r, verifier, now)
-                                  << (verifier.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")));
+                                  << (verifier.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"))
+                                  << plan.unreleaseResults.join(u'|') << plan.unreleaseRequests.join(u'|'));
     }
     // What the request opened gets on an update, each other request gets
     // too: a moved file number moves it.
     const bool fileMoved = v.fileNum.trimmed() != v.loadedFileNum.trimmed();
-    if (!mates.isEmpty() && fileMoved)
-        d.call(kBatchEdits, {v.sectionNumber, mates.join(u'|'), 0, QStringLiteral("1"), v.fileNum.trimmed()});
-    for (const ResultValues& r : versioned)
+    if (!plan.mates.isEmpty() && fileMoved)
+        d.call(kBatchEdits, {v.sectionNumber, plan.mates.join(u'|'), 0, QStringLiteral("1"), v.fileNum.trimmed()});
+    for (const ResultValues& r : plan.versioned)
         saveVersion(d, r, verifier, now);
-    const QString joined = all.size() > 1 ? all.join(u'|') : QString();
+    const QString joined = plan.all.size() > 1 ? plan.all.join(u'|') : QString();
     if (!v.batch.isEmpty())
-        d.call(kSaveRelRequests, {v.sectionNumber, all.join(u'|'), joined});
+        d.call(kSaveRelRequests, {v.sectionNumber, plan.all.join(u'|'), joined});
     if (v.recordVerifier && !verifier.isEmpty())
-        d.call(kSaveVerifiers, {v.sectionNumber, all.join(u'|'), verifier, QString()});
+        d.call(kSaveVerifiers, {v.sectionNumber, plan.all.join(u'|'), verifier, QString()});
 }
 
 void writeProfileRows(db::Database& d, const ResultValues& v)
@@ -398,15 +466,16 @@ ResultValues requestValuesOf(const RequestHeader& r)
 
 std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum)
 {
-    const db::Result request = d.call(kLoadResultRequest, {sectionNumber, requestNum.trimmed()});
+    // The request and its saved result come in one statement.
+    const db::Result request = d.call(kOpenResultRequest, {sectionNumber, requestNum.trimmed()});
     if (request.empty())
         return std::nullopt;
+    const db::Row& row = request.first();
     OpenedRequest o;
-    o.request = headerOf(request.first());
-    const db::Result saved = d.call(kInquiryResult, {sectionNumber, requestNum.trimmed()});
-    if (!saved.empty()) {
-        o.saved = savedOf(saved.first());
-        o.stamp = {true, saved.first().toInt(QStringLiteral("SaveCount"))};
+    o.request = headerOf(row);
+    if (row.toInt(QStringLiteral("SavedFound")) != 0) {
+        o.saved = savedOf(row);
+        o.stamp = {true, row.toInt(QStringLiteral("SavedSaveCount"))};
     }
     o.status = o.saved ? QStringLiteral("Y") : QStringLiteral("X");
     return o;
@@ -422,9 +491,10 @@ SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp&
         throw ResultSaveRefused(ResultSaveRefused::Reason::AlreadyVerified,
                                 QStringLiteral("This result is verified: a draft cannot replace it. Save it with "
                                                "\"Save and Verify\"."));
+    BatchPlan plan = planBatch(d, v, QString());
     QStringList rewrite;
-    SaveOutcome out = writeResult(d, v, stored, QString(), rewrite);
-    writeBatch(d, v, QString(), rewrite);
+    SaveOutcome out = writeResult(d, v, stored, QString(), plan, rewrite);
+    writeBatch(d, v, QString(), plan, rewrite);
     writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();
@@ -456,9 +526,10 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
         throw ResultSaveRefused(ResultSaveRefused::Reason::Verification,
                                 refusalMessage(refusal, verification.radiologistName, verification.editLimit,
                                                verification.printing));
+    BatchPlan plan = planBatch(d, v, verifier);
     QStringList rewrite;
-    SaveOutcome out = writeResult(d, v, stored, verifier, rewrite);
-    writeBatch(d, v, verifier, rewrite);
+    SaveOutcome out = writeResult(d, v, stored, verifier, plan, rewrite);
+    writeBatch(d, v, verifier, plan, rewrite);
     writeProfileRows(d, v);
     writeLog(d, log);
     t.commit();

@@ -79,15 +79,21 @@ Result saveHResult(Database& d, const ProcArgs& a)
 }
 
 // The positional store of the structured forms (RADIOLOGY..tbResultTables):
-// request number, revenue id, saving user, form code, "1" for the first
-// save (the row is written) or "0" (the row is rewritten, its save count
-// raised), then each value's number and text. The caller has checked the
-// row's save count inside its transaction.
+// request number, revenue id, saving user, form code, the stored version the
+// save replaces (0: none, the row is written; else the row is rewritten,
+// its save count raised, only while its save count is that version), then
+// each value's number and text. Answers the rows written: none when another
+// save came first (a row stands, or it moved on), which the caller refuses.
 Result saveResultTables(Database& d, const ProcArgs& a)
 {
     constexpr int kPositionalValues = 200;
     const QString request = a.text(0).trimmed();
     const QString revenueId = a.text(1);
+    bool versionOk = false;
+    const int replaces = a.text(4).trimmed().toInt(&versionOk);
+    if (!versionOk || replaces < 0)
+        throw db::DbError(
+            QStringLiteral("spRadio_SaveResultTables: '%1' is not the version the save replaces").arg(a.text(4)));
     const QDateTime now = d.serverNow();
     QStringList columns;
     QVariantList values;
@@ -100,23 +106,29 @@ Result saveResultTables(Database& d, const ProcArgs& a)
         columns << QStringLiteral("Result%1").arg(n);
         values << a.value(i + 1);
     }
-    if (a.text(4).trimmed() == u"1") {
-        QString names = QStringLiteral("Requestnum, Revenueid, UserID, FormCode, SaveCount, SavedBy, SavedAt");
-        QString marks = QStringLiteral("?, ?, ?, ?, 1, ?, ?");
-        for (const QString& c : columns) {
-            names += QStringLiteral(", ") + c;
-            marks += QStringLiteral(", ?");
-        }
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbResultTables (%1) VALUES (%2)").arg(names, marks),
-               QVariantList{request, revenueId, a.value(2), a.value(3), a.value(2), now} + values);
-        return {};
-    }
     QString sets = QStringLiteral("FormCode = ?, SaveCount = SaveCount + 1, SavedBy = ?, SavedAt = ?");
     for (const QString& c : columns)
         sets += QStringLiteral(", ") + c + QStringLiteral(" = ?");
-    d.exec(QStringLiteral("UPDATE RADIOLOGY..tbResultTables SET %1 WHERE Requestnum = ? AND Revenueid = ?").arg(sets),
-           QVariantList{a.value(3), a.value(2), now} + values + QVariantList{request, revenueId});
-    return {};
+    const int rewritten =
+        d.exec(QStringLiteral("UPDATE RADIOLOGY..tbResultTables SET %1 WHERE Requestnum = ? AND Revenueid = ?"
+                              " AND SaveCount = ?")
+                   .arg(sets),
+               QVariantList{a.value(3), a.value(2), now} + values + QVariantList{request, revenueId, replaces});
+    // A first save writes the row where none stands yet; one kept from
+    // before the store counted its saves (version 0) was rewritten above.
+    if (replaces > 0 || rewritten > 0)
+        return Result(nullptr, {}, rewritten);
+    QString names = QStringLiteral("Requestnum, Revenueid, UserID, FormCode, SaveCount, SavedBy, SavedAt");
+    QString marks = QStringLiteral("?, ?, ?, ?, 1, ?, ?");
+    for (const QString& c : columns) {
+        names += QStringLiteral(", ") + c;
+        marks += QStringLiteral(", ?");
+    }
+    return Result(nullptr, {},
+                  d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbResultTables (%1) VALUES (%2)"
+                                        " ON CONFLICT (Requestnum, Revenueid) DO NOTHING")
+                             .arg(names, marks),
+                         QVariantList{request, revenueId, a.value(2), a.value(3), a.value(2), now} + values));
 }
 
 // Store ("H" the generic ultrasound store, "W" the women's, "RADH" the

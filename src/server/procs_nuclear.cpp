@@ -3,6 +3,7 @@
 #include "server/nucleartables.h"
 #include "server/resultneeds.h"
 #include "server/schema.h"
+#include <QHash>
 #include <algorithm>
 
 // The procedures of the nuclear section's result forms. None opens a
@@ -64,17 +65,32 @@ Result resultEntry(Database& d, const ProcArgs& a)
             "   WHERE q2.RequestNum = ?) x ON x.RequestNum = q.RequestNum"
             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
             " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum");
-    // The doctors' names are looked up by their codes apart: the codes are
+    // The doctors' names are looked up by their codes after: the codes are
     // computed text, which a join could not match on the doctors' key index.
-    static const QString doctorSql =
-        QStringLiteral("SELECT %1 AS Name FROM BUILD_FILE..tbCoDoctor ad WHERE ad.DoctorID = ?").arg(doctorName("ad"));
-    auto nameOf = [&d](const QString& code) -> QVariant {
-        if (code.trimmed().isEmpty())
-            return {};
-        const Result n = d.query(doctorSql, {code.trimmed()});
-        return n.empty() ? QVariant() : n.first().value(QStringLiteral("Name"));
-    };
+    // The request's doctors are read together, in one statement.
     const Result opened = d.query(sql, {a.text(0).trimmed()});
+    const QLatin1String codeColumns[] = {QLatin1String("AttendingDocCode"), QLatin1String("CardiologistCode"),
+                                         QLatin1String("requestdoccode")};
+    QStringList codes;
+    for (const db::Row& r : opened)
+        for (const QLatin1String& c : codeColumns)
+            if (const QString code = r.text(c).trimmed(); !code.isEmpty() && !codes.contains(code, Qt::CaseInsensitive))
+                codes << code;
+    QHash<QString, QVariant> names; // by the code in capitals: the doctors' codes match whatever their case
+    if (!codes.isEmpty()) {
+        const Result named = d.query(
+            QStringLiteral("SELECT ad.DoctorID, %1 AS Name FROM BUILD_FILE..tbCoDoctor ad WHERE ad.DoctorID IN (%2)")
+                .arg(doctorName("ad"), QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            QVariantList(codes.cbegin(), codes.cend()));
+        for (const db::Row& n : named) {
+            const QString key = n.text(QStringLiteral("DoctorID")).trimmed().toUpper();
+            if (!names.contains(key))
+                names.insert(key, n.value(QStringLiteral("Name")));
+        }
+    }
+    auto nameOf = [&names](const QString& code) -> QVariant {
+        return code.trimmed().isEmpty() ? QVariant() : names.value(code.trimmed().toUpper());
+    };
     QStringList columns = opened.columnNames();
     columns << QStringLiteral("AttendingDocName") << QStringLiteral("Cardiologist") << QStringLiteral("RequestDocName");
     std::vector<QVariantList> rows;
@@ -82,8 +98,8 @@ Result resultEntry(Database& d, const ProcArgs& a)
         QVariantList values;
         for (int i = 0; i < r.size(); ++i)
             values << r.at(i);
-        values << nameOf(r.text(QStringLiteral("AttendingDocCode"))) << nameOf(r.text(QStringLiteral("CardiologistCode")))
-               << nameOf(r.text(QStringLiteral("requestdoccode")));
+        for (const QLatin1String& c : codeColumns)
+            values << nameOf(r.text(c));
         rows.push_back(values);
     }
     return Result::make(columns, rows);

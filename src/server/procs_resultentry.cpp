@@ -125,7 +125,9 @@ QString controlCounter(const SectionTables& s)
     return QStringLiteral("ResultControl:") + table(s.resultTable);
 }
 
-QString loadResultRequestSql(const SectionTables& s)
+// The request as result entry opens it; `alsoColumns` and `alsoJoins` (none
+// of them with a value to bind) stand after the request's own.
+QString loadResultRequestSql(const SectionTables& s, const QString& alsoColumns = {}, const QString& alsoJoins = {})
 {
     // ControlNum: the section's last control number, the counter's or,
     // before the section's first draw, the largest stored (the number the
@@ -138,7 +140,7 @@ QString loadResultRequestSql(const SectionTables& s)
                " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
                " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID,"
                " COALESCE((SELECT CAST(c.Value AS TEXT) FROM RADIOLOGY..tbCounters c WHERE c.CounterName = ?),"
-               " (SELECT CAST(MAX(x.ControlNum) AS TEXT) FROM %6 x)) AS ControlNum"
+               " (SELECT CAST(MAX(x.ControlNum) AS TEXT) FROM %6 x)) AS ControlNum%7"
                " FROM %4 q"
                " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
                " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
@@ -146,10 +148,10 @@ QString loadResultRequestSql(const SectionTables& s)
                " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = q.DoctorID"
                " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
                " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
-               " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum"
+               " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum%8"
                " WHERE q.RequestNum = ?%5")
         .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable), revenueLimit(s, "q"),
-             table(s.resultTable));
+             table(s.resultTable), alsoColumns, alsoJoins);
 }
 
 // Section number, request number: the request as result entry opens it,
@@ -158,32 +160,59 @@ QString loadResultRequestSql(const SectionTables& s)
 Result loadResultRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_LoadResultRequest");
-    static const SectionStatements statements(loadResultRequestSql);
+    static const SectionStatements statements([](const SectionTables& t) { return loadResultRequestSql(t); });
     return d.query(statements.of(s), limited(s, {controlCounter(s), a.text(1).trimmed()}));
+}
+
+// The saved result's columns with the names of its people, over the result
+// row aliased "res": `name` prefixes every column's name and `alias` the
+// people's tables, so that the columns can stand beside a request's.
+struct SavedResultPart {
+    QString columns, joins;
+};
+
+SavedResultPart savedResultPart(const QString& name, const QString& alias)
+{
+    const QByteArray a = alias.toLatin1();
+    const QByteArray doc = a + "doc", rad = a + "rad", co2 = a + "co2", co3 = a + "co3", co4 = a + "co4",
+                     rt = a + "rt", e = a + "e";
+    SavedResultPart p;
+    p.columns =
+        QStringLiteral(
+            "res.RequestNum AS %1RequestNum, res.HospNum AS %1HospNum, res.IdNum AS %1IdNum,"
+            " res.ControlNum AS %1ControlNum, res.Examination AS %1Examination, res.ExamID AS %1ExamID,"
+            " res.TransDate AS %1TransDate, res.DoctorID AS %1DoctorID, %2 AS %1Doctor,"
+            " res.RadiologistID AS %1RadiologistID, %3 AS %1Radiologist, res.FileNum AS %1FileNum,"
+            " res.RoomID AS %1RoomID, res.EquipmentCode AS %1EquipmentCode, res.EquipmentUsed AS %1EquipmentUsed,"
+            " res.ResultDate AS %1ResultDate, res.ExamDate AS %1ExamDate, res.TranscribedByID AS %1TranscribedByID,"
+            " res.VerifyByID AS %1VerifyByID, res.VerifyDate AS %1VerifyDate, res.ResultCode AS %1ResultCode,"
+            " res.CoRadiologistID AS %1CoRadiologistID, %4 AS %1CoRadiologist,"
+            " res.CoRadiologistID3 AS %1CoRadiologistID3, %5 AS %1CoRadiologist3,"
+            " res.CoRadiologistID4 AS %1CoRadiologistID4, %6 AS %1CoRadiologist4, res.RadTech AS %1RadTech,"
+            " COALESCE(NULLIF(%7, ', '), NULLIF(%8, ', '), '') AS %1RadTechName,"
+            " res.Interpretation AS %1Interpretation, res.PlainText AS %1PlainText,"
+            " res.InterpretationCode AS %1InterpretationCode, res.PrevInterpretation AS %1PrevInterpretation,"
+            " COALESCE(res.EditCount, 0) AS %1EditCount, COALESCE(res.SaveCount, 0) AS %1SaveCount")
+            .arg(name, doctorName(doc.constData()), doctorName(rad.constData()), doctorName(co2.constData()),
+                 doctorName(co3.constData()), doctorName(co4.constData()), personName(rt.constData()),
+                 personName(e.constData()));
+    p.joins = QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoDoctor %1 ON %1.DoctorID = res.DoctorID"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %2 ON %2.DoctorID = res.RadiologistID"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %3 ON %3.DoctorID = res.CoRadiologistID"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %4 ON %4.DoctorID = res.CoRadiologistID3"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor %5 ON %5.DoctorID = res.CoRadiologistID4"
+                             " LEFT JOIN RADIOLOGY..tbRadTech %6 ON %6.RadTechID = res.RadTech"
+                             " LEFT JOIN PASSWORD..tbEmployeeLogin %7 ON %7.EmployeeID = res.RadTech")
+                  .arg(QLatin1String(doc), QLatin1String(rad), QLatin1String(co2), QLatin1String(co3),
+                       QLatin1String(co4), QLatin1String(rt), QLatin1String(e));
+    return p;
 }
 
 QString inquiryResultSql(const SectionTables& s)
 {
-    return QStringLiteral(
-               "SELECT res.RequestNum, res.HospNum, res.IdNum, res.ControlNum, res.Examination, res.ExamID,"
-               " res.TransDate, res.DoctorID, %1 AS Doctor, res.RadiologistID, %2 AS Radiologist, res.FileNum,"
-               " res.RoomID, res.EquipmentCode, res.EquipmentUsed, res.ResultDate, res.ExamDate, res.TranscribedByID,"
-               " res.VerifyByID, res.VerifyDate, res.ResultCode, res.CoRadiologistID, %3 AS CoRadiologist,"
-               " res.CoRadiologistID3, %4 AS CoRadiologist3, res.CoRadiologistID4, %5 AS CoRadiologist4,"
-               " res.RadTech, COALESCE(NULLIF(%6, ', '), NULLIF(%7, ', '), '') AS RadTechName,"
-               " res.Interpretation, res.PlainText, res.InterpretationCode, res.PrevInterpretation,"
-               " COALESCE(res.EditCount, 0) AS EditCount, COALESCE(res.SaveCount, 0) AS SaveCount"
-               " FROM %8 res"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = res.DoctorID"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor co2 ON co2.DoctorID = res.CoRadiologistID"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor co3 ON co3.DoctorID = res.CoRadiologistID3"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor co4 ON co4.DoctorID = res.CoRadiologistID4"
-               " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = res.RadTech"
-               " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = res.RadTech"
-               " WHERE res.RequestNum = ?%9 ORDER BY res.ResultID")
-        .arg(doctorName("doc"), doctorName("rad"), doctorName("co2"), doctorName("co3"), doctorName("co4"),
-             personName("rt"), personName("e"), table(s.resultTable), revenueLimit(s, "res"));
+    const SavedResultPart saved = savedResultPart(QString(), QString());
+    return QStringLiteral("SELECT %1 FROM %2 res%3 WHERE res.RequestNum = ?%4 ORDER BY res.ResultID")
+        .arg(saved.columns, table(s.resultTable), saved.joins, revenueLimit(s, "res"));
 }
 
 // Section number, request number: the saved result of the request with the
@@ -193,6 +222,37 @@ Result inquiryResult(Database& d, const ProcArgs& a)
     const SectionTables& s = sectionOf(a, 0, "spRadio_InquiryResult");
     static const SectionStatements statements(inquiryResultSql);
     return d.query(statements.of(s), limited(s, {a.text(1).trimmed()}));
+}
+
+// The request as result entry opens it with its saved result beside, in one
+// statement: the request's columns as spRadio_LoadResultRequest answers them,
+// then the first result row's as spRadio_InquiryResult does, each name
+// prefixed "Saved" (null without a result; SavedFound tells).
+QString openResultRequestSql(const SectionTables& s)
+{
+    const SavedResultPart saved = savedResultPart(QStringLiteral("Saved"), QStringLiteral("s"));
+    // The first result row of the request, by the result table's request
+    // index; its revenue's value is bound in the join.
+    const QString result =
+        QStringLiteral(" LEFT JOIN %1 res ON res.RequestNum = q.RequestNum AND res.ResultID ="
+                       " (SELECT MIN(x.ResultID) FROM %1 x WHERE x.RequestNum = q.RequestNum%2)")
+            .arg(table(s.resultTable), revenueLimit(s, "x"));
+    return loadResultRequestSql(
+        s, QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") + saved.columns,
+        result + saved.joins);
+}
+
+// Section number, request number: the request and its saved result (see
+// openResultRequestSql); no row when the section has no such request.
+Result openResultRequest(Database& d, const ProcArgs& a)
+{
+    const SectionTables& s = sectionOf(a, 0, "spRadio_OpenResultRequest");
+    static const SectionStatements statements(openResultRequestSql);
+    QVariantList values{controlCounter(s)};
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue); // the result's revenue, in its join
+    values << a.text(1).trimmed();
+    return d.query(statements.of(s), limited(s, values));
 }
 
 // Section number, request number, verifier code: what a save checks inside
@@ -205,29 +265,44 @@ Result resultEditState(Database& d, const ProcArgs& a)
     // One read, the verifier's rights and doctor record beside the stored
     // result (a save's every round trip counts on a department server).
     const QString verifier = a.text(2).trimmed();
+    // The release marks standing on the result and its request come with
+    // it: a save that amends the text clears them (spRadio_SaveRetrieve).
+    const QString request = a.text(1).trimmed();
+    QVariantList values{verifier, verifier, request};
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue);
+    values << request << request;
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue);
     const Result read = d.query(
         QStringLiteral("SELECT CASE WHEN res.Found IS NULL THEN 0 ELSE 1 END AS HasResult, res.EditCount,"
                        " res.SaveCount, res.VerifyByID, res.PlainText, res.RadiologistID,"
                        " (SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ? LIMIT 1)"
                        " AS VerifierRights,"
                        " (SELECT CASE WHEN COUNT(*) = 1 THEN MIN(DoctorID) END FROM BUILD_FILE..tbCoDoctor"
-                       " WHERE UserID = ?) AS VerifierDoctorID"
+                       " WHERE UserID = ?) AS VerifierDoctorID,"
+                       " (SELECT COUNT(*) FROM %1 WHERE RequestNum = ? AND isReleased = '1'%2) AS ResultReleased,"
+                       " (SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?"
+                       " AND isReleased = '1') AS RequestReleased"
                        " FROM (SELECT 1 AS One) one LEFT JOIN (SELECT 1 AS Found, COALESCE(EditCount, 0) AS EditCount,"
                        " COALESCE(SaveCount, 0) AS SaveCount, VerifyByID, PlainText, RadiologistID FROM %1"
                        " WHERE RequestNum = ?%2 ORDER BY ResultID LIMIT 1) res ON 1 = 1")
             .arg(table(s.resultTable), revenueLimit(s)),
-        limited(s, {verifier, verifier, a.text(1).trimmed()}));
+        values);
     const db::Row& r = read.first();
     const bool found = r.toInt(QStringLiteral("HasResult")) != 0;
     const QString rights = verifier.isEmpty() ? QString() : r.text(QStringLiteral("VerifierRights"));
     const QString doctorId = verifier.isEmpty() ? QString() : r.text(QStringLiteral("VerifierDoctorID"));
-    const QStringList columns{"Exists",    "EditCount",     "SaveCount",      "VerifyByID",
-                              "PlainText", "RadiologistID", "VerifierRights", "VerifierDoctorID"};
+    const QStringList columns{"Exists",        "EditCount",      "SaveCount",        "VerifyByID",
+                              "PlainText",     "RadiologistID",  "VerifierRights",   "VerifierDoctorID",
+                              "ResultReleased", "RequestReleased"};
     if (!found)
-        return Result::make(columns, {{0, 0, 0, QString(), QString(), QString(), rights, doctorId}});
+        return Result::make(columns, {{0, 0, 0, QString(), QString(), QString(), rights, doctorId, 0, 0}});
     return Result::make(columns, {{1, r.toInt(QStringLiteral("EditCount")), r.toInt(QStringLiteral("SaveCount")),
                                    r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText")),
-                                   r.text(QStringLiteral("RadiologistID")), rights, doctorId}});
+                                   r.text(QStringLiteral("RadiologistID")), rights, doctorId,
+                                   r.toInt(QStringLiteral("ResultReleased")) > 0 ? 1 : 0,
+                                   r.toInt(QStringLiteral("RequestReleased")) > 0 ? 1 : 0}});
 }
 
 QVariantList valuesOf(const QStringList& requests)
@@ -282,7 +357,7 @@ Result batchEditState(Database& d, const ProcArgs& a)
         return {};
     const Result rows = d.query(
         QStringLiteral("SELECT q.RequestNum, q.HospNum, q.Code, q.IdNum, res.RequestNum AS ResultRequestNum,"
-                       " res.VerifyByID, res.PlainText FROM %1 q"
+                       " res.VerifyByID, res.PlainText, res.isReleased, r.isReleased AS RequestReleased FROM %1 q"
                        " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
                        " LEFT JOIN %2 res ON res.RequestNum = q.RequestNum%3 WHERE %4%5"
                        " ORDER BY q.RequestNum, res.ResultID")
@@ -290,21 +365,31 @@ Result batchEditState(Database& d, const ProcArgs& a)
                  s.sharedByRevenue ? QStringLiteral(" AND res.RevenueID = q.RevenueID") : QString(),
                  requestNumberIn(requests, QStringLiteral("q")), revenueLimit(s, "q")),
         limited(s, valuesOf(requests)));
-    // The first result row of each request, as a single request's save reads it.
+    // The first result row of each request, as a single request's save reads
+    // it, and whether a release mark stands on any of its result rows or on
+    // the request.
     std::vector<QVariantList> out;
     QStringList seen;
     for (const db::Row& r : rows) {
         const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
-        if (seen.contains(n))
+        const bool resultReleased = r.text(QStringLiteral("isReleased")).trimmed() == u"1";
+        const bool requestReleased = r.text(QStringLiteral("RequestReleased")).trimmed() == u"1";
+        if (const qsizetype at = seen.indexOf(n); at >= 0) {
+            QVariantList& first = out[size_t(at)];
+            if (resultReleased)
+                first[7] = 1;
             continue;
+        }
         seen << n;
         out.push_back({n, r.text(QStringLiteral("HospNum")), r.text(QStringLiteral("Code")),
                        r.text(QStringLiteral("IdNum")), r.isNull(QStringLiteral("ResultRequestNum")) ? 0 : 1,
-                       r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText"))});
+                       r.text(QStringLiteral("VerifyByID")), r.text(QStringLiteral("PlainText")),
+                       resultReleased ? 1 : 0, requestReleased ? 1 : 0});
     }
     return Result::make({QStringLiteral("RequestNum"), QStringLiteral("HospNum"), QStringLiteral("Code"),
                          QStringLiteral("IdNum"), QStringLiteral("HasResult"), QStringLiteral("VerifyByID"),
-                         QStringLiteral("PlainText")},
+                         QStringLiteral("PlainText"), QStringLiteral("ResultReleased"),
+                         QStringLiteral("RequestReleased")},
                         out);
 }
 
@@ -331,64 +416,83 @@ Result batchEdits(Database& d, const ProcArgs& a)
 
 // The first result of a request; 33 positional values (see the result
 // core's call), a 34th with the coded interpretation last inserted. Answers
-// the result's control number.
+// the result's control number. The first results of a batch's requests are
+// written in the same call: the request number (the fourth value) is then a
+// "|"-joined list, the admission numbers and exam codes (the third and fifth)
+// lists of the same length in the same order, the rest shared; their control
+// numbers are drawn together, in the list's order, the rows inserted and the
+// requests marked in a few statements whatever the batch's size. Answers a
+// row per request: RequestNum, ControlNum.
 Result saveResult(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveResult");
-    const QString requestNum = a.text(3).trimmed();
+    auto listOf = [&a](int i) {
+        QStringList out;
+        for (const QString& part : a.text(i).split(u'|'))
+            out << part.trimmed();
+        return out;
+    };
+    QStringList requests = listOf(3);
+    const QStringList idNums = listOf(2);
+    const QStringList examIds = listOf(4);
+    if (requests.size() != idNums.size() || requests.size() != examIds.size())
+        throw db::DbError(QStringLiteral("spRadio_SaveResult: %1 requests with %2 admission numbers and %3 exam codes")
+                              .arg(requests.size())
+                              .arg(idNums.size())
+                              .arg(examIds.size()));
+    if (requests.contains(QString()) || requests.removeDuplicates() != 0)
+        throw db::DbError(QStringLiteral("spRadio_SaveResult: a request of the batch is blank or repeated"));
     const QString verifier = a.text(24).trimmed();
     const QVariant savedAt = dateOrNull(a.value(25));
     const QVariant verifyDate = verifier.isEmpty() ? QVariant() : savedAt;
     // A first result without a control number draws the section's next one,
     // ten digits with leading zeros; the draw is atomic, so two first saves
     // never share a number.
-    QString controlNum = a.text(18).trimmed();
-    if (controlNum.isEmpty()) {
+    QStringList controlNums;
+    if (const QString given = a.text(18).trimmed(); !given.isEmpty()) {
+        if (requests.size() > 1)
+            throw db::DbError(QStringLiteral("spRadio_SaveResult: a batch draws its control numbers"));
+        controlNums << given;
+    } else {
         const QString resultTable = table(s.resultTable);
-        const qint64 next = d.nextNumber(controlCounter(s), [&resultTable](Database& counterDb) {
-            const QVariant last = counterDb.scalar(QStringLiteral("SELECT MAX(ControlNum) FROM %1").arg(resultTable));
-            return last.toString().trimmed().toLongLong();
-        });
-        controlNum = QStringLiteral("%1").arg(next, 10, 10, QLatin1Char('0'));
+        const qint64 first =
+            d.nextNumbers(controlCounter(s), int(requests.size()), [&resultTable](Database& counterDb) {
+                const QVariant last =
+                    counterDb.scalar(QStringLiteral("SELECT MAX(ControlNum) FROM %1").arg(resultTable));
+                return last.toString().trimmed().toLongLong();
+            });
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            controlNums << QStringLiteral("%1").arg(first + i, 10, 10, QLatin1Char('0'));
+    }
+    const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                                         " 0, 1%1)")
+                              .arg(s.sharedByRevenue ? QStringLiteral(", ?, ?") : QString());
+    QVariantList values;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        values << requests[i] << a.text(1).trimmed() << orNull(idNums[i]) << orNull(examIds[i])
+               << dateOrNull(a.value(5)) << dateOrNull(a.value(6)) << orNull(a.text(7)) << orNull(a.text(8))
+               << a.text(9) << orNull(a.text(10)) << orNull(a.text(11)) << orNull(a.text(17)) << controlNums[i]
+               << a.text(20) << orNull(a.text(21)) << a.text(22) << dateOrNull(a.value(23)) << orNull(verifier)
+               << verifyDate << savedAt << orNull(a.text(26)) << orNull(a.text(27)) << orNull(a.text(28))
+               << orNull(a.text(31)) << a.text(32) << orNull(a.text(33));
+        if (s.sharedByRevenue)
+            values << QLatin1String(s.sharedByRevenue) << orNull(examIds[i]);
     }
     d.exec(QStringLiteral(
                "INSERT INTO %1 (RequestNum, HospNum, IdNum, ExamID, TransDate, ResultDate, DoctorID, RadiologistID,"
                " Interpretation, RoomID, TranscribedByID, FileNum, ControlNum, Examination, CoRadiologistID,"
                " Remarks, ExamDate, VerifyByID, VerifyDate, SavedDate, CoRadiologistID3, CoRadiologistID4,"
-               " ResultCode, RadTech, PlainText, InterpretationCode, EditCount, SaveCount%2)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1%3)")
+               " ResultCode, RadTech, PlainText, InterpretationCode, EditCount, SaveCount%2) VALUES %3")
                .arg(table(s.resultTable), s.sharedByRevenue ? QStringLiteral(", RevenueID, ItemCode") : QString(),
-                    s.sharedByRevenue ? QStringLiteral(", ?, ?") : QString()),
-           QVariantList{requestNum,
-            a.text(1).trimmed(),
-            orNull(a.text(2)),
-            orNull(a.text(4)),
-            dateOrNull(a.value(5)),
-            dateOrNull(a.value(6)),
-            orNull(a.text(7)),
-            orNull(a.text(8)),
-            a.text(9),
-            orNull(a.text(10)),
-            orNull(a.text(11)),
-            orNull(a.text(17)),
-            controlNum,
-            a.text(20),
-            orNull(a.text(21)),
-            a.text(22),
-            dateOrNull(a.value(23)),
-            orNull(verifier),
-            verifyDate,
-            savedAt,
-            orNull(a.text(26)),
-            orNull(a.text(27)),
-            orNull(a.text(28)),
-            orNull(a.text(31)),
-            a.text(32),
-            orNull(a.text(33))} +
-               (s.sharedByRevenue ? QVariantList{QLatin1String(s.sharedByRevenue), orNull(a.text(4))} : QVariantList{}));
-    markRequests(d, s, {requestNum}, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
-    static const auto columns = std::make_shared<const db::Columns>(QStringList{QStringLiteral("ControlNum")});
-    return Result::make(columns, {{controlNum}});
+                    QStringList(requests.size(), marks).join(QStringLiteral(", "))),
+           values);
+    markRequests(d, s, requests, a.text(11).trimmed(), verifier, dateOrNull(a.value(6)), verifyDate, true);
+    static const auto columns =
+        std::make_shared<const db::Columns>(QStringList{QStringLiteral("RequestNum"), QStringLiteral("ControlNum")});
+    std::vector<QVariantList> rows;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        rows.push_back({requests[i], controlNums[i]});
+    return Result::make(columns, rows);
 }
 
 // Rewrites the saved result of a request, or alike of each request of a
@@ -397,7 +501,10 @@ Result saveResult(Database& d, const ProcArgs& a)
 // "1" when the rewrite is an edit of a verified result that raises each row's
 // edit count by one (in the same statement). A null sixth value (the
 // remarks) keeps the stored remarks. Every rewrite counts one save more. A
-// batch is written in a few statements whatever its size.
+// batch is written in a few statements whatever its size. A caller that read
+// the stored results in its transaction already gives, as a 21st and a 22nd
+// value, the "|"-joined requests whose results and whose request rows lose
+// their release marks (see below); the results are not read again then.
 Result saveRetrieve(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_SaveRetrieve");
@@ -412,45 +519,52 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
     // released only once it is printed.
     // The release marks are read with the texts: a mark is cleared only
     // where one stands, so an amendment of nothing released writes no mark.
-    const Result stored = d.query(
-        QStringLiteral("SELECT res.RequestNum, res.PlainText, res.isReleased, r.isReleased AS RequestReleased"
-                       " FROM %1 res LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = res.RequestNum"
-                       " WHERE %2%3 ORDER BY res.ResultID")
-            .arg(table(s.resultTable), requestNumberIn(requests, QStringLiteral("res")), revenueLimit(s, "res")),
-        limited(s, valuesOf(requests)));
-    QStringList found, amended, resultReleased, requestReleased;
-    for (const db::Row& r : stored) {
-        const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
-        if (r.text(QStringLiteral("isReleased")).trimmed() == u"1" && !resultReleased.contains(n))
-            resultReleased << n;
-        if (r.text(QStringLiteral("RequestReleased")).trimmed() == u"1" && !requestReleased.contains(n))
-            requestReleased << n;
-        if (found.contains(n))
-            continue;
-        found << n;
-        if (r.text(QStringLiteral("PlainText")).trimmed() != a.text(18).trimmed())
-            amended << n;
-    }
-    for (const QString& n : requests)
-        if (!found.contains(n))
-            throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(n));
-    const auto amendedOf = [&amended](const QStringList& released) {
-        QStringList out;
-        for (const QString& n : released)
+    const bool marksGiven = a.size() > 21;
+    QStringList unreleaseResults, unreleaseRequests;
+    if (marksGiven) {
+        unreleaseResults = requestNumbersOf(a.text(20));
+        unreleaseRequests = requestNumbersOf(a.text(21));
+    } else {
+        const Result stored = d.query(
+            QStringLiteral("SELECT res.RequestNum, res.PlainText, res.isReleased, r.isReleased AS RequestReleased"
+                           " FROM %1 res LEFT JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = res.RequestNum"
+                           " WHERE %2%3 ORDER BY res.ResultID")
+                .arg(table(s.resultTable), requestNumberIn(requests, QStringLiteral("res")), revenueLimit(s, "res")),
+            limited(s, valuesOf(requests)));
+        QStringList found, amended, resultReleased, requestReleased;
+        for (const db::Row& r : stored) {
+            const QString n = r.text(QStringLiteral("RequestNum")).trimmed();
+            if (r.text(QStringLiteral("isReleased")).trimmed() == u"1" && !resultReleased.contains(n))
+                resultReleased << n;
+            if (r.text(QStringLiteral("RequestReleased")).trimmed() == u"1" && !requestReleased.contains(n))
+                requestReleased << n;
+            if (found.contains(n))
+                continue;
+            found << n;
+            if (r.text(QStringLiteral("PlainText")).trimmed() != a.text(18).trimmed())
+                amended << n;
+        }
+        for (const QString& n : requests)
+            if (!found.contains(n))
+                throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: request %1 has no result to update").arg(n));
+        for (const QString& n : resultReleased)
             if (amended.contains(n))
-                out << n;
-        return out;
-    };
-    if (const QStringList clear = amendedOf(resultReleased); !clear.isEmpty())
+                unreleaseResults << n;
+        for (const QString& n : requestReleased)
+            if (amended.contains(n))
+                unreleaseRequests << n;
+    }
+    if (!unreleaseResults.isEmpty())
         d.exec(QStringLiteral("UPDATE %1 SET isReleased = NULL WHERE %2 AND isReleased = '1'%3")
-                   .arg(table(s.resultTable), requestNumberIn(clear), revenueLimit(s)),
-               limited(s, valuesOf(clear)));
-    if (const QStringList clear = amendedOf(requestReleased); !clear.isEmpty())
+                   .arg(table(s.resultTable), requestNumberIn(unreleaseResults), revenueLimit(s)),
+               limited(s, valuesOf(unreleaseResults)));
+    if (!unreleaseRequests.isEmpty())
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET isReleased = NULL"
                               " WHERE %1 AND isReleased = '1'")
-                   .arg(requestNumberIn(clear)),
-               valuesOf(clear));
-    d.exec(QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
+                   .arg(requestNumberIn(unreleaseRequests)),
+               valuesOf(unreleaseRequests));
+    const int rewritten =
+        d.exec(QStringLiteral("UPDATE %1 SET RadiologistID = ?, DoctorID = ?, Interpretation = ?, Remarks = COALESCE(?, Remarks),"
                           " CoRadiologistID = ?, ResultDate = ?, ExamDate = ?, EditedByID = ?, VerifyByID = ?,"
                           " VerifyDate = ?, SavedDate = ?, CoRadiologistID3 = ?, CoRadiologistID4 = ?,"
                           " PrevInterpretation = ?, ResultCode = ?, RadTech = ?, InterpretationCode = ?, PlainText = ?,"
@@ -464,6 +578,10 @@ Result saveRetrieve(Database& d, const ProcArgs& a)
                         verifyDate, savedAt, orNull(a.text(12)), orNull(a.text(13)), a.text(14), orNull(a.text(15)),
                         orNull(a.text(16)), orNull(a.text(17)), a.text(18)} +
                           valuesOf(requests)));
+    // Without its own read, every request must have had a row to rewrite.
+    if (marksGiven && rewritten < requests.size())
+        throw db::DbError(QStringLiteral("spRadio_SaveRetrieve: a request of %1 has no result to update")
+                              .arg(requests.join(QStringLiteral(", "))));
     markRequests(d, s, requests, a.text(9).trimmed(), verifier, dateOrNull(a.value(7)), verifyDate, false);
     return {};
 }
@@ -758,6 +876,7 @@ void registerResultEntryProcedures()
 {
     Procedures::add("RADIOLOGY..spRadio_LoadResultRequest", Need::reads(), loadResultRequest);
     Procedures::add("RADIOLOGY..spRadio_InquiryResult", Need::reads(), inquiryResult);
+    Procedures::add("RADIOLOGY..spRadio_OpenResultRequest", Need::reads(), openResultRequest);
     Procedures::add("RADIOLOGY..spRadio_ResultEditState", Need::reads(), resultEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEditState", Need::reads(), batchEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEdits", resultWriter(), batchEdits);

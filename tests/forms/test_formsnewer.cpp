@@ -212,6 +212,41 @@ TEST_F(NewerFormsFixture, TheCongenitalScansValuesCommitWithTheResultOrNotAtAll)
             << field.number;
 }
 
+// A congenital draft is a few statements (round trips to a department
+// server) however many of its 182 values it carries, a first save and a
+// rewrite alike, and stores each value in its column.
+TEST_F(NewerFormsFixture, ACongenitalDraftOverItsValuesSendsFewStatements)
+{
+    const FormDescription& f = form("frmCongenital");
+    const QString request = requestOf("H000321");
+    auto draft = [&](int values, const QString& run) {
+        const forms::OpenedForm o = forms::openForm(db(), f, request);
+        forms::FormEntry e;
+        for (const auto& field : f.fields)
+            if (field.number <= values)
+                e.values.insert(field.number, field.kind == FieldKind::Check ? QStringLiteral("1")
+                                                                             : QStringLiteral("%1 %2").arg(run).arg(field.number));
+        e.sonologistId = "DR003";
+        e.examDate = o.request->request.transDate;
+        e.remarks = {resultentry::storedOfPlain("No anomaly seen."), "No anomaly seen."};
+        e.user = "E1005";
+        const quint64 before = db().statementsSent();
+        forms::saveForm(db(), f, o, e, forms::FormCommand::Draft);
+        return db().statementsSent() - before;
+    };
+    // The first save also makes the section's counter of control numbers.
+    const quint64 firstAll = draft(182, "first");
+    const quint64 againFew = draft(3, "few");
+    const quint64 againAll = draft(182, "all");
+    EXPECT_LE(firstAll, 25u);
+    EXPECT_EQ(againAll, againFew) << "each value costs no statement of its own";
+    EXPECT_LE(againAll, 16u) << "no savepoint around each procedure, the stored version checked by the write";
+    for (const auto& field : f.fields)
+        EXPECT_EQ(stored(request, field.number).toString(),
+                  field.kind == FieldKind::Check ? QStringLiteral("1") : QStringLiteral("all %1").arg(field.number))
+            << field.number;
+}
+
 // Inputs kept hidden are never shown, load their stored values and write
 // them back unchanged.
 TEST_F(NewerFormsFixture, HiddenInputsKeepTheirStoredValues)

@@ -342,6 +342,44 @@ TEST_F(NuclearFixture, PerfusionGridCells)
     EXPECT_EQ(nuclear::unpackRow("|"), qMakePair(QString(), QString()));
 }
 
+// A saved result opens in four statements (round trips to a department
+// server): the request, its doctors' names together, the result core's
+// request and result, the form's values. Each doctor is named as before:
+// whatever the case of the code, a code twice, a code without a doctor.
+TEST_F(NuclearFixture, ASavedResultOpensInFourStatementsWithItsDoctorsNamed)
+{
+    const NuclearForm& perfusion = form("frmNucResultEntryMPI");
+    const QString request = requestOf("3N");
+    auto w = open(perfusion, request);
+    fill(*w, "26-0301");
+    ASSERT_TRUE(w->btnSave_Click()) << ui_->messages().join(" | ").toStdString();
+    db().exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Active)"
+              " VALUES ('DR097', 'SORIANO', 'PAZ', NULL, '1'), ('DR098', 'BAUTISTA', 'LEON', 'CRUZ', '1')");
+    struct Case {
+        const char *attending, *cardiologist, *requesting;
+        const char *attendingName, *cardiologistName, *requestingName;
+    };
+    const Case cases[] = {
+        {"DR097", "DR098", "DR005", "DR. SORIANO,PAZ ", "DR. BAUTISTA,LEON CRUZ", "DR. GARCIA,ANA VILLA"},
+        {"dr098", "DR098", "DR404", "DR. BAUTISTA,LEON CRUZ", "DR. BAUTISTA,LEON CRUZ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attending);
+        db().exec("UPDATE NUCLEAR..tbNucResult SET AttendingDocCode = ?, CardiologistCode = ?, RequestDocCode = ?"
+                  " WHERE RequestNum = ?",
+                  {c.attending, c.cardiologist, c.requesting, request});
+        const quint64 before = db().statementsSent();
+        const nuclear::OpenedNuclear o = nuclear::openNuclear(db(), perfusion, request);
+        EXPECT_EQ(db().statementsSent() - before, 4u);
+        ASSERT_TRUE(o.request && o.saved && o.core && o.core->saved);
+        EXPECT_EQ(o.request->attendingName, c.attendingName);
+        EXPECT_EQ(o.request->cardiologist, c.cardiologistName);
+        EXPECT_EQ(o.request->requestDocName, c.requestingName);
+        EXPECT_EQ(o.request->requestDocName.isNull(), *c.requestingName == 0) << "no doctor: no name";
+        EXPECT_EQ(o.saved->value("casenumber"), "26-0301");
+    }
+}
+
 // Opening by name: a request that is not there opens nothing and says so.
 TEST_F(NuclearFixture, UnknownRequestOpensNothing)
 {

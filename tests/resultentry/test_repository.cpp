@@ -45,6 +45,55 @@ TEST_F(ResultRepository, OpeningReadsTheRequestAndItsPatient)
     EXPECT_FALSE(openRequest(db(), "1", "1001").has_value()) << "a request of another section";
 }
 
+// Opening is one statement (a round trip to a department server), the
+// request and its saved result read together, and reads what the request's
+// and the result's own procedures answer.
+TEST_F(ResultRepository, ARequestOpensWithItsSavedResultInOneStatement)
+{
+    auto statementsOf = [&](const QString& request) {
+        const quint64 before = db().statementsSent();
+        const auto o = openRequest(db(), "2", request);
+        return std::pair{db().statementsSent() - before, o};
+    };
+    const auto [newSent, fresh] = statementsOf("1001");
+    EXPECT_EQ(newSent, 1u);
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_FALSE(fresh->saved.has_value());
+    EXPECT_EQ(fresh->stamp, ResultStamp{});
+
+    for (const char* text : {"Verified text.", "Amended text."}) {
+        ResultValues v = valuesFor("1001", text);
+        v.coRadiologistId[0] = "DR002";
+        v.fileNum = "X-0042";
+        saveVerified(db(), v, stampOf("1001"), by("E4001"));
+    }
+    const auto [savedSent, opened] = statementsOf("1001");
+    EXPECT_EQ(savedSent, 1u);
+    ASSERT_TRUE(opened.has_value() && opened->saved.has_value());
+    const db::Row request = db().call("RADIOLOGY..spRadio_LoadResultRequest", {"2", "1001"}).first();
+    const db::Row result = db().call("RADIOLOGY..spRadio_InquiryResult", {"2", "1001"}).first();
+    const SavedResult& s = *opened->saved;
+    EXPECT_EQ(opened->status, "Y");
+    EXPECT_EQ(opened->stamp, (ResultStamp{true, result.toInt(QStringLiteral("SaveCount"))}));
+    EXPECT_EQ(opened->stamp.saveCount, 2);
+    EXPECT_EQ(opened->request.examName, request.text(QStringLiteral("Description")).trimmed());
+    EXPECT_EQ(opened->request.fileNum, "X-0042");
+    EXPECT_EQ(opened->request.lastControlNum, request.text(QStringLiteral("ControlNum")).trimmed());
+    EXPECT_EQ(opened->request.doctorName, "ANA VILLA GARCIA");
+    EXPECT_EQ(s.controlNum, result.text(QStringLiteral("ControlNum")).trimmed());
+    EXPECT_FALSE(s.controlNum.isEmpty());
+    EXPECT_EQ(s.radiologistName, "JOSE LIM CRUZ");
+    EXPECT_EQ(s.coRadiologistId[0], "DR002");
+    EXPECT_EQ(s.coRadiologistName[0], "ANA GO LIM");
+    EXPECT_EQ(s.doctorName, result.text(QStringLiteral("Doctor")).trimmed());
+    EXPECT_EQ(s.radTechName, "SALAZAR, JOSEPH");
+    EXPECT_EQ(s.verifyById, "E4001");
+    EXPECT_EQ(s.plain, "Amended text.");
+    EXPECT_EQ(s.editCount, 1);
+    EXPECT_EQ(s.resultDate, QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    EXPECT_TRUE(s.verifyDate.isValid());
+}
+
 TEST_F(ResultRepository, DraftsCreateThenUpdateWithoutVersions)
 {
     const SaveOutcome first = saveDraft(db(), valuesFor("1001", "Draft one."), stampOf("1001"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -458,6 +459,48 @@ TEST_F(RetrieveForm, AVerifiedSaveSendsFewStatementsWhateverItsCodes)
         EXPECT_THROW(save("Refused.", {"I10", refused}), Failure) << refused;
         EXPECT_EQ(resultValue("1001", "PlainText").toString(), "Amended twice.") << refused;
         EXPECT_EQ(codesOf("A100"), QStringList({"I10", "R05", "J18.9"})) << refused;
+    }
+}
+
+// A save reads the stored result once, inside its transaction: the read
+// that checks the window's stamp and the verifier also decides the release
+// marks (an amended result is released no more, one saved unchanged keeps
+// its marks), and a mark is cleared only where one stands.
+TEST_F(RetrieveForm, ASaveReadsTheStoredResultOnceAndUnreleasesOnlyAnAmendment)
+{
+    Verification by;
+    by.verifierId = "E4001";
+    by.editLimit = 100;
+    const QRegularExpression readsTheResult(QStringLiteral("FROM\\s+\\S*tbXRResult\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const struct {
+        const char* text;
+        bool released;
+        const char* marks; // the result's and the request's after the save
+    } cases[] = {
+        {"Amended once.", true, "/"},
+        {"Amended once.", true, "1/1"},
+        {"Amended twice.", false, "/"},
+        {"Amended twice.", false, "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.released ? " released" : ""));
+        for (const char* table : {"RADIOLOGY..tbXRResult", "RADIOLOGY..tbRadiologyRequests"})
+            db().exec(QStringLiteral("UPDATE %1 SET isReleased = ? WHERE RequestNum = '1001'").arg(table),
+                      {c.released ? QVariant(QStringLiteral("1")) : QVariant()});
+        ResultValues v = valuesFor("1001", c.text);
+        v.remarks = "Follow-up film in two weeks.";
+        const ResultStamp stamp = stampOf("1001");
+        int reads = 0;
+        db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (readsTheResult.match(sql).hasMatch())
+                ++reads;
+        });
+        saveVerified(db(), v, stamp, by);
+        db().setStatementObserver({});
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(released("1001"), c.marks);
+        EXPECT_EQ(resultValue("1001", "PlainText").toString(), c.text);
     }
 }
 

@@ -250,6 +250,63 @@ TEST_F(SiteForm, ABatchThatFailsMidwaySavesNothingAndKeepsTheText)
     EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate"), 0) << "no log after a failed save";
 }
 
+// A draft over a batch sends the same statements (round trips to a
+// department server) whatever the batch's size, its first results and its
+// rewrites alike: the batch's first results draw their control numbers,
+// are written and marked together. Every row still gets what a save of its
+// own would write.
+TEST_F(SiteForm, ADraftOverABatchSendsFewStatementsWhateverItsSize)
+{
+    QStringList ten;
+    for (int i = 1; i <= 10; ++i) {
+        const QString n = QStringLiteral("30%1").arg(i, 2, 10, QLatin1Char('0'));
+        givenRequest(n, "H0001", "A1" + n, i % 2 ? "XR001" : "XR004", i % 2 ? "CHEST PA" : "LUMBOSACRAL APL");
+        ten << n;
+    }
+    // The section's counter of control numbers exists before the saves measured.
+    saveDraft(db(), valuesFor("1003", "Another patient's result."), stampOf("1003"));
+    auto draft = [&](const QStringList& batch, const QString& text) {
+        ResultValues v = valuesFor(batch.first(), text);
+        v.batch = batch;
+        v.recordVerifier = true;
+        const ResultStamp stamp = stampOf(batch.first());
+        const quint64 before = db().statementsSent();
+        saveDraft(db(), v, stamp, {BusinessAction::SaveEditedResult, {v.hospNum, v.idNum}});
+        return db().statementsSent() - before;
+    };
+    const QStringList two{"2001", "2002"};
+    const quint64 firstTwo = draft(two, "First of two.");
+    const quint64 firstTen = draft(ten, "First of ten.");
+    EXPECT_EQ(firstTen, firstTwo) << "a first draft of ten requests sends what one of two sends";
+    EXPECT_LE(firstTen, 16u);
+    const quint64 againTwo = draft(two, "Again, two.");
+    const quint64 againTen = draft(ten, "Again, ten.");
+    EXPECT_EQ(againTen, againTwo);
+    EXPECT_LE(againTen, 12u);
+
+    const qlonglong firstNumber = resultValue("3001", "ControlNum").toString().toLongLong();
+    for (int i = 0; i < ten.size(); ++i) {
+        const QString& n = ten[i];
+        EXPECT_EQ(resultValue(n, "ControlNum").toString().toLongLong(), firstNumber + i)
+            << "drawn in the batch's order: " << n.toStdString();
+        EXPECT_EQ(resultValue(n, "ExamID").toString(), i % 2 ? "XR004" : "XR001") << n.toStdString();
+        EXPECT_EQ(resultValue(n, "IdNum").toString(), "A1" + n) << n.toStdString();
+        EXPECT_EQ(resultValue(n, "PlainText").toString(), "Again, ten.") << n.toStdString();
+        EXPECT_EQ(resultValue(n, "SaveCount").toInt(), 2) << n.toStdString();
+        EXPECT_EQ(resultValue(n, "TranscribedByID").toString(), "E1001") << n.toStdString();
+        EXPECT_EQ(resultValue(n, "RelRequests").toString(), ten.join(u'|')) << n.toStdString();
+        EXPECT_EQ(db().scalar("SELECT Status || '/' || TranscribedBy FROM RADIOLOGY..tbRadiologyRequests"
+                              " WHERE RequestNum = ?",
+                              {n})
+                      .toString(),
+                  "Y/TEST, CLERK")
+            << n.toStdString();
+        EXPECT_EQ(db().scalar("SELECT swfin FROM RADIOLOGY..tbXRRequest WHERE RequestNum = ?", {n}).toString(), "Y")
+            << n.toStdString();
+    }
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbXrResultHistory"), 0) << "a draft writes no version";
+}
+
 TEST_F(SiteForm, TheIdentityTableOfTheVerifyingRoads)
 {
     // road x site x the radiologist-only rule x who proves to be the verifier.
