@@ -88,8 +88,21 @@ Result assessmentStatus(Database& d, const ProcArgs& a)
     const QString name = a.text(1).trimmed();
     const bool previous = a.text(2).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     const QDate today = d.serverNow().date();
+    QString columns = kStatusColumns;
     QString where = QStringLiteral(" WHERE a.SectionRevenueID = ?");
     QVariantList args{section};
+    if (!previous && !name.isEmpty() && d.backend() == db::Backend::PostgreSQL) {
+        // Today's lines of a surname are the day's few lines, found by day.
+        // PostgreSQL's plan kept for the statement took the index by name,
+        // section and date for them, which holds the surname's lines of
+        // every year: a common surname's list walked them all. A read of the
+        // day that it may not flatten (OFFSET 0) keeps it to the day's index;
+        // SQLite reads the day's index as it is.
+        columns.replace(QLatin1String("FROM BILLING..tbCashAssessment a"),
+                        QLatin1String("FROM (SELECT * FROM BILLING..tbCashAssessment WHERE SectionRevenueID = ?"
+                                      " AND AssessDate >= ? AND AssessDate < ? OFFSET 0) a"));
+        args = {section, QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)), section};
+    }
     if (!name.isEmpty()) {
         where += QStringLiteral(" AND ") + KeyPrefix::inside(QStringLiteral("a.NameKey"));
         args << KeyPrefix(d.backend(), name).args();
@@ -105,7 +118,7 @@ Result assessmentStatus(Database& d, const ProcArgs& a)
     // lines the latest first.
     const QString order = previous && !name.isEmpty() ? QStringLiteral(" ORDER BY a.NameKey, a.AssessDate, a.TransNum")
                                                       : QStringLiteral(" ORDER BY a.AssessDate DESC, a.TransNum");
-    return d.query(kStatusColumns + where + order + QStringLiteral(" LIMIT ?"), args);
+    return d.query(columns + where + order + QStringLiteral(" LIMIT ?"), args);
 }
 
 // Transaction number, assessment number, section, employee, reason, approver:

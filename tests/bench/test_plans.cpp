@@ -190,6 +190,33 @@ QStringList Plans::plansOfCall(const QString& procedure, const QVariantList& arg
     return lines;
 }
 
+// Today's assessment lines of a surname are the day's few lines, read from
+// the index by day: the index by name holds the surname's lines of every
+// year, which a common surname's list walked whole.
+TEST_F(Plans, TodaysAssessmentsOfASurnameReadTheDay)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    // A common surname's lines over the years, one of them today.
+    {
+        db::Transaction tx(db());
+        const QDateTime today(db().serverNow().date(), QTime(9, 0));
+        for (int i = 0; i < 3000; ++i)
+            db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, PatientName, AssessDate,"
+                      " RecordStatus) VALUES (?, 'XR', ?, ?, '')",
+                      {QStringLiteral("T%1").arg(i), QStringLiteral("GONZALES, ANA %1").arg(i % 50),
+                       today.addDays(-i)});
+        tx.commit();
+    }
+    if (db().backend() == db::Backend::PostgreSQL)
+        db().ddl(QStringLiteral("ANALYZE BILLING..tbCashAssessment"));
+    const QStringList lines =
+        plansOfCall(QStringLiteral("RADIOLOGY..spRadio_AssessmentStatusNew"), {"XR", "GON", "N"});
+    const QString text = lines.join(u'\n').toLower();
+    EXPECT_TRUE(text.contains(QLatin1String("ix_cashassessment_day"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("ix_cashassessment_name"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
 // The lists of the admitted read the admissions still open through their own
 // indexes, not through ten years of admissions.
 TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
