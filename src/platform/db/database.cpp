@@ -113,6 +113,23 @@ std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
     return db;
 }
 
+namespace {
+std::mutex qtConnectionsMutex;
+} // namespace
+
+QSqlDatabase addQtConnection(const QString& driver, const QString& name)
+{
+    std::lock_guard lock(qtConnectionsMutex);
+    return QSqlDatabase::addDatabase(driver, name);
+}
+
+void removeQtConnection(const QString& name)
+{
+    std::lock_guard lock(qtConnectionsMutex);
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+}
+
 Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName)
     : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName))
 {}
@@ -146,8 +163,7 @@ void Database::close()
     rowsOnly_ = false;
     failsWholeAround_.clear();
     qt_ = QSqlDatabase();
-    if (QSqlDatabase::contains(connectionName_))
-        QSqlDatabase::removeDatabase(connectionName_);
+    removeQtConnection(connectionName_);
 }
 
 QString Database::mapSql(const QString& sql) const

@@ -299,6 +299,13 @@ class Transaction {
     bool done_ = false;
 };
 
+// Qt's registry of named connections, with the loading of its drivers,
+// entered by one thread at a time: a process whose threads opened their
+// first connections together hung in Qt's clean-up of that registry as it
+// ended. Every connection of the layer is added and removed through these.
+QSqlDatabase addQtConnection(const QString& driver, const QString& name);
+void removeQtConnection(const QString& name);
+
 // What differs between the backends, so that callers never branch on it.
 class Dialect {
   public:

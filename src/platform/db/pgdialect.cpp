@@ -71,7 +71,7 @@ class PostgresDialect final : public Dialect {
 
     void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
     {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        db = addQtConnection(QStringLiteral("QPSQL"), connectionName);
         if (!db.isValid())
             throw DbError(QStringLiteral("The PostgreSQL driver of Qt (QPSQL) is not installed."));
         // An empty host, port, user or password is left to libpq: its

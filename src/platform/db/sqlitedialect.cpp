@@ -68,7 +68,7 @@ class SqliteDialect final : public Dialect {
             throw DamagedDatabaseError(QStringLiteral("The database file %1 is empty.").arg(file), file);
         if (!info.exists())
             create(file, connectionName);
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db = addQtConnection(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
         // Several programs may share the file; a writer waits for another
         // instead of failing at once.
@@ -303,7 +303,7 @@ class SqliteDialect final : public Dialect {
         const QString name = connectionName + QStringLiteral("_new");
         QString why;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            QSqlDatabase db = addQtConnection(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(building);
             if (!db.open()) {
                 why = driverText(db.lastError());
@@ -315,7 +315,7 @@ class SqliteDialect final : public Dialect {
             }
             db.close();
         }
-        QSqlDatabase::removeDatabase(name);
+        removeQtConnection(name);
         // Another program starting at the same time may have been first:
         // its file stays, and this one goes.
         const bool placed = why.isEmpty() && placeIfAbsent(building, file);
