@@ -88,9 +88,10 @@ Result assessmentStatus(Database& d, const ProcArgs& a)
     const QString name = a.text(1).trimmed();
     const bool previous = a.text(2).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     const QDate today = d.serverNow().date();
+    const QVariantList day{QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))};
     QString columns = kStatusColumns;
-    QString where = QStringLiteral(" WHERE a.SectionRevenueID = ?");
-    QVariantList args{section};
+    QStringList conditions;
+    QVariantList args;
     if (!previous && !name.isEmpty() && d.backend() == db::Backend::PostgreSQL) {
         // Today's lines of a surname are the day's few lines, found by day.
         // PostgreSQL's plan kept for the statement took the index by name,
@@ -101,16 +102,21 @@ Result assessmentStatus(Database& d, const ProcArgs& a)
         columns.replace(QLatin1String("FROM BILLING..tbCashAssessment a"),
                         QLatin1String("FROM (SELECT * FROM BILLING..tbCashAssessment WHERE SectionRevenueID = ?"
                                       " AND AssessDate >= ? AND AssessDate < ? OFFSET 0) a"));
-        args = {section, QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)), section};
+        args << section << day;
+    } else {
+        conditions << QStringLiteral("a.SectionRevenueID = ?");
+        args << section;
+        if (!previous) {
+            conditions << QStringLiteral("a.AssessDate >= ? AND a.AssessDate < ?");
+            args << day;
+        }
     }
     if (!name.isEmpty()) {
-        where += QStringLiteral(" AND ") + KeyPrefix::inside(QStringLiteral("a.NameKey"));
+        conditions << KeyPrefix::inside(QStringLiteral("a.NameKey"));
         args << KeyPrefix(d.backend(), name).args();
     }
-    if (!previous) {
-        where += QStringLiteral(" AND a.AssessDate >= ? AND a.AssessDate < ?");
-        args << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
-    }
+    const QString where =
+        conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     // A page at most, as every list answers.
     args << listRows(a);
     // Every date of a surname: in the name index's order, so that a page
