@@ -160,7 +160,9 @@ class PgNative final : public Native {
         conn_ = PQconnectdb(info.constData());
         if (PQstatus(conn_) != CONNECTION_OK)
             fail(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(conn_))));
-        exec(QStringLiteral("SET search_path TO public; SET client_min_messages TO warning"));
+        // The layer's sessions' settings that change a statement's time: no
+        // plan is compiled.
+        exec(QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; SET jit TO off"));
     }
     ~PgNative() override { PQfinish(conn_); }
 

@@ -59,23 +59,44 @@ std::vector<Operation> operations()
                        d.call("HEMODIALYSIS..sp_Hemo_PatientInfoForSOA",
                               {patientNum(spread(i, kAdmissions) % tenYears::patients), a});
                    },
+                   // A number is an admission's or an out-patient visit's: both are
+                   // looked up, with the account's company.
                    [](Native& n, int i) {
-                       n.run("SELECT p.AccountNum, m.LastName, m.FirstName, m.Town, p.AdmDate, p.DcrDate, p.RoomID"
-                             " FROM PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
-                             " WHERE p.IdNum = ? AND p.HospNum = ?",
-                             {admission(spread(i, kAdmissions)),
-                              patientNum(spread(i, kAdmissions) % tenYears::patients)});
+                       const QString a = admission(spread(i, kAdmissions));
+                       const QString h = patientNum(spread(i, kAdmissions) % tenYears::patients);
+                       n.run("SELECT v.AccountNum, m.LastName, m.FirstName, m.MiddleName, m.HouseStreet, m.Town,"
+                             " m.Province, c.Company, m.HospNum, v.AdmDate, v.DcrDate, v.RoomID"
+                             " FROM (SELECT HospNum, AccountNum, AdmDate, DcrDate, RoomID FROM PATIENT_DATA..tbPatient"
+                             " WHERE IdNum = ? AND HospNum = ? UNION ALL SELECT HospNum, AccountNum, AdmDate, NULL, NULL"
+                             " FROM PATIENT_DATA..tbOutPatient WHERE IdNum = ? AND HospNum = ?) v"
+                             " JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = v.AccountNum",
+                             {a, h, a, h});
                    }});
     ops.push_back({"in-patient daily census of a day, prepared", Kind::List,
                    [](Database& d, int i) {
                        d.call("RADIOLOGY..spRadio_DailyIn_ZELKAN", {"2", day(i), "E1001"});
                    },
+                   // The day's in-patient lines written under a print key with the
+                   // patient's name, the room's station and the doctor's name, each
+                   // line's own (as the fill's lines all name them).
                    [](Native& n, int i) {
-                       n.run("SELECT c.ChargeDate, c.RefNum, c.HospNum, m.LastName, c.ItemID, c.Amount"
-                             " FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m"
-                             " ON m.HospNum = c.HospNum WHERE c.SectionRevenueID = 'XR' AND c.ChargeDate >= ?"
-                             " AND c.ChargeDate < ? AND c.PatientType = 'I' ORDER BY c.ChargeDate, c.ChargeID",
-                             {day(i).toString("yyyy-MM-dd 00:00:00"), day(i).addDays(1).toString("yyyy-MM-dd 00:00:00")});
+                       n.beginWrite();
+                       n.run("INSERT INTO RADIOLOGY..tbRadioDailyPrint (PrintKey, PreparedAt, UserID, PatientType,"
+                             " ReportDay, RevenueID, TransDate, RefNum, RequestNum, HospNum, IdNum, PatientName,"
+                             " Station, Doctor, ItemID, Description, Quantity, Amount)"
+                             " SELECT CAST(? AS BIGINT), ?, 'E1001', 'I', ?, c.SectionRevenueID, c.ChargeDate, c.RefNum,"
+                             " c.RequestNum, m.HospNum, c.IdNum, m.LastName || ', ' || m.FirstName || ' ' || m.MiddleName,"
+                             " r.StationID, dr.LastName || ', ' || dr.FirstName, c.ItemID, c.Description, c.Quantity,"
+                             " c.Amount FROM RADIOLOGY..tbRadioCharge c"
+                             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = c.RoomID"
+                             " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = c.DoctorID"
+                             " WHERE c.SectionRevenueID = 'XR' AND c.ChargeDate >= ? AND c.ChargeDate < ?"
+                             " AND c.CancelDate IS NULL AND c.PatientType = 'I' ORDER BY c.ChargeDate, c.ChargeID",
+                             {-1 - i, n.serverNow(), day(i).toString("yyyy-MM-dd 00:00:00"),
+                              day(i).toString("yyyy-MM-dd 00:00:00"), day(i).addDays(1).toString("yyyy-MM-dd 00:00:00")});
+                       n.commit();
                    }});
     return ops;
 }

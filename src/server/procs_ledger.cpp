@@ -207,6 +207,23 @@ Result dailyCensus(Database& d, const ProcArgs& a, const QString& kind)
     // The patient is the visit's (a fee's line names no hospital number);
     // the station of an admitted patient is the room's; a line's doctor is
     // the charge's, else the admission's attending doctor or the visit's.
+    // The admission and the visit are read only for what a line lacks: a
+    // day's lines mostly name all three, and joining both visit tables to
+    // each of them probed two keys a line for nothing. PostgreSQL is kept
+    // from flattening the lines' read (OFFSET 0), which would put those reads
+    // into the join conditions and leave it no way but hashing whole tables.
+    const QString lines = QStringLiteral(
+        "SELECT c.ChargeID, c.SectionRevenueID, c.ChargeDate, c.RefNum, c.RequestNum, c.IdNum, c.RoomID, c.ItemID,"
+        " c.Description, c.Quantity, c.Amount,"
+        " COALESCE(c.HospNum, (SELECT p.HospNum FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = c.IdNum),"
+        "  (SELECT o.HospNum FROM PATIENT_DATA..tbOutPatient o WHERE o.IdNum = c.IdNum)) AS VisitHospNum,"
+        " COALESCE(c.RoomID, (SELECT p.RoomID FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = c.IdNum)) AS VisitRoomID,"
+        " COALESCE(c.DoctorID, (SELECT p.AttendingDr FROM PATIENT_DATA..tbPatient p WHERE p.IdNum = c.IdNum),"
+        "  (SELECT o.DoctorID FROM PATIENT_DATA..tbOutPatient o WHERE o.IdNum = c.IdNum)) AS VisitDoctorID"
+        " FROM RADIOLOGY..tbRadioCharge c"
+        " WHERE c.SectionRevenueID = ? AND c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL AND %1%2")
+                              .arg(typeTest, d.backend() == db::Backend::PostgreSQL ? QStringLiteral(" OFFSET 0")
+                                                                                      : QString());
     d.exec(QStringLiteral(
                "INSERT INTO RADIOLOGY..tbRadioDailyPrint (PrintKey, PreparedAt, UserID, PatientType, ReportDay,"
                " RevenueID, TransDate, RefNum, RequestNum, HospNum, IdNum, PatientName, Station, Doctor, ItemID,"
@@ -217,16 +234,13 @@ Result dailyCensus(Database& d, const ProcArgs& a, const QString& kind)
                " COALESCE(m.MiddleName, w.MiddleName, '')),"
                " COALESCE(r.StationID, c.RoomID, ''), COALESCE(dr.LastName || ', ' || dr.FirstName, ''),"
                " c.ItemID, c.Description, c.Quantity, c.Amount"
-               " FROM RADIOLOGY..tbRadioCharge c"
-               " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = c.IdNum"
-               " LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = c.IdNum"
-               " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = COALESCE(c.HospNum, p.HospNum, o.HospNum)"
+               " FROM (%1) c"
+               " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.VisitHospNum"
                " LEFT JOIN PATIENT_DATA..tbCashPatient w ON w.IdNum = c.IdNum"
-               " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = COALESCE(c.RoomID, p.RoomID)"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = COALESCE(c.DoctorID, p.AttendingDr, o.DoctorID)"
-               " WHERE c.SectionRevenueID = ? AND c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL"
-               " AND ") +
-               typeTest + QStringLiteral(" ORDER BY c.ChargeDate, c.ChargeID"),
+               " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = c.VisitRoomID"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = c.VisitDoctorID"
+               " ORDER BY c.ChargeDate, c.ChargeID")
+               .arg(lines),
            {key, d.serverNow(), a.text(2).trimmed(), kind, startOf(day), revenueId, startOf(day),
             startOf(day.addDays(1))});
     tx.commit();

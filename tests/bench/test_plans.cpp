@@ -379,6 +379,31 @@ TEST_F(Plans, TheBilledPatientSearchByNumberReadsAPageOfEachKey)
     }
 }
 
+// The daily census reads a line's admission or visit only for what the line
+// itself lacks (its patient, room or doctor): joined to every line, the two
+// visit tables were probed for each of a day's thousand lines that name them
+// all already.
+TEST_F(Plans, TheDailyCensusReadsAVisitOnlyForWhatALineLacks)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    for (const char* procedure : {"RADIOLOGY..spRadio_DailyIn_ZELKAN", "RADIOLOGY..spRadio_DailyOut_ZELKAN"}) {
+        const QStringList lines = plansOfCall(QLatin1String(procedure), {"2", QDate(2025, 12, 1), "E1001"});
+        int visitReads = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString line = lines[i].toLower();
+            if (!line.contains(QRegularExpression(QStringLiteral("( on |_)(tbpatient|tboutpatient)(_1)? "))))
+                continue;
+            ++visitReads;
+            // The read is a subquery's own, run when the line's key is empty.
+            const QString above = lines[i - 1].toLower();
+            EXPECT_TRUE(above.contains(QLatin1String("subplan")) || above.contains(QLatin1String("scalar subquery")))
+                << procedure << ": " << lines[i].toStdString() << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+        }
+        EXPECT_GT(visitReads, 0) << procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
 // The check itself: a search that cannot use an index is caught.
 TEST_F(Plans, ASearchWithoutAnIndexIsCaught)
 {

@@ -123,6 +123,42 @@ TEST_F(DailyReports, TwoCensusPreparationsInterleavedEachPrintOnlyTheirOwnLines)
     EXPECT_FALSE(text(yesterdays).contains("LUMBOSACRAL APL"));
 }
 
+// A line that names no patient, room or doctor takes them from its
+// admission or visit; a line that names them keeps its own.
+TEST_F(DailyReports, TheCensusTakesWhatALineLacksFromItsAdmissionOrVisit)
+{
+    const QDateTime at(QDate(2020, 3, 2), QTime(10, 0));
+    const struct {
+        const char* refNum;
+        const char* idNum;
+        QVariant hospNum, roomId, doctorId;
+        const char* type;
+        const char* procedure;
+        const char* hospital, *station, *doctor;
+    } cases[] = {
+        {"CEN001", "260001", {}, {}, {}, "I", "RADIOLOGY..spRadio_DailyIn_ZELKAN", "H000001", "3W", "GARCIA, ANA"},
+        {"CEN002", "260001", "H000005", "ICU-2", "DR006", "I", "RADIOLOGY..spRadio_DailyIn_ZELKAN", "H000005", "ICU",
+         "MENDOZA, RAMON"},
+        {"CEN003", "O260002", {}, {}, {}, "O", "RADIOLOGY..spRadio_DailyOut_ZELKAN", "H000003", "", "GARCIA, ANA"},
+    };
+    for (const auto& c : cases)
+        db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, HospNum, RoomID,"
+                  " DoctorID, PatientType, ItemID, Description, Quantity, Amount, ChargeDate)"
+                  " VALUES (?, 'XR', 'XR', ?, ?, ?, ?, ?, 'XR001', 'CHEST PA', 1, 350, ?)",
+                  {c.refNum, c.idNum, c.hospNum, c.roomId, c.doctorId, c.type, at});
+    for (const auto& c : cases) {
+        const qint64 key =
+            db().call(QLatin1String(c.procedure), {"2", at.date(), "E1001"}).first().toLongLong("PrintKey");
+        const db::Result line = db().query("SELECT HospNum, Station, Doctor FROM RADIOLOGY..tbRadioDailyPrint"
+                                           " WHERE PrintKey = ? AND RefNum = ?",
+                                           {key, c.refNum});
+        ASSERT_EQ(line.size(), 1u) << c.refNum;
+        EXPECT_EQ(line.first().text("HospNum"), c.hospital) << c.refNum;
+        EXPECT_EQ(line.first().text("Station"), c.station) << c.refNum;
+        EXPECT_EQ(line.first().text("Doctor"), c.doctor) << c.refNum;
+    }
+}
+
 TEST_F(DailyReports, TheFilmReportsPrintTheDaysFilms)
 {
     QString title;
