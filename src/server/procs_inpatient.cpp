@@ -42,10 +42,6 @@ constexpr QLatin1String kAdmitted(
     " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = p.AccountNum"
     " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum");
 
-// Up to this many patients admitted at once, the search by last-name letters
-// reads the admitted first; beyond, the letters' patients first.
-constexpr qint64 kAdmittedFirstUpTo = 10'000;
-
 // Mode ("1" one admission by its number, or by a last name only one admitted
 // patient has; "2" the count of the list; "0" the list), text: the patients
 // admitted now (not discharged) whose last name starts with the text.
@@ -79,9 +75,7 @@ Result searchAdmittedPatients(Database& d, const ProcArgs& a)
     // the two meet near ten thousand admitted: the count of the admitted,
     // read from their own index, chooses.
     const qint64 rows = listRows(a);
-    const qint64 admittedNow =
-        d.scalar(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient WHERE DcrDate IS NULL")).toLongLong();
-    if (admittedNow <= kAdmittedFirstUpTo)
+    if (fewAdmittedNow(d))
         return d.query(
             admitted +
                 QStringLiteral("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '')"

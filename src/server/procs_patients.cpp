@@ -343,11 +343,22 @@ Result patientList(Database& d, const ProcArgs& a)
             params << page;
         } else {
             // The patients of the name in name order, each kept when it has a
-            // visit (for the admitted, an admission still open: the
-            // undischarged admissions' own index), until the page is full.
-            const SqlPart names = namesPage(
-                nameSearch(text),
-                {QStringLiteral("SELECT 1 FROM %1 v WHERE v.HospNum = pm.HospNum%2").arg(visits, current), {}}, page);
+            // visit, until the page is full. On PostgreSQL the admitted now,
+            // when few, are read once and the names walked against them: its
+            // look-up of a case-blind key costs enough that a name shared by
+            // thousands took tens of milliseconds of look-ups. SQLite's
+            // look-ups cost less than reading the admitted.
+            const bool admittedFirst =
+                kind == 3 && d.backend() == db::Backend::PostgreSQL && fewAdmittedNow(d);
+            const SqlPart names =
+                admittedFirst
+                    ? namesPageAmong(nameSearch(text),
+                                     {QStringLiteral("SELECT v.HospNum FROM %1 v WHERE 1 = 1%2").arg(visits, current), {}},
+                                     page)
+                    : namesPage(nameSearch(text),
+                                {QStringLiteral("SELECT 1 FROM %1 v WHERE v.HospNum = pm.HospNum%2").arg(visits, current),
+                                 {}},
+                                page);
             sql = select + QStringLiteral(" FROM %1 n CROSS JOIN PATIENT_DATA..tbMaster m CROSS JOIN %2 v%4"
                                           " WHERE m.HospNum = n.HospNum AND v.HospNum = m.HospNum%3"
                                           " ORDER BY n.LastName, n.FirstName, n.HospNum, v.AdmDate DESC LIMIT ?")

@@ -1,5 +1,6 @@
 #include "server/searchpatients.h"
 #include "platform/base/age.h"
+#include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 
@@ -32,6 +33,26 @@ SqlPart namesPage(const NameSearch& n, const SqlPart& rowsOf, qint64 rows)
                            " WHERE %1 AND EXISTS (%2) ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT ?)")
                 .arg(n.sql, rowsOf.sql),
             n.params + rowsOf.params + QVariantList{rows}};
+}
+
+SqlPart namesPageAmong(const NameSearch& n, const SqlPart& numbers, qint64 rows)
+{
+    // PostgreSQL estimates a name's range of a case-blind column at a few
+    // rows and would probe the set once for each; an IN that stands inside
+    // an OR it keeps as a filter whose set it reads and hashes once. SQLite
+    // reads an IN's set once as it is.
+    return {QStringLiteral("(SELECT pm.HospNum, pm.LastName, pm.FirstName, pm.MiddleName FROM PATIENT_DATA..tbMaster pm"
+                           " WHERE %1 AND (pm.HospNum IN (%2) OR 1 = 0) ORDER BY pm.LastName, pm.FirstName, pm.HospNum"
+                           " LIMIT ?)")
+                .arg(n.sql, numbers.sql),
+            n.params + numbers.params + QVariantList{rows}};
+}
+
+bool fewAdmittedNow(db::Database& d)
+{
+    constexpr qint64 kAdmittedFirstUpTo = 10'000;
+    return d.scalar(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbPatient WHERE DcrDate IS NULL")).toLongLong() <=
+           kAdmittedFirstUpTo;
 }
 
 db::Result withAges(const db::Result& rows, const QDate& today, const QVariant& unknown)

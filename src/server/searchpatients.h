@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 namespace talvir::db {
+class Database;
 class ProcArgs;
 }
 
@@ -40,6 +41,19 @@ NameSearch nameSearch(const QString& typed, const QString& alias = QStringLitera
 // the page's rows are the list's first rows, however many patients before
 // them have none.
 SqlPart namesPage(const NameSearch& n, const SqlPart& rowsOf, qint64 rows);
+// The same page among the hospital numbers of a small set (rows of one
+// column), read once: the names are walked against it in memory rather than
+// probing the set's index for each of the thousands of patients that share
+// a name's first letters.
+SqlPart namesPageAmong(const NameSearch& n, const SqlPart& numbers, qint64 rows);
+
+// Whether the patients admitted now are few enough to be read first for a
+// search by name (up to ten thousand), counted from their own index. Reading
+// them costs a look-up per admitted patient; reading a name's patients in
+// order and keeping the admitted costs about a page over the share admitted
+// (a few letters are shared by a tenth of the patients): for a department of
+// some hundred thousand patients the two meet near ten thousand admitted.
+bool fewAdmittedNow(db::Database& d);
 
 // The rows of a patient list with their column "Age" filled from the column
 // "BirthDate": the age in whole years on `today`, as text; `unknown` where

@@ -236,7 +236,7 @@ TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
                                    ? QStringList{"ix_patient_admittedadmdate", "ix_patient_dischargeadm"}
                                    : QStringList{"ix_patient_admittedadmdate"};
     const Case cases[] = {
-        {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", "SANT"}, {"ix_patient_admittedhospnum"}},
+        {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", "SANT"}, latest + QStringList{"ix_patient_admittedhospnum"}},
         {"RADIOLOGY..Radio_CashAssessmentInfo", {"3", "1", ""}, latest},
         // By last-name letters the admitted are read first, through either
         // index that holds only them (or, on SQLite, the one by discharge).
@@ -252,6 +252,31 @@ TEST_F(Plans, TheAdmittedListsReadTheOpenAdmissionsIndexes)
             << c.procedure << " " << c.args.value(2, c.args.value(1)).toString().toStdString() << "\n  "
             << lines.join(QStringLiteral("\n  ")).toStdString();
     }
+}
+
+// The patient picker's admitted patients of a name's letters, on
+// PostgreSQL, read the admitted once and walk the names against them: its
+// look-up of the admissions for each patient of common letters (15,000 for
+// "GON") took 60 ms and more. SQLite's look-ups are cheap and stay, through
+// the admitted's own index.
+TEST_F(Plans, ThePickersAdmittedByNameReadTheAdmittedOnce)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines = plansOfCall(QStringLiteral("RADIOLOGY..Radio_CashAssessmentInfo"), {"3", "1", "SANT"});
+    const QString text = lines.join(u'\n').toLower();
+    if (db().backend() == db::Backend::SQLite) {
+        EXPECT_TRUE(text.contains(QLatin1String("ix_patient_admittedhospnum (hospnum=?)")))
+            << lines.join(QStringLiteral("\n  ")).toStdString();
+        return;
+    }
+    EXPECT_TRUE(text.contains(QLatin1String("hashed subplan"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+    // No read of the admissions by each name's patient.
+    bool probed = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        probed = probed || (lines[i].toLower().contains(QLatin1String(" on tbpatient ")) &&
+                            lines[i + 1].toLower().contains(QLatin1String("= pm.hospnum")));
+    EXPECT_FALSE(probed) << lines.join(QStringLiteral("\n  ")).toStdString();
 }
 
 // The admitted-ER list and the census look up each row's admission, patient
