@@ -70,7 +70,7 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
     o.request = openRequest(d, section.number, requestNum);
     if (!o.request)
         return o;
-    o.history = clinicalHistory(d, requestNum, section.revenueId, QString());
+    o.history = clinicalHistoryOf(o.request->visit, QString());
     if (!form.older.resultFormats.isEmpty()) {
         const db::Result format =
             d.call(QStringLiteral("RADIOLOGY..spRadio_GetResultFormat"), {section.revenueId, requestNum.trimmed()});

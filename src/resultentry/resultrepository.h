@@ -78,11 +78,17 @@ struct ResultStamp {
     bool operator==(const ResultStamp&) const = default;
 };
 
+// The brief clinical history of the request's visit, as stored.
+struct VisitHistory {
+    QString chiefComplaint, diagnosis, briefHistory, imagingReason, surgicalReason;
+};
+
 // A request opened for its result. status is "X" without a result row,
 // "Y" with one (verified or not: verified tells).
 struct OpenedRequest {
     RequestHeader request;
     std::optional<SavedResult> saved;
+    std::optional<VisitHistory> visit; // read with the request; none without one
     ResultStamp stamp;
     QString status;
     bool verified() const { return saved && !saved->verifyById.trimmed().isEmpty(); }
@@ -219,6 +225,9 @@ struct ClinicalHistory {
 // else the ward request's remarks and the chief complaint.
 ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, const QString& revenueId,
                                 const QString& reasonSoFar, const QString& wardRemarks = {});
+// The same from the visit's history as the request was opened with it.
+ClinicalHistory clinicalHistoryOf(const std::optional<VisitHistory>& visit, const QString& reasonSoFar,
+                                  const QString& wardRemarks = {});
 
 // The section's equipment as the list offers it: "NONE", then "code. name".
 QStringList equipmentList(db::Database& d, const QString& filter = {});

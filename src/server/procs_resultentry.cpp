@@ -234,7 +234,8 @@ Result inquiryResult(Database& d, const ProcArgs& a)
 // The request as result entry opens it with its saved result beside, in one
 // statement: the request's columns as spRadio_LoadResultRequest answers them,
 // then the first result row's as spRadio_InquiryResult does, each name
-// prefixed "Saved" (null without a result; SavedFound tells).
+// prefixed "Saved" (null without a result; SavedFound tells), then the
+// visit's clinical history.
 QString openResultRequestSql(const SectionTables& s)
 {
     // The first result row of the request, found by the result table's
@@ -244,10 +245,18 @@ QString openResultRequestSql(const SectionTables& s)
         QStringLiteral(" LEFT JOIN %1 res ON res.ResultID ="
                        " (SELECT MIN(x.ResultID) FROM %1 x WHERE x.RequestNum = q.RequestNum%2)")
             .arg(table(s.resultTable), revenueLimit(s, "x"));
+    // The visit's clinical history comes beside, as Rad_print_Diagnosis
+    // answers it (prefixed "History"; HistoryFound tells whether there is one).
+    const QString history =
+        QStringLiteral(", CASE WHEN h.IdNum IS NULL THEN 0 ELSE 1 END AS HistoryFound,"
+                       " h.ChiefComplaint AS HistoryChiefComplaint, h.AdmDiagnosis AS HistoryDiagnosis,"
+                       " h.AdmDiagnosis AS HistoryBriefHistory, h.ImagingReason AS HistoryImagingReason,"
+                       " h.SurgicalReason AS HistorySurgicalReason");
     return loadResultRequestSql(
-        s, QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") +
-               savedResultColumns(QStringLiteral("Saved")),
-        result);
+        s,
+        QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") +
+            savedResultColumns(QStringLiteral("Saved")) + history,
+        result + QStringLiteral(" LEFT JOIN RADIOLOGY..tbRadioBriefHistory h ON h.IdNum = r.IdNum"));
 }
 
 // Section number, request number: the request and its saved result (see

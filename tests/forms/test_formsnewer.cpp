@@ -49,6 +49,42 @@ class NewerFormsFixture : public DemoFormsFixture {
     }
 };
 
+// A request opens for its form in two statements (round trips to a
+// department server): the request with its saved result and its visit's
+// clinical history, then the form's stored values, whichever store keeps
+// them. The history is the one the result core reads.
+TEST_F(NewerFormsFixture, ARequestOpensForItsFormInTwoStatements)
+{
+    const struct {
+        const char *form, *hosp;
+    } cases[] = {{"frmGYNECOLOGIC", "H000329"}, {"frmBPSDoppler", "H000546"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString request = requestOf(c.hosp);
+        const QVariant visit =
+            db().scalar("SELECT IdNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request});
+        db().exec("DELETE FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = ?", {visit});
+        for (const bool history : {false, true}) {
+            if (history)
+                db().exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ChiefComplaint, AdmDiagnosis,"
+                          " ImagingReason, SurgicalReason) VALUES (?, 'Pelvic pain', 'Myoma uteri', '', 'Myomectomy')",
+                          {visit});
+            const quint64 before = db().statementsSent();
+            const forms::OpenedForm o = forms::openForm(db(), form(c.form), request);
+            EXPECT_EQ(db().statementsSent() - before, 2u);
+            ASSERT_TRUE(o.request);
+            const resultentry::ClinicalHistory read =
+                resultentry::clinicalHistory(db(), request, o.section.revenueId, QString());
+            EXPECT_EQ(o.history.reason, history ? "Pelvic pain" : "");
+            EXPECT_EQ(o.history.surgical, history ? "Myomectomy" : "No Surgical History.");
+            EXPECT_EQ(o.history.diagnosis, history ? "Myoma uteri" : "");
+            EXPECT_EQ(o.history.reason, read.reason);
+            EXPECT_EQ(o.history.surgical, read.surgical);
+            EXPECT_EQ(o.history.diagnosis, read.diagnosis);
+        }
+    }
+}
+
 // The columns the report files read, control by control.
 TEST_F(NewerFormsFixture, EachControlIsStoredInTheColumnItsReportReads)
 {
