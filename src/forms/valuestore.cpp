@@ -18,10 +18,18 @@ class ResultTablesStore : public ValueStore {
     std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
                                      const StoreSection& section) const override
     {
+        // The header, then value n at position kHeader + n - 1: the values
+        // (text columns) are read by position, not by two hundred names.
+        constexpr int kHeader = 5;
+        static const QString sql = [this] {
+            QString columns = QStringLiteral("FormCode, UserID, SavedBy, SavedAt, SaveCount");
+            for (int n = 1; n <= capacity(); ++n)
+                columns += QStringLiteral(", Result%1").arg(n);
+            return QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = ?")
+                .arg(columns);
+        }();
         const QString& revenueId = section.revenueId;
-        const db::Result r = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbResultTables"
-                                                    " WHERE Requestnum = ? AND Revenueid = ?"),
-                                     {requestNum.trimmed(), revenueId});
+        const db::Result r = d.query(sql, {requestNum.trimmed(), revenueId});
         if (r.empty())
             return std::nullopt;
         const db::Row& row = r.first();
@@ -34,11 +42,9 @@ class ResultTablesStore : public ValueStore {
         s.header.savedBy = row.text(QStringLiteral("SavedBy")).trimmed();
         s.header.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
         s.header.version = row.toInt(QStringLiteral("SaveCount"));
-        for (int n = 1; n <= capacity(); ++n) {
-            const QString column = QStringLiteral("Result%1").arg(n);
-            if (!row.isNull(column))
-                s.values.insert(n, row.text(column));
-        }
+        for (int n = 1; n <= capacity(); ++n)
+            if (const QVariant v = row.at(kHeader + n - 1); !v.isNull())
+                s.values.insert(n, v.toString());
         return s;
     }
 
@@ -116,11 +122,11 @@ class GenericResultsStore : public ValueStore {
         const db::Row& row = r.first();
         StoredValues s;
         s.header = headerOfRow(row, requestNum, section);
-        for (int n = 1; n <= capacity(); ++n) {
-            const QString column = QStringLiteral("Value%1").arg(n);
-            if (!row.isNull(column))
-                s.values.insert(n, row.text(column));
-        }
+        // Value k (a text column) at the reader's position k, k + 12 past
+        // the fiftieth.
+        for (int n = 1; n <= capacity(); ++n)
+            if (const QVariant v = row.at(n <= 50 ? n : n + 12); !v.isNull())
+                s.values.insert(n, v.toString());
         return s;
     }
 
