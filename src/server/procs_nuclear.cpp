@@ -3,7 +3,6 @@
 #include "server/nucleartables.h"
 #include "server/resultneeds.h"
 #include "server/schema.h"
-#include <QHash>
 #include <algorithm>
 
 // The procedures of the nuclear section's result forms. None opens a
@@ -30,11 +29,23 @@ QString doctorName(const char* alias)
         .arg(QLatin1String(alias));
 }
 
+// A doctor's name by a code computed in the statement, looked up in one
+// search of the doctors' key: the code is trimmed and compared as the key
+// is, whatever its case (cast to the key's type; compared as plain text the
+// key's index could not serve); null for no code and for a code without
+// its doctor.
+QString doctorNamed(const char* code)
+{
+    return QStringLiteral("(SELECT %1 FROM BUILD_FILE..tbCoDoctor ad"
+                          " WHERE ad.DoctorID = CAST(NULLIF(TRIM(%2), '') AS CITEXT))")
+        .arg(doctorName("ad"), QLatin1String(code));
+}
+
 // Request number: the nuclear request as the result forms open it: the
 // patient, the account, the doctors (the saved ones while a result stands,
-// else the admission's attending doctor and the requesting doctor), the exam,
-// the ward's request number, and RequestStatus "W" while a saved result
-// stands (not revoked).
+// else the admission's attending doctor and the requesting doctor) with
+// their names, the exam, the ward's request number, and RequestStatus "W"
+// while a saved result stands (not revoked). One statement.
 Result resultEntry(Database& d, const ProcArgs& a)
 {
     static const QString sql =
@@ -45,7 +56,8 @@ Result resultEntry(Database& d, const ProcArgs& a)
             " x.AttendingDocCode, x.CardiologistCode,"
             " m.BirthDate, q.RequestDate AS TransDate, q.HospNum, q.IdNum, x.RequestDocCode AS requestdoccode,"
             " x.RoomID, m.Sex, q.Code AS ItemID, q.Description AS NucExam,"
-            " r.PatientType, q.RefNum, r.NurseRequestRef AS NurseRequestNum, x.RequestStatus, r.RevenueID"
+            " r.PatientType, q.RefNum, r.NurseRequestRef AS NurseRequestNum, x.RequestStatus, r.RevenueID,"
+            " %1 AS AttendingDocName, %2 AS Cardiologist, %3 AS RequestDocName"
             " FROM NUCLEAR..tbNucMaster q"
             " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
             " JOIN (SELECT q2.RequestNum,"
@@ -64,45 +76,10 @@ Result resultEntry(Database& d, const ProcArgs& a)
             "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum"
             "   WHERE q2.RequestNum = ?) x ON x.RequestNum = q.RequestNum"
             " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
-            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum");
-    // The doctors' names are looked up by their codes after: the codes are
-    // computed text, which a join could not match on the doctors' key index.
-    // The request's doctors are read together, in one statement.
-    const Result opened = d.query(sql, {a.text(0).trimmed()});
-    const QLatin1String codeColumns[] = {QLatin1String("AttendingDocCode"), QLatin1String("CardiologistCode"),
-                                         QLatin1String("requestdoccode")};
-    QStringList codes;
-    for (const db::Row& r : opened)
-        for (const QLatin1String& c : codeColumns)
-            if (const QString code = r.text(c).trimmed(); !code.isEmpty() && !codes.contains(code, Qt::CaseInsensitive))
-                codes << code;
-    QHash<QString, QVariant> names; // by the code in capitals: the doctors' codes match whatever their case
-    if (!codes.isEmpty()) {
-        const Result named = d.query(
-            QStringLiteral("SELECT ad.DoctorID, %1 AS Name FROM BUILD_FILE..tbCoDoctor ad WHERE ad.DoctorID IN (%2)")
-                .arg(doctorName("ad"), QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            QVariantList(codes.cbegin(), codes.cend()));
-        for (const db::Row& n : named) {
-            const QString key = n.text(QStringLiteral("DoctorID")).trimmed().toUpper();
-            if (!names.contains(key))
-                names.insert(key, n.value(QStringLiteral("Name")));
-        }
-    }
-    auto nameOf = [&names](const QString& code) -> QVariant {
-        return code.trimmed().isEmpty() ? QVariant() : names.value(code.trimmed().toUpper());
-    };
-    QStringList columns = opened.columnNames();
-    columns << QStringLiteral("AttendingDocName") << QStringLiteral("Cardiologist") << QStringLiteral("RequestDocName");
-    std::vector<QVariantList> rows;
-    for (const db::Row& r : opened) {
-        QVariantList values;
-        for (int i = 0; i < r.size(); ++i)
-            values << r.at(i);
-        for (const QLatin1String& c : codeColumns)
-            values << nameOf(r.text(c));
-        rows.push_back(values);
-    }
-    return Result::make(columns, rows);
+            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum")
+            .arg(doctorNamed("x.AttendingDocCode"), doctorNamed("x.CardiologistCode"),
+                 doctorNamed("x.RequestDocCode"));
+    return d.query(sql, {a.text(0).trimmed()});
 }
 
 NuclearTable tableOf(const QString& name)
