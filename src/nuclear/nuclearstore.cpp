@@ -102,7 +102,8 @@ OpenedNuclear openNuclear(db::Database& d, const NuclearForm& form, const QStrin
     r.revenueId = textOrNull("RevenueID");
     r.resultStands = row.text(QStringLiteral("RequestStatus")) == u"W";
     o.request = r;
-    o.core = openRequest(d, kNuclearSection, requestNum);
+    // The result core's request and result came in the same row.
+    o.core = openedRequestOf(row);
     if (r.resultStands) {
         const db::Result saved =
             d.query(QStringLiteral("SELECT * FROM %1 WHERE RequestNum = ?").arg(tableOf(form)), {requestNum.trimmed()});

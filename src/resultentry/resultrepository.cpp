@@ -478,7 +478,11 @@ std::optional<OpenedRequest> openRequest(db::Database& d, const QString& section
     const db::Result request = d.call(kOpenResultRequest, {sectionNumber, requestNum.trimmed()});
     if (request.empty())
         return std::nullopt;
-    const db::Row& row = request.first();
+    return openedRequestOf(request.first());
+}
+
+OpenedRequest openedRequestOf(const db::Row& row)
+{
     OpenedRequest o;
     o.request = headerOf(row);
     if (row.toInt(QStringLiteral("SavedFound")) != 0) {

@@ -14,7 +14,8 @@
 
 namespace talvir::db {
 class Database;
-}
+class Row;
+} // namespace talvir::db
 
 // The widget-free core of result entry: a request opened for its result, the
 // saves (new result, update, version), the versions and the patient's
@@ -97,6 +98,9 @@ struct OpenedRequest {
 // The request of the section (section number "1".."7"); none when the
 // section has no such request.
 std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum);
+// The same from a row of a section's own opener that answers the result
+// opener's columns beside its own (the nuclear forms' request).
+OpenedRequest openedRequestOf(const db::Row& row);
 
 // What a save writes: the form's values.
 struct ResultValues {

@@ -2,7 +2,9 @@
 #include "platform/db/procedures.h"
 #include "server/nucleartables.h"
 #include "server/resultneeds.h"
+#include "server/resultopener.h"
 #include "server/schema.h"
+#include "server/sectiontables.h"
 #include <algorithm>
 
 // The procedures of the nuclear section's result forms. None opens a
@@ -41,45 +43,45 @@ QString doctorNamed(const char* code)
         .arg(doctorName("ad"), QLatin1String(code));
 }
 
-// Request number: the nuclear request as the result forms open it: the
-// patient, the account, the doctors (the saved ones while a result stands,
-// else the admission's attending doctor and the requesting doctor) with
-// their names, the exam, the ward's request number, and RequestStatus "W"
-// while a saved result stands (not revoked). One statement.
+// Request number: the nuclear request as the result forms open it: what the
+// result opener answers for the nuclear section (spRadio_OpenResultRequest:
+// the request, its patient, its first result row, the visit's history) and
+// beside it the forms' own: the account's company, the address, the doctors
+// (the saved ones while a result stands, else the admission's attending
+// doctor and the requesting doctor) with their names, the exam, the ward's
+// request number, and RequestStatus "W" while a saved result stands (not
+// revoked). One statement.
 Result resultEntry(Database& d, const ProcArgs& a)
 {
-    static const QString sql =
+    static const QString sql = resultOpenerSql(
+        *sectionOfNumber(QStringLiteral("7")),
         QStringLiteral(
-            "SELECT m.LastName, m.FirstName, m.MiddleName, co.Company AS company,"
+            ", co.Company AS company,"
             " NULLIF(TRIM(COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') || ' ' ||"
             " COALESCE(m.Town, '') || ' ' || COALESCE(m.Province, '')), '') AS Address,"
-            " x.AttendingDocCode, x.CardiologistCode,"
-            " m.BirthDate, q.RequestDate AS TransDate, q.HospNum, q.IdNum, x.RequestDocCode AS requestdoccode,"
-            " x.RoomID, m.Sex, q.Code AS ItemID, q.Description AS NucExam,"
-            " r.PatientType, q.RefNum, r.NurseRequestRef AS NurseRequestNum, x.RequestStatus, r.RevenueID,"
-            " %1 AS AttendingDocName, %2 AS Cardiologist, %3 AS RequestDocName"
-            " FROM NUCLEAR..tbNucMaster q"
-            " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
+            " nx.AttendingDocCode, nx.CardiologistCode, nx.RequestDocCode AS requestdoccode,"
+            " q.Code AS ItemID, q.Description AS NucExam, r.PatientType, r.NurseRequestRef AS NurseRequestNum,"
+            " nx.RequestStatus, %1 AS AttendingDocName, %2 AS Cardiologist, %3 AS RequestDocName")
+            .arg(doctorNamed("nx.AttendingDocCode"), doctorNamed("nx.CardiologistCode"),
+                 doctorNamed("nx.RequestDocCode")),
+        QStringLiteral(
             " JOIN (SELECT q2.RequestNum,"
             "   CASE WHEN lb.RequestNum IS NULL THEN 'X' ELSE 'W' END AS RequestStatus,"
             "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.AttendingDocCode, rr.AttendingDocCode)"
-            "     END, adm.AttendingDr, opd.DoctorID) AS AttendingDocCode,"
+            "     END, adm2.AttendingDr, opd.DoctorID) AS AttendingDocCode,"
             "   CASE WHEN lb.RequestNum IS NOT NULL THEN s.CardiologistCode END AS CardiologistCode,"
             "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.RequestDocCode, rr.RequestDocCode) END,"
             "     q2.DoctorID) AS RequestDocCode,"
-            "   COALESCE(q2.RoomID, adm.RoomID) AS RoomID, COALESCE(adm.AccountNum, opd.AccountNum) AS AccountNum"
+            "   COALESCE(adm2.AccountNum, opd.AccountNum) AS AccountNum"
             "   FROM NUCLEAR..tbNucMaster q2"
-            "   LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q2.IdNum"
+            "   LEFT JOIN PATIENT_DATA..tbPatient adm2 ON adm2.IdNum = q2.IdNum"
             "   LEFT JOIN PATIENT_DATA..tbOutPatient opd ON opd.IdNum = q2.IdNum"
             "   LEFT JOIN NUCLEAR..tbNucLogBook lb ON lb.RequestNum = q2.RequestNum AND lb.Status = 'S'"
             "   LEFT JOIN NUCLEAR..tbNucResult s ON s.RequestNum = q2.RequestNum"
-            "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum"
-            "   WHERE q2.RequestNum = ?) x ON x.RequestNum = q.RequestNum"
-            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
-            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum")
-            .arg(doctorNamed("x.AttendingDocCode"), doctorNamed("x.CardiologistCode"),
-                 doctorNamed("x.RequestDocCode"));
-    return d.query(sql, {a.text(0).trimmed()});
+            "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum) nx"
+            " ON nx.RequestNum = q.RequestNum"
+            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = nx.AccountNum"));
+    return d.query(sql, resultOpenerValues(*sectionOfNumber(QStringLiteral("7")), a.text(0)));
 }
 
 NuclearTable tableOf(const QString& name)

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/resultneeds.h"
+#include "server/resultopener.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <map>
@@ -236,7 +237,7 @@ Result inquiryResult(Database& d, const ProcArgs& a)
 // then the first result row's as spRadio_InquiryResult does, each name
 // prefixed "Saved" (null without a result; SavedFound tells), then the
 // visit's clinical history.
-QString openResultRequestSql(const SectionTables& s)
+QString openResultRequestSql(const SectionTables& s, const QString& alsoColumns, const QString& alsoJoins)
 {
     // The first result row of the request, found by the result table's
     // request index and read by its key (a condition on the request too let
@@ -255,8 +256,8 @@ QString openResultRequestSql(const SectionTables& s)
     return loadResultRequestSql(
         s,
         QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") +
-            savedResultColumns(QStringLiteral("Saved")) + history,
-        result + QStringLiteral(" LEFT JOIN RADIOLOGY..tbRadioBriefHistory h ON h.IdNum = r.IdNum"));
+            savedResultColumns(QStringLiteral("Saved")) + history + alsoColumns,
+        result + QStringLiteral(" LEFT JOIN RADIOLOGY..tbRadioBriefHistory h ON h.IdNum = r.IdNum") + alsoJoins);
 }
 
 // Section number, request number: the request and its saved result (see
@@ -264,12 +265,8 @@ QString openResultRequestSql(const SectionTables& s)
 Result openResultRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_OpenResultRequest");
-    static const SectionStatements statements(openResultRequestSql);
-    QVariantList values{controlCounter(s)};
-    if (s.sharedByRevenue)
-        values << QLatin1String(s.sharedByRevenue); // the result's revenue, in its join
-    values << a.text(1).trimmed();
-    return d.query(statements.of(s), limited(s, values));
+    static const SectionStatements statements([](const SectionTables& t) { return openResultRequestSql(t, {}, {}); });
+    return d.query(statements.of(s), resultOpenerValues(s, a.text(1)));
 }
 
 // Section number, request number, verifier code: what a save checks inside
@@ -888,6 +885,20 @@ Result getUserName(Database& d, const ProcArgs& a)
 }
 
 } // namespace
+
+QString resultOpenerSql(const SectionTables& s, const QString& alsoColumns, const QString& alsoJoins)
+{
+    return openResultRequestSql(s, alsoColumns, alsoJoins);
+}
+
+QVariantList resultOpenerValues(const SectionTables& s, const QString& requestNum)
+{
+    QVariantList values{controlCounter(s)};
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue); // the result's revenue, in its join
+    values << requestNum.trimmed();
+    return limited(s, values);
+}
 
 void registerResultEntryProcedures()
 {
