@@ -43,17 +43,19 @@ QString doctorNamed(const char* code)
         .arg(doctorName("ad"), QLatin1String(code));
 }
 
-// Request number: the nuclear request as the result forms open it: what the
-// result opener answers for the nuclear section (spRadio_OpenResultRequest:
-// the request, its patient, its first result row, the visit's history) and
-// beside it the forms' own: the account's company, the address, the doctors
-// (the saved ones while a result stands, else the admission's attending
-// doctor and the requesting doctor) with their names, the exam, the ward's
-// request number, and RequestStatus "W" while a saved result stands (not
-// revoked). One statement.
-Result resultEntry(Database& d, const ProcArgs& a)
+NuclearTable tableOf(const QString& name)
 {
-    static const QString sql = resultOpenerSql(
+    if (name.compare(QLatin1String("tbNucResult"), Qt::CaseInsensitive) == 0)
+        return NuclearTable::Result;
+    if (name.compare(QLatin1String("tbNucRadioResult"), Qt::CaseInsensitive) == 0)
+        return NuclearTable::Radio;
+    throw db::DbError(QStringLiteral("'%1' is not a nuclear result table").arg(name));
+}
+
+// The statement of sp_Nuclear_ResultEntry with the form's columns and join.
+QString resultEntrySql(const QString& formColumns, const QString& formJoin)
+{
+    return resultOpenerSql(
         *sectionOfNumber(QStringLiteral("7")),
         QStringLiteral(
             ", co.Company AS company,"
@@ -63,7 +65,8 @@ Result resultEntry(Database& d, const ProcArgs& a)
             " q.Code AS ItemID, q.Description AS NucExam, r.PatientType, r.NurseRequestRef AS NurseRequestNum,"
             " nx.RequestStatus, %1 AS AttendingDocName, %2 AS Cardiologist, %3 AS RequestDocName")
             .arg(doctorNamed("nx.AttendingDocCode"), doctorNamed("nx.CardiologistCode"),
-                 doctorNamed("nx.RequestDocCode")),
+                 doctorNamed("nx.RequestDocCode")) +
+            formColumns,
         QStringLiteral(
             " JOIN (SELECT q2.RequestNum,"
             "   CASE WHEN lb.RequestNum IS NULL THEN 'X' ELSE 'W' END AS RequestStatus,"
@@ -80,17 +83,39 @@ Result resultEntry(Database& d, const ProcArgs& a)
             "   LEFT JOIN NUCLEAR..tbNucResult s ON s.RequestNum = q2.RequestNum"
             "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum) nx"
             " ON nx.RequestNum = q.RequestNum"
-            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = nx.AccountNum"));
-    return d.query(sql, resultOpenerValues(*sectionOfNumber(QStringLiteral("7")), a.text(0)));
+            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = nx.AccountNum") +
+            formJoin);
 }
 
-NuclearTable tableOf(const QString& name)
+// The statement with a form's result table's row beside.
+QString resultEntrySql(NuclearTable table)
 {
-    if (name.compare(QLatin1String("tbNucResult"), Qt::CaseInsensitive) == 0)
-        return NuclearTable::Result;
-    if (name.compare(QLatin1String("tbNucRadioResult"), Qt::CaseInsensitive) == 0)
-        return NuclearTable::Radio;
-    throw db::DbError(QStringLiteral("sp_Nuclear_SaveResult: '%1' is not a nuclear result table").arg(name));
+    QString columns = QStringLiteral(", CASE WHEN fr.RequestNum IS NULL THEN 0 ELSE 1 END AS FormFound");
+    for (const QString& c : nuclearResultColumns(table))
+        columns += QStringLiteral(", fr.%1 AS Form%1").arg(c);
+    return resultEntrySql(columns, QStringLiteral(" LEFT JOIN %1 fr ON fr.RequestNum = q.RequestNum")
+                                       .arg(nuclearTableName(table)));
+}
+
+// Request number: the nuclear request as the result forms open it: what the
+// result opener answers for the nuclear section (spRadio_OpenResultRequest:
+// the request, its patient, its first result row, the visit's history) and
+// beside it the forms' own: the account's company, the address, the doctors
+// (the saved ones while a result stands, else the admission's attending
+// doctor and the requesting doctor) with their names, the exam, the ward's
+// request number, and RequestStatus "W" while a saved result stands (not
+// revoked). With a form's result table ("tbNucResult" or "tbNucRadioResult")
+// after the request number, the form's saved row comes too: each result
+// column of the table prefixed "Form", FormFound telling whether there is
+// one. One statement.
+Result resultEntry(Database& d, const ProcArgs& a)
+{
+    static const QString request = resultEntrySql(QString(), QString());
+    static const QString result = resultEntrySql(NuclearTable::Result);
+    static const QString radio = resultEntrySql(NuclearTable::Radio);
+    const QString table = a.size() > 1 ? a.text(1).trimmed() : QString();
+    const QString& sql = table.isEmpty() ? request : tableOf(table) == NuclearTable::Result ? result : radio;
+    return d.query(sql, resultOpenerValues(*sectionOfNumber(QStringLiteral("7")), a.text(0)));
 }
 
 // Table ("tbNucResult" or "tbNucRadioResult"), form code, request number,

@@ -342,12 +342,12 @@ TEST_F(NuclearFixture, PerfusionGridCells)
     EXPECT_EQ(nuclear::unpackRow("|"), qMakePair(QString(), QString()));
 }
 
-// A saved result opens in two statements (round trips to a department
-// server): the request with its doctors' names and the result core's request
-// and result, then the form's values. The core's part is what the core opens
+// A saved result opens in one statement (a round trip to a department
+// server): the request with its doctors' names, the result core's request
+// and result, and the form's values. The core's part is what the core opens
 // by itself. Each doctor is named as before: whatever the case of the code,
 // a code with blanks around it, a code twice, a code without a doctor.
-TEST_F(NuclearFixture, ASavedResultOpensInTwoStatementsWithItsDoctorsNamed)
+TEST_F(NuclearFixture, ASavedResultOpensInOneStatementWithItsDoctorsNamed)
 {
     const NuclearForm& perfusion = form("frmNucResultEntryMPI");
     const QString request = requestOf("3N");
@@ -372,7 +372,7 @@ TEST_F(NuclearFixture, ASavedResultOpensInTwoStatementsWithItsDoctorsNamed)
                   {c.attending, c.cardiologist, c.requesting, request});
         const quint64 before = db().statementsSent();
         const nuclear::OpenedNuclear o = nuclear::openNuclear(db(), perfusion, request);
-        EXPECT_EQ(db().statementsSent() - before, 2u);
+        EXPECT_EQ(db().statementsSent() - before, 1u);
         ASSERT_TRUE(o.request && o.saved && o.core && o.core->saved);
         const auto core = resultentry::openRequest(db(), "7", request);
         ASSERT_TRUE(core && core->saved);
