@@ -153,8 +153,9 @@ QString controlCounter(const SectionTables& s)
     return QStringLiteral("ResultControl:") + table(s.resultTable);
 }
 
-// The request as result entry opens it; `alsoColumns` and `alsoJoins` (none
-// of them with a value to bind) stand after the request's own.
+// The request as result entry opens it; `alsoColumns` (binding no value) and
+// `alsoJoins` (whose values are bound after the result's revenue and before
+// the request number, see resultOpenerValues) stand after the request's own.
 QString loadResultRequestSql(const SectionTables& s, const QString& alsoColumns = {}, const QString& alsoJoins = {})
 {
     // ControlNum: the section's last control number, the counter's or,
@@ -891,12 +892,12 @@ QString resultOpenerSql(const SectionTables& s, const QString& alsoColumns, cons
     return openResultRequestSql(s, alsoColumns, alsoJoins);
 }
 
-QVariantList resultOpenerValues(const SectionTables& s, const QString& requestNum)
+QVariantList resultOpenerValues(const SectionTables& s, const QString& requestNum, const QVariantList& joinValues)
 {
     QVariantList values{controlCounter(s)};
     if (s.sharedByRevenue)
         values << QLatin1String(s.sharedByRevenue); // the result's revenue, in its join
-    values << requestNum.trimmed();
+    values << joinValues << requestNum.trimmed();
     return limited(s, values);
 }
 
