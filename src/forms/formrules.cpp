@@ -67,17 +67,31 @@ OpenedForm openForm(db::Database& d, const FormDescription& form, const QString&
     OpenedForm o;
     o.section = requestSection(d, form, requestNum);
     const FormSection& section = o.section;
-    o.request = openRequest(d, section.number, requestNum);
-    if (!o.request)
-        return o;
-    o.history = clinicalHistory(d, requestNum, section.revenueId, QString());
+    const ValueStore& store = valueStore(form.store);
+    const StoreSection storeSection{section.code, section.revenueId};
+    std::optional<StoredValues> stored;
+    // Where the store's row can come beside the request, one statement reads
+    // both; else the request, then the store.
+    if (const std::optional<ValueStore::Beside> beside = store.beside(storeSection)) {
+        const db::Result opened = d.call(QStringLiteral("RADIOLOGY..spRadio_OpenFormRequest"),
+                                         {section.number, requestNum.trimmed(), beside->store, beside->key});
+        if (opened.empty())
+            return o;
+        o.request = openedRequestOf(opened.first());
+        stored = store.loadBeside(opened, requestNum, storeSection);
+    } else {
+        o.request = openRequest(d, section.number, requestNum);
+        if (!o.request)
+            return o;
+        stored = store.load(d, requestNum, storeSection);
+    }
+    o.history = clinicalHistoryOf(o.request->visit, QString());
     if (!form.older.resultFormats.isEmpty()) {
         const db::Result format =
             d.call(QStringLiteral("RADIOLOGY..spRadio_GetResultFormat"), {section.revenueId, requestNum.trimmed()});
         if (!format.empty())
             o.resultFormat = format.first().text(QStringLiteral("FormType")).trimmed();
     }
-    std::optional<StoredValues> stored = valueStore(form.store).load(d, requestNum, {section.code, section.revenueId});
     if (stored) {
         o.storeVersion = stored->header.version;
         if (stored->header.formCode == form.formCode) {

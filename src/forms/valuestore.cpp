@@ -18,10 +18,18 @@ class ResultTablesStore : public ValueStore {
     std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
                                      const StoreSection& section) const override
     {
+        // The header, then value n at position kHeader + n - 1: the values
+        // (text columns) are read by position, not by two hundred names.
+        constexpr int kHeader = 5;
+        static const QString sql = [this] {
+            QString columns = QStringLiteral("FormCode, UserID, SavedBy, SavedAt, SaveCount");
+            for (int n = 1; n <= capacity(); ++n)
+                columns += QStringLiteral(", Result%1").arg(n);
+            return QStringLiteral("SELECT %1 FROM RADIOLOGY..tbResultTables WHERE Requestnum = ? AND Revenueid = ?")
+                .arg(columns);
+        }();
         const QString& revenueId = section.revenueId;
-        const db::Result r = d.query(QStringLiteral("SELECT * FROM RADIOLOGY..tbResultTables"
-                                                    " WHERE Requestnum = ? AND Revenueid = ?"),
-                                     {requestNum.trimmed(), revenueId});
+        const db::Result r = d.query(sql, {requestNum.trimmed(), revenueId});
         if (r.empty())
             return std::nullopt;
         const db::Row& row = r.first();
@@ -34,11 +42,37 @@ class ResultTablesStore : public ValueStore {
         s.header.savedBy = row.text(QStringLiteral("SavedBy")).trimmed();
         s.header.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
         s.header.version = row.toInt(QStringLiteral("SaveCount"));
-        for (int n = 1; n <= capacity(); ++n) {
-            const QString column = QStringLiteral("Result%1").arg(n);
-            if (!row.isNull(column))
-                s.values.insert(n, row.text(column));
-        }
+        for (int n = 1; n <= capacity(); ++n)
+            if (const QVariant v = row.at(kHeader + n - 1); !v.isNull())
+                s.values.insert(n, v.toString());
+        return s;
+    }
+
+    std::optional<Beside> beside(const StoreSection& section) const override
+    {
+        return Beside{name(), section.revenueId};
+    }
+
+    std::optional<StoredValues> loadBeside(const db::Result& opened, const QString& requestNum,
+                                           const StoreSection& section) const override
+    {
+        const db::Row& row = opened.first();
+        if (row.toInt(QStringLiteral("StoreFound")) == 0)
+            return std::nullopt;
+        StoredValues s;
+        s.header.requestNum = requestNum.trimmed();
+        s.header.revenueId = section.revenueId;
+        s.header.sectionCode = section.code;
+        s.header.formCode = row.text(QStringLiteral("StoreFormCode")).trimmed();
+        s.header.firstSavedBy = row.text(QStringLiteral("StoreUserID")).trimmed();
+        s.header.savedBy = row.text(QStringLiteral("StoreSavedBy")).trimmed();
+        s.header.savedAt = row.value(QStringLiteral("StoreSavedAt")).toDateTime();
+        s.header.version = row.toInt(QStringLiteral("StoreSaveCount"));
+        // The values (text columns) in their order from the first.
+        const int first = opened.columns()->indexOf(QStringLiteral("StoreResult1"));
+        for (int n = 1; n <= capacity(); ++n)
+            if (const QVariant v = row.at(first + n - 1); !v.isNull())
+                s.values.insert(n, v.toString());
         return s;
     }
 
@@ -63,9 +97,10 @@ class ResultTablesStore : public ValueStore {
 
 // The header of a stored row that keeps the doctors, dates and texts with
 // the values, read by the columns' names (remarks where the store keeps them).
-StoredHeader headerOfRow(const db::Row& row, const QString& requestNum, const StoreSection& section)
+StoredHeader headerOfRow(const db::Row& row, const QString& requestNum, const StoreSection& section,
+                         const QString& prefix = {})
 {
-    auto t = [&row](const char* c) { return row.text(QLatin1String(c)); };
+    auto t = [&row, &prefix](const char* c) { return row.text(prefix + QLatin1String(c)); };
     StoredHeader h;
     h.requestNum = requestNum.trimmed();
     h.revenueId = section.revenueId;
@@ -73,8 +108,8 @@ StoredHeader headerOfRow(const db::Row& row, const QString& requestNum, const St
     h.formCode = t("FormCode").trimmed();
     h.firstSavedBy = t("UserID").trimmed();
     h.savedBy = t("SavedBy").trimmed();
-    h.savedAt = row.value(QStringLiteral("SavedAt")).toDateTime();
-    h.version = row.toInt(QStringLiteral("SaveCount"));
+    h.savedAt = row.value(prefix + QStringLiteral("SavedAt")).toDateTime();
+    h.version = row.toInt(prefix + QStringLiteral("SaveCount"));
     h.sectionNumber = t("SectionNumber");
     h.hospNum = t("HospNum");
     h.idNum = t("IdNum");
@@ -84,9 +119,9 @@ StoredHeader headerOfRow(const db::Row& row, const QString& requestNum, const St
     h.sonologistName = t("SONOLOGIST");
     h.coSonologistId = t("CoSonologistID");
     h.coSonologistName = t("CoSonologist");
-    h.examDate = row.value(QStringLiteral("ExamDate")).toDateTime();
-    h.resultDate = row.value(QStringLiteral("ResultDate")).toDateTime();
-    if (row.has(QStringLiteral("Remarks")))
+    h.examDate = row.value(prefix + QStringLiteral("ExamDate")).toDateTime();
+    h.resultDate = row.value(prefix + QStringLiteral("ResultDate")).toDateTime();
+    if (row.has(prefix + QStringLiteral("Remarks")))
         h.remarks = t("Remarks");
     h.interpretation = t("Interpretation");
     return h;
@@ -116,11 +151,32 @@ class GenericResultsStore : public ValueStore {
         const db::Row& row = r.first();
         StoredValues s;
         s.header = headerOfRow(row, requestNum, section);
-        for (int n = 1; n <= capacity(); ++n) {
-            const QString column = QStringLiteral("Value%1").arg(n);
-            if (!row.isNull(column))
-                s.values.insert(n, row.text(column));
-        }
+        // Value k (a text column) at the reader's position k, k + 12 past
+        // the fiftieth.
+        for (int n = 1; n <= capacity(); ++n)
+            if (const QVariant v = row.at(n <= 50 ? n : n + 12); !v.isNull())
+                s.values.insert(n, v.toString());
+        return s;
+    }
+
+    std::optional<Beside> beside(const StoreSection& section) const override
+    {
+        return Beside{QStringLiteral("H"), section.code};
+    }
+
+    std::optional<StoredValues> loadBeside(const db::Result& opened, const QString& requestNum,
+                                           const StoreSection& section) const override
+    {
+        const db::Row& row = opened.first();
+        if (row.toInt(QStringLiteral("StoreFound")) == 0)
+            return std::nullopt;
+        StoredValues s;
+        s.header = headerOfRow(row, requestNum, section, QStringLiteral("Store"));
+        // The values (text columns) in their order from the first.
+        const int first = opened.columns()->indexOf(QStringLiteral("StoreValue1"));
+        for (int n = 1; n <= capacity(); ++n)
+            if (const QVariant v = row.at(first + n - 1); !v.isNull())
+                s.values.insert(n, v.toString());
         return s;
     }
 

@@ -6,7 +6,8 @@
 
 namespace talvir::db {
 class Database;
-}
+class Result;
+} // namespace talvir::db
 
 // Where a structured form keeps its values: a header and the values by their
 // number. Each store is an adapter over the tables its report files and the
@@ -65,6 +66,18 @@ class ValueStore {
     // The request's row of the section; none without one.
     virtual std::optional<StoredValues> load(db::Database& d, const QString& requestNum,
                                              const StoreSection& section) const = 0;
+    // Where the forms' opener (RADIOLOGY..spRadio_OpenFormRequest) reads the
+    // store's row beside the request, in the same statement: the store's name
+    // there and the row's key; none where the store is read on its own.
+    struct Beside {
+        QString store, key;
+    };
+    virtual std::optional<Beside> beside(const StoreSection&) const { return std::nullopt; }
+    // The row the forms' opener answered beside the request, as load reads it.
+    virtual std::optional<StoredValues> loadBeside(const db::Result&, const QString&, const StoreSection&) const
+    {
+        return std::nullopt;
+    }
     // Writes the values given (numbers the form does not name stay as they
     // are) under the header's form code and acting user, when the stored
     // version is still `knownVersion`; answers the new version. Throws

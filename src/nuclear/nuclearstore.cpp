@@ -67,7 +67,9 @@ QString procedureCaption(const NuclearRequest& r)
 OpenedNuclear openNuclear(db::Database& d, const NuclearForm& form, const QString& requestNum)
 {
     OpenedNuclear o;
-    const db::Result found = d.call(kResultEntry, {requestNum});
+    // The request, the result core's request and result, and the form's
+    // saved row, in one statement.
+    const db::Result found = d.call(kResultEntry, {requestNum, tableOf(form).section(QStringLiteral(".."), 1)});
     if (found.empty())
         return o;
     const db::Row& row = found.first();
@@ -102,18 +104,15 @@ OpenedNuclear openNuclear(db::Database& d, const NuclearForm& form, const QStrin
     r.revenueId = textOrNull("RevenueID");
     r.resultStands = row.text(QStringLiteral("RequestStatus")) == u"W";
     o.request = r;
-    o.core = openRequest(d, kNuclearSection, requestNum);
-    if (r.resultStands) {
-        const db::Result saved =
-            d.query(QStringLiteral("SELECT * FROM %1 WHERE RequestNum = ?").arg(tableOf(form)), {requestNum.trimmed()});
-        if (!saved.empty()) {
-            QMap<QString, QString> values;
-            for (const QString& c : formColumns(form))
-                values.insert(c, saved.first().text(c));
-            o.saved = values;
-            if (o.core && o.core->saved)
-                o.resultDate = o.core->saved->resultDate;
-        }
+    // The result core's request and result came in the same row.
+    o.core = openedRequestOf(row);
+    if (r.resultStands && row.toInt(QStringLiteral("FormFound")) != 0) {
+        QMap<QString, QString> values;
+        for (const QString& c : formColumns(form))
+            values.insert(c, row.text(QStringLiteral("Form") + c));
+        o.saved = values;
+        if (o.core && o.core->saved)
+            o.resultDate = o.core->saved->resultDate;
     }
     return o;
 }

@@ -89,6 +89,14 @@ RequestHeader headerOf(const db::Row& r)
     return h;
 }
 
+// The visit's history as Rad_print_Diagnosis answers it, each name
+// prefixed (the opener answers it beside the request, prefixed "History").
+VisitHistory visitHistoryOf(const db::Row& r, const QString& prefix)
+{
+    auto t = [&r, &prefix](const char* c) { return r.text(prefix + QLatin1String(c)).trimmed(); };
+    return {t("ChiefComplaint"), t("Diagnosis"), t("BriefHistory"), t("ImagingReason"), t("SurgicalReason")};
+}
+
 // The saved result's columns, each name prefixed "Saved" beside the request's.
 SavedResult savedOf(const db::Row& r)
 {
@@ -470,13 +478,19 @@ std::optional<OpenedRequest> openRequest(db::Database& d, const QString& section
     const db::Result request = d.call(kOpenResultRequest, {sectionNumber, requestNum.trimmed()});
     if (request.empty())
         return std::nullopt;
-    const db::Row& row = request.first();
+    return openedRequestOf(request.first());
+}
+
+OpenedRequest openedRequestOf(const db::Row& row)
+{
     OpenedRequest o;
     o.request = headerOf(row);
     if (row.toInt(QStringLiteral("SavedFound")) != 0) {
         o.saved = savedOf(row);
         o.stamp = {true, row.toInt(QStringLiteral("SavedSaveCount"))};
     }
+    if (row.toInt(QStringLiteral("HistoryFound")) != 0)
+        o.visit = visitHistoryOf(row, QStringLiteral("History"));
     o.status = o.saved ? QStringLiteral("Y") : QStringLiteral("X");
     return o;
 }
@@ -585,24 +599,30 @@ QList<PreviousResult> listPreviousResults(db::Database& d, const QString& revenu
 ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, const QString& revenueId,
                                 const QString& reasonSoFar, const QString& wardRemarks)
 {
+    const db::Result r = d.call(kPrintDiagnosis, {requestNum.trimmed(), revenueId});
+    return clinicalHistoryOf(r.empty() ? std::nullopt : std::optional(visitHistoryOf(r.first(), QString())),
+                             reasonSoFar, wardRemarks);
+}
+
+ClinicalHistory clinicalHistoryOf(const std::optional<VisitHistory>& visit, const QString& reasonSoFar,
+                                  const QString& wardRemarks)
+{
     ClinicalHistory h;
     h.reason = reasonSoFar.isEmpty() ? wardRemarks.trimmed() : reasonSoFar;
-    const db::Result r = d.call(kPrintDiagnosis, {requestNum.trimmed(), revenueId});
-    if (r.empty()) {
+    if (!visit) {
         h.surgical = QStringLiteral("No Surgical History.");
         return h;
     }
-    const db::Row& row = r.first();
-    auto t = [&row](const char* c) { return row.text(QLatin1String(c)).trimmed(); };
+    const VisitHistory& v = *visit;
     // The request's own reason stands.
     if (reasonSoFar.isEmpty()) {
-        if (!t("ImagingReason").isEmpty())
-            h.reason = t("ImagingReason");
-        else if (!t("ChiefComplaint").isEmpty())
-            h.reason = h.reason.isEmpty() ? t("ChiefComplaint") : h.reason + QStringLiteral("; ") + t("ChiefComplaint");
+        if (!v.imagingReason.isEmpty())
+            h.reason = v.imagingReason;
+        else if (!v.chiefComplaint.isEmpty())
+            h.reason = h.reason.isEmpty() ? v.chiefComplaint : h.reason + QStringLiteral("; ") + v.chiefComplaint;
     }
-    h.surgical = t("SurgicalReason").isEmpty() ? QStringLiteral("No Surgical History.") : t("SurgicalReason");
-    h.diagnosis = t("BriefHistory").isEmpty() ? t("Diagnosis") : t("BriefHistory");
+    h.surgical = v.surgicalReason.isEmpty() ? QStringLiteral("No Surgical History.") : v.surgicalReason;
+    h.diagnosis = v.briefHistory.isEmpty() ? v.diagnosis : v.briefHistory;
     return h;
 }
 

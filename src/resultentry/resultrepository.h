@@ -14,7 +14,8 @@
 
 namespace talvir::db {
 class Database;
-}
+class Row;
+} // namespace talvir::db
 
 // The widget-free core of result entry: a request opened for its result, the
 // saves (new result, update, version), the versions and the patient's
@@ -78,11 +79,17 @@ struct ResultStamp {
     bool operator==(const ResultStamp&) const = default;
 };
 
+// The brief clinical history of the request's visit, as stored.
+struct VisitHistory {
+    QString chiefComplaint, diagnosis, briefHistory, imagingReason, surgicalReason;
+};
+
 // A request opened for its result. status is "X" without a result row,
 // "Y" with one (verified or not: verified tells).
 struct OpenedRequest {
     RequestHeader request;
     std::optional<SavedResult> saved;
+    std::optional<VisitHistory> visit; // read with the request; none without one
     ResultStamp stamp;
     QString status;
     bool verified() const { return saved && !saved->verifyById.trimmed().isEmpty(); }
@@ -91,6 +98,9 @@ struct OpenedRequest {
 // The request of the section (section number "1".."7"); none when the
 // section has no such request.
 std::optional<OpenedRequest> openRequest(db::Database& d, const QString& sectionNumber, const QString& requestNum);
+// The same from a row of a section's own opener that answers the result
+// opener's columns beside its own (the nuclear forms' request).
+OpenedRequest openedRequestOf(const db::Row& row);
 
 // What a save writes: the form's values.
 struct ResultValues {
@@ -219,6 +229,9 @@ struct ClinicalHistory {
 // else the ward request's remarks and the chief complaint.
 ClinicalHistory clinicalHistory(db::Database& d, const QString& requestNum, const QString& revenueId,
                                 const QString& reasonSoFar, const QString& wardRemarks = {});
+// The same from the visit's history as the request was opened with it.
+ClinicalHistory clinicalHistoryOf(const std::optional<VisitHistory>& visit, const QString& reasonSoFar,
+                                  const QString& wardRemarks = {});
 
 // The section's equipment as the list offers it: "NONE", then "code. name".
 QStringList equipmentList(db::Database& d, const QString& filter = {});

@@ -1,9 +1,11 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/resultneeds.h"
+#include "server/resultopener.h"
 #include "server/resultrows.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include <map>
 
 // The generic ultrasound results store of the older structured forms: one
 // row per request and section code holding the save's twenty header values
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int kHeaderValues = 20;
 constexpr int kStoredValues = 150;
+constexpr int kPositionalValues = 200;
 
 // Request number, section code: a row when the request has a stored result.
 Result checkIfWithResult(Database& d, const ProcArgs& a)
@@ -86,7 +89,6 @@ Result saveHResult(Database& d, const ProcArgs& a)
 // save came first (a row stands, or it moved on), which the caller refuses.
 Result saveResultTables(Database& d, const ProcArgs& a)
 {
-    constexpr int kPositionalValues = 200;
     const QString request = a.text(0).trimmed();
     const QString revenueId = a.text(1);
     bool versionOk = false;
@@ -169,12 +171,70 @@ Result saveRequestFormType(Database& d, const ProcArgs& a)
     return {};
 }
 
+// The forms' opener of a section: the result opener's statement with the
+// store's row of the request beside (StoreFound, then the row's header and
+// its values, every name prefixed "Store"), the row's key bound in its join.
+// The positional store's values follow its header in their order, the
+// generic store's too: the forms read them by position.
+QString formOpenerSql(const SectionTables& s, bool generic)
+{
+    QStringList header;
+    QString join;
+    int values = 0;
+    if (generic) {
+        header = {"FormCode",     "UserID",       "SavedBy",        "SavedAt",      "SaveCount",
+                  "SectionNumber", "HospNum",     "IdNum",          "ExamCode",     "DoctorID",
+                  "SONOLOGISTID", "SONOLOGIST",   "CoSonologistID", "CoSonologist", "ExamDate",
+                  "ResultDate",   "Remarks",      "Interpretation"};
+        join = QStringLiteral(" LEFT JOIN RADIOLOGY..tbRadioHResult st ON st.RequestNum = q.RequestNum"
+                              " AND st.SectionCode = ?");
+        values = kStoredValues;
+    } else {
+        header = {"FormCode", "UserID", "SavedBy", "SavedAt", "SaveCount"};
+        join = QStringLiteral(" LEFT JOIN RADIOLOGY..tbResultTables st ON st.Requestnum = q.RequestNum"
+                              " AND st.Revenueid = ?");
+        values = kPositionalValues;
+    }
+    QString columns = QStringLiteral(", CASE WHEN st.SaveCount IS NULL THEN 0 ELSE 1 END AS StoreFound");
+    for (const QString& c : header)
+        columns += QStringLiteral(", st.%1 AS Store%1").arg(c);
+    const QString value = generic ? QStringLiteral("Value") : QStringLiteral("Result");
+    for (int n = 1; n <= values; ++n)
+        columns += QStringLiteral(", st.%1%2 AS Store%1%2").arg(value).arg(n);
+    return resultOpenerSql(s, columns, join);
+}
+
+// Section number, request number, store ("tbResultTables": the positional
+// store, keyed by revenue id; "H": the generic results store, keyed by
+// section code), the store row's key: the request as the result core opens
+// it (spRadio_OpenResultRequest) with the store's row beside, in one
+// statement (see formOpenerSql); no row when the section has no such request.
+Result openFormRequest(Database& d, const ProcArgs& a)
+{
+    const SectionTables* s = sectionOfNumber(a.text(0).trimmed());
+    if (!s)
+        throw db::DbError(QStringLiteral("spRadio_OpenFormRequest: section number '%1' is not a section").arg(a.text(0)));
+    const QString store = a.text(2).trimmed();
+    if (store != u"tbResultTables" && store != u"H")
+        throw db::DbError(QStringLiteral("spRadio_OpenFormRequest: there is no store '%1'").arg(store));
+    static const auto statements = [] {
+        std::map<std::pair<const SectionTables*, bool>, QString> made;
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 12})
+            if (const SectionTables* t = sectionOfNumber(QString::number(n)))
+                for (const bool generic : {false, true})
+                    made.emplace(std::pair{t, generic}, formOpenerSql(*t, generic));
+        return made;
+    }();
+    return d.query(statements.at({s, store == u"H"}), resultOpenerValues(*s, a.text(1), {a.text(3)}));
+}
+
 } // namespace
 
 void registerFormsProcedures()
 {
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_CheckIfWithResult"), Need::reads(), checkIfWithResult);
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_GetHResults"), Need::reads(), getHResults);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_OpenFormRequest"), Need::reads(), openFormRequest);
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), resultWriter(), saveHResult);
     // The sonohysterogram's save: the same header and row, its four packed
     // tick groups answered by the reader as result16 to result19 too.

@@ -2,8 +2,9 @@
 #include "platform/db/procedures.h"
 #include "server/nucleartables.h"
 #include "server/resultneeds.h"
+#include "server/resultopener.h"
 #include "server/schema.h"
-#include <QHash>
+#include "server/sectiontables.h"
 #include <algorithm>
 
 // The procedures of the nuclear section's result forms. None opens a
@@ -30,79 +31,16 @@ QString doctorName(const char* alias)
         .arg(QLatin1String(alias));
 }
 
-// Request number: the nuclear request as the result forms open it: the
-// patient, the account, the doctors (the saved ones while a result stands,
-// else the admission's attending doctor and the requesting doctor), the exam,
-// the ward's request number, and RequestStatus "W" while a saved result
-// stands (not revoked).
-Result resultEntry(Database& d, const ProcArgs& a)
+// A doctor's name by a code computed in the statement, looked up in one
+// search of the doctors' key: the code is trimmed and compared as the key
+// is, whatever its case (cast to the key's type; compared as plain text the
+// key's index could not serve); null for no code and for a code without
+// its doctor.
+QString doctorNamed(const char* code)
 {
-    static const QString sql =
-        QStringLiteral(
-            "SELECT m.LastName, m.FirstName, m.MiddleName, co.Company AS company,"
-            " NULLIF(TRIM(COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') || ' ' ||"
-            " COALESCE(m.Town, '') || ' ' || COALESCE(m.Province, '')), '') AS Address,"
-            " x.AttendingDocCode, x.CardiologistCode,"
-            " m.BirthDate, q.RequestDate AS TransDate, q.HospNum, q.IdNum, x.RequestDocCode AS requestdoccode,"
-            " x.RoomID, m.Sex, q.Code AS ItemID, q.Description AS NucExam,"
-            " r.PatientType, q.RefNum, r.NurseRequestRef AS NurseRequestNum, x.RequestStatus, r.RevenueID"
-            " FROM NUCLEAR..tbNucMaster q"
-            " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
-            " JOIN (SELECT q2.RequestNum,"
-            "   CASE WHEN lb.RequestNum IS NULL THEN 'X' ELSE 'W' END AS RequestStatus,"
-            "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.AttendingDocCode, rr.AttendingDocCode)"
-            "     END, adm.AttendingDr, opd.DoctorID) AS AttendingDocCode,"
-            "   CASE WHEN lb.RequestNum IS NOT NULL THEN s.CardiologistCode END AS CardiologistCode,"
-            "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.RequestDocCode, rr.RequestDocCode) END,"
-            "     q2.DoctorID) AS RequestDocCode,"
-            "   COALESCE(q2.RoomID, adm.RoomID) AS RoomID, COALESCE(adm.AccountNum, opd.AccountNum) AS AccountNum"
-            "   FROM NUCLEAR..tbNucMaster q2"
-            "   LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q2.IdNum"
-            "   LEFT JOIN PATIENT_DATA..tbOutPatient opd ON opd.IdNum = q2.IdNum"
-            "   LEFT JOIN NUCLEAR..tbNucLogBook lb ON lb.RequestNum = q2.RequestNum AND lb.Status = 'S'"
-            "   LEFT JOIN NUCLEAR..tbNucResult s ON s.RequestNum = q2.RequestNum"
-            "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum"
-            "   WHERE q2.RequestNum = ?) x ON x.RequestNum = q.RequestNum"
-            " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
-            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = x.AccountNum");
-    // The doctors' names are looked up by their codes after: the codes are
-    // computed text, which a join could not match on the doctors' key index.
-    // The request's doctors are read together, in one statement.
-    const Result opened = d.query(sql, {a.text(0).trimmed()});
-    const QLatin1String codeColumns[] = {QLatin1String("AttendingDocCode"), QLatin1String("CardiologistCode"),
-                                         QLatin1String("requestdoccode")};
-    QStringList codes;
-    for (const db::Row& r : opened)
-        for (const QLatin1String& c : codeColumns)
-            if (const QString code = r.text(c).trimmed(); !code.isEmpty() && !codes.contains(code, Qt::CaseInsensitive))
-                codes << code;
-    QHash<QString, QVariant> names; // by the code in capitals: the doctors' codes match whatever their case
-    if (!codes.isEmpty()) {
-        const Result named = d.query(
-            QStringLiteral("SELECT ad.DoctorID, %1 AS Name FROM BUILD_FILE..tbCoDoctor ad WHERE ad.DoctorID IN (%2)")
-                .arg(doctorName("ad"), QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            QVariantList(codes.cbegin(), codes.cend()));
-        for (const db::Row& n : named) {
-            const QString key = n.text(QStringLiteral("DoctorID")).trimmed().toUpper();
-            if (!names.contains(key))
-                names.insert(key, n.value(QStringLiteral("Name")));
-        }
-    }
-    auto nameOf = [&names](const QString& code) -> QVariant {
-        return code.trimmed().isEmpty() ? QVariant() : names.value(code.trimmed().toUpper());
-    };
-    QStringList columns = opened.columnNames();
-    columns << QStringLiteral("AttendingDocName") << QStringLiteral("Cardiologist") << QStringLiteral("RequestDocName");
-    std::vector<QVariantList> rows;
-    for (const db::Row& r : opened) {
-        QVariantList values;
-        for (int i = 0; i < r.size(); ++i)
-            values << r.at(i);
-        for (const QLatin1String& c : codeColumns)
-            values << nameOf(r.text(c));
-        rows.push_back(values);
-    }
-    return Result::make(columns, rows);
+    return QStringLiteral("(SELECT %1 FROM BUILD_FILE..tbCoDoctor ad"
+                          " WHERE ad.DoctorID = CAST(NULLIF(TRIM(%2), '') AS CITEXT))")
+        .arg(doctorName("ad"), QLatin1String(code));
 }
 
 NuclearTable tableOf(const QString& name)
@@ -111,7 +49,73 @@ NuclearTable tableOf(const QString& name)
         return NuclearTable::Result;
     if (name.compare(QLatin1String("tbNucRadioResult"), Qt::CaseInsensitive) == 0)
         return NuclearTable::Radio;
-    throw db::DbError(QStringLiteral("sp_Nuclear_SaveResult: '%1' is not a nuclear result table").arg(name));
+    throw db::DbError(QStringLiteral("'%1' is not a nuclear result table").arg(name));
+}
+
+// The statement of sp_Nuclear_ResultEntry with the form's columns and join.
+QString resultEntrySql(const QString& formColumns, const QString& formJoin)
+{
+    return resultOpenerSql(
+        *sectionOfNumber(QStringLiteral("7")),
+        QStringLiteral(
+            ", co.Company AS company,"
+            " NULLIF(TRIM(COALESCE(m.HouseStreet, '') || ' ' || COALESCE(m.Barangay, '') || ' ' ||"
+            " COALESCE(m.Town, '') || ' ' || COALESCE(m.Province, '')), '') AS Address,"
+            " nx.AttendingDocCode, nx.CardiologistCode, nx.RequestDocCode AS requestdoccode,"
+            " q.Code AS ItemID, q.Description AS NucExam, r.PatientType, r.NurseRequestRef AS NurseRequestNum,"
+            " nx.RequestStatus, %1 AS AttendingDocName, %2 AS Cardiologist, %3 AS RequestDocName")
+            .arg(doctorNamed("nx.AttendingDocCode"), doctorNamed("nx.CardiologistCode"),
+                 doctorNamed("nx.RequestDocCode")) +
+            formColumns,
+        QStringLiteral(
+            " JOIN (SELECT q2.RequestNum,"
+            "   CASE WHEN lb.RequestNum IS NULL THEN 'X' ELSE 'W' END AS RequestStatus,"
+            "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.AttendingDocCode, rr.AttendingDocCode)"
+            "     END, adm2.AttendingDr, opd.DoctorID) AS AttendingDocCode,"
+            "   CASE WHEN lb.RequestNum IS NOT NULL THEN s.CardiologistCode END AS CardiologistCode,"
+            "   COALESCE(CASE WHEN lb.RequestNum IS NOT NULL THEN COALESCE(s.RequestDocCode, rr.RequestDocCode) END,"
+            "     q2.DoctorID) AS RequestDocCode,"
+            "   COALESCE(adm2.AccountNum, opd.AccountNum) AS AccountNum"
+            "   FROM NUCLEAR..tbNucMaster q2"
+            "   LEFT JOIN PATIENT_DATA..tbPatient adm2 ON adm2.IdNum = q2.IdNum"
+            "   LEFT JOIN PATIENT_DATA..tbOutPatient opd ON opd.IdNum = q2.IdNum"
+            "   LEFT JOIN NUCLEAR..tbNucLogBook lb ON lb.RequestNum = q2.RequestNum AND lb.Status = 'S'"
+            "   LEFT JOIN NUCLEAR..tbNucResult s ON s.RequestNum = q2.RequestNum"
+            "   LEFT JOIN NUCLEAR..tbNucRadioResult rr ON rr.RequestNum = q2.RequestNum) nx"
+            " ON nx.RequestNum = q.RequestNum"
+            " LEFT JOIN BUILD_FILE..tbCoCompany co ON co.AccountNum = nx.AccountNum") +
+            formJoin);
+}
+
+// The statement with a form's result table's row beside.
+QString resultEntrySql(NuclearTable table)
+{
+    QString columns = QStringLiteral(", CASE WHEN fr.RequestNum IS NULL THEN 0 ELSE 1 END AS FormFound");
+    for (const QString& c : nuclearResultColumns(table))
+        columns += QStringLiteral(", fr.%1 AS Form%1").arg(c);
+    return resultEntrySql(columns, QStringLiteral(" LEFT JOIN %1 fr ON fr.RequestNum = q.RequestNum")
+                                       .arg(nuclearTableName(table)));
+}
+
+// Request number: the nuclear request as the result forms open it: what the
+// result opener answers for the nuclear section (spRadio_OpenResultRequest:
+// the request, its patient, its first result row, the visit's history) and
+// beside it the forms' own: the account's company, the address, the doctors
+// (the saved ones while a result stands, else the admission's attending
+// doctor and the requesting doctor) with their names, the exam, the ward's
+// request number, and RequestStatus "W" while a saved result stands (not
+// revoked). With a form's result table ("tbNucResult" or "tbNucRadioResult")
+// after the request number, the form's saved row comes too: each result
+// column of the table prefixed "Form", FormFound telling whether there is
+// one. One statement.
+Result resultEntry(Database& d, const ProcArgs& a)
+{
+    static const QString request = resultEntrySql(QString(), QString());
+    static const QString result = resultEntrySql(NuclearTable::Result);
+    static const QString radio = resultEntrySql(NuclearTable::Radio);
+    const QString table = a.size() > 1 ? a.text(1).trimmed() : QString();
+    const QString& sql = table.isEmpty() ? request : tableOf(table) == NuclearTable::Result ? result : radio;
+    return d.query(sql, resultOpenerValues(*sectionOfNumber(QStringLiteral("7")), a.text(0)));
 }
 
 // Table ("tbNucResult" or "tbNucRadioResult"), form code, request number,

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/resultneeds.h"
+#include "server/resultopener.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <map>
@@ -119,14 +120,42 @@ QString personName(const char* alias)
         .arg(QLatin1String(alias));
 }
 
+// A name read beside a row by its person's code, in a look-up of its own:
+// the person's table left-joined to one row, as a scalar subquery. It is one
+// search of the person's key whatever the planner makes of the table's size
+// (joined into the opener, PostgreSQL read the small people tables whole and
+// hashed them, which cost more than the opener's every other read), and a
+// code without its person gives the name the join gave.
+QString nameBeside(const char* table, const char* alias, const char* key, const QString& code, const QString& name)
+{
+    return QStringLiteral("(SELECT %1 FROM (SELECT 1 AS One) one LEFT JOIN %2 %3 ON %3.%4 = %5)")
+        .arg(name, QLatin1String(table), QLatin1String(alias), QLatin1String(key), code);
+}
+
+QString doctorBeside(const char* alias, const QString& code)
+{
+    return nameBeside("BUILD_FILE..tbCoDoctor", alias, "DoctorID", code, doctorName(alias));
+}
+
+// The technologist's name beside a row: the technologist's record, else the
+// employee's of that code.
+QString radTechBeside(const char* rt, const char* e, const QString& code)
+{
+    return QStringLiteral("(SELECT COALESCE(NULLIF(%1, ', '), NULLIF(%2, ', '), '') FROM (SELECT 1 AS One) one"
+                          " LEFT JOIN RADIOLOGY..tbRadTech %3 ON %3.RadTechID = %5"
+                          " LEFT JOIN PASSWORD..tbEmployeeLogin %4 ON %4.EmployeeID = %5)")
+        .arg(personName(rt), personName(e), QLatin1String(rt), QLatin1String(e), code);
+}
+
 // The counter a section's first results draw their control numbers from.
 QString controlCounter(const SectionTables& s)
 {
     return QStringLiteral("ResultControl:") + table(s.resultTable);
 }
 
-// The request as result entry opens it; `alsoColumns` and `alsoJoins` (none
-// of them with a value to bind) stand after the request's own.
+// The request as result entry opens it; `alsoColumns` (binding no value) and
+// `alsoJoins` (whose values are bound after the result's revenue and before
+// the request number, see resultOpenerValues) stand after the request's own.
 QString loadResultRequestSql(const SectionTables& s, const QString& alsoColumns = {}, const QString& alsoJoins = {})
 {
     // ControlNum: the section's last control number, the counter's or,
@@ -136,22 +165,19 @@ QString loadResultRequestSql(const SectionTables& s, const QString& alsoColumns 
                "SELECT q.RequestNum, q.HospNum, q.IdNum, q.RefNum, q.Code, q.Description, q.RequestDate AS TransDate,"
                " q.DoctorID, CASE WHEN TRIM(q.DoctorID) = '0' THEN COALESCE(r.DoctorName, '') ELSE %1 END"
                " AS DoctorName, COALESCE(q.RoomID, adm.RoomID) AS RoomID, adm.AdmDate,"
-               " q.RadTech, COALESCE(NULLIF(%2, ', '), NULLIF(%3, ', '), '') AS RadTechName, q.ExamDate,"
+               " q.RadTech, %2 AS RadTechName, q.ExamDate,"
                " m.LastName, m.FirstName, m.MiddleName, m.Sex, m.BirthDate, m.CivilStatus, m.HouseStreet, m.Barangay,"
                " m.Town, m.Province, m.ZipCode, m.TelNum, f.FileNum, r.RevenueID,"
                " COALESCE((SELECT CAST(c.Value AS TEXT) FROM RADIOLOGY..tbCounters c WHERE c.CounterName = ?),"
-               " (SELECT CAST(MAX(x.ControlNum) AS TEXT) FROM %6 x)) AS ControlNum%7"
-               " FROM %4 q"
+               " (SELECT CAST(MAX(x.ControlNum) AS TEXT) FROM %5 x)) AS ControlNum%6"
+               " FROM %3 q"
                " JOIN RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = q.RequestNum"
                " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = q.HospNum"
                " LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = q.IdNum"
-               " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = q.DoctorID"
-               " LEFT JOIN RADIOLOGY..tbRadTech rt ON rt.RadTechID = q.RadTech"
-               " LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = q.RadTech"
-               " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum%8"
-               " WHERE q.RequestNum = ?%5")
-        .arg(doctorName("doc"), personName("rt"), personName("e"), table(s.requestTable), revenueLimit(s, "q"),
-             table(s.resultTable), alsoColumns, alsoJoins);
+               " LEFT JOIN RADIOLOGY..tbRadioFileNum f ON f.RevenueID = r.RevenueID AND f.HospNum = q.HospNum%7"
+               " WHERE q.RequestNum = ?%4")
+        .arg(doctorBeside("doc", QStringLiteral("q.DoctorID")), radTechBeside("rt", "e", QStringLiteral("q.RadTech")),
+             table(s.requestTable), revenueLimit(s, "q"), table(s.resultTable), alsoColumns, alsoJoins);
 }
 
 // Section number, request number: the request as result entry opens it,
@@ -165,54 +191,37 @@ Result loadResultRequest(Database& d, const ProcArgs& a)
 }
 
 // The saved result's columns with the names of its people, over the result
-// row aliased "res": `name` prefixes every column's name and `alias` the
-// people's tables, so that the columns can stand beside a request's.
-struct SavedResultPart {
-    QString columns, joins;
-};
-
-SavedResultPart savedResultPart(const QString& name, const QString& alias)
+// row aliased "res": `name` prefixes every column's name, so that the
+// columns can stand beside a request's.
+QString savedResultColumns(const QString& name)
 {
-    const QByteArray a = alias.toLatin1();
-    const QByteArray doc = a + "doc", rad = a + "rad", co2 = a + "co2", co3 = a + "co3", co4 = a + "co4",
-                     rt = a + "rt", e = a + "e";
-    SavedResultPart p;
-    p.columns =
-        QStringLiteral(
-            "res.RequestNum AS %1RequestNum, res.HospNum AS %1HospNum, res.IdNum AS %1IdNum,"
-            " res.ControlNum AS %1ControlNum, res.Examination AS %1Examination, res.ExamID AS %1ExamID,"
-            " res.TransDate AS %1TransDate, res.DoctorID AS %1DoctorID, %2 AS %1Doctor,"
-            " res.RadiologistID AS %1RadiologistID, %3 AS %1Radiologist, res.FileNum AS %1FileNum,"
-            " res.RoomID AS %1RoomID, res.EquipmentCode AS %1EquipmentCode, res.EquipmentUsed AS %1EquipmentUsed,"
-            " res.ResultDate AS %1ResultDate, res.ExamDate AS %1ExamDate, res.TranscribedByID AS %1TranscribedByID,"
-            " res.VerifyByID AS %1VerifyByID, res.VerifyDate AS %1VerifyDate, res.ResultCode AS %1ResultCode,"
-            " res.CoRadiologistID AS %1CoRadiologistID, %4 AS %1CoRadiologist,"
-            " res.CoRadiologistID3 AS %1CoRadiologistID3, %5 AS %1CoRadiologist3,"
-            " res.CoRadiologistID4 AS %1CoRadiologistID4, %6 AS %1CoRadiologist4, res.RadTech AS %1RadTech,"
-            " COALESCE(NULLIF(%7, ', '), NULLIF(%8, ', '), '') AS %1RadTechName,"
-            " res.Interpretation AS %1Interpretation, res.PlainText AS %1PlainText,"
-            " res.InterpretationCode AS %1InterpretationCode, res.PrevInterpretation AS %1PrevInterpretation,"
-            " COALESCE(res.EditCount, 0) AS %1EditCount, COALESCE(res.SaveCount, 0) AS %1SaveCount")
-            .arg(name, doctorName(doc.constData()), doctorName(rad.constData()), doctorName(co2.constData()),
-                 doctorName(co3.constData()), doctorName(co4.constData()), personName(rt.constData()),
-                 personName(e.constData()));
-    p.joins = QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoDoctor %1 ON %1.DoctorID = res.DoctorID"
-                             " LEFT JOIN BUILD_FILE..tbCoDoctor %2 ON %2.DoctorID = res.RadiologistID"
-                             " LEFT JOIN BUILD_FILE..tbCoDoctor %3 ON %3.DoctorID = res.CoRadiologistID"
-                             " LEFT JOIN BUILD_FILE..tbCoDoctor %4 ON %4.DoctorID = res.CoRadiologistID3"
-                             " LEFT JOIN BUILD_FILE..tbCoDoctor %5 ON %5.DoctorID = res.CoRadiologistID4"
-                             " LEFT JOIN RADIOLOGY..tbRadTech %6 ON %6.RadTechID = res.RadTech"
-                             " LEFT JOIN PASSWORD..tbEmployeeLogin %7 ON %7.EmployeeID = res.RadTech")
-                  .arg(QLatin1String(doc), QLatin1String(rad), QLatin1String(co2), QLatin1String(co3),
-                       QLatin1String(co4), QLatin1String(rt), QLatin1String(e));
-    return p;
+    return QStringLiteral(
+               "res.RequestNum AS %1RequestNum, res.HospNum AS %1HospNum, res.IdNum AS %1IdNum,"
+               " res.ControlNum AS %1ControlNum, res.Examination AS %1Examination, res.ExamID AS %1ExamID,"
+               " res.TransDate AS %1TransDate, res.DoctorID AS %1DoctorID, %2 AS %1Doctor,"
+               " res.RadiologistID AS %1RadiologistID, %3 AS %1Radiologist, res.FileNum AS %1FileNum,"
+               " res.RoomID AS %1RoomID, res.EquipmentCode AS %1EquipmentCode, res.EquipmentUsed AS %1EquipmentUsed,"
+               " res.ResultDate AS %1ResultDate, res.ExamDate AS %1ExamDate, res.TranscribedByID AS %1TranscribedByID,"
+               " res.VerifyByID AS %1VerifyByID, res.VerifyDate AS %1VerifyDate, res.ResultCode AS %1ResultCode,"
+               " res.CoRadiologistID AS %1CoRadiologistID, %4 AS %1CoRadiologist,"
+               " res.CoRadiologistID3 AS %1CoRadiologistID3, %5 AS %1CoRadiologist3,"
+               " res.CoRadiologistID4 AS %1CoRadiologistID4, %6 AS %1CoRadiologist4, res.RadTech AS %1RadTech,"
+               " %7 AS %1RadTechName,"
+               " res.Interpretation AS %1Interpretation, res.PlainText AS %1PlainText,"
+               " res.InterpretationCode AS %1InterpretationCode, res.PrevInterpretation AS %1PrevInterpretation,"
+               " COALESCE(res.EditCount, 0) AS %1EditCount, COALESCE(res.SaveCount, 0) AS %1SaveCount")
+        .arg(name, doctorBeside("doc", QStringLiteral("res.DoctorID")),
+             doctorBeside("rad", QStringLiteral("res.RadiologistID")),
+             doctorBeside("co2", QStringLiteral("res.CoRadiologistID")),
+             doctorBeside("co3", QStringLiteral("res.CoRadiologistID3")),
+             doctorBeside("co4", QStringLiteral("res.CoRadiologistID4")),
+             radTechBeside("rt", "e", QStringLiteral("res.RadTech")));
 }
 
 QString inquiryResultSql(const SectionTables& s)
 {
-    const SavedResultPart saved = savedResultPart(QString(), QString());
-    return QStringLiteral("SELECT %1 FROM %2 res%3 WHERE res.RequestNum = ?%4 ORDER BY res.ResultID")
-        .arg(saved.columns, table(s.resultTable), saved.joins, revenueLimit(s, "res"));
+    return QStringLiteral("SELECT %1 FROM %2 res WHERE res.RequestNum = ?%3 ORDER BY res.ResultID")
+        .arg(savedResultColumns(QString()), table(s.resultTable), revenueLimit(s, "res"));
 }
 
 // Section number, request number: the saved result of the request with the
@@ -227,19 +236,29 @@ Result inquiryResult(Database& d, const ProcArgs& a)
 // The request as result entry opens it with its saved result beside, in one
 // statement: the request's columns as spRadio_LoadResultRequest answers them,
 // then the first result row's as spRadio_InquiryResult does, each name
-// prefixed "Saved" (null without a result; SavedFound tells).
-QString openResultRequestSql(const SectionTables& s)
+// prefixed "Saved" (null without a result; SavedFound tells), then the
+// visit's clinical history.
+QString openResultRequestSql(const SectionTables& s, const QString& alsoColumns, const QString& alsoJoins)
 {
-    const SavedResultPart saved = savedResultPart(QStringLiteral("Saved"), QStringLiteral("s"));
-    // The first result row of the request, by the result table's request
-    // index; its revenue's value is bound in the join.
+    // The first result row of the request, found by the result table's
+    // request index and read by its key (a condition on the request too let
+    // PostgreSQL hash the row in); its revenue's value is bound in the join.
     const QString result =
-        QStringLiteral(" LEFT JOIN %1 res ON res.RequestNum = q.RequestNum AND res.ResultID ="
+        QStringLiteral(" LEFT JOIN %1 res ON res.ResultID ="
                        " (SELECT MIN(x.ResultID) FROM %1 x WHERE x.RequestNum = q.RequestNum%2)")
             .arg(table(s.resultTable), revenueLimit(s, "x"));
+    // The visit's clinical history comes beside, as Rad_print_Diagnosis
+    // answers it (prefixed "History"; HistoryFound tells whether there is one).
+    const QString history =
+        QStringLiteral(", CASE WHEN h.IdNum IS NULL THEN 0 ELSE 1 END AS HistoryFound,"
+                       " h.ChiefComplaint AS HistoryChiefComplaint, h.AdmDiagnosis AS HistoryDiagnosis,"
+                       " h.AdmDiagnosis AS HistoryBriefHistory, h.ImagingReason AS HistoryImagingReason,"
+                       " h.SurgicalReason AS HistorySurgicalReason");
     return loadResultRequestSql(
-        s, QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") + saved.columns,
-        result + saved.joins);
+        s,
+        QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") +
+            savedResultColumns(QStringLiteral("Saved")) + history + alsoColumns,
+        result + QStringLiteral(" LEFT JOIN RADIOLOGY..tbRadioBriefHistory h ON h.IdNum = r.IdNum") + alsoJoins);
 }
 
 // Section number, request number: the request and its saved result (see
@@ -247,12 +266,8 @@ QString openResultRequestSql(const SectionTables& s)
 Result openResultRequest(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_OpenResultRequest");
-    static const SectionStatements statements(openResultRequestSql);
-    QVariantList values{controlCounter(s)};
-    if (s.sharedByRevenue)
-        values << QLatin1String(s.sharedByRevenue); // the result's revenue, in its join
-    values << a.text(1).trimmed();
-    return d.query(statements.of(s), limited(s, values));
+    static const SectionStatements statements([](const SectionTables& t) { return openResultRequestSql(t, {}, {}); });
+    return d.query(statements.of(s), resultOpenerValues(s, a.text(1)));
 }
 
 // Section number, request number, verifier code: what a save checks inside
@@ -871,6 +886,20 @@ Result getUserName(Database& d, const ProcArgs& a)
 }
 
 } // namespace
+
+QString resultOpenerSql(const SectionTables& s, const QString& alsoColumns, const QString& alsoJoins)
+{
+    return openResultRequestSql(s, alsoColumns, alsoJoins);
+}
+
+QVariantList resultOpenerValues(const SectionTables& s, const QString& requestNum, const QVariantList& joinValues)
+{
+    QVariantList values{controlCounter(s)};
+    if (s.sharedByRevenue)
+        values << QLatin1String(s.sharedByRevenue); // the result's revenue, in its join
+    values << joinValues << requestNum.trimmed();
+    return limited(s, values);
+}
 
 void registerResultEntryProcedures()
 {

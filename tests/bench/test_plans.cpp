@@ -6,6 +6,8 @@
 #include "scale/scale.h"
 #include "support/fixture.h"
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <set>
 
@@ -52,7 +54,13 @@ class Plans : public test::DbFixture {
         QStringList literals;
         for (const QVariant& v : s.params)
             literals << db().scalar(QStringLiteral("SELECT quote_nullable(CAST(? AS text))"), {v}).toString();
-        db().ddl(QStringLiteral("PREPARE talvir_plan AS ") + db::numberPlaceholders(s.sql));
+        // Prepared as the layer sent it: schema text's type words (a cast
+        // to CITEXT) are not replaced again.
+        QSqlQuery prepare(db().qt());
+        if (!prepare.exec(QStringLiteral("PREPARE talvir_plan AS ") + db::numberPlaceholders(s.sql))) {
+            ADD_FAILURE() << prepare.lastError().text().toStdString() << "\n  in " << s.sql.toStdString();
+            return lines;
+        }
         for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
             db().ddl(QStringLiteral("SET plan_cache_mode TO %1").arg(QLatin1String(mode)));
             const QString explain =

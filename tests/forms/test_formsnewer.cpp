@@ -4,6 +4,7 @@
 #include "forms/formdescription.h"
 #include "forms/formrules.h"
 #include "forms/frmstructuredform.h"
+#include "forms/packedchecks.h"
 #include "formsfixture.h"
 #include "support/fixture.h"
 #include "worklist/worklistopen.h"
@@ -48,6 +49,50 @@ class NewerFormsFixture : public DemoFormsFixture {
         return db().scalar("SELECT frmtype FROM RADIOLOGY..tbULResult WHERE RequestNum = ?", {request}).toString();
     }
 };
+
+// A request opens for its form in one statement (a round trip to a
+// department server): the request with its saved result, its visit's
+// clinical history and the form's stored values, in the positional store and
+// the generic one alike. The history is the one the result core reads, the
+// values are what the store reads by itself.
+TEST_F(NewerFormsFixture, ARequestOpensForItsFormInOneStatement)
+{
+    const struct {
+        const char *form, *hosp;
+    } cases[] = {{"frmGYNECOLOGIC", "H000183"}, {"frmFirstTrimesterV1", "H000541"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString request = requestOf(c.hosp);
+        const QVariant visit =
+            db().scalar("SELECT IdNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request});
+        db().exec("DELETE FROM RADIOLOGY..tbRadioBriefHistory WHERE IdNum = ?", {visit});
+        for (const bool history : {false, true}) {
+            if (history)
+                db().exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ChiefComplaint, AdmDiagnosis,"
+                          " ImagingReason, SurgicalReason) VALUES (?, 'Pelvic pain', 'Myoma uteri', '', 'Myomectomy')",
+                          {visit});
+            const quint64 before = db().statementsSent();
+            const forms::OpenedForm o = forms::openForm(db(), form(c.form), request);
+            EXPECT_EQ(db().statementsSent() - before, 1u);
+            ASSERT_TRUE(o.request);
+            const auto stored = forms::valueStore(form(c.form).store).load(db(), request,
+                                                                         {o.section.code, o.section.revenueId});
+            ASSERT_TRUE(stored && o.stored) << "the demo's draft of the form";
+            EXPECT_EQ(o.storeVersion, stored->header.version);
+            EXPECT_EQ(o.stored->header.savedBy, stored->header.savedBy);
+            EXPECT_EQ(o.stored->header.sonologistName, stored->header.sonologistName);
+            EXPECT_EQ(o.stored->values, forms::unpackedValues(form(c.form), stored->values));
+            const resultentry::ClinicalHistory read =
+                resultentry::clinicalHistory(db(), request, o.section.revenueId, QString());
+            EXPECT_EQ(o.history.reason, history ? "Pelvic pain" : "");
+            EXPECT_EQ(o.history.surgical, history ? "Myomectomy" : "No Surgical History.");
+            EXPECT_EQ(o.history.diagnosis, history ? "Myoma uteri" : "");
+            EXPECT_EQ(o.history.reason, read.reason);
+            EXPECT_EQ(o.history.surgical, read.surgical);
+            EXPECT_EQ(o.history.diagnosis, read.diagnosis);
+        }
+    }
+}
 
 // The columns the report files read, control by control.
 TEST_F(NewerFormsFixture, EachControlIsStoredInTheColumnItsReportReads)

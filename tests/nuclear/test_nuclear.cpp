@@ -342,11 +342,12 @@ TEST_F(NuclearFixture, PerfusionGridCells)
     EXPECT_EQ(nuclear::unpackRow("|"), qMakePair(QString(), QString()));
 }
 
-// A saved result opens in four statements (round trips to a department
-// server): the request, its doctors' names together, the result core's
-// request and result, the form's values. Each doctor is named as before:
-// whatever the case of the code, a code twice, a code without a doctor.
-TEST_F(NuclearFixture, ASavedResultOpensInFourStatementsWithItsDoctorsNamed)
+// A saved result opens in one statement (a round trip to a department
+// server): the request with its doctors' names, the result core's request
+// and result, and the form's values. The core's part is what the core opens
+// by itself. Each doctor is named as before: whatever the case of the code,
+// a code with blanks around it, a code twice, a code without a doctor.
+TEST_F(NuclearFixture, ASavedResultOpensInOneStatementWithItsDoctorsNamed)
 {
     const NuclearForm& perfusion = form("frmNucResultEntryMPI");
     const QString request = requestOf("3N");
@@ -362,6 +363,7 @@ TEST_F(NuclearFixture, ASavedResultOpensInFourStatementsWithItsDoctorsNamed)
     const Case cases[] = {
         {"DR097", "DR098", "DR005", "DR. SORIANO,PAZ ", "DR. BAUTISTA,LEON CRUZ", "DR. GARCIA,ANA VILLA"},
         {"dr098", "DR098", "DR404", "DR. BAUTISTA,LEON CRUZ", "DR. BAUTISTA,LEON CRUZ", ""},
+        {" DR097 ", "DR098", " DR005", "DR. SORIANO,PAZ ", "DR. BAUTISTA,LEON CRUZ", "DR. GARCIA,ANA VILLA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attending);
@@ -370,8 +372,18 @@ TEST_F(NuclearFixture, ASavedResultOpensInFourStatementsWithItsDoctorsNamed)
                   {c.attending, c.cardiologist, c.requesting, request});
         const quint64 before = db().statementsSent();
         const nuclear::OpenedNuclear o = nuclear::openNuclear(db(), perfusion, request);
-        EXPECT_EQ(db().statementsSent() - before, 4u);
+        EXPECT_EQ(db().statementsSent() - before, 1u);
         ASSERT_TRUE(o.request && o.saved && o.core && o.core->saved);
+        const auto core = resultentry::openRequest(db(), "7", request);
+        ASSERT_TRUE(core && core->saved);
+        EXPECT_EQ(o.core->stamp, core->stamp);
+        EXPECT_EQ(o.core->status, core->status);
+        EXPECT_EQ(o.core->request.lastControlNum, core->request.lastControlNum);
+        EXPECT_EQ(o.core->request.doctorName, core->request.doctorName);
+        EXPECT_EQ(o.core->saved->controlNum, core->saved->controlNum);
+        EXPECT_EQ(o.core->saved->radiologistName, core->saved->radiologistName);
+        EXPECT_EQ(o.core->saved->resultDate, core->saved->resultDate);
+        EXPECT_EQ(o.core->saved->plain, core->saved->plain);
         EXPECT_EQ(o.request->attendingName, c.attendingName);
         EXPECT_EQ(o.request->cardiologist, c.cardiologistName);
         EXPECT_EQ(o.request->requestDocName, c.requestingName);

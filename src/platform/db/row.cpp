@@ -20,7 +20,19 @@ int Columns::indexOf(const QString& name) const
 {
     if (const auto it = exact_.constFind(name); it != exact_.constEnd())
         return it.value();
-    return index_.value(name.toLower(), -1);
+    // PostgreSQL answers every name in lower case, so there nearly every
+    // look-up comes here: a name in plain letters is folded into a buffer
+    // kept for the purpose rather than into a new text each time.
+    thread_local QString folded;
+    folded.resize(name.size());
+    QChar* out = folded.data();
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return index_.value(name.toLower(), -1);
+        *out++ = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+    }
+    return index_.value(folded, -1);
 }
 
 Row::Row(std::shared_ptr<const Columns> columns, QVariantList values)
