@@ -6,6 +6,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 // The procedures of the date-range reports. Each reads one kind of row of
 // the tables the screens write (requests, charge lines, doctors' fees,
@@ -72,23 +74,61 @@ QString kindOf(const QString& patientType)
                                                                  : QStringLiteral("OUT-PATIENT");
 }
 
-// Rows of a query with columns added, in the order of the named columns.
-Result extend(const Result& base, const QStringList& added,
-              const std::function<QVariantList(const db::Row&)>& compute, const QStringList& orderBy)
+// What a report adds to one row of its query: the added columns' values,
+// appended to `out` in their order.
+using Added = std::function<void(const db::Row&, QVariantList& out)>;
+
+// A text sort key: compared without case. A text of ASCII alone is kept
+// folded to lower case in one shared buffer and compared byte by byte, which
+// orders it as the comparison without case does; any other text is compared
+// as it is.
+struct TextKey {
+    QString text;
+    qsizetype at = -1; // where its folded bytes start, -1: not ASCII
+    qsizetype size = 0;
+};
+
+TextKey textKey(QString text, std::string& folded)
 {
-    QStringList columns = base.columnNames();
-    columns += added;
+    TextKey key{std::move(text), -1, 0};
+    const qsizetype size = key.text.size();
+    const QChar* c = key.text.constData();
+    for (qsizetype i = 0; i < size; ++i)
+        if (c[i].unicode() >= 0x80)
+            return key;
+    key.at = qsizetype(folded.size());
+    key.size = size;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = c[i].unicode();
+        folded.push_back(char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u));
+    }
+    return key;
+}
+
+// Rows of a query with columns added, in the order of the named columns.
+// A month holds tens of thousands of rows: each row's values are taken from
+// the query's row (made with room for the added ones, see Database::query)
+// and the added values appended in place, never copied into a new list.
+Result extend(Result base, const QStringList& added, const Added& compute, const QStringList& orderBy)
+{
+    const auto columnTable = std::make_shared<const db::Columns>(base.columnNames() + added);
+    const QStringList& columns = columnTable->names();
+    const int width = int(columns.size());
     std::vector<QVariantList> rows;
-    rows.reserve(base.rows().size());
-    // A month holds tens of thousands of rows: each row's values are copied
-    // by position into a list of its final size.
-    for (const db::Row& r : base) {
-        QVariantList values;
-        values.reserve(columns.size());
-        for (int i = 0; i < r.size(); ++i)
-            values << r.at(i);
-        values += compute(r);
-        rows.push_back(std::move(values));
+    {
+        std::vector<db::Row> read = std::move(base).takeRows();
+        rows.reserve(read.size());
+        QVariantList extra;
+        extra.reserve(added.size());
+        for (db::Row& r : read) {
+            compute(r, extra);
+            QVariantList values = std::move(r).takeValues();
+            values.reserve(width);
+            for (QVariant& v : extra)
+                values.push_back(std::move(v));
+            extra.clear();
+            rows.push_back(std::move(values));
+        }
     }
     // The day is grouped on as its text but ordered as a date: December
     // before January in a range across the year's end. Each row's sort keys
@@ -97,7 +137,7 @@ Result extend(const Result& base, const QStringList& added,
     struct Key {
         QDate day;
         QDateTime time;
-        QString text; // compared without case
+        TextKey text;
     };
     std::vector<int> keys;
     std::vector<bool> byTime; // the column holds times (compared as times, as any time in it is)
@@ -122,43 +162,54 @@ Result extend(const Result& base, const QStringList& added,
         }
     // The keys of all rows in one array, row after row; the rows are sorted
     // as their positions.
-    const size_t width = keys.size();
-    std::vector<Key> keyOf(rows.size() * width);
+    const size_t keyWidth = keys.size();
+    std::vector<Key> keyOf(rows.size() * keyWidth);
+    std::string folded;
     for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t n = 0; n < width; ++n) {
+        for (size_t n = 0; n < keyWidth; ++n) {
             const QVariant& v = rows[r][keys[n]];
-            Key& key = keyOf[r * width + n];
+            Key& key = keyOf[r * keyWidth + n];
             if (keys[n] == dayKey)
                 key.day = dayOfText(v.toString());
             else if (byTime[n])
                 key.time = v.toDateTime();
             else
-                key.text = v.toString();
+                key.text = textKey(v.toString(), folded);
         }
-    std::vector<size_t> order(rows.size());
-    for (size_t r = 0; r < order.size(); ++r)
-        order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](size_t ra, size_t rb) {
-        const Key* a = &keyOf[ra * width];
-        const Key* b = &keyOf[rb * width];
-        for (size_t n = 0; n < width; ++n) {
+    const auto compareText = [&folded](const TextKey& a, const TextKey& b) {
+        if (a.at < 0 || b.at < 0)
+            return a.text.compare(b.text, Qt::CaseInsensitive);
+        return std::string_view(folded).substr(size_t(a.at), size_t(a.size))
+            .compare(std::string_view(folded).substr(size_t(b.at), size_t(b.size)));
+    };
+    const auto before = [&](size_t ra, size_t rb) {
+        const Key* a = &keyOf[ra * keyWidth];
+        const Key* b = &keyOf[rb * keyWidth];
+        for (size_t n = 0; n < keyWidth; ++n) {
             if (keys[n] == dayKey) {
                 if (a[n].day != b[n].day)
                     return a[n].day < b[n].day;
             } else if (byTime[n]) {
                 if (a[n].time != b[n].time)
                     return a[n].time < b[n].time;
-            } else if (const int c = a[n].text.compare(b[n].text, Qt::CaseInsensitive); c != 0) {
+            } else if (const int c = compareText(a[n].text, b[n].text); c != 0) {
                 return c < 0;
             }
         }
         return false;
-    });
-    std::vector<QVariantList> sorted;
+    };
+    std::vector<size_t> order(rows.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        order[r] = r;
+    // The query often answers its rows in the report's order already (by
+    // the index on the date): then there is nothing to sort.
+    if (!std::is_sorted(order.cbegin(), order.cend(), before))
+        std::stable_sort(order.begin(), order.end(), before);
+    std::vector<db::Row> sorted;
     sorted.reserve(rows.size());
     for (size_t r : order)
-        sorted.push_back(std::move(rows[r]));
-    return Result::make(columns, sorted);
+        sorted.emplace_back(columnTable, std::move(rows[r]));
+    return Result(columnTable, std::move(sorted));
 }
 
 // The section a report names: its revenue id, "@" and a section code
@@ -252,7 +303,11 @@ Result requests(Database& d, const ProcArgs& a)
         if (!result.isEmpty())
             params << a.text(6).trimmed();
     }
-    Result base = d.query(sql, params);
+    static const QStringList added = {
+        QStringLiteral("Day"),        QStringLiteral("PatientKind"),   QStringLiteral("InPatients"),
+        QStringLiteral("OutPatients"), QStringLiteral("StatusText"),   QStringLiteral("SexText"),
+        QStringLiteral("RoomClassText"), QStringLiteral("Requests"), QStringLiteral("Verified")};
+    Result base = d.query(sql, params, int(added.size()));
     if (a.text(4).trimmed().toUpper() == QLatin1String("TOP")) {
         QHash<QString, int> counts;
         for (const db::Row& r : base)
@@ -289,11 +344,8 @@ Result requests(Database& d, const ProcArgs& a)
         {QStringLiteral("EQUIPMENT"), {QStringLiteral("Equipment"), QStringLiteral("RequestDate")}},
     };
     return extend(
-        base,
-        {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("InPatients"),
-         QStringLiteral("OutPatients"), QStringLiteral("StatusText"), QStringLiteral("SexText"),
-         QStringLiteral("RoomClassText"), QStringLiteral("Requests"), QStringLiteral("Verified")},
-        [](const db::Row& r) {
+        std::move(base), added,
+        [](const db::Row& r, QVariantList& out) {
             const bool in = r.text(QStringLiteral("PatientType")).trimmed().toUpper() == QLatin1String("I");
             const QString s = r.text(QStringLiteral("Status")).trimmed().toUpper();
             const QString statusText = s == QLatin1String("V")   ? QStringLiteral("Verified")
@@ -301,18 +353,14 @@ Result requests(Database& d, const ProcArgs& a)
                                                                  : QStringLiteral("Pending");
             const QString sex = r.text(QStringLiteral("Sex")).trimmed().toUpper();
             const QString roomClass = r.text(QStringLiteral("RoomClass")).trimmed();
-            return QVariantList{dayText(r.value(QStringLiteral("RequestDate"))),
-                                kindOf(r.text(QStringLiteral("PatientType"))),
-                                in ? 1 : 0,
-                                in ? 0 : 1,
-                                statusText,
-                                sex == QLatin1String("M")   ? QStringLiteral("MALE")
-                                : sex == QLatin1String("F") ? QStringLiteral("FEMALE")
-                                                            : QStringLiteral("NOT GIVEN"),
-                                in ? (roomClass.isEmpty() ? QStringLiteral("WARD") : QStringLiteral("CLASS ") + roomClass)
-                                   : QStringLiteral("OUT-PATIENT"),
-                                1,
-                                s == QLatin1String("V") ? 1 : 0};
+            out << dayText(r.value(QStringLiteral("RequestDate"))) << kindOf(r.text(QStringLiteral("PatientType")))
+                << (in ? 1 : 0) << (in ? 0 : 1) << statusText
+                << (sex == QLatin1String("M")   ? QStringLiteral("MALE")
+                    : sex == QLatin1String("F") ? QStringLiteral("FEMALE")
+                                                : QStringLiteral("NOT GIVEN"))
+                << (in ? (roomClass.isEmpty() ? QStringLiteral("WARD") : QStringLiteral("CLASS ") + roomClass)
+                       : QStringLiteral("OUT-PATIENT"))
+                << 1 << (s == QLatin1String("V") ? 1 : 0);
         },
         a.text(4).trimmed().toUpper() == QLatin1String("TOP") ? QStringList()
                                                                : orderOf(a.text(4), orders, orders.value(QStringLiteral("DATE"))));
@@ -339,26 +387,25 @@ Result charges(Database& d, const ProcArgs& a)
     if (a.text(4).trimmed().toUpper() == QLatin1String("SUPPLY"))
         sql += QStringLiteral(" AND c.RevenueID <> c.SectionRevenueID");
     const QString revenue = revenueOf(d, a.text(2));
-    const Result base = d.query(sql, {revenue, range.from, range.to});
+    static const QStringList added = {QStringLiteral("Day"),      QStringLiteral("PatientKind"),
+                                      QStringLiteral("LineKind"), QStringLiteral("InAmount"),
+                                      QStringLiteral("OutAmount"), QStringLiteral("Lines")};
+    Result base = d.query(sql, {revenue, range.from, range.to}, int(added.size()));
     static const QHash<QString, QStringList> orders = {
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("ChargeDate"), QStringLiteral("RefNum")}},
         {QStringLiteral("KIND"), {QStringLiteral("PatientKind"), QStringLiteral("ChargeDate")}},
         {QStringLiteral("ITEM"), {QStringLiteral("Description"), QStringLiteral("ChargeDate")}},
         {QStringLiteral("LINEKIND"), {QStringLiteral("LineKind"), QStringLiteral("Description")}},
     };
-    return extend(base,
-                  {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("LineKind"),
-                   QStringLiteral("InAmount"), QStringLiteral("OutAmount"), QStringLiteral("Lines")},
-                  [&revenue](const db::Row& r) {
-                      const bool in = kindOf(r.text(QStringLiteral("PatientType"))) == QLatin1String("IN-PATIENT");
+    return extend(std::move(base), added,
+                  [&revenue](const db::Row& r, QVariantList& out) {
+                      const QString kind = kindOf(r.text(QStringLiteral("PatientType")));
+                      const bool in = kind == QLatin1String("IN-PATIENT");
                       const double amount = r.value(QStringLiteral("Amount")).toDouble();
                       const bool exam = r.text(QStringLiteral("RevenueID")).compare(revenue, Qt::CaseInsensitive) == 0;
-                      return QVariantList{dayText(r.value(QStringLiteral("ChargeDate"))),
-                                          kindOf(r.text(QStringLiteral("PatientType"))),
-                                          exam ? QStringLiteral("EXAMINATIONS") : QStringLiteral("SUPPLIES AND FEES"),
-                                          in ? amount : 0.0,
-                                          in ? 0.0 : amount,
-                                          1};
+                      out << dayText(r.value(QStringLiteral("ChargeDate"))) << kind
+                          << (exam ? QStringLiteral("EXAMINATIONS") : QStringLiteral("SUPPLIES AND FEES"))
+                          << (in ? amount : 0.0) << (in ? 0.0 : amount) << 1;
                   },
                   orderOf(a.text(3), orders, orders.value(QStringLiteral("DATE"))));
 }
@@ -388,29 +435,26 @@ Result fees(Database& d, const ProcArgs& a)
     QVariantList params = {revenueOf(d, a.text(2)), basis == QLatin1String("PD") ? QDateTime() : range.from, range.to};
     if (basis == QLatin1String("PD"))
         sql.replace(QStringLiteral("f.ChargeDate >= ? AND "), QString()), params.removeAt(1);
-    const Result base = d.query(sql, params);
-    std::vector<QVariantList> kept;
-    QStringList columns = base.columnNames();
-    for (const db::Row& r : base) {
-        const QDateTime paid = r.value(QStringLiteral("PaidDate")).toDateTime();
-        if (basis == QLatin1String("PD") && !(paid.isValid() && paid >= range.from && paid < range.to))
-            continue;
-        if (basis == QLatin1String("UNPAID") && paid.isValid())
-            continue;
-        QVariantList values;
-        for (const QString& c : columns)
-            values << r.value(c);
-        kept.push_back(values);
-    }
+    static const QStringList added = {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("Fees")};
+    Result base = d.query(sql, params, int(added.size()));
+    const std::shared_ptr<const db::Columns> columns = base.columns();
+    std::vector<db::Row> kept = std::move(base).takeRows();
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const db::Row& r) {
+                                  const QDateTime paid = r.value(QStringLiteral("PaidDate")).toDateTime();
+                                  if (basis == QLatin1String("PD"))
+                                      return !(paid.isValid() && paid >= range.from && paid < range.to);
+                                  return basis == QLatin1String("UNPAID") && paid.isValid();
+                              }),
+               kept.end());
     static const QHash<QString, QStringList> orders = {
         {QStringLiteral("DOCTOR"), {QStringLiteral("DoctorName"), QStringLiteral("ChargeDate")}},
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("DoctorName")}},
     };
-    return extend(Result::make(columns, kept), {QStringLiteral("Day"), QStringLiteral("PatientKind"),
-                                                QStringLiteral("Fees")},
-                  [](const db::Row& r) {
-                      return QVariantList{dayText(r.value(QStringLiteral("ChargeDate"))),
-                                          kindOf(r.text(QStringLiteral("PatientType"))), 1};
+    return extend(Result(columns, std::move(kept)), added,
+                  [](const db::Row& r, QVariantList& out) {
+                      out << dayText(r.value(QStringLiteral("ChargeDate")))
+                          << kindOf(r.text(QStringLiteral("PatientType"))) << 1;
                   },
                   orderOf(a.text(4), orders, orders.value(QStringLiteral("DOCTOR"))));
 }
@@ -470,7 +514,7 @@ Result turnaround(Database& d, const ProcArgs& a)
         {QStringLiteral("EXAM"), {QStringLiteral("Exam"), QStringLiteral("PatientKind"), QStringLiteral("RequestDate")}},
         {QStringLiteral("DATE"), {QStringLiteral("RequestDate")}},
     };
-    return extend(Result::make(columns, rows), {}, [](const db::Row&) { return QVariantList{}; },
+    return extend(Result::make(columns, rows), {}, [](const db::Row&, QVariantList&) {},
                   orderOf(a.text(3), orders, orders.value(QStringLiteral("EXAM"))));
 }
 
@@ -521,15 +565,16 @@ Result films(Database& d, const ProcArgs& a)
                  a.text(3).trimmed().toUpper() == QLatin1String("WASTE")
                      ? QStringList(total.filter(QStringLiteral("FilmWaste"))).join(QStringLiteral(" + "))
                      : total.join(QStringLiteral(" + ")));
-    return extend(d.query(sql, {revenue, range.from, range.to}), {QStringLiteral("Day")},
-                  [](const db::Row& r) { return QVariantList{dayText(r.value(QStringLiteral("RequestDate")))}; }, {});
+    return extend(d.query(sql, {revenue, range.from, range.to}, 1), {QStringLiteral("Day")},
+                  [](const db::Row& r, QVariantList& out) { out << dayText(r.value(QStringLiteral("RequestDate"))); },
+                  {});
 }
 
 // Start, end, order: the nuclear medicine requests of the days.
 Result nuclear(Database& d, const ProcArgs& a)
 {
     const ReportRange range = reportRange(a.value(0), a.value(1));
-    const Result base = d.query(
+    Result base = d.query(
         QStringLiteral("SELECT n.RequestDate, n.RequestNum, n.HospNum, %1 AS PatientName, COALESCE(n.Code, '')"
                        " AS ItemID, COALESCE(n.Description, '') AS Exam, COALESCE(n.Amount, 0) AS Amount,"
                        " %2 AS RequestingDoctor, COALESCE(n.RadTech, '') AS Equipment, 1 AS Requests,"
@@ -541,15 +586,15 @@ Result nuclear(Database& d, const ProcArgs& a)
                        " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = n.DoctorID"
                        " WHERE n.RequestDate >= ? AND n.RequestDate < ? AND COALESCE(n.swfin, '') <> 'C'")
             .arg(kPatientName, doctorName(QStringLiteral("rd"))),
-        {range.from, range.to});
+        {range.from, range.to}, 1);
     static const QHash<QString, QStringList> orders = {
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("RequestDate")}},
         {QStringLiteral("EXAM"), {QStringLiteral("Exam"), QStringLiteral("RequestDate")}},
         {QStringLiteral("DOCTOR"), {QStringLiteral("RequestingDoctor"), QStringLiteral("RequestDate")}},
         {QStringLiteral("EQUIPMENT"), {QStringLiteral("Equipment"), QStringLiteral("RequestDate")}},
     };
-    return extend(base, {QStringLiteral("Day")},
-                  [](const db::Row& r) { return QVariantList{dayText(r.value(QStringLiteral("RequestDate")))}; },
+    return extend(std::move(base), {QStringLiteral("Day")},
+                  [](const db::Row& r, QVariantList& out) { out << dayText(r.value(QStringLiteral("RequestDate"))); },
                   orderOf(a.text(2), orders, orders.value(QStringLiteral("DATE"))));
 }
 

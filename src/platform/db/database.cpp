@@ -419,7 +419,7 @@ QVariant Database::bindable(const QVariant& v) const
 }
 
 int Database::run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
-                  std::shared_ptr<const Columns>* columns)
+                  std::shared_ptr<const Columns>* columns, int room)
 {
     if (!readingOnly_.isEmpty() && writesData(sql))
         throw DbError(
@@ -432,15 +432,15 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
     if (observer_)
         observer_(p.mapped, params);
     ++statementsSent_;
-    const int affected = p.sqlite              ? runSqlite(p, params, rows)
-                         : !p.pgName.isEmpty() ? runPostgres(p, params, rows)
-                                               : runQt(p, params, rows);
+    const int affected = p.sqlite              ? runSqlite(p, params, rows, room)
+                         : !p.pgName.isEmpty() ? runPostgres(p, params, rows, room)
+                                               : runQt(p, params, rows, room);
     if (columns)
         *columns = p.columns;
     return affected < 0 ? 0 : affected;
 }
 
-int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room)
 {
     sqlite3_stmt* st = p.sqlite.get();
     // Resets the statement however this ends: no read stays open across a
@@ -504,7 +504,7 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW && rows) {
         QVariantList values;
-        values.reserve(count);
+        values.reserve(count + room);
         for (int i = 0; i < count; ++i) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER:
@@ -539,7 +539,7 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
     return sqlite3_changes(sqlite_);
 }
 
-int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room)
 {
     const int count = int(params.size());
     std::vector<QByteArray> texts(static_cast<size_t>(count));
@@ -577,7 +577,7 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
         rows->reserve(size_t(count));
         for (int row = 0; row < count; ++row) {
             QVariantList values;
-            values.reserve(columns);
+            values.reserve(columns + room);
             for (int c = 0; c < columns; ++c)
                 values.emplace_back(postgresValue(r, row, c, types[size_t(c)]));
             rows->emplace_back(p.columns, std::move(values));
@@ -586,7 +586,7 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
     return QByteArray(PQcmdTuples(r)).toInt();
 }
 
-int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room)
 {
     QSqlQuery& q = *p.query;
     for (int i = 0; i < params.size(); ++i)
@@ -608,7 +608,7 @@ int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* r
         const int count = int(p.columns->names().size());
         while (q.next()) {
             QVariantList values;
-            values.reserve(count);
+            values.reserve(count + room);
             for (int i = 0; i < count; ++i)
                 values << q.value(i);
             rows->emplace_back(p.columns, std::move(values));
@@ -626,9 +626,14 @@ int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* r
 
 Result Database::query(const QString& sql, const QVariantList& params)
 {
+    return query(sql, params, 0);
+}
+
+Result Database::query(const QString& sql, const QVariantList& params, int room)
+{
     std::vector<Row> rows;
     std::shared_ptr<const Columns> columns;
-    const int affected = run(sql, params, &rows, &columns);
+    const int affected = run(sql, params, &rows, &columns, room);
     return Result(std::move(columns), std::move(rows), affected);
 }
 
