@@ -6,10 +6,12 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
+#include <cstring>
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <string>
 #include <utility>
 
 namespace talvir::db {
@@ -501,6 +503,16 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
             fail(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, rc);
     }
     const int count = int(p.columns->names().size());
+    // A column often holds the same text row after row (the slip, patient,
+    // type and section of a slip's lines): the row shares the text made for
+    // the row before instead of making it again. A large answer then holds
+    // a fraction of the texts it read.
+    struct LastText {
+        std::string bytes;
+        QString text;
+        bool read = false;
+    };
+    std::vector<LastText> lastTexts(rows ? size_t(count) : 0);
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW && rows) {
         QVariantList values;
@@ -523,7 +535,14 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
             }
             default: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
+                const int size = sqlite3_column_bytes(st, i);
+                LastText& last = lastTexts[size_t(i)];
+                if (!last.read || last.bytes.size() != size_t(size) || std::memcmp(last.bytes.data(), text, size_t(size)) != 0) {
+                    last.bytes.assign(text, size_t(size));
+                    last.text = QString::fromUtf8(text, size);
+                    last.read = true;
+                }
+                values.emplace_back(last.text);
                 break;
             }
             }
