@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The procedures of the date-range reports. Each reads one kind of row of
 // the tables the screens write (requests, charge lines, doctors' fees,
@@ -28,37 +29,57 @@ namespace {
 // The day the reports group on, as text.
 const QString kDayFormat = QStringLiteral("MM/dd/yyyy");
 
-// Written and read by hand: a month's report does it for tens of thousands
-// of rows, and the formatter's general parsing cost most of its time.
-QString dayText(const QVariant& v)
-{
-    // A time stored as ISO text ("yyyy-MM-dd..."): its day is cut from the
-    // text; reading it as a time parsed it whole with its time zone.
-    if (v.typeId() == QMetaType::QString) {
-        const QString* t = static_cast<const QString*>(v.constData());
-        if (t->size() >= 10 && t->at(4) == u'-' && t->at(7) == u'-') {
-            const QStringView s(*t);
-            bool ok = true;
-            for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-                ok = ok && s[i].isDigit();
-            if (ok) {
-                QString day(10, Qt::Uninitialized);
-                QChar* out = day.data();
-                const int from[] = {5, 6, -1, 8, 9, -1, 0, 1, 2, 3};
-                for (int i = 0; i < 10; ++i)
-                    out[i] = from[i] < 0 ? QChar(u'/') : s[from[i]];
-                return day;
+// The day of a time, as the reports group on it. Written by hand: a month's
+// report does it for tens of thousands of rows, and the formatter's general
+// parsing cost most of its time. Rows of one day (a range's rows mostly come
+// by the index on the date, day after day) share the day's text.
+class DayTexts {
+  public:
+    QString operator()(const QVariant& v)
+    {
+        // A time stored as ISO text ("yyyy-MM-dd..."): its day is cut from
+        // the text; reading it as a time parsed it whole with its time zone.
+        if (v.typeId() == QMetaType::QString) {
+            const QStringView s(*static_cast<const QString*>(v.constData()));
+            if (isIsoDay(s)) {
+                if (s.left(10) != lastIso_) {
+                    lastIso_ = s.left(10).toString();
+                    QString day(10, Qt::Uninitialized);
+                    QChar* out = day.data();
+                    const int from[] = {5, 6, -1, 8, 9, -1, 0, 1, 2, 3};
+                    for (int i = 0; i < 10; ++i)
+                        out[i] = from[i] < 0 ? QChar(u'/') : s[from[i]];
+                    lastIsoDay_ = day;
+                }
+                return lastIsoDay_;
             }
         }
+        const QDateTime t = v.toDateTime();
+        if (!t.isValid())
+            return {};
+        if (const QDate d = t.date(); d != lastDate_) {
+            lastDate_ = d;
+            char text[16];
+            const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month(), d.day(), d.year());
+            lastDateDay_ = QString::fromLatin1(text, n);
+        }
+        return lastDateDay_;
     }
-    const QDateTime t = v.toDateTime();
-    if (!t.isValid())
-        return {};
-    const QDate d = t.date();
-    char text[16];
-    const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month(), d.day(), d.year());
-    return QString::fromLatin1(text, n);
-}
+
+  private:
+    static bool isIsoDay(QStringView s)
+    {
+        if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+            return false;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            if (!s[i].isDigit())
+                return false;
+        return true;
+    }
+    QString lastIso_, lastIsoDay_; // the last ISO text's day, as read and as written
+    QDate lastDate_;
+    QString lastDateDay_;
+};
 
 QDate dayOfText(const QString& text)
 {
@@ -78,26 +99,33 @@ QString kindOf(const QString& patientType)
 // appended to `out` in their order.
 using Added = std::function<void(const db::Row&, QVariantList& out)>;
 
-// A text sort key: compared without case. A text of ASCII alone is kept
-// folded to lower case in one shared buffer and compared byte by byte, which
-// orders it as the comparison without case does; any other text is compared
-// as it is.
+// The text of a value, without a copy when it holds text.
+const QString& textOf(const QVariant& v, QString& spare)
+{
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
+    spare = v.toString();
+    return spare;
+}
+
+// A text sort key, compared without case. A text of ASCII alone is kept
+// folded to lower case in one buffer shared by all keys and compared byte by
+// byte, which orders it as the comparison without case does; any other text
+// is kept as it is and compared without case.
 struct TextKey {
-    QString text;
-    qsizetype at = -1; // where its folded bytes start, -1: not ASCII
+    QString text;      // the text, when it is not ASCII alone
+    qsizetype at = -1; // where its folded bytes start; -1: not ASCII alone
     qsizetype size = 0;
 };
 
-TextKey textKey(QString text, std::string& folded)
+TextKey textKey(const QString& text, std::string& folded)
 {
-    TextKey key{std::move(text), -1, 0};
-    const qsizetype size = key.text.size();
-    const QChar* c = key.text.constData();
+    const qsizetype size = text.size();
+    const QChar* c = text.constData();
     for (qsizetype i = 0; i < size; ++i)
         if (c[i].unicode() >= 0x80)
-            return key;
-    key.at = qsizetype(folded.size());
-    key.size = size;
+            return TextKey{text, -1, 0};
+    TextKey key{QString(), qsizetype(folded.size()), size};
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = c[i].unicode();
         folded.push_back(char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u));
@@ -165,22 +193,37 @@ Result extend(Result base, const QStringList& added, const Added& compute, const
     const size_t keyWidth = keys.size();
     std::vector<Key> keyOf(rows.size() * keyWidth);
     std::string folded;
+    QString spare, lastDayText;
+    QDate lastDay;
+    bool dayRead = false;
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t n = 0; n < keyWidth; ++n) {
-            const QVariant& v = rows[r][keys[n]];
+            const QVariant& v = std::as_const(rows[r])[keys[n]];
             Key& key = keyOf[r * keyWidth + n];
-            if (keys[n] == dayKey)
-                key.day = dayOfText(v.toString());
-            else if (byTime[n])
+            if (keys[n] == dayKey) {
+                // Rows of one day follow one another: the day is read once.
+                const QString& day = textOf(v, spare);
+                if (!dayRead || day != lastDayText) {
+                    lastDayText = day;
+                    lastDay = dayOfText(day);
+                    dayRead = true;
+                }
+                key.day = lastDay;
+            } else if (byTime[n]) {
                 key.time = v.toDateTime();
-            else
-                key.text = textKey(v.toString(), folded);
+            } else {
+                key.text = textKey(textOf(v, spare), folded);
+            }
         }
     const auto compareText = [&folded](const TextKey& a, const TextKey& b) {
-        if (a.at < 0 || b.at < 0)
-            return a.text.compare(b.text, Qt::CaseInsensitive);
-        return std::string_view(folded).substr(size_t(a.at), size_t(a.size))
-            .compare(std::string_view(folded).substr(size_t(b.at), size_t(b.size)));
+        const std::string_view all(folded);
+        if (a.at >= 0 && b.at >= 0)
+            return all.substr(size_t(a.at), size_t(a.size)).compare(all.substr(size_t(b.at), size_t(b.size)));
+        // Folding ASCII to lower case changes no comparison without case.
+        const auto text = [&all](const TextKey& k) {
+            return k.at < 0 ? k.text : QString::fromLatin1(all.data() + k.at, k.size);
+        };
+        return text(a).compare(text(b), Qt::CaseInsensitive);
     };
     const auto before = [&](size_t ra, size_t rb) {
         const Key* a = &keyOf[ra * keyWidth];
@@ -345,7 +388,7 @@ Result requests(Database& d, const ProcArgs& a)
     };
     return extend(
         std::move(base), added,
-        [](const db::Row& r, QVariantList& out) {
+        [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
             const bool in = r.text(QStringLiteral("PatientType")).trimmed().toUpper() == QLatin1String("I");
             const QString s = r.text(QStringLiteral("Status")).trimmed().toUpper();
             const QString statusText = s == QLatin1String("V")   ? QStringLiteral("Verified")
@@ -398,7 +441,7 @@ Result charges(Database& d, const ProcArgs& a)
         {QStringLiteral("LINEKIND"), {QStringLiteral("LineKind"), QStringLiteral("Description")}},
     };
     return extend(std::move(base), added,
-                  [&revenue](const db::Row& r, QVariantList& out) {
+                  [&revenue, dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
                       const QString kind = kindOf(r.text(QStringLiteral("PatientType")));
                       const bool in = kind == QLatin1String("IN-PATIENT");
                       const double amount = r.value(QStringLiteral("Amount")).toDouble();
@@ -452,7 +495,7 @@ Result fees(Database& d, const ProcArgs& a)
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("DoctorName")}},
     };
     return extend(Result(columns, std::move(kept)), added,
-                  [](const db::Row& r, QVariantList& out) {
+                  [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
                       out << dayText(r.value(QStringLiteral("ChargeDate")))
                           << kindOf(r.text(QStringLiteral("PatientType"))) << 1;
                   },
@@ -489,6 +532,7 @@ Result turnaround(Database& d, const ProcArgs& a)
                            QStringLiteral("ItemID"),     QStringLiteral("Exam"),        QStringLiteral("Minutes"),
                            QStringLiteral("Target"),     QStringLiteral("OnTime"),      QStringLiteral("Late"),
                            QStringLiteral("Requests"),   QStringLiteral("Day")};
+    DayTexts dayText;
     for (const db::Row& r : base) {
         const bool in = kindOf(r.text(QStringLiteral("PatientType"))) == QLatin1String("IN-PATIENT");
         const QVariant hours = r.value(in ? QStringLiteral("InHours") : QStringLiteral("OutHours"));
@@ -566,7 +610,9 @@ Result films(Database& d, const ProcArgs& a)
                      ? QStringList(total.filter(QStringLiteral("FilmWaste"))).join(QStringLiteral(" + "))
                      : total.join(QStringLiteral(" + ")));
     return extend(d.query(sql, {revenue, range.from, range.to}, 1), {QStringLiteral("Day")},
-                  [](const db::Row& r, QVariantList& out) { out << dayText(r.value(QStringLiteral("RequestDate"))); },
+                  [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
+                      out << dayText(r.value(QStringLiteral("RequestDate")));
+                  },
                   {});
 }
 
@@ -594,7 +640,9 @@ Result nuclear(Database& d, const ProcArgs& a)
         {QStringLiteral("EQUIPMENT"), {QStringLiteral("Equipment"), QStringLiteral("RequestDate")}},
     };
     return extend(std::move(base), {QStringLiteral("Day")},
-                  [](const db::Row& r, QVariantList& out) { out << dayText(r.value(QStringLiteral("RequestDate"))); },
+                  [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
+                      out << dayText(r.value(QStringLiteral("RequestDate")));
+                  },
                   orderOf(a.text(2), orders, orders.value(QStringLiteral("DATE"))));
 }
 
