@@ -275,6 +275,35 @@ QMetaType postgresType(Oid type)
     }
 }
 
+// The texts of a statement's columns, row after row. A column often holds
+// the same text as in the row before (the slip, patient, type and section of
+// a slip's lines): the row then shares the text made for the row before
+// instead of making it again, and a large answer holds a fraction of the
+// texts it read.
+class RepeatedTexts {
+  public:
+    explicit RepeatedTexts(int columns) : last_(size_t(columns)) {}
+    const QString& text(int column, const char* utf8, int size)
+    {
+        Last& last = last_[size_t(column)];
+        if (!last.read || last.bytes.size() != size_t(size) ||
+            (size > 0 && std::memcmp(last.bytes.data(), utf8, size_t(size)) != 0)) {
+            last.bytes.assign(utf8, size_t(size));
+            last.text = QString::fromUtf8(utf8, size);
+            last.read = true;
+        }
+        return last.text;
+    }
+
+  private:
+    struct Last {
+        std::string bytes;
+        QString text;
+        bool read = false;
+    };
+    std::vector<Last> last_;
+};
+
 QVariant postgresValue(const PGresult* r, int row, int column, QMetaType type)
 {
     if (PQgetisnull(r, row, column))
@@ -503,16 +532,7 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
             fail(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, rc);
     }
     const int count = int(p.columns->names().size());
-    // A column often holds the same text row after row (the slip, patient,
-    // type and section of a slip's lines): the row shares the text made for
-    // the row before instead of making it again. A large answer then holds
-    // a fraction of the texts it read.
-    struct LastText {
-        std::string bytes;
-        QString text;
-        bool read = false;
-    };
-    std::vector<LastText> lastTexts(rows ? size_t(count) : 0);
+    RepeatedTexts texts(rows ? count : 0);
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW && rows) {
         QVariantList values;
@@ -535,14 +555,7 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
             }
             default: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                const int size = sqlite3_column_bytes(st, i);
-                LastText& last = lastTexts[size_t(i)];
-                if (!last.read || last.bytes.size() != size_t(size) || std::memcmp(last.bytes.data(), text, size_t(size)) != 0) {
-                    last.bytes.assign(text, size_t(size));
-                    last.text = QString::fromUtf8(text, size);
-                    last.read = true;
-                }
-                values.emplace_back(last.text);
+                values.emplace_back(texts.text(i, text, sqlite3_column_bytes(st, i)));
                 break;
             }
             }
@@ -594,11 +607,16 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
             types[size_t(c)] = postgresType(PQftype(r, c));
         const int count = PQntuples(r);
         rows->reserve(size_t(count));
+        RepeatedTexts texts(columns);
         for (int row = 0; row < count; ++row) {
             QVariantList values;
             values.reserve(columns + room);
-            for (int c = 0; c < columns; ++c)
-                values.emplace_back(postgresValue(r, row, c, types[size_t(c)]));
+            for (int c = 0; c < columns; ++c) {
+                if (types[size_t(c)].id() == QMetaType::QString && !PQgetisnull(r, row, c))
+                    values.emplace_back(texts.text(c, PQgetvalue(r, row, c), PQgetlength(r, row, c)));
+                else
+                    values.emplace_back(postgresValue(r, row, c, types[size_t(c)]));
+            }
             rows->emplace_back(p.columns, std::move(values));
         }
     }
