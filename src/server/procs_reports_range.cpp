@@ -99,154 +99,181 @@ QString kindOf(const QString& patientType)
 // appended to `out` in their order.
 using Added = std::function<void(const db::Row&, QVariantList& out)>;
 
-// The text of a value, without a copy when it holds text.
-const QString& textOf(const QVariant& v, QString& spare)
-{
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(v.constData());
-    spare = v.toString();
-    return spare;
-}
+// The sort keys of a report's rows, read once per row (the day, a time, a
+// text compared without case), not at every comparison: sorting a month's
+// rows read them some 800,000 times. A text of ASCII alone is kept folded to
+// lower case in one buffer shared by all keys and compared byte by byte,
+// which orders it as the comparison without case does; any other text is
+// kept as it is and compared without case.
+class SortKeys {
+  public:
+    // `keys` the columns, `dayKey` the one of them that is the day's text.
+    SortKeys(std::vector<int> keys, int dayKey, size_t rows)
+        : keys_(std::move(keys)), dayKey_(dayKey), byTime_(keys_.size(), false), of_(rows * keys_.size())
+    {}
+    size_t width() const { return keys_.size(); }
 
-// A text sort key, compared without case. A text of ASCII alone is kept
-// folded to lower case in one buffer shared by all keys and compared byte by
-// byte, which orders it as the comparison without case does; any other text
-// is kept as it is and compared without case.
-struct TextKey {
-    QString text;      // the text, when it is not ASCII alone
-    qsizetype at = -1; // where its folded bytes start; -1: not ASCII alone
-    qsizetype size = 0;
-};
-
-TextKey textKey(const QString& text, std::string& folded)
-{
-    const qsizetype size = text.size();
-    const QChar* c = text.constData();
-    for (qsizetype i = 0; i < size; ++i)
-        if (c[i].unicode() >= 0x80)
-            return TextKey{text, -1, 0};
-    TextKey key{QString(), qsizetype(folded.size()), size};
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = c[i].unicode();
-        folded.push_back(char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u));
+    // Reads the keys of row `r`, as it is made: its values are at hand.
+    void read(size_t r, const QVariantList& values)
+    {
+        for (size_t n = 0; n < keys_.size(); ++n) {
+            const QVariant& v = values[keys_[n]];
+            Key& key = of_[r * keys_.size() + n];
+            if (keys_[n] == dayKey_) {
+                // Rows of one day follow one another: the day is read once.
+                const QString& day = textOf(v);
+                if (!dayRead_ || day != lastDayText_) {
+                    lastDayText_ = day;
+                    lastDay_ = dayOfText(day);
+                    dayRead_ = true;
+                }
+                key.day = lastDay_;
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                key.time = v.toDateTime();
+                byTime_[n] = true;
+            } else {
+                readText(key, textOf(v));
+            }
+        }
     }
-    return key;
-}
+
+    // After every row's keys are read: a column that holds a time anywhere
+    // is compared as times in every row (a text in it read as a time).
+    void finish(const std::vector<QVariantList>& rows)
+    {
+        for (size_t n = 0; n < keys_.size(); ++n)
+            if (byTime_[n])
+                for (size_t r = 0; r < rows.size(); ++r)
+                    if (const QVariant& v = rows[r][keys_[n]]; v.typeId() != QMetaType::QDateTime)
+                        of_[r * keys_.size() + n].time = v.toDateTime();
+    }
+
+    // Whether row `a` comes before row `b`.
+    bool before(size_t ra, size_t rb) const
+    {
+        const Key* a = &of_[ra * keys_.size()];
+        const Key* b = &of_[rb * keys_.size()];
+        for (size_t n = 0; n < keys_.size(); ++n) {
+            if (keys_[n] == dayKey_) {
+                if (a[n].day != b[n].day)
+                    return a[n].day < b[n].day;
+            } else if (byTime_[n]) {
+                if (a[n].time != b[n].time)
+                    return a[n].time < b[n].time;
+            } else if (const int c = compareText(a[n], b[n]); c != 0) {
+                return c < 0;
+            }
+        }
+        return false;
+    }
+
+  private:
+    struct Key {
+        QDate day;
+        QDateTime time;
+        qsizetype at = 0;   // a folded ASCII text's start in folded_, or -1 - its place in others_
+        qsizetype size = 0; // a folded text's length
+    };
+
+    // The text of a value, without a copy when it holds text.
+    const QString& textOf(const QVariant& v)
+    {
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString*>(v.constData());
+        spare_ = v.toString();
+        return spare_;
+    }
+
+    void readText(Key& key, const QString& text)
+    {
+        const qsizetype size = text.size();
+        const QChar* c = text.constData();
+        for (qsizetype i = 0; i < size; ++i)
+            if (c[i].unicode() >= 0x80) {
+                key.at = -1 - qsizetype(others_.size());
+                others_.push_back(text);
+                return;
+            }
+        key.at = qsizetype(folded_.size());
+        key.size = size;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t u = c[i].unicode();
+            folded_.push_back(char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u));
+        }
+    }
+
+    int compareText(const Key& a, const Key& b) const
+    {
+        const std::string_view all(folded_);
+        if (a.at >= 0 && b.at >= 0)
+            return all.substr(size_t(a.at), size_t(a.size)).compare(all.substr(size_t(b.at), size_t(b.size)));
+        // Folding ASCII to lower case changes no comparison without case.
+        const auto text = [&](const Key& k) {
+            return k.at < 0 ? others_[size_t(-1 - k.at)] : QString::fromLatin1(all.data() + k.at, k.size);
+        };
+        return text(a).compare(text(b), Qt::CaseInsensitive);
+    }
+
+    std::vector<int> keys_;
+    int dayKey_;
+    std::vector<bool> byTime_; // the column holds times (compared as times, as any time in it is)
+    std::vector<Key> of_;      // the keys of all rows, row after row
+    std::string folded_;
+    std::vector<QString> others_;
+    QString spare_, lastDayText_;
+    QDate lastDay_;
+    bool dayRead_ = false;
+};
 
 // Rows of a query with columns added, in the order of the named columns.
 // A month holds tens of thousands of rows: each row's values are taken from
 // the query's row (made with room for the added ones, see Database::query)
-// and the added values appended in place, never copied into a new list.
+// and the added values appended in place, never copied into a new list; its
+// sort keys are read as it is made.
 Result extend(Result base, const QStringList& added, const Added& compute, const QStringList& orderBy)
 {
     const auto columnTable = std::make_shared<const db::Columns>(base.columnNames() + added);
     const QStringList& columns = columnTable->names();
     const int width = int(columns.size());
-    std::vector<QVariantList> rows;
-    {
-        std::vector<db::Row> read = std::move(base).takeRows();
-        rows.reserve(read.size());
-        QVariantList extra;
-        extra.reserve(added.size());
-        for (db::Row& r : read) {
-            compute(r, extra);
-            QVariantList values = std::move(r).takeValues();
-            values.reserve(width);
-            for (QVariant& v : extra)
-                values.push_back(std::move(v));
-            extra.clear();
-            rows.push_back(std::move(values));
-        }
-    }
     // The day is grouped on as its text but ordered as a date: December
-    // before January in a range across the year's end. Each row's sort keys
-    // are read once (the day, a time, a text compared without case), not at
-    // every comparison: sorting a month's rows read them some 800,000 times.
-    struct Key {
-        QDate day;
-        QDateTime time;
-        TextKey text;
-    };
+    // before January in a range across the year's end. The columns are
+    // found without case, as the server spells them (PostgreSQL answers its
+    // names in lower case).
     std::vector<int> keys;
-    std::vector<bool> byTime; // the column holds times (compared as times, as any time in it is)
     int dayKey = -1;
-    // The columns are found without case, as the server spells them
-    // (PostgreSQL answers its names in lower case).
-    auto columnOf = [&columns](const QString& c) {
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].compare(c, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
     for (const QString& c : orderBy)
-        if (const int i = columnOf(c); i >= 0) {
-            keys.push_back(i);
-            if (c == QLatin1String("Day"))
-                dayKey = i;
-            byTime.push_back(c != QLatin1String("Day") &&
-                             std::any_of(rows.cbegin(), rows.cend(), [i](const QVariantList& r) {
-                                 return r[i].typeId() == QMetaType::QDateTime;
-                             }));
-        }
-    // The keys of all rows in one array, row after row; the rows are sorted
-    // as their positions.
-    const size_t keyWidth = keys.size();
-    std::vector<Key> keyOf(rows.size() * keyWidth);
-    std::string folded;
-    QString spare, lastDayText;
-    QDate lastDay;
-    bool dayRead = false;
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t n = 0; n < keyWidth; ++n) {
-            const QVariant& v = std::as_const(rows[r])[keys[n]];
-            Key& key = keyOf[r * keyWidth + n];
-            if (keys[n] == dayKey) {
-                // Rows of one day follow one another: the day is read once.
-                const QString& day = textOf(v, spare);
-                if (!dayRead || day != lastDayText) {
-                    lastDayText = day;
-                    lastDay = dayOfText(day);
-                    dayRead = true;
-                }
-                key.day = lastDay;
-            } else if (byTime[n]) {
-                key.time = v.toDateTime();
-            } else {
-                key.text = textKey(textOf(v, spare), folded);
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(c, Qt::CaseInsensitive) == 0) {
+                keys.push_back(i);
+                if (c == QLatin1String("Day"))
+                    dayKey = i;
+                break;
             }
-        }
-    const auto compareText = [&folded](const TextKey& a, const TextKey& b) {
-        const std::string_view all(folded);
-        if (a.at >= 0 && b.at >= 0)
-            return all.substr(size_t(a.at), size_t(a.size)).compare(all.substr(size_t(b.at), size_t(b.size)));
-        // Folding ASCII to lower case changes no comparison without case.
-        const auto text = [&all](const TextKey& k) {
-            return k.at < 0 ? k.text : QString::fromLatin1(all.data() + k.at, k.size);
-        };
-        return text(a).compare(text(b), Qt::CaseInsensitive);
-    };
-    const auto before = [&](size_t ra, size_t rb) {
-        const Key* a = &keyOf[ra * keyWidth];
-        const Key* b = &keyOf[rb * keyWidth];
-        for (size_t n = 0; n < keyWidth; ++n) {
-            if (keys[n] == dayKey) {
-                if (a[n].day != b[n].day)
-                    return a[n].day < b[n].day;
-            } else if (byTime[n]) {
-                if (a[n].time != b[n].time)
-                    return a[n].time < b[n].time;
-            } else if (const int c = compareText(a[n].text, b[n].text); c != 0) {
-                return c < 0;
-            }
-        }
-        return false;
-    };
+    std::vector<db::Row> read = std::move(base).takeRows();
+    SortKeys sortKeys(std::move(keys), dayKey, read.size());
+    std::vector<QVariantList> rows;
+    rows.reserve(read.size());
+    QVariantList extra;
+    extra.reserve(added.size());
+    for (db::Row& r : read) {
+        compute(r, extra);
+        QVariantList values = std::move(r).takeValues();
+        values.reserve(width);
+        for (QVariant& v : extra)
+            values.push_back(std::move(v));
+        extra.clear();
+        sortKeys.read(rows.size(), values);
+        rows.push_back(std::move(values));
+    }
+    read = {};
+    sortKeys.finish(rows);
+    const auto before = [&sortKeys](size_t a, size_t b) { return sortKeys.before(a, b); };
     std::vector<size_t> order(rows.size());
     for (size_t r = 0; r < order.size(); ++r)
         order[r] = r;
     // The query often answers its rows in the report's order already (by
     // the index on the date): then there is nothing to sort.
-    if (!std::is_sorted(order.cbegin(), order.cend(), before))
+    if (sortKeys.width() > 0 && !std::is_sorted(order.cbegin(), order.cend(), before))
         std::stable_sort(order.begin(), order.end(), before);
     std::vector<db::Row> sorted;
     sorted.reserve(rows.size());
@@ -347,9 +374,9 @@ Result requests(Database& d, const ProcArgs& a)
             params << a.text(6).trimmed();
     }
     static const QStringList added = {
-        QStringLiteral("Day"),        QStringLiteral("PatientKind"),   QStringLiteral("InPatients"),
-        QStringLiteral("OutPatients"), QStringLiteral("StatusText"),   QStringLiteral("SexText"),
-        QStringLiteral("RoomClassText"), QStringLiteral("Requests"), QStringLiteral("Verified")};
+        QStringLiteral("Day"),           QStringLiteral("PatientKind"), QStringLiteral("InPatients"),
+        QStringLiteral("OutPatients"),   QStringLiteral("StatusText"),  QStringLiteral("SexText"),
+        QStringLiteral("RoomClassText"), QStringLiteral("Requests"),    QStringLiteral("Verified")};
     Result base = d.query(sql, params, int(added.size()));
     if (a.text(4).trimmed().toUpper() == QLatin1String("TOP")) {
         QHash<QString, int> counts;
@@ -430,8 +457,8 @@ Result charges(Database& d, const ProcArgs& a)
     if (a.text(4).trimmed().toUpper() == QLatin1String("SUPPLY"))
         sql += QStringLiteral(" AND c.RevenueID <> c.SectionRevenueID");
     const QString revenue = revenueOf(d, a.text(2));
-    static const QStringList added = {QStringLiteral("Day"),      QStringLiteral("PatientKind"),
-                                      QStringLiteral("LineKind"), QStringLiteral("InAmount"),
+    static const QStringList added = {QStringLiteral("Day"),       QStringLiteral("PatientKind"),
+                                      QStringLiteral("LineKind"),  QStringLiteral("InAmount"),
                                       QStringLiteral("OutAmount"), QStringLiteral("Lines")};
     Result base = d.query(sql, {revenue, range.from, range.to}, int(added.size()));
     static const QHash<QString, QStringList> orders = {

@@ -356,8 +356,13 @@ TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
     // A text the row before holds too, one of its length but not the same,
     // an empty one after an empty one, a text after a null one: each reads
     // as it is, though rows share a text that repeats.
-    for (const auto& [code, name] : {std::pair{"d", QString("abc")}, {"e", QString("abc")}, {"f", QString("abd")},
-                                     {"g", QString("")}, {"h", QString("")}, {"i", QString()}, {"j", QString("abd")}})
+    for (const auto& [code, name] : {std::pair{"d", QString("abc")},
+                                     {"e", QString("abc")},
+                                     {"f", QString("abd")},
+                                     {"g", QString("")},
+                                     {"h", QString("")},
+                                     {"i", QString()},
+                                     {"j", QString("abd")}})
         db->exec(insert, {code, name, QVariant(), QVariant(), QVariant(), QVariant()});
     const bool pg = db->backend() == Backend::PostgreSQL;
     QStringList columns = {"Id",
