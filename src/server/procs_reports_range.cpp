@@ -6,6 +6,9 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
 
 // The procedures of the date-range reports. Each reads one kind of row of
 // the tables the screens write (requests, charge lines, doctors' fees,
@@ -26,37 +29,57 @@ namespace {
 // The day the reports group on, as text.
 const QString kDayFormat = QStringLiteral("MM/dd/yyyy");
 
-// Written and read by hand: a month's report does it for tens of thousands
-// of rows, and the formatter's general parsing cost most of its time.
-QString dayText(const QVariant& v)
-{
-    // A time stored as ISO text ("yyyy-MM-dd..."): its day is cut from the
-    // text; reading it as a time parsed it whole with its time zone.
-    if (v.typeId() == QMetaType::QString) {
-        const QString* t = static_cast<const QString*>(v.constData());
-        if (t->size() >= 10 && t->at(4) == u'-' && t->at(7) == u'-') {
-            const QStringView s(*t);
-            bool ok = true;
-            for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-                ok = ok && s[i].isDigit();
-            if (ok) {
-                QString day(10, Qt::Uninitialized);
-                QChar* out = day.data();
-                const int from[] = {5, 6, -1, 8, 9, -1, 0, 1, 2, 3};
-                for (int i = 0; i < 10; ++i)
-                    out[i] = from[i] < 0 ? QChar(u'/') : s[from[i]];
-                return day;
+// The day of a time, as the reports group on it. Written by hand: a month's
+// report does it for tens of thousands of rows, and the formatter's general
+// parsing cost most of its time. Rows of one day (a range's rows mostly come
+// by the index on the date, day after day) share the day's text.
+class DayTexts {
+  public:
+    QString operator()(const QVariant& v)
+    {
+        // A time stored as ISO text ("yyyy-MM-dd..."): its day is cut from
+        // the text; reading it as a time parsed it whole with its time zone.
+        if (v.typeId() == QMetaType::QString) {
+            const QStringView s(*static_cast<const QString*>(v.constData()));
+            if (isIsoDay(s)) {
+                if (s.left(10) != lastIso_) {
+                    lastIso_ = s.left(10).toString();
+                    QString day(10, Qt::Uninitialized);
+                    QChar* out = day.data();
+                    const int from[] = {5, 6, -1, 8, 9, -1, 0, 1, 2, 3};
+                    for (int i = 0; i < 10; ++i)
+                        out[i] = from[i] < 0 ? QChar(u'/') : s[from[i]];
+                    lastIsoDay_ = day;
+                }
+                return lastIsoDay_;
             }
         }
+        const QDateTime t = v.toDateTime();
+        if (!t.isValid())
+            return {};
+        if (const QDate d = t.date(); d != lastDate_) {
+            lastDate_ = d;
+            char text[16];
+            const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month(), d.day(), d.year());
+            lastDateDay_ = QString::fromLatin1(text, n);
+        }
+        return lastDateDay_;
     }
-    const QDateTime t = v.toDateTime();
-    if (!t.isValid())
-        return {};
-    const QDate d = t.date();
-    char text[16];
-    const int n = std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month(), d.day(), d.year());
-    return QString::fromLatin1(text, n);
-}
+
+  private:
+    static bool isIsoDay(QStringView s)
+    {
+        if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+            return false;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            if (!s[i].isDigit())
+                return false;
+        return true;
+    }
+    QString lastIso_, lastIsoDay_; // the last ISO text's day, as read and as written
+    QDate lastDate_;
+    QString lastDateDay_;
+};
 
 QDate dayOfText(const QString& text)
 {
@@ -72,93 +95,191 @@ QString kindOf(const QString& patientType)
                                                                  : QStringLiteral("OUT-PATIENT");
 }
 
-// Rows of a query with columns added, in the order of the named columns.
-Result extend(const Result& base, const QStringList& added,
-              const std::function<QVariantList(const db::Row&)>& compute, const QStringList& orderBy)
-{
-    QStringList columns = base.columnNames();
-    columns += added;
-    std::vector<QVariantList> rows;
-    rows.reserve(base.rows().size());
-    // A month holds tens of thousands of rows: each row's values are copied
-    // by position into a list of its final size.
-    for (const db::Row& r : base) {
-        QVariantList values;
-        values.reserve(columns.size());
-        for (int i = 0; i < r.size(); ++i)
-            values << r.at(i);
-        values += compute(r);
-        rows.push_back(std::move(values));
-    }
-    // The day is grouped on as its text but ordered as a date: December
-    // before January in a range across the year's end. Each row's sort keys
-    // are read once (the day, a time, a text compared without case), not at
-    // every comparison: sorting a month's rows read them some 800,000 times.
-    struct Key {
-        QDate day;
-        QDateTime time;
-        QString text; // compared without case
-    };
-    std::vector<int> keys;
-    std::vector<bool> byTime; // the column holds times (compared as times, as any time in it is)
-    int dayKey = -1;
-    // The columns are found without case, as the server spells them
-    // (PostgreSQL answers its names in lower case).
-    auto columnOf = [&columns](const QString& c) {
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].compare(c, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    for (const QString& c : orderBy)
-        if (const int i = columnOf(c); i >= 0) {
-            keys.push_back(i);
-            if (c == QLatin1String("Day"))
-                dayKey = i;
-            byTime.push_back(c != QLatin1String("Day") &&
-                             std::any_of(rows.cbegin(), rows.cend(), [i](const QVariantList& r) {
-                                 return r[i].typeId() == QMetaType::QDateTime;
-                             }));
-        }
-    // The keys of all rows in one array, row after row; the rows are sorted
-    // as their positions.
-    const size_t width = keys.size();
-    std::vector<Key> keyOf(rows.size() * width);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t n = 0; n < width; ++n) {
-            const QVariant& v = rows[r][keys[n]];
-            Key& key = keyOf[r * width + n];
-            if (keys[n] == dayKey)
-                key.day = dayOfText(v.toString());
-            else if (byTime[n])
+// What a report adds to one row of its query: the added columns' values,
+// appended to `out` in their order.
+using Added = std::function<void(const db::Row&, QVariantList& out)>;
+
+// The sort keys of a report's rows, read once per row (the day, a time, a
+// text compared without case), not at every comparison: sorting a month's
+// rows read them some 800,000 times. A text of ASCII alone is kept folded to
+// lower case in one buffer shared by all keys and compared byte by byte,
+// which orders it as the comparison without case does; any other text is
+// kept as it is and compared without case.
+class SortKeys {
+  public:
+    // `keys` the columns, `dayKey` the one of them that is the day's text.
+    SortKeys(std::vector<int> keys, int dayKey, size_t rows)
+        : keys_(std::move(keys)), dayKey_(dayKey), byTime_(keys_.size(), false), of_(rows * keys_.size())
+    {}
+    size_t width() const { return keys_.size(); }
+
+    // Reads the keys of row `r`, as it is made: its values are at hand.
+    void read(size_t r, const QVariantList& values)
+    {
+        for (size_t n = 0; n < keys_.size(); ++n) {
+            const QVariant& v = values[keys_[n]];
+            Key& key = of_[r * keys_.size() + n];
+            if (keys_[n] == dayKey_) {
+                // Rows of one day follow one another: the day is read once.
+                const QString& day = textOf(v);
+                if (!dayRead_ || day != lastDayText_) {
+                    lastDayText_ = day;
+                    lastDay_ = dayOfText(day);
+                    dayRead_ = true;
+                }
+                key.day = lastDay_;
+            } else if (v.typeId() == QMetaType::QDateTime) {
                 key.time = v.toDateTime();
-            else
-                key.text = v.toString();
+                byTime_[n] = true;
+            } else {
+                readText(key, textOf(v));
+            }
         }
-    std::vector<size_t> order(rows.size());
-    for (size_t r = 0; r < order.size(); ++r)
-        order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](size_t ra, size_t rb) {
-        const Key* a = &keyOf[ra * width];
-        const Key* b = &keyOf[rb * width];
-        for (size_t n = 0; n < width; ++n) {
-            if (keys[n] == dayKey) {
+    }
+
+    // After every row's keys are read: a column that holds a time anywhere
+    // is compared as times in every row (a text in it read as a time).
+    void finish(const std::vector<QVariantList>& rows)
+    {
+        for (size_t n = 0; n < keys_.size(); ++n)
+            if (byTime_[n])
+                for (size_t r = 0; r < rows.size(); ++r)
+                    if (const QVariant& v = rows[r][keys_[n]]; v.typeId() != QMetaType::QDateTime)
+                        of_[r * keys_.size() + n].time = v.toDateTime();
+    }
+
+    // Whether row `a` comes before row `b`.
+    bool before(size_t ra, size_t rb) const
+    {
+        const Key* a = &of_[ra * keys_.size()];
+        const Key* b = &of_[rb * keys_.size()];
+        for (size_t n = 0; n < keys_.size(); ++n) {
+            if (keys_[n] == dayKey_) {
                 if (a[n].day != b[n].day)
                     return a[n].day < b[n].day;
-            } else if (byTime[n]) {
+            } else if (byTime_[n]) {
                 if (a[n].time != b[n].time)
                     return a[n].time < b[n].time;
-            } else if (const int c = a[n].text.compare(b[n].text, Qt::CaseInsensitive); c != 0) {
+            } else if (const int c = compareText(a[n], b[n]); c != 0) {
                 return c < 0;
             }
         }
         return false;
-    });
-    std::vector<QVariantList> sorted;
+    }
+
+  private:
+    struct Key {
+        QDate day;
+        QDateTime time;
+        qsizetype at = 0;   // a folded ASCII text's start in folded_, or -1 - its place in others_
+        qsizetype size = 0; // a folded text's length
+    };
+
+    // The text of a value, without a copy when it holds text.
+    const QString& textOf(const QVariant& v)
+    {
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString*>(v.constData());
+        spare_ = v.toString();
+        return spare_;
+    }
+
+    void readText(Key& key, const QString& text)
+    {
+        const qsizetype size = text.size();
+        const QChar* c = text.constData();
+        for (qsizetype i = 0; i < size; ++i)
+            if (c[i].unicode() >= 0x80) {
+                key.at = -1 - qsizetype(others_.size());
+                others_.push_back(text);
+                return;
+            }
+        key.at = qsizetype(folded_.size());
+        key.size = size;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t u = c[i].unicode();
+            folded_.push_back(char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u));
+        }
+    }
+
+    int compareText(const Key& a, const Key& b) const
+    {
+        const std::string_view all(folded_);
+        if (a.at >= 0 && b.at >= 0)
+            return all.substr(size_t(a.at), size_t(a.size)).compare(all.substr(size_t(b.at), size_t(b.size)));
+        // Folding ASCII to lower case changes no comparison without case.
+        const auto text = [&](const Key& k) {
+            return k.at < 0 ? others_[size_t(-1 - k.at)] : QString::fromLatin1(all.data() + k.at, k.size);
+        };
+        return text(a).compare(text(b), Qt::CaseInsensitive);
+    }
+
+    std::vector<int> keys_;
+    int dayKey_;
+    std::vector<bool> byTime_; // the column holds times (compared as times, as any time in it is)
+    std::vector<Key> of_;      // the keys of all rows, row after row
+    std::string folded_;
+    std::vector<QString> others_;
+    QString spare_, lastDayText_;
+    QDate lastDay_;
+    bool dayRead_ = false;
+};
+
+// Rows of a query with columns added, in the order of the named columns.
+// A month holds tens of thousands of rows: each row's values are taken from
+// the query's row (made with room for the added ones, see Database::query)
+// and the added values appended in place, never copied into a new list; its
+// sort keys are read as it is made.
+Result extend(Result base, const QStringList& added, const Added& compute, const QStringList& orderBy)
+{
+    const auto columnTable = std::make_shared<const db::Columns>(base.columnNames() + added);
+    const QStringList& columns = columnTable->names();
+    const int width = int(columns.size());
+    // The day is grouped on as its text but ordered as a date: December
+    // before January in a range across the year's end. The columns are
+    // found without case, as the server spells them (PostgreSQL answers its
+    // names in lower case).
+    std::vector<int> keys;
+    int dayKey = -1;
+    for (const QString& c : orderBy)
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(c, Qt::CaseInsensitive) == 0) {
+                keys.push_back(i);
+                if (c == QLatin1String("Day"))
+                    dayKey = i;
+                break;
+            }
+    std::vector<db::Row> read = std::move(base).takeRows();
+    SortKeys sortKeys(std::move(keys), dayKey, read.size());
+    std::vector<QVariantList> rows;
+    rows.reserve(read.size());
+    QVariantList extra;
+    extra.reserve(added.size());
+    for (db::Row& r : read) {
+        compute(r, extra);
+        QVariantList values = std::move(r).takeValues();
+        values.reserve(width);
+        for (QVariant& v : extra)
+            values.push_back(std::move(v));
+        extra.clear();
+        sortKeys.read(rows.size(), values);
+        rows.push_back(std::move(values));
+    }
+    read = {};
+    sortKeys.finish(rows);
+    const auto before = [&sortKeys](size_t a, size_t b) { return sortKeys.before(a, b); };
+    std::vector<size_t> order(rows.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        order[r] = r;
+    // The query often answers its rows in the report's order already (by
+    // the index on the date): then there is nothing to sort.
+    if (sortKeys.width() > 0 && !std::is_sorted(order.cbegin(), order.cend(), before))
+        std::stable_sort(order.begin(), order.end(), before);
+    std::vector<db::Row> sorted;
     sorted.reserve(rows.size());
     for (size_t r : order)
-        sorted.push_back(std::move(rows[r]));
-    return Result::make(columns, sorted);
+        sorted.emplace_back(columnTable, std::move(rows[r]));
+    return Result(columnTable, std::move(sorted));
 }
 
 // The section a report names: its revenue id, "@" and a section code
@@ -252,7 +373,11 @@ Result requests(Database& d, const ProcArgs& a)
         if (!result.isEmpty())
             params << a.text(6).trimmed();
     }
-    Result base = d.query(sql, params);
+    static const QStringList added = {
+        QStringLiteral("Day"),           QStringLiteral("PatientKind"), QStringLiteral("InPatients"),
+        QStringLiteral("OutPatients"),   QStringLiteral("StatusText"),  QStringLiteral("SexText"),
+        QStringLiteral("RoomClassText"), QStringLiteral("Requests"),    QStringLiteral("Verified")};
+    Result base = d.query(sql, params, int(added.size()));
     if (a.text(4).trimmed().toUpper() == QLatin1String("TOP")) {
         QHash<QString, int> counts;
         for (const db::Row& r : base)
@@ -289,11 +414,8 @@ Result requests(Database& d, const ProcArgs& a)
         {QStringLiteral("EQUIPMENT"), {QStringLiteral("Equipment"), QStringLiteral("RequestDate")}},
     };
     return extend(
-        base,
-        {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("InPatients"),
-         QStringLiteral("OutPatients"), QStringLiteral("StatusText"), QStringLiteral("SexText"),
-         QStringLiteral("RoomClassText"), QStringLiteral("Requests"), QStringLiteral("Verified")},
-        [](const db::Row& r) {
+        std::move(base), added,
+        [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
             const bool in = r.text(QStringLiteral("PatientType")).trimmed().toUpper() == QLatin1String("I");
             const QString s = r.text(QStringLiteral("Status")).trimmed().toUpper();
             const QString statusText = s == QLatin1String("V")   ? QStringLiteral("Verified")
@@ -301,18 +423,14 @@ Result requests(Database& d, const ProcArgs& a)
                                                                  : QStringLiteral("Pending");
             const QString sex = r.text(QStringLiteral("Sex")).trimmed().toUpper();
             const QString roomClass = r.text(QStringLiteral("RoomClass")).trimmed();
-            return QVariantList{dayText(r.value(QStringLiteral("RequestDate"))),
-                                kindOf(r.text(QStringLiteral("PatientType"))),
-                                in ? 1 : 0,
-                                in ? 0 : 1,
-                                statusText,
-                                sex == QLatin1String("M")   ? QStringLiteral("MALE")
-                                : sex == QLatin1String("F") ? QStringLiteral("FEMALE")
-                                                            : QStringLiteral("NOT GIVEN"),
-                                in ? (roomClass.isEmpty() ? QStringLiteral("WARD") : QStringLiteral("CLASS ") + roomClass)
-                                   : QStringLiteral("OUT-PATIENT"),
-                                1,
-                                s == QLatin1String("V") ? 1 : 0};
+            out << dayText(r.value(QStringLiteral("RequestDate"))) << kindOf(r.text(QStringLiteral("PatientType")))
+                << (in ? 1 : 0) << (in ? 0 : 1) << statusText
+                << (sex == QLatin1String("M")   ? QStringLiteral("MALE")
+                    : sex == QLatin1String("F") ? QStringLiteral("FEMALE")
+                                                : QStringLiteral("NOT GIVEN"))
+                << (in ? (roomClass.isEmpty() ? QStringLiteral("WARD") : QStringLiteral("CLASS ") + roomClass)
+                       : QStringLiteral("OUT-PATIENT"))
+                << 1 << (s == QLatin1String("V") ? 1 : 0);
         },
         a.text(4).trimmed().toUpper() == QLatin1String("TOP") ? QStringList()
                                                                : orderOf(a.text(4), orders, orders.value(QStringLiteral("DATE"))));
@@ -339,26 +457,25 @@ Result charges(Database& d, const ProcArgs& a)
     if (a.text(4).trimmed().toUpper() == QLatin1String("SUPPLY"))
         sql += QStringLiteral(" AND c.RevenueID <> c.SectionRevenueID");
     const QString revenue = revenueOf(d, a.text(2));
-    const Result base = d.query(sql, {revenue, range.from, range.to});
+    static const QStringList added = {QStringLiteral("Day"),       QStringLiteral("PatientKind"),
+                                      QStringLiteral("LineKind"),  QStringLiteral("InAmount"),
+                                      QStringLiteral("OutAmount"), QStringLiteral("Lines")};
+    Result base = d.query(sql, {revenue, range.from, range.to}, int(added.size()));
     static const QHash<QString, QStringList> orders = {
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("ChargeDate"), QStringLiteral("RefNum")}},
         {QStringLiteral("KIND"), {QStringLiteral("PatientKind"), QStringLiteral("ChargeDate")}},
         {QStringLiteral("ITEM"), {QStringLiteral("Description"), QStringLiteral("ChargeDate")}},
         {QStringLiteral("LINEKIND"), {QStringLiteral("LineKind"), QStringLiteral("Description")}},
     };
-    return extend(base,
-                  {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("LineKind"),
-                   QStringLiteral("InAmount"), QStringLiteral("OutAmount"), QStringLiteral("Lines")},
-                  [&revenue](const db::Row& r) {
-                      const bool in = kindOf(r.text(QStringLiteral("PatientType"))) == QLatin1String("IN-PATIENT");
+    return extend(std::move(base), added,
+                  [&revenue, dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
+                      const QString kind = kindOf(r.text(QStringLiteral("PatientType")));
+                      const bool in = kind == QLatin1String("IN-PATIENT");
                       const double amount = r.value(QStringLiteral("Amount")).toDouble();
                       const bool exam = r.text(QStringLiteral("RevenueID")).compare(revenue, Qt::CaseInsensitive) == 0;
-                      return QVariantList{dayText(r.value(QStringLiteral("ChargeDate"))),
-                                          kindOf(r.text(QStringLiteral("PatientType"))),
-                                          exam ? QStringLiteral("EXAMINATIONS") : QStringLiteral("SUPPLIES AND FEES"),
-                                          in ? amount : 0.0,
-                                          in ? 0.0 : amount,
-                                          1};
+                      out << dayText(r.value(QStringLiteral("ChargeDate"))) << kind
+                          << (exam ? QStringLiteral("EXAMINATIONS") : QStringLiteral("SUPPLIES AND FEES"))
+                          << (in ? amount : 0.0) << (in ? 0.0 : amount) << 1;
                   },
                   orderOf(a.text(3), orders, orders.value(QStringLiteral("DATE"))));
 }
@@ -388,29 +505,26 @@ Result fees(Database& d, const ProcArgs& a)
     QVariantList params = {revenueOf(d, a.text(2)), basis == QLatin1String("PD") ? QDateTime() : range.from, range.to};
     if (basis == QLatin1String("PD"))
         sql.replace(QStringLiteral("f.ChargeDate >= ? AND "), QString()), params.removeAt(1);
-    const Result base = d.query(sql, params);
-    std::vector<QVariantList> kept;
-    QStringList columns = base.columnNames();
-    for (const db::Row& r : base) {
-        const QDateTime paid = r.value(QStringLiteral("PaidDate")).toDateTime();
-        if (basis == QLatin1String("PD") && !(paid.isValid() && paid >= range.from && paid < range.to))
-            continue;
-        if (basis == QLatin1String("UNPAID") && paid.isValid())
-            continue;
-        QVariantList values;
-        for (const QString& c : columns)
-            values << r.value(c);
-        kept.push_back(values);
-    }
+    static const QStringList added = {QStringLiteral("Day"), QStringLiteral("PatientKind"), QStringLiteral("Fees")};
+    Result base = d.query(sql, params, int(added.size()));
+    const std::shared_ptr<const db::Columns> columns = base.columns();
+    std::vector<db::Row> kept = std::move(base).takeRows();
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const db::Row& r) {
+                                  const QDateTime paid = r.value(QStringLiteral("PaidDate")).toDateTime();
+                                  if (basis == QLatin1String("PD"))
+                                      return !(paid.isValid() && paid >= range.from && paid < range.to);
+                                  return basis == QLatin1String("UNPAID") && paid.isValid();
+                              }),
+               kept.end());
     static const QHash<QString, QStringList> orders = {
         {QStringLiteral("DOCTOR"), {QStringLiteral("DoctorName"), QStringLiteral("ChargeDate")}},
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("DoctorName")}},
     };
-    return extend(Result::make(columns, kept), {QStringLiteral("Day"), QStringLiteral("PatientKind"),
-                                                QStringLiteral("Fees")},
-                  [](const db::Row& r) {
-                      return QVariantList{dayText(r.value(QStringLiteral("ChargeDate"))),
-                                          kindOf(r.text(QStringLiteral("PatientType"))), 1};
+    return extend(Result(columns, std::move(kept)), added,
+                  [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
+                      out << dayText(r.value(QStringLiteral("ChargeDate")))
+                          << kindOf(r.text(QStringLiteral("PatientType"))) << 1;
                   },
                   orderOf(a.text(4), orders, orders.value(QStringLiteral("DOCTOR"))));
 }
@@ -445,6 +559,7 @@ Result turnaround(Database& d, const ProcArgs& a)
                            QStringLiteral("ItemID"),     QStringLiteral("Exam"),        QStringLiteral("Minutes"),
                            QStringLiteral("Target"),     QStringLiteral("OnTime"),      QStringLiteral("Late"),
                            QStringLiteral("Requests"),   QStringLiteral("Day")};
+    DayTexts dayText;
     for (const db::Row& r : base) {
         const bool in = kindOf(r.text(QStringLiteral("PatientType"))) == QLatin1String("IN-PATIENT");
         const QVariant hours = r.value(in ? QStringLiteral("InHours") : QStringLiteral("OutHours"));
@@ -470,7 +585,7 @@ Result turnaround(Database& d, const ProcArgs& a)
         {QStringLiteral("EXAM"), {QStringLiteral("Exam"), QStringLiteral("PatientKind"), QStringLiteral("RequestDate")}},
         {QStringLiteral("DATE"), {QStringLiteral("RequestDate")}},
     };
-    return extend(Result::make(columns, rows), {}, [](const db::Row&) { return QVariantList{}; },
+    return extend(Result::make(columns, rows), {}, [](const db::Row&, QVariantList&) {},
                   orderOf(a.text(3), orders, orders.value(QStringLiteral("EXAM"))));
 }
 
@@ -521,15 +636,18 @@ Result films(Database& d, const ProcArgs& a)
                  a.text(3).trimmed().toUpper() == QLatin1String("WASTE")
                      ? QStringList(total.filter(QStringLiteral("FilmWaste"))).join(QStringLiteral(" + "))
                      : total.join(QStringLiteral(" + ")));
-    return extend(d.query(sql, {revenue, range.from, range.to}), {QStringLiteral("Day")},
-                  [](const db::Row& r) { return QVariantList{dayText(r.value(QStringLiteral("RequestDate")))}; }, {});
+    return extend(d.query(sql, {revenue, range.from, range.to}, 1), {QStringLiteral("Day")},
+                  [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
+                      out << dayText(r.value(QStringLiteral("RequestDate")));
+                  },
+                  {});
 }
 
 // Start, end, order: the nuclear medicine requests of the days.
 Result nuclear(Database& d, const ProcArgs& a)
 {
     const ReportRange range = reportRange(a.value(0), a.value(1));
-    const Result base = d.query(
+    Result base = d.query(
         QStringLiteral("SELECT n.RequestDate, n.RequestNum, n.HospNum, %1 AS PatientName, COALESCE(n.Code, '')"
                        " AS ItemID, COALESCE(n.Description, '') AS Exam, COALESCE(n.Amount, 0) AS Amount,"
                        " %2 AS RequestingDoctor, COALESCE(n.RadTech, '') AS Equipment, 1 AS Requests,"
@@ -541,15 +659,17 @@ Result nuclear(Database& d, const ProcArgs& a)
                        " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = n.DoctorID"
                        " WHERE n.RequestDate >= ? AND n.RequestDate < ? AND COALESCE(n.swfin, '') <> 'C'")
             .arg(kPatientName, doctorName(QStringLiteral("rd"))),
-        {range.from, range.to});
+        {range.from, range.to}, 1);
     static const QHash<QString, QStringList> orders = {
         {QStringLiteral("DATE"), {QStringLiteral("Day"), QStringLiteral("RequestDate")}},
         {QStringLiteral("EXAM"), {QStringLiteral("Exam"), QStringLiteral("RequestDate")}},
         {QStringLiteral("DOCTOR"), {QStringLiteral("RequestingDoctor"), QStringLiteral("RequestDate")}},
         {QStringLiteral("EQUIPMENT"), {QStringLiteral("Equipment"), QStringLiteral("RequestDate")}},
     };
-    return extend(base, {QStringLiteral("Day")},
-                  [](const db::Row& r) { return QVariantList{dayText(r.value(QStringLiteral("RequestDate")))}; },
+    return extend(std::move(base), {QStringLiteral("Day")},
+                  [dayText = DayTexts()](const db::Row& r, QVariantList& out) mutable {
+                      out << dayText(r.value(QStringLiteral("RequestDate")));
+                  },
                   orderOf(a.text(2), orders, orders.value(QStringLiteral("DATE"))));
 }
 

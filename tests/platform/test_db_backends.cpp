@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
+#include <utility>
 
 using namespace talvir::db;
 using talvir::Money;
@@ -352,6 +353,17 @@ TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
     db->exec(insert, {"a", "Ñiño 'x' \\ \"", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), 1234.5, true, 12});
     db->exec(insert, {"b", QString(""), QDate(2024, 3, 1), 0.1, false, -7});
     db->exec(insert, {"c", QString(), QVariant(), QVariant(), QVariant(), QVariant()});
+    // A text the row before holds too, one of its length but not the same,
+    // an empty one after an empty one, a text after a null one: each reads
+    // as it is, though rows share a text that repeats.
+    for (const auto& [code, name] : {std::pair{"d", QString("abc")},
+                                     {"e", QString("abc")},
+                                     {"f", QString("abd")},
+                                     {"g", QString("")},
+                                     {"h", QString("")},
+                                     {"i", QString()},
+                                     {"j", QString("abd")}})
+        db->exec(insert, {code, name, QVariant(), QVariant(), QVariant(), QVariant()});
     const bool pg = db->backend() == Backend::PostgreSQL;
     QStringList columns = {"Id",
                            "Code",
@@ -389,7 +401,7 @@ TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
     QSqlQuery qt(db->qt());
     qt.setForwardOnly(true);
     ASSERT_TRUE(qt.exec(db->mapSql(sql))) << qt.lastError().text().toStdString();
-    ASSERT_EQ(ours.size(), 3);
+    ASSERT_EQ(ours.size(), 10);
     for (const Row& row : ours) {
         ASSERT_TRUE(qt.next());
         for (int c = 0; c < columns.size(); ++c) {

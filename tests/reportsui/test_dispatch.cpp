@@ -259,8 +259,9 @@ TEST_F(ReportsFixture, ARangeAcrossTheYearsEndKeepsTheDaysInTheirOrder)
 }
 
 // The income report's lines in each of its orders: by day, time and slip,
-// and by item then time, the texts compared without case, on either server
-// however it spells the columns' names.
+// and by item then time, the texts compared without case (accented ones
+// too, after the plain letters), on either server however it spells the
+// columns' names.
 TEST_F(ReportsFixture, TheIncomeReportOrdersItsLinesByEachOfItsKeys)
 {
     const struct {
@@ -272,6 +273,8 @@ TEST_F(ReportsFixture, TheIncomeReportOrdersItsLinesByEachOfItsKeys)
         {"C11X", "Chest", QDateTime(QDate(2026, 12, 30), QTime(17, 0))},
         {"C12X", "ABDOMEN", QDateTime(QDate(2026, 12, 31), QTime(7, 59))},
         {"C13X", "chest", QDateTime(QDate(2027, 1, 1), QTime(0, 0))},
+        {"C14X", "ÉBAUCHE", QDateTime(QDate(2026, 12, 31), QTime(8, 0))},
+        {"C15X", "ébauche", QDateTime(QDate(2026, 12, 30), QTime(17, 0))},
     };
     for (const auto& l : lines)
         db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum,"
@@ -285,8 +288,8 @@ TEST_F(ReportsFixture, TheIncomeReportOrdersItsLinesByEachOfItsKeys)
                 out << row.text("RefNum");
         return out;
     };
-    EXPECT_EQ(slips("DATE"), QStringList({"C11X", "C12X", "C10X", "c9x", "C13X"}));
-    EXPECT_EQ(slips("ITEM"), QStringList({"C12X", "c9x", "C11X", "C10X", "C13X"}));
+    EXPECT_EQ(slips("DATE"), QStringList({"C11X", "C15X", "C12X", "C10X", "C14X", "c9x", "C13X"}));
+    EXPECT_EQ(slips("ITEM"), QStringList({"C12X", "c9x", "C11X", "C10X", "C13X", "C15X", "C14X"}));
 }
 
 // The turnaround reports judge a request only by a target that is set: an

@@ -6,10 +6,12 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
+#include <cstring>
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <string>
 #include <utility>
 
 namespace talvir::db {
@@ -273,6 +275,35 @@ QMetaType postgresType(Oid type)
     }
 }
 
+// The texts of a statement's columns, row after row. A column often holds
+// the same text as in the row before (the slip, patient, type and section of
+// a slip's lines): the row then shares the text made for the row before
+// instead of making it again, and a large answer holds a fraction of the
+// texts it read.
+class RepeatedTexts {
+  public:
+    explicit RepeatedTexts(int columns) : last_(size_t(columns)) {}
+    const QString& text(int column, const char* utf8, int size)
+    {
+        Last& last = last_[size_t(column)];
+        if (!last.read || last.bytes.size() != size_t(size) ||
+            (size > 0 && std::memcmp(last.bytes.data(), utf8, size_t(size)) != 0)) {
+            last.bytes.assign(utf8, size_t(size));
+            last.text = QString::fromUtf8(utf8, size);
+            last.read = true;
+        }
+        return last.text;
+    }
+
+  private:
+    struct Last {
+        std::string bytes;
+        QString text;
+        bool read = false;
+    };
+    std::vector<Last> last_;
+};
+
 QVariant postgresValue(const PGresult* r, int row, int column, QMetaType type)
 {
     if (PQgetisnull(r, row, column))
@@ -419,7 +450,7 @@ QVariant Database::bindable(const QVariant& v) const
 }
 
 int Database::run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
-                  std::shared_ptr<const Columns>* columns)
+                  std::shared_ptr<const Columns>* columns, int room)
 {
     if (!readingOnly_.isEmpty() && writesData(sql))
         throw DbError(
@@ -432,15 +463,15 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
     if (observer_)
         observer_(p.mapped, params);
     ++statementsSent_;
-    const int affected = p.sqlite              ? runSqlite(p, params, rows)
-                         : !p.pgName.isEmpty() ? runPostgres(p, params, rows)
-                                               : runQt(p, params, rows);
+    const int affected = p.sqlite              ? runSqlite(p, params, rows, room)
+                         : !p.pgName.isEmpty() ? runPostgres(p, params, rows, room)
+                                               : runQt(p, params, rows, room);
     if (columns)
         *columns = p.columns;
     return affected < 0 ? 0 : affected;
 }
 
-int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room)
 {
     sqlite3_stmt* st = p.sqlite.get();
     // Resets the statement however this ends: no read stays open across a
@@ -501,10 +532,11 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
             fail(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, rc);
     }
     const int count = int(p.columns->names().size());
+    RepeatedTexts texts(rows ? count : 0);
     int rc = sqlite3_step(st);
     while (rc == SQLITE_ROW && rows) {
         QVariantList values;
-        values.reserve(count);
+        values.reserve(count + room);
         for (int i = 0; i < count; ++i) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER:
@@ -523,7 +555,7 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
             }
             default: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
+                values.emplace_back(texts.text(i, text, sqlite3_column_bytes(st, i)));
                 break;
             }
             }
@@ -539,7 +571,7 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
     return sqlite3_changes(sqlite_);
 }
 
-int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room)
 {
     const int count = int(params.size());
     std::vector<QByteArray> texts(static_cast<size_t>(count));
@@ -575,18 +607,23 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
             types[size_t(c)] = postgresType(PQftype(r, c));
         const int count = PQntuples(r);
         rows->reserve(size_t(count));
+        RepeatedTexts texts(columns);
         for (int row = 0; row < count; ++row) {
             QVariantList values;
-            values.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                values.emplace_back(postgresValue(r, row, c, types[size_t(c)]));
+            values.reserve(columns + room);
+            for (int c = 0; c < columns; ++c) {
+                if (types[size_t(c)].id() == QMetaType::QString && !PQgetisnull(r, row, c))
+                    values.emplace_back(texts.text(c, PQgetvalue(r, row, c), PQgetlength(r, row, c)));
+                else
+                    values.emplace_back(postgresValue(r, row, c, types[size_t(c)]));
+            }
             rows->emplace_back(p.columns, std::move(values));
         }
     }
     return QByteArray(PQcmdTuples(r)).toInt();
 }
 
-int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows)
+int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room)
 {
     QSqlQuery& q = *p.query;
     for (int i = 0; i < params.size(); ++i)
@@ -608,7 +645,7 @@ int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* r
         const int count = int(p.columns->names().size());
         while (q.next()) {
             QVariantList values;
-            values.reserve(count);
+            values.reserve(count + room);
             for (int i = 0; i < count; ++i)
                 values << q.value(i);
             rows->emplace_back(p.columns, std::move(values));
@@ -626,9 +663,14 @@ int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* r
 
 Result Database::query(const QString& sql, const QVariantList& params)
 {
+    return query(sql, params, 0);
+}
+
+Result Database::query(const QString& sql, const QVariantList& params, int room)
+{
     std::vector<Row> rows;
     std::shared_ptr<const Columns> columns;
-    const int affected = run(sql, params, &rows, &columns);
+    const int affected = run(sql, params, &rows, &columns, room);
     return Result(std::move(columns), std::move(rows), affected);
 }
 

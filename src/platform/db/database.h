@@ -81,6 +81,10 @@ class Database {
 
     // Reads rows. Placeholders are "?".
     Result query(const QString& sql, const QVariantList& params = {});
+    // The same, each row's list of values made with room for `room` more:
+    // a procedure that adds columns to every row of a large answer appends
+    // them in place (Row::takeValues) rather than copying the row.
+    Result query(const QString& sql, const QVariantList& params, int room);
     // Runs a write; returns the number of rows changed.
     int exec(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or an invalid QVariant without a row.
@@ -202,12 +206,13 @@ class Database {
     };
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
     Prepared& prepare(const QString& sql);
-    // Runs a statement: its rows when `rows` is given, else only its first step.
+    // Runs a statement: its rows when `rows` is given (each row's values
+    // with room for `room` more), else only its first step.
     int run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
-            std::shared_ptr<const Columns>* columns);
-    int runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
-    int runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
-    int runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows);
+            std::shared_ptr<const Columns>* columns, int room = 0);
+    int runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room);
+    int runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room);
+    int runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room);
     void schemaChanged();
     void execUnprepared(const QString& sql); // transaction control, which cannot be prepared
     QVariant bindable(const QVariant& v) const;

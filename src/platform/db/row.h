@@ -40,6 +40,9 @@ class Row {
     QVariant at(int index) const { return values_.value(index); }
     int size() const { return values_.size(); }
     QStringList columnNames() const;
+    // The values, taken out of the row (which is left empty): a procedure
+    // that adds columns to its rows appends to them without copying.
+    QVariantList takeValues() && { return std::move(values_); }
 
   private:
     int indexOrThrow(const QString& column) const;
@@ -68,6 +71,8 @@ class Result {
     const std::shared_ptr<const Columns>& columns() const { return columns_; }
     // Keeps the first `count` rows.
     void truncate(int count);
+    // The rows, taken out of the result (which is left without any).
+    std::vector<Row> takeRows() && { return std::move(rows_); }
 
     // A result made in code, for procedures that compute their answer.
     static Result make(const QStringList& columns, const std::vector<QVariantList>& rows);
