@@ -151,16 +151,18 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
           params);
 }
 
-void bareCharges(Native& n, const Range& r)
+// The slips' lines charged in the range, or those cancelled in it.
+void bareCharges(Native& n, const Range& r, bool cancelled = false)
 {
     n.run(QStringLiteral("SELECT c.ChargeDate, c.CancelDate, c.RefNum, c.HospNum, c.IdNum, %1 AS PatientName,"
                          " COALESCE(c.PatientType, '') AS PatientType, c.RevenueID, c.ItemID,"
                          " COALESCE(c.Description, '') AS Description, COALESCE(c.Quantity, 0) AS Quantity,"
                          " COALESCE(c.Amount, 0) AS Amount, COALESCE(c.UserID, '') AS UserID"
                          " FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
-                         " WHERE c.SectionRevenueID = ? AND c.ChargeDate >= ? AND c.ChargeDate < ?"
-                         " AND c.CancelDate IS NULL ORDER BY c.ChargeDate, c.RefNum")
-              .arg(QLatin1String(kFullName)),
+                         " WHERE c.SectionRevenueID = ? AND %2 ORDER BY c.ChargeDate, c.RefNum")
+              .arg(QLatin1String(kFullName),
+                   cancelled ? QStringLiteral("c.CancelDate >= ? AND c.CancelDate < ?")
+                             : QStringLiteral("c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL")),
           {"XR", r.from, r.to});
 }
 
@@ -290,6 +292,12 @@ std::vector<Operation> operations()
                            d.call("RADIOLOGY..spRadio_RptCharges", {r.first, r.last, "XR", "DATE", "", ""});
                        },
                        [range](Native& n, int i) { bareCharges(n, range(i)); }});
+        ops.push_back({QStringLiteral("report of income, the X-ray lines cancelled in %1").arg(span), kind,
+                       [range](Database& d, int i) {
+                           const Range r = range(i);
+                           d.call("RADIOLOGY..spRadio_RptCharges", {r.first, r.last, "XR", "DATE", "", "1"});
+                       },
+                       [range](Native& n, int i) { bareCharges(n, range(i), true); }});
         ops.push_back({QStringLiteral("report of doctors' fees, the X-ray fees charged in %1").arg(span), kind,
                        [range](Database& d, int i) {
                            const Range r = range(i);

@@ -132,6 +132,15 @@ void buildFileCharges(Database& d)
                       .arg(QLatin1String(t), QLatin1String(rate)));
 }
 
+// The lines cancelled in some days, for the income report of the
+// cancellations: a section's few cancelled lines by their cancel date, not
+// its ten years of lines.
+void radiologyCancelledCharges(Database& d)
+{
+    d.createIndex("RADIOLOGY..tbRadioCharge", "ix_RadioCharge_Cancelled", "SectionRevenueID, CancelDate", false,
+                  "CancelDate IS NOT NULL");
+}
+
 void billingCharges(Database& d)
 {
     for (const char* rate : {"RateF", "RateG", "RateH"})
@@ -145,6 +154,8 @@ void registerChargesSchema()
     Migrations::add({"RADIOLOGY", 11,
                      "mark-up settings, request details, section requests, charges, fees, history, file numbers",
                      radiologyCharges});
+    Migrations::add({"RADIOLOGY", 190, "the cancelled charge lines of a section by their cancel date",
+                     radiologyCancelledCharges});
     Migrations::add({"NUCLEAR", 4, "requests of nuclear medicine", nuclearCharges});
     Migrations::add({"STATION", 4, "portable ward requests", stationCharges});
     Migrations::add({"BUILD_FILE", 9, "fixed holidays and the rates F to H of the exams", buildFileCharges});

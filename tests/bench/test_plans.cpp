@@ -437,6 +437,19 @@ TEST_F(Plans, TheDailyCensusReadsAVisitOnlyForWhatALineLacks)
     }
 }
 
+// The income report of the lines cancelled in some days reads those lines by
+// their cancel date: by the section's index of charge dates it read the
+// section's ten years of lines to find a day's few cancelled.
+TEST_F(Plans, TheCancelledLinesOfTheIncomeReportReadTheirDays)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    const QStringList lines = plansOfCall(QStringLiteral("RADIOLOGY..spRadio_RptCharges"),
+                                          {"12/01/2025", "12/31/2025", "XR", "DATE", "", "1"});
+    const QString text = lines.join(u'\n').toLower();
+    EXPECT_TRUE(text.contains(QLatin1String("ix_radiocharge_cancelled"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
 // The check itself: a search that cannot use an index is caught.
 TEST_F(Plans, ASearchWithoutAnIndexIsCaught)
 {
