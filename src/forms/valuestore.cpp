@@ -7,6 +7,15 @@ namespace talvir::forms {
 
 namespace {
 
+// The values of a store's row read beside its request: `count` text columns
+// in their order from the column at `first`.
+void valuesBeside(const db::Row& row, int first, int count, StoredValues& s)
+{
+    for (int n = 1; n <= count; ++n)
+        if (const QVariant v = row.at(first + n - 1); !v.isNull())
+            s.values.insert(n, v.toString());
+}
+
 // The positional store: one row of RADIOLOGY..tbResultTables per request and
 // section, value n in the column Result<n>, which the forms' report files
 // read by name.
@@ -68,11 +77,7 @@ class ResultTablesStore : public ValueStore {
         s.header.savedBy = row.text(QStringLiteral("StoreSavedBy")).trimmed();
         s.header.savedAt = row.value(QStringLiteral("StoreSavedAt")).toDateTime();
         s.header.version = row.toInt(QStringLiteral("StoreSaveCount"));
-        // The values (text columns) in their order from the first.
-        const int first = opened.columns()->indexOf(QStringLiteral("StoreResult1"));
-        for (int n = 1; n <= capacity(); ++n)
-            if (const QVariant v = row.at(first + n - 1); !v.isNull())
-                s.values.insert(n, v.toString());
+        valuesBeside(row, opened.columns()->indexOf(QStringLiteral("StoreResult1")), capacity(), s);
         return s;
     }
 
@@ -172,11 +177,7 @@ class GenericResultsStore : public ValueStore {
             return std::nullopt;
         StoredValues s;
         s.header = headerOfRow(row, requestNum, section, QStringLiteral("Store"));
-        // The values (text columns) in their order from the first.
-        const int first = opened.columns()->indexOf(QStringLiteral("StoreValue1"));
-        for (int n = 1; n <= capacity(); ++n)
-            if (const QVariant v = row.at(first + n - 1); !v.isNull())
-                s.values.insert(n, v.toString());
+        valuesBeside(row, opened.columns()->indexOf(QStringLiteral("StoreValue1")), capacity(), s);
         return s;
     }
 
