@@ -112,7 +112,8 @@ QString doctorName(const char* alias)
     return QString::fromLatin1(kDoctorName).arg(QLatin1String(alias));
 }
 
-// An employee's or technologist's name: "LAST, FIRST MIDDLE".
+// An employee's or technologist's name: "LAST, FIRST MIDDLE"; "," when there
+// is no such person (the name's comma alone).
 QString personName(const char* alias)
 {
     return QStringLiteral("TRIM(COALESCE(%1.LastName, '') || ', ' || COALESCE(%1.FirstName, '') || ' ' ||"
@@ -141,7 +142,7 @@ QString doctorBeside(const char* alias, const QString& code)
 // employee's of that code.
 QString radTechBeside(const char* rt, const char* e, const QString& code)
 {
-    return QStringLiteral("(SELECT COALESCE(NULLIF(%1, ', '), NULLIF(%2, ', '), '') FROM (SELECT 1 AS One) one"
+    return QStringLiteral("(SELECT COALESCE(NULLIF(%1, ','), NULLIF(%2, ','), '') FROM (SELECT 1 AS One) one"
                           " LEFT JOIN RADIOLOGY..tbRadTech %3 ON %3.RadTechID = %5"
                           " LEFT JOIN PASSWORD..tbEmployeeLogin %4 ON %4.EmployeeID = %5)")
         .arg(personName(rt), personName(e), QLatin1String(rt), QLatin1String(e), code);
@@ -643,7 +644,7 @@ Result resultVersions(Database& d, const ProcArgs& a)
 {
     const SectionTables& s = sectionOf(a, 0, "spRadio_ResultVersions");
     return d.query(QStringLiteral("SELECT h.Version, h.VerifyDate, h.VerifyByID,"
-                                  " COALESCE(NULLIF(%1, ', '), h.VerifyByID) AS VerifiedBy"
+                                  " COALESCE(NULLIF(%1, ','), h.VerifyByID) AS VerifiedBy"
                                   " FROM %2 h LEFT JOIN PASSWORD..tbEmployeeLogin e ON e.EmployeeID = h.VerifyByID"
                                   " WHERE h.RequestNum = ?%3 ORDER BY h.Version DESC")
                        .arg(personName("e"), historyTable(s), revenueLimit(s, "h")),

@@ -45,6 +45,28 @@ TEST_F(ResultRepository, OpeningReadsTheRequestAndItsPatient)
     EXPECT_FALSE(openRequest(db(), "1", "1001").has_value()) << "a request of another section";
 }
 
+// The technologist's name is the technologist's record's, else the
+// employee's of that code, else empty: a code that names no technologist
+// opened as ",", and an employee's code never gave the employee's name. A
+// result version's verifier is named alike, else by the code.
+TEST_F(ResultRepository, TheTechnologistIsNamedByItsRecordElseTheEmployeesElseNothing)
+{
+    const std::pair<QVariant, const char*> cases[] = {
+        {"RT001", "SALAZAR, JOSEPH"}, {"E4001", "TEST, DRCRUZ"}, {"RT999", ""}, {QVariant(), ""}};
+    for (const auto& [code, name] : cases) {
+        db().exec("UPDATE RADIOLOGY..tbXRRequest SET RadTech = ? WHERE RequestNum = '1001'", {code});
+        const auto o = openRequest(db(), "2", "1001");
+        ASSERT_TRUE(o.has_value());
+        EXPECT_EQ(o->request.radTechName, name) << code.toString().toStdString();
+    }
+    // A version verified by a code that names no employee shows the code.
+    saveVerified(db(), valuesFor("1001", "Verified text."), stampOf("1001"), by("E4001"));
+    db().exec("UPDATE RADIOLOGY..tbXrResultHistory SET VerifyByID = 'E9999' WHERE RequestNum = '1001'");
+    const db::Result versions = db().call("RADIOLOGY..spRadio_ResultVersions", {"2", "1001"});
+    ASSERT_FALSE(versions.empty());
+    EXPECT_EQ(versions.first().text("VerifiedBy"), "E9999");
+}
+
 // Opening is one statement (a round trip to a department server), the
 // request and its saved result read together, and reads what the request's
 // and the result's own procedures answer.
