@@ -5,7 +5,6 @@
 #include "server/resultrows.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
-#include <map>
 
 // The generic ultrasound results store of the older structured forms: one
 // row per request and section code holding the save's twenty header values
@@ -217,15 +216,10 @@ Result openFormRequest(Database& d, const ProcArgs& a)
     const QString store = a.text(2).trimmed();
     if (store != u"tbResultTables" && store != u"H")
         throw db::DbError(QStringLiteral("spRadio_OpenFormRequest: there is no store '%1'").arg(store));
-    static const auto statements = [] {
-        std::map<std::pair<const SectionTables*, bool>, QString> made;
-        for (int n : {1, 2, 3, 4, 5, 6, 7, 12})
-            if (const SectionTables* t = sectionOfNumber(QString::number(n)))
-                for (const bool generic : {false, true})
-                    made.emplace(std::pair{t, generic}, formOpenerSql(*t, generic));
-        return made;
-    }();
-    return d.query(statements.at({s, store == u"H"}), resultOpenerValues(*s, a.text(1), {a.text(3)}));
+    static const SectionStatements positional([](const SectionTables& t) { return formOpenerSql(t, false); });
+    static const SectionStatements generic([](const SectionTables& t) { return formOpenerSql(t, true); });
+    const SectionStatements& statements = store == u"H" ? generic : positional;
+    return d.query(statements.of(*s), resultOpenerValues(*s, a.text(1), {a.text(3)}));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "server/resultopener.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
-#include <map>
 
 // The stored procedures of result entry. Each works on the section whose
 // number ("1" CT scan ... "7" nuclear) it is given; table names come only from
@@ -86,22 +85,6 @@ QVariant dateOrNull(const QVariant& v)
     const QDateTime d = v.toDateTime();
     return d.isValid() ? QVariant(d) : QVariant();
 }
-
-// The statement of each section, made once: its table names are fixed, and
-// opening a request would otherwise write two long statements anew.
-class SectionStatements {
-  public:
-    explicit SectionStatements(QString (*make)(const SectionTables&))
-    {
-        for (int n : {1, 2, 3, 4, 5, 6, 7, 12})
-            if (const SectionTables* s = sectionOfNumber(QString::number(n)))
-                made_.emplace(s, make(*s));
-    }
-    const QString& of(const SectionTables& s) const { return made_.at(&s); }
-
-  private:
-    std::map<const SectionTables*, QString> made_;
-};
 
 // A doctor's name as result entry shows it: "FIRST MIDDLE LAST".
 constexpr auto kDoctorName = "TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.MiddleName, '') || ' ' ||"
@@ -887,6 +870,13 @@ Result getUserName(Database& d, const ProcArgs& a)
 }
 
 } // namespace
+
+SectionStatements::SectionStatements(const std::function<QString(const SectionTables&)>& make)
+{
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 12})
+        if (const SectionTables* s = sectionOfNumber(QString::number(n)))
+            made_.emplace(s, make(*s));
+}
 
 QString resultOpenerSql(const SectionTables& s, const QString& alsoColumns, const QString& alsoJoins)
 {

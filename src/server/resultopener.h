@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QVariantList>
+#include <functional>
+#include <map>
 
 namespace talvir::server {
 
@@ -15,5 +17,16 @@ struct SectionTables;
 QString resultOpenerSql(const SectionTables& s, const QString& alsoColumns = {}, const QString& alsoJoins = {});
 QVariantList resultOpenerValues(const SectionTables& s, const QString& requestNum,
                                 const QVariantList& joinValues = {});
+
+// The statement of each result section, made once: its table names are
+// fixed, and opening a request would otherwise write a long statement anew.
+class SectionStatements {
+  public:
+    explicit SectionStatements(const std::function<QString(const SectionTables&)>& make);
+    const QString& of(const SectionTables& s) const { return made_.at(&s); }
+
+  private:
+    std::map<const SectionTables*, QString> made_;
+};
 
 } // namespace talvir::server
