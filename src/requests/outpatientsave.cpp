@@ -244,9 +244,10 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             sectionsReached.push_back(sec);
         const QString sectionId = s.*sec->revenueId;
         // Every exam and supply of a receipt is one of its paid lines, taken
-        // up here once (a doctor's fee is refused on a receipt before).
+        // up here once, and only as the receipt paid it (a doctor's fee is
+        // refused on a receipt before).
         if (cash && lineKindOf(l->dept.trimmed(), sectionId) != LineKind::DoctorFee)
-            d.call(kCashUpdate, {e.orNumber, l->code, sectionId});
+            d.call(kCashUpdate, {e.orNumber, l->code, sectionId, l->quantity.trimmed(), amountOf(l->amount)});
         if (!isExam(*l, sec))
             continue;
         examNames[l] = d.call(kExamName, {l->dept.trimmed(), l->code.trimmed()}).first().text(QStringLiteral("Exam"));

@@ -603,4 +603,49 @@ TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
               1);
 }
 
+// The walk-in's receipt OR100231 paid one chest X-ray for 350.00: its line is
+// charged as paid, and a line of another quantity or amount is refused with
+// nothing written, whatever the grid let through.
+TEST_F(OutPatientSave, AReceiptsLineChargesWhatItPaid)
+{
+    OutPatientEntry e = delaCruz();
+    e.opdNo = "C260001";
+    e.hospNo = "H000004";
+    e.orNumber = "OR100231";
+    e.discountType.clear();
+    const auto written = [&] {
+        return rowsAsText(db(), {"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'",
+                                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = 'OR100231'",
+                                 "SELECT CashID, ChargedDate FROM RADIOLOGY..tbRadioCashCommunication"
+                                 " WHERE ORNum = 'OR100231'"});
+    };
+    const std::string before = written();
+    const struct {
+        const char *quantity, *amount;
+    } differing[] = {{"1", "99999.00"}, {"3", "1050.00"}, {"3", "350.00"}, {"1", "349.99"}, {"0", "0.00"}};
+    for (const auto& c : differing) {
+        SCOPED_TRACE(std::string(c.quantity) + " x " + c.amount);
+        e.lines = {opLine(1, "XR", "XR001", "CHEST PA", c.quantity, c.amount)};
+        try {
+            saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+            ADD_FAILURE() << "a line that differs from what the receipt paid was saved";
+        } catch (const db::RefusalError& refused) {
+            EXPECT_EQ(refused.message().toStdString(),
+                      QStringLiteral("Item XR001 of official receipt OR100231 was paid as 1 for 350.00, not %1 for %2:"
+                                     " nothing was saved.")
+                          .arg(QLatin1String(c.quantity), QLatin1String(c.amount))
+                          .toStdString());
+        }
+        EXPECT_EQ(written(), before);
+    }
+
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    const db::Result charged =
+        db().query("SELECT Quantity, Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'");
+    ASSERT_EQ(charged.size(), 1);
+    EXPECT_EQ(charged.first().toDouble("Quantity"), 1);
+    EXPECT_EQ(charged.first().toDouble("Amount"), 350);
+}
+
 } // namespace
