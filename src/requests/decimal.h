@@ -96,7 +96,7 @@ class Decimal {
 // 9,999,999,999.99. The money columns hold more, but a line's amount is a
 // price times a quantity plus its mark-ups, all computed as Decimals; ten
 // whole digits leave that arithmetic room.
-inline constexpr Decimal kLargestAmount = Decimal::fromUnits(999999999999 * (Decimal::kScale / 100));
+inline constexpr Decimal kLargestAmount = Decimal::fromMoney(Money::fromCents(Money::kLargestChargeCents));
 
 // A price, amount, discount or fee as a cell or a save holds it: a plain
 // decimal text (Decimal::parse) from 0 to kLargestAmount, exact to the cent

@@ -31,6 +31,9 @@ class Money {
     // The largest amount either way that a text may give: what the pricing's
     // exact decimals can compute with (92,233,720,368.54).
     static constexpr qint64 kLargestTextCents = 9223372036854;
+    // The largest amount a charge holds: a price, a line's amount, a slip's
+    // total, a discount or a fee (9,999,999,999.99; pricing::kLargestAmount).
+    static constexpr qint64 kLargestChargeCents = 999999999999;
 
     // "1,234.50", " 12.5 ", "-3", ".5", "+7." are read (readDecimalText); the
     // empty text is zero. An amount is exact to the cent: places past it
