@@ -255,12 +255,27 @@ void EntryGrid::commit()
         return;
     }
     if (model_->isLookUp(col_)) {
+        const int column = col_;
+        const QString typed = txtEntry_->text();
+        EntryGridModel::Line before = model_->line(l);
+        before.cells[size_t(column)] = cellBefore_;
         try {
             lookUpCode();
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
         }
-        priced(hooks_.lookedUp);
+        if (priced(hooks_.lookedUp) && totalHolds())
+            return;
+        // A price looked up that takes the request beyond what a charge
+        // holds is refused as a typed one: the line as it was, the code back
+        // in the box to be corrected.
+        model_->restoreLine(l, before);
+        leaveCell();
+        row_ = l - 1;
+        col_ = column;
+        enterCell();
+        txtEntry_->setText(typed);
+        refuse(QStringLiteral("Invalid Amount!"));
         return;
     }
     advance();

@@ -486,6 +486,61 @@ TEST_F(MarkupForms, TypedAmountsAndTheRequestTotalStayWithinACharge)
     EXPECT_EQ(in->txtTotal->text(), "9999999999.99");
 }
 
+// A code looked up at a price that would take the request's total beyond
+// what a charge holds is refused like a typed one, in both grids: the line
+// goes back as it was and the total stays; a save of lines whose total lies
+// beyond (loaded, or left so by any other road) is refused with nothing
+// written.
+TEST_F(MarkupForms, ALookedUpPriceCannotTakeTheTotalBeyondACharge)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = 9999999999.99, RateB = 9999999999.99,"
+              " RateC = 9999999999.99, RateD = 9999999999.99, RateE = 9999999999.99 WHERE XrayExamID = 'XR001'");
+    auto in = santosForm();
+    auto out = charge();
+    struct Grid {
+        const char* name;
+        std::function<void(int, int, const QString&)> enter;
+        std::function<QString(int, int)> cell;
+        QLineEdit* total;
+        int code, amount;
+    } grids[] = {
+        {"in-patient", [&](int l, int c, const QString& t) { in->enterText(l, c, t); },
+         [&](int l, int c) { return in->cell(l, c); }, in->txtTotal, ColCode, ColAmount},
+        {"out-patient", [&](int l, int c, const QString& t) { out->enterText(l, c, t); },
+         [&](int l, int c) { return out->cell(l, c); }, out->txtTotal, OutCode, OutAmount},
+    };
+    for (Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        g.enter(1, g.code, "XR001");
+        ASSERT_EQ(g.cell(1, g.amount), "9999999999.99");
+        for (int line = 2; line <= 3; ++line) {
+            ui_->clear();
+            EXPECT_NO_THROW(g.enter(line, g.code, "XR002"));
+            ASSERT_TRUE(ui_->lastMessage());
+            EXPECT_EQ(ui_->lastMessage()->text, "Invalid Amount!");
+            EXPECT_EQ(g.cell(line, g.code), "");
+            EXPECT_EQ(g.cell(line, g.amount), "");
+            EXPECT_EQ(g.total->text(), "9999999999.99");
+        }
+    }
+
+    // Loaded past the grid, the lines are refused by the save.
+    in->model().setCell(2, ColDept, "XR");
+    in->model().setCell(2, ColCode, "XR002");
+    in->model().setCell(2, ColQuantity, "1");
+    in->model().setCell(2, ColAmount, "520.00");
+    const qint64 before = charges("260001");
+    const qint64 slip = slipCounter("XRAY");
+    in->cmdSave_Click();
+    EXPECT_NE(in->result(), QDialog::Accepted);
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text.toStdString(),
+              "The total of this request, 10,000,000,519.99, cannot be charged: it must be no more than "
+              "9,999,999,999.99.");
+    EXPECT_EQ(charges("260001"), before);
+    EXPECT_EQ(slipCounter("XRAY"), slip);
+}
+
 // A mark-up box that would take the request's total beyond what pricing
 // computes goes back, the lines as they were, and never ends the program.
 TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)

@@ -103,6 +103,14 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
              e.lines[0].readerFee = "300.00";
          },
          OutPatientRefusal::Kind::FeeOnCashReceipt, 1, nullptr},
+        {"an amount and fees whose total lies beyond what a charge holds",
+         [](OutPatientEntry& e) {
+             e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "9999999000.00"));
+             e.lines[1].readerCode = "DR001";
+             e.lines[1].readerFee = "650.00";
+         },
+         OutPatientRefusal::Kind::AmountOutOfRange, 2,
+         "The total of this request, 10,000,000,000.00, cannot be charged: it must be no more than 9,999,999,999.99."},
         {"another section's exam on a one-section workstation",
          [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "US", "US001", "WHOLE ABDOMEN", "1", "1850.00")); },
          OutPatientRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
