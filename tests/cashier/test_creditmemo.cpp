@@ -92,6 +92,21 @@ class CreditMemo : public EntryFormsFixture {
                   {assessment, section, section, item, name, amount, db().serverNow(), receipt, db().serverNow()});
     }
 
+    // The issue of a memo for OR700001 as the form makes it, by the clerk
+    // with the administrator's approval, of the receipt's lines that `marked` takes.
+    cashier::CreditMemoIssue issueOf(const std::function<bool(const db::Row&)>& marked)
+    {
+        cashier::CreditMemoIssue issue;
+        issue.orNumber = "OR700001";
+        issue.patientName = "O'BRIEN, LUCIA";
+        issue.employeeCode = "E1002";
+        issue.approverCode = "E1001";
+        for (const db::Row& r : cashier::receiptLines(userDb(), "OR700001"))
+            if (marked(r))
+                issue.marked.push_back(cashier::creditLineOf(r));
+        return issue;
+    }
+
     qint64 counter() { return count("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum"); }
     qint64 advices() { return count("SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = 'OR700001'"); }
     QStringList credited()
@@ -261,13 +276,7 @@ TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
     // Listed before the first memo (another workstation's screen): the
     // stale line fails inside the issue, after the ultrasound line was
     // written, and the whole memo is undone, its number not consumed.
-    cashier::CreditMemoIssue stale;
-    stale.orNumber = "OR700001";
-    stale.patientName = "O'BRIEN, LUCIA";
-    stale.employeeCode = "E1002";
-    stale.approverCode = "E1001";
-    for (const db::Row& r : cashier::receiptLines(userDb(), "OR700001"))
-        stale.marked.push_back(cashier::creditLineOf(r));
+    cashier::CreditMemoIssue stale = issueOf([](const db::Row&) { return true; });
     std::reverse(stale.marked.begin(), stale.marked.end()); // the ultrasound first
     stale.marked.back().creditMemo.clear();
     const qint64 before = counter();
@@ -364,15 +373,7 @@ TEST_F(CreditMemo, EachLineIsJudgedByItsOwnExamination)
               " ('OR700001', 'W260001', 'W260001', 'XR', 'XR001', 1, 350, ?)",
               {db().serverNow(), db().serverNow()});
     const auto credit = [&](const QString& assessment) {
-        cashier::CreditMemoIssue issue;
-        issue.orNumber = "OR700001";
-        issue.patientName = "O'BRIEN, LUCIA";
-        issue.employeeCode = "E1002";
-        issue.approverCode = "E1001";
-        for (const db::Row& r : cashier::receiptLines(userDb(), "OR700001"))
-            if (r.text("CsNum") == assessment)
-                issue.marked.push_back(cashier::creditLineOf(r));
-        cashier::issueCreditMemo(userDb(), issue);
+        cashier::issueCreditMemo(userDb(), issueOf([&](const db::Row& r) { return r.text("CsNum") == assessment; }));
     };
     const auto request = [&] {
         return db().scalar("SELECT COALESCE(Status, '') || '/' || COALESCE(swfin, '') FROM RADIOLOGY..tbRadiologyRequests"

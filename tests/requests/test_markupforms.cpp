@@ -352,7 +352,19 @@ TEST(AmountText, OneReadingForEveryMoneyText)
     }
     // A quantity is a whole number: no separators.
     EXPECT_FALSE(pricing::isValidQuantity("1,000", "1.00"));
-    EXPECT_EQ(pricing::valueOfText("12abc"), pricing::Decimal::fromInt(12));
+
+    // A cell's value is read by the same reader: a text that is no number is
+    // nothing (its cell refuses it), never the number it starts with, and a
+    // number beyond what pricing holds is an error, never 0.
+    const struct {
+        const char* text;
+        const char* value;
+    } values[] = {{"10,00.00", "0"}, {"1.000,00", "0"}, {"12a", "0"},         {"12abc", "0"},
+                  {"+5+", "0"},      {"", "0"},         {"-1,000.50", "-1000.5"}, {"1,000", "1000"}};
+    for (const auto& v : values)
+        EXPECT_EQ(pricing::valueOfText(QLatin1String(v.text)).toString(), QLatin1String(v.value)) << v.text;
+    for (const char* beyond : {"99999999999.99", "-99,999,999,999.00", "123456789012"})
+        EXPECT_THROW(pricing::valueOfText(QLatin1String(beyond)), std::overflow_error) << beyond;
 }
 
 // A price, quantity or amount beyond what a charge holds is refused at the

@@ -40,6 +40,18 @@ class OutPatientSave : public RequestsFixture {
         return e;
     }
 
+    // The walk-in who paid OR100231 for a chest X-ray, as the cash request
+    // hands the receipt over.
+    static OutPatientEntry walkInWithReceipt()
+    {
+        OutPatientEntry e = delaCruz();
+        e.opdNo = "C260001";
+        e.hospNo = "H000004";
+        e.orNumber = "OR100231";
+        e.discountType.clear();
+        return e;
+    }
+
     qint64 rows(const char* table)
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
@@ -195,11 +207,7 @@ TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
 TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
 {
     session().gUnifiedSections = true;
-    OutPatientEntry e = delaCruz();
-    e.opdNo = "C260001";
-    e.hospNo = "H000004";
-    e.orNumber = "OR100231";
-    e.discountType.clear();
+    OutPatientEntry e = walkInWithReceipt();
     // The receipt paid the chest X-ray (the demo's), the gloves and the ultrasound.
     db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
               " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'US', 'US001', 1, 1850),"
@@ -565,14 +573,9 @@ TEST_F(OutPatientSave, ASaveOfExamsDrawsItsNumbersInItsLastStatements)
     }
 }
 
-// The walk-in who paid OR100231 for a chest X-ray, as the cash request hands it over.
 TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
 {
-    OutPatientEntry e = delaCruz();
-    e.opdNo = "C260001";
-    e.hospNo = "H000004";
-    e.orNumber = "OR100231";
-    e.discountType.clear();
+    OutPatientEntry e = walkInWithReceipt();
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
     const Session s = session();
     constexpr int kWorkstations = 6;
@@ -616,11 +619,7 @@ TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
 // nothing written, whatever the grid let through.
 TEST_F(OutPatientSave, AReceiptsLineChargesWhatItPaid)
 {
-    OutPatientEntry e = delaCruz();
-    e.opdNo = "C260001";
-    e.hospNo = "H000004";
-    e.orNumber = "OR100231";
-    e.discountType.clear();
+    OutPatientEntry e = walkInWithReceipt();
     const auto written = [&] {
         return rowsAsText(db(), {"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'",
                                  "SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = 'OR100231'",

@@ -191,7 +191,14 @@ TEST_F(SetupStore, TheWriteRefusesValuesItsColumnsCannotHold)
         const char* field;
         const char* value;
     };
-    const Case cases[] = {{"Markup", "1.2.3"}, {"ResultEdit", "two"}, {"Dictation", "maybe"}, {"FileNumber", "-4"}};
+    // The mark-up limit is money: exact to the cent, within what a charge holds.
+    const Case cases[] = {{"Markup", "1.2.3"},
+                          {"ResultEdit", "two"},
+                          {"Dictation", "maybe"},
+                          {"FileNumber", "-4"},
+                          {"HighestMarkUpLimit", "100.005"},
+                          {"HighestMarkUpLimit", "10000000000.00"},
+                          {"HighestMarkUpLimit", "1e3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         setup::SetupSave save;

@@ -40,6 +40,8 @@ class Money {
     // must be zeros ("350.000", never "350.001"). Anything else, or an amount
     // beyond kLargestTextCents, gives zero with *ok false.
     static Money fromText(const QString& text, bool* ok = nullptr);
+    // A database's value, rounded to the cent; a value beyond what a Money
+    // holds, or none (not finite), throws std::overflow_error, never 0.00.
     static Money fromDouble(double value);
 
     constexpr qint64 cents() const { return m_cents; }
@@ -53,7 +55,9 @@ class Money {
     QVariant toVariant() const { return QVariant(toString()); }
 
     // The amount times a factor (0.8 for a 20% discount) or a percentage
-    // (20 for 20%), rounded to the cent halves away from zero.
+    // (20 for 20%), rounded to the cent halves away from zero; a product
+    // beyond what a Money holds (or of a factor that is no number) throws
+    // std::overflow_error.
     Money times(double factor) const;
     Money percent(double percentage) const;
 
@@ -92,6 +96,7 @@ class Money {
   private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     [[noreturn]] static void overflow();
+    static Money roundedCents(double product);
     static Money readText(const QString& text, qint64 largestCents, bool* ok);
     qint64 m_cents = 0;
 };
