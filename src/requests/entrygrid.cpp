@@ -340,7 +340,7 @@ void EntryGrid::doubleClick(int line)
 void EntryGrid::commitStat()
 {
     const int l = line();
-    if (!priced([&] { hooks_.chooseStat(l, cmbType_->currentText()); })) {
+    if (!priced([&] { hooks_.chooseStat(l, cmbType_->currentText()); }) || !totalHolds()) {
         // The choice the line was charged with.
         priced([&] { hooks_.chooseStat(l, cellBefore_); });
         cmbType_->setCurrentText(cellBefore_);
@@ -352,7 +352,9 @@ void EntryGrid::commitStat()
 
 void EntryGrid::markUp(QCheckBox* box, const std::function<void()>& run)
 {
-    if (priced(run))
+    // A mark-up is refused as a typed amount is: beyond what pricing computes,
+    // or taking the request's total beyond what a charge holds.
+    if (priced(run) && totalHolds())
         return;
     {
         const QSignalBlocker quiet(box);

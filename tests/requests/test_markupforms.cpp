@@ -553,8 +553,9 @@ TEST_F(MarkupForms, ALookedUpPriceCannotTakeTheTotalBeyondACharge)
     EXPECT_EQ(slipCounter("XRAY"), slip);
 }
 
-// A mark-up box that would take the request's total beyond what pricing
-// computes goes back, the lines as they were, and never ends the program.
+// A mark-up box or a line's Stat choice that would take the request's total
+// beyond what a charge holds (or beyond what pricing computes) goes back, the
+// lines as they were, and never ends the program.
 TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
 {
     // STAT nine times the amount again.
@@ -572,7 +573,10 @@ TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
     EXPECT_EQ(in->cell(1, ColAmount), "4999999999.99");
     EXPECT_EQ(in->txtTotal->text(), "9999999999.98");
     // The same with the lines' own Stat choice: the first line's is taken, the
-    // second's would go beyond and goes back.
+    // second's would take the total beyond and goes back.
+    in->enterText(1, ColPrice, "100");
+    in->enterText(2, ColPrice, "999999999.99");
+    ASSERT_EQ(in->txtTotal->text(), "1000000099.99");
     in->show();
     for (int line : {1, 2}) {
         ui_->clear();
@@ -582,10 +586,16 @@ TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
         EXPECT_NO_THROW(QTest::keyClick(in->cmbType, Qt::Key_Return));
     }
     EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
-    EXPECT_EQ(in->cell(1, ColAmount), "49999999999.90");
+    EXPECT_EQ(in->cell(1, ColAmount), "1000.00");
     EXPECT_EQ(in->cell(2, ColStat), "Routine");
-    EXPECT_EQ(in->cell(2, ColAmount), "4999999999.99");
-    EXPECT_EQ(in->txtTotal->text(), "54999999999.89");
+    EXPECT_EQ(in->cell(2, ColAmount), "999999999.99");
+    EXPECT_EQ(in->txtTotal->text(), "1000000999.99");
+    // The box too: the second line marked up would take the total beyond.
+    ui_->clear();
+    EXPECT_NO_THROW(in->chkStat->setChecked(true));
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
+    EXPECT_FALSE(in->chkStat->isChecked());
+    EXPECT_EQ(in->txtTotal->text(), "1000000999.99");
     in->hide();
     // At prices it can mark up, the box is taken.
     in->enterText(1, ColPrice, "350");
