@@ -189,6 +189,8 @@ bool frmResultEntry_QUOLT::Form_Load()
     }
     if (!frmResultEntry::Form_Load())
         return false;
+    // A verified result has no draft to print: the draft print is hidden.
+    cmdPrint->setVisible(mVerifyById.isEmpty());
     try {
         if (mRequestStatus == u"X") {
             if (profile.batch)

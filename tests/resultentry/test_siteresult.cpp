@@ -407,6 +407,15 @@ TEST_F(SiteForm, LoadingAnotherResultResetsTheRequestStateAndACancelledPickLoads
     EXPECT_EQ(f->RequestStatus(), "Y");
     EXPECT_EQ(f->siteValues().batch, QStringList{"1003"});
     EXPECT_EQ(f->siteValues().lastName, "REYES");
+    // A verified result has no draft to print: its button is hidden, and
+    // comes back with a result that is not verified.
+    EXPECT_FALSE(f->cmdPrint->isVisibleTo(f));
+    EXPECT_FALSE(f->cmdPrint->isEnabled());
+    picked = "2001";
+    f->txtSname->setText("SANTOS");
+    pressKey(f->txtSname, Qt::Key_Return);
+    EXPECT_EQ(f->txtTransNo->text(), "2001");
+    EXPECT_TRUE(f->cmdPrint->isVisibleTo(f));
 }
 
 TEST_F(SiteForm, ARequestNumberThatIsNotANumberClosesTheForm)
