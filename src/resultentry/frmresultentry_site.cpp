@@ -43,6 +43,7 @@ frmResultEntry_QUOLT::frmResultEntry_QUOLT(QWidget* parent) : frmResultEntry(par
     setObjectName(siteResultProfile().formName);
     setWindowTitle(kCaption);
     ui::registerForm(this);
+    mCodedAfterThreeLines = true;
     buildSiteControls();
 }
 
