@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -387,6 +388,9 @@ TEST_F(ReceivableSearch, ABilledPatientIsHandedOverAndTheClerkComesBackToTheSame
     pressKey(search.txtSearch, Qt::Key_Return);
     ASSERT_EQ(search.rows(), 1);
     EXPECT_EQ(search.listCell(1, 3), "SANTOS");
+    // The admission date as the clerk reads dates, not as the database stores them.
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}$").match(search.listCell(1, 7)).hasMatch())
+        << search.listCell(1, 7).toStdString();
     EXPECT_TRUE(search.cmdSelect->isEnabled());
     EXPECT_EQ(search.grdTable->columnCount(), 20);
 
