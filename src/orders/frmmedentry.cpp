@@ -77,8 +77,9 @@ frmMedEntry::frmMedEntry(Kind kind, QWidget* parent) : QDialog(parent), kind_(ki
     setWindowTitle(pharmacy() ? QStringLiteral("Pharmacy Request Entry") : QStringLiteral("CSS Request Entry"));
     setModal(true);
 
-    Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"),
-                               pharmacy() ? QStringLiteral("Result Entry") : QStringLiteral("Request Entry"));
+    // Both forms enter requests: the pharmacy's band says so too (it was
+    // designed reading "Result Entry", which misled its clerks).
+    Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Request Entry"));
 
     auto* Frame2 = new QGroupBox(QStringLiteral("Patient Type"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));

@@ -421,8 +421,18 @@ void EntryGrid::lookUpCode()
     auto& s = session();
     const QString typed = model_->cell(line(), col_);
     if (col_ == kDeptColumn) {
-        if (lookUpDepartment(typed))
+        if (lookUpDepartment(typed)) {
             advance();
+            return;
+        }
+        // A doctor's fee has no revenue code of its own: it stays. Any other
+        // department the look-up refused (it said why) leaves the line its
+        // own, the typed text in the box to be corrected.
+        if (isDoctorFeeCode(typed.trimmed()))
+            return;
+        model_->setCell(line(), col_, cellBefore_);
+        txtEntry_->setFocus();
+        txtEntry_->selectAll();
         return;
     }
     if (col_ != kCodeColumn)
