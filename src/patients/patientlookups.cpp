@@ -168,8 +168,8 @@ const char* kLatestOutpatientVisit =
     "SELECT IdNum FROM PATIENT_DATA..tbOutPatient WHERE HospNum = ? ORDER BY AdmDate DESC LIMIT 1";
 const char* kLatestAdmission =
     "SELECT IdNum FROM PATIENT_DATA..tbPatient WHERE HospNum = ? ORDER BY AdmDate DESC LIMIT 1";
-// A walk-in the department registered itself (no patient of the hospital's
-// registration), where no registration of the hospital's is connected,
+// A walk-in the department registered itself (the walk-in's number is its
+// hospital number), where no registration of the hospital's is connected,
 // stands as an out-patient whose visit is the walk-in's registration and
 // whose account is the patient's own (a personal account): "?" is the
 // walk-in's number.
@@ -179,7 +179,7 @@ const char* kWalkInRecord =
     " '' AS Company, '' AS HMOClass, NULL AS BillingDate, '' AS RoomID, c.VisitDate AS AdmDate, '' AS RoomClassID,"
     " '' AS AttendingDrID, '' AS AttendingDr, '' AS OkeyCT, '' AS OkeyXRay, '' AS OkeyUltra"
     " FROM PATIENT_DATA..tbCashPatient c LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode"
-    " WHERE c.IdNum = ? AND NOT EXISTS (SELECT 1 FROM PATIENT_DATA..tbMaster m WHERE m.HospNum = c.HospNum)";
+    " WHERE c.IdNum = ? AND c.HospNum = c.IdNum";
 
 QString dateText(const db::Row& r, const char* column, const char* format)
 {
@@ -364,8 +364,7 @@ db::Result walkInsAsOutPatients(db::Database& d, bool currentOnly, int searchBy,
     const QString columns = QStringLiteral(
         "SELECT c.IdNum AS Code, c.LastName, c.FirstName, c.MiddleName, c.VisitDate AS AdmDate, '' AS Closed,"
         " c.HospNum, c.HospNum AS AccountNum, '' AS RoomID FROM PATIENT_DATA..tbCashPatient c"
-        " WHERE c.HospNum IS NOT NULL AND NOT EXISTS (SELECT 1 FROM PATIENT_DATA..tbMaster m"
-        " WHERE m.HospNum = c.HospNum)");
+        " WHERE c.HospNum = c.IdNum");
     QString current;
     QVariantList currentArgs;
     if (currentOnly) {

@@ -300,7 +300,8 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
     list->cmdSelectPatient_Click();
     frmResultEntry* result = resultWindow(requestNum);
     ASSERT_TRUE(result) << ui_->messages().join(" | ").toStdString();
-    EXPECT_EQ(result->txtRadioID->text(), "E0003") << "the logged-in radiologist reads it";
+    EXPECT_EQ(result->txtSname->text(), "REYES") << "the walk-in is the department's patient";
+    EXPECT_EQ(result->txtRadioID->text(), "E0003") << "the section's default radiologist";
     // The technologist is the logged-in user until another is picked.
     EXPECT_EQ(result->txtRadTechID->text(), "E0003");
     typeInto(result->txtRadTech, "SANTOS");
