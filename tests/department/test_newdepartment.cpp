@@ -18,7 +18,6 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -68,13 +67,8 @@ class NewDepartment : public DbFixture {
         DbFixture::TearDown();
     }
 
-    // The set-up tool run as the department's administrator runs it, on this
-    // workstation, with what is typed on its terminal.
-    struct Run {
-        int exitCode = -1;
-        QString output;
-    };
-    Run tool(QStringList args, const QByteArray& typed)
+    // The set-up tool run by the department's administrator on this workstation.
+    ToolRun tool(QStringList args, const QByteArray& typed)
     {
         if (department.backend == db::Backend::PostgreSQL)
             args = QStringList{QStringLiteral("--host"),     department.host,
@@ -84,18 +78,7 @@ class NewDepartment : public DbFixture {
                    args;
         else
             args = QStringList{QStringLiteral("--sqlite"), QStringLiteral("--folder"), department.dataDir} + args;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("USER"), QStringLiteral("ws-road"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"), args);
-        p.write(typed);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+        return runSetupTool(args, typed, home, QStringLiteral("ws-road"));
     }
 
     // The user's own session in the main window, in the X-Ray section.
@@ -154,25 +137,25 @@ class NewDepartment : public DbFixture {
 TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
 {
     // 1. The department and its first administrator.
-    const Run created = tool({QStringLiteral("--admin"), QStringLiteral("chief"), QStringLiteral("--hospital"),
-                              QStringLiteral("ST. JUDE HOSPITAL")},
-                             "Chief's 1\nChief's 1\n");
+    const ToolRun created = tool({QStringLiteral("--admin"), QStringLiteral("chief"), QStringLiteral("--hospital"),
+                                  QStringLiteral("ST. JUDE HOSPITAL")},
+                                 "Chief's 1\nChief's 1\n");
     ASSERT_EQ(created.exitCode, 0) << created.output.toStdString();
 
     // 2. Its users, added by the administrator with the same tool: an X-ray
     // clerk who is also the section's technologist, and a radiologist.
-    const Run clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--last-name"),
-                            QStringLiteral("Santos"), QStringLiteral("--first-name"), QStringLiteral("Ana"),
-                            QStringLiteral("--section"), QStringLiteral("XR"), QStringLiteral("--position"),
-                            QStringLiteral("X-ray clerk"), QStringLiteral("--technologist")},
-                           "Clerk's 1\nClerk's 1\n");
+    const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--last-name"),
+                                QStringLiteral("Santos"), QStringLiteral("--first-name"), QStringLiteral("Ana"),
+                                QStringLiteral("--section"), QStringLiteral("XR"), QStringLiteral("--position"),
+                                QStringLiteral("X-ray clerk"), QStringLiteral("--technologist")},
+                               "Clerk's 1\nClerk's 1\n");
     ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
     EXPECT_TRUE(clerk.output.contains(QLatin1String("E0002"))) << clerk.output.toStdString();
-    const Run radiologist = tool({QStringLiteral("--add-user"), QStringLiteral("drcruz"), QStringLiteral("--last-name"),
-                                  QStringLiteral("Cruz"), QStringLiteral("--first-name"), QStringLiteral("Maria"),
-                                  QStringLiteral("--section"), QStringLiteral("XR"), QStringLiteral("--radiologist"),
-                                  QStringLiteral("--title"), QStringLiteral("MD, FPCR")},
-                                 "Doctor's 1\nDoctor's 1\n");
+    const ToolRun radiologist = tool(
+        {QStringLiteral("--add-user"), QStringLiteral("drcruz"), QStringLiteral("--last-name"), QStringLiteral("Cruz"),
+         QStringLiteral("--first-name"), QStringLiteral("Maria"), QStringLiteral("--section"), QStringLiteral("XR"),
+         QStringLiteral("--radiologist"), QStringLiteral("--title"), QStringLiteral("MD, FPCR")},
+        "Doctor's 1\nDoctor's 1\n");
     ASSERT_EQ(radiologist.exitCode, 0) << radiologist.output.toStdString();
 
     config_ = department;

@@ -6,10 +6,10 @@
 #include "server/accounts.h"
 #include "server/bootstrap.h"
 #include "server/users.h"
+#include "support/fixture.h"
 #include "support/testdb.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,10 +34,7 @@ class ServerSetup : public ::testing::Test {
         server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
     }
 
-    struct Run {
-        int exitCode = -1;
-        QString output;
-    };
+    using Run = test::ToolRun;
     Run setup(QStringList args, const QByteArray& typed = {})
     {
         const db::ConnectionConfig server = test::testServerConfig(name);
@@ -46,18 +43,7 @@ class ServerSetup : public ::testing::Test {
             QStringList{QStringLiteral("--host"), server.host, QStringLiteral("--port"), QString::number(server.port),
                         QStringLiteral("--user"), server.user} +
             args;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("USER"), QStringLiteral("ws-setup"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"), args);
-        p.write(typed);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+        return test::runSetupTool(args, typed, home);
     }
 
     // The settings the tool wrote for its workstation, read as the program reads them.
@@ -395,20 +381,10 @@ TEST(WorkstationDepartment, TheToolCreatesAnEmptySqliteDepartment)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("USER"), QStringLiteral("ws-setup"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"),
-            {QStringLiteral("--sqlite"), QStringLiteral("--admin"), QStringLiteral("chief"),
-             QStringLiteral("--configure-workstation")});
-    p.write("Chief's 1\nChief's 1\n");
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    const test::ToolRun run = test::runSetupTool({QStringLiteral("--sqlite"), QStringLiteral("--admin"),
+                                                  QStringLiteral("chief"), QStringLiteral("--configure-workstation")},
+                                                 "Chief's 1\nChief's 1\n", home);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     const QByteArray savedData = qgetenv("XDG_DATA_HOME");
