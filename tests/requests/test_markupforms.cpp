@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -235,6 +236,37 @@ TEST_F(MarkupForms, TheTriggersAtLoadFollowTheClockTheHoursAndTheHolidays)
         EXPECT_EQ(out->chkHoliday->isChecked(), c.holiday);
         out->enterText(1, OutCode, "XR001");
         EXPECT_EQ(out->cell(1, OutAmount), amount);
+    }
+}
+
+// A section that lacks what entry needs says which and where it is set, and
+// takes nothing until then: its regular hours (Settings, Markups) and the
+// department codes under its revenue id (Settings, Mapping).
+TEST_F(MarkupForms, ASectionWithoutItsHoursOrDepartmentCodesSaysWhereToSetThem)
+{
+    const struct {
+        const char* what;
+        const char* change;
+        const char* message;
+    } cases[] = {
+        // The hours first: the codes stay gone for good.
+        {"no regular hours", "UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = NULL WHERE RevenueID = 'XR'",
+         "The X-Ray section has no regular hours: set the From and To of its \"Beyond Regular Hours Mark-up\" in "
+         "Maintenance -> Settings (Markups tab)."},
+        {"no department codes", "DELETE FROM BUILD_FILE..tbCoRevenueCode WHERE SectionRevenueID = 'XR'",
+         "The X-Ray section's revenue id \"XR\" has no department codes for its exams, supplies and doctors' fees: "
+         "check the section's revenue id in Maintenance -> Settings (Mapping tab)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = '00:00:00' WHERE RevenueID = 'XR'");
+        db().exec(QLatin1String(c.change));
+        ui_->clear();
+        auto in = santosForm();
+        auto out = charge();
+        EXPECT_EQ(ui_->messages(), (QStringList{c.message, c.message}));
+        for (QWidget* refused : std::initializer_list<QWidget*>{in->cmdSave, in->cmdPrint, out->cmdSave, out->cmdPrint})
+            EXPECT_FALSE(refused->isEnabled()) << refused->objectName().toStdString();
     }
 }
 

@@ -185,7 +185,8 @@ TEST_P(WorkstationAccess, OnlyTheTextOneAllowsAndNoRowAllowsNothing)
     EXPECT_EQ(session().gAccessPrevResults, c.resultEntry != nullptr);
     const QString said = "The workstation \"ws-clerk\" (the operating-system user's login name, or \"uid-\" and the "
                          "user's number where it has none) has no access set up: result entry, charging and the previous "
-                         "results are closed on it. Ask the department's administrator to give it access in the setup.";
+                         "results are closed on it. Ask the department's administrator to log in on it and give it "
+                         "access in Maintenance -> Settings (Unit Accessibility).";
     EXPECT_EQ(ui_->messages(), c.resultEntry ? QStringList() : QStringList{said});
 }
 
