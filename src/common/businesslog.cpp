@@ -110,8 +110,13 @@ QString businessLogUser(LogUser who)
 
 void writeBusinessLog(db::Database& d, BusinessAction action, LogUser who, const QStringList& values)
 {
+    writeBusinessLog(d, action, businessLogUser(who), values);
+}
+
+void writeBusinessLog(db::Database& d, BusinessAction action, const QString& user, const QStringList& values)
+{
     const QString text = businessLogText(action, values);
-    d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {businessLogUser(who), session().gSectionCode, text});
+    d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {user, session().gSectionCode, text});
 }
 
 } // namespace talvir

@@ -82,5 +82,7 @@ QString businessLogUser(LogUser who);
 // them: a failure throws (db::DbError) and the caller's rollback takes the
 // rows with it.
 void writeBusinessLog(db::Database& d, BusinessAction action, LogUser who, const QStringList& values = {});
+// The same with the user the record carries given: the user a save names.
+void writeBusinessLog(db::Database& d, BusinessAction action, const QString& user, const QStringList& values);
 
 } // namespace talvir

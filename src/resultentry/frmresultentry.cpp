@@ -1108,9 +1108,9 @@ void frmResultEntry::EnableResultButtons(bool save, bool print, bool saveVerify,
     ui::setEnabledWithReason(cmdPrint1, printOnly, whyOthersOff);
 }
 
-QString frmResultEntry::actingUser()
+QString frmResultEntry::actingUser() const
 {
-    return businessLogUser(LogUser::Approver);
+    return mRules.loginConfirms ? session().gApproverCode : businessLogUser(LogUser::LoggedIn);
 }
 
 void frmResultEntry::RefreshWorklist()

@@ -102,9 +102,10 @@ class frmResultEntry : public QWidget {
     // right says (empty when it is off for another reason).
     void EnableResultButtons(bool save, bool print, bool saveVerify, bool printVerify, bool printOnly,
                              const QString& whyDraftOff = QString(), const QString& whyOthersOff = QString());
-    // The acting user: the approver while the section confirms saves with a
-    // login, else the logged-in user.
-    static QString actingUser();
+    // The acting user: the approver while the window's section confirms saves
+    // with a login, else the logged-in user (the window keeps its section's
+    // rules while the program moves to another section).
+    QString actingUser() const;
     // Refreshes the worklist when the workstation searches it by itself.
     static void RefreshWorklist();
 

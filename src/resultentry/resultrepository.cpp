@@ -430,10 +430,12 @@ void writeProfileRows(db::Database& d, const ResultValues& v)
         v.alsoWrite(d);
 }
 
-void writeLog(db::Database& d, const LogLine& log)
+// The record carries the user the save names (the approver where the
+// window's section confirms saves).
+void writeLog(db::Database& d, const ResultValues& v, const LogLine& log)
 {
     if (log.action)
-        writeBusinessLog(d, *log.action, LogUser::Approver, log.values);
+        writeBusinessLog(d, *log.action, v.user.isEmpty() ? businessLogUser(LogUser::Approver) : v.user, log.values);
 }
 
 } // namespace
@@ -512,7 +514,7 @@ SaveOutcome saveDraft(db::Database& d, const ResultValues& v, const ResultStamp&
     SaveOutcome out = writeResult(d, v, stored, QString(), plan, rewrite);
     writeBatch(d, v, QString(), plan, rewrite);
     writeProfileRows(d, v);
-    writeLog(d, log);
+    writeLog(d, v, log);
     t.commit();
     return out;
 }
@@ -547,7 +549,7 @@ SaveOutcome saveVerified(db::Database& d, const ResultValues& v, const ResultSta
     SaveOutcome out = writeResult(d, v, stored, verifier, plan, rewrite);
     writeBatch(d, v, verifier, plan, rewrite);
     writeProfileRows(d, v);
-    writeLog(d, log);
+    writeLog(d, v, log);
     t.commit();
     return out;
 }

@@ -130,20 +130,25 @@ ContinueOutcome continueVerifyPrint(db::Database& d, const VerifyContinuation& c
 {
     ContinueOutcome out;
     ResultStamp stamp = known;
+    // One change: the identity proved for it (the verifier's, the approver's)
+    // serves the verification and the print staged with it, and no later one.
+    db::Transaction change(d);
     if (c.verify()) {
         Verification v = verification;
         v.verifierId = c.verifier();
         v.printing = c.print();
-        db::Transaction t(d);
         out.saved =
             saveVerified(d, values, known, v, {BusinessAction::SaveEditedResult, {values.hospNum, values.idNum}});
         if (commandLog.action)
-            writeBusinessLog(d, *commandLog.action, LogUser::Approver, commandLog.values);
-        t.commit();
+            writeBusinessLog(d, *commandLog.action,
+                             values.user.isEmpty() ? businessLogUser(LogUser::Approver) : values.user,
+                             commandLog.values);
         stamp = out.saved->stamp;
     }
     if (c.print()) {
         try {
+            // Under a savepoint of its own: a print that cannot be staged
+            // leaves the verification saved.
             out.staged = stageResultPrint(d, values.sectionCode, values.requestNum, stamp, printUser,
                                           c.printAtOnce() ? PrintKind::Direct : PrintKind::Viewer);
         } catch (const std::exception& e) {
@@ -152,6 +157,7 @@ ContinueOutcome continueVerifyPrint(db::Database& d, const VerifyContinuation& c
             out.printFailure = QString::fromUtf8(e.what());
         }
     }
+    change.commit();
     return out;
 }
 

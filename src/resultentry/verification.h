@@ -106,15 +106,15 @@ struct ContinueOutcome {
     QString printFailure;              // why a print could not be staged (the verification stays saved)
 };
 
-// The continuation's work once the verifier is known. Verification: the
+// The continuation's work once the verifier is known, one change in one
+// transaction (the identity proved for it serves it all). Verification: the
 // result saved as verified by `verification.verifierId` with the policy
 // judged inside (saveVerified), the "SAVE EDITED RESULT" line and the
-// command's own line (`commandLog`) in the same transaction. Print: the
-// stored result's print row staged in a transaction of its own, under
-// `printUser`, checked against the stamp the verification left (a print
-// whose staging fails leaves the verification saved and says why in
-// printFailure). Throws ResultSaveRefused or db::DbError when the
-// verification itself failed; nothing was saved then.
+// command's own line (`commandLog`). Print: the stored result's print row
+// staged under a savepoint of its own, under `printUser`, checked against
+// the stamp the verification left (a print whose staging fails leaves the
+// verification saved and says why in printFailure). Throws ResultSaveRefused
+// or db::DbError when the verification itself failed; nothing was saved then.
 ContinueOutcome continueVerifyPrint(db::Database& d, const VerifyContinuation& c, const ResultValues& values,
                                     const ResultStamp& known, const Verification& verification,
                                     const LogLine& commandLog, const QString& printUser);

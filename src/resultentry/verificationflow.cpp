@@ -219,8 +219,9 @@ VerifyResult VerifyFlow::verifyAndPrint()
     VerifyResult result;
     ContinueOutcome out;
     try {
+        // The print is staged under the user the save names.
         out = continueVerifyPrint(userDb(), continuation_, values, window_.stamp(), rules, commandLog,
-                                  businessLogUser(LogUser::Approver));
+                                  values.user.isEmpty() ? businessLogUser(LogUser::Approver) : values.user);
     } catch (const ResultSaveRefused& e) {
         // A refused verification changes nothing; the identity panels close.
         ui::MsgBox(e.sentence(), ui::Buttons::OK, ui::Icon::Information);

@@ -4,10 +4,11 @@
 #include "server/users.h"
 
 // The one judge of the needs the procedures declare: the acting user of the
-// connection against the rights rows, the administrator letter of the
-// account and the approver the session proved. The windows keep their own
-// checks, which say why a control is off; this one holds whatever road a
-// change comes by.
+// connection against the rights rows and the right letters of the account,
+// and every user an argument names against the connection's user and the
+// approver and verifier proved on the connection. The windows keep their
+// own checks, which say why a control is off; this one holds whatever road
+// a change comes by.
 
 namespace talvir::server {
 
@@ -23,12 +24,13 @@ const char* kHeld = "SELECT l.RightLetters, r.EmployeeRights FROM PASSWORD..tbEm
                     " WHERE l.EmployeeID = ? AND l.Active = 1";
 const char* kRightName = "SELECT Description FROM RADIOLOGY..tbDuvidAdovSettings WHERE ItemID = ?";
 
-// What an active account holds: whether it is an administrator, and its
-// rights text. Read once per save.
+// What an active account holds: its right letters and its rights text.
+// Read once per save.
 struct Held {
     bool active = false;
-    bool administrator = false;
+    QString letters;
     QString rights;
+    bool administrator() const { return holdsRightLetter(letters, kAdministratorLetter); }
     bool holdsAny(const QList<int>& codes) const
     {
         const QStringList elements = rights.split(u'|');
@@ -38,6 +40,13 @@ struct Held {
                     return true;
         return false;
     }
+    bool holdsALetterOf(const QString& wanted) const
+    {
+        for (const QChar c : wanted)
+            if (holdsRightLetter(letters, c))
+                return true;
+        return false;
+    }
 };
 
 Held heldBy(Database& d, const QString& employee)
@@ -45,14 +54,12 @@ Held heldBy(Database& d, const QString& employee)
     const QVariant v = d.transactionMemo(QStringLiteral("rights:") + employee, [&]() -> QVariant {
         const db::Result r = d.query(QString::fromLatin1(kHeld), {employee});
         if (r.empty())
-            return QVariantList{false, false, QString()};
+            return QVariantList{false, QString(), QString()};
         const db::Row& row = r.first();
-        return QVariantList{true,
-                            holdsRightLetter(row.text(QStringLiteral("RightLetters")), kAdministratorLetter),
-                            row.text(QStringLiteral("EmployeeRights"))};
+        return QVariantList{true, row.text(QStringLiteral("RightLetters")), row.text(QStringLiteral("EmployeeRights"))};
     });
     const QVariantList l = v.toList();
-    return {l.value(0).toBool(), l.value(1).toBool(), l.value(2).toString()};
+    return {l.value(0).toBool(), l.value(1).toString(), l.value(2).toString()};
 }
 
 // "Cancel Billed Requests" (right 40), or "right 40" where the catalogue
@@ -77,6 +84,33 @@ bool sameUser(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The users an argument names in this call: its value, or the field of each
+// line from the argument on.
+QStringList namedIn(const ProcArgs& args, const Need::NamedUser& n)
+{
+    if (n.field < 0)
+        return {args.text(n.index).trimmed()};
+    QStringList out;
+    for (int i = n.index; i < args.size(); ++i)
+        out << ProcArgs(args.value(i).toList()).text(n.field).trimmed();
+    return out;
+}
+
+// Whether the identity is proved on the connection; a proof that serves
+// spends it, so that it serves this change only.
+bool provedHere(Database& d, Database::Proof proof, const QString& named)
+{
+    if (named.isEmpty() || !sameUser(named, d.proved(proof)))
+        return false;
+    d.spend(proof);
+    return true;
+}
+
+QString nobodyOr(const QString& named)
+{
+    return named.isEmpty() ? QStringLiteral("nobody") : named;
+}
+
 void judge(Database& d, const QString& procedure, const Need& need, const ProcArgs& args)
 {
     Q_UNUSED(procedure);
@@ -84,21 +118,61 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
     if (user.isEmpty())
         refuse(QStringLiteral("You have no right to change the department's data: nobody is logged in."));
 
+    using Names = Need::Names;
     bool byTheMail = false;
-    if (need.actorIndex() >= 0) {
-        const QString named = args.text(need.actorIndex()).trimmed();
-        if (need.mailMay() && named == kMailPrintUser) {
-            if (!d.onMailRoad())
-                refuse(QStringLiteral("You have no right to act as %1: it stands for the mailing of a result only.")
-                           .arg(kMailPrintUser));
-            byTheMail = true;
-        } else if (!sameUser(named, user) &&
-                   !(need.actorMayBeTheApprover() && !named.isEmpty() && sameUser(named, d.provedApprover()))) {
-            // Where saves are confirmed by an administrator, some callers name
-            // the approver whose password was checked here; anyone else is
-            // somebody this workstation never proved.
-            refuse(QStringLiteral("You have no right to act as %1: this workstation's user is %2.")
-                       .arg(named.isEmpty() ? QStringLiteral("nobody") : named, user));
+    QStringList approvers;
+    for (const Need::NamedUser& n : need.named()) {
+        for (const QString& named : namedIn(args, n)) {
+            switch (n.names) {
+            case Names::Actor:
+            case Names::ActorOrNobody:
+            case Names::ActorOrApprover:
+            case Names::ActorOrProved:
+                if (need.mailMay() && named == kMailPrintUser) {
+                    if (!d.onMailRoad())
+                        refuse(QStringLiteral("You have no right to act as %1: it stands for the mailing of a result "
+                                              "only.")
+                                   .arg(kMailPrintUser));
+                    byTheMail = true;
+                    break;
+                }
+                if (sameUser(named, user) || (named.isEmpty() && n.names == Names::ActorOrNobody))
+                    break;
+                // Where saves are confirmed by an administrator, some callers
+                // name the approver whose password was checked here; anyone
+                // else is somebody this workstation never proved.
+                if ((n.names == Names::ActorOrApprover || n.names == Names::ActorOrProved) &&
+                    provedHere(d, Database::Proof::Approver, named))
+                    break;
+                if (n.names == Names::ActorOrProved && provedHere(d, Database::Proof::Verifier, named))
+                    break;
+                refuse(QStringLiteral("You have no right to act as %1: this workstation's user is %2.")
+                           .arg(nobodyOr(named), user));
+            case Names::Verifier:
+                // A result is signed by the user, or by the doctor whose
+                // password or finger was checked here for it (or the
+                // approver who confirms the verification).
+                if (named.isEmpty() || sameUser(named, user) || provedHere(d, Database::Proof::Verifier, named) ||
+                    provedHere(d, Database::Proof::Approver, named))
+                    break;
+                refuse(QStringLiteral("You have no right to name %1 as the verifier: %1 gave no password or "
+                                      "fingerprint here.")
+                           .arg(named));
+            case Names::Approver:
+                if (named.isEmpty())
+                    refuse(QStringLiteral("You have no right to do this without an approver."));
+                approvers << named;
+                break;
+            case Names::ApproverIfAny:
+                if (!named.isEmpty())
+                    approvers << named;
+                break;
+            case Names::Subject:
+            case Names::Proved:
+                // Whom the change is about, or whose password the call
+                // checks: not who acts. The need's right covers the first.
+                break;
+            }
         }
     }
 
@@ -106,24 +180,24 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
         const Held held = heldBy(d, user);
         if (!held.active)
             refuse(QStringLiteral("You have no right to change the department's data: %1 is no active user.").arg(user));
-        if (need.kind() == Need::Kind::Administrator && !held.administrator)
+        if (need.kind() == Need::Kind::Administrator && !held.administrator())
             refuse(QStringLiteral("You have no right to do this: it is an administrator's work."));
         if (need.kind() == Need::Kind::User && !need.rights().isEmpty() && !held.holdsAny(need.rights()))
             refuse(QStringLiteral("You have no right to %1.").arg(rightName(d, need.rights().first())),
                    need.rights().first());
+        if (!need.letters().isEmpty() && !held.administrator() && !held.holdsALetterOf(need.letters()))
+            refuse(QStringLiteral("You have no right to do this: it needs the right letter %1 of your account.")
+                       .arg(QStringList(need.letters().split(QString(), Qt::SkipEmptyParts)).join(QStringLiteral(" or "))));
     }
 
-    if (need.approverIndex() >= 0) {
-        const QString approver = args.text(need.approverIndex()).trimmed();
-        if (approver.isEmpty())
-            refuse(QStringLiteral("You have no right to do this without an approver."));
-        if (!sameUser(approver, user) && !sameUser(approver, d.provedApprover()))
+    for (const QString& approver : approvers) {
+        if (!sameUser(approver, user) && !provedHere(d, Database::Proof::Approver, approver))
             refuse(QStringLiteral("You have no right to name %1 as the approver: %1 gave no password here.")
                        .arg(approver));
         const Held held = heldBy(d, approver);
-        const bool approves = held.active && (held.administrator || (!need.approverMustBeAdministrator() &&
-                                                                     !need.rights().isEmpty() &&
-                                                                     held.holdsAny(need.rights())));
+        const bool approves = held.active && (held.administrator() || (!need.approverMustBeAdministrator() &&
+                                                                       !need.rights().isEmpty() &&
+                                                                       held.holdsAny(need.rights())));
         if (!approves)
             refuse(need.approverMustBeAdministrator() || need.rights().isEmpty()
                        ? QStringLiteral("You have no right to do this: %1 is no administrator to approve it.")

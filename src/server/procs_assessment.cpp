@@ -254,10 +254,13 @@ void registerAssessment()
     registerAssessmentSchema();
     db::Migrations::add({"RADIOLOGY", 22, "the cashier's paid items by section and patient", radiologyAssessment});
     using db::Need;
-    Procedures::addRowLocked("RADIOLOGY..spRadio_AssessmentEntry", Need::right(kRightAssessment), assessmentEntry);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_AssessmentEntry", Need::right(kRightAssessment).actorOrApproverAt(7),
+                             assessmentEntry);
     Procedures::add("RADIOLOGY..spRadio_AssessmentStatusNew", Need::reads(), assessmentStatus);
     // The status list's revoke, in the name of the user who revokes.
-    Procedures::add("RADIOLOGY..spAssess_Revoke", Need::right(kRightAssessmentStatus).actorAt(3), assessRevoke);
+    // The approver is named where the section confirms saves.
+    Procedures::add("RADIOLOGY..spAssess_Revoke", Need::right(kRightAssessmentStatus).actorAt(3).approvedIfNamedAt(5),
+                    assessRevoke);
     Procedures::add("Radiology.dbo.spRadio_AssessmentReprint", Need::reads(), assessmentReprint);
     Procedures::add("RADIOLOGY..spRadiology_AssessmentStatus", Need::reads(), sectionAssessmentStatus);
     Procedures::add("spGlobal_CashCommunication", Need::reads(), cashCommunication);

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
+#include "server/receiptcharge.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include <algorithm>
@@ -547,6 +548,8 @@ Result doctorCharge(Database& d, const ProcArgs& a)
 // request's details on its line.
 Result saveRequestOnly(Database& d, const ProcArgs& a)
 {
+    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveRequestOnly"), a, a.text(8).trimmed(),
+                         a.text(3).trimmed());
     const QString section = a.text(0).trimmed();
     const QString hospNum = a.text(1).trimmed();
     const QString idNum = a.text(2).trimmed();
@@ -965,10 +968,19 @@ void registerChargeProcedures()
     // fee's line found by that slip, and ward requests marked in one update.
     // No read of another workstation's rows decides a write, so a save made
     // of these alone may run beside other such saves.
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharge", inPatientSave, saveInCharge);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharges", inPatientSave, saveInCharges);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge", eitherSave, doctorCharge);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", eitherSave, saveRequestOnly);
+    // Each line names the user who saves it (the approver where saves are
+    // confirmed).
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharge", inPatientSave.actorOrApproverAt(9), saveInCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharges", inPatientSave.actorOrApproverInEachLineAt(9),
+                             saveInCharges);
+    // A doctor's fee is never charged on a cash receipt: the paid assessments'
+    // right, which charges receipts only (see judgeChargeOnReceipt), writes none.
+    Procedures::addRowLocked(
+        "RADIOLOGY..spRadio_DoctorCharge",
+        Need::anyRight({kRightOutPatient, kRightInPatient, kRightPendingRequests, kRightReceivable, kRightScheduling})
+            .actorOrApproverAt(5),
+        doctorCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", eitherSave.actorOrApproverAt(10), saveRequestOnly);
     Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", eitherSave, inNurseUpdate);
     Procedures::addRowLocked("RADIOLOGY..spRadio_ScheduleDone", inPatientSave, scheduleDone);
     // Result entry, which every user reaches from the worklist, keeps the
@@ -977,8 +989,8 @@ void registerChargeProcedures()
     Procedures::add("Radiology..Sp_RadioFileNoSetup", Need::anyUser().readsWhen(1, {""}), fileNoSetup);
     Procedures::add("RADIOLOGY..Radio_BriefHistory", eitherSave.readsWhen(0, {"0"}), briefHistory);
     // Only a form opened for a ward request revokes one.
-    Procedures::add("Radiology..spRadio_RevokedStatusNurse", Need::anyRight({kRightPendingRequests, kRightScheduling}),
-                    revokedStatusNurse);
+    Procedures::add("Radiology..spRadio_RevokedStatusNurse",
+                    Need::anyRight({kRightPendingRequests, kRightScheduling}).actorOrApproverAt(3), revokedStatusNurse);
     Procedures::add("RADIOLOGY..spRadio_NurseRequestByIdNum", Need::reads(), nurseRequestByIdNum);
     Procedures::add("RADIOLOGY..spRadio_NurseRequestByIdNum_AllSecs", Need::reads(), nurseRequestByIdNumAllSecs);
     Procedures::add("RADIOLOGY..spRadio_SchedRequestByIdNum", Need::reads(), schedRequestByIdNum);

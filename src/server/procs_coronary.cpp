@@ -88,7 +88,8 @@ void registerCoronary()
 {
     db::Migrations::add({"RADIOLOGY", 69, "the coronary CT results store", radiologyRadHResults});
     db::Procedures::add(QStringLiteral("RADIOLOGY..Radio_IfRadHResults"), db::Need::reads(), ifRadHResults);
-    db::Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveHResults"), resultWriter(), saveHResults);
+    db::Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveHResults"), resultWriter().actorOrApproverAt(15),
+                        saveHResults);
 }
 
 } // namespace talvir::server

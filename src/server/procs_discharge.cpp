@@ -306,7 +306,8 @@ void registerDischargeProcedures()
     // No right opens the clearance: any user clears, in his own name or in
     // that of the administrator who approved it where the section asks (the
     // procedure judges which).
-    Procedures::add("Radiology..spRadio_ClearPatientForDischarge", Need::anyUser(), clearPatientForDischarge);
+    Procedures::add("Radiology..spRadio_ClearPatientForDischarge", Need::anyUser().actorOrApproverAt(2),
+                    clearPatientForDischarge);
     Procedures::add("RADIOLOGY..spRadio_SearchPrepaidRequest", Need::reads(), searchPrepaidRequest);
     Procedures::add("Radiology..spRadio_PrepaidRequestPrintStatus", Need::anyUser().actorAt(1),
                     prepaidRequestPrintStatus);

@@ -229,11 +229,13 @@ void registerFormsProcedures()
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_CheckIfWithResult"), Need::reads(), checkIfWithResult);
     Procedures::add(QStringLiteral("RADIOLOGY..Radio_GetHResults"), Need::reads(), getHResults);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_OpenFormRequest"), Need::reads(), openFormRequest);
-    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), resultWriter(), saveHResult);
+    // The forms' saves name their saving user (the approver where saves are confirmed).
+    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResult"), resultWriter().actorOrApproverAt(15), saveHResult);
     // The sonohysterogram's save: the same header and row, its four packed
     // tick groups answered by the reader as result16 to result19 too.
-    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResults"), resultWriter(), saveHResult);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultTables"), resultWriter(), saveResultTables);
+    Procedures::add(QStringLiteral("RADIOLOGY..Radio_SaveHResults"), resultWriter().actorOrApproverAt(15), saveHResult);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultTables"), resultWriter().actorOrApproverAt(2),
+                    saveResultTables);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveFormCode"), resultWriter(), saveFormCode);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveRequestFormType"), resultWriter(), saveRequestFormType);
 }

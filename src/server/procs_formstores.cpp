@@ -234,12 +234,14 @@ void registerFormStores()
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CheckIfWithResult"), Need::reads(), radioCheckIfWithResult);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen_OB"), Need::reads(), getResultWomenOB);
     Procedures::add(QStringLiteral("RADIOLOGY..spRadio_GetResultWomen"), Need::reads(), getResultWomen);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens_OB"), resultWriter(), saveResultWomensOB);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CongenitalAnomality"), resultWriter(), congenitalAnomality);
-    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens"), resultWriter(), saveResultWomens);
+    // Each save names its saving user (the approver where saves are confirmed).
+    const db::Need formSave = resultWriter().actorOrApproverAt(15);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens_OB"), formSave, saveResultWomensOB);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_CongenitalAnomality"), formSave, congenitalAnomality);
+    Procedures::add(QStringLiteral("RADIOLOGY..spRadio_SaveResultWomens"), formSave, saveResultWomens);
     Procedures::add(QStringLiteral("RADIOLOGY..spOB_CheckIfWithResult"), Need::reads(), obCheckIfWithResult);
     Procedures::add(QStringLiteral("RADIOLOGY..spOB_GetResultWomen"), Need::reads(), obGetResultWomen);
-    Procedures::add(QStringLiteral("RADIOLOGY..spOB_SaveResultWomens"), resultWriter(), obSaveResultWomens);
+    Procedures::add(QStringLiteral("RADIOLOGY..spOB_SaveResultWomens"), formSave, obSaveResultWomens);
 }
 
 } // namespace talvir::server

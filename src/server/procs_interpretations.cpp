@@ -408,7 +408,8 @@ void registerInterpretationProcedures()
     Procedures::add("RADIOLOGY..spRadio_InterpretationExam", Need::reads(), interpretationExam);
     Procedures::add("RADIOLOGY..spRadio_SearchInterpretation", Need::reads(), searchInterpretation);
     Procedures::add("RADIOLOGY..spRadio_SearchSection", Need::reads(), searchSection);
-    Procedures::add("RADIOLOGY..Radio_InterpretationTable", Need::right(13).readsWhen(0, {"1"}), interpretationTable);
+    Procedures::add("RADIOLOGY..Radio_InterpretationTable", Need::right(13).actorOrApproverAt(44).readsWhen(0, {"1"}),
+                    interpretationTable);
     Procedures::add("RADIOLOGY..spRadio_PrintInterpretations", Need::reads(), printInterpretations);
     Procedures::add("RADIOLOGY..spRadio_SaveInterpretExamLink", Need::right(13), saveInterpretExamLink);
     Procedures::add("RADIOLOGY..spRadio_DeleteInterpretExamLink", Need::right(13), deleteInterpretExamLink);

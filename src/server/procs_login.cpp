@@ -50,14 +50,15 @@ Result userLogin(Database& d, const ProcArgs& a)
     return Result::make({QStringLiteral("logsequence")}, {{seq.toLongLong()}});
 }
 
-// Closes the employee's open rows, or with a login sequence only that row.
+// Closes the employee's open rows, or with a login sequence only that row
+// when it is the employee's.
 Result userLoginUpdate(Database& d, const ProcArgs& a)
 {
     const QString sequence = a.text(1).trimmed();
     if (!sequence.isEmpty()) {
         const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET LogOutDate = ? "
-                                            "WHERE logsequence = ? AND LogOutDate IS NULL"),
-                             {d.serverNow(), sequence.toLongLong()});
+                                            "WHERE logsequence = ? AND EmployeeID = ? AND LogOutDate IS NULL"),
+                             {d.serverNow(), sequence.toLongLong(), a.text(0).trimmed()});
         return Result(nullptr, {}, n);
     }
     const int n = d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiology_UserLogin SET LogOutDate = ? "
@@ -160,12 +161,14 @@ void registerLoginProcedures()
 {
     using db::Need;
     // The session's own log-in row, written and closed by the log-in and the
-    // log-off themselves.
-    Procedures::addRowLocked("Radiology..SP_Radiology_UserLogin", Need::logIn(), userLogin);
-    Procedures::add("Radiology..SP_Radiology_UserLogin_Update", Need::logIn(), userLoginUpdate);
+    // log-off themselves: the log-in sets its user on the connection once the
+    // password is checked, before the row is written, and each row is the
+    // user's own.
+    Procedures::addRowLocked("Radiology..SP_Radiology_UserLogin", Need::anyUser().actorAt(1), userLogin);
+    Procedures::add("Radiology..SP_Radiology_UserLogin_Update", Need::anyUser().actorAt(0), userLoginUpdate);
     Procedures::add("Radiology..sp_Radio_UpdateLogRemarks", Need::anyUser().actorAt(0), updateLogRemarks);
-    // The user action log: a line of any logged-in user.
-    Procedures::add("Radiology..sp_Radio_AppendLogRemarks", Need::anyUser(), appendLogRemarks);
+    // The user action log: a line of the logged-in user's own.
+    Procedures::add("Radiology..sp_Radio_AppendLogRemarks", Need::anyUser().actorAt(0), appendLogRemarks);
     // Mode "2" reads at start-up; mode "1" is the setup editor's save, which
     // names the administrator who allowed it as its last argument.
     Procedures::add("Radiology..Sp_RadioAccess", Need::anyUser().approvedByAdministratorAt(5).readsWhen(0, {"2"}),
@@ -176,8 +179,9 @@ void registerLoginProcedures()
                     Need::anyUser().approvedByAdministratorAt(kSetupWriteArguments + 1).readsWhen(0, {"1", "3"}),
                     radioSetup);
     // A new row: a request save writing its log line stays row-locked. The
-    // user it names is the one who saved or the approver of the save.
-    Procedures::addRowLocked("BUILD_FILE..spBuild_LogUserUpdate", Need::anyUser(), logUserUpdate);
+    // user it names is the one who saved, the approver of the save, or the
+    // verifier whose finger or password verified it here.
+    Procedures::addRowLocked("BUILD_FILE..spBuild_LogUserUpdate", Need::anyUser().actorOrProvedAt(0), logUserUpdate);
 }
 
 } // namespace talvir::server

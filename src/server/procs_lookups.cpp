@@ -242,7 +242,8 @@ void registerLookupProcedures()
     // The default radiologist's screen (right 14) and the radiologist tag
     // (right 34).
     Procedures::add("RADIOLOGY..spRadio_SaveDefaultRadiologist", db::Need::right(14), saveDefaultRadiologist);
-    Procedures::add("Build_File..spBuild_TagRadiologist", db::Need::right(34), tagRadiologist);
+    // The employee code is the account the doctor record is tied to.
+    Procedures::add("Build_File..spBuild_TagRadiologist", db::Need::right(34).aboutUserAt(2), tagRadiologist);
     Procedures::add("radiology..spRadio_SearchRadiologists", db::Need::reads(), searchRadiologists);
     Procedures::add("radiology..spRadio_SearchSonologists", db::Need::reads(), searchSonologists);
     Procedures::add("radiology..spRadio_SearchResidentDoctor", db::Need::reads(), searchResidentDoctors);

@@ -173,7 +173,9 @@ Result insertUpdateChargeSlip(Database& d, const ProcArgs& a)
 
 void registerNoticesProcedures()
 {
-    Procedures::add("RADIOLOGY..spRadio_InsertUpdateChargeSlip", db::Need::right(2).actorAt(2), insertUpdateChargeSlip);
+    // The approver is named where the section confirms saves.
+    Procedures::add("RADIOLOGY..spRadio_InsertUpdateChargeSlip", db::Need::right(2).actorAt(2).approvedIfNamedAt(3),
+                    insertUpdateChargeSlip);
     Procedures::add("Radiology..spRadio_CheckComm_AllSecs", db::Need::reads(), checkCommAllSecs);
     Procedures::add("RADIOLOGY..spRadio_CheckPending", db::Need::reads(), checkPending);
     Procedures::add("RADIOLOGY..spRadio_CheckPending_AllSecs", db::Need::reads(), checkPendingAllSecs);

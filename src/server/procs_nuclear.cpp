@@ -222,10 +222,10 @@ Result cancelResult(Database& d, const ProcArgs& a)
 void registerNuclearProcedures()
 {
     Procedures::add("NUCLEAR..sp_Nuclear_ResultEntry", Need::reads(), resultEntry);
-    Procedures::add("NUCLEAR..sp_Nuclear_SaveResult", resultWriter(), saveResult);
+    Procedures::add("NUCLEAR..sp_Nuclear_SaveResult", resultWriter().actorOrApproverAt(5), saveResult);
     Procedures::add("NUCLEAR..sp_Nuclear_CaseNumberHolders", Need::reads(), caseNumberHolders);
     Procedures::add("NUCLEAR..sp_Nuclear_MarkCaseNumber", resultWriter(), markCaseNumber);
-    Procedures::add("NUCLEAR..sp_Nuclear_WardRows", Need::anyRight({4, 37, 35}), wardRows);
+    Procedures::add("NUCLEAR..sp_Nuclear_WardRows", Need::anyRight({4, 37, 35}).actorOrApproverAt(6), wardRows);
     Procedures::add("NUCLEAR..sp_Nuclear_CancelResult", Need::anyRight({4, 37, 35}), cancelResult);
 }
 

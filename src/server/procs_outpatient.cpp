@@ -3,6 +3,8 @@
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
+#include "server/furtherneed.h"
+#include "server/receiptcharge.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
@@ -137,6 +139,7 @@ Result saveDiscount(Database& d, const ProcArgs& a)
     const QString section = a.text(3).trimmed();
     if (slip.isEmpty() || section.isEmpty())
         throw db::DbError(QStringLiteral("A discount needs its slip number and its section."));
+    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveDiscount"), a, slip, QString());
     d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDiscountSaved (IdNum, HospNum, DiscType, RevenueID, RefNum,"
                           " Amount, UserID, SavedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
            {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip, amountOf(a.text(5)),
@@ -199,6 +202,8 @@ QVariantList inChargeValues(Database& d, const ProcArgs& a)
 // order and the exam's name read from the section's master.
 Result saveOutCharge(Database& d, const ProcArgs& a)
 {
+    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveOutCharge"), a, a.text(8).trimmed(),
+                         a.text(2).trimmed());
     return d.call(kSaveInCharge, inChargeValues(d, a));
 }
 
@@ -208,8 +213,12 @@ Result saveOutCharge(Database& d, const ProcArgs& a)
 Result saveOutCharges(Database& d, const ProcArgs& a)
 {
     QVariantList lines;
-    for (const QVariant& line : a.values())
-        lines << QVariant(inChargeValues(d, ProcArgs(line.toList())));
+    for (const QVariant& line : a.values()) {
+        const ProcArgs l(line.toList());
+        judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveOutCharges"), a, l.text(8).trimmed(),
+                             l.text(2).trimmed());
+        lines << QVariant(inChargeValues(d, l));
+    }
     return d.call(kSaveInCharges, lines);
 }
 
@@ -375,6 +384,8 @@ Result pdafRegisteredAllocation(Database& d, const ProcArgs& a)
 // hold it.
 Result pdafPay(Database& d, const ProcArgs& a)
 {
+    judgeChargeOnReceipt(d, QStringLiteral("BILLING..sp_PARS_SaveCompanyPayment"), a, a.text(4).trimmed(),
+                         a.text(9).trimmed());
     const QVariant amount = amountOf(a.text(3));
     const QString seq = a.text(7).trimmed();
     const int changed = d.exec(QStringLiteral("UPDATE BILLING..tbPDAFAllocation SET FundBalance = FundBalance - ?"
@@ -478,42 +489,73 @@ Result searchCompanies(Database& d, const ProcArgs& a)
 
 } // namespace
 
+void judgeChargeOnReceipt(Database& d, const QString& procedure, const ProcArgs& args, const QString& slip,
+                          const QString& item)
+{
+    try {
+        judgeFurther(d, procedure,
+                     db::Need::anyRight({kRightOutPatient, kRightPendingRequests, kRightReceivable, kRightScheduling}),
+                     args);
+        return;
+    } catch (const db::NoRightError&) {
+    }
+    // Taken up by the save: its paid line of the item on the receipt is stamped.
+    const bool takenUp =
+        !slip.isEmpty() &&
+        d.scalar(QStringLiteral("SELECT 1 FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = ?"
+                                " AND (ItemID = ? OR ? = '') AND ChargedDate IS NOT NULL"
+                                " UNION ALL SELECT 1 FROM BILLING..tbCashAssessment WHERE ORNumber = ?"
+                                " AND (ItemID = ? OR ? = '') AND ChargedDate IS NOT NULL LIMIT 1"),
+                 {slip, item, item, slip, item, item})
+            .isValid();
+    if (!takenUp)
+        throw db::NoRightError(QStringLiteral("You have no right to charge %1 on %2: the paid assessments' right "
+                                              "charges only the items a receipt paid, taken up by the same save.")
+                                   .arg(item.isEmpty() ? QStringLiteral("a discount") : item,
+                                        slip.isEmpty() ? QStringLiteral("no slip") : slip),
+                               kRightOutPatient);
+}
+
 void registerOutPatientProcedures()
 {
     using db::Need;
     // The out-patient save's writers: the out-patient entry and whatever
     // opens it (the paid-items list's cash request, the ward queue, the
-    // scheduling board, the receivable entry of a visit).
+    // scheduling board, the receivable entry of a visit). The paid-items
+    // list's right charges only its receipts (see judgeChargeOnReceipt).
     const Need outPatientSave =
         Need::anyRight({kRightAssessment, kRightOutPatient, kRightPendingRequests, kRightReceivable, kRightScheduling});
-    // What a cancellation reverses through the same writers.
-    const Need outPatientSaveOrReversal =
-        Need::anyRight({kRightAssessment, kRightOutPatient, kRightCancellation, kRightPendingRequests,
-                        kRightReceivable, kRightScheduling});
+    // What a cancellation reverses through the same writers. A doctor's fee
+    // is never charged on a cash receipt, so the paid assessments' right,
+    // which charges receipts only, writes none.
+    const Need outPatientSaveOrReversal = Need::anyRight(
+        {kRightOutPatient, kRightCancellation, kRightPendingRequests, kRightReceivable, kRightScheduling});
     Procedures::add("BUILD_FILE..spSearch_Companies", Need::reads(), searchCompanies);
     Procedures::add("RADIOLOGY..spRadio_CheckPatientClass", Need::reads(), checkPatientClass);
     Procedures::add("RADIOLOGY..spRadio_GetDiscountType", Need::reads(), getDiscountType);
     Procedures::add("RADIOLOGY..spRadio_GetDiscount", Need::reads(), getDiscount);
     // New rows of the save's own and one-statement updates of the rows they
     // name: such a save may run beside others (see spRadio_SaveInCharge).
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", outPatientSave, saveDiscount);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharge", outPatientSave, saveOutCharge);
-    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharges", outPatientSave, saveOutCharges);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", outPatientSave.actorOrApproverAt(6), saveDiscount);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharge", outPatientSave.actorOrApproverAt(7), saveOutCharge);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_SaveOutCharges", outPatientSave.actorOrApproverInEachLineAt(7),
+                             saveOutCharges);
     // A read of the exam master, which no save writes.
     Procedures::addRowLocked("RADIOLOGY..spRadio_OutChargeExamName", Need::reads(), outChargeExamName);
     // A cancellation reverses an exam's fees through it too.
-    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1", outPatientSaveOrReversal, doctorCharge1);
+    Procedures::addRowLocked("RADIOLOGY..spRadio_DoctorCharge1", outPatientSaveOrReversal.actorOrApproverAt(5),
+                             doctorCharge1);
     Procedures::addRowLocked("RADIOLOGY..spRadio_CashUpdate", outPatientSave, cashUpdate);
     Procedures::addRowLocked("RADIOLOGY..Radio_UpdateCashCommunicationFile", outPatientSave, updateCashCommunication);
     Procedures::add("BILLING..sp_PDAF_GetBalance", Need::reads(), pdafBalance);
     Procedures::add("BILLING..sp_PDAF_GetRemBill", Need::reads(), pdafRemainingBill);
     Procedures::add("BILLING..sp_PDAF_GetAllocation", Need::reads(), pdafAllocations);
     Procedures::add("BILLING..sp_PDAF_GetAllocation_RegAccount", Need::reads(), pdafRegisteredAllocation);
-    Procedures::add("BILLING..sp_PARS_SaveCompanyPayment", outPatientSave, pdafPay);
+    Procedures::add("BILLING..sp_PARS_SaveCompanyPayment", outPatientSave.actorOrApproverAt(8), pdafPay);
     Procedures::add("BILLING..SP_PDAF_UpdateOPDRegistration", outPatientSave, pdafUpdateRegistration);
     Procedures::add("BILLING..sp_PDAF_GetSavedPayment", Need::reads(), pdafSavedPayment);
     // A fund's payment is given back when its charge is cancelled.
-    Procedures::add("BILLING..sp_PARS_CancelCompanyPayment", outPatientSaveOrReversal, pdafCancel);
+    Procedures::add("BILLING..sp_PARS_CancelCompanyPayment", outPatientSaveOrReversal.actorOrApproverAt(8), pdafCancel);
 }
 
 void registerOutPatient()

@@ -132,7 +132,9 @@ Result billedPatients(Database& d, const ProcArgs& a)
 void registerReceivableProcedures()
 {
     db::Procedures::add("RADIOLOGY..spGlobal_BilledPatients", db::Need::reads(), billedPatients);
-    db::Procedures::addRowLocked("Billing..sp_Pars_UpdateReceivableOtherInfo", db::Need::right(kRightReceivable),
+    // The receivable screen opens for its right and the suite's letter A or S.
+    db::Procedures::addRowLocked("Billing..sp_Pars_UpdateReceivableOtherInfo",
+                                 db::Need::right(kRightReceivable).withLetter(QStringLiteral("AS")),
                                  updateReceivableOtherInfo);
 }
 

@@ -907,19 +907,25 @@ void registerResultEntryProcedures()
     Procedures::add("RADIOLOGY..spRadio_ResultEditState", Need::reads(), resultEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEditState", Need::reads(), batchEditState);
     Procedures::add("RADIOLOGY..spRadio_BatchEdits", resultWriter(), batchEdits);
-    Procedures::add("RADIOLOGY..spRadio_SaveResult", resultWriter(), saveResult);
-    Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", resultWriter(), saveRetrieve);
+    // A save names its typist (the approver where saves are confirmed) and
+    // its verifier, whom the verifier's proof names (see Need::verifierAt).
+    Procedures::add("RADIOLOGY..spRadio_SaveResult", resultWriter().actorOrApproverAt(11).verifierAt(24), saveResult);
+    Procedures::add("RADIOLOGY..spRadio_SaveRetrieve", resultWriter().actorOrApproverAt(9).verifierAt(10),
+                    saveRetrieve);
     Procedures::add("RADIOLOGY..spRadio_UpdateEditCount", resultWriter(), updateEditCount);
-    Procedures::add("RADIOLOGY..spRadio_SaveVersion", resultWriter(), saveVersion);
+    Procedures::add("RADIOLOGY..spRadio_SaveVersion",
+                    resultWriter().actorOrApproverAt(9).verifierAt(10).verifierAt(13).verifierAt(14), saveVersion);
     Procedures::add("RADIOLOGY..spRadio_ResultVersions", Need::reads(), resultVersions);
     Procedures::add("RADIOLOGY..spRadio_ResultVersion", Need::reads(), resultVersion);
     Procedures::add("Radiology..spRadio_ListPreviousResults", Need::reads(), listPreviousResults);
-    Procedures::add("Radiology..Radio_ResultTable", resultWriter().readsWhen(0, {"1"}), resultTable);
+    Procedures::add("Radiology..Radio_ResultTable", resultWriter().actorOrApproverAt(44).readsWhen(0, {"1"}),
+                    resultTable);
     Procedures::add("Radiology..spRadio_UpdateFileNumber", resultWriter(), updateFileNumber);
-    Procedures::add("RADIOLOGY..spRadio_FileNumTakeOver", resultWriter(), fileNumTakeOver);
+    // The holder's number is taken as the administrator the prompt proved allowed.
+    Procedures::add("RADIOLOGY..spRadio_FileNumTakeOver", resultWriter().approvedByAdministratorAt(3), fileNumTakeOver);
     Procedures::add("Radiology..spRadio_SaveEquipmentUsed", resultWriter(), saveEquipmentUsed);
     Procedures::add("Radiology..spRadio_GetEquipments", Need::reads(), getEquipments);
-    Procedures::add("RADIOLOGY..spRadio_SaveComm_AutoPrint", resultWriter(), saveCommAutoPrint);
+    Procedures::add("RADIOLOGY..spRadio_SaveComm_AutoPrint", resultWriter().actorOrApproverAt(6), saveCommAutoPrint);
     Procedures::add("Radiology..sp_saveDateandtimeofProcedure", Need::anyRight({4, 37, 30}), saveProcedureDates);
     Procedures::add("Radiology..spRadio_UpdateRequestRadTech", resultWriter(), updateRequestRadTech);
     Procedures::add("Radiology..spRadio_UpdateRequestExamDate", resultWriter(), updateRequestExamDate);

@@ -87,8 +87,27 @@ constexpr const char* kPrintColumns[] = {"PatientName",
                                          "Impression"};
 constexpr int kPrintColumnCount = int(std::size(kPrintColumns));
 
+QString verifierSignature(Database& d, const QString& code);
+
+// The verifier of the stored result of the request in the revenue's
+// section, signed as the printout signs it; empty while it is unverified.
+QString storedVerifier(Database& d, const QString& revenueId, const QString& requestNum)
+{
+    const SectionTables* s = sectionOfRevenue(d, revenueId.trimmed());
+    if (!s)
+        return {};
+    const QString code = d.scalar(QStringLiteral("SELECT VerifyByID FROM %1 WHERE RequestNum = ?%2 ORDER BY ResultID")
+                                      .arg(QLatin1String(s->resultTable), revenueLimit(*s)),
+                                  limited(*s, {requestNum.trimmed()}))
+                             .toString()
+                             .trimmed();
+    return verifierSignature(d, code);
+}
+
 // Up to 33 positional values (the columns above, in order): writes one print
-// row. The mailed result sends the first 26, the direct print 28.
+// row. The mailed result sends the first 26, the direct print 28. The
+// verifier a row names is the stored result's, whatever the caller passed:
+// a paper shows no verifier its result does not have.
 Result resultPrint(Database& d, const ProcArgs& a)
 {
     QString columns, marks;
@@ -98,6 +117,8 @@ Result resultPrint(Database& d, const ProcArgs& a)
         marks += QStringLiteral("?, ");
         if (i == 29)
             values << (a.text(i).trimmed().isEmpty() ? QVariant() : QVariant(a.value(i).toInt()));
+        else if (i == 30 && i < a.size())
+            values << storedVerifier(d, a.text(24), a.text(8));
         else if (i > 29 && i >= a.size())
             values << QVariant(); // a row written without them: the report prints the whole text
         else
@@ -218,6 +239,29 @@ Result viewInterpretationByRadioNormal(Database& d, const ProcArgs& a)
                    params);
 }
 
+// The verifier's name as the printout signs it: the verifier's doctor
+// record, else the employee, else the code.
+QString verifierSignature(Database& d, const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    const Result doc = d.query(
+        QStringLiteral("SELECT TRIM(COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') || ' ' ||"
+                       " COALESCE(LastName, '')) AS Name, Title FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?"),
+        {code});
+    if (doc.size() == 1) {
+        const QString title = doc.first().text(QStringLiteral("Title")).trimmed();
+        return doc.first().text(QStringLiteral("Name")).simplified() + QStringLiteral(", ") +
+               (title.isEmpty() ? QStringLiteral("M.D.") : title);
+    }
+    const QString verifier = d.scalar(QStringLiteral("SELECT TRIM(COALESCE(FirstName, '') || ' ' || COALESCE(LastName, ''))"
+                                                     " FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"),
+                                      {code})
+                                 .toString()
+                                 .simplified();
+    return verifier.isEmpty() ? code : verifier;
+}
+
 // Radiologist, second to fourth doctors' codes, verifier's employee code:
 // the doctors' titles ("M.D." without one) and the verifier's name as the
 // printout signs it (the verifier's doctor record, else the employee).
@@ -234,27 +278,7 @@ Result resultPrintPeople(Database& d, const ProcArgs& a)
                       .trimmed();
         row << (title.isEmpty() ? QStringLiteral("M.D.") : title);
     }
-    QString verifier;
-    if (const QString code = a.text(4).trimmed(); !code.isEmpty()) {
-        const Result doc = d.query(
-            QStringLiteral("SELECT TRIM(COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') || ' ' ||"
-                           " COALESCE(LastName, '')) AS Name, Title FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?"),
-            {code});
-        if (doc.size() == 1) {
-            const QString title = doc.first().text(QStringLiteral("Title")).trimmed();
-            verifier = doc.first().text(QStringLiteral("Name")).simplified() + QStringLiteral(", ") +
-                       (title.isEmpty() ? QStringLiteral("M.D.") : title);
-        } else {
-            verifier = d.scalar(QStringLiteral("SELECT TRIM(COALESCE(FirstName, '') || ' ' || COALESCE(LastName, ''))"
-                                               " FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"),
-                                {code})
-                           .toString()
-                           .simplified();
-            if (verifier.isEmpty())
-                verifier = code;
-        }
-    }
-    row << verifier;
+    row << verifierSignature(d, a.text(4).trimmed());
     return Result::make({"RadiologistTitle", "CoTitle2", "CoTitle3", "CoTitle4", "VerifierName"}, {row});
 }
 

@@ -182,7 +182,7 @@ void registerRetrieveProcedures()
     Procedures::add("RADIOLOGY..spRadio_SaveFindings", Need::right(37), saveFindings);
     Procedures::add("BUILD_FILE..spICD_ValidateCode", Need::reads(), validateCode);
     Procedures::add("Radiology..spRadio_LoadICD10", Need::reads(), loadCodes);
-    Procedures::add("radiology..sp_saveICD10", Need::right(37), saveCodes);
+    Procedures::add("radiology..sp_saveICD10", Need::right(37).actorOrApproverAt(3), saveCodes);
 }
 
 void registerRetrieve()

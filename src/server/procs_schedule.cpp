@@ -278,11 +278,6 @@ Result appointmentStatus(Database& d, const ProcArgs& a)
     if (!key)
         throw RefusalError(QStringLiteral("The appointment number %1 is not a number.").arg(a.text(1).trimmed()));
     const QString approver = a.text(3).trimmed();
-    // An approver is named only where the section asks for one: then the
-    // administrator the prompt proved.
-    if (!approver.isEmpty())
-        judgeFurther(d, QStringLiteral("Radiology..spUltra_AppointmentStatus"),
-                     Need::anyUser().approvedByAdministratorAt(3), a);
     if (d.exec(QStringLiteral("UPDATE RADIOLOGY..tbUltraAppointment SET Status = ?, StatusBy = ?, StatusApprover = ?,"
                               " StatusDate = ? WHERE PatientNo = ? AND Status IS NULL"),
                {status, a.text(2).trimmed(), approver.isEmpty() ? QVariant() : QVariant(approver), d.serverNow(),
@@ -385,8 +380,11 @@ void registerSchedule()
     Procedures::add("RADIOLOGY..spRadio_VerifySchedule", Need::right(32), verifySchedule);
     // No right opens the appointment book. Its record names the logged-in
     // user or the approving administrator, which the procedures judge.
-    Procedures::add("Radiology..spUltra_Appointment", Need::anyUser(), saveAppointment);
-    Procedures::add("Radiology..spUltra_AppointmentStatus", Need::anyUser().actorAt(2), appointmentStatus);
+    Procedures::add("Radiology..spUltra_Appointment", Need::anyUser().actorOrApproverAt(6), saveAppointment);
+    // An approver is named only where the section asks for one: then the
+    // administrator the prompt proved.
+    Procedures::add("Radiology..spUltra_AppointmentStatus", Need::anyUser().actorAt(2).approvedIfNamedAt(3),
+                    appointmentStatus);
     Procedures::add("Radiology..spUltra_SearchAppointment", Need::reads(), searchAppointment);
     Procedures::add("radiology..Radio_getNameInDeletion", Need::reads(), nameInDeletion);
     // "Cancel Result", confirmed by an administrator on every road to it.

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/entryrights.h"
 #include "server/schema.h"
 
 // The stored procedures behind the shared look-ups and checks. Each takes
@@ -121,15 +122,20 @@ Result cardioRoomClass(Database& d, const ProcArgs& a)
                    {a.text(0).trimmed()});
 }
 
-// Thirteen values of a cardiology request item, kept by position.
+// Thirteen values of a cardiology request item, kept by position. A row of
+// nothing is refused: it would be an item of no request.
 Result saveCardioRequestItems(Database& d, const ProcArgs& a)
 {
     QVariantList values;
     QString marks;
+    bool any = false;
     for (int i = 0; i < 13; ++i) {
         values << a.text(i);
         marks += QStringLiteral("?, ");
+        any = any || !a.text(i).trimmed().isEmpty();
     }
+    if (!any)
+        throw db::DbError(QStringLiteral("Cardio.dbo.spHrt_SaveRequestItems: the request item has no values to save."));
     values << d.serverNow();
     d.exec(QStringLiteral("INSERT INTO CARDIO..tbHrtRequestItems (Value01, Value02, Value03, Value04, Value05,"
                           " Value06, Value07, Value08, Value09, Value10, Value11, Value12, Value13, SavedAt)"
@@ -171,8 +177,9 @@ Result markResultOngoing(Database& d, const ProcArgs& a)
 
 void registerSharedProcedures()
 {
-    // The mark of a result being typed, set and cleared by any user.
-    Procedures::add("RADIOLOGY..spRadio_MarkResultOngoing", db::Need::anyUser(), markResultOngoing);
+    // The mark of a result being typed: set by any user in the user's own
+    // name, cleared by any.
+    Procedures::add("RADIOLOGY..spRadio_MarkResultOngoing", db::Need::anyUser().actorOrNobodyAt(3), markResultOngoing);
     Procedures::add("Build_File..sp_Build_GetExecutivePackage", db::Need::reads(), getExecutivePackage);
     Procedures::add("Radiology..spRadio_CheckSectionID", db::Need::reads(), checkSectionId);
     Procedures::add("Radiology..spRadio_SearchFileNum", db::Need::reads(), searchFileNum);
@@ -183,7 +190,9 @@ void registerSharedProcedures()
     Procedures::add("STATION..Nurse_CheckExamStatus", db::Need::reads(), checkExamStatus);
     Procedures::add("STATION..Nurse_CheckExam_Posted", db::Need::reads(), checkExamPosted);
     Procedures::add("Cardio.dbo.Cardio_GetRoomClass", db::Need::reads(), cardioRoomClass);
-    Procedures::add("Cardio.dbo.spHrt_SaveRequestItems", db::Need::anyUser(), saveCardioRequestItems);
+    // A request's items, as request entry writes them.
+    Procedures::add("Cardio.dbo.spHrt_SaveRequestItems", db::Need::anyRight({kRightOutPatient, kRightInPatient}),
+                    saveCardioRequestItems);
 }
 
 } // namespace talvir::server

@@ -108,7 +108,7 @@ void registerSiteResultProcedures()
     Procedures::add("RADIOLOGY..spRadio_SaveRelRequests", resultWriter(), saveRelRequests);
     Procedures::add("RADIOLOGY..spRadio_GetRelRequests", Need::reads(), relRequests);
     Procedures::add("RADIOLOGY..spRadio_getBatchExamNames", Need::reads(), batchExamNames);
-    Procedures::add("RADIOLOGY..spRadio_SaveVerifiers", resultWriter(), saveVerifiers);
+    Procedures::add("RADIOLOGY..spRadio_SaveVerifiers", resultWriter().verifierAt(2).verifierAt(3), saveVerifiers);
 }
 
 void registerSiteResult()

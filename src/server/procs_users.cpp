@@ -74,7 +74,9 @@ const char* kVerifyRight = "6";
 // Accepts an employee who belongs to the department, holds the verify right
 // and gives the password of the employee's log-in account (checked as the
 // log-in checks it, at the same cost whether or not the code exists). One
-// row with the verifier's name when accepted, no row otherwise.
+// row with the verifier's name when accepted, no row otherwise. An accepted
+// employee is proved on the connection as the verifier of the save that
+// follows (see Database::Proof).
 Result checkIfCanVerify(Database& d, const ProcArgs& a)
 {
     const Result none = Result::make({QStringLiteral("VerifyName")}, {});
@@ -99,6 +101,7 @@ Result checkIfCanVerify(Database& d, const ProcArgs& a)
     const QString title = d.scalar(QString::fromLatin1(kVerifierTitle), {employee}).toString().trimmed();
     if (!title.isEmpty())
         name += QStringLiteral(", ") + title;
+    d.setProvedVerifier(employee);
     return Result::make({QStringLiteral("VerifyName")}, {{name.trimmed()}});
 }
 
@@ -578,20 +581,20 @@ void registerUsersProcedures()
     using db::Need;
     // The verifier's password check may upgrade the stored hash of that
     // password, as the log-in does: a write, by whoever verifies.
-    Procedures::add("RADIOLOGY..spRadio_CheckIfCanVerify", Need::anyUser(), checkIfCanVerify);
+    Procedures::add("RADIOLOGY..spRadio_CheckIfCanVerify", Need::anyUser().provesAt(1), checkIfCanVerify);
     Procedures::add("RADIOLOGY..spRadio_SearcDuvidAdovs", Need::reads(), searchEmployees);
     Procedures::add("RADIOLOGY..spRadio_SearchUsers", Need::reads(), searchUsers);
     // The rights, the catalogue of rights and the enrolled fingers are an
     // administrator's, and the user each save names (the approver while
     // saves are confirmed) is the administrator who saves or whose password
     // the prompt just checked.
-    Procedures::add("RADIOLOGY..spRadio_SaveUserRights", Need::administrator().approvedByAdministratorAt(3),
+    Procedures::add("RADIOLOGY..spRadio_SaveUserRights", Need::administrator().aboutUserAt(0).approvedByAdministratorAt(3),
                     saveUserRights);
     Procedures::add("RADIOLOGY..spRadio_SearchProgramAccess", Need::reads(), searchProgramAccess);
     Procedures::add("RADIOLOGY..spRadio_SaveProgramSettings", Need::administrator().approvedByAdministratorAt(4),
                     saveProgramSettings);
     Procedures::add("RADIOLOGY..spRadio_GetFingerPrints", Need::reads(), fingerprints);
-    Procedures::add("RADIOLOGY..spRadio_SaveFingerPrint", Need::administrator().approvedByAdministratorAt(3),
+    Procedures::add("RADIOLOGY..spRadio_SaveFingerPrint", Need::administrator().aboutUserAt(0).approvedByAdministratorAt(3),
                     saveFingerprint);
     Procedures::add("PATIENT_DATA..spHospital_CheckOPDPassword", Need::reads(), checkHospitalPassword);
     Procedures::add("Radiology..sp_Radiology_Search_User", Need::reads(), searchUserLogs);

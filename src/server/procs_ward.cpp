@@ -189,7 +189,7 @@ void registerWardProcedures()
     db::Procedures::add("RADIOLOGY..spRadio_NurseRequestByNumber", db::Need::reads(), nurseRequestByNumber);
     // The queue's own writes. The revocation judges its approver itself: it
     // has one only where the user lacks the right to revoke.
-    db::Procedures::add("STATION..spRadio_RevokeWardRequest", db::Need::right(kQueueRight).actorAt(0),
+    db::Procedures::add("STATION..spRadio_RevokeWardRequest", db::Need::right(kQueueRight).actorAt(0).approvedIfNamedAt(1),
                         revokeWardRequest);
     db::Procedures::add("STATION..spRadio_WardCreditMemoBy",
                         db::Need::right(kQueueRight).actorAt(0).approvedByAdministratorAt(1), wardCreditMemoBy);

@@ -96,6 +96,10 @@ class frmMain : public QMainWindow {
     qint64 GetIdleTime() const;
     // Called by the lock screen once another log-in has unlocked it.
     void unlockedBy(const QString& initials);
+    // Another user unlocks the workstation: the session rows of the user who
+    // locked it are closed, on that user's own connection (each user closes
+    // only the user's own rows), before the new user takes over.
+    void closeRowsOfTheUserWhoLeft();
     // Where the idle time comes from (tests give their own).
     void setIdleSource(std::function<qint64()> source) { idleSource_ = std::move(source); }
 

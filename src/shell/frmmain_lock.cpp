@@ -113,6 +113,16 @@ void frmMain::mnuLock_Click()
         activateWindow();
 }
 
+void frmMain::closeRowsOfTheUserWhoLeft()
+{
+    try {
+        closeSessionRows();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The log-out of the user who locked the workstation could not be recorded."),
+                           e);
+    }
+}
+
 void frmMain::unlockedBy(const QString& initials)
 {
     lblUser->setText(QStringLiteral(" USER : ") + initials);

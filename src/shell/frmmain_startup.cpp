@@ -462,8 +462,9 @@ bool frmMain::Form_Unload()
 void frmMain::closeSessionRows()
 {
     auto& s = session();
-    // Closes the rows this session wrote, whoever wrote them (an unlock by
-    // another user adds that user's rows), never another workstation's.
+    // Closes the rows this session wrote, never another workstation's. They
+    // are the user's own: an unlock by another user closed the rows of the
+    // user who locked the workstation (closeRowsOfTheUserWhoLeft).
     db::Transaction tx(userDb());
     for (const qint64 row : s.gSessionLoginRows)
         userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});

@@ -152,6 +152,9 @@ void frmStandBy::cmdOk_Click()
         return;
     }
     user->SqlConnection()->setCommandTimeout(120);
+    if (main_ && s.gCurrentUser &&
+        user->employeecode().compare(s.gCurrentUser->employeecode(), Qt::CaseInsensitive) != 0)
+        main_->closeRowsOfTheUserWhoLeft();
     replaceCurrentUser(std::move(user));
     s.gLoginEmployeeCode = s.gCurrentUser->employeecode();
     s.gUserCode = s.gCurrentUser->employeecode();

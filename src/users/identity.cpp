@@ -101,6 +101,9 @@ FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, co
         if (reader.verify(f.templateBytes, live)) {
             result.accepted = true;
             result.status = QLatin1String(kFingerprintAccepted);
+            // The finger proves the verifier on the workstation's connection,
+            // for the save it was scanned for.
+            userDb().setProvedVerifier(employeeCode);
             return result;
         }
         result.status = QLatin1String(kFingerprintRefused);

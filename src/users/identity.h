@@ -68,9 +68,11 @@ inline const char* const kFingerprintRefused = "Cannot continue to process your 
 inline const char* const kNoFingerprintEnrolled = "No registered fingerprint found!";
 
 // Compares the live template with the employee's enrolled templates, in
-// their order, until one matches. `between` runs before each template (the
-// screen lets its events run). A template the reader cannot read ends the
-// search silently; a database failure reads as no enrolled fingerprint.
+// their order, until one matches; a match proves the employee on the
+// session's connection as the verifier of the save that follows. `between`
+// runs before each template (the screen lets its events run). A template the
+// reader cannot read ends the search silently; a database failure reads as
+// no enrolled fingerprint.
 FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, const QString& employeeCode,
                                           const QByteArray& live, const std::function<void()>& between = {});
 

@@ -78,8 +78,6 @@ class CreditMemo : public EntryFormsFixture {
                       " ?, ?, ?)",
                       {section, item, amount, now, charged ? QVariant(now) : QVariant()});
         db().exec("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 57");
-        // The administrator's password that opens a memo was given here.
-        userDb().setProvedApprover("E1001");
         ui_->clear();
     }
 
@@ -123,7 +121,10 @@ class CreditMemo : public EntryFormsFixture {
     std::unique_ptr<frmCreditMemo> receipt(const QString& orNumber = "OR700001")
     {
         auto f = std::make_unique<frmCreditMemo>();
+        // Each opening of the memo has the administrator confirm it: the
+        // approval serves that memo.
         f->approverCode = "E1001";
+        userDb().setProvedApprover("E1001");
         typeInto(f->txtCSlip, orNumber);
         pressKey(f->txtCSlip, Qt::Key_Return);
         return f;
@@ -280,7 +281,14 @@ TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
     std::reverse(stale.marked.begin(), stale.marked.end()); // the ultrasound first
     stale.marked.back().creditMemo.clear();
     const qint64 before = counter();
-    EXPECT_THROW(cashier::issueCreditMemo(userDb(), stale), std::exception);
+    userDb().setProvedApprover("E1001");
+    try {
+        cashier::issueCreditMemo(userDb(), stale);
+        ADD_FAILURE() << "the stale memo was issued";
+    } catch (const db::NoRightError& e) {
+        ADD_FAILURE() << e.what();
+    } catch (const std::exception&) {
+    }
     EXPECT_EQ(counter(), before);
     EXPECT_EQ(credited(), QStringList{"XR70=XR57"});
     EXPECT_EQ(advices(), 1);
@@ -432,6 +440,7 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
     issue.approverCode = "E1001";
     issue.marked = {cashier::CreditLine{"US71", "1", "US001", "99999999.00", "WHOLE ABDOMEN", "", us71, "US"}};
     // Its advice is handed the line's amount, quantity and net amount.
+    userDb().setProvedApprover("E1001"); // the memo's opening, confirmed
     QStringList handed;
     {
         const Overheard advice("BILLING..spCash_SaveCMAdvise", [&](const db::ProcArgs& a) {
@@ -461,7 +470,14 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
             db::DbError)
             << refnum;
         issue.marked = {cashier::CreditLine{refnum, "1", "XR004", "610.00", "LUMBOSACRAL APL", "", key, "XR"}};
-        EXPECT_THROW(cashier::issueCreditMemo(userDb(), issue), db::DbError) << refnum;
+        userDb().setProvedApprover("E1001");
+        try {
+            cashier::issueCreditMemo(userDb(), issue);
+            ADD_FAILURE() << refnum << " credited";
+        } catch (const db::NoRightError& e) {
+            ADD_FAILURE() << refnum << ": " << e.what();
+        } catch (const db::DbError&) {
+        }
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE CreditMemoNo IS NOT NULL"
                     " AND ItemID = 'XR004' AND refnum LIKE 'XR7%'"),

@@ -120,7 +120,10 @@ TEST_F(WriterRights, EachWriterRefusesAUserWithoutWhatItNeedsAndWritesNothing)
              EXPECT_THROW(d.call("RADIOLOGY..spRadio_SaveInCharges", {}), db::NoRightError);
              d.call("Billing..sp_Pars_UpdateReceivableOtherInfo", {"260001", "0"});
          },
-         {}},
+         // The receivable screen asks the letter A or S besides the right.
+         [this](WriterRights&) {
+             db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = 'S' WHERE EmployeeID = 'E1002'");
+         }},
     };
     const QMap<QString, QString> employee{{"xray", "E1002"}, {"cashier", "E1006"}};
     for (const Case& c : cases) {

@@ -25,6 +25,8 @@ class DbBackend : public ::testing::Test {
     {
         store = std::make_unique<TestDatabase>();
         db = store->open();
+        // The layer's own writers here are judged by nobody.
+        db->actAsSystem();
         db->dialect().prepareDatabase(*db);
         db->ddl("CREATE TABLE PATIENT_DATA..tbTypes (Id IDENTITY, Code CITEXT NOT NULL UNIQUE, Name TEXT,"
                 " At DATETIME, Amount MONEY, Active FLAG DEFAULT 0, Qty INTEGER)");
@@ -144,7 +146,7 @@ TEST_F(DbBackend, FailedStatementInASavepointLeavesTheOuterTransactionUsable)
 
 TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
 {
-    Procedures::add("Patient_Data..spTest_InsertTwice", Need::logIn(), [](Database& d, const ProcArgs& a) {
+    Procedures::add("Patient_Data..spTest_InsertTwice", Need::anyUser(), [](Database& d, const ProcArgs& a) {
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)}); // a duplicate key
         return Result();
@@ -167,11 +169,11 @@ TEST_F(DbBackend, FailedProcedureInATransactionUndoesItsOwnWorkOnly)
 TEST_F(DbBackend, ASaveThatAnyFailureEndsUndoesItWholeAndKeepsTheSavepointsOfARuleThatCatches)
 {
     migrate(*db);
-    Procedures::addRowLocked("Patient_Data..spTest_InsertLocked", Need::logIn(), [](Database& d, const ProcArgs& a) {
+    Procedures::addRowLocked("Patient_Data..spTest_InsertLocked", Need::anyUser(), [](Database& d, const ProcArgs& a) {
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
         return Result();
     });
-    Procedures::add("Patient_Data..spTest_InsertOrGoOn", Need::logIn(), [](Database& d, const ProcArgs& a) {
+    Procedures::add("Patient_Data..spTest_InsertOrGoOn", Need::anyUser(), [](Database& d, const ProcArgs& a) {
         try {
             d.call("Patient_Data..spTest_InsertLocked", {a.text(0)});
         } catch (const DbError&) {
@@ -211,7 +213,7 @@ TEST_F(DbBackend, ASaveThatAnyFailureEndsUndoesItWholeAndKeepsTheSavepointsOfARu
 // savepoint, and the save around it goes on with its savepoints.
 TEST_F(DbBackend, ANestedSaveThatAnyFailureEndsIsUndoneWholeAndItsProceduresTakeNoSavepoints)
 {
-    Procedures::add("Patient_Data..spTest_Insert", Need::logIn(), [](Database& d, const ProcArgs& a) {
+    Procedures::add("Patient_Data..spTest_Insert", Need::anyUser(), [](Database& d, const ProcArgs& a) {
         d.exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {a.text(0)});
         return Result();
     });

@@ -42,6 +42,13 @@ class RequestsFixture : public DbFixture {
 
     db::Database& user() { return userDb(); }
 
+    // The receivable screen opens for its right (28) and the suite's letter A
+    // or S of the account: the X-ray clerk is given the letter S.
+    void givenTheClerkPostsReceivables()
+    {
+        db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = 'S' WHERE EmployeeID = 'E1002'");
+    }
+
     // Workstations saving at once, each on a connection of its own where the
     // X-ray clerk is logged in: save(d, w) runs `saves` times on workstation
     // w, again while another one holds the database.

@@ -271,16 +271,22 @@ TEST_F(Assessment, RevokeIsRefusedWhenAnyLineIsPaidAndStoresTheApproverAndReason
     EXPECT_EQ(revokeRefusal(RevokeOutcome::Paid, partlyPaid),
               QStringLiteral("Assessment %1 has been paid at the cashier: it cannot be revoked.").arg(partlyPaid));
 
+    // Where the section confirms saves, the approver whose password was
+    // given here is kept with the revocation.
     session().gLoginID = true;
-    session().gApproverCode = "E9001";
+    session().gApproverCode = "E1001";
+    user().setProvedApprover("E1001");
     EXPECT_TRUE(canRevokeAssessment(user(), unpaid));
     EXPECT_EQ(revokeAssessment(user(), "", unpaid, "XR", "  patient's request  ", session()), RevokeOutcome::Revoked);
-    EXPECT_EQ(lines("refnum = ? AND RecordStatus = 'R' AND RevokeApprover = 'E9001' AND RevokedBy = ?"
+    EXPECT_EQ(lines("refnum = ? AND RecordStatus = 'R' AND RevokeApprover = 'E1001' AND RevokedBy = ?"
                     " AND RevokeReason = ? AND RevokeDate IS NOT NULL",
                     {unpaid, businessLogUser(LogUser::LoggedIn), "patient's request"}),
               2);
     EXPECT_FALSE(canRevokeAssessment(user(), unpaid));
+    // Each revocation is confirmed anew: an approval serves one change.
+    user().setProvedApprover("E1001");
     EXPECT_EQ(revokeAssessment(user(), "", unpaid, "XR", "again", session()), RevokeOutcome::AlreadyRevoked);
+    user().setProvedApprover("E1001");
     EXPECT_EQ(revokeAssessment(user(), "", "XR999999", "XR", "none", session()), RevokeOutcome::NotFound);
     EXPECT_FALSE(canRevokeAssessment(user(), "XR999999"));
 }

@@ -27,6 +27,11 @@ using R = frmReceivableEntry;
 
 class ReceivableForm : public EntryFormsFixture {
   protected:
+    void SetUp() override
+    {
+        EntryFormsFixture::SetUp();
+        givenTheClerkPostsReceivables();
+    }
     // The entry as the billed-patient search hands a patient to it.
     std::unique_ptr<frmReceivableEntry> handed(const QVariantMap& patient)
     {

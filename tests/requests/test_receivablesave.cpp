@@ -11,6 +11,11 @@ namespace {
 
 class ReceivableSave : public RequestsFixture {
   protected:
+    void SetUp() override
+    {
+        RequestsFixture::SetUp();
+        givenTheClerkPostsReceivables();
+    }
     // The admitted demo patient SANTOS, JUAN, or the out-patient visit of
     // DELA CRUZ, ROSARIO.
     static ReceivableEntry admitted()

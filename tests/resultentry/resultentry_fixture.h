@@ -1,4 +1,5 @@
 #pragma once
+#include "common/businesslog.h"
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "resultentry/frmresultentry.h"
@@ -95,7 +96,8 @@ class ResultEntryFixture : public DbFixture {
         v.radiologistId = "DR001";
         v.radTechId = "RT001";
         v.text = {resultentry::storedOfPlain(text), text};
-        v.user = "E1001";
+        // The user logged in, as a window without confirmation names.
+        v.user = businessLogUser(LogUser::LoggedIn);
         if (opened->saved)
             v.loadedFileNum = opened->saved->fileNum;
         return v;

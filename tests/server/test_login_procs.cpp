@@ -55,6 +55,8 @@ TEST_F(LoginRows, WorkstationsLoggingInAtOnceNeverShareASequence)
         threads.emplace_back([&, w] {
             try {
                 auto own = db::Database::open(config_);
+                // The draws are what this measures: the log-in's step as the system.
+                own->actAsSystem();
                 for (int i = 0; i < logins; ++i) {
                     const QString seq = QString::number(server::nextLoginSequence(*own));
                     own->call("Radiology..SP_Radiology_UserLogin", {seq, QString("E%1").arg(w), "LogIn:", "", ""});

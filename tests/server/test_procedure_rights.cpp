@@ -1,21 +1,41 @@
 #include "platform/db/procedures.h"
+#include "server/accounts.h"
 #include "server/users.h"
 #include "suite/currentuser.h"
 #include "support/administrator.h"
 #include "support/fixture.h"
+#include "writercalls.h"
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <set>
 
 using namespace talvir;
 using talvir::test::DbFixture;
 
 namespace {
 
+// The tables a statement the program sent changes, as the backend names
+// them: a statement may change several (PostgreSQL's statements that draw a
+// number and write with it are one statement).
+QStringList tablesChanged(const QString& sql)
+{
+    static const QRegularExpression target(
+        QStringLiteral("\\b(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|REPLACE\\s+INTO|MERGE\\s+INTO)\\s+([\\w.\"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (auto m = target.globalMatch(sql); m.hasNext();) {
+        const QString t = m.next().captured(1);
+        if (!tables.contains(t) && t.compare(QLatin1String("SET"), Qt::CaseInsensitive) != 0)
+            tables << t;
+    }
+    return tables;
+}
+
 // Whether a statement the program sent changes rows.
 bool writes(const QString& sql)
 {
-    static const QRegularExpression write(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|MERGE)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return write.match(sql).hasMatch();
+    return !tablesChanged(sql).isEmpty();
 }
 
 // Watches a connection for write statements while it lives.
@@ -36,21 +56,38 @@ class WriteWatch {
     QStringList written_;
 };
 
-// The arguments a caller passing `user` as every actor and approver gives.
+// The arguments a caller passing `user` in every argument that names a user
+// gives (in one line where the arguments are lines).
 QVariantList argumentsOf(const db::Need& need, const QString& user)
 {
     QVariantList args;
-    const int last = std::max({need.actorIndex(), need.approverIndex(), need.readingModeIndex(), 0});
+    int last = std::max(need.readingModeIndex(), 0);
+    for (const db::Need::NamedUser& n : need.named())
+        last = std::max(last, n.index);
     for (int i = 0; i <= last; ++i)
         args << QString();
-    if (need.actorIndex() >= 0)
-        args[need.actorIndex()] = user;
-    if (need.approverIndex() >= 0)
-        args[need.approverIndex()] = user;
+    for (const db::Need::NamedUser& n : need.named()) {
+        if (n.field < 0) {
+            args[n.index] = user;
+            continue;
+        }
+        QVariantList line = args[n.index].toList();
+        while (line.size() <= n.field)
+            line << QString();
+        line[n.field] = user;
+        args[n.index] = line;
+    }
     // A mode that writes: any text but the reading ones.
     if (need.readingModeIndex() >= 0)
         args[need.readingModeIndex()] = QStringLiteral("W");
     return args;
+}
+
+bool namesAnApprover(const db::Need& need)
+{
+    return std::any_of(need.named().cbegin(), need.named().cend(), [](const db::Need::NamedUser& n) {
+        return n.names == db::Need::Names::Approver || n.names == db::Need::Names::ApproverIfAny;
+    });
 }
 
 class ProcedureRights : public DbFixture {
@@ -98,12 +135,19 @@ TEST_F(ProcedureRights, NoProcedureDeclaredAsReadingWrites)
 }
 
 // Every procedure that asks something of the user refuses a connection
-// where nobody is logged in, and one that asks a right or an administrator
-// refuses a user without it, before a row is written.
+// where nobody is logged in and one whose account was deactivated since its
+// log-in, and one that asks a right or an administrator refuses a user
+// without it, before a row is written.
 TEST_F(ProcedureRights, EveryWriterRefusesAUserWithoutItsRightAndWritesNothing)
 {
     auto nobody = db::Database::open(config_);
     auto clerk = connectAs("E9001");
+    // Logged in, then the account deactivated from another workstation: the
+    // account's every right and its administrator's letter count no more.
+    givenEmployee("E9002", "gone", "secret", {11}, db().scalar("SELECT EmployeeRights FROM"
+                  " RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1001'"), "GON");
+    auto gone = connectAs("E9002");
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = 'AS', Active = 0 WHERE EmployeeID = 'E9002'");
     int judged = 0;
     QStringList faults;
     for (const QString& name : db::Procedures::names()) {
@@ -111,12 +155,12 @@ TEST_F(ProcedureRights, EveryWriterRefusesAUserWithoutItsRightAndWritesNothing)
         if (!need.asksTheUser())
             continue;
         ++judged;
-        const bool asksARight = need.kind() == db::Need::Kind::Administrator || !need.rights().isEmpty() ||
-                                need.approverIndex() >= 0;
-        for (db::Database* d : {nobody.get(), asksARight ? clerk.get() : nullptr}) {
+        const bool asksARight =
+            need.kind() == db::Need::Kind::Administrator || !need.rights().isEmpty() || namesAnApprover(need);
+        for (db::Database* d : {nobody.get(), gone.get(), asksARight ? clerk.get() : nullptr}) {
             if (!d)
                 continue;
-            const QString who = d == nobody.get() ? QStringLiteral("nobody") : QStringLiteral("E9001");
+            const QString who = d == nobody.get() ? QStringLiteral("nobody") : d->actingUser();
             WriteWatch watch(*d);
             try {
                 d->call(name, argumentsOf(need, who == QLatin1String("nobody") ? QString() : who));
@@ -134,6 +178,252 @@ TEST_F(ProcedureRights, EveryWriterRefusesAUserWithoutItsRightAndWritesNothing)
     }
     EXPECT_GT(judged, 50);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+namespace {
+
+// Whether a column records who acted, verified or approved, by its name:
+// UserID, EmployeeID, VerifyByID, SavedBy, ApproverID, Verifier1, ...; the
+// few that hold a user under another name are named. Some such names hold
+// no user of the program: the workstation's Windows account, the radiologist
+// a print row shows, the technologist picked as the one who released the
+// films, and the people, named as typed, who borrowed or received them.
+bool namesAUser(const QString& column)
+{
+    static const QRegularExpression user(
+        QStringLiteral("^(EmployeeID|EmployeeCode|EmpID|EmpNum|LoginID|isResultOngoing)$|User(ID|Code)?$|By(ID)?$|"
+                       "^Verifie[rd]|Approve"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notAUser(
+        QStringLiteral("^(WindowsUser|VerifiedRadiologist|FilmsUserCode|BorrowedBy|FilmsReceivedBy)$|Date|Time"),
+        QRegularExpression::CaseInsensitiveOption);
+    return user.match(column).hasMatch() && !notAUser.match(column).hasMatch();
+}
+
+// The employee a probe names in each argument of a writer in turn: one no
+// data of the demo names, holding every right, an administrator of every
+// department, with a session row open, so that no refusal of the person
+// hides where a writer puts the name. A writer that resolves the code to the
+// person's name is seen by the name.
+constexpr auto kProbe = "E7001";
+constexpr auto kProbeName = "QZXPROBE";
+
+// The rows of a table that name the probe (in a column that names a user,
+// or by the probe's name anywhere), each with the columns that name it.
+using ProbeRows = std::map<std::string, QStringList>;
+ProbeRows rowsNamingTheProbe(db::Database& d, const QString& table)
+{
+    ProbeRows rows;
+    const db::Result r = d.query(QStringLiteral("SELECT * FROM %1").arg(table));
+    const QStringList names = r.columnNames();
+    for (const db::Row& row : r) {
+        QStringList values, naming;
+        for (int c = 0; c < row.size(); ++c) {
+            const QString v = row.at(c).toString();
+            values << v;
+            if ((namesAUser(names[c]) && v.trimmed().compare(QLatin1String(kProbe), Qt::CaseInsensitive) == 0) ||
+                v.contains(QLatin1String(kProbeName), Qt::CaseInsensitive))
+                naming << names[c];
+        }
+        if (!naming.isEmpty())
+            rows[values.join(QChar(1)).toStdString()] = naming;
+    }
+    return rows;
+}
+
+// Whether the declaration says that argument `index` (or, with `field`, that
+// field of the line given as argument `index`) names a user.
+bool declaresAUserAt(const db::Need& need, int index, int field)
+{
+    return std::any_of(need.named().cbegin(), need.named().cend(), [&](const db::Need::NamedUser& n) {
+        return field < 0 ? n.field < 0 && n.index == index : n.field == field && index >= n.index;
+    });
+}
+
+} // namespace
+
+// A writer's argument that names a user (one who acts, verifies, approves,
+// or whom the change is about) is declared, so that the judge checks it:
+// found by what the writers write, whatever a declaration says. Each writer
+// is called as its call in the demo department has it (writercalls.cpp), the
+// probe's code put in each argument in turn and in each field of a line; an
+// argument that lands the code in a column that names a user, or the
+// probe's name anywhere, or changes a row that names the probe, names a
+// user. A writer added later is called with no values when it has no call
+// of its own: one that writes nothing so needs one.
+TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
+{
+    givenEmployee(kProbe, "probe", "demo", {11, 13, 23}, "|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|"
+                  "22|23|24|25|26|27|28|29|30|31|32|33|34|35|36|37|38|39|40|", "QZX");
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET LastName = ?, FirstName = ?, RightLetters = 'AS'"
+              " WHERE EmployeeID = ?",
+              {kProbeName, kProbeName, kProbe});
+    // A password the check upgrades, as it upgrades an old hash.
+    server::setPassword(db(), kProbe, "demo", 1);
+    db().call("Radiology..SP_Radiology_UserLogin", {"", kProbe, "LogIn:", "", ""});
+
+    db::Database& d = db();
+    // Every row of a table, for a writer's own call: whether it changed any.
+    auto allRows = [&](const QString& table) {
+        std::set<std::string> rows;
+        for (const db::Row& r : d.query(QStringLiteral("SELECT * FROM %1").arg(table))) {
+            QStringList values;
+            for (int c = 0; c < r.size(); ++c)
+                values << r.at(c).toString();
+            rows.insert(values.join(QChar(1)).toStdString());
+        }
+        return rows;
+    };
+    // Runs the call and undoes it: the tables it wrote, whether it changed a
+    // row of them (when asked), and those whose rows naming the probe it
+    // changed, with the columns that name the probe there.
+    struct Outcome {
+        bool changedAny = false;
+        QStringList wrote, changed, columns;
+    };
+    auto probe = [&](const QString& name, const test::WriterCall& call, const QVariantList& args,
+                     bool anyChange = false) {
+        Outcome out;
+        db::Transaction tx(d);
+        if (call.before)
+            call.before(d);
+        std::map<QString, ProbeRows> after;
+        std::map<QString, std::set<std::string>> afterAll;
+        {
+            db::Transaction inner(d);
+            d.setStatementObserver([&](const QString& sql, const QVariantList&) {
+                for (const QString& t : tablesChanged(sql))
+                    if (!out.wrote.contains(t))
+                        out.wrote << t;
+            });
+            bool ran = true;
+            try {
+                d.call(name, args);
+            } catch (const std::exception&) {
+                ran = false;
+            }
+            d.setStatementObserver({});
+            if (!ran)
+                out.wrote.clear();
+            for (const QString& t : out.wrote) {
+                after[t] = rowsNamingTheProbe(d, t);
+                if (anyChange)
+                    afterAll[t] = allRows(t);
+            }
+        }
+        for (const QString& t : out.wrote) {
+            if (anyChange && allRows(t) != afterAll.at(t))
+                out.changedAny = true;
+            const ProbeRows was = rowsNamingTheProbe(d, t);
+            const ProbeRows& is = after.at(t);
+            bool changed = false;
+            for (const auto* side : {&is, &was})
+                for (const auto& [row, columns] : *side)
+                    if (!(side == &is ? was : is).count(row)) {
+                        changed = true;
+                        for (const QString& c : columns)
+                            if (!out.columns.contains(c))
+                                out.columns << c;
+                    }
+            if (changed)
+                out.changed << t;
+        }
+        return out;
+    };
+
+    QStringList faults;
+    int probed = 0;
+    for (const QString& name : db::Procedures::names()) {
+        const db::Need need = db::Procedures::need(name);
+        if (need.kind() == db::Need::Kind::Reads || need.kind() == db::Need::Kind::Undeclared)
+            continue;
+        const test::WriterCall* known = test::writerCallOf(name);
+        const test::WriterCall call = known ? *known : test::WriterCall{"", 0, {}};
+        const QVariantList base = call.arguments();
+        if (!probe(name, call, base, true).changedAny) {
+            faults << name + QStringLiteral(": its call changes no row; give it one that does (writercalls.cpp)");
+            continue;
+        }
+        ++probed;
+        // Each argument, a few past the call's own (a writer with no call of
+        // its own is reached further), and each field of a line.
+        std::vector<std::pair<int, int>> places;
+        const int reach = known ? int(base.size()) + 2 : 40;
+        for (int i = 0; i < reach; ++i) {
+            places.push_back({i, -1});
+            if (base.value(i).typeId() == QMetaType::QVariantList)
+                for (int f = 0; f < base.value(i).toList().size(); ++f)
+                    places.push_back({i, f});
+        }
+        for (const auto& [i, f] : places) {
+            QVariantList args = base;
+            while (args.size() <= i)
+                args << QString();
+            if (f < 0) {
+                args[i] = QLatin1String(kProbe);
+            } else {
+                QVariantList l = args[i].toList();
+                l[f] = QLatin1String(kProbe);
+                args[i] = l;
+            }
+            const Outcome o = probe(name, call, args);
+            if (!o.changed.isEmpty() && !declaresAUserAt(need, i, f))
+                faults << QStringLiteral("%1: argument %2%3 names a user (%4 of %5) and is not declared")
+                              .arg(name)
+                              .arg(i)
+                              .arg(f < 0 ? QString() : QStringLiteral(", field %1 of its line,").arg(f))
+                              .arg(o.columns.join(QStringLiteral(", ")), o.changed.join(QStringLiteral(", ")));
+        }
+    }
+    EXPECT_GT(probed, 100);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+// The writers any logged-in user may run, each for its reason; every other
+// writer asks a right, an administrator, or an administrator's approval. A
+// writer that loses its right is named here, or it fails.
+TEST_F(ProcedureRights, OnlyTheNamedWritersServeAnyLoggedInUser)
+{
+    const QStringList named = {
+        // The user's own log-in rows and action log.
+        "radiology.sp_radiology_userlogin",
+        "radiology.sp_radiology_userlogin_update",
+        "radiology.sp_radio_updatelogremarks",
+        "radiology.sp_radio_appendlogremarks",
+        "build_file.spbuild_loguserupdate",
+        // The mark of a result being typed, from the worklist every user reaches.
+        "radiology.spradio_markresultongoing",
+        // The verifier's password check, which upgrades the password's hash.
+        "radiology.spradio_checkifcanverify",
+        // The film folder's number, kept by result entry and request entry alike.
+        "radiology.spradio_filenumupdate",
+        "radiology.sp_radiofilenosetup",
+        // Printing marks of the forms a ward or a clerk prints.
+        "radiology.spradio_prepaidrequestprintstatus",
+        "station.spradio_packagepaperprinted",
+        // The clearance of a patient for discharge, by whoever releases films.
+        "radiology.spradio_clearpatientfordischarge",
+        // Walk-in patients, registered at whichever desk they arrive.
+        "patient_data.spglobal_nextwalkinnumber",
+        "radiology.spradio_addcashpatient",
+        // Appointments, kept by the desk; a status needs the approver where asked.
+        "radiology.spultra_appointment",
+        "radiology.spultra_appointmentstatus",
+    };
+    QStringList unnamed, notAnyUser;
+    for (const QString& name : db::Procedures::names()) {
+        const db::Need need = db::Procedures::need(name);
+        const bool approved = std::any_of(need.named().cbegin(), need.named().cend(), [](const db::Need::NamedUser& n) {
+            return n.names == db::Need::Names::Approver;
+        });
+        const bool anyUser = need.kind() == db::Need::Kind::User && need.rights().isEmpty() && !approved;
+        if (anyUser && !named.contains(name))
+            unnamed << name;
+        if (!anyUser && named.contains(name))
+            notAnyUser << name;
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << "any logged-in user may run: " << unnamed.join(", ").toStdString();
+    EXPECT_TRUE(notAnyUser.isEmpty()) << "named, but they ask more: " << notAnyUser.join(", ").toStdString();
 }
 
 namespace {
@@ -161,6 +451,11 @@ class JudgedNeeds : public ProcedureRights {
         add("RADIOLOGY..spTest_ActorOrTheMail", db::Need::anyRight({37}).actorAt(0).orTheMail());
         add("RADIOLOGY..spTest_ApprovedByAnAdministrator", db::Need::anyUser().approvedByAdministratorAt(0));
         add("RADIOLOGY..spTest_ReadsInMode1", db::Need::right(40).readsWhen(0, {"1"}));
+        add("RADIOLOGY..spTest_NamesItsVerifier", db::Need::anyUser().verifierAt(0));
+        add("RADIOLOGY..spTest_MarksItsActorOrNobody", db::Need::anyUser().actorOrNobodyAt(0));
+        add("RADIOLOGY..spTest_ApprovedIfNamed", db::Need::anyUser().approvedIfNamedAt(0));
+        add("RADIOLOGY..spTest_EachLineNamesItsActor", db::Need::anyUser().actorOrApproverInEachLineAt(1));
+        add("RADIOLOGY..spTest_NeedsRight40AndLetterS", db::Need::right(40).withLetter("S"));
         db::Procedures::add("RADIOLOGY..spTest_ReadsButWrites", db::Need::reads(), write);
         added_ << "RADIOLOGY..spTest_ReadsButWrites";
         // Calls a right-40 writer from inside: it runs under the outer need.
@@ -200,6 +495,8 @@ TEST_F(JudgedNeeds, EachKindOfNeedIsJudgedByTheConnectionsUser)
     auto admin = connectAs("E1001");  // holds every right, administrator
     auto clerk = connectAs("E9001");  // holds none
     auto ctscan = connectAs("E1003"); // an administrator without right 40
+    givenEmployee("E9003", "canceller", "secret", {11}, "|40|", "CAN");
+    auto canceller = connectAs("E9003"); // right 40, no right letter
     struct Case {
         const char* procedure;
         db::Database* d;
@@ -223,6 +520,20 @@ TEST_F(JudgedNeeds, EachKindOfNeedIsJudgedByTheConnectionsUser)
         {"spTest_ApprovedByAnAdministrator", admin.get(), {"E1001"}, ""},
         {"spTest_ReadsInMode1", clerk.get(), {"2"}, "(right 40)"},
         {"spTest_CallsTheRight40Writer", clerk.get(), {}, ""},
+        {"spTest_NamesItsVerifier", clerk.get(), {""}, ""},
+        {"spTest_NamesItsVerifier", clerk.get(), {"E9001"}, ""},
+        {"spTest_NamesItsVerifier", clerk.get(), {"E1001"}, "You have no right to name E1001 as the verifier"},
+        {"spTest_MarksItsActorOrNobody", clerk.get(), {""}, ""},
+        {"spTest_MarksItsActorOrNobody", clerk.get(), {"E1001"}, "act as E1001"},
+        {"spTest_ApprovedIfNamed", clerk.get(), {""}, ""},
+        {"spTest_ApprovedIfNamed", clerk.get(), {"E9001"}, "E9001 is no administrator"},
+        {"spTest_ApprovedIfNamed", admin.get(), {"E1001"}, ""},
+        {"spTest_EachLineNamesItsActor", clerk.get(), {QVariantList{"1", "E9001"}, QVariantList{"2", "E9001"}}, ""},
+        {"spTest_EachLineNamesItsActor", clerk.get(), {QVariantList{"1", "E9001"}, QVariantList{"2", "E1001"}},
+         "act as E1001"},
+        {"spTest_NeedsRight40AndLetterS", admin.get(), {}, ""},
+        {"spTest_NeedsRight40AndLetterS", canceller.get(), {}, "the right letter S"},
+        {"spTest_NeedsRight40AndLetterS", ctscan.get(), {}, "(right 40)"},
     };
     int expectedRows = 0;
     for (const Case& c : cases) {
@@ -238,7 +549,7 @@ TEST_F(JudgedNeeds, EachKindOfNeedIsJudgedByTheConnectionsUser)
     }
 }
 
-TEST_F(JudgedNeeds, TheMailsUserAndAProvedApproverAreAcceptedOnlyWhereTheyHoldGood)
+TEST_F(JudgedNeeds, TheMailsUserAndTheProvedApproverAndVerifierAreAcceptedOnlyWhereTheyHoldGood)
 {
     auto clerk = connectAs("E9001");
     {
@@ -248,15 +559,31 @@ TEST_F(JudgedNeeds, TheMailsUserAndAProvedApproverAreAcceptedOnlyWhereTheyHoldGo
     EXPECT_TRUE(outcome(*clerk, "RADIOLOGY..spTest_ActorOrTheMail", {"AdminEmail"}).contains("mailing"));
     EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActorOrApprover", {"E1001"}).isEmpty());
     clerk->setProvedApprover("E1001");
-    EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}), QString());
-    // Where saves are confirmed, some callers name the proved approver as the
-    // actor; a plain actor stays the connection's user.
-    EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActorOrApprover", {"E1001"}), QString());
-    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActor", {"E1001"}).isEmpty());
-    // Another user on the connection forgets the approval.
+    {
+        // The change the approval was asked for: one transaction here.
+        db::Transaction tx(*clerk);
+        EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}), QString());
+        // Where saves are confirmed, some callers name the proved approver as
+        // the actor; a plain actor stays the connection's user.
+        EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActorOrApprover", {"E1001"}), QString());
+        EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsActor", {"E1001"}).isEmpty());
+        tx.commit();
+    }
+    // Used up by that change.
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}).isEmpty());
+    // A verifier proved serves one call outside a transaction.
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1001"}).isEmpty());
+    clerk->setProvedVerifier("E1001");
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1004"}).isEmpty());
+    EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"e1001 "}), QString());
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1001"}).isEmpty());
+    // Another user on the connection forgets what was proved.
+    clerk->setProvedApprover("E1001");
+    clerk->setProvedVerifier("E1001");
     clerk->setActingUser("E9001");
     EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_ApprovedByAnAdministrator", {"E1001"}).isEmpty());
-    EXPECT_EQ(judgedRows(), 3);
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1001"}).isEmpty());
+    EXPECT_EQ(judgedRows(), 4);
 }
 
 TEST_F(JudgedNeeds, AProcedureDeclaredAsReadingFailsAtItsFirstWrite)

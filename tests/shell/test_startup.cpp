@@ -734,6 +734,14 @@ TEST_F(StartUp, TheMainWindowComingBackSetsUpTheSessionOfTheUserAtTheKeyboard)
     click(child<QPushButton>(main.get(), "cmdLock"));
     QApplication::processEvents();
     EXPECT_EQ(loginRows("E1002"), 1);
+    // The administrator has left the keyboard: the administrator's rows were
+    // closed on the administrator's connection, each user closing only the
+    // user's own.
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1001'"
+                          " AND LogOutDate IS NULL")
+                  .toInt(),
+              0);
+    EXPECT_TRUE(session().gSessionLoginRows.size() == 1);
     EXPECT_EQ(child<QLabel>(main.get(), "lblUser")->text(), "User: XDR");
     EXPECT_FALSE(child<QWidget>(main.get(), "btnExam")->isEnabled()); // right 12 is the administrator's
     gFunction().Update_LogFile(session().gUserCode, "Opened the worklist;");

@@ -1,4 +1,6 @@
+#include "platform/db/database.h"
 #include "platform/devices/simulatedfingerprint.h"
+#include "suite/currentuser.h"
 #include "platform/settings/settings.h"
 #include "suite/loginthrottle.h"
 #include "users/fingerprintreader.h"
@@ -197,6 +199,34 @@ TEST_F(FingerprintScan, TheScanJustTakenIsTheOnlyOneCompared)
     Outcome o = scan("E1004", {{"E1004", "RT"}, {"smudge", ""}});
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.status, "Raw Sample Convert failed");
+}
+
+// An accepted finger or password proves the verifier on the workstation's
+// connection for the one save that follows: a result is signed by another
+// doctor only so.
+TEST_F(FingerprintScan, AnAcceptedFingerOrPasswordProvesTheVerifierForOneSave)
+{
+    db::Database& d = *session().gCurrentUser->SqlConnection();
+    const auto signedBy = [&d](const char* verifier) {
+        db::Transaction tx(d);
+        try {
+            d.call("RADIOLOGY..spRadio_SaveVerifiers", {"2", "27", verifier, ""});
+            return true;
+        } catch (const db::NoRightError&) {
+            return false;
+        }
+    };
+    EXPECT_TRUE(signedBy("E1001")); // the logged-in user
+    EXPECT_FALSE(signedBy("E1004"));
+    EXPECT_FALSE(scan("E1004", {{"E1004", "RT"}}).ok);
+    EXPECT_FALSE(signedBy("E1004")) << "a finger refused proves nobody";
+    EXPECT_TRUE(scan("E1004", {{"E1004", "RI"}}).ok);
+    EXPECT_FALSE(signedBy("E1005")) << "another doctor than the finger's";
+    EXPECT_TRUE(scan("E1004", {{"E1004", "RI"}}).ok);
+    EXPECT_TRUE(signedBy("E1004"));
+    EXPECT_FALSE(signedBy("E1004")) << "the proof served its save";
+    ASSERT_TRUE(frmDeletePassword::instance().GetPassword("E1004", "demo"));
+    EXPECT_TRUE(signedBy("E1004"));
 }
 
 TEST_F(FingerprintScan, WhatTheStatusLineSays)

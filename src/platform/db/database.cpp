@@ -690,9 +690,22 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 void Database::setActingUser(const QString& employeeId)
 {
     actingUser_ = employeeId.trimmed();
-    // An approval proved for one user is not another's.
-    provedApprover_.clear();
+    // What was proved for one user is not another's.
+    for (Proved& p : proofs_)
+        p = {};
     transactionMemo_.clear();
+}
+
+void Database::prove(Proof proof, const QString& employeeId)
+{
+    proofs_[int(proof)] = {employeeId.trimmed(), false};
+}
+
+void Database::changeEnded()
+{
+    for (Proved& p : proofs_)
+        if (p.spent)
+            p = {};
 }
 
 QVariant Database::transactionMemo(const QString& key, const std::function<QVariant()>& read)
@@ -729,6 +742,17 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
     // The outermost procedure is judged by what it declares, before it runs
     // and inside the caller's transaction where there is one; what it calls
     // runs under its declaration. Nothing has been written when it refuses.
+    // A call outside a transaction is a change of its own: what it proved
+    // to the judge is spent when it ends, whether it ran or was refused.
+    struct Change {
+        Database& d;
+        bool own;
+        ~Change()
+        {
+            if (own)
+                d.changeEnded();
+        }
+    } change{*this, procedureDepth_ == 0 && depth_ == 0};
     if (procedureDepth_ == 0 && need.asksTheUser())
         judge(procedure, need, ProcArgs(args, rowLimit));
     struct Running {
@@ -878,9 +902,11 @@ void Database::commit()
             r.exec(QStringLiteral("ROLLBACK"));
             depth_ = 0;
             transactionMemo_.clear();
+            changeEnded();
             throwError(backend(), error, QStringLiteral("Could not save: %1").arg(driverText(error)));
         }
         transactionMemo_.clear();
+        changeEnded();
     } else {
         execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
         // The lock taken in this level passes to the level around it.
@@ -901,6 +927,7 @@ void Database::rollback()
         QSqlQuery q(qt_);
         q.exec(QStringLiteral("ROLLBACK"));
         transactionMemo_.clear();
+        changeEnded();
     } else {
         execUnprepared(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
         execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));

@@ -168,10 +168,22 @@ class Database {
     const QString& actingUser() const { return actingUser_; }
     void actAsSystem() { system_ = true; }
     bool actsAsSystem() const { return system_; }
-    // The approver whose password the administrator prompt of this session
-    // checked last: a procedure's approver argument may name it.
-    void setProvedApprover(const QString& employeeId) { provedApprover_ = employeeId.trimmed(); }
-    const QString& provedApprover() const { return provedApprover_; }
+    // The identities proved on this connection by a password or a finger
+    // checked here: the approver whose password the administrator prompt
+    // checked, the verifier whose password or finger the verify panels, the
+    // fingerprint reader or the verification list accepted. A procedure's
+    // approver or verifier argument may name them (see Need). Each serves
+    // the change it was asked for: once a change names it (the judge
+    // spends it), it is forgotten when that change ends: the outermost
+    // procedure call, or the transaction around it, committed or undone.
+    enum class Proof { Approver, Verifier };
+    void prove(Proof proof, const QString& employeeId);
+    const QString& proved(Proof proof) const { return proofs_[int(proof)].employee; }
+    void spend(Proof proof) { proofs_[int(proof)].spent = true; }
+    void setProvedApprover(const QString& employeeId) { prove(Proof::Approver, employeeId); }
+    const QString& provedApprover() const { return proved(Proof::Approver); }
+    void setProvedVerifier(const QString& employeeId) { prove(Proof::Verifier, employeeId); }
+    const QString& provedVerifier() const { return proved(Proof::Verifier); }
     // Judges a need of the procedure as a call of it is judged (the acting
     // user's rights, an actor, an approver), throwing NoRightError: for a
     // need that only what a procedure reads can tell, asked before it writes.
@@ -238,7 +250,13 @@ class Database {
     int oneAtATimeLevel_ = 0;  // the level whose (sub)transaction holds the lock that ended that
     QString actingUser_;
     bool system_ = false;
-    QString provedApprover_;
+    struct Proved {
+        QString employee;
+        bool spent = false;
+    };
+    Proved proofs_[2];
+    // A change ended: the proofs it spent are forgotten.
+    void changeEnded();
     int mailRoad_ = 0;
     int procedureDepth_ = 0;   // procedures running, the outermost first: only it is judged
     QString readingOnly_;      // the procedure declared as reading only that runs, if one does

@@ -61,33 +61,45 @@ Need Need::anyRight(std::initializer_list<int> codes)
     return n;
 }
 
-Need Need::actorAt(int index) const
+Need Need::naming(int index, Names names, int field) const
 {
     Need n = *this;
-    n.actorIndex_ = index;
-    n.actorMayBeApprover_ = false;
+    // One declaration per argument: a later one of the same argument replaces it.
+    n.named_.removeIf([&](const NamedUser& u) { return u.index == index && u.field == field; });
+    n.named_.append({index, field, names});
     return n;
 }
 
-Need Need::actorOrApproverAt(int index) const
+Need Need::actorOrApproverInEachLineAt(int field) const
 {
-    Need n = actorAt(index);
-    n.actorMayBeApprover_ = true;
-    return n;
+    return naming(0, Names::ActorOrApprover, field);
 }
 
 Need Need::approvedAt(int index) const
 {
-    Need n = *this;
-    n.approverIndex_ = index;
+    Need n = naming(index, Names::Approver);
     n.approverAdministrator_ = false;
     return n;
 }
 
 Need Need::approvedByAdministratorAt(int index) const
 {
-    Need n = approvedAt(index);
+    Need n = naming(index, Names::Approver);
     n.approverAdministrator_ = true;
+    return n;
+}
+
+Need Need::approvedIfNamedAt(int index) const
+{
+    Need n = naming(index, Names::ApproverIfAny);
+    n.approverAdministrator_ = false;
+    return n;
+}
+
+Need Need::withLetter(const QString& letters) const
+{
+    Need n = *this;
+    n.letters_ = letters;
     return n;
 }
 

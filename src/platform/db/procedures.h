@@ -35,19 +35,37 @@ using Procedure = std::function<Result(Database&, const ProcArgs&)>;
 
 // What a procedure needs of the user on whose connection it runs, declared
 // beside its registration and checked by the layer before it runs (see
-// Database::call). The rights are the codes of the rights catalogue.
+// Database::call): the rights it asks, and every argument that names a user
+// (who acts, who verifies, who approves, whom the change is about), so that
+// no user is taken on the caller's word. The rights are the codes of the
+// rights catalogue.
 class Need {
   public:
     enum class Kind {
         Undeclared,    // no such procedure (every registration declares its need)
         Reads,         // nothing; it writes nothing (a write fails)
-        LogIn,         // nothing: the log-in's own steps, before anyone is logged in
         User,          // a logged-in user holding one of rights() (any user when none)
         Administrator, // a logged-in administrator
     };
+    // What an argument that names a user may name (see procedurerights.cpp).
+    enum class Names {
+        Actor,           // the connection's user
+        ActorOrNobody,   // the connection's user, or nobody (a mark cleared)
+        ActorOrApprover, // the connection's user, or the approver proved on the connection
+        ActorOrProved,   // the connection's user, or the approver or verifier proved on the connection
+        Verifier,        // nobody (not verified), the connection's user, or a verifier (or approver) proved on it
+        Approver,        // the connection's user or the approver proved on it, who may approve the change
+        ApproverIfAny,   // nobody (no approval asked), or as Approver
+        Subject,         // the user the change is about (whose rights, whose finger): a right's work
+        Proved,          // the user whose password the call checks, which proves that user on the connection
+    };
+    struct NamedUser {
+        int index = -1; // the argument
+        int field = -1; // >= 0: every argument from `index` on is a line, and this is the line's field
+        Names names = Names::Actor;
+    };
 
     static Need reads() { return Need(Kind::Reads); }
-    static Need logIn() { return Need(Kind::LogIn); }
     static Need anyUser() { return Need(Kind::User); }
     static Need right(int code) { return anyRight({code}); }
     // Any one of the rights: a writer that several screens share.
@@ -56,17 +74,42 @@ class Need {
 
     // The argument at `index` names the acting user (a "user", "encoder" or
     // "printed by" the caller passes): it must be the connection's user.
-    Need actorAt(int index) const;
+    Need actorAt(int index) const { return naming(index, Names::Actor); }
+    // As actorAt, or empty: a mark that names its user or nobody.
+    Need actorOrNobodyAt(int index) const { return naming(index, Names::ActorOrNobody); }
     // As actorAt, but it may also name the approver the administrator prompt
     // proved on the connection: where saves are confirmed, the callers name
     // the approver in the user's place.
-    Need actorOrApproverAt(int index) const;
+    Need actorOrApproverAt(int index) const { return naming(index, Names::ActorOrApprover); }
+    // As actorOrApproverAt, or the verifier proved on the connection: a
+    // record kept in the name of whoever proved who they are here.
+    Need actorOrProvedAt(int index) const { return naming(index, Names::ActorOrProved); }
+    // Every argument is a line of the same save, whose field `field` names
+    // the acting user or the proved approver.
+    Need actorOrApproverInEachLineAt(int field) const;
+    // The argument at `index` names the verifier of a result: empty (not
+    // verified), the connection's user, or the verifier whose password or
+    // finger was checked on the connection (or the approver the prompt
+    // proved, where saves are confirmed).
+    Need verifierAt(int index) const { return naming(index, Names::Verifier); }
     // The argument at `index` names the approver of the change: the
     // connection's user or the approver the administrator prompt proved on
     // it, who is an administrator or holds one of the rights.
     Need approvedAt(int index) const;
     // As approvedAt, but the approver must be an administrator.
     Need approvedByAdministratorAt(int index) const;
+    // As approvedAt, or empty where the section asks for no approver.
+    Need approvedIfNamedAt(int index) const;
+    // The argument at `index` names the user the change is about (whose
+    // rights, whose finger, which account a doctor is): not who acts. Only
+    // a procedure that asks a right or an administrator declares one.
+    Need aboutUserAt(int index) const { return naming(index, Names::Subject); }
+    // The argument at `index` names the user whose password the call checks;
+    // the procedure proves that user on the connection (see Database).
+    Need provesAt(int index) const { return naming(index, Names::Proved); }
+    // Besides a right, one of the suite's right letters of the account ("A",
+    // "S"): what a screen asks besides its right.
+    Need withLetter(const QString& letters) const;
     // A procedure of several modes that only reads in some: called with the
     // argument at `index` (trimmed) one of `values`, it is judged as Reads.
     Need readsWhen(int index, std::initializer_list<const char*> values) const;
@@ -76,11 +119,11 @@ class Need {
 
     Kind kind() const { return kind_; }
     const QList<int>& rights() const { return rights_; }
-    int actorIndex() const { return actorIndex_; }
-    bool actorMayBeTheApprover() const { return actorMayBeApprover_; }
-    int approverIndex() const { return approverIndex_; }
+    const QList<NamedUser>& named() const { return named_; }
+    // Whether a named approver must be an administrator.
     bool approverMustBeAdministrator() const { return approverAdministrator_; }
     bool mailMay() const { return mail_; }
+    const QString& letters() const { return letters_; }
     // The need of one call: Reads where the call's mode only reads.
     Need of(const ProcArgs& args) const;
     // Whether anything is asked of the user (a log-in, a right).
@@ -92,13 +135,13 @@ class Need {
 
   private:
     explicit Need(Kind kind) : kind_(kind) {}
+    Need naming(int index, Names names, int field = -1) const;
     Kind kind_ = Kind::Undeclared;
     QList<int> rights_;
-    int actorIndex_ = -1;
-    bool actorMayBeApprover_ = false;
-    int approverIndex_ = -1;
+    QList<NamedUser> named_;
     bool approverAdministrator_ = false;
     bool mail_ = false;
+    QString letters_;
     int readingIndex_ = -1;
     QStringList readingModes_;
 };

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/db/database.h"
+#include <QVariant>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace talvir::test {
+
+// A call of a procedure that writes, made on the demo department: how many
+// values it takes and those that are not empty (a list value is a line of
+// its own, made by line()). What the call needs to find first (a payment to
+// cancel, a print to release) is made by `before`, in the same transaction.
+// The probe of the arguments that name users starts from these.
+struct WriterCall {
+    const char* procedure;
+    int count;
+    std::vector<std::pair<int, QVariant>> given;
+    std::function<void(db::Database&)> before = {};
+
+    QVariantList arguments() const;
+};
+
+QVariant line(int count, const std::vector<std::pair<int, QVariant>>& given);
+
+// One call of each writer the program registers, by name.
+const std::vector<WriterCall>& writerCalls();
+// The call of the procedure (by its registered key), or null.
+const WriterCall* writerCallOf(const QString& procedure);
+
+} // namespace talvir::test
