@@ -205,8 +205,10 @@ void registerEmployeeProcedures()
     using db::Need;
     // The department's employees and its doctors and technologists are an
     // administrator's: whatever road the change comes by.
-    db::Procedures::add("PASSWORD..spPassword_AddEmployee", Need::administrator(), addEmployeeRow);
-    db::Procedures::add("BUILD_FILE..spBuild_AddDoctor", Need::administrator(), addDoctor);
+    // The code an employee or a doctor record is added under names the user
+    // the change is about.
+    db::Procedures::add("PASSWORD..spPassword_AddEmployee", Need::administrator().aboutUserAt(0), addEmployeeRow);
+    db::Procedures::add("BUILD_FILE..spBuild_AddDoctor", Need::administrator().aboutUserAt(5), addDoctor);
     db::Procedures::add("RADIOLOGY..spRadio_AddRadTech", Need::administrator(), addRadTech);
 }
 

@@ -381,6 +381,7 @@ TEST_F(CreditMemo, EachLineIsJudgedByItsOwnExamination)
               " ('OR700001', 'W260001', 'W260001', 'XR', 'XR001', 1, 350, ?)",
               {db().serverNow(), db().serverNow()});
     const auto credit = [&](const QString& assessment) {
+        userDb().setProvedApprover("E1001"); // each memo's opening, confirmed
         cashier::issueCreditMemo(userDb(), issueOf([&](const db::Row& r) { return r.text("CsNum") == assessment; }));
     };
     const auto request = [&] {

@@ -247,7 +247,8 @@ TEST_F(NamedUsers, TheDeclarationsAreAsTightAsTheScreens)
     // The cash request of a paid receipt: its line taken up, then charged.
     {
         db::Transaction tx(*paidItems);
-        EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_CashUpdate", {"OR100231", "XR001", "XR"}), QString());
+        EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_CashUpdate", {"OR100231", "XR001", "XR", "1", "350.00"}),
+                  QString());
         EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_SaveOutCharges", {QVariant(line("OR100231", "XR001"))}),
                   QString());
         EXPECT_NE(outcome(*paidItems, "RADIOLOGY..spRadio_SaveOutCharge", line("OR100231", "XR004")), QString())
