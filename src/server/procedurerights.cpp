@@ -127,7 +127,6 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
             case Names::Actor:
             case Names::ActorOrNobody:
             case Names::ActorOrApprover:
-            case Names::ActorOrProved:
                 if (need.mailMay() && named == kMailPrintUser) {
                     if (!d.onMailRoad())
                         refuse(QStringLiteral("You have no right to act as %1: it stands for the mailing of a result "
@@ -141,10 +140,7 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
                 // Where saves are confirmed by an administrator, some callers
                 // name the approver whose password was checked here; anyone
                 // else is somebody this workstation never proved.
-                if ((n.names == Names::ActorOrApprover || n.names == Names::ActorOrProved) &&
-                    provedHere(d, Database::Proof::Approver, named))
-                    break;
-                if (n.names == Names::ActorOrProved && provedHere(d, Database::Proof::Verifier, named))
+                if (n.names == Names::ActorOrApprover && provedHere(d, Database::Proof::Approver, named))
                     break;
                 refuse(QStringLiteral("You have no right to act as %1: this workstation's user is %2.")
                            .arg(nobodyOr(named), user));

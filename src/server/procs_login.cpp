@@ -179,9 +179,9 @@ void registerLoginProcedures()
                     Need::anyUser().approvedByAdministratorAt(kSetupWriteArguments + 1).readsWhen(0, {"1", "3"}),
                     radioSetup);
     // A new row: a request save writing its log line stays row-locked. The
-    // user it names is the one who saved, the approver of the save, or the
-    // verifier whose finger or password verified it here.
-    Procedures::addRowLocked("BUILD_FILE..spBuild_LogUserUpdate", Need::anyUser().actorOrProvedAt(0), logUserUpdate);
+    // user it names is the one who saved or the approver of the save; a
+    // verifier proved here is named in the line's text, not as its user.
+    Procedures::addRowLocked("BUILD_FILE..spBuild_LogUserUpdate", Need::anyUser().actorOrApproverAt(0), logUserUpdate);
 }
 
 } // namespace talvir::server

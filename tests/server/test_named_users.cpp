@@ -173,6 +173,10 @@ TEST_F(NamedUsers, TheAuditTrailAndTheChargesNameTheConnectionsUser)
         const QString said = outcome(*c.d, c.procedure, c.args);
         EXPECT_EQ(!said.isEmpty(), c.refused) << said.toStdString();
     }
+    // A doctor whose password was checked here signs the result he verifies,
+    // never the action log: its line is the user's or the approver's.
+    ASSERT_FALSE(clerk->call("RADIOLOGY..spRadio_CheckIfCanVerify", {"11", "E4001", "cruz"}).empty());
+    EXPECT_TRUE(outcome(*clerk, "BUILD_FILE..spBuild_LogUserUpdate", {"E4001", "XRAY", "SAVE FILM"}).contains("E4001"));
     EXPECT_EQ(test::rowsAsText(db(), {"SELECT * FROM RADIOLOGY..tbRadiology_UserLogin WHERE EmployeeID = 'E1002'"}),
               xrayRow);
     EXPECT_EQ(db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = ?", {clerkSession})

@@ -52,7 +52,6 @@ class Need {
         Actor,           // the connection's user
         ActorOrNobody,   // the connection's user, or nobody (a mark cleared)
         ActorOrApprover, // the connection's user, or the approver proved on the connection
-        ActorOrProved,   // the connection's user, or the approver or verifier proved on the connection
         Verifier,        // nobody (not verified), the connection's user, or a verifier (or approver) proved on it
         Approver,        // the connection's user or the approver proved on it, who may approve the change
         ApproverIfAny,   // nobody (no approval asked), or as Approver
@@ -81,9 +80,6 @@ class Need {
     // proved on the connection: where saves are confirmed, the callers name
     // the approver in the user's place.
     Need actorOrApproverAt(int index) const { return naming(index, Names::ActorOrApprover); }
-    // As actorOrApproverAt, or the verifier proved on the connection: a
-    // record kept in the name of whoever proved who they are here.
-    Need actorOrProvedAt(int index) const { return naming(index, Names::ActorOrProved); }
     // Every argument is a line of the same save, whose field `field` names
     // the acting user or the proved approver.
     Need actorOrApproverInEachLineAt(int field) const;
