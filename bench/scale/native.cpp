@@ -162,7 +162,8 @@ class PgNative final : public Native {
             fail(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(conn_))));
         // The layer's sessions' settings that change a statement's time: no
         // plan is compiled.
-        exec(QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; SET jit TO off"));
+        exec(QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; SET jit TO off;"
+                            " SET max_parallel_workers_per_gather TO 0"));
     }
     ~PgNative() override { PQfinish(conn_); }
 
