@@ -23,6 +23,7 @@ QByteArray text(const QVariant& v)
 
 class SqliteNative final : public Native {
   public:
+    db::Backend backend() const override { return db::Backend::SQLite; }
     explicit SqliteNative(const db::ConnectionConfig& c)
     {
         const QDir dir(c.dataDir);
@@ -148,6 +149,7 @@ class SqliteNative final : public Native {
 
 class PgNative final : public Native {
   public:
+    db::Backend backend() const override { return db::Backend::PostgreSQL; }
     explicit PgNative(const db::ConnectionConfig& c)
     {
         QByteArray info = "dbname='" + c.database.toUtf8() + "' application_name=talvir_bench";

@@ -37,10 +37,10 @@ ReportRange reportRange(const QVariant& first, const QVariant& last)
     return {QDateTime(a, QTime(0, 0)), QDateTime(b.addDays(1), QTime(0, 0))};
 }
 
-QString keyedJoin(const db::Database& d, const QString& table, const QString& alias, const QString& columns,
+QString keyedJoin(db::Backend backend, const QString& table, const QString& alias, const QString& columns,
                   const QString& key, const QString& value)
 {
-    if (d.backend() == db::Backend::PostgreSQL)
+    if (backend == db::Backend::PostgreSQL)
         return QStringLiteral("LEFT JOIN LATERAL (SELECT %1 FROM %2 WHERE %3 = %4 OFFSET 0) %5 ON 1 = 1")
             .arg(columns, table, key, value, alias);
     return QStringLiteral("LEFT JOIN %1 %2 ON %2.%3 = %4").arg(table, alias, key, value);
@@ -81,10 +81,10 @@ Result census(Database& d, const ProcArgs& a, bool byStation)
     // Each admission then looks up its patient and its doctor by key.
     // PostgreSQL sees the day's admissions in thousands (it cannot tell that
     // most of those discharged since were admitted after the day).
-    const QString patient = keyedJoin(d, QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+    const QString patient = keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
                                       QStringLiteral("LastName, FirstName, MiddleName, Sex"), QStringLiteral("HospNum"),
                                       QStringLiteral("p.HospNum"));
-    const QString doctor = keyedJoin(d, QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("dr"),
+    const QString doctor = keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("dr"),
                                      QStringLiteral("LastName, FirstName"), QStringLiteral("DoctorID"),
                                      QStringLiteral("p.AttendingDr"));
     return d.query(

@@ -348,21 +348,21 @@ Result requests(Database& d, const ProcArgs& a)
         sql += QStringLiteral(", '' AS RadiologistID, '' AS Radiologist, '' AS RadTech, '' AS Equipment");
     // Each request looks up its patient, doctor, admission and result by key.
     sql += QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests r ") +
-           keyedJoin(d, QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+           keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
                      QStringLiteral("LastName, FirstName, MiddleName, Sex"), QStringLiteral("HospNum"),
                      QStringLiteral("r.HospNum")) +
            u' ' +
-           keyedJoin(d, QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rd"),
+           keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rd"),
                      QStringLiteral("LastName, FirstName, Title"), QStringLiteral("DoctorID"), QStringLiteral("r.DoctorID")) +
            u' ' +
-           keyedJoin(d, QStringLiteral("PATIENT_DATA..tbPatient"), QStringLiteral("p"), QStringLiteral("RoomClass"),
+           keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbPatient"), QStringLiteral("p"), QStringLiteral("RoomClass"),
                      QStringLiteral("IdNum"), QStringLiteral("r.IdNum"));
     if (!result.isEmpty())
         sql += u' ' +
-               keyedJoin(d, result, QStringLiteral("res"), QStringLiteral("RadiologistID, RadTech, EquipmentUsed"),
+               keyedJoin(d.backend(), result, QStringLiteral("res"), QStringLiteral("RadiologistID, RadTech, EquipmentUsed"),
                          QStringLiteral("RequestNum"), QStringLiteral("r.RequestNum")) +
                u' ' +
-               keyedJoin(d, QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rad"),
+               keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rad"),
                          QStringLiteral("LastName, FirstName"), QStringLiteral("DoctorID"),
                          QStringLiteral("res.RadiologistID"));
     // No section named: every section's requests, each through its own index.
@@ -460,7 +460,7 @@ Result charges(Database& d, const ProcArgs& a)
                       " AS Description, COALESCE(c.Quantity, 0) AS Quantity, COALESCE(c.Amount, 0) AS Amount,"
                       " COALESCE(c.UserID, '') AS UserID FROM RADIOLOGY..tbRadioCharge c %2"
                       " WHERE c.SectionRevenueID = ?")
-                      .arg(kPatientName, keyedJoin(d, QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                      .arg(kPatientName, keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
                                                    QStringLiteral("LastName, FirstName, MiddleName"),
                                                    QStringLiteral("HospNum"), QStringLiteral("c.HospNum")));
     if (cancelled)

@@ -3,9 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace talvir::db {
-class Database;
-}
+#include "platform/db/sqlnames.h"
 
 // What the report procedures share: the day a report receives ("mm/dd/yyyy"
 // from the launcher, "yyyy/mm/dd" from the census) and a range of days as the
@@ -27,7 +25,7 @@ ReportRange reportRange(const QVariant& first, const QVariant& last);
 // would read the ten-year table whole to hash it, which folds the case of
 // every key in it (citext) and took three times the probes. SQLite probes
 // the key as it is.
-QString keyedJoin(const db::Database& d, const QString& table, const QString& alias, const QString& columns,
+QString keyedJoin(db::Backend backend, const QString& table, const QString& alias, const QString& columns,
                   const QString& key, const QString& value);
 
 // The procedures of the date-range reports (procs_reports_range.cpp).
