@@ -383,6 +383,10 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
 // At a pace (seconds, 0 for none): one save every `pace` seconds at most, as
 // a clerk saves; each workstation starts at a moment of the first period
 // drawn from its number, as clerks do not save in step (some do at once).
+// A paced workstation is one in use all day: its first save, which
+// prepares its statements and reads its pages for the first time (hundreds
+// of milliseconds, a twelfth of a minute's saves), is made before the clock
+// starts and not counted.
 int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds, bool oneAtATime, double pace,
            int number)
 {
@@ -401,6 +405,14 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
     std::vector<double> ms;
     int failures = 0;
     QString lastError;
+    if (pace > 0) {
+        try {
+            ops.front()->program(*d, -1);
+        } catch (const db::DbError& e) {
+            ++failures;
+            lastError = e.message();
+        }
+    }
     QElapsedTimer total, clock;
     total.start();
     const double firstMs = pace > 0 ? QRandomGenerator(quint32(number) + 1).bounded(pace * 1000) : 0;
@@ -469,7 +481,7 @@ void concurrency(const db::ConnectionConfig& c, const QStringList& args, const Q
     std::printf(
         "| %s | %d workstations%s%s | %s | %.0f saves/s | median %.2f ms | p95 %.2f ms | max %.1f ms | %d failed%s |\n",
         c.backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", workstations, oneAtATime ? ", one at a time" : "",
-        pace > 0 ? qPrintable(QStringLiteral(", one save every %1 s each").arg(pace)) : "",
+        pace > 0 ? qPrintable(QStringLiteral(", one save every %1 s each after a first one").arg(pace)) : "",
         qPrintable(saves.join(QStringLiteral(" + "))), all.size() / seconds, f.median, f.p95,
         sorted.empty() ? 0.0 : sorted.back(), failures,
         lastError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + lastError + u')'));
