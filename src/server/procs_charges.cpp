@@ -93,12 +93,18 @@ QVariant quantityOf(const QString& text)
     return q;
 }
 
+// The largest amount a charge holds, either way (a cancellation negates it).
+constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
+
 QVariant amountOf(const QString& text)
 {
     bool ok = false;
     const Money m = Money::fromText(text, &ok);
     if (!ok)
         throw db::DbError(QStringLiteral("The amount \"%1\" is not a number.").arg(text.trimmed()));
+    if (m > kLargestCharge || m < -kLargestCharge)
+        throw db::DbError(QStringLiteral("The amount %1 lies beyond what a charge holds (%2).")
+                              .arg(text.trimmed(), kLargestCharge.toString()));
     return m.toVariant();
 }
 
@@ -511,13 +517,20 @@ Result saveInCharges(Database& d, const ProcArgs& a)
 {
     std::vector<ExamCharge> charges;
     std::optional<QVariantList> discount;
+    Money total;
     for (const QVariant& line : a.values()) {
         if (discount)
             throw db::DbError(QStringLiteral("A slip's discount is written after its exams, not before."));
-        if (isSlipDiscount(line))
+        if (isSlipDiscount(line)) {
             discount = slipDiscountRow(ProcArgs(line.toList().mid(1)), d.serverNow(), true);
-        else
-            charges.push_back(examChargeOf(ProcArgs(line.toList())));
+            continue;
+        }
+        charges.push_back(examChargeOf(ProcArgs(line.toList())));
+        // Each line holding alone, the exams written together hold too.
+        total += Money::fromText(charges.back().amount.toString());
+        if (total > kLargestCharge)
+            throw db::DbError(QStringLiteral("The exams' total %1 lies beyond what a charge holds (%2).")
+                                  .arg(total.toString(), kLargestCharge.toString()));
     }
     if (discount && charges.empty())
         throw db::DbError(QStringLiteral("A slip's discount is written with the slip's exams."));
