@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -378,7 +380,15 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
 // given time; prints how long each took (its wait included) as one line.
 // One at a time: each save inside a transaction that takes the writer lock
 // whole, as every save did before row-locked saves ran beside each other.
-int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds, bool oneAtATime)
+// At a pace (seconds, 0 for none): one save every `pace` seconds at most, as
+// a clerk saves; each workstation starts at a moment of the first period
+// drawn from its number, as clerks do not save in step (some do at once).
+// A paced workstation is one in use all day: its first save, which
+// prepares its statements and reads its pages for the first time (hundreds
+// of milliseconds, a twelfth of a minute's saves), is made before the clock
+// starts and not counted.
+int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds, bool oneAtATime, double pace,
+           int number)
 {
     auto d = db::Database::open(c);
     // Measured as the demo administrator: every right it checks is asked.
@@ -395,9 +405,27 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
     std::vector<double> ms;
     int failures = 0;
     QString lastError;
+    if (pace > 0) {
+        try {
+            ops.front()->program(*d, -1);
+        } catch (const db::DbError& e) {
+            ++failures;
+            lastError = e.message();
+        }
+    }
     QElapsedTimer total, clock;
     total.start();
-    for (int i = 0; total.elapsed() < seconds * 1000; ++i) {
+    const double firstMs = pace > 0 ? QRandomGenerator(quint32(number) + 1).bounded(pace * 1000) : 0;
+    for (int i = 0;; ++i) {
+        if (pace > 0) {
+            const double due = firstMs + i * pace * 1000;
+            if (due >= seconds * 1000)
+                break;
+            if (const double wait = due - total.nsecsElapsed() / 1e6; wait > 0)
+                QThread::usleep(static_cast<unsigned long>(wait * 1000));
+        } else if (total.elapsed() >= seconds * 1000) {
+            break;
+        }
         clock.start();
         try {
             if (oneAtATime) {
@@ -421,13 +449,14 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
 }
 
 void concurrency(const db::ConnectionConfig& c, const QStringList& args, const QStringList& saves, int workstations,
-                 double seconds, bool oneAtATime)
+                 double seconds, bool oneAtATime, double pace)
 {
     std::vector<std::unique_ptr<QProcess>> children;
     for (int w = 0; w < workstations; ++w) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(QCoreApplication::applicationFilePath(), args + QStringList{"--worker"});
+        p->start(QCoreApplication::applicationFilePath(),
+                 args + QStringList{"--worker", QString::number(w)});
         children.push_back(std::move(p));
     }
     std::vector<double> all;
@@ -450,8 +479,9 @@ void concurrency(const db::ConnectionConfig& c, const QStringList& args, const Q
     std::vector<double> sorted = all;
     std::sort(sorted.begin(), sorted.end());
     std::printf(
-        "| %s | %d workstations%s | %s | %.0f saves/s | median %.2f ms | p95 %.2f ms | max %.1f ms | %d failed%s |\n",
+        "| %s | %d workstations%s%s | %s | %.0f saves/s | median %.2f ms | p95 %.2f ms | max %.1f ms | %d failed%s |\n",
         c.backend == db::Backend::SQLite ? "SQLite" : "PostgreSQL", workstations, oneAtATime ? ", one at a time" : "",
+        pace > 0 ? qPrintable(QStringLiteral(", one save every %1 s each after a first one").arg(pace)) : "",
         qPrintable(saves.join(QStringLiteral(" + "))), all.size() / seconds, f.median, f.p95,
         sorted.empty() ? 0.0 : sorted.back(), failures,
         lastError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + lastError + u')'));
@@ -476,7 +506,8 @@ int main(int argc, char** argv)
     cli.addOption({"saves", "Saves of a concurrency run, separated by commas (or semicolons).", "names",
                    "login row,charge-slip number"});
     cli.addOption({"one-at-a-time", "Concurrency run: every save takes the writer lock whole."});
-    cli.addOption({"worker", "(internal) one workstation of a concurrency run."});
+    cli.addOption({"pace", "Concurrency run: each workstation saves once every this many seconds at most.", "s", "0"});
+    cli.addOption({"worker", "(internal) one workstation of a concurrency run, by its number.", "n"});
     cli.process(app);
 
     server::registerAll();
@@ -488,12 +519,13 @@ int main(int argc, char** argv)
         const QString names = cli.value("saves");
         const QStringList saves = names.split(names.contains(u';') ? u';' : u',');
         if (cli.isSet("worker"))
-            return worker(c, saves, cli.value("seconds").toDouble(), cli.isSet("one-at-a-time"));
+            return worker(c, saves, cli.value("seconds").toDouble(), cli.isSet("one-at-a-time"),
+                          cli.value("pace").toDouble(), cli.value("worker").toInt());
         removeEarlierRunsRequests(c);
         if (cli.isSet("workstations")) {
             QStringList args = app.arguments().mid(1);
             concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble(),
-                        cli.isSet("one-at-a-time"));
+                        cli.isSet("one-at-a-time"), cli.value("pace").toDouble());
             return 0;
         }
         timeOperations(c, cli.value("runs").toInt(), cli.value("only"),

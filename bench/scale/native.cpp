@@ -23,6 +23,7 @@ QByteArray text(const QVariant& v)
 
 class SqliteNative final : public Native {
   public:
+    db::Backend backend() const override { return db::Backend::SQLite; }
     explicit SqliteNative(const db::ConnectionConfig& c)
     {
         const QDir dir(c.dataDir);
@@ -148,6 +149,7 @@ class SqliteNative final : public Native {
 
 class PgNative final : public Native {
   public:
+    db::Backend backend() const override { return db::Backend::PostgreSQL; }
     explicit PgNative(const db::ConnectionConfig& c)
     {
         QByteArray info = "dbname='" + c.database.toUtf8() + "' application_name=talvir_bench";
@@ -162,7 +164,8 @@ class PgNative final : public Native {
             fail(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(conn_))));
         // The layer's sessions' settings that change a statement's time: no
         // plan is compiled.
-        exec(QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; SET jit TO off"));
+        exec(QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; SET jit TO off;"
+                            " SET max_parallel_workers_per_gather TO 0"));
     }
     ~PgNative() override { PQfinish(conn_); }
 

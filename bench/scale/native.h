@@ -14,6 +14,7 @@ class Native {
   public:
     static std::unique_ptr<Native> open(const db::ConnectionConfig& config);
     virtual ~Native() = default;
+    virtual db::Backend backend() const = 0;
 
     // Runs a statement written with the layer's names ("RADIOLOGY..tbX") and
     // "?" placeholders, prepared once per text; reads every value of every

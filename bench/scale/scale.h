@@ -76,6 +76,8 @@ QString requestNum(qint64 i);
 QString doctorId(qint64 i);
 QString revenueId(qint64 i);
 const QStringList& sectionIds();
+// The results table of a section of the fill, by its revenue id.
+QString resultTableOf(const QString& sectionId);
 
 // The values a result window saves for the opened X-ray request (run i's
 // text), as the form fills them (topic_resultentry.cpp).

@@ -370,6 +370,12 @@ const QStringList& sectionIds()
     return ids;
 }
 
+QString resultTableOf(const QString& sectionId)
+{
+    const qsizetype i = sectionIds().indexOf(sectionId);
+    return i < 0 ? QString() : QString::fromLatin1(kResultTables[i]);
+}
+
 Topic coreTopic()
 {
     return {"core", fill, 1, operations()};

@@ -7,6 +7,7 @@
 // stays, which the census counts: a few days each, spread over the ten years.
 #include "platform/db/database.h"
 #include "scale.h"
+#include "server/reportprocs.h"
 
 namespace talvir::bench {
 
@@ -119,7 +120,9 @@ QString doctorName(const char* alias)
 // The bare statements: the same rows and columns through the same indexes,
 // in the report's order, sorted by the server; what the procedures compute
 // from each row in the program (the day as text, the kinds, the counts) is
-// left out.
+// left out. Each row's patient, doctor, admission and result are read by key
+// as the program reads them (on PostgreSQL a lateral read per row, which
+// the planner would otherwise replace by hashing the ten-year tables).
 enum class RequestOrder { Date, Exam, None };
 void bareRequests(Native& n, const Range& r, const QStringList& revenues, RequestOrder order)
 {
@@ -130,21 +133,37 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
     for (const QString& revenue : revenues)
         params << revenue;
     params << r.from << r.to;
+    // A section's own results (nuclear medicine keeps none here); every
+    // section's requests are read without.
+    const QString results = revenues.size() == 1 && revenues[0] != u"NU" ? resultTableOf(revenues[0]) : QString();
+    const db::Backend b = n.backend();
+    QString joins = server::keyedJoin(b, "PATIENT_DATA..tbMaster", "m", "LastName, FirstName, MiddleName, Sex",
+                                      "HospNum", "r.HospNum") +
+                    u' ' +
+                    server::keyedJoin(b, "BUILD_FILE..tbCoDoctor", "rd", "LastName, FirstName, Title", "DoctorID",
+                                      "r.DoctorID") +
+                    u' ' + server::keyedJoin(b, "PATIENT_DATA..tbPatient", "p", "RoomClass", "IdNum", "r.IdNum");
+    QString resultColumns = QStringLiteral("'' AS RadiologistID, '' AS Radiologist, '' AS RadTech, '' AS Equipment");
+    if (!results.isEmpty()) {
+        joins += u' ' +
+                 server::keyedJoin(b, results, "res", "RadiologistID, RadTech, EquipmentUsed", "RequestNum",
+                                   "r.RequestNum") +
+                 u' ' +
+                 server::keyedJoin(b, "BUILD_FILE..tbCoDoctor", "rad", "LastName, FirstName", "DoctorID",
+                                   "res.RadiologistID");
+        resultColumns = QStringLiteral("COALESCE(res.RadiologistID, '') AS RadiologistID, %1 AS Radiologist,"
+                                       " COALESCE(res.RadTech, '') AS RadTech, COALESCE(res.EquipmentUsed, '') AS Equipment")
+                            .arg(doctorName("rad"));
+    }
     n.run(QStringLiteral(
               "SELECT r.RequestDate, r.RequestNum, r.RefNum, r.HospNum, r.IdNum, %1 AS PatientName,"
               " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
               " COALESCE(r.Exam, '') AS Exam, COALESCE(r.DoctorID, '') AS DoctorID, %2 AS RequestingDoctor,"
               " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount, COALESCE(r.Status, 'X') AS Status,"
-              " r.VerifyDate, COALESCE(p.RoomClass, '') AS RoomClass, COALESCE(r.UserID, '') AS EnteredBy,"
-              " COALESCE(res.RadiologistID, '') AS RadiologistID, %3 AS Radiologist, COALESCE(res.RadTech, '') AS RadTech,"
-              " COALESCE(res.EquipmentUsed, '') AS Equipment FROM RADIOLOGY..tbRadiologyRequests r"
-              " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
-              " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = r.DoctorID"
-              " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum"
-              " LEFT JOIN RADIOLOGY..tbXRResult res ON res.RequestNum = r.RequestNum"
-              " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID"
-              " WHERE r.RevenueID IN (%4) AND r.RequestDate >= ? AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'%5")
-              .arg(QLatin1String(kFullName), doctorName("rd"), doctorName("rad"), marks.join(QStringLiteral(", ")),
+              " r.VerifyDate, COALESCE(p.RoomClass, '') AS RoomClass, COALESCE(r.UserID, '') AS EnteredBy, %3"
+              " FROM RADIOLOGY..tbRadiologyRequests r %4"
+              " WHERE r.RevenueID IN (%5) AND r.RequestDate >= ? AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'%6")
+              .arg(QLatin1String(kFullName), doctorName("rd"), resultColumns, joins, marks.join(QStringLiteral(", ")),
                    order == RequestOrder::Date   ? QStringLiteral(" ORDER BY r.RequestDate, r.RequestNum")
                    : order == RequestOrder::Exam ? QStringLiteral(" ORDER BY 10, r.RequestDate")
                                                  : QString()),
@@ -158,11 +177,13 @@ void bareCharges(Native& n, const Range& r, bool cancelled = false)
                          " COALESCE(c.PatientType, '') AS PatientType, c.RevenueID, c.ItemID,"
                          " COALESCE(c.Description, '') AS Description, COALESCE(c.Quantity, 0) AS Quantity,"
                          " COALESCE(c.Amount, 0) AS Amount, COALESCE(c.UserID, '') AS UserID"
-                         " FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum"
+                         " FROM RADIOLOGY..tbRadioCharge c %3"
                          " WHERE c.SectionRevenueID = ? AND %2 ORDER BY c.ChargeDate, c.RefNum")
               .arg(QLatin1String(kFullName),
                    cancelled ? QStringLiteral("c.CancelDate >= ? AND c.CancelDate < ?")
-                             : QStringLiteral("c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL")),
+                             : QStringLiteral("c.ChargeDate >= ? AND c.ChargeDate < ? AND c.CancelDate IS NULL"),
+                   server::keyedJoin(n.backend(), "PATIENT_DATA..tbMaster", "m", "LastName, FirstName, MiddleName",
+                                     "HospNum", "c.HospNum")),
           {"XR", r.from, r.to});
 }
 
@@ -172,8 +193,9 @@ void bareFees(Native& n, const Range& r)
                          " COALESCE(f.PatientType, '') AS PatientType, COALESCE(f.Amount, 0) AS Amount,"
                          " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum"
                          " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R' AND ca.CreditMemoNo IS NULL) AS PaidDate,"
-                         " COALESCE((SELECT MAX(%2) FROM RADIOLOGY..tbRadioCharge c LEFT JOIN PATIENT_DATA..tbMaster m"
-                         " ON m.HospNum = c.HospNum WHERE c.RefNum = f.RefNum), '') AS PatientName"
+                         " COALESCE((SELECT MAX(%2) FROM (SELECT DISTINCT HospNum FROM RADIOLOGY..tbRadioCharge"
+                         " WHERE RefNum = f.RefNum) c LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum), '')"
+                         " AS PatientName"
                          " FROM RADIOLOGY..tbRadioDoctorFee f LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
                          " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ? ORDER BY 5, f.ChargeDate")
               .arg(doctorName("dr"), QLatin1String(kFullName)),

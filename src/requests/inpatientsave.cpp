@@ -275,9 +275,9 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     db::Transaction tx(d, writersOf(e, s, home, sectionOfLine), db::Failures::FailTheSave);
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the ward and schedule updates, the
-    // business log's record) comes before it, and no procedure call of the
-    // save takes a savepoint of its own, since any failure undoes the whole
-    // save.
+    // business log's record, the file number, the caller's write) comes
+    // before it, and no procedure call of the save takes a savepoint of its
+    // own, since any failure undoes the whole save.
     d.serverNow();
     // A ward request leaves the queue with the save that charges it, named
     // by its number; a line of no ward request closes none. A scheduled
@@ -351,17 +351,17 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
         }
         out.lastSectionRevenue = sectionId;
     }
-    writeExams();
-    out.lastSlip = knownSlip(current);
-
     // The file number belongs to the section the entry was opened in, whose
     // series proposed it, whatever section the last line was charged to.
     if (!e.fileNumber.trimmed().isEmpty())
         out.fileNumber = storeFileNumber(d, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
                                          {hosp, e.lastName, e.firstName, e.middleName});
-    if (e.lastWrite)
-        e.lastWrite(d);
-    tx.commit();
+    if (e.callersWrite)
+        e.callersWrite(d);
+    // The exams not written yet are the save's last write, which draws
+    // their numbers and goes with the commit.
+    tx.commitWith(writeExams);
+    out.lastSlip = knownSlip(current);
     return out;
 }
 

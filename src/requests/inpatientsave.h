@@ -65,9 +65,10 @@ struct InPatientEntry {
     ClinicalFields clinical;
     bool portable = false;
     std::vector<EntryLine> lines;
-    // A write of the caller's own, last inside the save's transaction
-    // (receivable entry's billing call): its failure undoes the whole save.
-    std::function<void(db::Database&)> lastWrite;
+    // A write of the caller's own inside the save's transaction, before
+    // the save's last write draws its numbers (receivable entry's billing
+    // call): its failure undoes the whole save.
+    std::function<void(db::Database&)> callersWrite;
 };
 
 // The patient's file number of a section's film folders, as one of the

@@ -24,6 +24,9 @@ constexpr QLatin1String kSaveRequestOnly("RADIOLOGY..spRadio_SaveRequestOnly");
 constexpr QLatin1String kInNurseUpdate("RADIOLOGY..spRadio_InNurseUpdate");
 constexpr QLatin1String kUpdateCashCommunication("RADIOLOGY..Radio_UpdateCashCommunicationFile");
 constexpr QLatin1String kSaveDiscount("RADIOLOGY..spRadio_SaveDiscount");
+// Marks the last value of spRadio_SaveOutCharges that is the discount of the
+// slip its exams draw, as spRadio_SaveDiscount takes it without the slip.
+constexpr QLatin1String kSlipDiscountMark("DISCOUNT");
 constexpr QLatin1String kFundAllocations("BILLING..sp_PDAF_GetAllocation");
 constexpr QLatin1String kFundRegisteredAllocation("BILLING..sp_PDAF_GetAllocation_RegAccount");
 constexpr QLatin1String kFundPay("BILLING..sp_PARS_SaveCompanyPayment");
@@ -239,9 +242,10 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     db::Transaction tx(d, writersOf(e, s, home, coded), db::Failures::FailTheSave);
     // A save's counters stay held from the first draw to the commit: what
     // needs no number (the server's time, the exams' names, the receipt's and
-    // the ward requests' updates, the business log's record) comes before
-    // it, and no procedure call of the save takes a savepoint of its own,
-    // since any failure undoes the whole save.
+    // the ward requests' updates, the business log's record, the file
+    // number, the caller's write) comes before it, and no procedure call of
+    // the save takes a savepoint of its own, since any failure undoes the
+    // whole save.
     d.serverNow();
     std::map<const OutPatientLine*, QString> examNames;
     std::vector<const SectionInfo*> sectionsReached;
@@ -360,23 +364,28 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
         discounts[current] += pricing::valueOfText(l.discount);
         out.lastSectionRevenue = sectionId;
     }
-    writeExams();
-    out.lastSlip = knownSlip(current);
-
     // The file number belongs to the section the entry was opened in.
     if (!e.fileNumber.trimmed().isEmpty())
         out.fileNumber = storeFileNumber(d, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
                                          {e.hospNo, e.lastName, e.firstName, e.middleName});
-    // Each section's slip keeps the discount given on its own lines.
-    for (const SavedSlip& saved : out.slips) {
-        const pricing::Decimal total = discounts[saved.section];
-        if (!total.isZero())
-            d.call(kSaveDiscount, {e.opdNo, e.hospNo, e.discountType, s.*saved.section->revenueId, saved.slip,
-                                   total.toString(), employee});
-    }
-    if (e.lastWrite)
-        e.lastWrite(d);
-    tx.commit();
+    // Each section's slip keeps the discount given on its own lines: the
+    // slips drawn so far get it now, the one that the exams not written
+    // yet draw gets it with them.
+    auto discountOf = [&](const SectionInfo* section, const QString& slip) {
+        return QVariantList{e.opdNo,   e.hospNo, e.discountType, s.*section->revenueId,
+                            slip, discounts[section].toString(), employee};
+    };
+    for (const SavedSlip& saved : out.slips)
+        if (!discounts[saved.section].isZero())
+            d.call(kSaveDiscount, discountOf(saved.section, saved.slip));
+    if (!exams.isEmpty() && knownSlip(examsSection).isEmpty() && !discounts[examsSection].isZero())
+        exams << QVariant(QVariantList{QString(kSlipDiscountMark)} + discountOf(examsSection, QString()));
+    if (e.callersWrite)
+        e.callersWrite(d);
+    // The exams not written yet are the save's last write, which draws
+    // their numbers and goes with the commit.
+    tx.commitWith(writeExams);
+    out.lastSlip = knownSlip(current);
     return out;
 }
 

@@ -35,9 +35,10 @@ struct OutPatientEntry {
     // paid from the patient's allocations as it is written.
     bool assistanceFund = false;
     std::vector<OutPatientLine> lines; // every grid line that holds anything
-    // A write of the caller's own, last inside the save's transaction
-    // (receivable entry's billing call): its failure undoes the whole save.
-    std::function<void(db::Database&)> lastWrite;
+    // A write of the caller's own inside the save's transaction, before
+    // the save's last write draws its numbers (receivable entry's billing
+    // call): its failure undoes the whole save.
+    std::function<void(db::Database&)> callersWrite;
 };
 
 struct OutPatientRefusal {

@@ -138,7 +138,7 @@ SaveOutcome saveReceivableCharges(db::Database& d, const ReceivableEntry& e, con
         in.roomNo = e.roomNo;
         in.clinical = e.clinical;
         in.portable = e.portable;
-        in.lastWrite = billing;
+        in.callersWrite = billing;
         for (ReceivableLine l : lines) {
             // The films entered for an X-ray exam travel with it whatever its
             // class.
@@ -162,7 +162,7 @@ SaveOutcome saveReceivableCharges(db::Database& d, const ReceivableEntry& e, con
     out.roomNo = e.roomNo;
     out.clinical = e.clinical;
     out.portable = e.portable;
-    out.lastWrite = billing;
+    out.callersWrite = billing;
     for (const ReceivableLine& l : lines) {
         OutPatientLine o;
         static_cast<EntryLine&>(o) = l;

@@ -5,8 +5,10 @@
 #include "server/receiptcharge.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
+#include "server/slipdiscount.h"
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 // The procedures of request entry: the charge, request, fee and supply rows
@@ -320,7 +322,8 @@ QVariantList valuesWithout(const QVariantList& values, std::initializer_list<int
 // The exams' rows as the one writer of the department writes them: the
 // slip when it is drawn here, then the request numbers, then each table's
 // rows in one statement.
-Result writeExamChargesInTurn(Database& d, std::vector<ExamCharge> charges, bool drawSlip, const QDateTime& now)
+Result writeExamChargesInTurn(Database& d, std::vector<ExamCharge> charges, bool drawSlip,
+                              std::optional<QVariantList> discount, const QDateTime& now)
 {
     QString drawnSlip;
     if (drawSlip) {
@@ -358,6 +361,10 @@ Result writeExamChargesInTurn(Database& d, std::vector<ExamCharge> charges, bool
             d, QString(kInsertSectionRequest).arg(QLatin1String(section->table), QLatin1String(section->userColumn)),
             kSectionRequestRow, rows);
     insertRows(d, kInsertCharge, kChargeRow, lines);
+    if (discount) {
+        (*discount)[kSlipDiscountSlipAt] = charges.front().slip;
+        d.exec(slipDiscountInsert(), *discount);
+    }
     return Result::make({QStringLiteral("RequestNum"), QStringLiteral("Slip")}, numbers);
 }
 
@@ -366,7 +373,7 @@ Result writeExamChargesInTurn(Database& d, std::vector<ExamCharge> charges, bool
 // the save's last before its commit, so that the counters' turns are held
 // for that statement and the commit alone.
 Result writeExamChargesAtOnce(Database& d, const std::vector<ExamCharge>& charges, bool drawSlip,
-                              const QDateTime& now)
+                              const std::optional<QVariantList>& discount, const QDateTime& now)
 {
     // The counter's row is made before the turn is taken, as a draw of a
     // counter not made yet makes it (starting from 0); seen once made, it is
@@ -432,10 +439,20 @@ Result writeExamChargesAtOnce(Database& d, const std::vector<ExamCharge>& charge
                QString(kInsertSectionRequest).arg(QLatin1String(sections[i]->table), QLatin1String(sections[i]->userColumn)),
                kSectionRequestRow, 0, {1}, sectionRequestRow, sections[i]);
     insert(QStringLiteral("c"), kInsertCharge, kChargeRow, 12, {0}, examChargeRow, nullptr);
+    if (discount) {
+        QVariantList values = *discount;
+        if (drawSlip)
+            values.removeAt(kSlipDiscountSlipAt);
+        else
+            values[kSlipDiscountSlipAt] = charges.front().slip;
+        sql += QStringLiteral(", dsc AS (%1)")
+                   .arg(drawSlip ? rowWith(slipDiscountInsert(), {{kSlipDiscountSlipAt, slip}}) : slipDiscountInsert());
+        params << values;
+    }
     // The slip's turn is taken before the request numbers', as every save takes them.
     sql += drawSlip ? QStringLiteral(" SELECT (SELECT Slip FROM s) AS Slip, (SELECT First FROM n) AS First")
                     : QStringLiteral(" SELECT (SELECT First FROM n) AS First");
-    const Result drawn = d.query(sql, params);
+    const Result drawn = d.draw(sql, params);
     const db::Row& r = drawn.first();
     if (r.isNull(QStringLiteral("First")))
         throw db::DbError(QStringLiteral("The request numbers' counter has no row."));
@@ -456,8 +473,11 @@ Result writeExamChargesAtOnce(Database& d, const std::vector<ExamCharge>& charge
 // round trips however many exams it writes (on PostgreSQL for the one
 // statement that draws and writes). Exams whose slip is "*" are one
 // section's, written under the section's next slip, drawn with their
-// numbers. Answers the request numbers and slips, one row per exam.
-Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges)
+// numbers. The slip's discount, when given (a row of slipDiscountRow), is
+// written under it with them. Answers the request numbers and slips, one
+// row per exam.
+Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
+                        const std::optional<QVariantList>& discount = std::nullopt)
 {
     if (charges.empty())
         return Result::make({QStringLiteral("RequestNum"), QStringLiteral("Slip")}, {});
@@ -466,11 +486,14 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges)
     for (const ExamCharge& c : charges)
         if ((c.slip == kSlipDrawnHere) != drawSlip || (drawSlip && c.section != charges.front().section))
             throw db::DbError(QStringLiteral("Exams written under a slip drawn with them are all one section's."));
+    for (const ExamCharge& c : charges)
+        if (discount && c.slip != charges.front().slip)
+            throw db::DbError(QStringLiteral("A slip's discount is written with the exams of that slip alone."));
     // A database of one writer at a time (SQLite) holds the whole save to
     // itself: its counters are drawn in turn, as they always were.
     if (d.backend() != db::Backend::PostgreSQL)
-        return writeExamChargesInTurn(d, charges, drawSlip, now);
-    return writeExamChargesAtOnce(d, charges, drawSlip, now);
+        return writeExamChargesInTurn(d, charges, drawSlip, discount, now);
+    return writeExamChargesAtOnce(d, charges, drawSlip, discount, now);
 }
 
 // Section number, admission number, code, name, quantity, amount, hospital
@@ -488,13 +511,21 @@ Result saveInCharge(Database& d, const ProcArgs& a)
 
 // The charges of several exams of a save, each value the values of one
 // exam as spRadio_SaveInCharge takes them: the same rows as that procedure
-// called for each in turn, written together (see writeExamCharges).
-// Answers the request numbers, one row per exam.
+// called for each in turn, written together (see writeExamCharges). A last
+// value may be the discount of the slip they are written under (see
+// isSlipDiscount). Answers the request numbers, one row per exam.
 Result saveInCharges(Database& d, const ProcArgs& a)
 {
     std::vector<ExamCharge> charges;
+    std::optional<QVariantList> discount;
     Money total;
     for (const QVariant& line : a.values()) {
+        if (discount)
+            throw db::DbError(QStringLiteral("A slip's discount is written after its exams, not before."));
+        if (isSlipDiscount(line)) {
+            discount = slipDiscountRow(ProcArgs(line.toList().mid(1)), d.serverNow(), true);
+            continue;
+        }
         charges.push_back(examChargeOf(ProcArgs(line.toList())));
         // Each line holding alone, the exams written together hold too.
         total += Money::fromText(charges.back().amount.toString());
@@ -502,7 +533,9 @@ Result saveInCharges(Database& d, const ProcArgs& a)
             throw db::DbError(QStringLiteral("The exams' total %1 lies beyond what a charge holds (%2).")
                                   .arg(total.toString(), kLargestCharge.toString()));
     }
-    return writeExamCharges(d, charges);
+    if (discount && charges.empty())
+        throw db::DbError(QStringLiteral("A slip's discount is written with the slip's exams."));
+    return writeExamCharges(d, charges, discount);
 }
 
 // "I" or "O", slip number, visit number, doctor code, amount, user,
@@ -952,6 +985,22 @@ Result scheduleDone(Database& d, const ProcArgs& a)
 }
 
 } // namespace
+
+QString slipDiscountInsert()
+{
+    return QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDiscountSaved (IdNum, HospNum, DiscType, RevenueID, RefNum,"
+                          " Amount, UserID, SavedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+QVariantList slipDiscountRow(const ProcArgs& a, const QDateTime& now, bool slipWrittenWithIt)
+{
+    const QString slip = a.text(kSlipDiscountSlipAt).trimmed();
+    const QString section = a.text(3).trimmed();
+    if (section.isEmpty() || (slip.isEmpty() && !slipWrittenWithIt))
+        throw db::DbError(QStringLiteral("A discount needs its slip number and its section."));
+    return {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip, amountOf(a.text(5)),
+            a.text(6).trimmed(), now};
+}
 
 void registerChargeProcedures()
 {

@@ -8,6 +8,7 @@
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
+#include "server/slipdiscount.h"
 
 // The procedures of out-patient and cash request entry: the patient's class
 // and discount, the discount rule, the out-patient charge (the in-patient
@@ -135,15 +136,10 @@ Result getDiscount(Database& d, const ProcArgs& a)
 // number, discount total, user: the discount given on a section's slip.
 Result saveDiscount(Database& d, const ProcArgs& a)
 {
-    const QString slip = a.text(4).trimmed();
-    const QString section = a.text(3).trimmed();
-    if (slip.isEmpty() || section.isEmpty())
-        throw db::DbError(QStringLiteral("A discount needs its slip number and its section."));
-    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveDiscount"), a, slip, QString());
-    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDiscountSaved (IdNum, HospNum, DiscType, RevenueID, RefNum,"
-                          " Amount, UserID, SavedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-           {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), section, slip, amountOf(a.text(5)),
-            a.text(6).trimmed(), d.serverNow()});
+    const QVariantList row = slipDiscountRow(a, d.serverNow());
+    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveDiscount"), a, a.text(kSlipDiscountSlipAt).trimmed(),
+                         QString());
+    d.exec(slipDiscountInsert(), row);
     return {};
 }
 
@@ -209,11 +205,20 @@ Result saveOutCharge(Database& d, const ProcArgs& a)
 
 // The charges of several exams of a save, each value the values of one
 // exam as spRadio_SaveOutCharge takes them: the same rows as that procedure
-// called for each in turn, written together (spRadio_SaveInCharges).
+// called for each in turn, written together (spRadio_SaveInCharges), with
+// the discount of the slip they draw when one follows them.
 Result saveOutCharges(Database& d, const ProcArgs& a)
 {
     QVariantList lines;
     for (const QVariant& line : a.values()) {
+        // The slip's discount rides with the exams, on the same slip: judged
+        // as spRadio_SaveDiscount judges it.
+        if (isSlipDiscount(line)) {
+            judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveOutCharges"), a,
+                                 ProcArgs(line.toList().mid(1)).text(kSlipDiscountSlipAt).trimmed(), QString());
+            lines << line;
+            continue;
+        }
         const ProcArgs l(line.toList());
         judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveOutCharges"), a, l.text(8).trimmed(),
                              l.text(2).trimmed());

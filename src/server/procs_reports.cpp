@@ -37,6 +37,15 @@ ReportRange reportRange(const QVariant& first, const QVariant& last)
     return {QDateTime(a, QTime(0, 0)), QDateTime(b.addDays(1), QTime(0, 0))};
 }
 
+QString keyedJoin(db::Backend backend, const QString& table, const QString& alias, const QString& columns,
+                  const QString& key, const QString& value)
+{
+    if (backend == db::Backend::PostgreSQL)
+        return QStringLiteral("LEFT JOIN LATERAL (SELECT %1 FROM %2 WHERE %3 = %4 OFFSET 0) %5 ON 1 = 1")
+            .arg(columns, table, key, value, alias);
+    return QStringLiteral("LEFT JOIN %1 %2 ON %2.%3 = %4").arg(table, alias, key, value);
+}
+
 namespace {
 
 void radiologySop(Database& d)
@@ -70,20 +79,14 @@ Result census(Database& d, const ProcArgs& a, bool byStation)
     const QDateTime start(day, QTime(0, 0));
     const QDateTime next(day.addDays(1), QTime(0, 0));
     // Each admission then looks up its patient and its doctor by key.
-    // PostgreSQL, which sees the day's admissions in thousands (it cannot
-    // tell that most of those discharged since were admitted after the day),
-    // would read the patients and the doctors whole to hash them: lateral
-    // reads that it may not flatten (OFFSET 0) keep it to the probes. SQLite
-    // probes the keys as it is.
-    const bool probe = d.backend() == db::Backend::PostgreSQL;
-    const QString patient =
-        probe ? QStringLiteral("LEFT JOIN LATERAL (SELECT LastName, FirstName, MiddleName, Sex FROM PATIENT_DATA..tbMaster"
-                               " WHERE HospNum = p.HospNum OFFSET 0) m ON 1 = 1")
-              : QStringLiteral("LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum");
-    const QString doctor =
-        probe ? QStringLiteral("LEFT JOIN LATERAL (SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor"
-                               " WHERE DoctorID = p.AttendingDr OFFSET 0) dr ON 1 = 1")
-              : QStringLiteral("LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr");
+    // PostgreSQL sees the day's admissions in thousands (it cannot tell that
+    // most of those discharged since were admitted after the day).
+    const QString patient = keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                                      QStringLiteral("LastName, FirstName, MiddleName, Sex"), QStringLiteral("HospNum"),
+                                      QStringLiteral("p.HospNum"));
+    const QString doctor = keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("dr"),
+                                     QStringLiteral("LastName, FirstName"), QStringLiteral("DoctorID"),
+                                     QStringLiteral("p.AttendingDr"));
     return d.query(
         QStringLiteral(
             "SELECT p.IdNum, p.HospNum, TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' ||"

@@ -346,14 +346,25 @@ Result requests(Database& d, const ProcArgs& a)
                    .arg(doctorName(QStringLiteral("rad")));
     else
         sql += QStringLiteral(", '' AS RadiologistID, '' AS Radiologist, '' AS RadTech, '' AS Equipment");
-    sql += QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests r"
-                          " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = r.HospNum"
-                          " LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = r.DoctorID"
-                          " LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = r.IdNum");
+    // Each request looks up its patient, doctor, admission and result by key.
+    sql += QStringLiteral(" FROM RADIOLOGY..tbRadiologyRequests r ") +
+           keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                     QStringLiteral("LastName, FirstName, MiddleName, Sex"), QStringLiteral("HospNum"),
+                     QStringLiteral("r.HospNum")) +
+           u' ' +
+           keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rd"),
+                     QStringLiteral("LastName, FirstName, Title"), QStringLiteral("DoctorID"), QStringLiteral("r.DoctorID")) +
+           u' ' +
+           keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbPatient"), QStringLiteral("p"), QStringLiteral("RoomClass"),
+                     QStringLiteral("IdNum"), QStringLiteral("r.IdNum"));
     if (!result.isEmpty())
-        sql += QStringLiteral(" LEFT JOIN %1 res ON res.RequestNum = r.RequestNum"
-                              " LEFT JOIN BUILD_FILE..tbCoDoctor rad ON rad.DoctorID = res.RadiologistID")
-                   .arg(result);
+        sql += u' ' +
+               keyedJoin(d.backend(), result, QStringLiteral("res"), QStringLiteral("RadiologistID, RadTech, EquipmentUsed"),
+                         QStringLiteral("RequestNum"), QStringLiteral("r.RequestNum")) +
+               u' ' +
+               keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rad"),
+                         QStringLiteral("LastName, FirstName"), QStringLiteral("DoctorID"),
+                         QStringLiteral("res.RadiologistID"));
     // No section named: every section's requests, each through its own index.
     sql += revenue.isEmpty() ? QStringLiteral(" WHERE r.RevenueID IN (SELECT RevenueID FROM"
                                               " RADIOLOGY..tbRadiologyRevenues) AND r.RequestDate >= ?")
@@ -447,9 +458,11 @@ Result charges(Database& d, const ProcArgs& a)
                       "SELECT c.ChargeDate, c.CancelDate, c.RefNum, c.HospNum, c.IdNum, %1 AS PatientName,"
                       " COALESCE(c.PatientType, '') AS PatientType, c.RevenueID, c.ItemID, COALESCE(c.Description, '')"
                       " AS Description, COALESCE(c.Quantity, 0) AS Quantity, COALESCE(c.Amount, 0) AS Amount,"
-                      " COALESCE(c.UserID, '') AS UserID FROM RADIOLOGY..tbRadioCharge c"
-                      " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum WHERE c.SectionRevenueID = ?")
-                      .arg(kPatientName);
+                      " COALESCE(c.UserID, '') AS UserID FROM RADIOLOGY..tbRadioCharge c %2"
+                      " WHERE c.SectionRevenueID = ?")
+                      .arg(kPatientName, keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbMaster"), QStringLiteral("m"),
+                                                   QStringLiteral("LastName, FirstName, MiddleName"),
+                                                   QStringLiteral("HospNum"), QStringLiteral("c.HospNum")));
     if (cancelled)
         sql += QStringLiteral(" AND c.CancelDate >= ? AND c.CancelDate < ?");
     else
@@ -482,7 +495,9 @@ Result charges(Database& d, const ProcArgs& a)
 
 // Start, end, revenue id, basis ("TD" charged in the days, "PD" paid in the
 // days, "UNPAID" charged and not paid), order: the doctors' fees charged
-// with the section's requests, with the doctor and the patient.
+// with the section's requests, with the doctor and the patient. The
+// patient is the slip's: the largest name of its lines' patients, each
+// patient read once (a slip's lines are mostly one patient's).
 Result fees(Database& d, const ProcArgs& a)
 {
     const ReportRange range = reportRange(a.value(0), a.value(1));
@@ -493,8 +508,8 @@ Result fees(Database& d, const ProcArgs& a)
                       " (SELECT MAX(ca.PaidDate) FROM BILLING..tbCashAssessment ca WHERE ca.refnum = f.RefNum"
                       " AND ca.ORNumber IS NOT NULL AND ca.RecordStatus <> 'R' AND ca.CreditMemoNo IS NULL)"
                       " AS PaidDate,"
-                      " COALESCE((SELECT MAX(%2) FROM RADIOLOGY..tbRadioCharge c"
-                      " LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum WHERE c.RefNum = f.RefNum), '')"
+                      " COALESCE((SELECT MAX(%2) FROM (SELECT DISTINCT HospNum FROM RADIOLOGY..tbRadioCharge"
+                      " WHERE RefNum = f.RefNum) c LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = c.HospNum), '')"
                       " AS PatientName FROM RADIOLOGY..tbRadioDoctorFee f"
                       " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = f.DoctorID"
                       " WHERE f.RevenueID = ? AND f.ChargeDate >= ? AND f.ChargeDate < ?")

@@ -1,6 +1,9 @@
 #pragma once
 #include <QDateTime>
+#include <QString>
 #include <QVariant>
+
+#include "platform/db/sqlnames.h"
 
 // What the report procedures share: the day a report receives ("mm/dd/yyyy"
 // from the launcher, "yyyy/mm/dd" from the census) and a range of days as the
@@ -12,6 +15,18 @@ struct ReportRange {
     QDateTime from, to; // [from, to)
 };
 ReportRange reportRange(const QVariant& first, const QVariant& last);
+
+// A report row's look-up of one row of another table by its key (its
+// patient, its doctor, its result), joined as `alias` with `columns`:
+// "LEFT JOIN ... alias" matching `key` to `value`, an expression of the
+// row. On PostgreSQL a read the planner may not flatten (LATERAL ...
+// OFFSET 0) keeps it to a probe of the key's index for each row, the keys
+// met before kept (Memoize): for a month's thousands of rows the planner
+// would read the ten-year table whole to hash it, which folds the case of
+// every key in it (citext) and took three times the probes. SQLite probes
+// the key as it is.
+QString keyedJoin(db::Backend backend, const QString& table, const QString& alias, const QString& columns,
+                  const QString& key, const QString& value);
 
 // The procedures of the date-range reports (procs_reports_range.cpp).
 void registerRangeReportProcedures();

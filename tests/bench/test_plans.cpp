@@ -287,11 +287,13 @@ TEST_F(Plans, ThePickersAdmittedByNameReadTheAdmittedOnce)
     EXPECT_FALSE(probed) << lines.join(QStringLiteral("\n  ")).toStdString();
 }
 
-// The admitted-ER list and the census look up each row's admission, patient
-// and doctor by key: PostgreSQL merge-joined a week's requests with every
-// ER admission walked in ER-number order, and hashed or walked every patient
-// and doctor for a census of a few hundred.
-TEST_F(Plans, TheAdmittedErListAndTheCensusProbeTheirKeys)
+// The admitted-ER list, the census and the month reports look up each row's
+// admission, patient, doctor and result by key: PostgreSQL merge-joined a
+// week's requests with every ER admission walked in ER-number order, and
+// hashed or walked every patient and doctor for a census of a few hundred
+// and for a section's month of some 3,000 requests (three times the probes'
+// time on a ten-year department: the hash folds the case of every key).
+TEST_F(Plans, TheAdmittedErListTheCensusAndTheMonthReportsProbeTheirKeys)
 {
     loadDemo();
     planAsALargeDepartment();
@@ -300,7 +302,9 @@ TEST_F(Plans, TheAdmittedErListAndTheCensusProbeTheirKeys)
     if (db().backend() == db::Backend::PostgreSQL)
         db().ddl(QStringLiteral("SET enable_nestloop TO off"));
     // The keys each statement must look up row by row, not join whole.
-    const QString er = QStringLiteral("ernum"), census = QStringLiteral("hospnum|doctorid");
+    const QString er = QStringLiteral("ernum"), census = QStringLiteral("hospnum|doctorid"),
+                  requests = QStringLiteral("hospnum|doctorid|idnum|requestnum|radiologistid"),
+                  patient = QStringLiteral("hospnum");
     const struct {
         const char* procedure;
         QVariantList args;
@@ -310,6 +314,9 @@ TEST_F(Plans, TheAdmittedErListAndTheCensusProbeTheirKeys)
         {"Radiology..Radio_CheckAdmittedER", {"", QDate(2025, 12, 1), QDate(2025, 12, 1), ""}, er},
         {"PATIENT_DATA..sp_adm_censusallpatient", {QDate(2025, 12, 1)}, census},
         {"PATIENT_DATA..sp_adm_censusbystation", {QDate(2025, 12, 1)}, census},
+        {"RADIOLOGY..spRadio_RptRequests", {"12/01/2025", "12/31/2025", "XR", "", "DATE", "", ""}, requests},
+        {"RADIOLOGY..spRadio_RptRequests", {"12/01/2025", "12/31/2025", "", "", "EXAM", "", ""}, requests},
+        {"RADIOLOGY..spRadio_RptCharges", {"12/01/2025", "12/31/2025", "XR", "DATE", "", ""}, patient},
     };
     for (const auto& c : cases) {
         const QStringList lines = plansOfCall(QLatin1String(c.procedure), c.args);

@@ -670,13 +670,17 @@ TEST(DbBackendOpen, TlsSettingsReachTheServerConnection)
 // The program's statements are short look-ups and saves, and month reports
 // whose row estimates a department's data can put far off: the server's
 // query compiler, started by a plan's estimated cost, spent 400-500 ms
-// compiling a day's census that runs in 40. Sessions plan without it.
-TEST(DbBackendOpen, AServerSessionCompilesNoPlan)
+// compiling a day's census that runs in 40, and parallel workers, new
+// server processes each time, spent 75 ms before a short list's first row.
+// Sessions plan without either.
+TEST(DbBackendOpen, AServerSessionCompilesNoPlanAndStartsNoParallelWorkers)
 {
     if (talvir::test::testBackend() != Backend::PostgreSQL)
-        GTEST_SKIP() << "the server's setting";
+        GTEST_SKIP() << "the server's settings";
     TestDatabase store;
-    EXPECT_EQ(store.open()->scalar("SELECT current_setting('jit')").toString(), "off");
+    const auto d = store.open();
+    for (const auto& [setting, value] : {std::pair{"jit", "off"}, std::pair{"max_parallel_workers_per_gather", "0"}})
+        EXPECT_EQ(d->scalar("SELECT current_setting(?)", {QString::fromLatin1(setting)}).toString(), value) << setting;
 }
 
 TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)

@@ -146,6 +146,14 @@ class RequestsFixture : public DbFixture {
                 std::vector<QVariantList> written;
                 for (const QVariant& exam : a.values()) {
                     QVariantList values = exam.toList();
+                    // The discount of the slip drawn here, as the save
+                    // writes a slip's discount after its exams.
+                    if (values.value(0).toString() == u"DISCOUNT") {
+                        values = values.mid(1);
+                        values[4] = drawn;
+                        d.call("RADIOLOGY..spRadio_SaveDiscount", values);
+                        continue;
+                    }
                     if (one.endsWith(u"OutCharge"))
                         values[34] = QString(); // the exam's name, read by the procedure itself
                     if (values[slipAt].toString() == u"*") {

@@ -338,25 +338,26 @@ TEST_F(OutPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
     e.fileNumberIsNew = true;
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00", "70")};
     const qint64 before = slipCounter("XRAY");
-    const char* tables[] = {"RADIOLOGY..tbRadiologyRequests", "RADIOLOGY..tbXRRequest", "RADIOLOGY..tbRadioCharge",
-                            "BUILD_FILE..tbLogUserUpdate", "RADIOLOGY..tbRadioFileNum"};
+    const char* tables[] = {"RADIOLOGY..tbRadiologyRequests", "RADIOLOGY..tbXRRequest",
+                            "RADIOLOGY..tbRadioCharge",       "BUILD_FILE..tbLogUserUpdate",
+                            "RADIOLOGY..tbRadioFileNum",      "RADIOLOGY..tbRadioDiscountSaved"};
     std::vector<qint64> counts;
     for (const char* t : tables)
         counts.push_back(rows(t));
-    bool rowLocked = false;
-    db::Need need;
-    const db::Procedure keep = *db::Procedures::find("RADIOLOGY..spRadio_SaveDiscount", &rowLocked, &need);
-    db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount", need,
-                        [](db::Database&, const db::ProcArgs&) -> db::Result { throw db::DbError("disk full"); });
+    // The exam's number is taken in the section's table: the save's last
+    // write, which would go with the commit, fails.
+    const QString clash = QString::number(requestCounter() + 1);
+    db().exec("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, HospNum) VALUES (?, 'C1X', 'XR009', 'H9')",
+              {clash});
+    counts[1] += 1;
 
     EXPECT_THROW(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest), db::DbError);
-    rowLocked ? db::Procedures::addRowLocked("RADIOLOGY..spRadio_SaveDiscount", need, keep)
-              : db::Procedures::add("RADIOLOGY..spRadio_SaveDiscount", need, keep);
 
     EXPECT_EQ(slipCounter("XRAY"), before);
     for (size_t i = 0; i < std::size(tables); ++i)
         EXPECT_EQ(rows(tables[i]), counts[i]) << tables[i];
     EXPECT_EQ(count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'"), 41);
+    db().exec("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestNum = ?", {clash});
     const OutPatientSaveOutcome out = saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
     EXPECT_EQ(out.lastSlip, QStringLiteral("C%1X").arg(before));
     EXPECT_EQ(out.fileNumber, "X-42");
@@ -529,6 +530,10 @@ TEST_F(OutPatientSave, RequestSavesOfManyWorkstationsLoseNothingAndShareNoNumber
 // writers the statement that draws them writes the exams' rows and is the
 // save's last before its commit; where one writer holds the whole
 // department (SQLite) the draws are followed by the numbered rows alone.
+// A request save holds its counters from their draw to its commit, and
+// every other save of the section waits: the draw is its last statement,
+// which writes the exams' rows (and the discount of the slip it draws), and
+// on a server it goes with the commit, in one round trip.
 TEST_F(OutPatientSave, ASaveOfExamsDrawsItsNumbersInItsLastStatements)
 {
     InPatientEntry in = santos();
@@ -537,39 +542,72 @@ TEST_F(OutPatientSave, ASaveOfExamsDrawsItsNumbersInItsLastStatements)
     OutPatientEntry out = delaCruz();
     out.discountType.clear();
     out.lines = {opLine(1, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00")};
+    OutPatientEntry discounted = delaCruz();
+    discounted.lines = {opLine(1, "XR", "XR002", "CHEST PA/LATERAL", "1", "520.00", "104")};
     const Session s = session();
     const bool oneWriter = db().backend() == db::Backend::SQLite;
-    const std::function<QString()> saves[] = {
-        [&] { return saveInPatientCharges(db(), in, s, BusinessAction::SaveInPatientRequest).lastSlip; },
-        [&] { return saveOutPatientCharges(db(), out, s, BusinessAction::SaveOpdRequest).lastSlip; },
+    struct Case {
+        const char* what;
+        std::function<QString()> save;
+        int exams;
+        int discounts; // rows of the slip's discount
+    } cases[] = {
+        {"in-patient exams",
+         [&] { return saveInPatientCharges(db(), in, s, BusinessAction::SaveInPatientRequest).lastSlip; }, 2, 0},
+        {"an out-patient exam", [&] { return saveOutPatientCharges(db(), out, s, BusinessAction::SaveOpdRequest).lastSlip; },
+         1, 0},
+        {"an out-patient exam with its discount",
+         [&] { return saveOutPatientCharges(db(), discounted, s, BusinessAction::SaveOpdRequest).lastSlip; }, 1, 1},
     };
-    for (const auto& save : saves) {
+    for (const Case& c : cases) {
         QStringList sent;
-        db().setStatementObserver([&sent](const QString& sql, const QVariantList&) { sent << sql.simplified(); });
+        std::vector<quint64> tripsBefore; // the round trips before each statement
+        db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+            sent << sql.simplified();
+            tripsBefore.push_back(db().roundTrips());
+        });
         const qint64 before = slipCounter("XRAY");
-        const QString slip = save();
+        const QString slip = c.save();
+        const quint64 tripsAfter = db().roundTrips();
         db().setStatementObserver({});
-        EXPECT_EQ(slip, QStringLiteral("C%1X").arg(before));
+        EXPECT_EQ(slip, QStringLiteral("C%1X").arg(before)) << c.what;
         const qsizetype firstDraw = std::find_if(sent.cbegin(), sent.cend(),
                                                  [](const QString& statement) {
                                                      return statement.contains("RETURNING") &&
                                                             statement.contains(QRegularExpression("tbXROPD|tbCounters"));
                                                  }) -
                                     sent.cbegin();
-        ASSERT_LT(firstDraw, sent.size()) << sent.join("\n").toStdString();
+        ASSERT_LT(firstDraw, sent.size()) << c.what << "\n" << sent.join("\n").toStdString();
         const QStringList after = sent.mid(firstDraw + 1);
         if (oneWriter) {
-            ASSERT_EQ(after.size(), 4) << sent.join("\n").toStdString();
+            // One writer holds the file for the whole save: the draws, then the rows.
+            ASSERT_EQ(after.size(), 4 + c.discounts) << c.what << "\n" << sent.join("\n").toStdString();
             EXPECT_TRUE(after[0].contains("tbCounters")) << after[0].toStdString();
             for (const QString& statement : after.mid(1))
                 EXPECT_TRUE(statement.startsWith("INSERT INTO")) << statement.toStdString();
         } else {
-            EXPECT_TRUE(after.isEmpty()) << sent.join("\n").toStdString();
+            EXPECT_TRUE(after.isEmpty()) << c.what << "\n" << sent.join("\n").toStdString();
+            EXPECT_EQ(tripsAfter - tripsBefore[size_t(firstDraw)], 1u)
+                << c.what << ": the draw and the commit in one round trip";
+            EXPECT_EQ(db().transactionDepth(), 0) << c.what;
         }
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = ?", {slip})
                       .toInt(),
-                  &save == &saves[0] ? 2 : 1)
-            << "the in-patient save's two exams, the out-patient's one";
+                  c.exams)
+            << c.what;
+        const db::Result discount =
+            db().query("SELECT Amount, DiscType, RevenueID, IdNum, HospNum, UserID FROM RADIOLOGY..tbRadioDiscountSaved"
+                       " WHERE RefNum = ?",
+                       {slip});
+        ASSERT_EQ(discount.size(), size_t(c.discounts)) << c.what;
+        if (c.discounts) {
+            EXPECT_DOUBLE_EQ(discount.first().toDouble("Amount"), 104) << c.what;
+            EXPECT_EQ(discount.first().text("DiscType"), "SM") << c.what;
+            EXPECT_EQ(discount.first().text("RevenueID"), "XR") << c.what;
+            EXPECT_EQ(discount.first().text("IdNum"), "O260001") << c.what;
+            EXPECT_EQ(discount.first().text("HospNum"), "H000002") << c.what;
+            EXPECT_FALSE(discount.first().text("UserID").isEmpty()) << c.what;
+        }
     }
 }
 

@@ -450,8 +450,11 @@ QVariant Database::bindable(const QVariant& v) const
 }
 
 int Database::run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
-                  std::shared_ptr<const Columns>* columns, int room)
+                  std::shared_ptr<const Columns>* columns, int room, bool andCommit)
 {
+    if (commitWithDrawDone_)
+        throw DbError(QStringLiteral("The save ran a statement after its last draw, which committed it [%1]")
+                          .arg(sql.simplified()));
     if (!readingOnly_.isEmpty() && writesData(sql))
         throw DbError(
             QStringLiteral("%1 is declared as reading only, yet it writes [%2]").arg(readingOnly_, sql.simplified()));
@@ -463,8 +466,9 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
     if (observer_)
         observer_(p.mapped, params);
     ++statementsSent_;
+    ++roundTrips_;
     const int affected = p.sqlite              ? runSqlite(p, params, rows, room)
-                         : !p.pgName.isEmpty() ? runPostgres(p, params, rows, room)
+                         : !p.pgName.isEmpty() ? runPostgres(p, params, rows, room, andCommit)
                                                : runQt(p, params, rows, room);
     if (columns)
         *columns = p.columns;
@@ -571,7 +575,7 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
     return sqlite3_changes(sqlite_);
 }
 
-int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room)
+int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room, bool andCommit)
 {
     const int count = int(params.size());
     std::vector<QByteArray> texts(static_cast<size_t>(count));
@@ -583,15 +587,57 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
             values[size_t(i)] = texts[size_t(i)].constData();
         }
     }
-    PGresult* r = PQexecPrepared(pg_, p.pgName.constData(), count, values.data(), nullptr, nullptr, 0);
     struct Clear {
-        PGresult* r;
+        PGresult* r = nullptr;
         ~Clear() { PQclear(r); }
-    } clear{r};
+    } clear, commit;
+    if (!andCommit) {
+        clear.r = PQexecPrepared(pg_, p.pgName.constData(), count, values.data(), nullptr, nullptr, 0);
+    } else {
+        // The statement and the commit in one pipeline, one round trip: the
+        // server commits as soon as the statement ran. A statement that
+        // fails leaves the commit undone (the pipeline is aborted) and the
+        // transaction open, for the caller's rollback.
+        ++statementsSent_;
+        bool sent = PQenterPipelineMode(pg_) == 1 &&
+                    PQsendQueryPrepared(pg_, p.pgName.constData(), count, values.data(), nullptr, nullptr, 0) == 1 &&
+                    PQsendQueryParams(pg_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                    PQpipelineSync(pg_) == 1;
+        // Each answer is its result, then a null; the sync's comes last.
+        const auto next = [this] {
+            PGresult* r = PQgetResult(pg_);
+            if (r && PQresultStatus(r) != PGRES_PIPELINE_SYNC)
+                PQclear(PQgetResult(pg_));
+            return r;
+        };
+        if (sent) {
+            clear.r = next();
+            commit.r = next();
+            PGresult* sync = PQgetResult(pg_);
+            sent = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+            PQclear(sync);
+        }
+        if (!sent || PQexitPipelineMode(pg_) != 1) {
+            const QSqlError error = postgresError(pg_, nullptr, QStringLiteral("Unable to send the save"));
+            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        }
+    }
+    PGresult* r = clear.r;
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const QSqlError error = postgresError(pg_, r, QStringLiteral("Unable to create query"));
         throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+    }
+    if (andCommit) {
+        // The statement ran; a commit that failed has ended the transaction.
+        depth_ = 0;
+        transactionMemo_.clear();
+        changeEnded();
+        commitWithDrawDone_ = true;
+        if (PQresultStatus(commit.r) != PGRES_COMMAND_OK) {
+            const QSqlError error = postgresError(pg_, commit.r, QStringLiteral("Unable to commit"));
+            throwError(backend(), error, QStringLiteral("Could not save: %1").arg(driverText(error)));
+        }
     }
     if (rows) {
         const int columns = PQnfields(r);
@@ -843,6 +889,7 @@ bool Database::columnExists(const QString& qualifiedTable, const QString& column
 void Database::execUnprepared(const QString& sql)
 {
     ++statementsSent_;
+    ++roundTrips_;
     QSqlQuery q(qt_);
     if (!q.exec(sql))
         throwError(backend(), q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
@@ -850,10 +897,13 @@ void Database::execUnprepared(const QString& sql)
 
 void Database::begin(Writers writers, Failures failures)
 {
+    if (commitWithDrawDone_)
+        throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
         for (const QString& statement : dialect_->beginSql(writers)) {
             ++statementsSent_;
+            ++roundTrips_;
             QSqlQuery q(qt_);
             if (!q.exec(statement)) {
                 const QSqlError error = q.lastError();
@@ -895,6 +945,7 @@ void Database::commit()
         throw DbError(QStringLiteral("No transaction is active."));
     if (depth_ == 1) {
         ++statementsSent_;
+        ++roundTrips_;
         QSqlQuery q(qt_);
         if (!q.exec(QStringLiteral("COMMIT"))) {
             const QSqlError error = q.lastError();
@@ -924,6 +975,7 @@ void Database::rollback()
         return;
     if (depth_ == 1) {
         ++statementsSent_;
+        ++roundTrips_;
         QSqlQuery q(qt_);
         q.exec(QStringLiteral("ROLLBACK"));
         transactionMemo_.clear();
@@ -976,7 +1028,38 @@ qint64 Database::nextNumbers(const QString& counter, int count, const std::funct
 
 Result Database::draw(const QString& counter, const QString& sql, const QVariantList& params)
 {
-    return query(sql.arg(dialect_->drawSql(counter, depth_ == 0)), params);
+    return draw(sql.arg(dialect_->drawSql(counter, depth_ == 0)), params);
+}
+
+Result Database::draw(const QString& sql, const QVariantList& params)
+{
+    std::vector<Row> rows;
+    std::shared_ptr<const Columns> columns;
+    // The save's own level only: a draw inside a savepoint cannot end the save.
+    const bool andCommit = commitWithDrawAsked_ && depth_ == 1;
+    if (andCommit)
+        commitWithDrawAsked_ = false;
+    const int affected = run(sql, params, &rows, &columns, 0, andCommit);
+    return Result(std::move(columns), std::move(rows), affected);
+}
+
+void Database::commitWith(const std::function<void()>& write)
+{
+    if (depth_ != 1 || !pg_) {
+        write();
+        commit();
+        return;
+    }
+    struct Asked {
+        Database& d;
+        ~Asked() { d.commitWithDrawAsked_ = d.commitWithDrawDone_ = false; }
+    } asked{*this};
+    commitWithDrawAsked_ = true;
+    write();
+    if (!commitWithDrawDone_) {
+        commitWithDrawAsked_ = false;
+        commit();
+    }
 }
 
 void Database::setCommandTimeout(int seconds)

@@ -109,12 +109,25 @@ class Database {
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
+    // Runs the save's last write and commits. A counter's row drawn by a
+    // save stays locked until the save commits, and every other save of
+    // that counter waits for it: on a server, the first statement of
+    // `write` that draws (see draw) is sent with the commit in one round
+    // trip, so that the counters are held for that statement and the
+    // commit's flush, not while the workstation reads the answer and sends
+    // the commit. Nothing may be written after that statement. In an inner
+    // transaction, or where the database is in the program (SQLite), the
+    // write runs, then the commit.
+    void commitWith(const std::function<void()>& write);
 
     // The statements run on this connection so far, transaction control
     // included (a statement's one-time preparation is not counted): on a
     // server each is a round trip, so a save's count is what keeps it fast
     // (tests hold it down).
     quint64 statementsSent() const { return statementsSent_; }
+    // The round trips to the server so far: statements sent together
+    // (a draw with its commit, see commitWith) count once.
+    quint64 roundTrips() const { return roundTrips_; }
 
     // Draws the next number of a named counter atomically: two workstations
     // never get the same number. When the counter does not exist yet, it starts
@@ -133,6 +146,9 @@ class Database {
     // save of its own (a Rows one), begun, drawn and committed in one round
     // trip: nothing of the workstation's runs while it holds the row.
     Result draw(const QString& counter, const QString& sql, const QVariantList& params = {});
+    // A statement that draws from several counters, each condition in it
+    // already (Dialect::drawSql), inside a save.
+    Result draw(const QString& sql, const QVariantList& params);
 
     // Limits how long one statement may run (the original's command time-out).
     void setCommandTimeout(int seconds);
@@ -220,10 +236,12 @@ class Database {
     Prepared& prepare(const QString& sql);
     // Runs a statement: its rows when `rows` is given (each row's values
     // with room for `room` more), else only its first step.
+    // With `andCommit` the statement ends the save and is sent with its
+    // commit (a server's connection only).
     int run(const QString& sql, const QVariantList& params, std::vector<Row>* rows,
-            std::shared_ptr<const Columns>* columns, int room = 0);
+            std::shared_ptr<const Columns>* columns, int room = 0, bool andCommit = false);
     int runSqlite(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room);
-    int runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room);
+    int runPostgres(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room, bool andCommit);
     int runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room);
     void schemaChanged();
     void execUnprepared(const QString& sql); // transaction control, which cannot be prepared
@@ -247,6 +265,11 @@ class Database {
     bool failsWhole_ = false;  // a failure here fails the whole save (Failures::FailTheSave)
     std::vector<bool> failsWholeAround_; // failsWhole_ of the level around each open savepoint level
     quint64 statementsSent_ = 0;
+    quint64 roundTrips_ = 0;
+    // commitWith's write runs: its first draw carries the commit (asked),
+    // and has carried it (done); nothing may run after it.
+    bool commitWithDrawAsked_ = false;
+    bool commitWithDrawDone_ = false;
     int oneAtATimeLevel_ = 0;  // the level whose (sub)transaction holds the lock that ended that
     QString actingUser_;
     bool system_ = false;
@@ -312,6 +335,12 @@ class Transaction {
     void commit()
     {
         db_.commit();
+        done_ = true;
+    }
+    // The save's last write and the commit (see Database::commitWith).
+    void commitWith(const std::function<void()>& write)
+    {
+        db_.commitWith(write);
         done_ = true;
     }
     Transaction(const Transaction&) = delete;

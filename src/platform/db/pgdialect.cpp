@@ -94,9 +94,15 @@ class PostgresDialect final : public Dialect {
         // every table is named with its schema. No plan is compiled: the
         // compiler starts on a plan's estimated cost, and a month report's
         // estimate, far off on a department's data, made it spend hundreds of
-        // milliseconds on statements that run in tens.
+        // milliseconds on statements that run in tens. No statement starts
+        // parallel workers: each is a new server process, which pays for
+        // its first touch of every shared page (about 0.06 ms a page, some
+        // ten times a warm probe's key), so a short list spent 75 ms before
+        // its first row and the month reports ran slower with workers than
+        // without (bench/README.md).
         run(db, QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
-                               "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; SET jit TO off")
+                               "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; SET jit TO off; "
+                               "SET max_parallel_workers_per_gather TO 0")
                     .arg(config.lockWaitMs));
     }
 
