@@ -95,7 +95,6 @@ bool isEmptyInstallation(Database& db)
 
 bool checkInstallation(Database& db)
 {
-    db.dialect().checkPages(db);
     const bool fresh = isEmptyInstallation(db);
     const DatabaseMapping* main = findDatabase(QStringLiteral("RADIOLOGY"));
     for (const auto& m : hospitalDatabases()) {
