@@ -1,5 +1,6 @@
 #include "common/modfunc_reports.h"
 #include "lookups/lookupprotocol.h"
+#include "platform/base/heap.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    talvir::heap::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TALVIR Radiology"));
     QApplication::setQuitOnLastWindowClosed(false);

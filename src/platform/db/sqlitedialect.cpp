@@ -49,12 +49,28 @@ int waitForTheWriteLock(void* limitMs, int tries)
     return 1;
 }
 
+// Before the first connection of the process: every page cache, the
+// connections' and those of the temporary b-trees that a sort, a UNION or a
+// DISTINCT makes, takes its pages one at a time. SQLite's default gives each
+// new cache a block of twenty pages first (87 KB): a statement's temporary
+// b-trees took theirs at the top of the heap and gave them back to the
+// system as they closed, so that the next statement faulted every page in
+// again, ten times the statement's own work (the revenue-code search's page,
+// 0.1 ms, took 1-2 ms). Too late once another part of the process opened a
+// SQLite file first; nothing changes then.
+void configureSqlite()
+{
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK; }();
+    (void)configured;
+}
+
 class SqliteDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::SQLite; }
 
     void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
     {
+        configureSqlite();
         // The file holds password hashes and patients: only its owner may
         // read it, and the folder around it.
         if (!paths::makePrivateFolder(config.dataDir))
@@ -210,6 +226,7 @@ class SqliteDialect final : public Dialect {
     // file as the last commit before it began left it.
     bool checkPages(const ConnectionConfig& config, const std::atomic<bool>* stop) const override
     {
+        configureSqlite();
         const QString file = location(config, DatabaseMapping{});
         sqlite3* reader = nullptr;
         struct Close {
