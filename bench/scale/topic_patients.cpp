@@ -226,6 +226,14 @@ std::vector<Operation> operations()
     ops.push_back({"registered out-patients by name", Kind::List,
                    [](Database& d, int i) { patients::registeredPatients(d, 204, "XR", false, 0, typedName(i)); },
                    namePage});
+    // The Charge button's list by number: the department's own walk-ins are
+    // listed with the out-patients.
+    ops.push_back({"registered out-patients and walk-ins, today's by number", Kind::List,
+                   [](Database& d, int) { patients::registeredPatients(d, 204, "XR", true, 1, "O1"); },
+                   [](Native& n, int) {
+                       n.run("SELECT * FROM PATIENT_DATA..tbOutPatient WHERE IdNum >= 'O1' AND IdNum < 'O2'"
+                             " ORDER BY IdNum LIMIT 200");
+                   }});
     ops.push_back({"confined patients by admission number", Kind::List,
                    [](Database& d, int i) {
                        patients::registeredPatients(d, 205, "XR", true, 1, admission(spread(i, kAdmissions)).left(6));

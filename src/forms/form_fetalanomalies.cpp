@@ -14,6 +14,7 @@ FormDescription fetalAnomaliesForm()
     FormDescription f = womensMember("frmFetalAnomalies", "Fetal Anomalies Result Entry Form", "F",
                                      "spRadio_SaveResultWomens_OB", "RadioResultFetalAnomalies.rpt");
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}};
+    f.older.addressBoxes = true;
     // A row of boxes: the first starts the line, the others join it.
     auto row = [&f](int page, int column, std::initializer_list<std::pair<int, const char*>> boxes) {
         bool first = true;

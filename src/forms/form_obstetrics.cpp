@@ -39,6 +39,7 @@ FormDescription obstetricsForm()
                                      "spRadio_SaveResultWomens_OB", "RadioResultWomens_OB.rpt");
     f.pages = {{QStringLiteral("Part &1")}, {QStringLiteral("Part &2")}};
     f.impressionPage = QStringLiteral("&Diagmosis");
+    f.older.addressBoxes = true;
     auto box = [](int i, const char* label, int page, const char* group, int column, const char* unit = "",
                   bool sameLine = false) { return womensBox(i + 3, i, label, page, group, column, unit, sameLine); };
     auto list = [](int k, const char* label) {

@@ -39,6 +39,8 @@ struct ResultFormatVariant {
 struct OlderFrameOptions {
     bool defaultSonologist = true;       // the section's default radiologist fills the sonologist row at opening
     bool impressionFromAdmission = true; // an admitted patient's admission diagnosis starts a new impression
+    // Hidden boxes keep the patient's address and telephone number (txtAddress, txtTelNum); nothing reads them.
+    bool addressBoxes = false;
     QString printVerifyReportFile;       // Print/Verify's report when it is not the form's own
     ReportValues printValues = ReportValues::Request;
     ReportValues printVerifyValues = ReportValues::Request;

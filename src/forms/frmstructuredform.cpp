@@ -626,8 +626,12 @@ FormEntry frmStructuredForm::entry() const
 void frmStructuredForm::cmdRadiologist_Click()
 {
     if (older()) {
+        // A code typed in the box is looked up first (a sonologist of that
+        // code is named at once); an empty box, or a code of nobody, offers
+        // the list.
         clsSonologist s;
-        if (!s.Validate(QString()))
+        const QString typed = txtRadioID->text().trimmed();
+        if (!(!typed.isEmpty() && s.Validate(typed)) && !s.Validate(QString()))
             return;
         txtRadioID->setText(s.DoctorID());
         txtRadiologist->setText(nameWithInitial(s.FirstName(), s.MiddleName(), s.LastName()));
@@ -696,6 +700,18 @@ bool frmStructuredForm::save(FormCommand command)
     // The older frame asks before saving without a sonologist (No by
     // default); the result then names none and never verifies.
     noSonologist_ = false;
+    // A code typed without Enter is named before it is saved, so the result
+    // keeps the sonologist's name with the code.
+    if (older() && !txtRadioID->text().trimmed().isEmpty() && txtRadiologist->text().trimmed().isEmpty()) {
+        try {
+            clsSonologist s;
+            if (s.Validate(txtRadioID->text().trimmed()) && s.DoctorID().trimmed() == txtRadioID->text().trimmed())
+                txtRadiologist->setText(nameWithInitial(s.FirstName(), s.MiddleName(), s.LastName()));
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The sonologist could not be looked up. Nothing was saved."), e);
+            return false;
+        }
+    }
     if (older() && txtRadioID->text().trimmed().isEmpty()) {
         if (ui::MsgBox(QStringLiteral("Please fill up the entry for the RADIOLOGIST. Do you want to save the entry "
                                       "without a Radiologist?"),

@@ -87,6 +87,8 @@ class frmStructuredForm : public QWidget {
     QLineEdit *txtSname{}, *txtFname{}, *txtMname{}, *txtHospNo{}, *txtAdmNo{}, *txtAdmDate{}, *txtControlNum{};
     QLineEdit *txtRoomNo{}, *txtTransNo{}, *txtTransDate{}, *txtXrayNo{}, *txtBirth{}, *txtAge{}, *txtTest{};
     QLineEdit *txtDoctorID{}, *txtDoctor{}, *txtRadioID2{}, *txtRadio2{};
+    QLineEdit *txtAddress{}, *txtTelNum{}; // hidden, on the forms that keep them
+
     QRadioButton* optCivil[6]{};
     QRadioButton* optSex[2]{};
     QPushButton *cmdFileNum{}, *cmdDoctor{}, *cmdRadio2{}, *cmdFilms{}, *cmdCoded{}, *cmdPrintVerify{};

@@ -207,6 +207,12 @@ void frmStructuredForm::buildOlderLayout()
     hl->addWidget(fileLabel, 3, 2);
     hl->addLayout(file, 3, 3);
     header->addWidget(fraHospital, 0, 1);
+    if (form_.older.addressBoxes) {
+        txtAddress = lockedBox(fraHospital, "txtAddress");
+        txtTelNum = lockedBox(fraHospital, "txtTelNum");
+        txtAddress->hide();
+        txtTelNum->hide();
+    }
 
     // The doctors.
     auto* fraFile = ui::make<QGroupBox>(this, "fraFile", QStringLiteral("File"));
@@ -492,6 +498,15 @@ void frmStructuredForm::showOlderRequest()
     else if (r.sex.trimmed() == u"F")
         optSex[1]->setChecked(true);
     txtTest->setText(r.examName);
+    if (txtAddress) {
+        // Each part that is there, followed by ", ", the province last.
+        QString address;
+        for (const QString& part : {r.houseStreet, r.barangay, r.town})
+            if (!part.isEmpty())
+                address += part + QStringLiteral(", ");
+        txtAddress->setText(address + r.province);
+        txtTelNum->setText(r.telNum);
+    }
     // The requesting physician saved with this form's result, else the request's.
     txtDoctorID->setText(opened_.doctorId);
     txtDoctor->setText(opened_.doctorName);
@@ -542,10 +557,11 @@ void frmStructuredForm::showOlderRequest()
             txtRadiologist->setText(session().gDefaultRadiologistName);
         }
         // An admitted patient's new result starts from the admission's
-        // diagnosis, where the impression can be seen: nothing hidden is saved.
+        // diagnosis, as the admission history keeps it, where the impression
+        // can be seen: nothing hidden is saved. No history row: left alone.
         if (form_.older.impressionFromAdmission && text::IsNumeric(r.idNum.trimmed()) &&
-            tabResult->isTabEnabled(tabResult->indexOf(txtRemarks)))
-            txtRemarks->setPlainText(opened_.history.diagnosis);
+            opened_.request->admissionDiagnosis && tabResult->isTabEnabled(tabResult->indexOf(txtRemarks)))
+            txtRemarks->setPlainText(*opened_.request->admissionDiagnosis);
     }
 }
 

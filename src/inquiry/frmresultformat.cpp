@@ -81,6 +81,7 @@ void frmResultFormat::grdResultFormat_DblClick(int row)
     ui::ScreenCall call;
     call.owner = this;
     call.handOver = {{target->property, s.gCurrentRequestNum}};
+    call.modal = true;
     ui::openScreen(target->screen, call);
 }
 

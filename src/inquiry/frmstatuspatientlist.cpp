@@ -267,14 +267,15 @@ void frmStatusPatientList::Form_Load()
             ui::ui().showError(QStringLiteral("The user's doctor record could not be read."), e);
         }
     }
-    // One section: its box ticked, the boxes hidden.
-    if (!s.gUnifiedSections) {
+    // One section: the boxes hidden. All sections: the ticks the workstation
+    // kept. Either way the section the user chose is ticked, so its requests
+    // are listed without a tick by hand (a nuclear user found none).
+    if (!s.gUnifiedSections)
         picDept->setVisible(false);
-        for (int i = 0; i < 7; ++i)
-            if (s.gSectionCode == QLatin1String(sections()[static_cast<size_t>(i)].code))
-                chkSection[static_cast<size_t>(i)]->setChecked(true);
-    }
     LoadModalityChecks();
+    for (int i = 0; i < 7; ++i)
+        if (s.gSectionCode == QLatin1String(sections()[static_cast<size_t>(i)].code))
+            chkSection[static_cast<size_t>(i)]->setChecked(true);
     loaded_ = true;
     FillList();
 }

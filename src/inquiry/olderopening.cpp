@@ -35,6 +35,7 @@ void openTarget(const FormatTarget& target, const QString& requestNum, QWidget* 
     ui::ScreenCall call;
     call.owner = owner;
     call.handOver = {{target.property, requestNum}};
+    call.modal = true;
     ui::openScreen(target.screen, call);
 }
 

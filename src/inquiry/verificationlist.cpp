@@ -103,9 +103,12 @@ SaveOutcome verifyListedResult(db::Database& d, const OpenedRequest& opened, con
     const ResultValues values = unchangedValues(opened, sectionCode, user);
     db::Transaction t(d);
     SaveOutcome out = saveVerified(d, values, opened.stamp, verification);
-    // The log names the verifier whose identity was proven.
+    // The line is the workstation's user's, and names the verifier whose
+    // identity was proven as the verifier.
     d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),
-           {verifier, sectionCode, businessLogText(BusinessAction::VerifyResult, {values.hospNum, values.idNum})});
+           {user, sectionCode,
+            businessLogText(BusinessAction::VerifyResult, {values.hospNum, values.idNum}) +
+                QStringLiteral(" ;VERIFIER:") + verifier});
     t.commit();
     return out;
 }

@@ -49,7 +49,8 @@ resultentry::ResultValues unchangedValues(const resultentry::OpenedRequest& open
 // proven: the verify right and the section's radiologist-only rule are judged
 // on that verifier inside the save, the result must be as the dialog read it
 // (`opened.stamp`), and the status, verify date, version, verifier columns
-// and the business log line naming the verifier are written in one
+// and the business log line (the workstation's user's, `user`, naming the
+// verifier as such after " ;VERIFIER:") are written in one
 // transaction. Throws resultentry::ResultSaveRefused (the sentence says why)
 // or db::DbError; nothing is written then.
 resultentry::SaveOutcome verifyListedResult(db::Database& d, const resultentry::OpenedRequest& opened,

@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "lookups/exammasters.h"
 #include "platform/db/database.h"
+#include "server/logbook.h"
 
 namespace talvir::checks {
 
@@ -15,9 +16,6 @@ constexpr QLatin1String kInternational("SELECT InterNational FROM BUILD_FILE..tb
 constexpr QLatin1String kNurseRequestRemarks("SELECT Remarks FROM Station..tbNurseCommunicationFile"
                                              " WHERE RevenueID = ? AND IDnum = ? AND COALESCE(Remarks, '') <> ''"
                                              " ORDER BY RequestDate DESC, CommID DESC LIMIT 1");
-constexpr QLatin1String kLabExamMaxQty("SELECT CASE WHEN COALESCE(Isprocedure, 0) = 1 AND COALESCE(Openquantity, 0) = 1"
-                                       " THEN MaxQty ELSE 1 END AS MaxQty"
-                                       " FROM BUILD_FILE..tbCoLabExam WHERE LabexamID = ?");
 constexpr QLatin1String kLabExamStat("SELECT COALESCE(stat, '') AS Stat FROM BUILD_FILE..tbCoLabExam"
                                      " WHERE LabexamID = ?");
 constexpr QLatin1String
@@ -58,8 +56,7 @@ std::optional<QString> latestNurseRequestRemarks(db::Database& d, const QString&
 
 double labExamMaxQty(db::Database& d, const QString& labExamId)
 {
-    const db::Result r = d.query(kLabExamMaxQty, {labExamId});
-    return r.empty() ? 1 : r.first().toDouble(QStringLiteral("MaxQty"));
+    return server::labExamLargestQuantity(d, labExamId);
 }
 
 std::optional<QString> labExamStat(db::Database& d, const QString& labExamId)

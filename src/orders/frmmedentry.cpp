@@ -1,4 +1,5 @@
 #include "orders/frmmedentry.h"
+#include "requests/decimal.h"
 #include "common/clsfunction.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
@@ -76,8 +77,9 @@ frmMedEntry::frmMedEntry(Kind kind, QWidget* parent) : QDialog(parent), kind_(ki
     setWindowTitle(pharmacy() ? QStringLiteral("Pharmacy Request Entry") : QStringLiteral("CSS Request Entry"));
     setModal(true);
 
-    Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"),
-                               pharmacy() ? QStringLiteral("Result Entry") : QStringLiteral("Request Entry"));
+    // Both forms enter requests: the pharmacy's band says so too (it was
+    // designed reading "Result Entry", which misled its clerks).
+    Label6 = ui::makeTitleBand(this, QStringLiteral("Label6"), QStringLiteral("Request Entry"));
 
     auto* Frame2 = new QGroupBox(QStringLiteral("Patient Type"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -322,15 +324,22 @@ bool frmMedEntry::enterCell(int line, int column, const QString& text)
     }
 }
 
-double frmMedEntry::unitPrice(int line) const
+pricing::Decimal frmMedEntry::unitPrice(int line) const
 {
     // The supply form prices an admitted patient's item at its inside
     // price, an out-patient's at the outside price; the pharmacy always at
     // the inside price. Read from the line's own item, never from its amount,
     // so that a quantity entered again is not multiplied twice.
     if (!pharmacy() && !optOPD->isChecked())
-        return grid_->model().lineValue(line, QStringLiteral("priceIn")).toDouble();
-    return text::Val(grid_->cell(line, kUnitPrice));
+        return pricing::Decimal::fromDouble(grid_->model().lineValue(line, QStringLiteral("priceIn")).toDouble());
+    return pricing::valueOfText(grid_->cell(line, kUnitPrice));
+}
+
+QString frmMedEntry::amountOf(int line, const QString& quantity) const
+{
+    // Exact, as every price of the program is worked out; a product beyond
+    // what pricing holds is an error the cell's entry shows.
+    return (unitPrice(line) * pricing::valueOfText(quantity)).toString();
 }
 
 bool frmMedEntry::enterItem(int line, const QString& typed)
@@ -374,7 +383,7 @@ bool frmMedEntry::enterItem(int line, const QString& typed)
     const QString department = pharmacy() ? QStringLiteral("PH") : QStringLiteral("CS");
     if (!ModFunc::ConfirmIfAlreadyRequested(txtIDNum->text(), item->code, department) &&
         !ModFunc::ConfirmIfPostedToday(txtIDNum->text(), item->code, department)) {
-        const QString unit = shortNumber(pharmacy() ? item->priceIn : item->priceOut);
+        const QString unit = pricing::Decimal::fromDouble(pharmacy() ? item->priceIn : item->priceOut).toString();
         grid_->setCell(line, kCode, item->code);
         grid_->setCell(line, kDescription, item->name);
         grid_->setCell(line, kUnitPrice, unit);
@@ -383,8 +392,8 @@ bool frmMedEntry::enterItem(int line, const QString& typed)
         // An amount already standing follows the new item's price.
         const QString quantity = grid_->cell(line, kQuantity);
         grid_->setCell(line, kAmount,
-                       validQuantity(quantity) ? shortNumber(unitPrice(line) * readNumber(quantity).value)
-                                               : shortNumber(item->priceIn));
+                       validQuantity(quantity) ? amountOf(line, quantity)
+                                               : pricing::Decimal::fromDouble(item->priceIn).toString());
         return true;
     }
     grid_->box()->clear();
@@ -404,7 +413,7 @@ bool frmMedEntry::enterDosage(int line, const QString& typed)
     const QString frequency = search->DosageRecord.Frequency.trimmed();
     if (validQuantity(frequency)) {
         grid_->setCell(line, kQuantity, frequency);
-        grid_->setCell(line, kAmount, shortNumber(unitPrice(line) * readNumber(frequency).value));
+        grid_->setCell(line, kAmount, amountOf(line, frequency));
     }
     return true;
 }
@@ -417,7 +426,7 @@ bool frmMedEntry::enterQuantity(int line, const QString& typed)
     }
     const double quantity = readNumber(typed).value;
     grid_->setCell(line, kQuantity, typed.trimmed());
-    grid_->setCell(line, kAmount, shortNumber(unitPrice(line) * quantity));
+    grid_->setCell(line, kAmount, amountOf(line, typed.trimmed()));
     if (pharmacy()) {
         // The stock of the row's own item.
         const double onHand = stock::onHand(userDb(), location(), grid_->cell(line, kCode));

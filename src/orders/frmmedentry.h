@@ -1,4 +1,5 @@
 #pragma once
+#include "requests/decimal.h"
 #include "orders/orderrules.h"
 #include "orders/patientframe.h"
 #include <QDialog>
@@ -61,7 +62,9 @@ class frmMedEntry : public QDialog {
     void showPatient(const OrderPatient& p);
     void logPhrase(const QString& phrase);
     QString location() const;
-    double unitPrice(int line) const;
+    pricing::Decimal unitPrice(int line) const;
+    // The line's amount for a quantity: its unit price times it.
+    QString amountOf(int line, const QString& quantity) const;
 
     Kind kind_;
     OrderGrid* grid_;

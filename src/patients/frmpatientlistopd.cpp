@@ -1,10 +1,12 @@
 #include "patients/frmpatientlistopd.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
+#include "common/sections.h"
 #include "common/session.h"
 #include "patients/grids.h"
 #include "platform/db/row.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -186,8 +188,38 @@ void frmPatientListOPD::cmdSelect_Click()
 
 void frmPatientListOPD::cmdRegister_Click()
 {
-    // Out-patients are registered at the admitting office's own program.
-    ui::MsgBox(QStringLiteral("OPDRegistration DLL is not properly installed."), ui::Buttons::OK);
+    // Out-patients are registered at the admitting office's own program,
+    // which is not connected here: the department registers a new patient
+    // itself, as a walk-in, who is listed and charged as an out-patient
+    // paying for himself (his own account).
+    if (!ListCaption.isEmpty() && ListCaption != u"Outpatients") {
+        ui::MsgBox(QStringLiteral("OPDRegistration DLL is not properly installed."), ui::Buttons::OK);
+        return;
+    }
+    const auto& s = session();
+    if (!s.gWalkIn || s.gAllowWalkInEntryText == u"False") {
+        const SectionInfo* section = sectionByRevenueId(s, s.gSectionRevenueId);
+        ui::MsgBox(s.gAllowWalkInEntryText == u"False"
+                       ? QStringLiteral("The hospital takes no walk-in patients: a new patient is registered at the "
+                                        "admitting office.")
+                       : QStringLiteral("The %1 section takes no walk-in patients: tick \"Enable Walk-in Request "
+                                        "Entry.\" in Maintenance -> Settings (Requests tab).")
+                             .arg(section ? QLatin1String(section->caption) : s.gSectionCode),
+                   ui::Buttons::OK, ui::Icon::Information);
+        return;
+    }
+    ui::ScreenCall call;
+    call.owner = this;
+    call.readBack = {QStringLiteral("WalkInNumber")};
+    ui::openScreen(QStringLiteral("frmWalkIn"), call);
+    const QString number = call.reply.value(QStringLiteral("WalkInNumber")).toString();
+    if (number.isEmpty())
+        return;
+    // The new patient is the one chosen, as the assessment takes a walk-in
+    // just registered.
+    Valid = true;
+    ResultCode = number;
+    accept();
 }
 
 bool frmPatientListOPD::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,8 @@
 #include "platform/db/prefix.h"
 #include "server/searchpatients.h"
 #include "suite/components.h"
+#include <QDateTime>
+#include <algorithm>
 
 namespace talvir {
 
@@ -166,6 +168,18 @@ const char* kLatestOutpatientVisit =
     "SELECT IdNum FROM PATIENT_DATA..tbOutPatient WHERE HospNum = ? ORDER BY AdmDate DESC LIMIT 1";
 const char* kLatestAdmission =
     "SELECT IdNum FROM PATIENT_DATA..tbPatient WHERE HospNum = ? ORDER BY AdmDate DESC LIMIT 1";
+// A walk-in the department registered itself (the walk-in's number is its
+// hospital number), where no registration of the hospital's is connected,
+// stands as an out-patient whose visit is the walk-in's registration and
+// whose account is the patient's own (a personal account): "?" is the
+// walk-in's number.
+const char* kWalkInRecord =
+    "SELECT c.HospNum, c.IdNum, c.LastName, c.FirstName, c.MiddleName, c.BirthDate, c.Sex, c.CivilStatus,"
+    " COALESCE(c.HouseStreet, c.Address) AS HouseStreet, c.Barangay, a.Town, a.Province, c.HospNum AS AccountNum,"
+    " '' AS Company, '' AS HMOClass, NULL AS BillingDate, '' AS RoomID, c.VisitDate AS AdmDate, '' AS RoomClassID,"
+    " '' AS AttendingDrID, '' AS AttendingDr, '' AS OkeyCT, '' AS OkeyXRay, '' AS OkeyUltra"
+    " FROM PATIENT_DATA..tbCashPatient c LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode"
+    " WHERE c.IdNum = ? AND c.HospNum = c.IdNum";
 
 QString dateText(const db::Row& r, const char* column, const char* format)
 {
@@ -191,9 +205,10 @@ bool findPatient(db::Database& d, int kind, const QString& revenueId, const QStr
         // A hospital number stands for the patient's latest visit.
         const db::Result latest =
             d.query(QLatin1String(admission ? kLatestAdmission : kLatestOutpatientVisit), {number});
-        if (latest.empty())
-            return false;
-        r = d.query(query, {latest.first().text(QStringLiteral("IdNum"))});
+        if (!latest.empty())
+            r = d.query(query, {latest.first().text(QStringLiteral("IdNum"))});
+        else if (!admission)
+            r = d.query(QLatin1String(kWalkInRecord), {number});
         if (r.empty())
             return false;
     }
@@ -264,6 +279,14 @@ RegisteredList registeredListOf(int kind)
     return {QStringLiteral("Outpatients"), QStringLiteral("Current Registration Only")};
 }
 
+namespace {
+// The admissions, or the registered out-patients' visits, of the list.
+db::Result admittedOrVisits(db::Database& d, bool admissions, bool currentOnly, int searchBy, const QString& text,
+                            qint64 page);
+// The department's walk-ins as the list shows out-patients.
+db::Result walkInsAsOutPatients(db::Database& d, bool currentOnly, int searchBy, const QString& text, qint64 page);
+} // namespace
+
 db::Result registeredPatients(db::Database& d, int kind, const QString& revenueId, bool currentOnly, int searchBy,
                               const QString& text)
 {
@@ -296,6 +319,76 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
             names.params + QVariantList{revenueId, page});
     }
     const bool admissions = kind == suite::clsRadioSearch::kInpatient;
+    if (!admissions) {
+        // The registered out-patients and the department's own walk-ins, in
+        // the list's order, a page at most.
+        const db::Result visits = admittedOrVisits(d, false, currentOnly, searchBy, text, page);
+        const db::Result walkIns = walkInsAsOutPatients(d, currentOnly, searchBy, text, page);
+        if (walkIns.empty())
+            return visits;
+        std::vector<QVariantList> rows;
+        for (const db::Result* r : {&visits, &walkIns})
+            for (const db::Row& row : *r) {
+                QVariantList values;
+                for (int i = 0; i < row.size(); ++i)
+                    values << row.at(i);
+                rows.push_back(values);
+            }
+        const bool byName = searchBy != 1 && !text.isEmpty();
+        const auto when = [](const QVariant& v) {
+            return v.typeId() == QMetaType::QDateTime
+                       ? v.toDateTime()
+                       : QDateTime::fromString(v.toString().replace(u' ', u'T'), Qt::ISODate);
+        };
+        std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+            if (text.isEmpty())
+                return when(a.value(4)) > when(b.value(4));
+            if (!byName)
+                return a.value(0).toString() < b.value(0).toString();
+            for (int i : {1, 2, 6})
+                if (const int c = QString::compare(a.value(i).toString(), b.value(i).toString(), Qt::CaseInsensitive))
+                    return c < 0;
+            return false;
+        });
+        if (qint64(rows.size()) > page)
+            rows.resize(size_t(page));
+        return db::Result::make(visits.columnNames(), rows);
+    }
+    return admittedOrVisits(d, admissions, currentOnly, searchBy, text, page);
+}
+
+namespace {
+
+db::Result walkInsAsOutPatients(db::Database& d, bool currentOnly, int searchBy, const QString& text, qint64 page)
+{
+    const QString columns = QStringLiteral(
+        "SELECT c.IdNum AS Code, c.LastName, c.FirstName, c.MiddleName, c.VisitDate AS AdmDate, '' AS Closed,"
+        " c.HospNum, c.HospNum AS AccountNum, '' AS RoomID FROM PATIENT_DATA..tbCashPatient c"
+        " WHERE c.HospNum = c.IdNum");
+    QString current;
+    QVariantList currentArgs;
+    if (currentOnly) {
+        current = QStringLiteral(" AND c.VisitDate >= ?");
+        currentArgs << QDateTime(d.serverNow().date(), QTime(0, 0));
+    }
+    if (text.isEmpty())
+        return d.query(columns + current + QStringLiteral(" ORDER BY c.VisitDate DESC LIMIT ?"),
+                       currentArgs + QVariantList{page});
+    if (searchBy == 1) {
+        const db::StartsWith number(text);
+        return d.query(columns + QStringLiteral(" AND %1%2 ORDER BY c.IdNum LIMIT ?")
+                                     .arg(db::StartsWith::condition(QStringLiteral("c.IdNum")), current),
+                       number.args() + currentArgs + QVariantList{page});
+    }
+    const server::NameSearch n = server::nameSearch(text, QStringLiteral("c"));
+    return d.query(
+        columns + QStringLiteral(" AND %1%2 ORDER BY c.LastName, c.FirstName, c.HospNum LIMIT ?").arg(n.sql, current),
+        n.params + currentArgs + QVariantList{page});
+}
+
+db::Result admittedOrVisits(db::Database& d, bool admissions, bool currentOnly, int searchBy, const QString& text,
+                            qint64 page)
+{
     const QString visits =
         admissions ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient");
     const QString columns =
@@ -348,6 +441,8 @@ db::Result registeredPatients(db::Database& d, int kind, const QString& revenueI
                                  .arg(names.sql, visits, current),
                    names.params + currentArgs + QVariantList{page});
 }
+
+} // namespace
 
 db::Result loggedInRadiologist(db::Database& d, const QString& employeeCode)
 {

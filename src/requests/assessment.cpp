@@ -67,6 +67,8 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
             doctor == u"0" ? QStringLiteral("Please enter patient's requesting doctor")
                            : QStringLiteral("The requesting doctor's code %1 is not on file. Enter the doctor again.")
                                  .arg(doctor)};
+    // The lines so far, whose total must hold as each holds alone.
+    std::vector<std::pair<int, QStringList>> amounts;
     for (const AssessmentLine& l : e.lines) {
         if (!hasCode(l))
             continue;
@@ -77,6 +79,9 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
                                "9,999,999,999.99.")
                     .arg(nameOf(l))
                     .arg(l.row)};
+        amounts.push_back({l.row, {l.amount}});
+        if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("assessment")))
+            return AssessmentRefusal{K::Amount, beyond->row, beyond->message};
         const bool fee = isDoctorFeeCode(l.dept);
         const auto q = pricing::storedQuantity(l.quantity);
         if (fee) {

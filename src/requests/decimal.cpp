@@ -1,5 +1,4 @@
 #include "requests/decimal.h"
-#include "platform/base/text.h"
 #include <QtNumeric>
 #include <cmath>
 #include <limits>
@@ -22,6 +21,12 @@ qint64 divideRounded(__int128 n, __int128 d)
     if (q > std::numeric_limits<qint64>::max())
         throw std::overflow_error("The amount lies beyond what pricing can compute.");
     return qint64(negative ? -q : q);
+}
+
+[[noreturn]] void overflowOf(const QString& text)
+{
+    throw std::overflow_error(
+        QStringLiteral("The amount %1 lies beyond what pricing can compute.").arg(text.trimmed()).toStdString());
 }
 
 } // namespace
@@ -166,11 +171,13 @@ std::optional<Decimal> lineAmount(Decimal price, Decimal quantity)
 
 Decimal valueOfText(const QString& text)
 {
-    // A whole number text is read exactly, thousands separators and all, as
-    // its check read it; anything else by its leading number.
     if (const auto exact = Decimal::parse(text))
         return *exact;
-    return Decimal::fromDouble(text::Val(text));
+    // A number of the one reader that Decimal cannot hold is an error; any
+    // other text is nothing here (its cell or save refuses it on its own).
+    if (readDecimalText(text))
+        overflowOf(text);
+    return {};
 }
 
 QString amountText(Decimal value)

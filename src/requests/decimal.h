@@ -96,7 +96,7 @@ class Decimal {
 // 9,999,999,999.99. The money columns hold more, but a line's amount is a
 // price times a quantity plus its mark-ups, all computed as Decimals; ten
 // whole digits leave that arithmetic room.
-inline constexpr Decimal kLargestAmount = Decimal::fromUnits(999999999999 * (Decimal::kScale / 100));
+inline constexpr Decimal kLargestAmount = Decimal::fromMoney(Money::fromCents(Money::kLargestChargeCents));
 
 // A price, amount, discount or fee as a cell or a save holds it: a plain
 // decimal text (Decimal::parse) from 0 to kLargestAmount, exact to the cent
@@ -109,10 +109,11 @@ std::optional<Decimal> amountOfText(const QString& text);
 // kLargestAmount; nothing when it lies beyond.
 std::optional<Decimal> lineAmount(Decimal price, Decimal quantity);
 
-// The number a grid cell holds: a plain decimal text as Decimal::parse reads
-// it ("1,000.00" is 1000, as its check read it), else by the value-of-text
-// rule, the number at the start of the text, 0 when the text does not start
-// with one ("12abc" is 12).
+// The number a grid cell holds, read by the one reader of money texts
+// (Decimal::parse: "1,000.00" is 1000, as its check read it). A number beyond
+// what a Decimal holds throws std::overflow_error, never 0; a text that is no
+// number ("12abc", "10,00.00", "1.000,00") and the empty text are 0, never
+// the number they start with: the cell's or the save's check refuses them.
 Decimal valueOfText(const QString& text);
 
 // An amount as the grids and slips write it: two decimals, halves away from

@@ -1,4 +1,5 @@
 #include "requests/entryform.h"
+#include "common/sections.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/ui/forms.h"
@@ -77,9 +78,23 @@ void EntryForm::loadMarkupSetup(QCheckBox* holiday, std::initializer_list<QWidge
         holiday->setChecked(true);
     const auto beyond = pricing::isBeyondRegularHours(now.time(), settings.beyondFrom, settings.beyondTo);
     beyondRegHrs_ = beyond.value_or(false);
-    if (!beyond) {
-        ui::MsgBox(QStringLiteral("Please provide setup for %1. Contact EDP for further details.").arg(s.gSectionCode),
-                   ui::Buttons::OK, ui::Icon::Information);
+    // What the section lacks before it takes a request, said with the place
+    // it is set: the grid prices nothing without the regular hours and takes
+    // no line without the section's department codes.
+    const SectionInfo* section = sectionByRevenueId(s, s.gSectionRevenueId);
+    const QString name = section ? QLatin1String(section->caption) : s.gSectionCode;
+    QString lacking;
+    if (!beyond)
+        lacking = QStringLiteral("The %1 section has no regular hours: set the From and To of its \"Beyond Regular "
+                                 "Hours Mark-up\" in Maintenance -> Settings (Markups tab).")
+                      .arg(name);
+    else if (departmentCodes(s.gSectionRevenueId).isEmpty())
+        lacking = QStringLiteral("The %1 section's revenue id \"%2\" has no department codes for its exams, supplies "
+                                 "and doctors' fees: check the section's revenue id in Maintenance -> Settings "
+                                 "(Mapping tab).")
+                      .arg(name, s.gSectionRevenueId);
+    if (!lacking.isEmpty()) {
+        ui::MsgBox(lacking, ui::Buttons::OK, ui::Icon::Information);
         for (QWidget* w : refused)
             w->setEnabled(false);
     }

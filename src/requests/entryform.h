@@ -62,8 +62,9 @@ class EntryForm : public QDialog {
 
     // The load's mark-up step: the section's regular hours (beyondRegHrs_),
     // a Sunday or holiday ticks `holiday`; a section without the hours set
-    // up is said so and `refused` (the grid, Save and Save/Print) are
-    // disabled: nothing can be charged until the setup is done.
+    // up, or without department codes, is said so with the place to set
+    // them, and `refused` (the grid, Save and Save/Print) are disabled:
+    // nothing can be charged until the setup is done.
     void loadMarkupSetup(QCheckBox* holiday, std::initializer_list<QWidget*> refused);
 
     // --- The panels and buttons, in the order the form makes them ------------------

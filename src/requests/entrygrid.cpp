@@ -255,12 +255,27 @@ void EntryGrid::commit()
         return;
     }
     if (model_->isLookUp(col_)) {
+        const int column = col_;
+        const QString typed = txtEntry_->text();
+        EntryGridModel::Line before = model_->line(l);
+        before.cells[size_t(column)] = cellBefore_;
         try {
             lookUpCode();
         } catch (const std::exception& e) {
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
         }
-        priced(hooks_.lookedUp);
+        if (priced(hooks_.lookedUp) && totalHolds())
+            return;
+        // A price looked up that takes the request beyond what a charge
+        // holds is refused as a typed one: the line as it was, the code back
+        // in the box to be corrected.
+        model_->restoreLine(l, before);
+        leaveCell();
+        row_ = l - 1;
+        col_ = column;
+        enterCell();
+        txtEntry_->setText(typed);
+        refuse(QStringLiteral("Invalid Amount!"));
         return;
     }
     advance();
@@ -325,7 +340,7 @@ void EntryGrid::doubleClick(int line)
 void EntryGrid::commitStat()
 {
     const int l = line();
-    if (!priced([&] { hooks_.chooseStat(l, cmbType_->currentText()); })) {
+    if (!priced([&] { hooks_.chooseStat(l, cmbType_->currentText()); }) || !totalHolds()) {
         // The choice the line was charged with.
         priced([&] { hooks_.chooseStat(l, cellBefore_); });
         cmbType_->setCurrentText(cellBefore_);
@@ -337,7 +352,9 @@ void EntryGrid::commitStat()
 
 void EntryGrid::markUp(QCheckBox* box, const std::function<void()>& run)
 {
-    if (priced(run))
+    // A mark-up is refused as a typed amount is: beyond what pricing computes,
+    // or taking the request's total beyond what a charge holds.
+    if (priced(run) && totalHolds())
         return;
     {
         const QSignalBlocker quiet(box);
@@ -404,8 +421,18 @@ void EntryGrid::lookUpCode()
     auto& s = session();
     const QString typed = model_->cell(line(), col_);
     if (col_ == kDeptColumn) {
-        if (lookUpDepartment(typed))
+        if (lookUpDepartment(typed)) {
             advance();
+            return;
+        }
+        // A doctor's fee has no revenue code of its own: it stays. Any other
+        // department the look-up refused (it said why) leaves the line its
+        // own, the typed text in the box to be corrected.
+        if (isDoctorFeeCode(typed.trimmed()))
+            return;
+        model_->setCell(line(), col_, cellBefore_);
+        txtEntry_->setFocus();
+        txtEntry_->selectAll();
         return;
     }
     if (col_ != kCodeColumn)

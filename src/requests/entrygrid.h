@@ -139,10 +139,11 @@ class EntryGrid : public QObject {
     // Enter in the Stat list: its choice written into the line, the cursor on.
     void commitStat();
     // A mark-up box of a form ticked or cleared: `run` marks the lines up
-    // again. When that would take the amounts beyond what pricing computes,
-    // the box goes back, the lines are marked up as they were and "Invalid
-    // Amount!" is shown, so that a box never ends the program.
-    static void markUp(QCheckBox* box, const std::function<void()>& run);
+    // again. When that would take the amounts beyond what pricing computes, or
+    // the request's total beyond what a charge holds, the box goes back, the
+    // lines are marked up as they were and "Invalid Amount!" is shown, so
+    // that a box never ends the program.
+    void markUp(QCheckBox* box, const std::function<void()>& run);
     // Every coded line's default supplies listed (a loaded request).
     void loadAllSupplies();
     // The current line's department (its name, location and inventory code

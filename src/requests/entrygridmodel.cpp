@@ -109,6 +109,14 @@ void EntryGridModel::removeLine(int line)
         addLine();
 }
 
+void EntryGridModel::restoreLine(int line, const Line& kept)
+{
+    if (line < 1 || line > lines() || kept.cells.size() != columns_.size())
+        return;
+    lines_[size_t(line - 1)] = kept;
+    emit dataChanged(index(line - 1, 0), index(line - 1, columnCount() - 1));
+}
+
 void EntryGridModel::clear()
 {
     beginResetModel();

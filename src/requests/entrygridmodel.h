@@ -88,11 +88,16 @@ class EntryGridModel : public QAbstractTableModel {
         return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
     }
 
-  private:
+    // A line as it stands, its cells and values, to be put back whole when a
+    // change of it is refused.
     struct Line {
         std::vector<QString> cells;
         QHash<QString, QVariant> values;
     };
+    Line line(int line) const { return line >= 1 && line <= lines() ? lines_[size_t(line - 1)] : Line(); }
+    void restoreLine(int line, const Line& kept);
+
+  private:
     EntryColumns columns_;
     std::vector<Line> lines_;
     bool lineNumbers_ = false;

@@ -158,9 +158,9 @@ frmAssess::frmAssess(QWidget* parent)
             ui::openScreen(QStringLiteral("frmSOP"));
     });
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday})
-        connect(c, &QCheckBox::toggled, this, [this, c] { EntryGrid::markUp(c, [this] { InitMarkUps(); }); });
+        connect(c, &QCheckBox::toggled, this, [this, c] { entry_->markUp(c, [this] { InitMarkUps(); }); });
     connect(chkPortable, &QCheckBox::toggled, this, [this] {
-        EntryGrid::markUp(chkPortable, [this] { InitMarkUps(); });
+        entry_->markUp(chkPortable, [this] { InitMarkUps(); });
         if (grdTable->isVisible() && grdTable->isEnabled())
             enterGrid();
     });

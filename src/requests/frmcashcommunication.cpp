@@ -104,6 +104,12 @@ void frmCashCommunication::LoadListing(const QString& text)
                    ui::Icon::Information);
         return;
     }
+    searched_ = text;
+    showListing(r);
+}
+
+void frmCashCommunication::showListing(const db::Result& r)
+{
     patients::fillGrid(grdListing, r, 1);
     grdListing->setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
     const std::pair<int, int> widths[] = {{0, 80}, {1, 3000}, {3, 2500}, {4, 500}, {5, 2000}, {6, 1000},
@@ -145,6 +151,12 @@ void frmCashCommunication::cmdProcess_Click()
     call.handOver = {{QStringLiteral("PatientName"), patients::cellText(grdListing, row, 1).trimmed()},
                      {QStringLiteral("AssessmentNumber"), assessment}};
     ui::openScreen(QStringLiteral("frmCashPatient"), call);
+    // Back from the entry: the items it entered leave the list at once.
+    try {
+        showListing(requests::cashCommunicationList(userDb(), session().gSectionRevenueId, searched_));
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The paid items could not be listed again."), e);
+    }
 }
 
 bool frmCashCommunication::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,10 @@ class QTableWidget;
 
 namespace talvir {
 
+namespace db {
+class Result;
+}
+
 // The paid cash items the cashier reports for the section, found by a
 // receipt, a hospital number or a surname. Process hands the receipt and
 // every item listed under it to the assessment entry form and opens it with
@@ -27,6 +31,8 @@ class frmCashCommunication : public QDialog {
 
   private:
     QString orNumber_;
+    QString searched_; // the text of the listing shown, searched again after an entry
+    void showListing(const db::Result& r);
     QLineEdit* txtSearch;
     QPushButton *cmdSearch, *cmdProcess, *cmdClose;
     QTableWidget* grdListing;

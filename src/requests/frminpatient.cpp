@@ -109,13 +109,13 @@ frmInPatient::frmInPatient(QWidget* parent)
     attachHeader(this, {DoctorPicked::GridWhenOpen, true, FileNumberButton::PatientsNumber},
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, close});
     connect(chkHoliday, &QCheckBox::toggled, this, [this] {
-        EntryGrid::markUp(chkHoliday, [this] {
+        entry_->markUp(chkHoliday, [this] {
             InitMarkUps();
             ComputeTotal();
         });
     });
     for (QCheckBox* c : {chkStat, chkPortable, chkERPatient})
-        connect(c, &QCheckBox::toggled, this, [this, c] { EntryGrid::markUp(c, [this] { InitMarkUps(); }); });
+        connect(c, &QCheckBox::toggled, this, [this, c] { entry_->markUp(c, [this] { InitMarkUps(); }); });
 
     ui::setTabOrder({txtSname,       txtDoctorID, cmdDoctor,   txtDoctor,  txtFileNumber, cmdFileNum,  CmdNewFileNo,
                      cmdSaveFileNum, txtReason,   txtSurgical, txtRemarks, chkStat,       chkPortable, chkERPatient,

@@ -240,7 +240,7 @@ frmOutPatient::frmOutPatient(QWidget* parent)
     attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList},
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, [this] { reject(); }});
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
-        connect(c, &QCheckBox::toggled, this, [this, c] { EntryGrid::markUp(c, [this] { InitMarkUps(); }); });
+        connect(c, &QCheckBox::toggled, this, [this, c] { entry_->markUp(c, [this] { InitMarkUps(); }); });
 
     ui::setTabOrder({txtDoctorID, cmdDoctor, txtFileNumber, cmdFileNum, CmdNewFileNo, cmdSaveFileNum, txtORNo,
                      txtReason, txtSurgical, txtDiagnosis, txtRemarks, grdTable, chkStat, chkERPatient, chkHoliday,

@@ -220,7 +220,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
     attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList},
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, [this] { reject(); }});
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
-        connect(c, &QCheckBox::toggled, this, [this, c] { EntryGrid::markUp(c, [this] { InitMarkUps(); }); });
+        connect(c, &QCheckBox::toggled, this, [this, c] { entry_->markUp(c, [this] { InitMarkUps(); }); });
     // The file number is proposed from and drawn from its own key's series.
     disconnect(CmdNewFileNo, &QPushButton::clicked, this, nullptr);
     disconnect(cmdSaveFileNum, &QPushButton::clicked, this, nullptr);

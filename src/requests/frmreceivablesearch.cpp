@@ -1,6 +1,7 @@
 #include "requests/frmreceivablesearch.h"
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
+#include "platform/base/text.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -33,11 +35,18 @@ const ListColumn kList[] = {{"", 200},          {"Hosp. #", 900},    {"Adm. #", 
                             {"", 0},           {"", 0},             {"", 0},            {"", 0}};
 constexpr int kListColumns = 20;
 
+// A date as the clerk reads dates, whether the database hands it over as a
+// date or as the text a file database keeps ("2026-03-10 08:00:00").
 QString shown(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    return v.toString();
+    const QString text = v.toString();
+    static const QRegularExpression yearFirst(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d"));
+    if (yearFirst.match(text).hasMatch())
+        if (const QDateTime at = text::parseDate(text); at.isValid())
+            return at.toString(QStringLiteral("MM/dd/yyyy"));
+    return text;
 }
 
 } // namespace

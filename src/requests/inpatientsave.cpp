@@ -144,9 +144,15 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
     // The grid refuses such amounts as they are typed; a line loaded or left
     // while being typed is checked again, so that a negative amount or one
     // beyond what a charge carries is never saved.
-    for (const EntryLine& l : entry.lines)
+    std::vector<std::pair<int, QStringList>> amounts;
+    for (const EntryLine& l : entry.lines) {
         if (auto refusal = outOfRangeAmount(l.amount, QStringLiteral("amount"), l))
             return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, l.row, *refusal, QString()};
+        amounts.push_back({l.row, {l.amount}});
+    }
+    // Each line holding alone, the request's total must hold too.
+    if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
+        return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message, QString()};
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
         const QString tested = byQuantity ? l.quantity : amountOf(l.amount);
@@ -185,6 +191,23 @@ std::optional<QString> outOfRangeAmount(const QString& amount, const QString& wh
         .arg(what, line.exam.trimmed().isEmpty() ? line.code.trimmed() : line.exam.trimmed())
         .arg(line.row)
         .arg(QLocale(QLocale::English).toString(pricing::kLargestAmount.toDouble(), 'f', 2));
+}
+
+std::optional<TotalBeyond> totalBeyondACharge(const std::vector<std::pair<int, QStringList>>& lineAmounts,
+                                              const QString& what)
+{
+    pricing::Decimal total;
+    for (const auto& [row, amounts] : lineAmounts) {
+        // Each amount holds alone, so no sum of two overflows a Decimal.
+        for (const QString& amount : amounts)
+            total += pricing::amountOfText(amount.trimmed()).value_or(pricing::Decimal());
+        if (total > pricing::kLargestAmount)
+            return TotalBeyond{
+                row, QStringLiteral("The total of this %1, %2, cannot be charged: it must be no more than %3.")
+                         .arg(what, QLocale(QLocale::English).toString(total.toMoney().toDouble(), 'f', 2),
+                              QLocale(QLocale::English).toString(pricing::kLargestAmount.toDouble(), 'f', 2))};
+    }
+    return std::nullopt;
 }
 
 void markSchedulesDone(db::Database& d, const QString& idNum, const QStringList& sequenceNumbers)

@@ -125,6 +125,20 @@ QString noAmountMessage(const QString& exam, const QString& code, int row);
 // for an empty text or an amount that can.
 std::optional<QString> outOfRangeAmount(const QString& amount, const QString& what, const EntryLine& line);
 
+// Why lines cannot be charged together: their amounts (an out-patient line's
+// fees with it), added up in the lines' order, go beyond
+// pricing::kLargestAmount, though each holds alone. The row of the line that
+// takes the total beyond and the message naming the total so far and the
+// entry (`what`: "request", "assessment"); nothing while the total holds. An
+// amount that is no number counts as nothing here: its line is refused on
+// its own.
+struct TotalBeyond {
+    int row = 0;
+    QString message;
+};
+std::optional<TotalBeyond> totalBeyondACharge(const std::vector<std::pair<int, QStringList>>& lineAmounts,
+                                              const QString& what);
+
 // The slip numbers of a save, one per section in the order they were drawn.
 struct SavedSlip {
     const SectionInfo* section = nullptr;

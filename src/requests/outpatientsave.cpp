@@ -97,6 +97,7 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
     // The grid refuses such amounts as they are typed; a line loaded or left
     // while being typed is checked again, so that a negative amount, discount
     // or fee, or one beyond what a charge carries, is never saved.
+    std::vector<std::pair<int, QStringList>> amounts;
     for (const OutPatientLine& l : e.lines) {
         if (l.code.trimmed().isEmpty())
             continue;
@@ -107,7 +108,12 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
             if (auto refusal = outOfRangeAmount(value, what, l))
                 return OutPatientRefusal{OutPatientRefusal::Kind::AmountOutOfRange, l.row, *refusal,
                                          QStringLiteral("Outpatient Charges")};
+        amounts.push_back({l.row, {l.amount, l.readerFee, l.pfFee}});
     }
+    // Each line and fee holding alone, what the request charges must hold too.
+    if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
+        return OutPatientRefusal{OutPatientRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message,
+                                 QStringLiteral("Outpatient Charges")};
     const bool cash = isCashRequest(e.orNumber);
     const bool byQuantity = e.mode != EntryMode::Normal;
     for (const OutPatientLine& l : e.lines) {
@@ -244,9 +250,10 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             sectionsReached.push_back(sec);
         const QString sectionId = s.*sec->revenueId;
         // Every exam and supply of a receipt is one of its paid lines, taken
-        // up here once (a doctor's fee is refused on a receipt before).
+        // up here once, and only as the receipt paid it (a doctor's fee is
+        // refused on a receipt before).
         if (cash && lineKindOf(l->dept.trimmed(), sectionId) != LineKind::DoctorFee)
-            d.call(kCashUpdate, {e.orNumber, l->code, sectionId});
+            d.call(kCashUpdate, {e.orNumber, l->code, sectionId, l->quantity.trimmed(), amountOf(l->amount)});
         if (!isExam(*l, sec))
             continue;
         examNames[l] = d.call(kExamName, {l->dept.trimmed(), l->code.trimmed()}).first().text(QStringLiteral("Exam"));

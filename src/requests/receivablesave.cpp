@@ -60,6 +60,8 @@ std::optional<ReceivableRefusal> checkReceivableEntry(const ReceivableEntry& e, 
                                  true};
     const bool receipt = isReceipt(e.orNumber);
     const bool byQuantity = e.mode != EntryMode::Normal;
+    // The lines so far, whose total must hold as each holds alone.
+    std::vector<std::pair<int, QStringList>> amounts;
     for (const ReceivableLine& l : e.lines) {
         // A line that names an item without its code was never looked up:
         // it would be left out of the save.
@@ -75,6 +77,9 @@ std::optional<ReceivableRefusal> checkReceivableEntry(const ReceivableEntry& e, 
         }
         if (auto refusal = outOfRangeAmount(l.amount, QStringLiteral("amount"), l))
             return ReceivableRefusal{Kind::AmountOutOfRange, l.row, *refusal, kChargesTitle};
+        amounts.push_back({l.row, {l.amount}});
+        if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
+            return ReceivableRefusal{Kind::AmountOutOfRange, beyond->row, beyond->message, kChargesTitle};
         const QString tested =
             pricing::amountText(pricing::valueOfText(byQuantity ? l.quantity : l.amount));
         if ((!receipt && text::Val(tested) == 0) || !pricing::storedQuantity(l.quantity))

@@ -242,6 +242,10 @@ class frmResultEntry : public QWidget {
     QString mSectionCode, mSectionNumber, mSectionRevenueId;
     resultentry::SectionResultRules mRules; // the section's settings, taken with the section
     bool mRulesTaken = false;
+    // The coded text chosen goes after three line breaks however it is
+    // chosen (the site's and the retrieve form's picker); else on a new line
+    // when double-clicked and straight after the text on Enter.
+    bool mCodedAfterThreeLines = false;
 
     // --- Request state: everything here is reset before a request loads ----
     QString mRequestNum;

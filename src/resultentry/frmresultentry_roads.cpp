@@ -121,6 +121,7 @@ void frmResultEntry::runRoad(const Road& r, const ResultValues& values)
             v.radiologistName = txtRadiologist->text().trimmed();
             v.radiologistOnly = mRules.radiologistOnly;
             v.editLimit = mRules.editLimit;
+            v.printing = r.road == SiteRoad::SaveVerifyPrint; // its own refusal sentence
             resultSaved(saveVerified(userDb(), values, mStamp, v, log));
         } else if (plan.log) {
             db::Transaction t(userDb());

@@ -43,6 +43,7 @@ frmResultEntry_QUOLT::frmResultEntry_QUOLT(QWidget* parent) : frmResultEntry(par
     setObjectName(siteResultProfile().formName);
     setWindowTitle(kCaption);
     ui::registerForm(this);
+    mCodedAfterThreeLines = true;
     buildSiteControls();
 }
 
@@ -189,6 +190,8 @@ bool frmResultEntry_QUOLT::Form_Load()
     }
     if (!frmResultEntry::Form_Load())
         return false;
+    // A verified result has no draft to print: the draft print is hidden.
+    cmdPrint->setVisible(mVerifyById.isEmpty());
     try {
         if (mRequestStatus == u"X") {
             if (profile.batch)

@@ -338,7 +338,10 @@ void frmResultEntry::openCodedPicker(QWidget* at, const QList<CodedText>& fixed,
         if (normal)
             putNormalResult(txtInterpretation, coded.text);
         else
-            insertCoded(txtInterpretation, txtInterpretationCode, coded, onNewLine);
+            insertCoded(txtInterpretation, txtInterpretationCode, coded,
+                        mCodedAfterThreeLines ? 3
+                        : onNewLine           ? 1
+                                              : 0);
         txtInterpretation->setFocus();
     };
     placePanel(pctInterpretations, at);

@@ -57,6 +57,7 @@ frmRetrieve::frmRetrieve(QWidget* parent) : frmResultEntry(parent)
     setObjectName(QStringLiteral("frmRetrieve"));
     setWindowTitle(kCaption);
     ui::registerForm(this);
+    mCodedAfterThreeLines = true;
     buildRetrieveControls();
 }
 

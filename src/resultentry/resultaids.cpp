@@ -26,12 +26,12 @@ void replaceText(QTextEdit* editor, const QString& text)
     c.endEditBlock();
 }
 
-// Adds a coded text at the end of the editor's text, after a line break when asked.
-void appendToEditor(QTextEdit* editor, const QString& text, bool onNewLine)
+// Adds a coded text at the end of the editor's text, after the line breaks asked for.
+void appendToEditor(QTextEdit* editor, const QString& text, int lineBreaks)
 {
     QTextCursor c(editor->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(onNewLine ? u'\n' + text : text);
+    c.insertText(QString(lineBreaks, u'\n') + text);
 }
 
 } // namespace
@@ -73,9 +73,9 @@ bool putNormalResult(QTextEdit* editor, const QString& text)
     return true;
 }
 
-void insertCoded(QTextEdit* editor, QLineEdit* codeBox, const CodedText& coded, bool onNewLine)
+void insertCoded(QTextEdit* editor, QLineEdit* codeBox, const CodedText& coded, int lineBreaks)
 {
-    appendToEditor(editor, coded.text, onNewLine);
+    appendToEditor(editor, coded.text, lineBreaks);
     if (codeBox)
         codeBox->setText(coded.code);
 }
@@ -95,7 +95,7 @@ bool insertCodedByCode(QTextEdit* editor, QLineEdit* codeBox, const QString& rev
                    ui::Buttons::OK, ui::Icon::Information);
         return false;
     }
-    insertCoded(editor, codeBox, *coded, onNewLine);
+    insertCoded(editor, codeBox, *coded, onNewLine ? 1 : 0);
     return true;
 }
 

@@ -32,9 +32,9 @@ std::optional<CodedText> loadNormalResult(QTextEdit* editor, const CodedFilter& 
 // typed (No keeps it). One undo step brings the typed text back.
 bool putNormalResult(QTextEdit* editor, const QString& text);
 
-// A coded interpretation appended to the editor's text (after a line break
-// when onNewLine) and its code written into codeBox.
-void insertCoded(QTextEdit* editor, QLineEdit* codeBox, const CodedText& coded, bool onNewLine);
+// A coded interpretation appended to the editor's text (after lineBreaks
+// line breaks) and its code written into codeBox.
+void insertCoded(QTextEdit* editor, QLineEdit* codeBox, const CodedText& coded, int lineBreaks);
 
 // A coded interpretation of the section by its code, inserted as above.
 // False, with a message, when the section has no such code.

@@ -491,6 +491,8 @@ OpenedRequest openedRequestOf(const db::Row& row)
     }
     if (row.toInt(QStringLiteral("HistoryFound")) != 0)
         o.visit = visitHistoryOf(row, QStringLiteral("History"));
+    if (row.toInt(QStringLiteral("AdmissionFound")) != 0)
+        o.admissionDiagnosis = row.text(QStringLiteral("AdmissionDiagnosis"));
     o.status = o.saved ? QStringLiteral("Y") : QStringLiteral("X");
     return o;
 }

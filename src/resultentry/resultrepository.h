@@ -90,6 +90,9 @@ struct OpenedRequest {
     RequestHeader request;
     std::optional<SavedResult> saved;
     std::optional<VisitHistory> visit; // read with the request; none without one
+    // The admission's diagnosis as the admission history keeps it; none
+    // when the visit has no admission history row.
+    std::optional<QString> admissionDiagnosis;
     ResultStamp stamp;
     QString status;
     bool verified() const { return saved && !saved->verifyById.trimmed().isEmpty(); }

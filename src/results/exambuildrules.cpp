@@ -32,7 +32,8 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
     if (e.examName.size() > kExamNameLength)
         return ExamRefusal{QStringLiteral("The exam name is longer than %1 characters.").arg(kExamNameLength),
                            ExamRefusal::Name, -1};
-    if (!text::IsNumeric(e.maxQty))
+    // The maximum counts only for an open quantity.
+    if (e.openQuantity && !text::IsNumeric(e.maxQty))
         return ExamRefusal{QStringLiteral("Maximum Quantity should be of type NUMERIC."), ExamRefusal::MaxQty, -1};
     for (int i = 0; i < 5; ++i)
         if (!e.rates[size_t(i)].trimmed().isEmpty() && !text::IsNumeric(e.rates[size_t(i)]))
@@ -115,7 +116,7 @@ QString saveExam(db::Database& d, const ExamEntry& e, const ExamSaveContext& c)
     }
     // The open quantity and its maximum, kept in the section's exam listing.
     d.call(QStringLiteral("RADIOLOGY..spRadio_SaveExamOpenQuantity"),
-           {code, c.sectionRevenueId, e.openQuantity ? 1 : 0, numberValue(e.maxQty)});
+           {code, c.sectionRevenueId, e.openQuantity ? 1 : 0, e.openQuantity ? numberValue(e.maxQty) : 1});
     d.call(QStringLiteral("Radiology..Radiology_BuildInvDefaultFilm"),
            {QStringLiteral("2"), e.filmCode, code, c.sectionRevenueId, e.revenueCode, e.inventoryCode, e.locationId});
     d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),

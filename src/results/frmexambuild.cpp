@@ -317,7 +317,10 @@ bool frmExamBuild::Form_Load()
         const QSignalBlocker blocker(chkQuantity);
         chkQuantity->setChecked(false);
     }
-    txtMaxQty->clear();
+    // Open Quantity off: an exam is charged once a line, which is a maximum
+    // of one, as an exam loaded without further settings shows it.
+    txtMaxQty->setText(QStringLiteral("1"));
+    txtMaxQty->setEnabled(false);
     txtLocationID->clear();
     txtInventoryCode->clear();
     chkActive->setChecked(true);

@@ -24,9 +24,22 @@ void createDemoDepartment(db::Database& db, const DemoOptions& options = {});
 // True when this database holds the demo department.
 bool isDemoDatabase(db::Database& db);
 
-// A real department's start: its hospital row, the seven sections (revenue
-// codes, revenues and an empty setup row each) and its first administrator,
-// who then creates the users in the rights editor. No demo row.
+// The module's own reference data, which every department starts with and
+// the demo builds on: the seven sections with their revenue ids, request
+// tables and department codes (each section's exams, supplies and the four
+// doctors' fees), the radiology sections of the rights editor, the rights
+// catalogue, and a setup row per section holding what the setup editor shows
+// for a section without one, with the regular hours 07:00 to 19:00.
+void createReferenceData(db::Database& db);
+// Every active right of the catalogue as a rights text ("|1|2|...").
+QString everyRight(db::Database& db);
+// The departments the sections belong to, each once.
+QList<int> departmentsOfSections();
+
+// A real department's start: its hospital row, the reference data and its
+// first administrator, holding every right and working in every department
+// of the sections, who then creates the users (talvir-server-setup
+// --add-user) and gives them rights. No demo row.
 struct NewDepartment {
     QString hospital, address;
     QString adminLogin, adminPassword;

@@ -58,6 +58,7 @@ void registerAll()
         registerReports();
         registerInquiry();
         registerCoronary();
+        registerEmployeeProcedures();
         installProcedureGuard();
     });
 }
@@ -72,23 +73,10 @@ bool isDemoDatabase(Database& d)
 
 namespace {
 
-struct Section {
-    const char* revenueId;
-    const char* name;
-    const char* gtype;
-    const char* dept;
-    const char* defaultRadiologistTable;
-};
-
-const Section kSections[] = {
-    {"XR", "X-RAY", "2", "11", "tbXRDefaultRadiologist"},
-    {"CT", "CT-SCAN", "1", "23", "tbCTDefaultRadiologist"},
-    {"US", "ULTRASOUND", "3", "13", "tbULDefaultRadiologist"},
-    {"MR", "MRI", "4", "13", "tbMRIDefaultRadiologist"},
-    {"MM", "MAMMOGRAPHY", "5", "13", "tbMammoDefaultRadiologist"},
-    {"WC", "OB ULTRASOUND", "6", "13", "tbOBDefaultRadiologist"},
-    {"NU", "NUCLEAR MEDICINE", "7", "13", "tbNUDefaultRadiologist"},
-};
+// The sections' default radiologist tables, one per section.
+const char* const kDefaultRadiologistTables[] = {
+    "tbXRDefaultRadiologist",    "tbCTDefaultRadiologist", "tbULDefaultRadiologist", "tbMRIDefaultRadiologist",
+    "tbMammoDefaultRadiologist", "tbOBDefaultRadiologist", "tbNUDefaultRadiologist"};
 
 void hospitalAndSections(Database& d)
 {
@@ -103,28 +91,27 @@ void hospitalAndSections(Database& d)
     d.exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, IsAllowWalkInEntry) VALUES (?, ?, "
            "?, ?)",
            {"TALVIR DEMO GENERAL HOSPITAL", "123 Rizal Avenue, Quezon City", "DEMO", "1"});
-    d.exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear, "
-           "Mammography) "
-           "VALUES ('XR', 'CT', 'US', 'MR', 'WC', 'NU', 'MM')");
-    for (const auto& s : kSections) {
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES (?, "
-               "?, ?, ?, '1')",
-               {s.revenueId, s.name, s.gtype, s.dept});
-        const bool xray = QLatin1String(s.revenueId) == QLatin1String("XR");
+    createReferenceData(d);
+    // The demo's sections as a department would set them up: request forms,
+    // outside doctors and walk-ins taken everywhere, films counted in X-ray,
+    // several result formats in nuclear medicine; no company choice, PACS or
+    // file-number setting.
+    for (const char* section : {"XR", "CT", "US", "MR", "MM", "WC", "NU"}) {
+        const bool xray = QLatin1String(section) == QLatin1String("XR");
         // The nuclear studies carry one result format each ("1N" to "4N"):
         // the older request list opens each one's form through the dispatcher.
-        const bool nuclear = QLatin1String(s.revenueId) == QLatin1String("NU");
-        d.exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID, ImagingReason, OPDRequestForm, CashRequestForm, "
-               "AdmRequestForm,"
-               " Film, FilmStockCard, OutsideDoctors, WalkIn, ResultEdit, AutoLock, AutoLockTime, ResultFont, "
-               "ResultFontSize,"
-               " CashBasis, HighestMarkUpLimit, MultipleFormat) VALUES (?, 1, 1, 1, 1, ?, ?, 1, 1, 3, 0, '15', 'Arial',"
-               " '10', '0', 0, ?)",
-               {s.revenueId, xray ? 1 : 0, xray ? 1 : 0, nuclear ? 1 : 0});
-        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..%1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)")
-                   .arg(QLatin1String(s.defaultRadiologistTable)),
-               {"DR001", "REYES", "MARIA", "SANTOS"});
+        const bool nuclear = QLatin1String(section) == QLatin1String("NU");
+        d.exec("UPDATE RADIOLOGY..tbRadioSetup SET ImagingReason = 1, OPDRequestForm = 1, CashRequestForm = 1,"
+               " AdmRequestForm = 1, Film = ?, FilmStockCard = ?, OutsideDoctors = 1, WalkIn = 1, ResultEdit = 3,"
+               " AutoLock = 0, AutoLockTime = '15', ResultFont = 'Arial', ResultFontSize = '10', CashBasis = '0',"
+               " HighestMarkUpLimit = 0, MultipleFormat = ?, PAcs = NULL, company = NULL,"
+               " FileNoSetup = NULL WHERE RevenueID = ?",
+               {xray ? 1 : 0, xray ? 1 : 0, nuclear ? 1 : 0, section});
     }
+    for (const char* table : kDefaultRadiologistTables)
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..%1 (Code, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?)")
+                   .arg(QLatin1String(table)),
+               {"DR001", "REYES", "MARIA", "SANTOS"});
 }
 
 void doctors(Database& d)
@@ -147,29 +134,14 @@ void doctors(Database& d)
             {r.id, r.last, r.first, r.middle, r.title, r.user, r.rad, r.sono, r.res});
 }
 
+// The demo's own department codes beside the sections': the X-ray
+// supplies' stock item and the CT contrast media issued from the pharmacy.
 void revenueCodes(Database& d)
 {
-    struct Code {
-        const char *section, *id, *name, *location, *invCode;
-        int searchInventory;
-    };
-    const Code list[] = {
-        {"XR", "XR", "X-RAY", "", "", 0},
-        {"XR", "XRS", "X-RAY SUPPLIES", "CSR", "XRS01", 1},
-        {"CT", "CT", "CT-SCAN", "", "", 0},
-        {"CT", "CTC", "CT CONTRAST MEDIA", "PHR", "CTC01", 1},
-        {"US", "US", "ULTRASOUND", "", "", 0},
-        {"MR", "MR", "MRI", "", "", 0},
-        {"MM", "MM", "MAMMOGRAPHY", "", "", 0},
-        {"WC", "WC", "OB ULTRASOUND", "", "", 0},
-        {"NU", "NU", "NUCLEAR MEDICINE", "", "", 0},
-    };
-    for (const auto& c : list)
-        d.exec("INSERT INTO BUILD_FILE..tbCoRevenueCode (RevenueID, SectionRevenueID, Revenue, WithItems, AccountCode,"
-               " GroupCode, SearchInventory, LocationID, CashCommunication, InvCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-               "0, ?)",
-               {c.id, c.section, c.name, c.searchInventory ? "Y" : "N", QStringLiteral("4100-%1").arg(QLatin1String(c.id)), c.section,
-                c.searchInventory, c.location, c.invCode});
+    d.exec("UPDATE BUILD_FILE..tbCoRevenueCode SET InvCode = 'XRS01' WHERE RevenueID = 'XRS'");
+    d.exec("INSERT INTO BUILD_FILE..tbCoRevenueCode (RevenueID, SectionRevenueID, Revenue, WithItems, AccountCode,"
+           " GroupCode, SearchInventory, LocationID, CashCommunication, InvCode)"
+           " VALUES ('CTC', 'CT', 'CT CONTRAST MEDIA', 'Y', '4100-CTC', 'CT', 1, 'PHR', 0, 'CTC01')");
 }
 
 void exams(Database& d)
@@ -455,37 +427,30 @@ bool isUnusedDepartment(Database& d)
 
 void createEmptyDepartment(Database& d, const NewDepartment& n, int iterations)
 {
+    db::AsSystem system(d);
     db::Transaction tx(d);
     if (!isUnusedDepartment(d))
         throw db::DbError(QStringLiteral("The department has its users already: nothing was added."));
     d.exec("INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1) VALUES (?, ?)", {n.hospital, n.address});
-    d.exec("INSERT INTO RADIOLOGY..tbradiorevenuecodes (XRay, CTScan, Ultrasound, MRI, OBUltraSound, Nuclear,"
-           " Mammography) VALUES ('XR', 'CT', 'US', 'MR', 'WC', 'NU', 'MM')");
-    QList<int> departments;
-    for (const auto& s : kSections) {
-        d.exec("INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active)"
-               " VALUES (?, ?, ?, ?, '1')",
-               {s.revenueId, s.name, s.gtype, s.dept});
-        d.exec("INSERT INTO RADIOLOGY..tbRadioSetup (RevenueID) VALUES (?)", {s.revenueId});
-        if (!departments.contains(QString::fromLatin1(s.dept).toInt()))
-            departments << QString::fromLatin1(s.dept).toInt();
-    }
+    createReferenceData(d);
     if (!n.workstation.isEmpty())
         d.exec("INSERT INTO RADIOLOGY..tbRadioAccess (WindowsUser, ResultEntry, Charging, PrevResults)"
                " VALUES (?, '1', '1', '1')",
                {n.workstation});
-    const QString employee = QStringLiteral("E0001");
-    createAccount(d, {employee, n.adminLogin, QStringLiteral("ADMINISTRATOR"), QString(), QString(),
-                      QStringLiteral("ADM"), QStringLiteral("|IMG|"), QStringLiteral("AS"), true},
-                  n.adminPassword, iterations);
-    for (int dept : departments)
-        d.exec("INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)",
-               {employee, dept, QString::number(departments.first())});
-    QString rights;
-    for (int i = 1; i <= 39; ++i)
-        rights += u'|' + QString::number(i);
-    d.exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights) VALUES (?, ?)", {employee, rights});
-    d.exec("INSERT INTO RADIOLOGY..tbradiouserrights (EmployeeID, EmployeeRights) VALUES (?, ?)", {employee, rights});
+    NewEmployee administrator;
+    administrator.code = QStringLiteral("E0001");
+    administrator.login = n.adminLogin;
+    administrator.lastName = QStringLiteral("ADMINISTRATOR");
+    administrator.firstName = QStringLiteral("SYSTEM");
+    administrator.initial = QStringLiteral("ADM");
+    administrator.position = QStringLiteral("SYSTEM ADMINISTRATOR");
+    for (int dept : departmentsOfSections())
+        administrator.departments << QString::number(dept);
+    administrator.administrator = true;
+    addEmployee(d, administrator, n.adminPassword, iterations);
+    // Every right of the catalogue, through the rights editor's own save.
+    d.call(QStringLiteral("RADIOLOGY..spRadio_SaveUserRights"),
+           {administrator.code, everyRight(d), QString(), administrator.code});
     tx.commit();
 }
 

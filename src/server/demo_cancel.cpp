@@ -60,9 +60,6 @@ void chargeCtExam(Database& d, const QString& slip, const char* admission, const
 
 void createDemoCancel(Database& d)
 {
-    d.exec("INSERT INTO RADIOLOGY..tbDuvidAdovSettings (ItemID, Description, Status) VALUES (?, 'Cancel Billed Charges',"
-           " 'A')",
-           {kCancelBilledRight});
     for (const char* table : {"RADIOLOGY..tbDuvidAdovRights", "RADIOLOGY..tbradiouserrights"})
         d.exec(QStringLiteral("UPDATE %1 SET EmployeeRights = EmployeeRights || ? WHERE EmployeeID = 'E1001'")
                    .arg(QLatin1String(table)),

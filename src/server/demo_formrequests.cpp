@@ -1,4 +1,5 @@
 #include "server/demo_formrequests.h"
+#include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "server/sectiontables.h"
 #include <QDate>
@@ -103,6 +104,12 @@ void insertHistory(Database& d, const QVariant& id, const QVariant& complaint, c
               {QStringLiteral("IdNum"), QStringLiteral("ChiefComplaint"), QStringLiteral("AdmDiagnosis"),
                QStringLiteral("ImagingReason"), QStringLiteral("UpdatedAt")},
               {id, complaint, admDiagnosis, reason, at}, {{QStringLiteral("SurgicalReason"), surgical}});
+    // An admission (a number) has the wards' admission history too, which
+    // the structured forms start an impression from.
+    if (text::IsNumeric(id.toString()))
+        d.exec("INSERT INTO PATIENT_DATA..tbPatientHistory (IDNum, ChiefComplaint, AdmDiagnosis) SELECT ?, ?, ?"
+               " WHERE NOT EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatientHistory WHERE IDNum = ?)",
+               {id, complaint, admDiagnosis, id});
 }
 
 void insertDraft(Database& d, const Draft& r)

@@ -13,10 +13,6 @@ using db::Database;
 
 void createDemoOutPatient(Database& d)
 {
-    // Regular hours for the sections that have none yet, so that entry can
-    // tell the beyond-hours mark-up.
-    d.exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = '07:00:00', BeyondRegHrsTo = '19:00:00'"
-           " WHERE BeyondRegHrsFrom IS NULL OR BeyondRegHrsFrom = ''");
     // Every section's mark-ups, so that a newcomer sees a line marked up:
     // STAT half the price again, a quarter beyond regular hours, 300.00 for an
     // ER patient, 30% on a holiday or Sunday, 500.00 for a portable exam, and

@@ -9,69 +9,6 @@ using db::Database;
 
 namespace {
 
-// The feature rights the main window and the report browser apply, by code.
-void rightsCatalogue(Database& d)
-{
-    const char* const items[] = {"Assessment Entry",
-                                 "Out-Patient Request Entry",
-                                 "In-Patient Request Entry",
-                                 "Result Entry",
-                                 nullptr,
-                                 "Verify Results",
-                                 "Film Folder Borrow/Return",
-                                 nullptr,
-                                 "Census Reports",
-                                 "Radiology Reports",
-                                 "Build Films",
-                                 "Build Examinations",
-                                 "Build Interpretations",
-                                 "Default Radiologist",
-                                 "Request Cancellation",
-                                 "Film Adjustment",
-                                 "Film Waste",
-                                 "Walk-in Master File",
-                                 "Charge Slip Duplicate",
-                                 "Charge Slip Verification",
-                                 "Patient's Ledger",
-                                 "File Numbers Inquiry",
-                                 "In-Patient Census",
-                                 "User Logs",
-                                 "Nurse Requests",
-                                 "Pharmacy Request",
-                                 "CSR Request",
-                                 "Receivable Entry",
-                                 "Assessment Status",
-                                 "Request Status",
-                                 "Financial Reports",
-                                 "Appointments",
-                                 "Build Turn Around Time",
-                                 "Tag Radiologist",
-                                 "Cancel Result",
-                                 "All Previous Results",
-                                 "Print Requests",
-                                 "Build File",
-                                 "Dictionary Maintenance"};
-    int code = 0;
-    for (const char* description : items) {
-        ++code;
-        // Codes 5 and 8 grant nothing: kept, inactive, so that no new item takes them.
-        d.exec("INSERT INTO RADIOLOGY..tbDuvidAdovSettings (ItemID, Description, Status) VALUES (?, ?, ?)",
-               {code, description ? QString::fromLatin1(description) : QStringLiteral("Unused right %1").arg(code),
-                description ? "A" : "I"});
-    }
-}
-
-void sections(Database& d)
-{
-    const char* const list[][3] = {
-        {"1", "CT-SCAN", "23"},     {"2", "X-RAY", "11"},         {"3", "ULTRASOUND", "13"},      {"4", "MRI", "13"},
-        {"5", "MAMMOGRAPHY", "13"}, {"6", "OB ULTRASOUND", "13"}, {"7", "NUCLEAR MEDICINE", "13"}};
-    for (const auto& s : list)
-        d.exec("INSERT INTO RADIOLOGY..tbRadioSection (RadioSectionID, RadioSection, departmentID, Status)"
-               " VALUES (?, ?, ?, 'A')",
-               {s[0], s[1], s[2]});
-}
-
 void positions(Database& d)
 {
     const char* const list[][2] = {{"E1001", "SYSTEM ADMINISTRATOR"}, {"E1002", "X-RAY CLERK"},
@@ -98,8 +35,6 @@ void fingerprints(Database& d)
 
 void createUsersDemo(Database& d, int passwordIterations)
 {
-    rightsCatalogue(d);
-    sections(d);
     positions(d);
     fingerprints(d);
     // The demo's hospital password "demo", hashed beforehand so that a first

@@ -184,12 +184,13 @@ Result cashCommunication(Database& d, const ProcArgs& a)
     const db::StartsWith surname(text);
     // The paid items found first, each way through its own index (the
     // receipt, the hospital number, a registered patient's or a walk-in's
-    // surname); an empty text takes the section's latest.
+    // surname); an empty text takes the section's latest. An item already
+    // entered (charged) is not offered again.
     QString hits;
     QVariantList args;
     if (text.isEmpty()) {
         hits = QStringLiteral("SELECT CashID FROM RADIOLOGY..tbRadioCashCommunication WHERE RevenueID = ?"
-                              " AND CreditMemoNo IS NULL ORDER BY CashID DESC LIMIT ?");
+                              " AND CreditMemoNo IS NULL AND ChargedDate IS NULL ORDER BY CashID DESC LIMIT ?");
         args = {section, listRows(a)};
     } else {
         hits = QStringLiteral(
@@ -220,7 +221,7 @@ Result cashCommunication(Database& d, const ProcArgs& a)
             " LEFT JOIN BILLING..tbCashAssessment pa ON pa.TransNum = (SELECT MIN(a2.TransNum)"
             " FROM BILLING..tbCashAssessment a2 WHERE a2.ORNumber = c.ORNum AND a2.ItemID = c.ItemID"
             " AND a2.SectionRevenueID = c.RevenueID)"
-            " WHERE c.CashID IN (%1) AND c.CreditMemoNo IS NULL"
+            " WHERE c.CashID IN (%1) AND c.CreditMemoNo IS NULL AND c.ChargedDate IS NULL"
             " ORDER BY c.PaidDate DESC, c.ORNum, c.CashID LIMIT ?")
             .arg(hits),
         args + QVariantList{listRows(a)});

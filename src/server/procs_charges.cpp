@@ -91,12 +91,18 @@ QVariant quantityOf(const QString& text)
     return q;
 }
 
+// The largest amount a charge holds, either way (a cancellation negates it).
+constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
+
 QVariant amountOf(const QString& text)
 {
     bool ok = false;
     const Money m = Money::fromText(text, &ok);
     if (!ok)
         throw db::DbError(QStringLiteral("The amount \"%1\" is not a number.").arg(text.trimmed()));
+    if (m > kLargestCharge || m < -kLargestCharge)
+        throw db::DbError(QStringLiteral("The amount %1 lies beyond what a charge holds (%2).")
+                              .arg(text.trimmed(), kLargestCharge.toString()));
     return m.toVariant();
 }
 
@@ -486,8 +492,15 @@ Result saveInCharge(Database& d, const ProcArgs& a)
 Result saveInCharges(Database& d, const ProcArgs& a)
 {
     std::vector<ExamCharge> charges;
-    for (const QVariant& line : a.values())
+    Money total;
+    for (const QVariant& line : a.values()) {
         charges.push_back(examChargeOf(ProcArgs(line.toList())));
+        // Each line holding alone, the exams written together hold too.
+        total += Money::fromText(charges.back().amount.toString());
+        if (total > kLargestCharge)
+            throw db::DbError(QStringLiteral("The exams' total %1 lies beyond what a charge holds (%2).")
+                                  .arg(total.toString(), kLargestCharge.toString()));
+    }
     return writeExamCharges(d, charges);
 }
 

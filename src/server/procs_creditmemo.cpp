@@ -1,3 +1,4 @@
+#include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
@@ -97,11 +98,14 @@ Result saveCreditAdvice(Database& d, const ProcArgs& a)
 }
 
 // Cancels the request a credited line was entered as: the first of the
-// receipt's charges of the item still standing (none while the line waits
-// to be entered). A request with a saved result is a done examination and
-// is not refunded.
+// receipt's charges of the item still standing. A line still waiting to be
+// entered was never examined: it cancels nothing, whatever became of the
+// receipt's other charges of the item. A request with a saved result is a
+// done examination and is not refunded.
 void cancelRequestOf(Database& d, const PaidLine& line)
 {
+    if (!line.charged)
+        return;
     const Result charges = d.query(
         QStringLiteral("SELECT c.ChargeID, COALESCE(c.RequestNum, '') AS RequestNum,"
                        " CASE WHEN r.Status IN ('Y', 'V') OR r.swfin = 'Y' THEN 1 ELSE 0 END AS Resulted"
@@ -239,8 +243,13 @@ Result issueCreditMemo(Database& d, const ProcArgs& a)
         // was listed fails here and undoes the memo.
         d.call(QStringLiteral("RADIOLOGY..spRadio_CancelCMProcedure"),
                {revenueId, csNum, lineId, receipt, advice, itemId});
-        d.call(QStringLiteral("BILLING..spCash_SaveCMAdvise"), {revenueId, advice, receipt, patient, itemId, QString(),
-                                                                QString(), QString(), employee, lineId, approver});
+        // The advice is handed the line's own amount, quantity and net
+        // amount, as the line holds them once credited.
+        const PaidLine credited = paidLineOf(d, lineId.toLongLong(), itemId);
+        const QString amount = Money::fromDouble(credited.amount.toDouble()).toString();
+        d.call(QStringLiteral("BILLING..spCash_SaveCMAdvise"),
+               {revenueId, advice, receipt, patient, itemId, amount, QString::number(credited.quantity.toLongLong()),
+                amount, employee, lineId, approver});
         if (d.exec(
                 QStringLiteral("INSERT INTO RADIOLOGY..tbRadCreditMemo (UserID, CsNum, ItemID, Itemdesc, RevenueID,"
                                " Amount, Quantity, ORNum, CmNo, PatientName, IssuedDate, ApproverID)"

@@ -155,6 +155,15 @@ Result searchRevenueCodes(Database& d, const ProcArgs& a, bool allSections)
                                 .arg(scope, db::StartsWith::condition(QStringLiteral("Revenue")),
                                      db::StartsWith::condition(QStringLiteral("RevenueID")));
     const QVariantList starts = db::StartsWith(text).args();
+    if (mode == QLatin1String("1") && allSections)
+        // A code every section has (a doctor's fee) is one code: the current
+        // section's row, else the first section's.
+        return d.query(QStringLiteral("SELECT RevenueID, Revenue, WithItems, AccountCode, GroupCode, SearchInventory,"
+                                      " LocationID, CashCommunication, InvCode, SectionRevenueID"
+                                      " FROM BUILD_FILE..tbCoRevenueCode WHERE RevenueID = ?"
+                                      " ORDER BY CASE WHEN SectionRevenueID = ? THEN 0 ELSE 1 END, SectionRevenueID"
+                                      " LIMIT 1"),
+                       {text, section});
     if (mode == QLatin1String("1"))
         return d.query(QStringLiteral("SELECT RevenueID, Revenue, WithItems, AccountCode, GroupCode, SearchInventory,"
                                       " LocationID, CashCommunication, InvCode, SectionRevenueID"

@@ -1,10 +1,10 @@
-#include "platform/base/text.h"
+#include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "server/logbook.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
-#include <cmath>
 
 // The nursing station's side of the orders filed from radiology: the log
 // book's rows, the patient's transplant and dialysis state, the laboratory
@@ -21,39 +21,45 @@ using db::Result;
 
 namespace {
 
-// A number of the row as the form sent it; a text that is not one fails the
-// row rather than storing a guess.
-QVariant number(const ProcArgs& a, int i, const char* what)
+// A number of the row as the forms write it: a plain decimal text
+// (readDecimalText). Anything else, an exponent, "nan", "inf" or the empty
+// text among them, fails the row rather than storing a guess.
+double plainNumber(const ProcArgs& a, int i, const char* what)
 {
-    const QVariant v = a.value(i);
-    if (v.isNull())
-        return QVariant(0.0);
-    bool ok = false;
-    const double n = v.toString().trimmed().toDouble(&ok);
-    if (!ok && v.toString().trimmed().startsWith(QLatin1Char('.')))
-        return QVariant(QString(QLatin1Char('0') + v.toString().trimmed()).toDouble());
-    if (!ok)
+    const auto read = readDecimalText(a.text(i));
+    if (!read)
         throw db::DbError(QStringLiteral("The %1 \"%2\" of a log-book row is not a number.")
-                              .arg(QLatin1String(what), v.toString()));
-    return n;
+                              .arg(QLatin1String(what), a.text(i)));
+    const double n = (QString(read->whole.isEmpty() ? QStringLiteral("0") : read->whole) + u'.' + read->places +
+                      u'0')
+                         .toDouble();
+    return read->negative ? -n : n;
 }
 
 // The largest quantity of a pharmacy or central-supply row: the forms' item
 // grids take three characters in their quantity cell.
 constexpr double kLargestSupplyQuantity = 999;
 
-// A pharmacy or central-supply row's quantity: a number above 0 and no more
-// than the grids take. Anything else (negative, zero, not finite, huge)
-// fails the row: the log book never holds what no clerk could order.
-QVariant supplyQuantity(const ProcArgs& a, int i)
+// A row's quantity: a number above 0 and no more than its grid takes (a
+// laboratory exam's largest quantity, else kLargestSupplyQuantity).
+double quantityOf(const ProcArgs& a, int i, double largest)
 {
-    const QVariant q = number(a, i, "quantity");
-    const double n = q.toDouble();
-    if (!std::isfinite(n) || n <= 0 || n > kLargestSupplyQuantity)
+    const double n = plainNumber(a, i, "quantity");
+    if (n <= 0 || n > largest)
         throw db::DbError(QStringLiteral("The quantity \"%1\" of a log-book row is not one above 0 and up to %2.")
-                              .arg(a.value(i).toString())
-                              .arg(kLargestSupplyQuantity));
-    return q;
+                              .arg(a.text(i))
+                              .arg(largest));
+    return n;
+}
+
+// A row's amount: from 0 to the largest a charge holds.
+double amountOf(const ProcArgs& a, int i)
+{
+    const double n = plainNumber(a, i, "amount");
+    if (n < 0 || n > double(Money::kLargestChargeCents) / 100)
+        throw db::DbError(QStringLiteral("The amount \"%1\" of a log-book row is not one from 0 to %2.")
+                              .arg(a.text(i), Money::fromCents(Money::kLargestChargeCents).toString()));
+    return n;
 }
 
 // One ordered item: 22 values from the pharmacy and central-supply forms,
@@ -80,8 +86,10 @@ Result appendNurseLogBook(Database& d, const ProcArgs& a)
                          a.text(1).trimmed(),
                          a.text(2),
                          a.text(3).trimmed(),
-                         number(a, 4, "amount"),
-                         a.size() == 22 ? supplyQuantity(a, 5) : number(a, 5, "quantity"),
+                         amountOf(a, 4),
+                         quantityOf(a, 5,
+                                    a.size() == 22 ? kLargestSupplyQuantity
+                                                   : labExamLargestQuantity(d, a.text(3).trimmed())),
                          a.text(6).trimmed(),
                          a.text(7).trimmed(),
                          requested,
@@ -108,6 +116,19 @@ Result appendNurseLogBook(Database& d, const ProcArgs& a)
            v);
     return {};
 }
+
+} // namespace
+
+double labExamLargestQuantity(Database& d, const QString& labExamId)
+{
+    const Result r =
+        d.query(QStringLiteral("SELECT CASE WHEN COALESCE(Isprocedure, 0) = 1 AND COALESCE(Openquantity, 0) = 1"
+                               " THEN MaxQty ELSE 1 END AS MaxQty FROM BUILD_FILE..tbCoLabExam WHERE LabexamID = ?"),
+                {labExamId});
+    return r.empty() ? 1 : r.first().toDouble(QStringLiteral("MaxQty"));
+}
+
+namespace {
 
 // Admission or out-patient number, transplant id, dialysis id, patient kind:
 // the patient's state as the laboratory order records it.

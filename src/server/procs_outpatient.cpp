@@ -224,18 +224,25 @@ Result doctorCharge1(Database& d, const ProcArgs& a)
                   {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5), QStringLiteral("MD"), quantity});
 }
 
-// Official receipt, item, section revenue id: one paid line of the receipt
-// is entered as a request. Exactly one waiting line is stamped, inside the
-// save's transaction, in the cashier's communication and in the paid
-// assessment alike; when none waits (another workstation entered it first,
-// or the receipt never paid the item) the whole save fails, so a receipt's
-// item is charged once and a cash request holds only what its receipt paid.
-// An item a credit memo refunded is not entered.
+// Official receipt, item, section revenue id, quantity, amount: one paid
+// line of the receipt is entered as a request. Exactly one waiting line of
+// that quantity and amount is stamped, inside the save's transaction, in the
+// cashier's communication and in the paid assessment alike; when none waits
+// the whole save fails: a line that charges another quantity or amount than
+// the receipt paid, an item another workstation entered first, one the
+// receipt never paid, or one a credit memo refunded. So a receipt's item is
+// charged once, and a cash request holds only what its receipt paid.
 Result cashUpdate(Database& d, const ProcArgs& a)
 {
     const QString receipt = a.text(0).trimmed();
     const QString item = a.text(1).trimmed();
     const QString section = a.text(2).trimmed();
+    bool whole = false;
+    const qint64 quantity = a.text(3).trimmed().toLongLong(&whole);
+    if (!whole || a.text(4).trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Item %1 of official receipt %2 needs the quantity and the amount it charges.")
+                              .arg(item, receipt));
+    const QVariant amount = amountOf(a.text(4));
     const QDateTime now = d.serverNow();
     // The outer test of ChargedDate is checked again against the row as it
     // is once a concurrent save that stamped it first has committed.
@@ -243,17 +250,31 @@ Result cashUpdate(Database& d, const ProcArgs& a)
         QStringLiteral("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ? WHERE ChargedDate IS NULL"
                        " AND CashID = (SELECT MIN(CashID) FROM RADIOLOGY..tbRadioCashCommunication"
                        " WHERE ORNum = ? AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL"
-                       " AND CreditMemoNo IS NULL)"),
-        {now, receipt, item, section});
+                       " AND CreditMemoNo IS NULL AND Quantity = ? AND Amount = ?)"),
+        {now, receipt, item, section, quantity, amount});
     // The paid assessment line no longer waits in the cashier's list.
     const int assessed = d.exec(
         QStringLiteral("UPDATE BILLING..tbCashAssessment SET ChargedDate = ? WHERE ChargedDate IS NULL"
                        " AND TransNum = (SELECT MIN(TransNum) FROM BILLING..tbCashAssessment"
                        " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ? AND ChargedDate IS NULL"
-                       " AND CreditMemoNo IS NULL AND RecordStatus = '')"),
-        {now, receipt, item, section});
+                       " AND CreditMemoNo IS NULL AND RecordStatus = '' AND Quantity = ? AND Amount = ?)"),
+        {now, receipt, item, section, quantity, amount});
     if (communicated + assessed > 0)
         return {};
+    // Why nothing was stamped, read only when nothing was.
+    const Result waiting = d.query(
+        QStringLiteral("SELECT Quantity, Amount FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = ?"
+                       " AND ItemID = ? AND RevenueID = ? AND ChargedDate IS NULL AND CreditMemoNo IS NULL"
+                       " UNION ALL SELECT Quantity, Amount FROM BILLING..tbCashAssessment WHERE ORNumber = ?"
+                       " AND ItemID = ? AND SectionRevenueID = ? AND ChargedDate IS NULL AND CreditMemoNo IS NULL"
+                       " AND RecordStatus = ''"),
+        {receipt, item, section, receipt, item, section});
+    if (!waiting.empty())
+        throw db::RefusalError(
+            QStringLiteral("Item %1 of official receipt %2 was paid as %3 for %4, not %5 for %6: nothing was saved.")
+                .arg(item, receipt, QString::number(waiting.first().toLongLong(QStringLiteral("Quantity"))),
+                     Money::fromDouble(waiting.first().toDouble(QStringLiteral("Amount"))).toString(),
+                     QString::number(quantity), amount.toString()));
     const QString memo =
         d.scalar(QStringLiteral("SELECT COALESCE((SELECT MIN(CreditMemoNo) FROM BILLING..tbCashAssessment"
                                 " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ?),"

@@ -221,7 +221,7 @@ Result inquiryResult(Database& d, const ProcArgs& a)
 // statement: the request's columns as spRadio_LoadResultRequest answers them,
 // then the first result row's as spRadio_InquiryResult does, each name
 // prefixed "Saved" (null without a result; SavedFound tells), then the
-// visit's clinical history.
+// visit's clinical history and the admission's diagnosis.
 QString openResultRequestSql(const SectionTables& s, const QString& alsoColumns, const QString& alsoJoins)
 {
     // The first result row of the request, found by the result table's
@@ -238,11 +238,18 @@ QString openResultRequestSql(const SectionTables& s, const QString& alsoColumns,
                        " h.ChiefComplaint AS HistoryChiefComplaint, h.AdmDiagnosis AS HistoryDiagnosis,"
                        " h.AdmDiagnosis AS HistoryBriefHistory, h.ImagingReason AS HistoryImagingReason,"
                        " h.SurgicalReason AS HistorySurgicalReason");
+    // The admission's own diagnosis, as the wards' admission history keeps
+    // it (AdmissionFound tells whether the admission has a row), by its key.
+    const QString admission =
+        QStringLiteral(", CASE WHEN ph.IDNum IS NULL THEN 0 ELSE 1 END AS AdmissionFound,"
+                       " ph.AdmDiagnosis AS AdmissionDiagnosis");
     return loadResultRequestSql(
         s,
         QStringLiteral(", CASE WHEN res.ResultID IS NULL THEN 0 ELSE 1 END AS SavedFound, ") +
-            savedResultColumns(QStringLiteral("Saved")) + history + alsoColumns,
-        result + QStringLiteral(" LEFT JOIN RADIOLOGY..tbRadioBriefHistory h ON h.IdNum = r.IdNum") + alsoJoins);
+            savedResultColumns(QStringLiteral("Saved")) + history + admission + alsoColumns,
+        result + QStringLiteral(" LEFT JOIN RADIOLOGY..tbRadioBriefHistory h ON h.IdNum = r.IdNum"
+                                " LEFT JOIN PATIENT_DATA..tbPatientHistory ph ON ph.IDNum = r.IdNum") +
+            alsoJoins);
 }
 
 // Section number, request number: the request and its saved result (see

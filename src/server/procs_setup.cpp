@@ -1,9 +1,9 @@
+#include "platform/base/money.h"
 #include "platform/base/failure.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/setupwrite.h"
-#include <QRegularExpression>
 #include <QSet>
 #include <optional>
 
@@ -146,10 +146,21 @@ QVariant stored(const QString& field, const QString& given)
     case Kind::Decimal: {
         if (t.isEmpty())
             return QVariant(QMetaType(QMetaType::QString));
-        static const QRegularExpression number(QStringLiteral("^\\d{0,12}(\\.\\d{0,6})?$"));
-        if (!number.match(t).hasMatch() || t == u".")
+        // Read as every money box reads a number. The mark-up limit is an
+        // amount, exact to the cent and within what a charge holds; a mark-up
+        // is a factor, percentage or amount of up to six places.
+        if (field == QLatin1String("HighestMarkUpLimit")) {
+            bool ok = false;
+            const Money limit = Money::fromText(t, &ok);
+            if (!ok || limit < Money() || limit > Money::fromCents(Money::kLargestChargeCents))
+                refuse(field, given);
+            return limit.toString();
+        }
+        const auto read = readDecimalText(t);
+        if (!read || read->negative || read->whole.size() > 12 || read->places.size() > 6)
             refuse(field, given);
-        return t;
+        return QString((read->whole.isEmpty() ? QStringLiteral("0") : read->whole) +
+                       (read->places.isEmpty() ? QString() : u'.' + read->places));
     }
     case Kind::Whole: {
         bool ok = false;

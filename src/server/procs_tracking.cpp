@@ -128,14 +128,22 @@ Result opdRequestPrinting(Database& d, const ProcArgs& a)
                    v);
 }
 
-// Section revenue id: the last file number the section's series gave.
+// Section revenue id: the last file number the section's series gave. A
+// series never counted (numbers given before it was set up) answers the
+// highest number the section holds; no row when it holds none.
 Result lastFileNum(Database& d, const ProcArgs& a)
 {
+    const QString section = a.text(0).trimmed();
     const Result r = d.query(QStringLiteral("SELECT FileNoPrefix, FileNumber FROM RADIOLOGY..tbRadioFileNoSetup"
                                             " WHERE RevenueID = ? AND FileNumber > 0"),
-                             {a.text(0).trimmed()});
-    if (r.empty())
-        return Result::make({QStringLiteral("FileNum")}, {});
+                             {section});
+    if (r.empty()) {
+        const QVariant highest =
+            d.scalar(QStringLiteral("SELECT MAX(FileNum) FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = ?"), {section});
+        if (highest.isNull() || highest.toString().trimmed().isEmpty())
+            return Result::make({QStringLiteral("FileNum")}, {});
+        return Result::make({QStringLiteral("FileNum")}, {{highest.toString().trimmed()}});
+    }
     return Result::make({QStringLiteral("FileNum")},
                         {{r.first().text(QStringLiteral("FileNoPrefix")).trimmed() +
                           QString::number(r.first().toLongLong(QStringLiteral("FileNumber")))}});

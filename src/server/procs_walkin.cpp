@@ -39,6 +39,13 @@ const char* kAddressOf = "TRIM(COALESCE(?, '') || ' ' || COALESCE(?, '') || ' ' 
                          " COALESCE((SELECT a.Town || ', ' || a.Province FROM PATIENT_DATA..tbAddress a"
                          " WHERE a.ZipCode = ?), ''))";
 
+// The patient master's row of a walk-in ("?" the walk-in's number), as the
+// walk-in master holds it.
+const char* kMasterOfWalkIn =
+    "SELECT c.HospNum, c.LastName, c.FirstName, c.MiddleName, c.Sex, c.BirthDate, c.CivilStatus, c.HouseStreet,"
+    " c.Barangay, c.ZipCode, a.Town, a.Province FROM PATIENT_DATA..tbCashPatient c"
+    " LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode WHERE c.HospNum = ?";
+
 // Walk-in number, last, first and middle name, house and street, barangay,
 // zip code, birth date, civil status, age, sex: the walk-in master row. The
 // number is the patient's hospital number and visit key; a number already
@@ -56,6 +63,14 @@ Result addCashPatient(Database& d, const ProcArgs& a)
            {number, number, a.text(1), a.text(2), a.text(3), a.text(4), a.text(5), a.text(6).trimmed(), birth,
             a.text(8).trimmed(), a.text(9).trimmed(), a.text(10).trimmed(), a.text(4), a.text(5), a.text(6).trimmed(),
             d.serverNow()});
+    // The walk-in is the department's patient under that number: every list,
+    // result and printout reads a patient's name from the patient master.
+    d.exec(
+        QStringLiteral("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate,"
+                       " CivilStatus, HouseStreet, Barangay, ZipCode, Town, Province) %1"
+                       " ON CONFLICT (HospNum) DO NOTHING")
+            .arg(QLatin1String(kMasterOfWalkIn)),
+        {number});
     return {};
 }
 
@@ -113,6 +128,15 @@ Result updateWalkIn(Database& d, const ProcArgs& a)
     if (changed == 0)
         throw db::DbError(
             QStringLiteral("PATIENT_DATA..spGlobal_UpdateWalkIn: there is no walk-in patient %1").arg(number));
+    // A walk-in the department registered keeps its patient master row in step.
+    d.exec(QStringLiteral("UPDATE PATIENT_DATA..tbMaster SET (LastName, FirstName, MiddleName, Sex, BirthDate,"
+                          " CivilStatus, HouseStreet, Barangay, ZipCode, Town, Province) = (SELECT c.LastName,"
+                          " c.FirstName, c.MiddleName, c.Sex, c.BirthDate, c.CivilStatus, c.HouseStreet, c.Barangay,"
+                          " c.ZipCode, a.Town, a.Province FROM PATIENT_DATA..tbCashPatient c"
+                          " LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode WHERE c.HospNum = ?"
+                          " AND c.IdNum = c.HospNum) WHERE HospNum = ? AND EXISTS (SELECT 1 FROM"
+                          " PATIENT_DATA..tbCashPatient w WHERE w.HospNum = ? AND w.IdNum = w.HospNum)"),
+           {number, number, number});
     return {};
 }
 

@@ -35,6 +35,13 @@ void patientDataWalkInV2(db::Database& d)
     d.createIndex("PATIENT_DATA..tbCashPatient", "ix_CashPatient_NamePage", "LastName, FirstName, HospNum, MiddleName");
 }
 
+// The department's own walk-ins stand in the out-patients' list: the latest
+// registrations first, and today's alone.
+void patientDataWalkInV3(db::Database& d)
+{
+    d.createIndex("PATIENT_DATA..tbCashPatient", "ix_CashPatient_VisitDate", "VisitDate");
+}
+
 } // namespace
 
 void registerWalkInSchema()
@@ -42,6 +49,8 @@ void registerWalkInSchema()
     db::Migrations::add({"PATIENT_DATA", 11, "walk-in registration: details, number, addresses", patientDataWalkInV1});
     db::Migrations::add(
         {"PATIENT_DATA", 12, "walk-in master file: the name index in the list's order", patientDataWalkInV2});
+    db::Migrations::add(
+        {"PATIENT_DATA", 171, "walk-ins listed with the out-patients: by registration date", patientDataWalkInV3});
 }
 
 // The demo department's walk-ins and the addresses of the look-up: two walk-ins

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace talvir::db {
 class Database;
@@ -12,6 +13,32 @@ namespace talvir::server {
 
 void registerUsersSchema();
 void registerUsersProcedures();
+void registerEmployeeProcedures();
+
+// A user the department's administrator creates: an account working in
+// the departments given (the first the employee's own), and for a doctor or
+// a technologist the record the result forms pick from, under the same code.
+struct NewEmployee {
+    QString code, login, lastName, firstName, middleName;
+    QString initial; // empty: the initials of the names
+    QString position;
+    QStringList departments; // department numbers ("11")
+    bool administrator = false;
+    struct Doctor {
+        enum Kind { None, Radiologist, Sonologist, Resident } kind = None;
+        QString title; // "MD, FPCR"
+    } doctor;
+    QString technologistSection; // a section's revenue id, or empty
+};
+// Creates the employee through the administrator's procedures, in one
+// transaction; the password is kept only as its salted hash. Throws
+// db::RefusalError (nothing written) for a code or log-in name taken, a
+// name missing, an empty password, a department no section has.
+void addEmployee(db::Database& d, const NewEmployee& e, const QString& password, int iterations);
+// The next free employee code of the form "E0002".
+QString nextEmployeeCode(db::Database& d);
+// The department number of a section's revenue id; empty for no section.
+QString sectionDepartment(db::Database& d, const QString& revenueId);
 
 // The demo department's rights catalogue, sections, positions, hospital
 // password and enrolled fingers.

@@ -1,9 +1,11 @@
 // talvir-server-setup: creates a department's database on a PostgreSQL
 // server (or the workstation's own SQLite department), brings its schema up
-// to date, starts a new one empty with its first administrator (or with the
-// demo department, when asked), and points this workstation at it.
-#include "platform/db/dbconfig.h"
+// to date, starts a new one with its reference data and its first
+// administrator (or with the demo department, when asked), adds the
+// department's users, and points this workstation at it.
+#include "platform/base/paths.h"
 #include "platform/base/workstation.h"
+#include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
@@ -11,6 +13,7 @@
 #include "server/users.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
@@ -53,20 +56,18 @@ QString readPassword(const QString& prompt)
     return password;
 }
 
-// Creates the department database when the server has none of that name.
-// Returns true when it was created.
-bool createDatabase(const db::ConnectionConfig& department, const QString& maintenanceDb)
+// Creates the department database when the server has none of that name,
+// through a connection to the server's maintenance database. Returns true
+// when it was created.
+bool createDatabase(db::Database& server, const db::ConnectionConfig& department)
 {
-    db::ConnectionConfig maintenance = department;
-    maintenance.database = maintenanceDb;
-    auto server = db::Database::open(maintenance);
     const bool exists = server
-                            ->scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?"),
-                                     {department.database})
+                            .scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?"),
+                                    {department.database})
                             .toInt() > 0;
     if (exists)
         return false;
-    server->ddl(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(department.database));
+    server.ddl(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(department.database));
     return true;
 }
 
@@ -81,15 +82,18 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Sets up a radiology department on a shared PostgreSQL server: creates the department's "
                        "database when the server has none of that name, creates or upgrades its tables, and "
-                       "starts a new department empty: its hospital row, its sections and its first "
-                       "administrator (--admin; the password is asked twice on the terminal), who then creates "
-                       "the users in the rights editor. --demo loads the demo department instead, to try the "
-                       "program. With --sqlite the same is done for this workstation's own SQLite department. "
-                       "With --configure-workstation it also points this workstation (this user's settings) at "
-                       "that database.\n\n"
+                       "starts a new department: its hospital row, its sections with their department codes and "
+                       "setup, the rights catalogue and its first administrator (--admin; the password is asked "
+                       "twice on the terminal), and gives this workstation every access. --demo loads the demo "
+                       "department instead, to try the program. --add-user adds a user to a department that has "
+                       "its administrator; the administrator then gives the user rights and sections in the "
+                       "rights editor. With --sqlite the same is done for this workstation's own SQLite "
+                       "department. With --configure-workstation it also points this workstation (this user's "
+                       "settings) at that database.\n\n"
                        "No password is taken on the command line or kept in the settings: libpq reads it from "
                        "~/.pgpass (or the file PGPASSFILE names), or the server uses peer or certificate "
-                       "authentication; -W asks for it once on the terminal instead."));
+                       "authentication; -W asks for it once on the terminal instead. The connection is opened "
+                       "before any other password is asked."));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"),
                                   QStringLiteral("Server host name, or the folder of its unix socket "
@@ -138,6 +142,45 @@ int main(int argc, char** argv)
                                       QStringLiteral("name"));
     const QCommandLineOption address(QStringLiteral("address"),
                                      QStringLiteral("A new department's hospital address."), QStringLiteral("text"));
+    const QCommandLineOption addUser(QStringLiteral("add-user"),
+                                     QStringLiteral("Adds a user with this log-in name to the department; the "
+                                                    "password is asked twice on the terminal and kept only as its "
+                                                    "hash. Needs --last-name, --first-name and --section."),
+                                     QStringLiteral("login"));
+    const QCommandLineOption code(QStringLiteral("code"),
+                                  QStringLiteral("With --add-user: the employee code (default: the next free "
+                                                 "E0002, E0003, ...)."),
+                                  QStringLiteral("code"));
+    const QCommandLineOption lastName(QStringLiteral("last-name"), QStringLiteral("With --add-user: the last name."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption firstName(QStringLiteral("first-name"), QStringLiteral("With --add-user: the first name."),
+                                       QStringLiteral("name"));
+    const QCommandLineOption middleName(QStringLiteral("middle-name"),
+                                        QStringLiteral("With --add-user: the middle name."), QStringLiteral("name"));
+    const QCommandLineOption position(QStringLiteral("position"),
+                                      QStringLiteral("With --add-user: the position the employee lists show "
+                                                     "(\"X-RAY CLERK\")."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption section(QStringLiteral("section"),
+                                     QStringLiteral("With --add-user: a section the user works in, by its code: "
+                                                    "XR X-Ray, CT CT-Scan, US Ultrasound, MR MRI, MM Mammography, "
+                                                    "WC OB Ultrasound, NU Nuclear Medicine. Repeat it for several; "
+                                                    "the user gets the sections' departments, the first the "
+                                                    "user's own."),
+                                     QStringLiteral("code"));
+    const QCommandLineOption radiologist(QStringLiteral("radiologist"),
+                                         QStringLiteral("With --add-user: the user is a radiologist; a doctor record "
+                                                        "under the employee code is made for the result forms."));
+    const QCommandLineOption sonologist(QStringLiteral("sonologist"),
+                                        QStringLiteral("With --add-user: the user is a sonologist (a doctor record, "
+                                                       "as --radiologist)."));
+    const QCommandLineOption title(QStringLiteral("title"),
+                                   QStringLiteral("With --radiologist or --sonologist: the doctor's title "
+                                                  "(\"MD, FPCR\")."),
+                                   QStringLiteral("text"));
+    const QCommandLineOption technologist(QStringLiteral("technologist"),
+                                          QStringLiteral("With --add-user: the user is the radiologic technologist "
+                                                         "of the first section given, under the employee code."));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"),
                                     QStringLiteral("Set up this workstation's own SQLite department instead of a "
                                                    "server's (in the data folder, or the one --folder names)."));
@@ -157,8 +200,35 @@ int main(int argc, char** argv)
         QStringLiteral("Ask twice on the terminal for the hospital password (the one the program's User Log and "
                        "password prompts ask for) and keep it, as a salted hash, in the department's database. "
                        "The demo department's is \"demo\"."));
-    parser.addOptions({host, port, database, user, sslMode, sslRootCert, maintenance, askPassword, noDemo, demoOption,
-                       admin, hospital, address, sqlite, folder, configure, workstationOnly, hospitalPassword});
+    parser.addOptions({host,
+                       port,
+                       database,
+                       user,
+                       sslMode,
+                       sslRootCert,
+                       maintenance,
+                       askPassword,
+                       noDemo,
+                       demoOption,
+                       admin,
+                       hospital,
+                       address,
+                       addUser,
+                       code,
+                       lastName,
+                       firstName,
+                       middleName,
+                       position,
+                       section,
+                       radiologist,
+                       sonologist,
+                       title,
+                       technologist,
+                       sqlite,
+                       folder,
+                       configure,
+                       workstationOnly,
+                       hospitalPassword});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err << "Unexpected argument: " << parser.positionalArguments().first() << "\n";
@@ -167,15 +237,52 @@ int main(int argc, char** argv)
 
     const bool demo = parser.isSet(demoOption);
     const QString adminLogin = parser.value(admin).trimmed();
+    const bool adding = parser.isSet(addUser);
     if (demo && (parser.isSet(admin) || parser.isSet(noDemo))) {
         err << "Choose either the demo (--demo) or a department of your own (--admin).\n";
         return 2;
     }
-    static const QRegularExpression loginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
-    if (parser.isSet(admin) && !loginName.match(adminLogin).hasMatch()) {
-        err << "A log-in name holds letters, digits, dots, dashes and underscores only (at most 30): "
-            << parser.value(admin) << "\n";
+    if (adding && (demo || parser.isSet(admin) || parser.isSet(workstationOnly))) {
+        err << "Add a user (--add-user) to a department that has its administrator, in a run of its own.\n";
         return 2;
+    }
+    static const QRegularExpression loginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
+    for (const QCommandLineOption* o : {&admin, &addUser}) {
+        if (parser.isSet(*o) && !loginName.match(parser.value(*o).trimmed()).hasMatch()) {
+            err << "A log-in name holds letters, digits, dots, dashes and underscores only (at most 30): "
+                << parser.value(*o) << "\n";
+            return 2;
+        }
+    }
+    server::NewEmployee employee;
+    if (adding) {
+        employee.login = parser.value(addUser).trimmed();
+        employee.code = parser.value(code).trimmed();
+        employee.lastName = parser.value(lastName).trimmed().toUpper();
+        employee.firstName = parser.value(firstName).trimmed().toUpper();
+        employee.middleName = parser.value(middleName).trimmed().toUpper();
+        employee.position = parser.value(position).trimmed().toUpper();
+        if (employee.lastName.isEmpty() || employee.firstName.isEmpty() || parser.values(section).isEmpty()) {
+            err << "A new user needs --last-name, --first-name and at least one --section.\n";
+            return 2;
+        }
+        if (parser.isSet(radiologist) && parser.isSet(sonologist)) {
+            err << "A user is a radiologist (--radiologist) or a sonologist (--sonologist), not both.\n";
+            return 2;
+        }
+        if (parser.isSet(radiologist))
+            employee.doctor.kind = server::NewEmployee::Doctor::Radiologist;
+        else if (parser.isSet(sonologist))
+            employee.doctor.kind = server::NewEmployee::Doctor::Sonologist;
+        employee.doctor.title = parser.value(title).trimmed();
+    } else {
+        for (const QCommandLineOption* o : {&code, &lastName, &firstName, &middleName, &position, &section,
+                                            &radiologist, &sonologist, &title, &technologist}) {
+            if (parser.isSet(*o)) {
+                err << "--" << o->names().first() << " goes with --add-user.\n";
+                return 2;
+            }
+        }
     }
 
     db::ConnectionConfig config;
@@ -214,54 +321,101 @@ int main(int argc, char** argv)
     if (parser.isSet(askPassword) && !parser.isSet(sqlite))
         config.password = readPassword(QStringLiteral("Password: "));
 
-    // The first administrator's password, asked before anything changes, so
-    // that a typing mistake leaves nothing behind.
-    QString adminPassword;
-    if (parser.isSet(admin)) {
-        adminPassword = readPassword(QStringLiteral("Password of %1: ").arg(adminLogin));
-        if (adminPassword.isEmpty()) {
-            err << "The administrator's password may not be empty; nothing was changed.\n";
-            return 2;
-        }
-        if (readPassword(QStringLiteral("The same again: ")) != adminPassword) {
-            err << "The two passwords differ; nothing was changed.\n";
-            return 2;
-        }
-    }
-
-    // Asked before anything changes on the server, so that a typing mistake
-    // leaves the department as it was.
-    QString newHospitalPassword;
-    if (parser.isSet(hospitalPassword)) {
-        newHospitalPassword = readPassword(QStringLiteral("New hospital password: "));
-        if (newHospitalPassword.isEmpty()) {
-            err << "The hospital password may not be empty; nothing was changed.\n";
-            return 2;
-        }
-        if (readPassword(QStringLiteral("The same again: ")) != newHospitalPassword) {
-            err << "The two passwords differ; nothing was changed.\n";
-            return 2;
-        }
-    }
-
     try {
-        if (parser.isSet(workstationOnly)) {
-            auto d = db::Database::open(config);
+        server::registerAll();
+        // The connection first: a server that refuses it (its TLS, a wrong
+        // host, the role's password) is known before anything else is typed.
+        // A workstation's own folder is only checked: a database file made
+        // before a mistyped password would be a department nobody set up.
+        std::unique_ptr<db::Database> d;
+        std::unique_ptr<db::Database> serverConnection;
+        const bool toDepartment = parser.isSet(workstationOnly) || adding;
+        if (config.backend == db::Backend::SQLite) {
+            if (!paths::makePrivateFolder(config.dataDir) || !QFileInfo(config.dataDir).isWritable()) {
+                err << "The folder " << config.dataDir << " cannot be written; nothing was changed.\n";
+                return 1;
+            }
+            if (toDepartment)
+                d = db::Database::open(config);
+        } else if (toDepartment) {
+            d = db::Database::open(config);
+        } else {
+            db::ConnectionConfig maintenanceConfig = config;
+            maintenanceConfig.database = parser.value(maintenance);
+            serverConnection = db::Database::open(maintenanceConfig);
+        }
+        if (d) {
             d->actAsSystem(); // the department's own set-up
             if (db::isEmptyInstallation(*d)) {
                 err << "The " << config.describe()
-                    << " holds no department yet: run this tool without --workstation-only first.\n";
+                    << " holds no department yet: run this tool with --admin (or --demo) first.\n";
                 return 1;
             }
-        } else {
-            server::registerAll();
+        }
+        if (adding) {
+            server::prepareDepartment(*d, server::DemoWhen::Never);
+            if (server::isUnusedDepartment(*d)) {
+                err << "The department has no administrator yet: run this tool with --admin first.\n";
+                return 1;
+            }
+            for (const QString& s : parser.values(section)) {
+                const QString department = server::sectionDepartment(*d, s.trimmed().toUpper());
+                if (department.isEmpty()) {
+                    err << "There is no section " << s << " (the sections are XR, CT, US, MR, MM, WC and NU).\n";
+                    return 2;
+                }
+                if (!employee.departments.contains(department))
+                    employee.departments << department;
+            }
+            if (parser.isSet(technologist))
+                employee.technologistSection = parser.values(section).first().trimmed().toUpper();
+            if (employee.code.isEmpty())
+                employee.code = server::nextEmployeeCode(*d);
+        }
+
+        // The passwords, asked before anything changes, so that a typing
+        // mistake leaves nothing behind.
+        QString adminPassword;
+        const QString newUser = adding ? employee.login : adminLogin;
+        if (parser.isSet(admin) || adding) {
+            adminPassword = readPassword(QStringLiteral("Password of %1: ").arg(newUser));
+            if (adminPassword.isEmpty()) {
+                err << "The password may not be empty; nothing was changed.\n";
+                return 2;
+            }
+            if (readPassword(QStringLiteral("The same again: ")) != adminPassword) {
+                err << "The two passwords differ; nothing was changed.\n";
+                return 2;
+            }
+        }
+        QString newHospitalPassword;
+        if (parser.isSet(hospitalPassword)) {
+            newHospitalPassword = readPassword(QStringLiteral("New hospital password: "));
+            if (newHospitalPassword.isEmpty()) {
+                err << "The hospital password may not be empty; nothing was changed.\n";
+                return 2;
+            }
+            if (readPassword(QStringLiteral("The same again: ")) != newHospitalPassword) {
+                err << "The two passwords differ; nothing was changed.\n";
+                return 2;
+            }
+        }
+
+        if (adding) {
+            server::addEmployee(*d, employee, adminPassword, server::passwordIterations());
+            out << "Added the user " << employee.login << " (employee code " << employee.code
+                << "). Give the user rights and sections in the program: Maintenance -> Other Options -> User "
+                   "Rights, employee code "
+                << employee.code << ".\n";
+        } else if (!parser.isSet(workstationOnly)) {
             if (parser.isSet(sqlite))
                 out << "The department's files are in " << config.dataDir << ".\n";
-            else if (createDatabase(config, parser.value(maintenance)))
+            else if (createDatabase(*serverConnection, config))
                 out << "Created " << config.describe() << ".\n";
             else
                 out << "Found " << config.describe() << "; its data is kept.\n";
-            auto d = db::Database::open(config);
+            serverConnection.reset();
+            d = db::Database::open(config);
             d->actAsSystem(); // the department's own set-up
             const bool loaded =
                 server::prepareDepartment(*d, demo ? server::DemoWhen::NewOrUnused : server::DemoWhen::Never);
@@ -280,20 +434,18 @@ int main(int argc, char** argv)
                 n.address = parser.value(address).trimmed();
                 n.adminLogin = adminLogin;
                 n.adminPassword = adminPassword;
-                if (parser.isSet(sqlite))
-                    n.workstation = workstationUser();
+                // The workstation that sets the department up may do
+                // everything on it; the others get theirs in the settings.
+                n.workstation = workstationUser();
                 server::createEmptyDepartment(*d, n, server::passwordIterations());
-                out << "Started the department with its administrator " << adminLogin
-                    << ", who creates the users in the rights editor.\n";
+                out << "Started the department with its administrator " << adminLogin << ", and gave this "
+                    << "workstation (" << n.workstation << ") every access. Add the users with --add-user.\n";
             } else if (!adminLogin.isEmpty()) {
-                err << "The department has its users already: add more in the rights editor; nothing was added.\n";
+                err << "The department has its users already: add more with --add-user; nothing was added.\n";
                 return 1;
             }
         }
         if (!newHospitalPassword.isEmpty()) {
-            auto d = db::Database::open(config);
-            d->actAsSystem(); // the department's own set-up
-            server::registerAll();
             db::Transaction t(*d);
             server::setHospitalPassword(*d, newHospitalPassword, server::passwordIterations());
             t.commit();

@@ -71,10 +71,11 @@ WorkstationAccess loadWorkstationAccess(db::Database& d, const QString& workstat
 
 QString noAccessRowMessage(const QString& workstation)
 {
-    return QStringLiteral("The workstation \"%1\" (the operating-system user's login name) has no access set up: "
+    return QStringLiteral("The workstation \"%1\" (the operating-system user's login name, or \"uid-\" and the "
+                          "user's number where it has none) has no access set up: "
                           "result entry, charging and the previous "
-                          "results are closed on it. Ask the department's administrator to give it access in the "
-                          "setup.")
+                          "results are closed on it. Ask the department's administrator to log in on it and give it "
+                          "access in Maintenance -> Settings (Unit Accessibility).")
         .arg(workstation);
 }
 

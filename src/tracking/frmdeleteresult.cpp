@@ -71,7 +71,8 @@ void frmRequestNumEntry::cmdDelete_Click()
         ui::MsgBox(QStringLiteral("You have no right to this command."), ui::Buttons::OK, ui::Icon::Information);
         return;
     }
-    const QString requestNum = txtRequestNum->text().trimmed();
+    const QString typed = txtRequestNum->text(); // the log keeps it as typed
+    const QString requestNum = typed.trimmed();
     if (const auto refusal = requestNumberRefusal(requestNum)) {
         ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("RequestNum"));
         txtRequestNum->setFocus();
@@ -112,7 +113,7 @@ void frmRequestNumEntry::cmdDelete_Click()
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode;
     bool deleted = false;
     try {
-        deleted = deleteWrongResult(userDb(), requestNum, s.gSectionRevenueId, user, *approver);
+        deleted = deleteWrongResult(userDb(), typed, s.gSectionRevenueId, user, *approver);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The result was not deleted."), e);
         return;

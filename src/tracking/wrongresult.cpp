@@ -47,7 +47,7 @@ bool deleteWrongResult(db::Database& d, const QString& requestNum, const QString
     const db::Result r = d.call(kDelete, {requestNum.trimmed(), revenueId, user, approver});
     if (r.empty() || r.first().value(QStringLiteral("Deleted")).toInt() == 0)
         return false;
-    writeBusinessLog(d, BusinessAction::CancelResult, logUser, {requestNum.trimmed()});
+    writeBusinessLog(d, BusinessAction::CancelResult, logUser, {requestNum}); // as typed, blanks and all
     tx.commit();
     return true;
 }

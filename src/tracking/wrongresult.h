@@ -33,7 +33,8 @@ QString deletionQuestion(const WrongResultRequest& r, const QString& requestNum)
 // Removes the request's result in the section and returns the request to
 // pending, keeping the removed result with the user and the approving
 // administrator, and writes the business log's line under `logUser`, in
-// one transaction. False when the request had no result (nothing written).
+// one transaction. The request number is used trimmed and logged as typed.
+// False when the request had no result (nothing written).
 // Throws db::DbError: nothing written.
 bool deleteWrongResult(db::Database& d, const QString& requestNum, const QString& revenueId, const QString& user,
                        const QString& approver, LogUser logUser = LogUser::LoggedIn);

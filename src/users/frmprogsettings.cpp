@@ -215,6 +215,7 @@ void frmProgSettings::cmdSave_Click()
         txtDescription->setFocus();
         return;
     }
+    QString saved;
     try {
         // An edit must name an item that exists; a typed code that does not is said plainly.
         if (save.mode == QLatin1String("B") && !users::catalogueItemExists(save.code)) {
@@ -225,7 +226,7 @@ void frmProgSettings::cmdSave_Click()
         }
         if (session().gLoginID && !ModFunc::AskAdministratorPassword())
             return;
-        users::saveCatalogueItem(save, txtDescription->text(), chkStatus->isChecked());
+        saved = users::saveCatalogueItem(save, txtDescription->text(), chkStatus->isChecked());
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The access setting could not be saved."), e);
         return;
@@ -236,6 +237,15 @@ void frmProgSettings::cmdSave_Click()
     users::logPhrase(QStringLiteral("Click Save; "));
     adding_ = false;
     SearchAccess();
+    // The saved item is shown as saved: a new one with the code it was
+    // given; one the search does not list leaves the boxes empty.
+    ClearAccessFields();
+    for (int r = 0; r < grdAccess->rowCount(); ++r)
+        if (grdAccess->item(r, 1) && grdAccess->item(r, 1)->text().trimmed() == saved.trimmed()) {
+            grdAccess->setCurrentCell(r, 1);
+            grdAccess_Click();
+            break;
+        }
     browsing();
 }
 

@@ -374,6 +374,8 @@ void frmNursingRequest::cmdProcess_Click()
             StoredProcs::SwitchSection(h.switchTo);
             StoredProcs::LoadSectionSetup(s.gSectionRevenueId);
         }
+        if (!h.revenueFirst.isEmpty() && s.gSectionRevenueId != h.revenueFirst)
+            s.gSectionRevenueId = h.revenueFirst; // the scope above gives the clerk's back
         memo = creditMemoInTheWay(*row, s);
     } catch (const std::exception& e) {
         s.gNurseRequestRevenueId.clear();

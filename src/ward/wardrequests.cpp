@@ -89,6 +89,11 @@ HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups&
     if (s.gUnifiedSections && s.gReceiveRequestsByModality && s.gSiteCode != QLatin1String(kReasonSite) &&
         s.gSectionRevenueId != h.nurseRevenueId)
         h.switchTo = h.nurseRevenueId;
+    // An out-patient's OB ultrasound request is looked up, priced and saved
+    // under OB ultrasound's revenue id, for this entry alone.
+    if (!row.isInPatient() && !s.gRevenueIdOB.isEmpty() && h.nurseRevenueId == s.gRevenueIdOB &&
+        s.gSectionRevenueId != s.gRevenueIdOB)
+        h.revenueFirst = s.gRevenueIdOB;
 
     const QString visit = row.cell(ColIdNum);
     h.request.insert(QStringLiteral("NursingRequest"), true);

@@ -22,6 +22,9 @@ struct HandOver {
     QStringList locked;
     QString nurseRevenueId; // gNurseRequestRevenueId while the entry form is open
     QString switchTo;       // the section to switch to first; empty: none
+    // The revenue id made current for the entry alone (an out-patient's OB
+    // ultrasound request is entered under OB ultrasound); empty: none.
+    QString revenueFirst;
 };
 
 // What processing looks up about the row's patient before it hands over.

@@ -747,13 +747,14 @@ void frmStatusPatientList_New::switchToSectionOf(const QString& revenueId)
 int frmStatusPatientList_New::checkedLine()
 {
     const int line = selectedLine();
-    if (line >= 0)
-        switchToSectionOf(model_->cell(line, 17));
+    // A row that is refused leaves the session in the user's section; only
+    // the row that opens moves the session to its own section.
     const RowRefusal refusal = rowRefusal(line, model_->cell(line, 1));
     if (refusal != RowRefusal::None) {
         ui::MsgBox(refusalMessage(refusal), ui::Buttons::OK, ui::Icon::Information, kTitle);
         return -1;
     }
+    switchToSectionOf(model_->cell(line, 17));
     session().gCurrentRequestNum = model_->cell(line, 16);
     return line;
 }

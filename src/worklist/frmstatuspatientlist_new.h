@@ -77,8 +77,8 @@ class frmStatusPatientList_New : public QDialog {
     void optOrderByFieldName_DblClick(QRadioButton* option);
     // The selected line (-1: none).
     int selectedLine() const;
-    // The row checks: the section switch, then the refusals. The line to
-    // open, or -1 when refused.
+    // The row checks: the refusals, then the switch to the row's section.
+    // The line to open, or -1 when refused (the section unchanged).
     int checkedLine();
     void switchToSectionOf(const QString& revenueId);
     worklist::DisplayOptions displayOptions() const;

@@ -139,16 +139,21 @@ namespace {
 
 QString requestListColumns(const QString& status)
 {
+    // A walk-in has no master record: the walk-in's record of the visit names it.
     return QStringLiteral("SELECT %1 AS Status, A.RevenueID AS Section, A.RequestDate AS TransDate,"
-                          " A.IdNum, A.HospNum, M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RoomID,"
-                          " A.DoctorID, M.BirthDate, M.Sex, A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy,"
+                          " A.IdNum, A.HospNum, COALESCE(M.LastName, C.LastName) AS LastName,"
+                          " COALESCE(M.FirstName, C.FirstName) AS FirstName,"
+                          " COALESCE(M.MiddleName, C.MiddleName) AS MiddleName, A.ItemID, A.Exam, A.RoomID,"
+                          " A.DoctorID, COALESCE(M.BirthDate, C.BirthDate) AS BirthDate, COALESCE(M.Sex, C.Sex) AS Sex,"
+                          " A.RefNum, A.RequestNum, A.EditedBy, A.TranscribedBy,"
                           " A.VerifiedBy, A.VerifyDate, A.ResultDate, A.isReleased, A.isImageAvailable,"
                           " A.Classification")
         .arg(status);
 }
 
 const char* const kPatientJoins = " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
-                                  " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum";
+                                  " LEFT JOIN PATIENT_DATA..tbPatient P ON P.IdNum = A.IdNum"
+                                  " LEFT JOIN PATIENT_DATA..tbCashPatient C ON M.HospNum IS NULL AND C.IdNum = A.IdNum";
 
 } // namespace
 

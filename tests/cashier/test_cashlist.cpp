@@ -299,6 +299,9 @@ TEST_F(CashList, PaidCashAssessmentsProcessOpensTheCashRequestOfTheReceipt)
     ui_->onModal("frmOutPatient", [&](QWidget* w) {
         auto* f = static_cast<frmOutPatient*>(w);
         entered << f->cell(1, 2) << f->cell(1, 6) << f->txtORNo->text() << f->txtSname->text();
+        // Entered and saved: the paid item is charged.
+        db().exec("UPDATE RADIOLOGY..tbRadioCashCommunication SET ChargedDate = ? WHERE ORNum = 'OR960001'",
+                  {db().serverNow()});
         return 0;
     });
     frmCashCommunication list;
@@ -312,6 +315,7 @@ TEST_F(CashList, PaidCashAssessmentsProcessOpensTheCashRequestOfTheReceipt)
     EXPECT_EQ(searched, "O'BRIEN/XR96");
     EXPECT_EQ(entered, (QStringList{"XR001", "350.00", "OR960001", "O'BRIEN"}));
     EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(grid->rowCount(), 0) << "the item entered leaves the list at once";
 }
 
 } // namespace

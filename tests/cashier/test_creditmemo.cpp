@@ -4,6 +4,7 @@
 #include "cashier/screens.h"
 #include "common/modfunc_reports.h"
 #include "platform/db/database.h"
+#include "platform/db/procedures.h"
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
 #include "requests/assessment.h"
@@ -19,6 +20,31 @@ using namespace talvir;
 using namespace talvir::test;
 
 namespace {
+
+// While it stands, a procedure is heard with the values of every call
+// before it runs as registered.
+class Overheard {
+  public:
+    Overheard(const QString& name, std::function<void(const db::ProcArgs&)> heard) : name_(name)
+    {
+        original_ = *db::Procedures::find(name, &rowLocked_, &need_);
+        put([original = original_, heard](db::Database& d, const db::ProcArgs& a) {
+            heard(a);
+            return original(d, a);
+        });
+    }
+    ~Overheard() { put(original_); }
+
+  private:
+    void put(const db::Procedure& p)
+    {
+        rowLocked_ ? db::Procedures::addRowLocked(name_, need_, p) : db::Procedures::add(name_, need_, p);
+    }
+    QString name_;
+    db::Procedure original_;
+    bool rowLocked_ = false;
+    db::Need need_;
+};
 
 // The X-ray clerk at the demo department. Receipt OR700001 paid two lines of
 // walk-in Lucia O'Brien, an X-ray assessed as XR70 (entered as the cash
@@ -64,6 +90,21 @@ class CreditMemo : public EntryFormsFixture {
                   " Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, ORNumber, PaidDate)"
                   " VALUES (?, ?, ?, ?, ?, 1, ?, 'O''BRIEN, LUCIA REYES', ?, 'E1002', 'W260001', 'W260001', ?, ?)",
                   {assessment, section, section, item, name, amount, db().serverNow(), receipt, db().serverNow()});
+    }
+
+    // The issue of a memo for OR700001 as the form makes it, by the clerk
+    // with the administrator's approval, of the receipt's lines that `marked` takes.
+    cashier::CreditMemoIssue issueOf(const std::function<bool(const db::Row&)>& marked)
+    {
+        cashier::CreditMemoIssue issue;
+        issue.orNumber = "OR700001";
+        issue.patientName = "O'BRIEN, LUCIA";
+        issue.employeeCode = "E1002";
+        issue.approverCode = "E1001";
+        for (const db::Row& r : cashier::receiptLines(userDb(), "OR700001"))
+            if (marked(r))
+                issue.marked.push_back(cashier::creditLineOf(r));
+        return issue;
     }
 
     qint64 counter() { return count("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum"); }
@@ -235,13 +276,7 @@ TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
     // Listed before the first memo (another workstation's screen): the
     // stale line fails inside the issue, after the ultrasound line was
     // written, and the whole memo is undone, its number not consumed.
-    cashier::CreditMemoIssue stale;
-    stale.orNumber = "OR700001";
-    stale.patientName = "O'BRIEN, LUCIA";
-    stale.employeeCode = "E1002";
-    stale.approverCode = "E1001";
-    for (const db::Row& r : cashier::receiptLines(userDb(), "OR700001"))
-        stale.marked.push_back(cashier::creditLineOf(r));
+    cashier::CreditMemoIssue stale = issueOf([](const db::Row&) { return true; });
     std::reverse(stale.marked.begin(), stale.marked.end()); // the ultrasound first
     stale.marked.back().creditMemo.clear();
     const qint64 before = counter();
@@ -277,8 +312,15 @@ TEST_F(CreditMemo, ACreditedLineCancelsItsRequestAndItsPaidItem)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
                     " AND ChargedDate IS NULL"),
               1);
-    // A cash save that still names the refunded item is refused whole.
-    EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US"}), db::RefusalError);
+    // A cash save that still names the refunded item is refused whole, and
+    // told which memo refunded it.
+    try {
+        userDb().call("RADIOLOGY..spRadio_CashUpdate", {"OR700001", "US001", "US", "1", "1800.00"});
+        ADD_FAILURE() << "a refunded item was entered";
+    } catch (const db::RefusalError& refused) {
+        EXPECT_EQ(refused.message(),
+                  "Item US001 of official receipt OR700001 was refunded by credit memo US57: it cannot be entered.");
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
                     " AND ChargedDate IS NULL"),
               1);
@@ -286,13 +328,16 @@ TEST_F(CreditMemo, ACreditedLineCancelsItsRequestAndItsPaidItem)
 }
 
 // A result saved on the request, as a draft or verified (or as the
-// section's request marks it), is a done examination: the memo refuses the
-// line by name and writes nothing.
+// section's request marks it), is a done examination, and a request another
+// road cancelled while its charge was read is no longer the memo's to
+// cancel: the memo refuses the line by name and writes nothing.
 TEST_F(CreditMemo, ALineWhoseExamHasASavedResultIsNotRefunded)
 {
     const struct {
         const char *status, *swfin;
-    } cases[] = {{"Y", "X"}, {"V", "X"}, {"X", "Y"}};
+    } cases[] = {{"Y", "X"}, {"V", "X"}, {"X", "Y"},
+                 // Cancelled by another road since the memo read its charge.
+                 {"X", "C"}};
     for (const auto& c : cases) {
         db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = ?, swfin = ? WHERE RequestNum = 'XR260901'",
                   {c.status, c.swfin});
@@ -313,6 +358,51 @@ TEST_F(CreditMemo, ALineWhoseExamHasASavedResultIsNotRefunded)
                   0);
         EXPECT_EQ(requests::cashReceiptItems("OR700001", "US").size(), 1u);
     }
+}
+
+// The receipt paid the chest PA three times: once entered (XR260901), twice
+// still waiting. A waiting line was never examined: its refund cancels no
+// request and no other line's result refuses it. The entered line is judged
+// by the request it was entered as.
+TEST_F(CreditMemo, EachLineIsJudgedByItsOwnExamination)
+{
+    givenLine("XR72", "XR", "XR001", "CHEST PA", "350.00");
+    givenLine("XR73", "XR", "XR001", "CHEST PA", "350.00");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
+              " Amount, PaidDate) VALUES ('OR700001', 'W260001', 'W260001', 'XR', 'XR001', 1, 350, ?),"
+              " ('OR700001', 'W260001', 'W260001', 'XR', 'XR001', 1, 350, ?)",
+              {db().serverNow(), db().serverNow()});
+    const auto credit = [&](const QString& assessment) {
+        cashier::issueCreditMemo(userDb(), issueOf([&](const db::Row& r) { return r.text("CsNum") == assessment; }));
+    };
+    const auto request = [&] {
+        return db().scalar("SELECT COALESCE(Status, '') || '/' || COALESCE(swfin, '') FROM RADIOLOGY..tbRadiologyRequests"
+                           " WHERE RequestNum = 'XR260901'")
+                   .toString() +
+               (count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RequestNum = 'XR260901'"
+                      " AND CancelDate IS NULL") == 1
+                    ? " charged"
+                    : " cancelled");
+    };
+
+    // Its result saved, the entered exam stays; the waiting line is refunded.
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'Y' WHERE RequestNum = 'XR260901'");
+    EXPECT_NO_THROW(credit("XR72"));
+    EXPECT_EQ(request(), "Y/X charged");
+    EXPECT_THROW(credit("XR70"), db::RefusalError);
+
+    // Without a result, the waiting line's refund still leaves the entered
+    // exam alone; the entered line's own refund cancels it.
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X' WHERE RequestNum = 'XR260901'");
+    EXPECT_NO_THROW(credit("XR73"));
+    EXPECT_EQ(request(), "X/X charged");
+    EXPECT_NO_THROW(credit("XR70"));
+    EXPECT_EQ(request(), "X/C cancelled");
+    EXPECT_EQ(credited(), (QStringList{"XR70=XR59", "XR72=XR57", "XR73=XR58"}));
+    // Each refunded paid item is the one of its own kind: two waiting, one entered.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR700001'"
+                    " AND ItemID = 'XR001' AND CreditMemoNo IS NOT NULL AND ChargedDate IS NULL"),
+              2);
 }
 
 // Called directly (by an administrator: alone, they ask as much as the
@@ -341,7 +431,15 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
     issue.employeeCode = "E1002";
     issue.approverCode = "E1001";
     issue.marked = {cashier::CreditLine{"US71", "1", "US001", "99999999.00", "WHOLE ABDOMEN", "", us71, "US"}};
-    cashier::issueCreditMemo(userDb(), issue);
+    // Its advice is handed the line's amount, quantity and net amount.
+    QStringList handed;
+    {
+        const Overheard advice("BILLING..spCash_SaveCMAdvise", [&](const db::ProcArgs& a) {
+            handed = QStringList{a.text(5), a.text(6), a.text(7)};
+        });
+        cashier::issueCreditMemo(userDb(), issue);
+    }
+    EXPECT_EQ(handed, (QStringList{"1800.00", "1", "1800.00"}));
     EXPECT_EQ(db().scalar("SELECT Amount FROM RADIOLOGY..tbRadCreditMemo WHERE CsNum = 'US71'").toDouble(), 1800.0);
     EXPECT_EQ(db().scalar("SELECT Amount FROM BILLING..tbCashCreditAdvise WHERE ORNumber = 'OR700001'"
                           " AND ItemID = 'US001'")

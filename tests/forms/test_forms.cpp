@@ -876,7 +876,21 @@ TEST_F(FormsFixture, TheWorklistOpensEachFormByItsName)
                   db().scalar("SELECT HospNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?",
                               {requestsFor(f)[2]})
                       .toString());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(ui_->modalCount(f.formName), 0) << "the worklist's form stays beside it";
         w->close();
+        // Asked for a modal window (the older road), the form waits to close.
+        QString shownFor;
+        ui_->onModal(f.formName, [&](QWidget* form) {
+            auto* m = qobject_cast<frmStructuredForm*>(form);
+            shownFor = m ? (isOlder(f) ? m->txtHospNo->text() : m->txtHospitalNo->text()) : QString();
+            form->close();
+            return 1;
+        });
+        call.modal = true;
+        ui::openScreen(f.formName, call);
+        EXPECT_EQ(ui_->modalCount(f.formName), 1);
+        EXPECT_FALSE(shownFor.isEmpty()) << "loaded before it shows";
     }
     // The demo's OB-GYN requests carry the gynaecologic form's code.
     EXPECT_EQ(StoredProcs::GetResultFormType(requests_[0], "US"), gyn().formCode);

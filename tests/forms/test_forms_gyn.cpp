@@ -139,6 +139,29 @@ TEST_F(GynFormsFixture, TheColourFlowFormsValuesLieWhereTheReadersLookForThem)
     EXPECT_EQ(again->txtRadioID->text(), "DR003");
 }
 
+// A sonologist's code typed rather than picked is the sonologist's: Enter
+// looks the code up and names the doctor, and a code typed without Enter is
+// named when the result is saved, so the result keeps both.
+TEST_F(GynFormsFixture, ASonologistsCodeTypedIsKeptWithItsName)
+{
+    const QString request = requestOf("H000562");
+    auto w = open(form("frmGynecologicWithColorFlow"), request);
+    ASSERT_TRUE(w);
+    w->txtRadioID->setFocus();
+    typeInto(w->txtRadioID, "DR003");
+    pressKey(w->txtRadioID, Qt::Key_Return);
+    EXPECT_EQ(w->txtRadioID->text(), "DR003");
+    EXPECT_FALSE(w->txtRadiologist->text().isEmpty()) << ui_->messages().join('|').toStdString();
+    const QString named = w->txtRadiologist->text();
+
+    w->txtRadioID->setText("DR003"); // typed, then straight to Save
+    w->txtRadiologist->clear();
+    click(w->cmdSave);
+    ASSERT_TRUE(closedAfterSave(w)) << ui_->messages().join('|').toStdString();
+    EXPECT_EQ(generic(request, "SONOLOGISTID").toString(), "DR003");
+    EXPECT_EQ(generic(request, "SONOLOGIST").toString(), named);
+}
+
 // A stored text of any shape opens as far as it names the boxes; a greyed
 // box stays greyed through a save; placeholder remarks a row once carried
 // are not written back.

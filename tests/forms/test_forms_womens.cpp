@@ -267,6 +267,47 @@ class OlderObFormsFixture : public DemoFormsFixture {
     QMap<QString, QString> requestOf_;
 };
 
+// An admitted patient's new result starts from the admission's diagnosis as
+// the admission history keeps it, not the ward's brief history; without an
+// admission history row the impression stays empty. The obstetric and fetal
+// anomaly forms keep the patient's address and telephone in hidden boxes.
+TEST_F(OlderObFormsFixture, TheAdmissionsDiagnosisStartsTheImpressionAndTheAddressIsKept)
+{
+    const QString request = requestOf_.value("frmFetalAnomalies");
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET IdNum = '260777' WHERE RequestNum = ?", {request});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioBriefHistory (IdNum, ChiefComplaint, AdmDiagnosis) VALUES"
+              " ('260777', 'Abdominal pain', 'The ward''s brief history')");
+    auto w = open("frmFetalAnomalies");
+    EXPECT_TRUE(w->txtRemarks->toPlainText().isEmpty()) << "no admission history row";
+    w->close();
+    db().exec("INSERT INTO PATIENT_DATA..tbPatientHistory (IDNum, ChiefComplaint, AdmDiagnosis) VALUES"
+              " ('260777', 'Abdominal pain', 'PRETERM LABOR')");
+    w = open("frmFetalAnomalies");
+    EXPECT_EQ(w->txtRemarks->toPlainText(), "PRETERM LABOR");
+
+    const QString hosp = w->txtHospNo->text();
+    db().exec("UPDATE PATIENT_DATA..tbMaster SET HouseStreet = '12 Mabini St.', Barangay = '', Town = 'PASIG',"
+              " Province = 'METRO MANILA', TelNum = '8123-4567' WHERE HospNum = ?",
+              {hosp});
+    w->close();
+    for (const char* name : {"frmFetalAnomalies", "frmObstetrics", "frmPelvis"}) {
+        SCOPED_TRACE(name);
+        w = open(name);
+        auto* address = w->findChild<QLineEdit*>("txtAddress");
+        if (QLatin1String(name) == "frmPelvis") {
+            EXPECT_FALSE(address);
+            continue;
+        }
+        ASSERT_TRUE(address);
+        EXPECT_FALSE(address->isVisibleTo(w));
+        if (QLatin1String(name) == "frmFetalAnomalies") {
+            EXPECT_EQ(address->text(), "12 Mabini St., PASIG, METRO MANILA");
+            EXPECT_EQ(w->findChild<QLineEdit*>("txtTelNum")->text(), "8123-4567");
+        }
+        w->close();
+    }
+}
+
 // What each form's value comes back as: typed into its box, saved, and read
 // by the store's reader at the column (or the named column) its report and
 // its form read.

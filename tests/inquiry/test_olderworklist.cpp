@@ -309,6 +309,18 @@ TEST_F(OlderWorklistWindow, TheSectionTicksAreKeptPerWorkstation)
     EXPECT_EQ(settings::GetSetting("ZEZAZIVOVIVUVOR", "DefaultModalities", "XR", ""), "1");
     const auto again = window();
     EXPECT_FALSE(again->sectionBox(1)->isChecked());
+    again->close();
+
+    // The section chosen is always among those listed: a user who chose
+    // Nuclear finds its studies without ticking it by hand.
+    auto& s = session();
+    s.gSectionCode = "NUCLEAR";
+    s.gSectionRevenueId = "NU";
+    s.gRevenueIdNU = "NU";
+    const auto nuclear = window();
+    EXPECT_TRUE(nuclear->sectionBox(6)->isChecked());
+    EXPECT_TRUE(nuclear->sectionBox(0)->isChecked());
+    EXPECT_FALSE(nuclear->sectionBox(1)->isChecked()) << "the kept ticks stay";
 }
 
 } // namespace

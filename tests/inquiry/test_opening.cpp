@@ -167,6 +167,7 @@ class OpeningRows : public RequestsFixture {
             ui::registerScreen(QLatin1String(screen), [this, screen](ui::ScreenCall& c) {
                 opened << QLatin1String(screen);
                 handed << c.handOver;
+                modal << c.modal;
                 sectionWhileOpen << session().gSectionRevenueId;
             });
         ultrasound = db().scalar("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'US'"
@@ -191,6 +192,7 @@ class OpeningRows : public RequestsFixture {
     OlderRow usRow(const QString& item = "US001") { return {true, "X", item, ultrasound, "US"}; }
 
     QStringList opened, sectionWhileOpen;
+    QList<bool> modal;
     QList<QVariantMap> handed;
     QString ultrasound;
 };
@@ -202,6 +204,7 @@ TEST_F(OpeningRows, TheRowsSectionDecidesAndTheUsersSectionComesBack)
     openOlderRow(usRow(), nullptr);
     EXPECT_EQ(opened, QStringList({"frmObstetrics"}));
     EXPECT_EQ(handed.value(0).value("ResultRequestNum").toString(), ultrasound);
+    EXPECT_EQ(modal, QList<bool>({true})) << "the dispatcher waits for the form";
     EXPECT_EQ(sectionWhileOpen, QStringList({"US"}));
     // The user's own section and its settings are back.
     EXPECT_EQ(session().gSectionRevenueId, "XR");
@@ -282,6 +285,7 @@ TEST_F(OpeningRows, TheChooserOpensItsFormAndKeepsTheCodeNotTheSectionNumber)
     chooser.grdResultFormat_DblClick(3); // "5"
     EXPECT_EQ(opened, QStringList({"frmObstetrics", "frmFirstTrimesterV1"}));
     EXPECT_EQ(handed.value(1).value("ResultRequestNum").toString(), ultrasound);
+    EXPECT_EQ(modal, QList<bool>({true, true})) << "the chooser waits for the form";
     EXPECT_EQ(gSelectedResultFormat(), "5");
     EXPECT_EQ(session().gSectionNumber, "2"); // X-ray's own, untouched
 }

@@ -138,6 +138,7 @@ TEST_F(VerificationList, TheWaitingResultsOfEveryDoctorRecordOfTheVerifier)
     EXPECT_TRUE(listed("E1002", false).isEmpty()) << "a clerk has no doctor record";
 }
 
+// The log line is the workstation's user's, and names the verifier as such.
 TEST_F(VerificationList, AnAcceptedFingerVerifiesInOneTransactionAndTheLogNamesTheVerifier)
 {
     EXPECT_EQ(verifyWithFinger(drafts[0], "E1004", "E1004", "LI"), QDialog::Accepted);
@@ -147,9 +148,13 @@ TEST_F(VerificationList, AnAcceptedFingerVerifiesInOneTransactionAndTheLogNamesT
               "V");
     EXPECT_FALSE(db().scalar("SELECT VerifyDate FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {drafts[0]}).isNull());
     EXPECT_EQ(versions(drafts[0]), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE UserID = 'E1004'"
-                    " AND Remarks LIKE 'VERIFY RESULT; HOSPNUM:H000341%'"),
-              1);
+    const db::Result log = db().query("SELECT UserID, Remarks FROM BUILD_FILE..tbLogUserUpdate"
+                                      " WHERE Remarks LIKE 'VERIFY RESULT; HOSPNUM:H000341%'");
+    ASSERT_EQ(log.size(), 1);
+    const QString clerk = session().gCurrentUser->employeecode();
+    ASSERT_NE(clerk, "E1004");
+    EXPECT_EQ(log.first().text("UserID"), clerk);
+    EXPECT_TRUE(log.first().text("Remarks").endsWith(" ;VERIFIER:E1004")) << log.first().text("Remarks").toStdString();
     EXPECT_EQ(verifierOf(drafts[1]), "") << "the other draft still waits";
 }
 

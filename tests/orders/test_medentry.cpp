@@ -1,6 +1,7 @@
 #include "orders/frmmedentry.h"
 #include "orders/ordergrid.h"
 #include "orders_fixture.h"
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -39,6 +40,7 @@ class MedEntry : public OrdersFixture {
 TEST_F(MedEntry, PharmacyGridWalksItsColumnsAndKeepsOneNumberedBlankLine)
 {
     auto f = form(frmMedEntry::Kind::Pharmacy);
+    EXPECT_EQ(child<QLabel>(f.get(), "Label6")->text(), "Request Entry") << "a request, not a result";
     EXPECT_FALSE(box(*f)->isEnabled()) << "locked until a patient is accepted";
     EXPECT_FALSE(save(*f)->isEnabled());
     pickAdmitted(*f, "261001");

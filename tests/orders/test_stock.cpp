@@ -35,41 +35,73 @@ TEST(OrderNumbers, ATypedNumberReadsLenientlyAndOnlyAPlainOneIsAQuantity)
 
 class Stock : public OrdersFixture {};
 
-// The log book takes from a pharmacy or supply row only a quantity its item
-// grid takes; a refused row writes nothing. Such a row's values 19 to 21 are
-// "0".
-TEST_F(Stock, TheLogBookRefusesAQuantityTheGridWouldNot)
+// Whatever road reaches it, the log book takes only what the order grids
+// take: a pharmacy or supply row's quantity above 0 and up to 999, a
+// laboratory row's up to its exam's largest (3 for the blood gas, else 1),
+// each a plain number, and an amount from 0 to the largest a charge holds. A
+// refused row writes nothing. A pharmacy or supply row's values 19 to 21
+// are "0".
+TEST_F(Stock, TheLogBookRefusesWhatTheGridsWouldNot)
 {
-    orders::LogBookEntry e;
-    e.hospNum = "H000101";
-    e.idNum = "261001";
-    e.patientKind = "I";
-    e.itemCode = "21001";
-    e.amount = "5";
-    e.section = e.department = "PH";
-    e.requestedAt = db().serverNow();
-    e.requestingSection = "XR";
-    const auto rows = [&] {
-        return db().scalar("SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RevenueID = 'PH'").toInt();
-    };
+    orders::LogBookEntry supply;
+    supply.hospNum = "H000101";
+    supply.idNum = "261001";
+    supply.patientKind = "I";
+    supply.itemCode = "21001";
+    supply.section = supply.department = "PH";
+    supply.requestedAt = db().serverNow();
+    supply.requestingSection = "XR";
+    orders::LogBookEntry lab = supply;
+    lab.laboratory = true;
+    lab.itemCode = "LB004";
+    lab.section = "BGS";
+    lab.department = "LB";
+    lab.doctorName = "REYES, MARIA";
+    const auto rows = [&] { return db().scalar("SELECT COUNT(*) FROM STATION..tbNurseLogBook").toInt(); };
     const int before = rows();
-    for (const char* quantity : {"-1", "0", "nan", "inf", "-inf", "1e300", "1000", "999.01", "", "abc"}) {
-        SCOPED_TRACE(quantity);
-        e.quantity = QLatin1String(quantity);
-        EXPECT_THROW(db().call("STATION..Nurse_AppendNurseLogBook", e.values()), std::exception);
+    const struct {
+        orders::LogBookEntry* row;
+        const char *code, *quantity, *amount;
+    } refused[] = {
+        {&supply, "21001", "-1", "5"},     {&supply, "21001", "0", "5"},       {&supply, "21001", "nan", "5"},
+        {&supply, "21001", "inf", "5"},    {&supply, "21001", "-inf", "5"},    {&supply, "21001", "1e300", "5"},
+        {&supply, "21001", "1e-300", "5"}, {&supply, "21001", "1000", "5"},    {&supply, "21001", "999.01", "5"},
+        {&supply, "21001", "", "5"},       {&supply, "21001", "abc", "5"},     {&supply, "21001", "1", "nan"},
+        {&supply, "21001", "1", "inf"},    {&supply, "21001", "1", "-1e300"},  {&supply, "21001", "1", "-5"},
+        {&supply, "21001", "1", "1e3"},    {&supply, "21001", "1", "10000000000.00"},
+        {&supply, "21001", "1", "12a"},    {&supply, "21001", "1", ""},        {&lab, "LB004", "-5", "1200"},
+        {&lab, "LB004", "0", "1200"},      {&lab, "LB004", "nan", "1200"},     {&lab, "LB004", "1e300", "1200"},
+        {&lab, "LB004", "1e-300", "1200"}, {&lab, "LB004", "4", "4800"},       {&lab, "LB001", "2", "500"},
+        {&lab, "LB004", "1", "nan"},       {&lab, "LB004", "1", "inf"},        {&lab, "LB004", "1", "-1e300"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.quantity + " for " + c.amount);
+        c.row->itemCode = QLatin1String(c.code);
+        c.row->quantity = QLatin1String(c.quantity);
+        c.row->amount = QLatin1String(c.amount);
+        EXPECT_THROW(db().call("STATION..Nurse_AppendNurseLogBook", c.row->values()), db::DbError);
         EXPECT_EQ(rows(), before);
     }
-    for (const char* quantity : {"1", ".5", "999"}) {
-        SCOPED_TRACE(quantity);
-        e.quantity = QLatin1String(quantity);
-        EXPECT_NO_THROW(db().call("STATION..Nurse_AppendNurseLogBook", e.values()));
+    const struct {
+        orders::LogBookEntry* row;
+        const char *code, *quantity, *amount;
+    } taken[] = {{&supply, "21001", "1", "5"},     {&supply, "21001", ".5", "2.50"},
+                 {&supply, "21001", "999", "0"},   {&supply, "21001", "1", "9,999,999,999.99"},
+                 {&lab, "LB004", "3", "3600"},     {&lab, "LB001", "1", "250.125"}};
+    for (const auto& c : taken) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.quantity + " for " + c.amount);
+        c.row->itemCode = QLatin1String(c.code);
+        c.row->quantity = QLatin1String(c.quantity);
+        c.row->amount = QLatin1String(c.amount);
+        EXPECT_NO_THROW(db().call("STATION..Nurse_AppendNurseLogBook", c.row->values()));
     }
-    EXPECT_EQ(rows(), before + 3);
-    const db::Result last = db().query("SELECT Quantity, SpecimenID, AMPickUp, Portable FROM STATION..tbNurseLogBook"
-                                       " WHERE RevenueID = 'PH' ORDER BY LogID DESC");
-    EXPECT_DOUBLE_EQ(last.first().toDouble("Quantity"), 999);
+    EXPECT_EQ(rows(), before + 6);
+    const db::Result pharmacy = db().query("SELECT Quantity, Amount, SpecimenID, AMPickUp, Portable"
+                                           " FROM STATION..tbNurseLogBook WHERE RevenueID = 'PH' ORDER BY LogID DESC");
+    EXPECT_DOUBLE_EQ(pharmacy.first().toDouble("Amount"), 9999999999.99);
+    EXPECT_DOUBLE_EQ(pharmacy[1].toDouble("Quantity"), 999);
     for (const char* value : {"SpecimenID", "AMPickUp", "Portable"})
-        EXPECT_EQ(last.first().text(QLatin1String(value)), "0") << value;
+        EXPECT_EQ(pharmacy.first().text(QLatin1String(value)), "0") << value;
 }
 
 TEST_F(Stock, ItemsAreFoundByTheirLocationsCodeWithTheirStateAndShelf)

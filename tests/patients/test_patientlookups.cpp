@@ -355,6 +355,63 @@ TEST_F(PatientLookups, TheRegisteredListFollowsItsChoices)
     EXPECT_EQ(codes(204, false, 0, cleanedSearchText(" O'BR ")), QStringList{"O400"});
 }
 
+// With no registration of the hospital connected, the out-patients' list
+// registers a new patient as the department's own walk-in, where the section
+// takes walk-ins, and picks him: he is found as an out-patient whose visit is
+// his walk-in number and whose account is his own. A registered patient's
+// walk-in row (O'BRIEN) stays out of the list.
+TEST_F(PatientLookups, TheOutPatientListRegistersAndFindsTheDepartmentsOwnWalkIns)
+{
+    auto& s = session();
+    s.gAllowWalkInEntryText = "";
+    int registrations = 0;
+    ui::registerScreen("frmWalkIn", [&](ui::ScreenCall& c) {
+        ++registrations;
+        db().exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, Sex, VisitDate)"
+                  " VALUES ('1001', '1001', 'SANTOS', 'LUZ', 'F', '2026-12-12 09:00:00')");
+        c.reply = {{"WalkInNumber", "1001"}};
+    });
+    const auto registerFromTheList = [&] {
+        ui_->onModal("frmPatientListOPD", [](QWidget* form) {
+            click(child<QPushButton>(form, "cmdRegister"));
+            return result(form);
+        });
+        ui::ScreenCall call;
+        call.handOver = {{"Criteria", ""}, {"Kind", 204}, {"Mode", true}};
+        call.readBack = {"Valid", "Idnumber", "HospitalNumber", "AccountNum", "LastName"};
+        ui::openScreen("RadioSearch.PatientListing", call);
+        return call.reply;
+    };
+
+    s.gWalkIn = false;
+    EXPECT_FALSE(registerFromTheList().value("Valid").toBool());
+    EXPECT_EQ(registrations, 0);
+    EXPECT_EQ(ui_->messages(), QStringList{"The X-Ray section takes no walk-in patients: tick \"Enable Walk-in "
+                                           "Request Entry.\" in Maintenance -> Settings (Requests tab)."});
+
+    s.gWalkIn = true;
+    const QVariantMap chosen = registerFromTheList();
+    EXPECT_EQ(registrations, 1);
+    EXPECT_TRUE(chosen.value("Valid").toBool());
+    EXPECT_EQ(chosen.value("Idnumber").toString(), "1001");
+    EXPECT_EQ(chosen.value("HospitalNumber").toString(), "1001");
+    EXPECT_EQ(chosen.value("AccountNum").toString(), "1001") << "a personal account";
+    EXPECT_EQ(chosen.value("LastName").toString(), "SANTOS");
+    ui::unregisterScreen("frmWalkIn");
+
+    const auto codes = [&](bool current, int by, const QString& text) {
+        QStringList out;
+        for (const db::Row& r : patients::registeredPatients(db(), 204, "XR", current, by, text))
+            out << r.text("Code");
+        return out;
+    };
+    EXPECT_EQ(codes(false, 0, "SANT"), QStringList{"1001"});
+    EXPECT_EQ(codes(false, 0, "O'BR"), QStringList{}) << "a registered patient's walk-in row";
+    EXPECT_EQ(codes(false, 1, "10"), QStringList{"1001"});
+    EXPECT_EQ(codes(true, 0, ""), QStringList{"1001"}) << "today's registrations";
+    EXPECT_EQ(codes(false, 0, ""), (QStringList{"1001", "O300"})) << "the latest first";
+}
+
 // A department where a name, a slip, a patient and a file each match more
 // rows than a page: 205 patients SANTOS, each admitted, seen as an
 // out-patient and walked in in the last ten days, with a pending and a done

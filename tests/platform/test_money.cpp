@@ -61,6 +61,21 @@ TEST(MoneyFromDouble, RoundsTheDecimalValueNotItsBinaryNeighbour)
         EXPECT_EQ(Money::fromDouble(value).cents(), cents) << value;
 }
 
+// A value, product or share beyond what a Money holds, or no number at all,
+// is an error: never 0.00 in its place.
+TEST(MoneyFromDouble, BeyondWhatAMoneyHoldsIsAnErrorNeverZero)
+{
+    for (double value : {1e17, -1e17, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(Money::fromDouble(value), std::overflow_error) << value;
+    const Money large = Money::fromCents(5000000000000000000);
+    EXPECT_THROW(large.times(2), std::overflow_error);
+    EXPECT_THROW(large.percent(200), std::overflow_error);
+    EXPECT_THROW(Money::fromCents(100).times(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
+    EXPECT_THROW(Money::fromCents(100).percent(std::numeric_limits<double>::infinity()), std::overflow_error);
+    EXPECT_EQ(large.times(1.5).cents(), 7500000000000000000);
+}
+
 struct FactorCase {
     qint64 cents;
     double factor;

@@ -110,6 +110,14 @@ TEST_F(Assessment, RefusalsComeBeforeAnythingIsWritten)
          K::Amount, 2,
          "The amount of LUMBOSACRAL APL (line 2) cannot be charged: it must be a number from 0.00 to "
          "9,999,999,999.99."},
+        {"lines whose total lies beyond what a charge holds",
+         [](AssessmentEntry& e) {
+             e.lines.push_back(item(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "9999999999.99"));
+             e.lines.push_back(item(3, "MD", "DR006", "DR. CRUZ", "0", "500.00"));
+         },
+         K::Amount, 2,
+         "The total of this assessment, 10,000,000,349.99, cannot be charged: it must be no more than "
+         "9,999,999,999.99."},
         {"a supply at 0.00 where supplies are charged",
          [](AssessmentEntry& e) { e.lines.push_back(item(2, "CSR", "100104", "GLOVES", "1", "0.00", "CSR")); },
          K::Quantity, 2, "Please enter the quantity for the exam GLOVES."},

@@ -390,11 +390,12 @@ TEST_F(EntryKit, EachFormsHeaderKeepsItsCaptionsAndTabOrder)
               "cmdPrint cmdClose cmdSupplies txtFname txtMname txtHospNo txtAdmNo txtAdmDate txtRoomNo txtAge "
               "txtBirth txtPhilhealth txtAccountName txtHouse txtBarangay txtTown txtCivil txtGender txtTotal");
     EXPECT_EQ(captions(in.get()).join('|'),
-              "<a href=\"sop\">View/Print SOP</a>|Account|Admission Date|Admission Diagnosis : |Admission No.|Age|"
-              "Birth Date|Brgy.|Civil Status|Clinical Information|Dept. Codes : |Examinations|File Number :|"
-              "First Name|Gender|Hospital Information|Hospital No.|Hs No./ St.|In-Patient Request Entry|Last Name|"
-              "Middle Name|Patient Details|Patient's Name|Philhealth Membership|Province/Town|"
-              "Reason for the &Imaging Request :  |Remarks : |Requesting DR.|Room No.|"
+              "<a href=\"sop\">View/Print SOP</a>|Account|Admission Date|Admission Diagnosis : |Admission No.|"
+              "Age|Birth Date|Brgy.|Civil Status|Clinical Information|Dept. Codes : |Examinations|"
+              "File Number :|First Name|Gender|Hospital Information|Hospital No.|Hs No./ St.|"
+              "In-Patient Request Entry|Last Name|MD-PROFESSIONAL FEE|Middle Name|Patient Details|"
+              "Patient's Name|Philhealth Membership|Province/Town|RD-READER'S FEE|RS-RESIDENT'S FEE|"
+              "Reason for the &Imaging Request :  |Remarks : |Requesting DR.|Room No.|SN-SONOLOGIST'S FEE|"
               "Surgical Hist&ory of the Patient :  |Total|XR-X-RAY|XRS-X-RAY SUPPLIES");
     auto out = charge();
     EXPECT_EQ(tabOrder(out.get()).join(' '),
@@ -405,10 +406,11 @@ TEST_F(EntryKit, EachFormsHeaderKeepsItsCaptionsAndTabOrder)
               "txtDiscount txtNetAmount cmdSupplies");
     EXPECT_EQ(captions(out.get()).join('|'),
               " Company|<a href=\"open\">Additional Diagnosis</a>|<a href=\"sop\">View/Print SOP</a>|Account Name|"
-              "Address|Admission Diagnosis : |Age/Sex|Birth Date|Charge Slip:|Civil Status|Dept. Codes : |Discount:|"
-              "Examinations|File Number|First Name|Hospital Information|Hospital No.|Last Name|Middle Name|"
-              "Net Amount:|O. R. Number|OPD No.|Out-Patient Request Entry|Patient's Name|Pay Patient|PhilHealth|"
-              "REGULAR PATIENT|Reason for the &Imaging Request :  |Remarks : |Requesting Doctor|Room No.|"
+              "Address|Admission Diagnosis : |Age/Sex|Birth Date|Charge Slip:|Civil Status|Dept. Codes : |"
+              "Discount:|Examinations|File Number|First Name|Hospital Information|Hospital No.|Last Name|"
+              "MD-PROFESSIONAL FEE|Middle Name|Net Amount:|O. R. Number|OPD No.|Out-Patient Request Entry|"
+              "Patient's Name|Pay Patient|PhilHealth|RD-READER'S FEE|REGULAR PATIENT|RS-RESIDENT'S FEE|"
+              "Reason for the &Imaging Request :  |Remarks : |Requesting Doctor|Room No.|SN-SONOLOGIST'S FEE|"
               "Senior Citizen|Surgical Hist&ory of the Patient :  |Total:|XR-X-RAY|XRS-X-RAY SUPPLIES");
 }
 

@@ -74,7 +74,7 @@ TEST(Decimal, ReadsRoundsAndWritesExactly)
     EXPECT_EQ(d("-2.5").roundedHalfEven(), d("-2"));
     EXPECT_EQ(d("-3.5").roundedHalfEven(), d("-4"));
     EXPECT_EQ((d("1000") / d("3")).toString(), "333.33333333");
-    EXPECT_EQ(valueOfText("12abc"), d("12"));
+    EXPECT_EQ(valueOfText("12abc"), Decimal()); // no number, never the one it starts with
     EXPECT_EQ(valueOfText("abc"), Decimal());
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -238,6 +239,37 @@ TEST_F(MarkupForms, TheTriggersAtLoadFollowTheClockTheHoursAndTheHolidays)
     }
 }
 
+// A section that lacks what entry needs says which and where it is set, and
+// takes nothing until then: its regular hours (Settings, Markups) and the
+// department codes under its revenue id (Settings, Mapping).
+TEST_F(MarkupForms, ASectionWithoutItsHoursOrDepartmentCodesSaysWhereToSetThem)
+{
+    const struct {
+        const char* what;
+        const char* change;
+        const char* message;
+    } cases[] = {
+        // The hours first: the codes stay gone for good.
+        {"no regular hours", "UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = NULL WHERE RevenueID = 'XR'",
+         "The X-Ray section has no regular hours: set the From and To of its \"Beyond Regular Hours Mark-up\" in "
+         "Maintenance -> Settings (Markups tab)."},
+        {"no department codes", "DELETE FROM BUILD_FILE..tbCoRevenueCode WHERE SectionRevenueID = 'XR'",
+         "The X-Ray section's revenue id \"XR\" has no department codes for its exams, supplies and doctors' fees: "
+         "check the section's revenue id in Maintenance -> Settings (Mapping tab)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = '00:00:00' WHERE RevenueID = 'XR'");
+        db().exec(QLatin1String(c.change));
+        ui_->clear();
+        auto in = santosForm();
+        auto out = charge();
+        EXPECT_EQ(ui_->messages(), (QStringList{c.message, c.message}));
+        for (QWidget* refused : std::initializer_list<QWidget*>{in->cmdSave, in->cmdPrint, out->cmdSave, out->cmdPrint})
+            EXPECT_FALSE(refused->isEnabled()) << refused->objectName().toStdString();
+    }
+}
+
 // The demo department's sections carry every mark-up and a limit, so that a
 // newcomer sees a line marked up.
 TEST_F(RequestsFixture, TheDemoSectionsCarryMarkUps)
@@ -352,7 +384,19 @@ TEST(AmountText, OneReadingForEveryMoneyText)
     }
     // A quantity is a whole number: no separators.
     EXPECT_FALSE(pricing::isValidQuantity("1,000", "1.00"));
-    EXPECT_EQ(pricing::valueOfText("12abc"), pricing::Decimal::fromInt(12));
+
+    // A cell's value is read by the same reader: a text that is no number is
+    // nothing (its cell refuses it), never the number it starts with, and a
+    // number beyond what pricing holds is an error, never 0.
+    const struct {
+        const char* text;
+        const char* value;
+    } values[] = {{"10,00.00", "0"}, {"1.000,00", "0"}, {"12a", "0"},         {"12abc", "0"},
+                  {"+5+", "0"},      {"", "0"},         {"-1,000.50", "-1000.5"}, {"1,000", "1000"}};
+    for (const auto& v : values)
+        EXPECT_EQ(pricing::valueOfText(QLatin1String(v.text)).toString(), QLatin1String(v.value)) << v.text;
+    for (const char* beyond : {"99999999999.99", "-99,999,999,999.00", "123456789012"})
+        EXPECT_THROW(pricing::valueOfText(QLatin1String(beyond)), std::overflow_error) << beyond;
 }
 
 // A price, quantity or amount beyond what a charge holds is refused at the
@@ -486,8 +530,64 @@ TEST_F(MarkupForms, TypedAmountsAndTheRequestTotalStayWithinACharge)
     EXPECT_EQ(in->txtTotal->text(), "9999999999.99");
 }
 
-// A mark-up box that would take the request's total beyond what pricing
-// computes goes back, the lines as they were, and never ends the program.
+// A code looked up at a price that would take the request's total beyond
+// what a charge holds is refused like a typed one, in both grids: the line
+// goes back as it was and the total stays; a save of lines whose total lies
+// beyond (loaded, or left so by any other road) is refused with nothing
+// written.
+TEST_F(MarkupForms, ALookedUpPriceCannotTakeTheTotalBeyondACharge)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = 9999999999.99, RateB = 9999999999.99,"
+              " RateC = 9999999999.99, RateD = 9999999999.99, RateE = 9999999999.99 WHERE XrayExamID = 'XR001'");
+    auto in = santosForm();
+    auto out = charge();
+    struct Grid {
+        const char* name;
+        std::function<void(int, int, const QString&)> enter;
+        std::function<QString(int, int)> cell;
+        QLineEdit* total;
+        int code, amount;
+    } grids[] = {
+        {"in-patient", [&](int l, int c, const QString& t) { in->enterText(l, c, t); },
+         [&](int l, int c) { return in->cell(l, c); }, in->txtTotal, ColCode, ColAmount},
+        {"out-patient", [&](int l, int c, const QString& t) { out->enterText(l, c, t); },
+         [&](int l, int c) { return out->cell(l, c); }, out->txtTotal, OutCode, OutAmount},
+    };
+    for (Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        g.enter(1, g.code, "XR001");
+        ASSERT_EQ(g.cell(1, g.amount), "9999999999.99");
+        for (int line = 2; line <= 3; ++line) {
+            ui_->clear();
+            EXPECT_NO_THROW(g.enter(line, g.code, "XR002"));
+            ASSERT_TRUE(ui_->lastMessage());
+            EXPECT_EQ(ui_->lastMessage()->text, "Invalid Amount!");
+            EXPECT_EQ(g.cell(line, g.code), "");
+            EXPECT_EQ(g.cell(line, g.amount), "");
+            EXPECT_EQ(g.total->text(), "9999999999.99");
+        }
+    }
+
+    // Loaded past the grid, the lines are refused by the save.
+    in->model().setCell(2, ColDept, "XR");
+    in->model().setCell(2, ColCode, "XR002");
+    in->model().setCell(2, ColQuantity, "1");
+    in->model().setCell(2, ColAmount, "520.00");
+    const qint64 before = charges("260001");
+    const qint64 slip = slipCounter("XRAY");
+    in->cmdSave_Click();
+    EXPECT_NE(in->result(), QDialog::Accepted);
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text.toStdString(),
+              "The total of this request, 10,000,000,519.99, cannot be charged: it must be no more than "
+              "9,999,999,999.99.");
+    EXPECT_EQ(charges("260001"), before);
+    EXPECT_EQ(slipCounter("XRAY"), slip);
+}
+
+// A mark-up box or a line's Stat choice that would take the request's total
+// beyond what a charge holds (or beyond what pricing computes) goes back, the
+// lines as they were, and never ends the program.
 TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
 {
     // STAT nine times the amount again.
@@ -505,7 +605,10 @@ TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
     EXPECT_EQ(in->cell(1, ColAmount), "4999999999.99");
     EXPECT_EQ(in->txtTotal->text(), "9999999999.98");
     // The same with the lines' own Stat choice: the first line's is taken, the
-    // second's would go beyond and goes back.
+    // second's would take the total beyond and goes back.
+    in->enterText(1, ColPrice, "100");
+    in->enterText(2, ColPrice, "999999999.99");
+    ASSERT_EQ(in->txtTotal->text(), "1000000099.99");
     in->show();
     for (int line : {1, 2}) {
         ui_->clear();
@@ -515,10 +618,16 @@ TEST_F(MarkupForms, AMarkUpBoxBeyondWhatPricingComputesGoesBack)
         EXPECT_NO_THROW(QTest::keyClick(in->cmbType, Qt::Key_Return));
     }
     EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
-    EXPECT_EQ(in->cell(1, ColAmount), "49999999999.90");
+    EXPECT_EQ(in->cell(1, ColAmount), "1000.00");
     EXPECT_EQ(in->cell(2, ColStat), "Routine");
-    EXPECT_EQ(in->cell(2, ColAmount), "4999999999.99");
-    EXPECT_EQ(in->txtTotal->text(), "54999999999.89");
+    EXPECT_EQ(in->cell(2, ColAmount), "999999999.99");
+    EXPECT_EQ(in->txtTotal->text(), "1000000999.99");
+    // The box too: the second line marked up would take the total beyond.
+    ui_->clear();
+    EXPECT_NO_THROW(in->chkStat->setChecked(true));
+    EXPECT_EQ(ui_->lastMessage() ? ui_->lastMessage()->text : QString(), "Invalid Amount!");
+    EXPECT_FALSE(in->chkStat->isChecked());
+    EXPECT_EQ(in->txtTotal->text(), "1000000999.99");
     in->hide();
     // At prices it can mark up, the box is taken.
     in->enterText(1, ColPrice, "350");

@@ -40,6 +40,18 @@ class OutPatientSave : public RequestsFixture {
         return e;
     }
 
+    // The walk-in who paid OR100231 for a chest X-ray, as the cash request
+    // hands the receipt over.
+    static OutPatientEntry walkInWithReceipt()
+    {
+        OutPatientEntry e = delaCruz();
+        e.opdNo = "C260001";
+        e.hospNo = "H000004";
+        e.orNumber = "OR100231";
+        e.discountType.clear();
+        return e;
+    }
+
     qint64 rows(const char* table)
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
@@ -103,6 +115,14 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
              e.lines[0].readerFee = "300.00";
          },
          OutPatientRefusal::Kind::FeeOnCashReceipt, 1, nullptr},
+        {"an amount and fees whose total lies beyond what a charge holds",
+         [](OutPatientEntry& e) {
+             e.lines.push_back(opLine(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "9999999000.00"));
+             e.lines[1].readerCode = "DR001";
+             e.lines[1].readerFee = "650.00";
+         },
+         OutPatientRefusal::Kind::AmountOutOfRange, 2,
+         "The total of this request, 10,000,000,000.00, cannot be charged: it must be no more than 9,999,999,999.99."},
         {"another section's exam on a one-section workstation",
          [](OutPatientEntry& e) { e.lines.push_back(opLine(2, "US", "US001", "WHOLE ABDOMEN", "1", "1850.00")); },
          OutPatientRefusal::Kind::SupplyWithoutLocation, 2, nullptr},
@@ -187,11 +207,7 @@ TEST_F(OutPatientSave, AChargeEntryUnderOneSlipWithItsDiscount)
 TEST_F(OutPatientSave, ACashRequestKeepsItsReceiptOnEveryLineOfEverySection)
 {
     session().gUnifiedSections = true;
-    OutPatientEntry e = delaCruz();
-    e.opdNo = "C260001";
-    e.hospNo = "H000004";
-    e.orNumber = "OR100231";
-    e.discountType.clear();
+    OutPatientEntry e = walkInWithReceipt();
     // The receipt paid the chest X-ray (the demo's), the gloves and the ultrasound.
     db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
               " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'US', 'US001', 1, 1850),"
@@ -557,14 +573,9 @@ TEST_F(OutPatientSave, ASaveOfExamsDrawsItsNumbersInItsLastStatements)
     }
 }
 
-// The walk-in who paid OR100231 for a chest X-ray, as the cash request hands it over.
 TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
 {
-    OutPatientEntry e = delaCruz();
-    e.opdNo = "C260001";
-    e.hospNo = "H000004";
-    e.orNumber = "OR100231";
-    e.discountType.clear();
+    OutPatientEntry e = walkInWithReceipt();
     e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
     const Session s = session();
     constexpr int kWorkstations = 6;
@@ -601,6 +612,47 @@ TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
                     " AND ChargedDate IS NULL"),
               1);
+}
+
+// The walk-in's receipt OR100231 paid one chest X-ray for 350.00: its line is
+// charged as paid, and a line of another quantity or amount is refused with
+// nothing written, whatever the grid let through.
+TEST_F(OutPatientSave, AReceiptsLineChargesWhatItPaid)
+{
+    OutPatientEntry e = walkInWithReceipt();
+    const auto written = [&] {
+        return rowsAsText(db(), {"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'",
+                                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = 'OR100231'",
+                                 "SELECT CashID, ChargedDate FROM RADIOLOGY..tbRadioCashCommunication"
+                                 " WHERE ORNum = 'OR100231'"});
+    };
+    const std::string before = written();
+    const struct {
+        const char *quantity, *amount;
+    } differing[] = {{"1", "99999.00"}, {"3", "1050.00"}, {"3", "350.00"}, {"1", "349.99"}, {"0", "0.00"}};
+    for (const auto& c : differing) {
+        SCOPED_TRACE(std::string(c.quantity) + " x " + c.amount);
+        e.lines = {opLine(1, "XR", "XR001", "CHEST PA", c.quantity, c.amount)};
+        try {
+            saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+            ADD_FAILURE() << "a line that differs from what the receipt paid was saved";
+        } catch (const db::RefusalError& refused) {
+            EXPECT_EQ(refused.message().toStdString(),
+                      QStringLiteral("Item XR001 of official receipt OR100231 was paid as 1 for 350.00, not %1 for %2:"
+                                     " nothing was saved.")
+                          .arg(QLatin1String(c.quantity), QLatin1String(c.amount))
+                          .toStdString());
+        }
+        EXPECT_EQ(written(), before);
+    }
+
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    const db::Result charged =
+        db().query("SELECT Quantity, Amount FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'");
+    ASSERT_EQ(charged.size(), 1);
+    EXPECT_EQ(charged.first().toDouble("Quantity"), 1);
+    EXPECT_EQ(charged.first().toDouble("Amount"), 350);
 }
 
 } // namespace

@@ -107,3 +107,31 @@ TEST_F(RequestProcedures, RevokingAWardRequestNamesWhoDidIt)
 }
 
 } // namespace
+
+namespace {
+
+// Called directly, the charge procedures hold a line and the exams written
+// together to what a charge holds, as the entry grids and saves do.
+TEST_F(RequestProcedures, AChargeCalledDirectlyStaysWithinWhatAChargeHolds)
+{
+    const auto exam = [](const char* code, const char* amount) {
+        QVariantList args{"2", "O260001", code, "CHEST PA", "1", amount, "H000002", "DR005", "OPD", "E1002", "C901X"};
+        for (int i = 0; i < 7; ++i)
+            args << QString();
+        args << "A" << "" << "XR" << "0" << "XR" << "";
+        for (int i = 0; i < 9; ++i)
+            args << QString();
+        return args << "0" << "0" << "";
+    };
+    const auto written = [&] { return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C901X'"); };
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharge", exam("XR001", "10000000000.00")), db::DbError);
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharges",
+                             {QVariant(exam("XR001", "9000000000.00")), QVariant(exam("XR002", "1000000000.00"))}),
+                 db::DbError);
+    EXPECT_EQ(written(), 0);
+    EXPECT_NO_THROW(user().call("RADIOLOGY..spRadio_SaveInCharges",
+                                {QVariant(exam("XR001", "9000000000.00")), QVariant(exam("XR002", "999999999.99"))}));
+    EXPECT_EQ(written(), 2);
+}
+
+} // namespace

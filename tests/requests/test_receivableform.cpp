@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -196,6 +197,22 @@ TEST_F(ReceivableForm, ExamsFeesAndSuppliesAreChargedMarkedUpOnEveryChangeAndRem
     EXPECT_EQ(pricing::valueOfText(f->txtTotal->text()), pricing::valueOfText(before) - pricing::valueOfText("500"));
 }
 
+// A department the section does not charge is refused, and the line keeps
+// its department: a clerk's click into the cell's box and "XR" typed after
+// the "XR" it held made "XRXR", which the line kept.
+TEST_F(ReceivableForm, ADepartmentThatIsNoneIsRefusedAndTheLineKeepsItsOwn)
+{
+    auto f = santos();
+    f->enterText(1, R::ColDept, "XRXR");
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "Item does not exist.");
+    EXPECT_EQ(f->cell(1, R::ColDept), "XR");
+    ui_->clear();
+    f->enterText(1, R::ColDept, "XRS");
+    EXPECT_TRUE(ui_->messages().isEmpty());
+    EXPECT_EQ(f->cell(1, R::ColDept), "XRS");
+}
+
 // All sections: a line of another section is priced there and Save/Print
 // prints each section's slip under its own setup, and after each the
 // clerk's section is the one it was.
@@ -371,6 +388,9 @@ TEST_F(ReceivableSearch, ABilledPatientIsHandedOverAndTheClerkComesBackToTheSame
     pressKey(search.txtSearch, Qt::Key_Return);
     ASSERT_EQ(search.rows(), 1);
     EXPECT_EQ(search.listCell(1, 3), "SANTOS");
+    // The admission date as the clerk reads dates, not as the database stores them.
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}$").match(search.listCell(1, 7)).hasMatch())
+        << search.listCell(1, 7).toStdString();
     EXPECT_TRUE(search.cmdSelect->isEnabled());
     EXPECT_EQ(search.grdTable->columnCount(), 20);
 

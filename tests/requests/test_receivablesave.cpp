@@ -171,6 +171,13 @@ TEST_F(ReceivableSave, ARowThatCannotBePostedRefusesTheSaveAndNamesIt)
         {"an amount beyond what a charge holds",
          [](ReceivableEntry& e) { e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "99999999999")); },
          K::AmountOutOfRange, 2, nullptr},
+        {"lines whose total lies beyond what a charge holds",
+         [](ReceivableEntry& e) {
+             e.lines.push_back(line(2, "XR", "XR004", "LUMBOSACRAL APL", "1", "9999999999.99"));
+             e.lines.push_back(line(3, "XR", "XR005", "ABDOMEN", "1", "575.50"));
+         },
+         K::AmountOutOfRange, 2,
+         "The total of this request, 10,000,000,349.99, cannot be charged: it must be no more than 9,999,999,999.99."},
     };
     const qint64 before = slipCounter("XRAY");
     for (const Case& c : cases) {

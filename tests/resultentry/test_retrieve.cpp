@@ -570,6 +570,26 @@ TEST_F(RetrieveForm, F7FollowsPrevInterpretationAndF11ShowsTheCodesDescription)
     EXPECT_TRUE(f->frmICD->isHidden());
 }
 
+// The coded text chosen goes after three line breaks, by Enter or a double-click alike.
+TEST_F(RetrieveForm, TheCodedTextGoesAfterThreeLineBreaks)
+{
+    givenCodedTexts();
+    QPointer<frmRetrieve> f = open("1002"); // a draft: a verified result takes no coded text
+    ASSERT_TRUE(f);
+    f->txtInterpretation->setPlainText("Typed.");
+    click(f->cmdCoded);
+    ASSERT_TRUE(f->pctInterpretations->isVisible());
+    typeInto(f->txtInterpretSearch, "NORMAL SP");
+    ASSERT_EQ(f->grdInterpretations->rowCount(), 1);
+    emit f->grdInterpretations->cellDoubleClicked(0, 1);
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Typed.\n\n\nNormal spine.");
+    EXPECT_EQ(f->txtInterpretationCode->text(), "3");
+    click(f->cmdCoded);
+    typeInto(f->txtInterpretSearch, "NORMAL SP");
+    pressKey(f->grdInterpretations, Qt::Key_Return);
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Typed.\n\n\nNormal spine.\n\n\nNormal spine.");
+}
+
 // Pictures of the form and its tabs for a person to look at; taken only when
 // TALVIR_SCREENSHOT_DIR names a folder.
 TEST_F(RetrieveForm, Screenshots)

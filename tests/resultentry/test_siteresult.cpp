@@ -317,12 +317,19 @@ TEST_F(SiteForm, TheIdentityTableOfTheVerifyingRoads)
         bool radiologistOnly;
         const char* verifier; // typed into the password dialog; empty: the dialog is cancelled
         const char* stored;   // the verifier stored afterwards; empty: nothing verified
+        const char* refusal = ""; // the message of a refused verifier
     };
+    const char* shortRefusal = "You are about to verify JOSE LIM CRUZ's findings. Unable to continue.";
+    const char* printRefusal = "You are about to verify JOSE LIM CRUZ's findings. The Verifier and the Radiologist "
+                               "specified do not coincide. Unable to continue.";
     const Case cases[] = {
         {"the radiologist verifies at the site", SiteRoad::SaveAndVerify, "QUOLT", true, "E4001", "E4001"},
         {"another radiologist, rule off", SiteRoad::SaveVerifyPrint, "QUOLT", false, "E4002", "E4002"},
-        {"another radiologist, rule on", SiteRoad::SaveAndVerify, "QUOLT", true, "E4002", ""},
-        {"the rule holds on Direct Print/Verify", SiteRoad::DirectPrintVerify, "QUOLT", true, "E4002", ""},
+        {"another radiologist, rule on", SiteRoad::SaveAndVerify, "QUOLT", true, "E4002", "", shortRefusal},
+        {"Save/Verify/Print says the two do not coincide", SiteRoad::SaveVerifyPrint, "QUOLT", true, "E4002", "",
+         printRefusal},
+        {"the rule holds on Direct Print/Verify", SiteRoad::DirectPrintVerify, "QUOLT", true, "E4002", "",
+         shortRefusal},
         {"Direct Print/Verify by the radiologist", SiteRoad::DirectPrintVerify, "QUOLT", true, "E4001", "E4001"},
         {"a clerk without the verify right", SiteRoad::SaveAndVerify, "QUOLT", false, "E1001", ""},
         {"the dialog cancelled", SiteRoad::SaveVerifyPrint, "QUOLT", false, "", ""},
@@ -355,6 +362,8 @@ TEST_F(SiteForm, TheIdentityTableOfTheVerifyingRoads)
         f->runRoad(c.road);
         EXPECT_EQ(ui_->modalCount("frmDeletePassword"), 1) << "every verification asks who verifies";
         EXPECT_EQ(resultValue(request, "VerifyByID").toString(), QString(c.stored));
+        if (*c.refusal)
+            EXPECT_TRUE(ui_->messages().contains(QString(c.refusal))) << ui_->messages().join('|').toStdString();
         if (QString(c.stored).isEmpty()) {
             EXPECT_TRUE(f && f->isVisible()) << "a refused identity keeps the form";
             EXPECT_EQ(f->txtInterpretation->toPlainText(), "Clear lungs.");
@@ -398,6 +407,15 @@ TEST_F(SiteForm, LoadingAnotherResultResetsTheRequestStateAndACancelledPickLoads
     EXPECT_EQ(f->RequestStatus(), "Y");
     EXPECT_EQ(f->siteValues().batch, QStringList{"1003"});
     EXPECT_EQ(f->siteValues().lastName, "REYES");
+    // A verified result has no draft to print: its button is hidden, and
+    // comes back with a result that is not verified.
+    EXPECT_FALSE(f->cmdPrint->isVisibleTo(f));
+    EXPECT_FALSE(f->cmdPrint->isEnabled());
+    picked = "2001";
+    f->txtSname->setText("SANTOS");
+    pressKey(f->txtSname, Qt::Key_Return);
+    EXPECT_EQ(f->txtTransNo->text(), "2001");
+    EXPECT_TRUE(f->cmdPrint->isVisibleTo(f));
 }
 
 TEST_F(SiteForm, ARequestNumberThatIsNotANumberClosesTheForm)

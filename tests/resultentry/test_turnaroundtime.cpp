@@ -102,9 +102,11 @@ TEST_F(TurnaroundTime, TheRangeIsTheDaysOfTheFirstVerification)
 // section (writing no date over no date) held a ten-year department for hours.
 TEST_F(TurnaroundTime, TheUpgradeDatesEachVerifiedRequestWritingItAtMostOnce)
 {
+    // Amended the next day: two versions kept, the earlier one is the first verification.
     const QDateTime versioned(QDate(2026, 3, 2), QTime(10, 0));
     const SaveOutcome verified = verifyAt(versioned, "1001", "Clear lungs.", stampOf("1001"));
-    verifyAt(QDateTime(QDate(2026, 3, 3), QTime(14, 0)), "1001", "Clear lungs.", verified.stamp);
+    verifyAt(QDateTime(QDate(2026, 3, 3), QTime(14, 0)), "1001", "Clear lungs. No effusion.", verified.stamp);
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbXrResultHistory WHERE RequestNum = '1001'").toInt(), 2);
     const QDateTime unversioned(QDate(2026, 3, 4), QTime(9, 30));
     db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET VerifyDate = ? WHERE RequestNum = '1003'", {unversioned});
 

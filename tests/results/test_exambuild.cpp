@@ -72,6 +72,10 @@ TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
     e.examCode = "XR001";
     e.maxQty = "1";
     EXPECT_FALSE(results::checkExam(e));
+    // Without an open quantity the maximum is one, whatever its box holds.
+    results::ExamEntry once = e;
+    once.maxQty.clear();
+    EXPECT_FALSE(results::checkExam(once));
 
     struct Case {
         const char* what;
@@ -82,10 +86,18 @@ TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
     const Case cases[] = {
         {"nothing selected", [](auto& x) { x.examCode.clear(); }, "Please select an exam first.",
          results::ExamRefusal::None},
-        {"empty maximum", [](auto& x) { x.maxQty.clear(); }, "Maximum Quantity should be of type NUMERIC.",
-         results::ExamRefusal::MaxQty},
-        {"maximum in words", [](auto& x) { x.maxQty = "two"; }, "Maximum Quantity should be of type NUMERIC.",
-         results::ExamRefusal::MaxQty},
+        {"an open quantity's empty maximum",
+         [](auto& x) {
+             x.openQuantity = true;
+             x.maxQty.clear();
+         },
+         "Maximum Quantity should be of type NUMERIC.", results::ExamRefusal::MaxQty},
+        {"an open quantity's maximum in words",
+         [](auto& x) {
+             x.openQuantity = true;
+             x.maxQty = "two";
+         },
+         "Maximum Quantity should be of type NUMERIC.", results::ExamRefusal::MaxQty},
         {"a rate in words", [](auto& x) { x.rates[2] = "free"; }, "Rate C should be of type NUMERIC.",
          results::ExamRefusal::Rate},
         {"a name longer than its column", [](auto& x) { x.examName = QString(101, u'A'); },
@@ -285,17 +297,29 @@ TEST_F(ExamBuild, TheFormLoadsAnExamWithItsSuppliesAndSavesIt)
                            "Exit Exam Build Form; ");
 }
 
-TEST_F(ExamBuild, ANewExamRightAfterOpeningNeedsAMaximumQuantityAndWritesNothingUntilThen)
+// Open Quantity starts off, with its maximum "1" shut: a new exam is saved at
+// once, charged once a line; an open quantity asks for its maximum.
+TEST_F(ExamBuild, ANewExamRightAfterOpeningIsChargedOnceALineUnlessItsQuantityIsOpen)
 {
     ui_->onModal("frmExamBuild", [&](QWidget* form) {
         click(child<QPushButton>(form, "cmdNew"));
         EXPECT_EQ(child<QLineEdit>(form, "txtExamID")->text(), "NEW");
         EXPECT_TRUE(child<QCheckBox>(form, "chkActive")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(form, "chkQuantity")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(form, "txtMaxQty")->text(), "1");
+        EXPECT_FALSE(child<QLineEdit>(form, "txtMaxQty")->isEnabled());
         typeInto(child<QLineEdit>(form, "txtExam"), "SKULL SERIES");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+
+        click(child<QPushButton>(form, "cmdNew"));
+        typeInto(child<QLineEdit>(form, "txtExam"), "SKULL SERIES, EACH VIEW");
+        click(child<QCheckBox>(form, "chkQuantity"));
+        child<QLineEdit>(form, "txtMaxQty")->clear();
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(ui_->messages().last(), "Maximum Quantity should be of type NUMERIC.");
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbBuildSupplies WHERE ExamID = 'NEW'").toInt(), 0);
-        typeInto(child<QLineEdit>(form, "txtMaxQty"), "1");
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "4");
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
         // Cancel with nothing selected asks nothing.
@@ -307,6 +331,11 @@ TEST_F(ExamBuild, ANewExamRightAfterOpeningNeedsAMaximumQuantityAndWritesNothing
     frmExamBuild::display();
     EXPECT_EQ(db().scalar("SELECT Exam FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR006'").toString(),
               "SKULL SERIES");
+    for (const auto& [code, open, most] : {std::tuple{"XR006", false, "1"}, std::tuple{"XR007", true, "4"}}) {
+        const results::ExamSettings more = results::loadExamSettings(db(), "XRAY", "XR", code);
+        EXPECT_EQ(more.openQuantity, open) << code;
+        EXPECT_EQ(more.maxQuantity, most) << code;
+    }
 }
 
 // Bad data is refused at the box: a name longer than its column does not fit,

@@ -6,10 +6,10 @@
 #include "server/accounts.h"
 #include "server/bootstrap.h"
 #include "server/users.h"
+#include "support/fixture.h"
 #include "support/testdb.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,10 +34,7 @@ class ServerSetup : public ::testing::Test {
         server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
     }
 
-    struct Run {
-        int exitCode = -1;
-        QString output;
-    };
+    using Run = test::ToolRun;
     Run setup(QStringList args, const QByteArray& typed = {})
     {
         const db::ConnectionConfig server = test::testServerConfig(name);
@@ -46,17 +43,7 @@ class ServerSetup : public ::testing::Test {
             QStringList{QStringLiteral("--host"), server.host, QStringLiteral("--port"), QString::number(server.port),
                         QStringLiteral("--user"), server.user} +
             args;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"), args);
-        p.write(typed);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+        return test::runSetupTool(args, typed, home);
     }
 
     // The settings the tool wrote for its workstation, read as the program reads them.
@@ -185,8 +172,38 @@ void expectNewDepartment(const db::ConnectionConfig& c, const QString& hospital)
     for (const auto& r : d->query("SELECT * FROM PASSWORD..tbEmployeeLogin"))
         for (const QString& column : r.columnNames())
             EXPECT_FALSE(r.text(column).contains(QLatin1String("Chief's"))) << column.toStdString();
-    EXPECT_GT(d->scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRevenues").toInt(), 0) << "its sections";
     EXPECT_EQ(d->scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRequests").toInt(), 0);
+    // Its reference data: the sections with their department codes and
+    // setup, the rights catalogue and the sections of the rights editor.
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM RADIOLOGY..tbRadiologyRevenues").toInt(), 7);
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM RADIOLOGY..tbRadioSection").toInt(), 7);
+    for (const char* section : {"XR", "CT", "US", "MR", "MM", "WC", "NU"}) {
+        QStringList codes;
+        for (const db::Row& r : d->query("SELECT RevenueID FROM BUILD_FILE..tbCoRevenueCode WHERE SectionRevenueID = ?"
+                                         " ORDER BY RevenueID",
+                                         {section}))
+            codes << r.text("RevenueID");
+        QStringList expected{"MD", "RD", "RS", "SN", QLatin1String(section), QLatin1String(section) + u'S'};
+        expected.sort();
+        EXPECT_EQ(codes, expected) << section;
+        const db::Result setup = d->query("SELECT BeyondRegHrsFrom, BeyondRegHrsTo, CashBasis FROM"
+                                          " RADIOLOGY..tbRadioSetup WHERE RevenueID = ?",
+                                          {section});
+        ASSERT_EQ(setup.size(), 1) << section;
+        EXPECT_EQ(setup.first().text("BeyondRegHrsFrom") + "-" + setup.first().text("BeyondRegHrsTo"),
+                  "07:00:00-19:00:00");
+    }
+    EXPECT_EQ(d->scalar("SELECT Description FROM RADIOLOGY..tbDuvidAdovSettings WHERE ItemID = 40").toString(),
+              "Cancel Billed Charges");
+    // The administrator holds every right of the catalogue, and this
+    // workstation every access.
+    for (const db::Row& r : d->query("SELECT ItemID FROM RADIOLOGY..tbDuvidAdovSettings WHERE Status = 'A'"))
+        EXPECT_TRUE(server::employeeHoldsRight(*d, account->text(QStringLiteral("EmployeeID")), r.text("ItemID")))
+            << r.text("ItemID").toStdString();
+    EXPECT_EQ(d->scalar("SELECT ResultEntry || Charging || PrevResults FROM RADIOLOGY..tbRadioAccess"
+                        " WHERE WindowsUser = 'ws-setup'")
+                  .toString(),
+              "111");
 }
 
 TEST_F(ServerSetup, ANewDepartmentIsEmptyWithItsFirstAdministrator)
@@ -228,6 +245,135 @@ TEST_F(ServerSetup, ANewDepartmentIsEmptyWithItsFirstAdministrator)
     expectNewDepartment(test::testServerConfig(name), "ST. LUKE'S MEDICAL CENTER");
 }
 
+// The connection is opened before anything is typed: a server that refuses
+// it (nothing listens on the port, a database that is not there) is known
+// before the tool asks for any password, so that nothing typed is lost.
+TEST_F(ServerSetup, TheConnectionIsCheckedBeforeAnyPasswordIsAsked)
+{
+    const QStringList admin{QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")};
+    const QStringList addUser{QStringLiteral("--database"),   name,
+                              QStringLiteral("--add-user"),   QStringLiteral("clerk"),
+                              QStringLiteral("--last-name"),  QStringLiteral("Santos"),
+                              QStringLiteral("--first-name"), QStringLiteral("Ana"),
+                              QStringLiteral("--section"),    QStringLiteral("XR")};
+    const QStringList nothingListens{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                     QStringLiteral("1"),      QStringLiteral("--sslmode"), QStringLiteral("disable")};
+    const struct {
+        const char* what;
+        QStringList args;
+    } cases[] = {
+        {"a new department on a port where nothing listens", admin + nothingListens},
+        {"the hospital password there",
+         QStringList{QStringLiteral("--database"), name, QStringLiteral("--set-hospital-password")} + nothingListens},
+        {"a user added to a database that is not there", addUser},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run r = setup(c.args, "Chief's 1\nChief's 1\n");
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_FALSE(r.output.contains(QLatin1String("Password"))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("The same again"))) << r.output.toStdString();
+    }
+}
+
+// The administrator adds the department's users with the tool: only to a
+// department that has its administrator, each with a name and a section,
+// the password typed twice alike and kept as its hash; a radiologist gets
+// the doctor record and a technologist the technologist record the result
+// forms pick from. Whatever is refused adds nothing.
+TEST_F(ServerSetup, AddsUsersOnlyToADepartmentWithItsAdministratorAndNothingRefused)
+{
+    const auto adding = [&](const QString& login, const QStringList& more) {
+        return QStringList{QStringLiteral("--database"), name, QStringLiteral("--add-user"), login} + more;
+    };
+    const QStringList named{QStringLiteral("--last-name"), QStringLiteral("Cruz"), QStringLiteral("--first-name"),
+                            QStringLiteral("Maria")};
+    const QStringList inXray{QStringLiteral("--section"), QStringLiteral("XR")};
+    // A department whose tables were made without its administrator takes no user.
+    ASSERT_EQ(setup({QStringLiteral("--database"), name}).exitCode, 2);
+    const Run early = setup(adding(QStringLiteral("drcruz"), named + inXray), "Doctor's 1\nDoctor's 1\n");
+    EXPECT_NE(early.exitCode, 0);
+    EXPECT_TRUE(early.output.contains(QLatin1String("no administrator yet"))) << early.output.toStdString();
+    EXPECT_FALSE(early.output.contains(QLatin1String("Password"))) << early.output.toStdString();
+
+    ASSERT_EQ(setup({QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")},
+                    "Chief's 1\nChief's 1\n")
+                  .exitCode,
+              0);
+    const struct {
+        QStringList args;
+        QByteArray typed;
+        const char* says;
+    } refused[] = {
+        {adding(QStringLiteral("drcruz"), inXray), "Doctor's 1\nDoctor's 1\n", "--last-name"},
+        {adding(QStringLiteral("drcruz"), named), "Doctor's 1\nDoctor's 1\n", "--section"},
+        {adding(QStringLiteral("drcruz"), named + QStringList{QStringLiteral("--section"), QStringLiteral("XX")}),
+         "Doctor's 1\nDoctor's 1\n", "There is no section XX"},
+        {adding(QStringLiteral("chief"), named + inXray), "Doctor's 1\nDoctor's 1\n", "taken already"},
+        {adding(QStringLiteral("drcruz"),
+                named + inXray + QStringList{QStringLiteral("--code"), QStringLiteral("E0001")}),
+         "Doctor's 1\nDoctor's 1\n", "taken already"},
+        {adding(QStringLiteral("drcruz"), named + inXray), "Doctor's 1\nDoctor's 2\n", "differ"},
+        {adding(QStringLiteral("drcruz"), named + inXray), "\n\n", "empty"},
+        {adding(QStringLiteral("drcruz"),
+                named + inXray + QStringList{QStringLiteral("--radiologist"), QStringLiteral("--sonologist")}),
+         "Doctor's 1\nDoctor's 1\n", "not both"},
+        {{QStringLiteral("--database"), name, QStringLiteral("--last-name"), QStringLiteral("Cruz")},
+         "",
+         "goes with --add-user"},
+    };
+    server::registerAll();
+    auto d = db::Database::open(test::testServerConfig(name));
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.says);
+        const Run r = setup(c.args, c.typed);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM PASSWORD..tbEmployeeLogin").toInt(), 1);
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM BUILD_FILE..tbCoDoctor").toInt(), 0);
+    }
+
+    const Run radiologist =
+        setup(adding(QStringLiteral("drcruz"),
+                     named + QStringList{QStringLiteral("--section"), QStringLiteral("US"), QStringLiteral("--section"),
+                                         QStringLiteral("XR"), QStringLiteral("--code"), QStringLiteral("D100"),
+                                         QStringLiteral("--radiologist"), QStringLiteral("--title"),
+                                         QStringLiteral("MD, FPCR")}),
+              "Doctor's 1\nDoctor's 1\n");
+    ASSERT_EQ(radiologist.exitCode, 0) << radiologist.output.toStdString();
+    EXPECT_FALSE(radiologist.output.contains(QLatin1String("Doctor's"))) << "the password is never echoed";
+    EXPECT_TRUE(radiologist.output.contains(QLatin1String("User Rights"))) << radiologist.output.toStdString();
+    const auto account = server::authenticate(*d, QStringLiteral("drcruz"), QStringLiteral("Doctor's 1"));
+    ASSERT_TRUE(account.has_value());
+    EXPECT_EQ(account->text("EmployeeID"), "D100");
+    EXPECT_EQ(account->text("LastName"), "CRUZ");
+    EXPECT_FALSE(server::isAdministrator(*d, QStringLiteral("D100")));
+    QStringList departments;
+    for (const db::Row& r : d->query("SELECT DepartmentID, OriginalDepartment FROM PASSWORD..tbPasswordMain"
+                                     " WHERE EmployeeID = 'D100' ORDER BY DepartmentID"))
+        departments << r.text("DepartmentID") + "/" + r.text("OriginalDepartment");
+    EXPECT_EQ(departments, (QStringList{"11/13", "13/13"})) << "the first section's department is the user's own";
+    const db::Result doctor =
+        d->query("SELECT LastName, Title, UserID, Radiologist FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = 'D100'");
+    ASSERT_EQ(doctor.size(), 1);
+    EXPECT_EQ(doctor.first().text("Title") + "|" + doctor.first().text("UserID") + "|" +
+                  doctor.first().text("Radiologist"),
+              "MD, FPCR|D100|Y");
+    for (const auto& r : d->query("SELECT * FROM PASSWORD..tbEmployeeLogin"))
+        for (const QString& column : r.columnNames())
+            EXPECT_FALSE(r.text(column).contains(QLatin1String("Doctor's"))) << column.toStdString();
+
+    const Run technologist =
+        setup(adding(QStringLiteral("rtlim"),
+                     {QStringLiteral("--last-name"), QStringLiteral("Lim"), QStringLiteral("--first-name"),
+                      QStringLiteral("Jo"), QStringLiteral("--section"), QStringLiteral("ct"),
+                      QStringLiteral("--technologist")}),
+              "Tech's 1\nTech's 1\n");
+    ASSERT_EQ(technologist.exitCode, 0) << technologist.output.toStdString();
+    EXPECT_TRUE(technologist.output.contains(QLatin1String("E0002"))) << "the next free code";
+    EXPECT_EQ(d->scalar("SELECT RevenueID FROM RADIOLOGY..tbRadTech WHERE RadTechID = 'E0002'").toString(), "CT");
+}
+
 // The workstation's own SQLite department has the same choice: the tool
 // creates it empty with its administrator (or with the demo) in the data
 // folder, and points the workstation at it.
@@ -235,19 +381,10 @@ TEST(WorkstationDepartment, TheToolCreatesAnEmptySqliteDepartment)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"),
-            {QStringLiteral("--sqlite"), QStringLiteral("--admin"), QStringLiteral("chief"),
-             QStringLiteral("--configure-workstation")});
-    p.write("Chief's 1\nChief's 1\n");
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    const test::ToolRun run = test::runSetupTool({QStringLiteral("--sqlite"), QStringLiteral("--admin"),
+                                                  QStringLiteral("chief"), QStringLiteral("--configure-workstation")},
+                                                 "Chief's 1\nChief's 1\n", home);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     const QByteArray savedData = qgetenv("XDG_DATA_HOME");

@@ -3,8 +3,10 @@
 #include "lookups/sectionsetup.h"
 #include "lookups/sectionsetuprecord.h"
 #include "lookups/storedprocs.h"
+#include "server/bootstrap.h"
 #include "server/setupwrite.h"
 #include "setup/sectionsetupstore.h"
+#include "setup/setupeditormodel.h"
 #include "shell/sectionsettings.h"
 #include "support/fixture.h"
 #include <QSet>
@@ -185,13 +187,47 @@ TEST_F(SetupStore, EveryFieldIsSavedAndReadBackInItsEncoding)
     EXPECT_EQ(t.gAutoLockTime, save.record.value("AutoLockTime"));
 }
 
+// A new department's setup rows hold what the editor shows for a section
+// without one, the regular hours besides: opened, every control shows the
+// same.
+class ReferenceSetup : public DbFixture {};
+
+TEST_F(ReferenceSetup, ANewSectionsRowOpensAsTheEditorShowsASectionWithoutOne)
+{
+    server::createReferenceData(db());
+    Session s;
+    for (const auto& section : sections()) {
+        SCOPED_TRACE(section.code);
+        const auto row = setup::loadSetupRow(db(), QLatin1String(section.fallbackRevenueId));
+        ASSERT_TRUE(row);
+        setup::SetupEditorModel without, with;
+        without.load(QLatin1String(section.code), std::nullopt, s, {});
+        with.load(QLatin1String(section.code), row, s, {});
+        for (auto it = without.controls().constBegin(); it != without.controls().constEnd(); ++it) {
+            const QString& control = it.key();
+            if (control == u"dtRegFrom" || control == u"dtRegTo")
+                continue;
+            EXPECT_EQ(with.checked(control), it->checked) << control.toStdString();
+            EXPECT_EQ(with.text(control), it->text) << control.toStdString();
+        }
+        EXPECT_EQ(with.text("dtRegFrom") + "-" + with.text("dtRegTo"), "07:00-19:00");
+    }
+}
+
 TEST_F(SetupStore, TheWriteRefusesValuesItsColumnsCannotHold)
 {
     struct Case {
         const char* field;
         const char* value;
     };
-    const Case cases[] = {{"Markup", "1.2.3"}, {"ResultEdit", "two"}, {"Dictation", "maybe"}, {"FileNumber", "-4"}};
+    // The mark-up limit is money: exact to the cent, within what a charge holds.
+    const Case cases[] = {{"Markup", "1.2.3"},
+                          {"ResultEdit", "two"},
+                          {"Dictation", "maybe"},
+                          {"FileNumber", "-4"},
+                          {"HighestMarkUpLimit", "100.005"},
+                          {"HighestMarkUpLimit", "10000000000.00"},
+                          {"HighestMarkUpLimit", "1e3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         setup::SetupSave save;

@@ -2,6 +2,7 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "platform/base/log.h"
+#include "platform/base/workstation.h"
 #include "platform/db/dbconfig.h"
 #include "platform/db/pagecheck.h"
 #include "platform/settings/settings.h"
@@ -183,9 +184,10 @@ TEST_P(WorkstationAccess, OnlyTheTextOneAllowsAndNoRowAllowsNothing)
     EXPECT_EQ(session().gAccessResultEntry, c.allowed);
     EXPECT_FALSE(session().gAccessCharging);
     EXPECT_EQ(session().gAccessPrevResults, c.resultEntry != nullptr);
-    const QString said = "The workstation \"ws-clerk\" (the operating-system user's login name) has no access set "
-                         "up: result entry, charging and the previous "
-                         "results are closed on it. Ask the department's administrator to give it access in the setup.";
+    const QString said = "The workstation \"ws-clerk\" (the operating-system user's login name, or \"uid-\" and the "
+                         "user's number where it has none) has no access set up: result entry, charging and the previous "
+                         "results are closed on it. Ask the department's administrator to log in on it and give it "
+                         "access in Maintenance -> Settings (Unit Accessibility).";
     EXPECT_EQ(ui_->messages(), c.resultEntry ? QStringList() : QStringList{said});
 }
 
@@ -206,6 +208,11 @@ TEST_F(StartUp, AWorkstationWithoutUserIsKnownByTheProcesssLoginName)
     EXPECT_TRUE(session().gAccessPrevResults);
     EXPECT_EQ(ui_->messages(), QStringList());
     EXPECT_TRUE(noAccessRowMessage("ws-x").contains("the operating-system user's login name"));
+    // A user with neither $USER nor a login name (a bare uid) is named by
+    // its number: the demo and the set-up tool give that name its access.
+    EXPECT_EQ(workstationNameOf("", "", 1234), "uid-1234");
+    EXPECT_EQ(workstationNameOf("", "clerk", 1234), "clerk");
+    EXPECT_EQ(workstationNameOf("ws-7", "clerk", 1234), "ws-7");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkstationAccess,

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 
 namespace talvir::test {
 
@@ -154,6 +155,23 @@ std::string rowsAsText(db::Database& d, std::initializer_list<const char*> state
             out << values.join(u'|');
         }
     return out.join(u'\n').toStdString();
+}
+
+ToolRun runSetupTool(const QStringList& args, const QByteArray& typed, const QTemporaryDir& home,
+                     const QString& workstation)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("USER"), workstation);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"), args);
+    p.write(typed);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
 
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password)

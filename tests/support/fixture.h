@@ -55,6 +55,18 @@ class DbFixture : public ::testing::Test {
     std::unique_ptr<FixedClock> clock_;
 };
 
+// The department set-up tool (talvir-server-setup, beside the test program)
+// run as a person runs it: a process with the settings and data folders of
+// `home`, on the workstation "ws-setup" unless `workstation` names another,
+// with what is typed on its terminal. Its exit code (-1 when it crashed) and
+// everything it printed.
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+ToolRun runSetupTool(const QStringList& args, const QByteArray& typed, const QTemporaryDir& home,
+                     const QString& workstation = QStringLiteral("ws-setup"));
+
 // Answers the log-in dialog by typing the user name and password and pressing OK.
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password);
 

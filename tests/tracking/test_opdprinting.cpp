@@ -194,6 +194,12 @@ TEST_F(OpdPrinting, FileNumbersOfTheSectionLastListedAndSearched)
         EXPECT_EQ(numbers, c.numbers);
     }
     EXPECT_EQ(lastFileNumber(db(), "NU"), "");
+    // A section whose series was never counted (numbers given before it, as
+    // the demo's were) shows the highest number it holds, not nothing.
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    EXPECT_EQ(lastFileNumber(db(), "XR"), "XR-12");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'XR-', 0)");
+    EXPECT_EQ(lastFileNumber(db(), "XR"), "XR-12");
 }
 
 } // namespace

@@ -94,9 +94,10 @@ TEST_F(WrongResult, TheResultIsRemovedKeptWithItsApproverLoggedAndTheRequestPend
     EXPECT_EQ(results(), 1);
     EXPECT_EQ(f->result(), QDialog::Rejected) << "No closes the screen";
 
+    // Typed with blanks around: the log keeps the number as it was typed.
     f = screen();
     ui_->answer(ui::Answer::Yes);
-    deleteTyped(*f, xrayDraft);
+    deleteTyped(*f, " " + xrayDraft + "  ");
     EXPECT_EQ(ui_->lastMessage()->text, "Result has been successfully deleted!");
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(results(), 0);
@@ -112,7 +113,7 @@ TEST_F(WrongResult, TheResultIsRemovedKeptWithItsApproverLoggedAndTheRequestPend
     EXPECT_EQ(kept.first().text("ResultStatus"), "Y");
     EXPECT_EQ(kept.first().text("PlainText"), "Fracture of the radius");
     EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE ?",
-                    {"CANCEL RESULT (" + xrayDraft + ")%"}),
+                    {"CANCEL RESULT ( " + xrayDraft + "  )%"}),
               1);
 }
 

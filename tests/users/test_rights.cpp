@@ -352,6 +352,8 @@ TEST_F(Catalogue, AddEditAndDeactivate)
         EXPECT_EQ(grid->rowCount(), 41);
         EXPECT_EQ(row(grid, 40), (QStringList{"41", "Print Worklist", "A"}));
         EXPECT_FALSE(child<QPushButton>(form, "cmdSave")->isEnabled());
+        EXPECT_EQ(child<QLineEdit>(form, "txtCode")->text(), "41") << "the saved item shows its code";
+        EXPECT_EQ(grid->currentRow(), 40);
 
         // Edit the right "Verify Results" into an inactive one.
         grid->setCurrentCell(5, 1);

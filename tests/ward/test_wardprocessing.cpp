@@ -115,6 +115,25 @@ TEST(WardHandOver, WhichEntryFormWhatItGetsAndWhetherTheSectionSwitches)
     }
 }
 
+// An out-patient's OB ultrasound request is entered with OB ultrasound's
+// revenue id current, whichever section the clerk works in; an admitted
+// patient's, and other sections' requests, leave it as it is.
+TEST(WardHandOver, AnOutPatientsObUltrasoundRequestIsEnteredUnderObUltrasound)
+{
+    Session s;
+    s.gSectionRevenueId = "US";
+    s.gRevenueIdOB = "WC";
+    const struct {
+        const char *type, *request, *revenue;
+    } cases[] = {{"O", "WC260103", "WC"}, {"I", "WC260101", ""}, {"O", "US260103", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        const QueueRow row = rowOf({{ColHospNum, "H000005"}, {ColIdNum, "O260002"}, {ColPatientType, c.type},
+                                    {ColRequestNum, c.request}});
+        EXPECT_EQ(handOverOf(row, s, PatientLookups{}).revenueFirst, c.revenue);
+    }
+}
+
 class WardProcessing : public QueueFixture {
   protected:
     qint64 waiting(const char* requestNum)

@@ -193,6 +193,32 @@ TEST_F(FrmWorklist, SelectOpensResultEntryOncePerRequestAndRefusesWhatItMust)
     EXPECT_EQ(opened_, QStringList({"4/Re", "2/Y"}));
 }
 
+// A row of another section that is refused leaves the session in the
+// user's section; a row that opens works in its own section.
+TEST_F(FrmWorklist, ARefusedRowOfAnotherSectionLeavesTheSessionsSectionAlone)
+{
+    db().exec(
+        "INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES"
+        " ('CT', 'CT SCAN', '1', '11', '1'), ('XR', 'X-RAY', '2', '11', '1')");
+    givenRequest("9", "CT", "H1", "1001", "I", "CT001", "CT BRAIN", "2026-03-10 11:00", "X", "", "", "C", "0");
+    session().gUnifiedSections = true;
+    frmStatusPatientList_New* w = open();
+    click(child<QCheckBox>(w, "chkRevenues_1"));
+    w->Search();
+    for (auto button : {&frmStatusPatientList_New::cmdSelectPatient_Click, &frmStatusPatientList_New::cmdTemplates_Click}) {
+        select(w, "9");
+        (w->*button)();
+        EXPECT_EQ(ui_->lastMessage()->text, "This Request is Cancelled.");
+        EXPECT_EQ(session().gSectionRevenueId, "XR") << "a refused row switches nothing";
+        EXPECT_EQ(session().gSectionCode, "XRAY");
+    }
+    EXPECT_TRUE(opened_.isEmpty());
+    select(w, "6");
+    w->cmdSelectPatient_Click();
+    EXPECT_EQ(opened_, QStringList({"6/X"}));
+    EXPECT_EQ(session().gSectionRevenueId, "CT") << "the opened request works in its section";
+}
+
 TEST_F(FrmWorklist, TemplatesOpenTheRequestsFormNeverRepointingOneOpenForAnother)
 {
     db().exec("INSERT INTO RADIOLOGY..tbULResult (RequestNum, HospNum) VALUES ('2', 'H2')");

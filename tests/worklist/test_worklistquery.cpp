@@ -218,6 +218,19 @@ TEST_F(WorklistQuery, ARowCarriesWhatTheListShows)
     EXPECT_EQ(ageAt(QDate(2025, 12, 20), QDate(2026, 3, 9)), "2M");
     EXPECT_EQ(ageAt(QDate(2026, 3, 1), QDate(2026, 3, 9)), "8D");
     EXPECT_EQ(ageAt(QDate(), QDate(2026, 3, 9)), "");
+
+    // A walk-in, who has no master record, is named, aged and sexed from the
+    // walk-in's record of the visit (it was listed as ",").
+    db().exec("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName, Sex, BirthDate)"
+              " VALUES ('W260009', 'W260009', 'REYES', 'ANA', 'CRUZ', 'F', ?)",
+              {QDateTime(QDate(1990, 3, 1), QTime(0, 0))});
+    givenRequest("9", "XR", "W260009", "W260009", "O", "XR001", "CHEST PA", "2026-03-10 13:00", "X", "", "", "X", "0");
+    f.accession = "9";
+    const QList<WorklistRow> walkIn = readWorklist(db(), f, context());
+    ASSERT_EQ(walkIn.size(), 1);
+    EXPECT_EQ(walkIn.first().patientName, "REYES, ANA CRUZ");
+    EXPECT_EQ(walkIn.first().sex, "F");
+    EXPECT_EQ(walkIn.first().age, "36Y");
 }
 
 TEST_F(WorklistQuery, ABrokenStatementIsAnErrorNotAnEmptyList)

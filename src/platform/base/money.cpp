@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QtNumeric>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -68,23 +69,27 @@ Money Money::fromText(const QString& text, bool* ok)
 
 Money Money::fromDouble(double value)
 {
+    if (!std::isfinite(value))
+        overflow();
     bool ok = false;
     // A database's value, such as a report's sum, may lie beyond what a text may give.
     const Money m = readText(text::roundHalfAwayText(value, 2), std::numeric_limits<qint64>::max(), &ok);
-    return ok ? m : Money();
+    if (!ok)
+        overflow();
+    return m;
 }
-
-namespace {
 
 // A product in cents rounded to a whole cent on its decimal text.
-Money roundedCents(double product)
+Money Money::roundedCents(double product)
 {
+    if (!std::isfinite(product))
+        overflow();
     bool ok = false;
     const qint64 cents = text::roundHalfAwayText(product, 0).toLongLong(&ok);
-    return ok ? Money::fromCents(cents) : Money();
+    if (!ok)
+        overflow();
+    return Money::fromCents(cents);
 }
-
-} // namespace
 
 Money Money::times(double factor) const
 {

@@ -31,12 +31,17 @@ class Money {
     // The largest amount either way that a text may give: what the pricing's
     // exact decimals can compute with (92,233,720,368.54).
     static constexpr qint64 kLargestTextCents = 9223372036854;
+    // The largest amount a charge holds: a price, a line's amount, a slip's
+    // total, a discount or a fee (9,999,999,999.99; pricing::kLargestAmount).
+    static constexpr qint64 kLargestChargeCents = 999999999999;
 
     // "1,234.50", " 12.5 ", "-3", ".5", "+7." are read (readDecimalText); the
     // empty text is zero. An amount is exact to the cent: places past it
     // must be zeros ("350.000", never "350.001"). Anything else, or an amount
     // beyond kLargestTextCents, gives zero with *ok false.
     static Money fromText(const QString& text, bool* ok = nullptr);
+    // A database's value, rounded to the cent; a value beyond what a Money
+    // holds, or none (not finite), throws std::overflow_error, never 0.00.
     static Money fromDouble(double value);
 
     constexpr qint64 cents() const { return m_cents; }
@@ -50,7 +55,9 @@ class Money {
     QVariant toVariant() const { return QVariant(toString()); }
 
     // The amount times a factor (0.8 for a 20% discount) or a percentage
-    // (20 for 20%), rounded to the cent halves away from zero.
+    // (20 for 20%), rounded to the cent halves away from zero; a product
+    // beyond what a Money holds (or of a factor that is no number) throws
+    // std::overflow_error.
     Money times(double factor) const;
     Money percent(double percentage) const;
 
@@ -89,6 +96,7 @@ class Money {
   private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
     [[noreturn]] static void overflow();
+    static Money roundedCents(double product);
     static Money readText(const QString& text, qint64 largestCents, bool* ok);
     qint64 m_cents = 0;
 };

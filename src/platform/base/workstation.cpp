@@ -4,13 +4,23 @@
 
 namespace talvir {
 
+QString workstationNameOf(const QString& environmentUser, const QString& loginName, unsigned uid)
+{
+    if (!environmentUser.isEmpty())
+        return environmentUser;
+    if (!loginName.isEmpty())
+        return loginName;
+    return QStringLiteral("uid-%1").arg(uid);
+}
+
 QString workstationUser()
 {
-    QString name = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    if (name.isEmpty())
+    const QString environmentUser = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    QString login;
+    if (environmentUser.isEmpty())
         if (const passwd* pw = ::getpwuid(::geteuid()))
-            name = QString::fromLocal8Bit(pw->pw_name);
-    return name;
+            login = QString::fromLocal8Bit(pw->pw_name);
+    return workstationNameOf(environmentUser, login, ::geteuid());
 }
 
 } // namespace talvir

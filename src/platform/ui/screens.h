@@ -30,6 +30,9 @@ struct ScreenCall {
     QStringList readBack; // properties of the form read after it closed
     QVariantMap reply;    // their values
     int result = 0;       // the dialog result of a modal screen (1 accepted)
+    // Asks a screen that opens either way (a structured result form) for a
+    // modal window; the others open as they always do.
+    bool modal = false;
 };
 
 // Opens the screen: builds it, applies the hand-over, shows it (modally or

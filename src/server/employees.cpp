@@ -1,0 +1,213 @@
+#include "platform/db/database.h"
+#include "platform/db/procedures.h"
+#include "server/accounts.h"
+#include "server/users.h"
+#include <QRegularExpression>
+
+// The department's own employees: where no personnel system of the hospital
+// is connected, the administrator creates the users here, with their
+// departments, and, for a radiologist or a technologist, the doctor or
+// technologist record the result forms pick from. Their rights and sections
+// are then given in the rights editor.
+
+namespace talvir::server {
+
+using db::Database;
+using db::ProcArgs;
+using db::RefusalError;
+using db::Result;
+
+namespace {
+
+const QRegularExpression kPlainCode(QStringLiteral("^[A-Za-z0-9._-]{1,20}$"));
+const QRegularExpression kLoginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
+
+const char* kInsertDepartment =
+    "INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)";
+const char* kSectionDepartments = "SELECT DISTINCT DeptNum FROM RADIOLOGY..tbRadiologyRevenues WHERE Active = '1'";
+
+QStringList departmentsOf(const QString& text)
+{
+    QStringList out;
+    for (const QString& part : text.split(u'|')) {
+        const QString d = part.trimmed();
+        if (!d.isEmpty() && !out.contains(d))
+            out << d;
+    }
+    return out;
+}
+
+// Employee code, log-in name, last, first and middle name, initials,
+// position, departments ("|11|23", the first the employee's own), the
+// password's hash, salt and rounds, "1" for an administrator: a new active
+// account working in those departments. Refused, writing nothing, for a
+// code or log-in name already taken, a name missing, a department the
+// department's sections do not have, or a password without its hash.
+Result addEmployeeRow(Database& d, const ProcArgs& a)
+{
+    const QString code = a.text(0).trimmed();
+    const QString login = a.text(1).trimmed();
+    const QString last = a.text(2).trimmed();
+    if (!kPlainCode.match(code).hasMatch())
+        throw RefusalError(QStringLiteral("An employee code holds letters, digits, dots, dashes and underscores only "
+                                          "(at most 20): \"%1\".")
+                               .arg(code));
+    if (!kLoginName.match(login).hasMatch())
+        throw RefusalError(QStringLiteral("A log-in name holds letters, digits, dots, dashes and underscores only "
+                                          "(at most 30): \"%1\".")
+                               .arg(login));
+    if (last.isEmpty() || a.text(3).trimmed().isEmpty())
+        throw RefusalError(QStringLiteral("A user needs a last name and a first name."));
+    bool roundsOk = false;
+    const int rounds = a.text(10).trimmed().toInt(&roundsOk);
+    if (a.text(8).trimmed().isEmpty() || a.text(9).trimmed().isEmpty() || !roundsOk || rounds <= 0)
+        throw RefusalError(QStringLiteral("A user's password is kept only as its hash: none was given."));
+    const QStringList departments = departmentsOf(a.text(7));
+    if (departments.isEmpty())
+        throw RefusalError(QStringLiteral("A user works in at least one department of the sections."));
+    QStringList known;
+    for (const db::Row& r : d.query(QString::fromLatin1(kSectionDepartments)))
+        known << r.text(QStringLiteral("DeptNum")).trimmed();
+    for (const QString& dept : departments)
+        if (!known.contains(dept))
+            throw RefusalError(
+                QStringLiteral("No section belongs to the department %1 (the sections' departments are %2).")
+                    .arg(dept, known.join(QStringLiteral(", "))));
+
+    db::Transaction tx(d);
+    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"), {code})
+            .toInt() > 0)
+        throw RefusalError(QStringLiteral("The employee code %1 is taken already.").arg(code));
+    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ?"), {login})
+            .toInt() > 0)
+        throw RefusalError(QStringLiteral("The log-in name %1 is taken already.").arg(login));
+    const bool administrator = a.text(11).trimmed() == u"1";
+    Account account{code,
+                    login,
+                    last,
+                    a.text(3).trimmed(),
+                    a.text(4).trimmed(),
+                    a.text(5).trimmed(),
+                    QStringLiteral("|IMG|"),
+                    administrator ? QStringLiteral("AS") : QString(),
+                    administrator};
+    createAccount(d, account, PasswordHash{a.text(8).trimmed(), a.text(9).trimmed(), rounds});
+    d.exec("UPDATE PASSWORD..tbEmployeeLogin SET Position = ? WHERE EmployeeID = ?", {a.text(6).trimmed(), code});
+    for (const QString& dept : departments)
+        d.exec(QString::fromLatin1(kInsertDepartment), {code, dept.toInt(), departments.first()});
+    tx.commit();
+    return {};
+}
+
+// Doctor's code, last, first and middle name, title, the employee code of
+// the doctor's user account, "Y" for each of radiologist, sonologist and
+// resident: a new active doctor of the build file. Refused for a code taken.
+Result addDoctor(Database& d, const ProcArgs& a)
+{
+    const QString code = a.text(0).trimmed();
+    if (!kPlainCode.match(code).hasMatch())
+        throw RefusalError(QStringLiteral("A doctor's code holds letters, digits, dots, dashes and underscores only "
+                                          "(at most 20): \"%1\".")
+                               .arg(code));
+    if (a.text(1).trimmed().isEmpty())
+        throw RefusalError(QStringLiteral("A doctor needs a last name."));
+    const auto yes = [&a](int i) { return a.text(i).trimmed() == u"Y" ? QStringLiteral("Y") : QString(); };
+    db::Transaction tx(d);
+    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {code}).toInt() > 0)
+        throw RefusalError(QStringLiteral("The doctor's code %1 is taken already.").arg(code));
+    d.exec("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Title, UserID, Radiologist,"
+           " Sonologist, Resident, Active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1')",
+           {code, a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
+            a.text(5).trimmed(), yes(6), yes(7), yes(8)});
+    tx.commit();
+    return {};
+}
+
+// Technologist's code, last, first and middle name, section revenue id: a
+// new active radiologic technologist of the section.
+Result addRadTech(Database& d, const ProcArgs& a)
+{
+    const QString code = a.text(0).trimmed();
+    const QString section = a.text(4).trimmed();
+    if (!kPlainCode.match(code).hasMatch())
+        throw RefusalError(QStringLiteral("A technologist's code holds letters, digits, dots, dashes and underscores "
+                                          "only (at most 20): \"%1\".")
+                               .arg(code));
+    if (a.text(1).trimmed().isEmpty())
+        throw RefusalError(QStringLiteral("A technologist needs a last name."));
+    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRevenues WHERE RevenueID = ?"), {section})
+            .toInt() == 0)
+        throw RefusalError(QStringLiteral("There is no section %1.").arg(section));
+    db::Transaction tx(d);
+    if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM RADIOLOGY..tbRadTech WHERE RadTechID = ?"), {code}).toInt() > 0)
+        throw RefusalError(QStringLiteral("The technologist's code %1 is taken already.").arg(code));
+    d.exec("INSERT INTO RADIOLOGY..tbRadTech (RadTechID, LastName, FirstName, MiddleName, RevenueID, Active)"
+           " VALUES (?, ?, ?, ?, ?, '1')",
+           {code, a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed(), section});
+    tx.commit();
+    return {};
+}
+
+} // namespace
+
+QString sectionDepartment(Database& d, const QString& revenueId)
+{
+    return d
+        .scalar(QStringLiteral("SELECT DeptNum FROM RADIOLOGY..tbRadiologyRevenues WHERE RevenueID = ?"),
+                {revenueId.trimmed()})
+        .toString()
+        .trimmed();
+}
+
+QString nextEmployeeCode(Database& d)
+{
+    int highest = 0;
+    for (const db::Row& r :
+         d.query(QStringLiteral("SELECT EmployeeID FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID LIKE 'E%'"))) {
+        bool ok = false;
+        const int n = r.text(QStringLiteral("EmployeeID")).mid(1).toInt(&ok);
+        if (ok)
+            highest = std::max(highest, n);
+    }
+    return QStringLiteral("E%1").arg(highest + 1, 4, 10, QLatin1Char('0'));
+}
+
+void addEmployee(Database& d, const NewEmployee& e, const QString& password, int iterations)
+{
+    if (password.isEmpty())
+        throw RefusalError(QStringLiteral("A user's password may not be empty."));
+    const PasswordHash h = hashPassword(password, iterations);
+    QString departments;
+    for (const QString& dept : e.departments)
+        departments += u'|' + dept.trimmed();
+    const QString initial =
+        e.initial.isEmpty()
+            ? (e.firstName.trimmed().left(1) + e.middleName.trimmed().left(1) + e.lastName.trimmed().left(1)).toUpper()
+            : e.initial;
+    db::Transaction tx(d);
+    d.call(QStringLiteral("PASSWORD..spPassword_AddEmployee"),
+           {e.code, e.login, e.lastName, e.firstName, e.middleName, initial, e.position, departments, h.hash, h.salt,
+            QString::number(h.iterations), e.administrator ? QStringLiteral("1") : QStringLiteral("0")});
+    if (e.doctor.kind != NewEmployee::Doctor::None)
+        d.call(QStringLiteral("BUILD_FILE..spBuild_AddDoctor"),
+               {e.code, e.lastName, e.firstName, e.middleName, e.doctor.title, e.code,
+                e.doctor.kind == NewEmployee::Doctor::Radiologist ? QStringLiteral("Y") : QString(),
+                e.doctor.kind == NewEmployee::Doctor::Sonologist ? QStringLiteral("Y") : QString(),
+                e.doctor.kind == NewEmployee::Doctor::Resident ? QStringLiteral("Y") : QString()});
+    if (!e.technologistSection.isEmpty())
+        d.call(QStringLiteral("RADIOLOGY..spRadio_AddRadTech"),
+               {e.code, e.lastName, e.firstName, e.middleName, e.technologistSection});
+    tx.commit();
+}
+
+void registerEmployeeProcedures()
+{
+    using db::Need;
+    // The department's employees and its doctors and technologists are an
+    // administrator's: whatever road the change comes by.
+    db::Procedures::add("PASSWORD..spPassword_AddEmployee", Need::administrator(), addEmployeeRow);
+    db::Procedures::add("BUILD_FILE..spBuild_AddDoctor", Need::administrator(), addDoctor);
+    db::Procedures::add("RADIOLOGY..spRadio_AddRadTech", Need::administrator(), addRadTech);
+}
+
+} // namespace talvir::server

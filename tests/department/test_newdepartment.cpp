@@ -1,0 +1,307 @@
+// A real department's first day, from the set-up tool to a charged and
+// resulted walk-in, with no demo row: the tool starts the department and
+// adds its users as a person runs it; each user then works in the main
+// window on a connection of their own, logged in as themselves.
+#include "platform/db/dbconfig.h"
+#include "platform/ui/screens.h"
+#include "requests/frmoutpatient.h"
+#include "resultentry/frmresultentry.h"
+#include "server/bootstrap.h"
+#include "shell/frmmain.h"
+#include "shell/screennames.h"
+#include "suite/currentuser.h"
+#include "support/fixture.h"
+#include "worklist/frmstatuspatientlist_new.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
+
+using namespace talvir;
+using namespace talvir::test;
+
+// Failures show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class NewDepartment : public DbFixture {
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        ASSERT_TRUE(home.isValid());
+        qputenv("USER", "ws-road");
+        registerAllScreens();
+        db_.reset(); // the department is the tool's, not the fixture's
+        if (testBackend() == db::Backend::PostgreSQL) {
+            name = QStringLiteral("talvir_road_%1").arg(QCoreApplication::applicationPid());
+            department = testServerConfig(name);
+        } else {
+            department.backend = db::Backend::SQLite;
+            department.dataDir = home.filePath(QStringLiteral("department"));
+        }
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmResultEntry*>(w))
+                delete w;
+        delete frmStatusPatientList_New::instance(false);
+        session().reset();
+        db_.reset();
+        if (!name.isEmpty()) {
+            auto server = db::Database::open(testServerConfig(QStringLiteral("postgres")));
+            server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        }
+        DbFixture::TearDown();
+    }
+
+    // The set-up tool run by the department's administrator on this workstation.
+    ToolRun tool(QStringList args, const QByteArray& typed)
+    {
+        if (department.backend == db::Backend::PostgreSQL)
+            args = QStringList{QStringLiteral("--host"),     department.host,
+                               QStringLiteral("--port"),     QString::number(department.port),
+                               QStringLiteral("--user"),     department.user,
+                               QStringLiteral("--database"), name} +
+                   args;
+        else
+            args = QStringList{QStringLiteral("--sqlite"), QStringLiteral("--folder"), department.dataDir} + args;
+        return runSetupTool(args, typed, home, QStringLiteral("ws-road"));
+    }
+
+    // The user's own session in the main window, in the X-Ray section.
+    void startAs(const QString& login, const QString& password)
+    {
+        main.reset();
+        ui_->clear();
+        ui_->onModal("frmLogin", logInAs(login, password));
+        main = std::make_unique<frmMain>();
+        ASSERT_TRUE(main->Form_Load()) << ui_->messages().join(" | ").toStdString();
+        click(child<QRadioButton>(main.get(), "optRevenueID_0"));
+    }
+    QPushButton* button(const char* control) { return child<QPushButton>(main.get(), control); }
+
+    // The rights editor of the X-Ray section: the employee found by code,
+    // the rights and the sections ticked, saved.
+    void giveRights(const QString& employee, const QStringList& rights, const QStringList& sections)
+    {
+        ui_->onModal("frmUserRights", [&](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtEmployeeID"), employee);
+            pressKey(child<QLineEdit>(form, "txtEmployeeID"), Qt::Key_Return);
+            for (const char* list : {"lstRights", "lstSection"}) {
+                auto* l = child<QListWidget>(form, list);
+                const QStringList& codes = QLatin1String(list) == QLatin1String("lstRights") ? rights : sections;
+                for (const QString& code : codes) {
+                    bool ticked = false;
+                    for (int i = 0; i < l->count(); ++i)
+                        if (l->item(i)->data(Qt::UserRole).toString().trimmed() == code) {
+                            l->item(i)->setCheckState(Qt::Checked);
+                            ticked = true;
+                        }
+                    EXPECT_TRUE(ticked) << list << " has no " << code.toStdString();
+                }
+            }
+            click(child<QPushButton>(form, "cmdSave"));
+            return static_cast<QDialog*>(form)->result();
+        });
+        click(button("cmdUserRights"));
+        EXPECT_EQ(ui_->messages().last(), "User Rights Updated");
+    }
+
+    frmResultEntry* resultWindow(const QString& requestNum)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmResultEntry*>(w); f && f->isVisible() && f->RequestNum() == requestNum)
+                return f;
+        return nullptr;
+    }
+
+    QTemporaryDir home;
+    QString name; // the department database on the test server
+    db::ConnectionConfig department;
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
+{
+    // 1. The department and its first administrator.
+    const ToolRun created = tool({QStringLiteral("--admin"), QStringLiteral("chief"), QStringLiteral("--hospital"),
+                                  QStringLiteral("ST. JUDE HOSPITAL")},
+                                 "Chief's 1\nChief's 1\n");
+    ASSERT_EQ(created.exitCode, 0) << created.output.toStdString();
+
+    // 2. Its users, added by the administrator with the same tool: an X-ray
+    // clerk who is also the section's technologist, and a radiologist.
+    const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--last-name"),
+                                QStringLiteral("Santos"), QStringLiteral("--first-name"), QStringLiteral("Ana"),
+                                QStringLiteral("--section"), QStringLiteral("XR"), QStringLiteral("--position"),
+                                QStringLiteral("X-ray clerk"), QStringLiteral("--technologist")},
+                               "Clerk's 1\nClerk's 1\n");
+    ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
+    EXPECT_TRUE(clerk.output.contains(QLatin1String("E0002"))) << clerk.output.toStdString();
+    const ToolRun radiologist = tool(
+        {QStringLiteral("--add-user"), QStringLiteral("drcruz"), QStringLiteral("--last-name"), QStringLiteral("Cruz"),
+         QStringLiteral("--first-name"), QStringLiteral("Maria"), QStringLiteral("--section"), QStringLiteral("XR"),
+         QStringLiteral("--radiologist"), QStringLiteral("--title"), QStringLiteral("MD, FPCR")},
+        "Doctor's 1\nDoctor's 1\n");
+    ASSERT_EQ(radiologist.exitCode, 0) << radiologist.output.toStdString();
+
+    config_ = department;
+    suite::setConnectionConfig(department);
+    db_ = db::Database::open(department);
+    db_->actAsSystem(); // the test's own reads
+    EXPECT_FALSE(server::isDemoDatabase(db()));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests").toInt(), 0);
+
+    // 3. The administrator logs in on the workstation that set the
+    // department up, gives the users their rights and sections, turns on
+    // walk-ins, outside doctors and charging a patient's own account, and
+    // enters an exam with its price.
+    startAs("chief", "Chief's 1");
+    EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join(" | ").toStdString();
+    giveRights("E0002", {"2"}, {"2"});
+    giveRights("E0003", {"4", "6", "37"}, {"2"});
+
+    ui_->onModal("frmAdminPassword", logInAs("chief", "Chief's 1"));
+    ui_->onModal("frmSetup", [&](QWidget* form) {
+        for (const char* box : {"chkWalkIn", "chkOutsideDoctors", "chkChargePersonal"}) {
+            auto* b = child<QCheckBox>(form, box);
+            EXPECT_FALSE(b->isChecked()) << box;
+            click(b);
+        }
+        click(child<QPushButton>(form, "cmdSave"));
+        return 0;
+    });
+    click(button("btnSettings"));
+    EXPECT_TRUE(ui_->messages().last().startsWith("Settings has been successfully saved."))
+        << ui_->messages().join(" | ").toStdString();
+
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdNew"));
+        typeInto(child<QLineEdit>(form, "txtExam"), "CHEST PA");
+        typeInto(child<QLineEdit>(form, "txtRateA"), "350");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+        click(child<QPushButton>(form, "cmdClose"));
+        return 0;
+    });
+    click(button("btnExam"));
+
+    ui_->onModal("frmSearch", [](QWidget* form) {
+        click(child<QPushButton>(form, "cmdSelect"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
+        auto* lastName = child<QLineEdit>(form, "txtSname");
+        typeInto(lastName, "cruz");
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(lastName, &out);
+        EXPECT_EQ(child<QLineEdit>(form, "txtCode")->text(), "E0003");
+        click(child<QPushButton>(form, "cmdOk"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    click(button("btnDefault"));
+    const QString exam =
+        db().scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam WHERE Exam = 'CHEST PA'").toString();
+    ASSERT_FALSE(exam.isEmpty()) << ui_->messages().join(" | ").toStdString();
+
+    // 4. The clerk registers a walk-in from the Charge button's patient list,
+    // records the booklet's slip number and charges the exam to the patient's
+    // own account, requested by an outside doctor.
+    startAs("clerk", "Clerk's 1");
+    ui_->onModal("frmPatientListOPD", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdRegister"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    ui_->onModal("frmWalkIn", [&](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtSname"), "REYES");
+        typeInto(child<QLineEdit>(form, "txtFname"), "LUZ");
+        click(child<QRadioButton>(form, "optSex_1"));
+        typeInto(child<QLineEdit>(form, "txtBirth"), "05/01/1990");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    ui_->onModal("frmChargeSlip", [&](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtNewCSlip"), "1001");
+        click(child<QPushButton>(form, "cmdSave"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    QString charged;
+    ui_->onModal("frmOutPatient", [&](QWidget* form) {
+        auto* f = static_cast<frmOutPatient*>(form);
+        f->show(); // as the dialog shows: its load and first activation
+        EXPECT_EQ(f->txtSname->text(), "REYES");
+        EXPECT_EQ(f->txtDoctorID->text(), "0");
+        pressKey(f->txtDoctorID, Qt::Key_Return); // "0": a doctor from outside, named
+        typeInto(f->txtDoctor, "DR. JUAN DELA CRUZ");
+        f->enterText(1, 2, exam);
+        EXPECT_EQ(f->cell(1, 3), "CHEST PA");
+        EXPECT_EQ(f->cell(1, 6), "350.00");
+        f->cmdSave_Click();
+        charged = ui_->messages().join(" | ");
+        return f->result();
+    });
+    click(button("cmdCharge"));
+    EXPECT_TRUE(charged.contains("Saving completed")) << charged.toStdString();
+    const db::Result request =
+        db().query("SELECT RequestNum, HospNum, Amount, Status FROM RADIOLOGY..tbRadiologyRequests");
+    ASSERT_EQ(request.size(), 1) << ui_->messages().join(" | ").toStdString();
+    const QString requestNum = request.first().text("RequestNum");
+    EXPECT_DOUBLE_EQ(request.first().toDouble("Amount"), 350);
+    EXPECT_EQ(db().scalar("SELECT LastName FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?",
+                          {request.first().text("HospNum")})
+                  .toString(),
+              "REYES");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge").toDouble(), 350);
+
+    // 5. The radiologist opens it from the worklist, writes the result with
+    // herself as the radiologist and the clerk as the technologist, and
+    // verifies it.
+    startAs("drcruz", "Doctor's 1");
+    click(child<QPushButton>(main.get(), "cmdMain_0"));
+    frmStatusPatientList_New* list = frmStatusPatientList_New::instance(false);
+    ASSERT_TRUE(list);
+    list->Search();
+    int line = -1;
+    for (int i = 0; i < list->lines().rows().size(); ++i)
+        if (list->lines().cell(i, 16) == requestNum)
+            line = i;
+    ASSERT_GE(line, 0) << "the worklist lists the request";
+    child<QTableView>(list, "grdRequest")->selectRow(line);
+    list->cmdSelectPatient_Click();
+    frmResultEntry* result = resultWindow(requestNum);
+    ASSERT_TRUE(result) << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(result->txtSname->text(), "REYES") << "the walk-in is the department's patient";
+    EXPECT_EQ(result->txtRadioID->text(), "E0003") << "the section's default radiologist";
+    // The technologist is the logged-in user until another is picked.
+    EXPECT_EQ(result->txtRadTechID->text(), "E0003");
+    typeInto(result->txtRadTech, "SANTOS");
+    pressKey(result->txtRadTech, Qt::Key_Return);
+    pressKey(child<QWidget>(result, "grdDoctors"), Qt::Key_Return);
+    EXPECT_EQ(result->txtRadTechID->text(), "E0002");
+    result->txtInterpretation->setPlainText("FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.");
+    ui_->answer(ui::Answer::Yes);
+    EXPECT_TRUE(result->cmdSaveVerify->isEnabled()) << result->cmdSaveVerify->toolTip().toStdString();
+    click(result->cmdSaveVerify);
+    EXPECT_TRUE(ui_->messages().contains("Result has been successfully saved and verified!"))
+        << ui_->messages().join(" | ").toStdString();
+    EXPECT_EQ(
+        db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {requestNum}).toString(),
+        "V");
+    EXPECT_EQ(db().scalar("SELECT VerifyByID FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {requestNum}).toString(),
+              "E0003");
+}
+
+} // namespace
