@@ -64,6 +64,7 @@ void startToLogIn(const db::ConnectionConfig& c)
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardOutputFile(QProcess::nullDevice());
+    p.setReadChannel(QProcess::StandardError); // where Qt's log goes
     p.start(program(), {});
     const QDeadlineTimer deadline(std::chrono::minutes(10));
     QByteArray said;
