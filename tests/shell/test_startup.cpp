@@ -918,6 +918,26 @@ TEST_F(StartUp, AFailedLoginRowLeavesNoGapInTheSequence)
     EXPECT_EQ(rows[1].toInt("logsequence"), rows[0].toInt("logsequence") + 1);
 }
 
+// A start that finds its department installed and up to date writes nothing:
+// it neither waits for another workstation's save nor holds it up (the
+// check and the upgrade took the writer lock at every start, so that a start
+// beside a long save failed as busy).
+TEST_F(StartUp, AStartBesideASaveInProgressNeitherWaitsForItNorFails)
+{
+    loadDemo();
+    db::ConnectionConfig impatient = config_;
+    impatient.lockWaitMs = 50;
+    auto other = db::Database::open(config_);
+    db::Transaction saving(*other);
+    other->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Address1 = Address1");
+    try {
+        server::openDepartment(impatient, config_.backend == db::Backend::SQLite);
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << "the start waited for the save: " << e.message().toStdString();
+    }
+    EXPECT_NO_THROW(saving.commit());
+}
+
 // Another workstation saving for longer than a log-in waits: the user may try
 // again or give up; giving up ends the program with nothing half written.
 TEST_F(StartUp, ABusyDatabaseAtLogInOffersAnotherTry)
