@@ -69,6 +69,7 @@ BENCHMARK(BM_RevenueCodeSearch)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicros
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::KeptDepartments kept;
     benchmark::Initialize(&argc, argv);
     department(1000); // filled before the clock runs
     department(200000);

@@ -34,8 +34,7 @@ struct Department : bench::EmptyDepartment {
 
 Department& department()
 {
-    static Department d(200000);
-    return d;
+    return bench::cachedDepartment<Department>(200000);
 }
 
 std::shared_ptr<reports::Report> slip(const QString& number)
@@ -72,6 +71,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    bench::KeptDepartments kept;
     benchmark::Initialize(&argc, argv);
     department(); // filled before the clock runs
     benchmark::RunSpecifiedBenchmarks();

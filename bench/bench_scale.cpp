@@ -2,6 +2,7 @@
 // cache folder between runs) and times every operation the program runs on
 // it against the bare statement on a native connection. Run by hand through
 // bench/scale.sh; see bench/README.md.
+#include "platform/base/heap.h"
 #include "platform/db/migrations.h"
 #include "scale/scale.h"
 #include "server/bootstrap.h"
@@ -311,6 +312,8 @@ QString goal(Kind kind, const Figures& program, double ratio)
         if (program.p95 >= 500)
             return QStringLiteral("MISSED (p95 < 500 ms)");
         return ratio <= 2 ? QStringLiteral("ok") : QStringLiteral("MISSED (within 2x)");
+    case Kind::StartUp:
+        return program.p95 < 1000 ? QStringLiteral("ok") : QStringLiteral("MISSED (p95 < 1 s)");
     }
     return {};
 }
@@ -491,6 +494,7 @@ void concurrency(const db::ConnectionConfig& c, const QStringList& args, const Q
 
 int main(int argc, char** argv)
 {
+    heap::keepFreedMemory(); // as the program runs
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Times the program's operations on a ten-year department."));

@@ -71,6 +71,7 @@ BENCHMARK(BM_RightsLookUp)->Arg(300000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::KeptDepartments kept;
     benchmark::Initialize(&argc, argv);
     department(1000); // filled before the clock runs
     department(300000);

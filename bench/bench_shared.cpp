@@ -110,6 +110,7 @@ BENCHMARK(BM_StockCardLine)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecon
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::KeptDepartments kept;
     benchmark::Initialize(&argc, argv);
     department(1000); // filled before the clock runs
     department(200000);

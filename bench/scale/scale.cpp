@@ -18,6 +18,8 @@ const char* kindName(Kind kind)
         return "month report";
     case Kind::YearReport:
         return "year report";
+    case Kind::StartUp:
+        return "start-up";
     }
     return "";
 }
@@ -44,6 +46,8 @@ const std::vector<Topic>& topics()
         formStoresTopic(),
         admittedPeakTopic(),
         turnaroundTopic(),
+        historiesTopic(),
+        startUpTopic(),
     };
     return all;
 }
@@ -104,6 +108,8 @@ const QStringList& largeTables()
         "RADIOLOGY..tbDOSInterpretation",
         "RADIOLOGY..tbRadioDoctorFee",
         "NUCLEAR..tbNucMaster",
+        "PATIENT_DATA..tbPatientHistory",
+        "PATIENT_DATA..tbOutPatientHistory",
     };
     return tables;
 }

@@ -30,8 +30,10 @@ inline constexpr qint64 exams = 200'000;
 } // namespace tenYears
 
 // A month's report is held to 500 ms and twice its bare statement; a year's,
-// which no one waits on at the counter, to twice its bare statement only.
-enum class Kind { LookUp, List, Poll, Save, Report, YearReport };
+// which no one waits on at the counter, to twice its bare statement only. A
+// start-up, to one second at p95 from the program's start to its log-in
+// dialog: its statements run on connections of their own.
+enum class Kind { LookUp, List, Poll, Save, Report, YearReport, StartUp };
 const char* kindName(Kind kind);
 
 struct Operation {
@@ -129,5 +131,7 @@ Topic reportsTopic();
 Topic formStoresTopic();
 Topic admittedPeakTopic();
 Topic turnaroundTopic();
+Topic historiesTopic();
+Topic startUpTopic();
 
 } // namespace talvir::bench

@@ -1,5 +1,6 @@
 #include "common/modfunc_reports.h"
 #include "lookups/lookupprotocol.h"
+#include "platform/base/heap.h"
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    talvir::heap::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TALVIR Radiology"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -32,12 +34,14 @@ int main(int argc, char** argv)
         // an empty one with the demo.
         talvir::server::openDepartment(config, config.backend == talvir::db::Backend::SQLite);
     } catch (const talvir::db::DbError& e) {
-        // A settings problem is its own sentence, and so is a refused
-        // password (with the driver's text in the details); anything else
-        // keeps the driver's text for the details and the log.
+        // A settings problem is its own sentence, and so are a refused
+        // password and a damaged file (with the driver's text in the
+        // details); anything else keeps the driver's text for the details
+        // and the log.
         if (dynamic_cast<const talvir::db::SettingsError*>(&e))
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), QString());
-        else if (dynamic_cast<const talvir::db::PasswordRefusedError*>(&e))
+        else if (dynamic_cast<const talvir::db::PasswordRefusedError*>(&e) ||
+                 dynamic_cast<const talvir::db::DamagedDatabaseError*>(&e))
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e.message());
         else
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e);

@@ -60,7 +60,8 @@ enum class DemoWhen {
 };
 
 // Checks every hospital database, creates or upgrades the tables and loads
-// the demo department when asked, all in one transaction. True when the demo
+// the demo department when asked, all in one transaction under the writer
+// lock; a department already up to date is only read, without it. True when the demo
 // was loaded. Throws db::DamagedDatabaseError for an empty or damaged file
 // (or schema), db::DbError for anything else; nothing is changed then.
 bool prepareDepartment(db::Database& db, DemoWhen demo);

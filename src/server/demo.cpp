@@ -454,10 +454,33 @@ void createEmptyDepartment(Database& d, const NewDepartment& n, int iterations)
     tx.commit();
 }
 
+namespace {
+// A department whose tables exist but that has neither a hospital row nor
+// a single account was left by an older program that stopped between
+// creating the tables and loading the demo: nobody can log into it.
+bool unused(Database& d)
+{
+    return !d.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PASSWORD..tbEmployeeLogin)")).toBool() &&
+           !d.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PATIENT_DATA..tbHospitalInfo)")).toBool();
+}
+} // namespace
+
 bool prepareDepartment(Database& d, DemoWhen demo)
 {
     registerAll();
     db::AsSystem system(d);
+    // Nearly every start finds its department installed and up to date, and
+    // has nothing to write: it only reads, outside the writer lock, so that
+    // it neither waits for the saves in progress nor holds them up. Anything
+    // amiss is looked at again below, under the lock (a damage seen here may
+    // be another workstation's first start, caught between two statements).
+    try {
+        if (!db::checkInstallation(d) && db::isUpToDate(d) && !(demo == DemoWhen::NewOrUnused && unused(d))) {
+            d.dialect().gatherStatistics(d, false);
+            return false;
+        }
+    } catch (const db::DamagedDatabaseError&) {
+    }
     // The check, the tables and the demo are one transaction: a start that
     // stops anywhere in between leaves the database as it found it, and the
     // next start does the whole of it again.
@@ -465,12 +488,8 @@ bool prepareDepartment(Database& d, DemoWhen demo)
     const bool fresh = db::checkInstallation(d);
     db::migrate(d);
     bool load = fresh && demo != DemoWhen::Never;
-    // A department whose tables exist but that has neither a hospital row nor
-    // a single account was left by an older program that stopped between
-    // creating the tables and loading the demo: nobody can log into it.
     if (!fresh && demo == DemoWhen::NewOrUnused)
-        load = d.scalar(QStringLiteral("SELECT count(*) FROM PASSWORD..tbEmployeeLogin")).toInt() == 0 &&
-               d.scalar(QStringLiteral("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo")).toInt() == 0;
+        load = unused(d);
     if (load)
         createDemoDepartment(d);
     tx.commit();

@@ -2,6 +2,7 @@
 #include "common/sections.h"
 #include "platform/ui/forms.h"
 #include "suite/agent.h"
+#include "platform/db/pagecheck.h"
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>

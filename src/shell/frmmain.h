@@ -22,6 +22,10 @@ class QRadioButton;
 class QStackedWidget;
 class QTimer;
 
+namespace talvir::db {
+class BackgroundPageCheck;
+}
+
 namespace talvir::suite {
 class AgentControl;
 class AgentCharacter;
@@ -147,6 +151,10 @@ class frmMain : public QMainWindow {
     void loadAfterLogIn();
     void failAfterLogIn(const std::exception& error);
     void endProgram();
+    // The full check of the department's pages, once per run of the program
+    // after its first log-in, beside the work: the start never waits for it.
+    void checkPagesAfterLogIn();
+    void pagesChecked(std::exception_ptr error);
     void endForMissingComponent(const QString& message);
     // The exit's steps: the log phrase, this session's rows closed, the end.
     void exitSession();
@@ -324,6 +332,7 @@ class frmMain : public QMainWindow {
 
   private:
     std::unique_ptr<suite::AgentControl> Agent1;
+    std::unique_ptr<db::BackgroundPageCheck> pageCheck_;
     std::vector<QTimer*> pollingTimers_;
     PollHealth pollHealth_;
     QElapsedTimer lastInput_;

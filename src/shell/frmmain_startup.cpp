@@ -9,6 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/base/workstation.h"
 #include "platform/db/database.h"
+#include "platform/db/pagecheck.h"
 #include "platform/settings/setting.h"
 #include "platform/ui/ui.h"
 #include "server/sequences.h"
@@ -78,7 +79,42 @@ bool frmMain::Form_Load()
         failAfterLogIn(e);
         return false;
     }
+    if (!unloaded_)
+        checkPagesAfterLogIn();
     return !unloaded_;
+}
+
+// The start reads only the pages it needs: every page of a ten-year file
+// took fourteen seconds, holding the write lock. The full check runs here,
+// on a connection that only reads, so that no save waits for it; a
+// statement that meets a damaged page meanwhile fails naming the file.
+void frmMain::checkPagesAfterLogIn()
+{
+    if (pageCheck_)
+        return;
+    pageCheck_ = std::make_unique<db::BackgroundPageCheck>(suite::connectionConfig(), this,
+                                                           [this](std::exception_ptr error) { pagesChecked(error); });
+}
+
+// A damaged file ends the program, with the same words as at start-up,
+// before anything more is written to it.
+void frmMain::pagesChecked(std::exception_ptr error)
+{
+    if (!error || ending_)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DamagedDatabaseError& e) {
+        SetTimers(false);
+        ui::ui().showError(departmentOpenProblem(e, suite::connectionConfig()), e.message());
+        failed_ = true;
+        endProgram();
+    } catch (const std::exception& e) {
+        // The check could not run (the file could not be opened for
+        // reading): the session goes on, as its own statements would fail
+        // on a file that is truly gone.
+        log::append(QStringLiteral("The database's pages could not be checked."), QString::fromUtf8(e.what()));
+    }
 }
 
 void frmMain::loadAfterLogIn()

@@ -148,9 +148,11 @@ TEST_F(Plans, NoLookUpOrListReadsALargeTableWhole)
     loadDemo();
     planAsALargeDepartment();
     int checked = 0;
+    // A start-up's statements run on connections of its own (or in the
+    // program it starts): what it reads, the start-up tests hold down.
     for (const auto& topic : bench::topics())
         for (const auto& op : topic.operations)
-            if (op.kind != bench::Kind::Save)
+            if (op.kind != bench::Kind::Save && op.kind != bench::Kind::StartUp)
                 checked += checkOperation(op);
     EXPECT_GT(checked, 10);
 }

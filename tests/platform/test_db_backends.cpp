@@ -5,11 +5,15 @@
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
 #include "support/testdb.h"
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <set>
+#include <sqlite3.h>
 #include <thread>
 #include <utility>
 
@@ -607,6 +611,72 @@ TEST(DbBackendMigrations, WorkstationsStartingTogetherApplyEachStepOnce)
     EXPECT_TRUE(db->columnExists("Station..tbLogBook", "userid"));
     EXPECT_EQ(db->scalar("SELECT count(*) FROM RADIOLOGY..tbSchemaMigrations WHERE DatabaseName = 'station'").toInt(),
               2);
+}
+
+// A workstation that found a step missing and then waited for the writer
+// lock, while another applied that step, applies it no second time: once it
+// holds the lock it looks again. The other holds the lock with the step
+// applied until the first is seen waiting for it, so the window is met every
+// run.
+TEST(DbBackendMigrations, AStepAppliedWhileAWorkstationWaitedForTheLockIsNotAppliedAgain)
+{
+    struct Forget {
+        ~Forget() { Migrations::remove("STATION", 1); }
+    } forget;
+    TestDatabase store;
+    migrate(*store.open()); // the layer's own tables, before the step exists
+    Migrations::add({"STATION", 1, "log book", [](Database& d) {
+                         d.ddl("CREATE TABLE STATION..tbLogBook (Id IDENTITY, Remarks CITEXT)");
+                         d.exec("INSERT INTO STATION..tbLogBook (Remarks) VALUES ('created')");
+                     }});
+    auto first = store.open();
+    Transaction holding(*first);
+    migrate(*first);
+
+    auto late = store.open();
+    std::atomic<bool> waiting{false};
+    std::function<bool()> seenWaiting;
+    std::unique_ptr<Database> watcher;
+    if (store.config().backend == Backend::SQLite) {
+        // The late workstation's begin finds the lock taken and waits in its busy handler.
+        sqlite3* handle = *static_cast<sqlite3* const*>(late->qt().driver()->handle().constData());
+        sqlite3_busy_handler(
+            handle,
+            [](void* flag, int tries) {
+                static_cast<std::atomic<bool>*>(flag)->store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return tries < 60000 ? 1 : 0;
+            },
+            &waiting);
+        seenWaiting = [&] { return waiting.load(); };
+    } else {
+        const qint64 pid = late->scalar("SELECT pg_backend_pid()").toLongLong();
+        watcher = store.open();
+        seenWaiting = [&, pid] {
+            return watcher->scalar("SELECT count(*) FROM pg_locks WHERE pid = ? AND NOT granted", {pid}).toInt() > 0;
+        };
+    }
+    QString error;
+    std::thread starting([&] {
+        try {
+            migrate(*late);
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+    });
+    bool seen = false;
+    for (int i = 0; i < 60000 && !seen; ++i) {
+        seen = seenWaiting();
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    holding.commit();
+    starting.join();
+    ASSERT_TRUE(seen) << "the late workstation never waited for the lock";
+    EXPECT_EQ(error.toStdString(), "");
+    EXPECT_EQ(first->scalar("SELECT count(*) FROM STATION..tbLogBook").toInt(), 1);
+    EXPECT_EQ(
+        first->scalar("SELECT count(*) FROM RADIOLOGY..tbSchemaMigrations WHERE DatabaseName = 'station'").toInt(), 1);
 }
 
 // A department upgraded between two landings that numbered their steps out of

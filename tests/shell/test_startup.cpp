@@ -4,6 +4,7 @@
 #include "platform/base/log.h"
 #include "platform/base/workstation.h"
 #include "platform/db/dbconfig.h"
+#include "platform/db/pagecheck.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
 #include "server/bootstrap.h"
@@ -435,43 +436,94 @@ TEST(StartUpRules, AReadOnlyDataFolderIsAPermissionProblemNotADamagedDatabase)
     EXPECT_TRUE(db::Database::open(local)->tableExists("RADIOLOGY..tbKept"));
 }
 
-// A page that is damaged is found when the program starts, not when a save
-// or a list first reads it.
-TEST(StartUpRules, DamagedPagesAreFoundWhenTheDepartmentOpens)
+// Overwrites the first page of each table with garbage, as a failing disk
+// would leave it, and answers the department's file. The file's pages are
+// written back from its log first, so that no connection reads a good copy
+// from there; connections opened before keep good pages in their caches.
+QString damageTables(const db::ConnectionConfig& local, std::initializer_list<const char*> tables)
 {
-    QTemporaryDir dir;
-    db::ConnectionConfig local;
-    local.dataDir = dir.filePath("data");
     std::vector<qint64> roots;
     qint64 pageSize = 0;
     {
-        auto d = server::openDepartment(local, false);
+        auto d = db::Database::open(local);
         pageSize = d->scalar("PRAGMA page_size").toLongLong();
-        for (const char* table : {"RADIOLOGY..tbXRRequest", "RADIOLOGY..tbCTRequest", "RADIOLOGY..tbULRequest",
-                                  "RADIOLOGY..tbMRIRequest"}) {
+        for (const char* table : tables) {
             const QString mapped = d->mapSql(QLatin1String(table));
             roots.push_back(d->scalar("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?",
                                       {mapped.mid(mapped.indexOf(u'.') + 1)})
                                 .toLongLong());
-            ASSERT_GT(roots.back(), 1) << table;
+            EXPECT_GT(roots.back(), 1) << table;
         }
+        d->query("PRAGMA wal_checkpoint(TRUNCATE)");
     }
     const QString file = QDir(local.dataDir).filePath("radiology.db");
     QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
     for (qint64 root : roots) {
         f.seek((root - 1) * pageSize);
         f.write(QByteArray(int(pageSize), '\xA5'));
     }
-    f.close();
+    return QDir::toNativeSeparators(file);
+}
+
+// The start reads only the pages it needs (every page of a ten-year file
+// took fourteen seconds, holding the write lock): damaged pages elsewhere
+// are found by the full check, which reads on a connection of its own while
+// another workstation holds the write lock, and a statement that meets one
+// stops naming the file.
+TEST(StartUpRules, DamagedPagesAreFoundBesideTheWorkNotByTheStart)
+{
+    QTemporaryDir dir;
+    db::ConnectionConfig local;
+    local.dataDir = dir.filePath("data");
+    server::openDepartment(local, false);
+    const QString file = damageTables(
+        local, {"RADIOLOGY..tbXRResult", "RADIOLOGY..tbCTResult", "RADIOLOGY..tbULResult", "RADIOLOGY..tbMRIResult"});
+
+    std::unique_ptr<db::Database> d;
+    try {
+        d = server::openDepartment(local, false);
+    } catch (const db::DbError& e) {
+        FAIL() << "the start read the damaged pages: " << e.message().toStdString();
+    }
+    auto saving = db::Database::open(local);
+    db::Transaction save(*saving);
+    saving->exec("INSERT INTO RADIOLOGY..tbCounters (CounterName, Value) VALUES ('while checked', 1)");
+    try {
+        db::checkPages(local);
+        ADD_FAILURE() << "a file with four damaged pages passed the check";
+    } catch (const db::DamagedDatabaseError& e) {
+        EXPECT_EQ(e.where(), file);
+    }
+    EXPECT_NO_THROW(save.commit());
 
     try {
-        server::openDepartment(local, false);
-        ADD_FAILURE() << "a file with four damaged pages was opened";
+        d->query("SELECT * FROM RADIOLOGY..tbXRResult");
+        ADD_FAILURE() << "a damaged page was read";
     } catch (const db::DamagedDatabaseError& e) {
-        EXPECT_EQ(e.where(), QDir::toNativeSeparators(file));
+        EXPECT_EQ(e.where(), file);
+        EXPECT_TRUE(e.advice().contains(file)) << e.advice().toStdString();
         EXPECT_TRUE(departmentOpenProblem(e, local).startsWith("A database file of this workstation is damaged"));
     }
+}
+
+// After the log-in the full check runs beside the work; a damaged file ends
+// the program with the words of a start that finds one, naming the file.
+TEST_F(StartUp, ADamagedFileFoundAfterTheLogInEndsTheProgramNamingTheFile)
+{
+    if (testBackend() != db::Backend::SQLite)
+        GTEST_SKIP() << "pages are a SQLite file's";
+    loadDemo();
+    const QString file = damageTables(config_, {"RADIOLOGY..tbCTResult", "RADIOLOGY..tbULResult"});
+    ASSERT_TRUE(start("xray"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->unloaded(); }, 30000)) << "the program went on";
+    EXPECT_TRUE(main->failed());
+    EXPECT_FALSE(main->isVisible());
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.startsWith("A database file of this workstation is damaged"))
+        << errors[0].text.toStdString();
+    EXPECT_TRUE(errors[0].text.endsWith("\n\n" + file)) << errors[0].text.toStdString();
 }
 
 // Wrong passwords in a row make the next try wait, longer each time; the try
@@ -872,6 +924,26 @@ TEST_F(StartUp, AFailedLoginRowLeavesNoGapInTheSequence)
     const auto rows = db().query("SELECT logsequence FROM RADIOLOGY..tbRadiology_UserLogin ORDER BY logsequence");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].toInt("logsequence"), rows[0].toInt("logsequence") + 1);
+}
+
+// A start that finds its department installed and up to date writes nothing:
+// it neither waits for another workstation's save nor holds it up (the
+// check and the upgrade took the writer lock at every start, so that a start
+// beside a long save failed as busy).
+TEST_F(StartUp, AStartBesideASaveInProgressNeitherWaitsForItNorFails)
+{
+    loadDemo();
+    db::ConnectionConfig impatient = config_;
+    impatient.lockWaitMs = 50;
+    auto other = db::Database::open(config_);
+    db::Transaction saving(*other);
+    other->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Address1 = Address1");
+    try {
+        server::openDepartment(impatient, config_.backend == db::Backend::SQLite);
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << "the start waited for the save: " << e.message().toStdString();
+    }
+    EXPECT_NO_THROW(saving.commit());
 }
 
 // Another workstation saving for longer than a log-in waits: the user may try

@@ -83,20 +83,22 @@ QString ConnectionConfig::describe() const
     return text;
 }
 
+std::unique_ptr<Dialect> makeDialect(Backend backend)
+{
+    if (backend == Backend::SQLite)
+        return makeSqliteDialect();
+    if (backend == Backend::PostgreSQL)
+        return makePostgresDialect();
+    std::lock_guard lock(dialectMutex);
+    auto it = dialectFactories().find(backend);
+    if (it == dialectFactories().end())
+        throw DbError(QStringLiteral("This program was built without the PostgreSQL backend."));
+    return it->second();
+}
+
 std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
 {
-    std::unique_ptr<Dialect> dialect;
-    if (config.backend == Backend::SQLite) {
-        dialect = makeSqliteDialect();
-    } else if (config.backend == Backend::PostgreSQL) {
-        dialect = makePostgresDialect();
-    } else {
-        std::lock_guard lock(dialectMutex);
-        auto it = dialectFactories().find(config.backend);
-        if (it == dialectFactories().end())
-            throw DbError(QStringLiteral("This program was built without the PostgreSQL backend."));
-        dialect = it->second();
-    }
+    std::unique_ptr<Dialect> dialect = makeDialect(config.backend);
     const QString name = QStringLiteral("talvir_%1").arg(++connectionCounter);
     std::unique_ptr<Database> db(new Database(config, std::move(dialect), name));
     try {
@@ -166,6 +168,11 @@ void Database::close()
     failsWholeAround_.clear();
     qt_ = QSqlDatabase();
     removeQtConnection(connectionName_);
+}
+
+void Database::raise(const QSqlError& error, const QString& technical) const
+{
+    throwError(backend(), error, technical, dialect_->location(config_, DatabaseMapping{}));
 }
 
 QString Database::mapSql(const QString& sql) const
@@ -385,13 +392,13 @@ Database::Prepared& Database::prepare(const QString& sql)
             const QSqlError error(QStringLiteral("Unable to execute statement"),
                                   QString::fromUtf8(sqlite3_errmsg(sqlite_)), QSqlError::StatementError,
                                   QString::number(rc));
-            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+            raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
         }
         if (tail && !QByteArray(tail).trimmed().isEmpty()) {
             const QSqlError error(QStringLiteral("Unable to execute multiple statements at a time"),
                                   QString::fromUtf8(sqlite3_errmsg(sqlite_)), QSqlError::StatementError,
                                   QString::number(SQLITE_MISUSE));
-            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+            raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
         }
         // Column names without double quotes, as Qt's driver gave them.
         const int count = sqlite3_column_count(statement);
@@ -410,13 +417,13 @@ Database::Prepared& Database::prepare(const QString& sql)
         const QSqlError error = ok ? QSqlError() : postgresError(pg_, r, QStringLiteral("Unable to prepare statement"));
         PQclear(r);
         if (!ok)
-            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+            raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     } else {
         p.query = std::make_unique<QSqlQuery>(qt_);
         p.query->setForwardOnly(true);
         if (!p.query->prepare(p.mapped))
-            throwError(backend(), p.query->lastError(),
-                       QStringLiteral("%1 [%2]").arg(driverText(p.query->lastError()), p.mapped.simplified()));
+            raise(p.query->lastError(),
+                  QStringLiteral("%1 [%2]").arg(driverText(p.query->lastError()), p.mapped.simplified()));
     }
     return statements_.emplace(sql, std::move(p)).first->second;
 }
@@ -486,11 +493,11 @@ int Database::runSqlite(Prepared& p, const QVariantList& params, std::vector<Row
     } reset{st};
     const auto fail = [&](const QString& what, QSqlError::ErrorType type, int code) {
         const QSqlError error(what, QString::fromUtf8(sqlite3_errmsg(sqlite_)), type, QString::number(code));
-        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     };
     if (sqlite3_bind_parameter_count(st) != params.size()) {
         const QSqlError error(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError);
-        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     }
     for (int i = 0; i < params.size(); ++i) {
         const QVariant v = bindable(params[i]);
@@ -619,14 +626,14 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
         }
         if (!sent || PQexitPipelineMode(pg_) != 1) {
             const QSqlError error = postgresError(pg_, nullptr, QStringLiteral("Unable to send the save"));
-            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+            raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
         }
     }
     PGresult* r = clear.r;
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const QSqlError error = postgresError(pg_, r, QStringLiteral("Unable to create query"));
-        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     }
     if (andCommit) {
         // The statement ran; a commit that failed has ended the transaction.
@@ -636,7 +643,7 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
         commitWithDrawDone_ = true;
         if (PQresultStatus(commit.r) != PGRES_COMMAND_OK) {
             const QSqlError error = postgresError(pg_, commit.r, QStringLiteral("Unable to commit"));
-            throwError(backend(), error, QStringLiteral("Could not save: %1").arg(driverText(error)));
+            raise(error, QStringLiteral("Could not save: %1").arg(driverText(error)));
         }
     }
     if (rows) {
@@ -677,7 +684,7 @@ int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* r
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         q.finish();
-        throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     }
     if (rows) {
         if (!p.columns) {
@@ -699,7 +706,7 @@ int Database::runQt(Prepared& p, const QVariantList& params, std::vector<Row>* r
         // A row that failed to arrive ends the statement as a failure, never as a shorter result.
         if (const QSqlError error = q.lastError(); error.isValid()) {
             q.finish();
-            throwError(backend(), error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+            raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
         }
     }
     const int affected = q.numRowsAffected();
@@ -862,8 +869,7 @@ void Database::ddl(const QString& sql)
     const QString text = dialect_->ddl(mapSql(sql));
     QSqlQuery q(qt_);
     if (!q.exec(text))
-        throwError(backend(), q.lastError(),
-                   QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));
+        raise(q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));
 }
 
 void Database::createIndex(const QString& table, const QString& name, const QString& columns, bool unique,
@@ -872,8 +878,7 @@ void Database::createIndex(const QString& table, const QString& name, const QStr
     QSqlQuery q(qt_);
     const QString text = dialect_->createIndexSql(table, name, columns, unique, where);
     if (!q.exec(text))
-        throwError(backend(), q.lastError(),
-                   QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));
+        raise(q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), text.simplified()));
 }
 
 bool Database::tableExists(const QString& qualifiedTable)
@@ -892,7 +897,7 @@ void Database::execUnprepared(const QString& sql)
     ++roundTrips_;
     QSqlQuery q(qt_);
     if (!q.exec(sql))
-        throwError(backend(), q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
+        raise(q.lastError(), QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql));
 }
 
 void Database::begin(Writers writers, Failures failures)
@@ -910,8 +915,7 @@ void Database::begin(Writers writers, Failures failures)
                 // A begin that started but failed to take its lock leaves nothing open.
                 QSqlQuery r(qt_);
                 r.exec(QStringLiteral("ROLLBACK"));
-                throwError(backend(), error,
-                           QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
+                raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
             }
         }
         rowsOnly_ = writers == Writers::Rows;
@@ -954,7 +958,7 @@ void Database::commit()
             depth_ = 0;
             transactionMemo_.clear();
             changeEnded();
-            throwError(backend(), error, QStringLiteral("Could not save: %1").arg(driverText(error)));
+            raise(error, QStringLiteral("Could not save: %1").arg(driverText(error)));
         }
         transactionMemo_.clear();
         changeEnded();

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -245,6 +246,9 @@ class Database {
     int runQt(Prepared& p, const QVariantList& params, std::vector<Row>* rows, int room);
     void schemaChanged();
     void execUnprepared(const QString& sql); // transaction control, which cannot be prepared
+    // Throws the driver's error as DbError of its kind; a damaged file's
+    // names the file.
+    [[noreturn]] void raise(const QSqlError& error, const QString& technical) const;
     QVariant bindable(const QVariant& v) const;
 
     ConnectionConfig config_;
@@ -410,10 +414,12 @@ class Dialect {
     // How long one statement may run before the server cancels it; empty
     // where the backend has no such limit.
     virtual QString commandTimeoutSql(int seconds) const { return {}; }
-    // Reads every page of the department's storage where the backend can
-    // (at start-up: a damaged page is found before a save meets it); throws
-    // DamagedDatabaseError naming the file.
-    virtual void checkPages(Database& db) const {}
+    // Reads every page of the department's storage where the backend can,
+    // on a connection of its own that only reads: no save waits for it,
+    // though on a large department it takes seconds. Throws
+    // DamagedDatabaseError naming the file. False when `stop` (if given)
+    // was set before it had read every page: no verdict then.
+    virtual bool checkPages(const ConnectionConfig& config, const std::atomic<bool>* stop) const { return true; }
     // Whether the storage of a hospital database (its file, its schema)
     // holds any table, and where that storage is, for messages.
     virtual bool holdsTables(Database& db, const DatabaseMapping& database) const = 0;
@@ -422,5 +428,7 @@ class Dialect {
 
 // Backends register themselves so the layer can open them by kind.
 void registerDialect(Backend backend, std::function<std::unique_ptr<Dialect>()> factory);
+// The dialect of a backend, as a connection to it gets it.
+std::unique_ptr<Dialect> makeDialect(Backend backend);
 
 } // namespace talvir::db

@@ -26,6 +26,13 @@ QString PasswordRefusedError::advice() const
                           "password this workstation gives it, or ask the department's administrator.");
 }
 
+QString DamagedDatabaseError::advice() const
+{
+    return QStringLiteral("The database (%1) is damaged. Close the program and restore the database from the backup, "
+                          "or call the department's administrator.")
+        .arg(where_);
+}
+
 QString driverText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
@@ -44,6 +51,8 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
             return DbErrorKind::Busy;
         if (ok && primary == 19) // SQLITE_CONSTRAINT
             return DbErrorKind::Constraint;
+        if (ok && (primary == 11 || primary == 26)) // SQLITE_CORRUPT, SQLITE_NOTADB
+            return DbErrorKind::Damaged;
         if (e.type() == QSqlError::ConnectionError)
             return DbErrorKind::ConnectionLost;
         return DbErrorKind::Other;
@@ -77,7 +86,7 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
     return DbErrorKind::Other;
 }
 
-void throwError(Backend backend, const QSqlError& error, const QString& technical)
+void throwError(Backend backend, const QSqlError& error, const QString& technical, const QString& where)
 {
     switch (classify(backend, error)) {
     case DbErrorKind::Busy:
@@ -88,6 +97,8 @@ void throwError(Backend backend, const QSqlError& error, const QString& technica
         throw ConnectionLostError(technical);
     case DbErrorKind::PasswordRefused:
         throw PasswordRefusedError(technical);
+    case DbErrorKind::Damaged:
+        throw DamagedDatabaseError(where.isEmpty() ? technical : QStringLiteral("%1: %2").arg(where, technical), where);
     case DbErrorKind::Other:
         break;
     }

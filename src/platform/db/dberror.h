@@ -10,10 +10,11 @@ enum class Backend;
 
 enum class DbErrorKind {
     Other,
-    Busy,           // another workstation held the database longer than a statement may wait
-    Constraint,     // a key, uniqueness or not-null rule of the schema refused the change
-    ConnectionLost, // the connection is closed or the server went away
+    Busy,            // another workstation held the database longer than a statement may wait
+    Constraint,      // a key, uniqueness or not-null rule of the schema refused the change
+    ConnectionLost,  // the connection is closed or the server went away
     PasswordRefused, // the server refused the user's password (or asked for one and got none)
+    Damaged,         // the database file's contents are not a database's (a damaged page, a file overwritten)
 };
 
 // A failed database operation. The message names the statement's purpose or
@@ -88,12 +89,16 @@ class UnstorableTextError : public DbError {
 };
 
 // A database file or schema that is empty where a department's tables should
-// be, or that is not a database at all.
+// be, or that is not a database at all; or a statement that met a damaged
+// page of the file.
 class DamagedDatabaseError : public DbError {
   public:
-    DamagedDatabaseError(const QString& message, QString where) : DbError(message), where_(std::move(where)) {}
+    DamagedDatabaseError(const QString& message, QString where)
+        : DbError(message, DbErrorKind::Damaged), where_(std::move(where))
+    {}
     // The file (or the server's database) at fault.
     const QString& where() const { return where_; }
+    QString advice() const override;
 
   private:
     QString where_;
@@ -119,7 +124,9 @@ DbErrorKind classify(Backend backend, const QSqlError& error);
 // The driver's text of an error: the database's own message when it gave one.
 QString driverText(const QSqlError& error);
 
-// Throws the error of the driver's kind with the technical text given.
-[[noreturn]] void throwError(Backend backend, const QSqlError& error, const QString& technical);
+// Throws the error of the driver's kind with the technical text given;
+// `where` names the file (or server) that a damaged database is.
+[[noreturn]] void throwError(Backend backend, const QSqlError& error, const QString& technical,
+                             const QString& where = {});
 
 } // namespace talvir::db

@@ -1,5 +1,6 @@
 #include "platform/db/migrations.h"
 #include "platform/db/database.h"
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <mutex>
@@ -86,6 +87,30 @@ int appliedVersion(Database& db, const QString& database)
         .toInt();
 }
 
+bool isUpToDate(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations")))
+        return false;
+    QSet<QString> done;
+    QHash<QString, int> highest;
+    for (const auto& r : db.query(QStringLiteral("SELECT DatabaseName, Version FROM RADIOLOGY..tbSchemaMigrations"))) {
+        const QString database = r.at(0).toString().toUpper();
+        const int version = r.at(1).toInt();
+        done.insert(database + u'/' + QString::number(version));
+        highest[database] = std::max(highest.value(database), version);
+    }
+    if (done.isEmpty())
+        return false;
+    // A database written by a newer program is refused by migrate().
+    for (auto it = highest.constBegin(); it != highest.constEnd(); ++it)
+        if (it.value() > Migrations::latest(it.key()))
+            return false;
+    const auto steps = Migrations::all();
+    return std::all_of(steps.begin(), steps.end(), [&done](const Migration& step) {
+        return done.contains(step.database.toUpper() + u'/' + QString::number(step.version));
+    });
+}
+
 bool isEmptyInstallation(Database& db)
 {
     if (!db.tableExists(QStringLiteral("RADIOLOGY..tbSchemaMigrations")))
@@ -95,7 +120,6 @@ bool isEmptyInstallation(Database& db)
 
 bool checkInstallation(Database& db)
 {
-    db.dialect().checkPages(db);
     const bool fresh = isEmptyInstallation(db);
     const DatabaseMapping* main = findDatabase(QStringLiteral("RADIOLOGY"));
     for (const auto& m : hospitalDatabases()) {

@@ -34,6 +34,10 @@ void migrate(Database& db);
 // The version a database is at; 0 when none was applied.
 int appliedVersion(Database& db, const QString& database);
 
+// True when every step this program knows is recorded here and none it does
+// not know: migrate() has nothing to write. Reads only.
+bool isUpToDate(Database& db);
+
 // True when no migration was ever applied here: a new installation.
 bool isEmptyInstallation(Database& db);
 

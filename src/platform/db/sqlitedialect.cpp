@@ -49,12 +49,28 @@ int waitForTheWriteLock(void* limitMs, int tries)
     return 1;
 }
 
+// Before the first connection of the process: every page cache, the
+// connections' and those of the temporary b-trees that a sort, a UNION or a
+// DISTINCT makes, takes its pages one at a time. SQLite's default gives each
+// new cache a block of twenty pages first (87 KB): a statement's temporary
+// b-trees took theirs at the top of the heap and gave them back to the
+// system as they closed, so that the next statement faulted every page in
+// again, ten times the statement's own work (the revenue-code search's page,
+// 0.1 ms, took 1-2 ms). Too late once another part of the process opened a
+// SQLite file first; nothing changes then.
+void configureSqlite()
+{
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK; }();
+    (void)configured;
+}
+
 class SqliteDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::SQLite; }
 
     void openConnection(QSqlDatabase& db, const ConnectionConfig& config, const QString& connectionName) const override
     {
+        configureSqlite();
         // The file holds password hashes and patients: only its owner may
         // read it, and the folder around it.
         if (!paths::makePrivateFolder(config.dataDir))
@@ -203,21 +219,51 @@ class SqliteDialect final : public Dialect {
         return QDir::toNativeSeparators(QDir(config.dataDir).filePath(QString::fromLatin1(kDepartmentFile)));
     }
 
-    void checkPages(Database& db) const override
+    // PRAGMA quick_check: every page of the file read, its b-trees, free
+    // pages and records' shape checked (indexes against their tables are
+    // left out). A connection of its own opened for reading: in
+    // write-ahead-log mode a reader never holds up a writer, and it sees the
+    // file as the last commit before it began left it.
+    bool checkPages(const ConnectionConfig& config, const std::atomic<bool>* stop) const override
     {
-        const QString file = location(db.config(), DatabaseMapping{});
+        configureSqlite();
+        const QString file = location(config, DatabaseMapping{});
+        sqlite3* reader = nullptr;
+        struct Close {
+            sqlite3*& db;
+            ~Close() { sqlite3_close_v2(db); }
+        } close{reader};
+        const auto damaged = [&file](const QString& what) {
+            return DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2").arg(file, what), file);
+        };
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("The database file %1 cannot be opened to be checked: %2")
+                              .arg(file, reader ? QString::fromUtf8(sqlite3_errmsg(reader)) : QString()));
+        sqlite3_busy_timeout(reader, std::max(0, config.lockWaitMs));
+        if (stop)
+            sqlite3_progress_handler(
+                reader, 10000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+                const_cast<std::atomic<bool>*>(stop));
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(reader, "PRAGMA main.quick_check", -1, &statement, nullptr);
         QStringList problems;
-        try {
-            for (const Row& r : db.query(QStringLiteral("PRAGMA main.quick_check")))
-                problems << r.at(0).toString();
-        } catch (const DbError& e) {
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+                problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        if (rc == SQLITE_INTERRUPT)
+            return false;
+        if (rc != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(reader));
+            const int primary = rc & 0xff;
             // A page bad enough stops the check itself.
-            throw DamagedDatabaseError(QStringLiteral("The database file %1 is damaged: %2").arg(file, e.message()),
-                                       file);
+            if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+                throw damaged(why);
+            throw DbError(QStringLiteral("The database file %1 could not be checked: %2").arg(file, why));
         }
         if (problems != QStringList{QStringLiteral("ok")})
-            throw DamagedDatabaseError(
-                QStringLiteral("The database file %1 is damaged: %2").arg(file, problems.mid(0, 10).join(QStringLiteral("; "))), file);
+            throw damaged(problems.mid(0, 10).join(QStringLiteral("; ")));
+        return true;
     }
 
   private:
