@@ -86,7 +86,10 @@ Result verificationList(Database& d, const ProcArgs& a)
         where += QStringLiteral(" AND ") + db::StartsWith::condition(QStringLiteral("m.LastName"));
         values << db::StartsWith(last.trimmed()).args();
     }
-    const QString order = verified ? QStringLiteral("r.VerifyDate DESC") : QStringLiteral("r.SavedDate");
+    // Drafts saved in the same second keep one order from one reading to the
+    // next: the request number breaks the tie.
+    const QString order =
+        verified ? QStringLiteral("r.VerifyDate DESC") : QStringLiteral("r.SavedDate, r.RequestNum");
     // The age is worked out here, on the server's date: where reading that
     // date is a round trip of its own, the statement reads it, in the Age
     // column that the age then replaces.
