@@ -192,8 +192,7 @@ void addEmployee(Database& d, const NewEmployee& e, const QString& password, int
         d.call(QStringLiteral("BUILD_FILE..spBuild_AddDoctor"),
                {e.code, e.lastName, e.firstName, e.middleName, e.doctor.title, e.code,
                 e.doctor.kind == NewEmployee::Doctor::Radiologist ? QStringLiteral("Y") : QString(),
-                e.doctor.kind == NewEmployee::Doctor::Sonologist ? QStringLiteral("Y") : QString(),
-                e.doctor.kind == NewEmployee::Doctor::Resident ? QStringLiteral("Y") : QString()});
+                e.doctor.kind == NewEmployee::Doctor::Sonologist ? QStringLiteral("Y") : QString(), QString()});
     if (!e.technologistSection.isEmpty())
         d.call(QStringLiteral("RADIOLOGY..spRadio_AddRadTech"),
                {e.code, e.lastName, e.firstName, e.middleName, e.technologistSection});

@@ -25,7 +25,7 @@ struct NewEmployee {
     QStringList departments; // department numbers ("11")
     bool administrator = false;
     struct Doctor {
-        enum Kind { None, Radiologist, Sonologist, Resident } kind = None;
+        enum Kind { None, Radiologist, Sonologist } kind = None;
         QString title; // "MD, FPCR"
     } doctor;
     QString technologistSection; // a section's revenue id, or empty

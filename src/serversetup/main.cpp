@@ -147,6 +147,11 @@ int main(int argc, char** argv)
                                                     "password is asked twice on the terminal and kept only as its "
                                                     "hash. Needs --last-name, --first-name and --section."),
                                      QStringLiteral("login"));
+    const QCommandLineOption by(QStringLiteral("by"),
+                                QStringLiteral("With --add-user: the log-in name of the department's administrator "
+                                               "who adds the user; the tool asks for that administrator's password "
+                                               "and adds the user as the administrator's change."),
+                                QStringLiteral("login"));
     const QCommandLineOption code(QStringLiteral("code"),
                                   QStringLiteral("With --add-user: the employee code (default: the next free "
                                                  "E0002, E0003, ...)."),
@@ -214,6 +219,7 @@ int main(int argc, char** argv)
                        hospital,
                        address,
                        addUser,
+                       by,
                        code,
                        lastName,
                        firstName,
@@ -242,12 +248,12 @@ int main(int argc, char** argv)
         err << "Choose either the demo (--demo) or a department of your own (--admin).\n";
         return 2;
     }
-    if (adding && (demo || parser.isSet(admin) || parser.isSet(workstationOnly))) {
+    if (adding && (demo || parser.isSet(admin) || parser.isSet(workstationOnly) || parser.isSet(hospitalPassword))) {
         err << "Add a user (--add-user) to a department that has its administrator, in a run of its own.\n";
         return 2;
     }
     static const QRegularExpression loginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
-    for (const QCommandLineOption* o : {&admin, &addUser}) {
+    for (const QCommandLineOption* o : {&admin, &addUser, &by}) {
         if (parser.isSet(*o) && !loginName.match(parser.value(*o).trimmed()).hasMatch()) {
             err << "A log-in name holds letters, digits, dots, dashes and underscores only (at most 30): "
                 << parser.value(*o) << "\n";
@@ -266,6 +272,11 @@ int main(int argc, char** argv)
             err << "A new user needs --last-name, --first-name and at least one --section.\n";
             return 2;
         }
+        if (!parser.isSet(by)) {
+            err << "A new user is added by the department's administrator: name the administrator's log-in with "
+                   "--by.\n";
+            return 2;
+        }
         if (parser.isSet(radiologist) && parser.isSet(sonologist)) {
             err << "A user is a radiologist (--radiologist) or a sonologist (--sonologist), not both.\n";
             return 2;
@@ -276,7 +287,7 @@ int main(int argc, char** argv)
             employee.doctor.kind = server::NewEmployee::Doctor::Sonologist;
         employee.doctor.title = parser.value(title).trimmed();
     } else {
-        for (const QCommandLineOption* o : {&code, &lastName, &firstName, &middleName, &position, &section,
+        for (const QCommandLineOption* o : {&by, &code, &lastName, &firstName, &middleName, &position, &section,
                                             &radiologist, &sonologist, &title, &technologist}) {
             if (parser.isSet(*o)) {
                 err << "--" << o->names().first() << " goes with --add-user.\n";
@@ -345,7 +356,11 @@ int main(int argc, char** argv)
             serverConnection = db::Database::open(maintenanceConfig);
         }
         if (d) {
-            d->actAsSystem(); // the department's own set-up
+            // The department's own set-up is the system's; a user is added
+            // as the administrator's change, judged as the program judges it.
+            if (!adding)
+                d->actAsSystem();
+            db::AsSystem asSystem(*d);
             if (db::isEmptyInstallation(*d)) {
                 err << "The " << config.describe()
                     << " holds no department yet: run this tool with --admin (or --demo) first.\n";
@@ -353,6 +368,7 @@ int main(int argc, char** argv)
             }
         }
         if (adding) {
+            db::AsSystem asSystem(*d);
             server::prepareDepartment(*d, server::DemoWhen::Never);
             if (server::isUnusedDepartment(*d)) {
                 err << "The department has no administrator yet: run this tool with --admin first.\n";
@@ -371,6 +387,19 @@ int main(int argc, char** argv)
                 employee.technologistSection = parser.values(section).first().trimmed().toUpper();
             if (employee.code.isEmpty())
                 employee.code = server::nextEmployeeCode(*d);
+        }
+
+        // The administrator who adds the user proves it first; the user is
+        // then added in the administrator's name.
+        if (adding) {
+            const QString byLogin = parser.value(by).trimmed();
+            const auto account =
+                server::authenticate(*d, byLogin, readPassword(QStringLiteral("Password of %1: ").arg(byLogin)));
+            if (!account) {
+                err << "The log-in name or the password of " << byLogin << " is wrong; nothing was changed.\n";
+                return 1;
+            }
+            d->setActingUser(account->text(QStringLiteral("EmployeeID")));
         }
 
         // The passwords, asked before anything changes, so that a typing

@@ -144,18 +144,20 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
 
     // 2. Its users, added by the administrator with the same tool: an X-ray
     // clerk who is also the section's technologist, and a radiologist.
-    const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--last-name"),
+    const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--by"),
+                                QStringLiteral("chief"), QStringLiteral("--last-name"),
                                 QStringLiteral("Santos"), QStringLiteral("--first-name"), QStringLiteral("Ana"),
                                 QStringLiteral("--section"), QStringLiteral("XR"), QStringLiteral("--position"),
                                 QStringLiteral("X-ray clerk"), QStringLiteral("--technologist")},
-                               "Clerk's 1\nClerk's 1\n");
+                               "Chief's 1\nClerk's 1\nClerk's 1\n");
     ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
     EXPECT_TRUE(clerk.output.contains(QLatin1String("E0002"))) << clerk.output.toStdString();
     const ToolRun radiologist = tool(
-        {QStringLiteral("--add-user"), QStringLiteral("drcruz"), QStringLiteral("--last-name"), QStringLiteral("Cruz"),
+        {QStringLiteral("--add-user"), QStringLiteral("drcruz"), QStringLiteral("--by"), QStringLiteral("chief"),
+         QStringLiteral("--last-name"), QStringLiteral("Cruz"),
          QStringLiteral("--first-name"), QStringLiteral("Maria"), QStringLiteral("--section"), QStringLiteral("XR"),
          QStringLiteral("--radiologist"), QStringLiteral("--title"), QStringLiteral("MD, FPCR")},
-        "Doctor's 1\nDoctor's 1\n");
+        "Chief's 1\nDoctor's 1\nDoctor's 1\n");
     ASSERT_EQ(radiologist.exitCode, 0) << radiologist.output.toStdString();
 
     config_ = department;

@@ -253,6 +253,7 @@ TEST_F(ServerSetup, TheConnectionIsCheckedBeforeAnyPasswordIsAsked)
     const QStringList admin{QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")};
     const QStringList addUser{QStringLiteral("--database"),   name,
                               QStringLiteral("--add-user"),   QStringLiteral("clerk"),
+                              QStringLiteral("--by"),         QStringLiteral("chief"),
                               QStringLiteral("--last-name"),  QStringLiteral("Santos"),
                               QStringLiteral("--first-name"), QStringLiteral("Ana"),
                               QStringLiteral("--section"),    QStringLiteral("XR")};
@@ -284,7 +285,9 @@ TEST_F(ServerSetup, TheConnectionIsCheckedBeforeAnyPasswordIsAsked)
 TEST_F(ServerSetup, AddsUsersOnlyToADepartmentWithItsAdministratorAndNothingRefused)
 {
     const auto adding = [&](const QString& login, const QStringList& more) {
-        return QStringList{QStringLiteral("--database"), name, QStringLiteral("--add-user"), login} + more;
+        return QStringList{QStringLiteral("--database"), name, QStringLiteral("--add-user"), login,
+                           QStringLiteral("--by"), QStringLiteral("chief")} +
+               more;
     };
     const QStringList named{QStringLiteral("--last-name"), QStringLiteral("Cruz"), QStringLiteral("--first-name"),
                             QStringLiteral("Maria")};
@@ -305,19 +308,20 @@ TEST_F(ServerSetup, AddsUsersOnlyToADepartmentWithItsAdministratorAndNothingRefu
         QByteArray typed;
         const char* says;
     } refused[] = {
-        {adding(QStringLiteral("drcruz"), inXray), "Doctor's 1\nDoctor's 1\n", "--last-name"},
-        {adding(QStringLiteral("drcruz"), named), "Doctor's 1\nDoctor's 1\n", "--section"},
+        {adding(QStringLiteral("drcruz"), inXray), "Chief's 1\nDoctor's 1\nDoctor's 1\n", "--last-name"},
+        {adding(QStringLiteral("drcruz"), named), "Chief's 1\nDoctor's 1\nDoctor's 1\n", "--section"},
         {adding(QStringLiteral("drcruz"), named + QStringList{QStringLiteral("--section"), QStringLiteral("XX")}),
-         "Doctor's 1\nDoctor's 1\n", "There is no section XX"},
-        {adding(QStringLiteral("chief"), named + inXray), "Doctor's 1\nDoctor's 1\n", "taken already"},
+         "Chief's 1\nDoctor's 1\nDoctor's 1\n", "There is no section XX"},
+        {adding(QStringLiteral("chief"), named + inXray), "Chief's 1\nDoctor's 1\nDoctor's 1\n", "taken already"},
         {adding(QStringLiteral("drcruz"),
                 named + inXray + QStringList{QStringLiteral("--code"), QStringLiteral("E0001")}),
-         "Doctor's 1\nDoctor's 1\n", "taken already"},
-        {adding(QStringLiteral("drcruz"), named + inXray), "Doctor's 1\nDoctor's 2\n", "differ"},
-        {adding(QStringLiteral("drcruz"), named + inXray), "\n\n", "empty"},
+         "Chief's 1\nDoctor's 1\nDoctor's 1\n", "taken already"},
+        {adding(QStringLiteral("drcruz"), named + inXray), "Chief's 1\nDoctor's 1\nDoctor's 2\n", "differ"},
+        {adding(QStringLiteral("drcruz"), named + inXray), "Chief's 1\n\n\n", "empty"},
+        {adding(QStringLiteral("drcruz"), named + inXray), "Chief's 2\nDoctor's 1\nDoctor's 1\n", "is wrong"},
         {adding(QStringLiteral("drcruz"),
                 named + inXray + QStringList{QStringLiteral("--radiologist"), QStringLiteral("--sonologist")}),
-         "Doctor's 1\nDoctor's 1\n", "not both"},
+         "Chief's 1\nDoctor's 1\nDoctor's 1\n", "not both"},
         {{QStringLiteral("--database"), name, QStringLiteral("--last-name"), QStringLiteral("Cruz")},
          "",
          "goes with --add-user"},
@@ -339,7 +343,7 @@ TEST_F(ServerSetup, AddsUsersOnlyToADepartmentWithItsAdministratorAndNothingRefu
                                          QStringLiteral("XR"), QStringLiteral("--code"), QStringLiteral("D100"),
                                          QStringLiteral("--radiologist"), QStringLiteral("--title"),
                                          QStringLiteral("MD, FPCR")}),
-              "Doctor's 1\nDoctor's 1\n");
+              "Chief's 1\nDoctor's 1\nDoctor's 1\n");
     ASSERT_EQ(radiologist.exitCode, 0) << radiologist.output.toStdString();
     EXPECT_FALSE(radiologist.output.contains(QLatin1String("Doctor's"))) << "the password is never echoed";
     EXPECT_TRUE(radiologist.output.contains(QLatin1String("User Rights"))) << radiologist.output.toStdString();
@@ -368,10 +372,19 @@ TEST_F(ServerSetup, AddsUsersOnlyToADepartmentWithItsAdministratorAndNothingRefu
                      {QStringLiteral("--last-name"), QStringLiteral("Lim"), QStringLiteral("--first-name"),
                       QStringLiteral("Jo"), QStringLiteral("--section"), QStringLiteral("ct"),
                       QStringLiteral("--technologist")}),
-              "Tech's 1\nTech's 1\n");
+              "Chief's 1\nTech's 1\nTech's 1\n");
     ASSERT_EQ(technologist.exitCode, 0) << technologist.output.toStdString();
     EXPECT_TRUE(technologist.output.contains(QLatin1String("E0002"))) << "the next free code";
     EXPECT_EQ(d->scalar("SELECT RevenueID FROM RADIOLOGY..tbRadTech WHERE RadTechID = 'E0002'").toString(), "CT");
+
+    // A user who is no administrator adds nobody, with the right password.
+    QStringList byTechnologist = adding(QStringLiteral("mlee"), named + inXray);
+    byTechnologist[byTechnologist.indexOf(QStringLiteral("chief"))] = QStringLiteral("rtlim");
+    const Run notAdministrator = setup(byTechnologist, "Tech's 1\nLee's 1\nLee's 1\n");
+    EXPECT_NE(notAdministrator.exitCode, 0);
+    EXPECT_TRUE(notAdministrator.output.contains(QLatin1String("administrator's work")))
+        << notAdministrator.output.toStdString();
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM PASSWORD..tbEmployeeLogin WHERE LoginName = 'mlee'").toInt(), 0);
 }
 
 // The workstation's own SQLite department has the same choice: the tool
