@@ -399,7 +399,15 @@ int main(int argc, char** argv)
                 err << "The log-in name or the password of " << byLogin << " is wrong; nothing was changed.\n";
                 return 1;
             }
-            d->setActingUser(account->text(QStringLiteral("EmployeeID")));
+            const QString administrator = account->text(QStringLiteral("EmployeeID"));
+            // Said before the new user's password is typed; the procedures
+            // refuse it whatever the road.
+            if (!server::isAdministrator(*d, administrator)) {
+                err << "Adding a user is an administrator's work, and " << byLogin
+                    << " is no administrator; nothing was changed.\n";
+                return 1;
+            }
+            d->setActingUser(administrator);
         }
 
         // The passwords, asked before anything changes, so that a typing

@@ -384,6 +384,7 @@ TEST_F(ServerSetup, AddsUsersOnlyToADepartmentWithItsAdministratorAndNothingRefu
     EXPECT_NE(notAdministrator.exitCode, 0);
     EXPECT_TRUE(notAdministrator.output.contains(QLatin1String("administrator's work")))
         << notAdministrator.output.toStdString();
+    EXPECT_FALSE(notAdministrator.output.contains(QLatin1String("Password of mlee"))) << "refused before it is typed";
     EXPECT_EQ(d->scalar("SELECT count(*) FROM PASSWORD..tbEmployeeLogin WHERE LoginName = 'mlee'").toInt(), 0);
 }
 
