@@ -24,6 +24,7 @@
 #include "setup/frmsetup.h"
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
+#include "requests/entryforms_fixture.h"
 #include "support/fixture.h"
 #include "tracking/frmscheduling.h"
 #include "users/frmuserrights.h"
@@ -257,19 +258,7 @@ qint64 santosCharges(ScreenRights& t)
 // Out-patient entry as the Charge button hands Rosario Dela Cruz over.
 void outPatient(ScreenRights& t)
 {
-    t.modal("frmOutPatient",
-            {{"txtOPDNo.text", "O260001"},
-             {"txtHospNo.text", "H000002"},
-             {"txtSname.text", "DELA CRUZ"},
-             {"txtFname.text", "ROSARIO"},
-             {"txtMname.text", "AQUINO"},
-             {"txtAccountNum.text", "P260001"},
-             {"txtAccount.text", "MAXICARE HEALTHCARE"},
-             {"txtRoomNo.text", "OPD"},
-             {"txtDoctorID.text", "DR005"},
-             {"txtDoctor.text", "REYES, MARIA"},
-             {"HospNum", "H000002"},
-             {"Account", "MAXICARE HEALTHCARE"}},
+    t.modal("frmOutPatient", rosarioChargeHandOver(),
             [](QWidget* w) {
                 auto* f = static_cast<frmOutPatient*>(w);
                 giveReason(f);
@@ -382,31 +371,15 @@ void schedule(ScreenRights& t)
     });
 }
 
-// The pharmacy's log book: an item for an admitted patient.
-void pharmacy(ScreenRights& t)
+// An order of the pharmacy's or central supply's form for an admitted
+// patient: the item's cells typed in the grid's order, then Save.
+void order(ScreenRights& t, const QString& form, const QStringList& cells)
 {
-    t.modal("frmPHEntry", {}, [](QWidget* w) {
+    t.modal(form, {}, [cells](QWidget* w) {
         child<QRadioButton>(w, "optType_2")->setChecked(true);
         enterLine(child<QLineEdit>(w, "txtPname"), "261001");
-        auto* box = child<QLineEdit>(w, "txtEntry");
-        enterLine(box, "21001");
-        enterLine(box, "BID");
-        enterLine(box, "2");
-        enterLine(box, "");
-        click(child<QPushButton>(w, "cmdMedOption_0"));
-    });
-}
-
-// Central supply's log book: an item for an admitted patient.
-void centralSupply(ScreenRights& t)
-{
-    t.modal("frmCSEntry", {}, [](QWidget* w) {
-        child<QRadioButton>(w, "optType_2")->setChecked(true);
-        enterLine(child<QLineEdit>(w, "txtPname"), "261001");
-        auto* box = child<QLineEdit>(w, "txtEntry");
-        enterLine(box, "31001");
-        enterLine(box, "2");
-        enterLine(box, "");
+        for (const QString& cell : cells)
+            enterLine(child<QLineEdit>(w, "txtEntry"), cell);
         click(child<QPushButton>(w, "cmdMedOption_0"));
     });
 }
@@ -546,8 +519,8 @@ const std::vector<Road>& roads()
          3, "cmdPendingReq"},
         {"Scheduling", {32}, "", "XRAY", schedule,
          [](ScreenRights& t) { return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioSchedule"); }, 1},
-        {"PharmacyLogBook", {26}, "", "XRAY", pharmacy, [](ScreenRights& t) { return logBook(t, "PH"); }, 1},
-        {"CentralSupplyLogBook", {27}, "", "XRAY", centralSupply, [](ScreenRights& t) { return logBook(t, "CS"); },
+        {"PharmacyLogBook", {26}, "", "XRAY", [](ScreenRights& t) { order(t, "frmPHEntry", {"21001", "BID", "2", ""}); }, [](ScreenRights& t) { return logBook(t, "PH"); }, 1},
+        {"CentralSupplyLogBook", {27}, "", "XRAY", [](ScreenRights& t) { order(t, "frmCSEntry", {"31001", "2", ""}); }, [](ScreenRights& t) { return logBook(t, "CS"); },
          1},
         {"LaboratoryLogBook", {26}, "", "XRAY", laboratory, [](ScreenRights& t) { return logBook(t, "LB"); }, 1},
         {"Cancellation", {15}, "", "CTSCAN", cancellation,
