@@ -9,11 +9,12 @@
 #include "films/frmborrow.h"
 #include "orders/frmcancellation.h"
 #include "orders/frmmedentry.h"
-#include "orders/ordergrid.h"
 #include "orders/frmremarks.h"
 #include "orders/frmrequestforlab.h"
 #include "orders/frmrequestlab.h"
+#include "orders/ordergrid.h"
 #include "platform/ui/screens.h"
+#include "requests/entryforms_fixture.h"
 #include "requests/frmassess.h"
 #include "requests/frminpatient.h"
 #include "requests/frmoutpatient.h"
@@ -24,15 +25,14 @@
 #include "setup/frmsetup.h"
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
-#include "requests/entryforms_fixture.h"
 #include "support/fixture.h"
 #include "tracking/frmscheduling.h"
 #include "users/frmuserrights.h"
 #include "ward/frmnursingrequest.h"
 #include "ward/wardqueue.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -108,9 +108,9 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
         for (int r : rights)
             text += u'|' + QString::number(r);
         for (const char* table : {"RADIOLOGY..tbDuvidAdovRights", "RADIOLOGY..tbradiouserrights"})
-            db().exec(QStringLiteral("UPDATE %1 SET EmployeeRights = ? WHERE EmployeeID = 'E1002'")
-                          .arg(QLatin1String(table)),
-                      {text});
+            db().exec(
+                QStringLiteral("UPDATE %1 SET EmployeeRights = ? WHERE EmployeeID = 'E1002'").arg(QLatin1String(table)),
+                {text});
         db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = ? WHERE EmployeeID = 'E1002'", {letters});
     }
     // Every right of the catalogue but these.
@@ -249,26 +249,16 @@ void inPatient(ScreenRights& t)
         f->cmdSave_Click();
     });
 }
-qint64 santosCharges(ScreenRights& t)
-{
-    return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'") +
-           t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE IdNum = '260001'");
-}
 
 // Out-patient entry as the Charge button hands Rosario Dela Cruz over.
 void outPatient(ScreenRights& t)
 {
-    t.modal("frmOutPatient", rosarioChargeHandOver(),
-            [](QWidget* w) {
-                auto* f = static_cast<frmOutPatient*>(w);
-                giveReason(f);
-                f->enterText(1, 2, "XR001");
-                f->cmdSave_Click();
-            });
-}
-qint64 chargesOf(ScreenRights& t, const char* idNum)
-{
-    return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ?", {idNum});
+    t.modal("frmOutPatient", rosarioChargeHandOver(), [](QWidget* w) {
+        auto* f = static_cast<frmOutPatient*>(w);
+        giveReason(f);
+        f->enterText(1, 2, "XR001");
+        f->cmdSave_Click();
+    });
 }
 
 // A paid cash assessment's items, handed to out-patient entry under the
@@ -403,10 +393,6 @@ void laboratory(ScreenRights& t)
         click(child<QPushButton>(w, "cmdSave"));
     });
 }
-qint64 logBook(ScreenRights& t, const char* department)
-{
-    return t.count("SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RevenueID = ?", {department});
-}
 
 // PASCUAL's cranial CT cancelled, with its fee and its contrast medium.
 void cancellation(ScreenRights& t)
@@ -462,17 +448,12 @@ void result(ScreenRights& t, bool verify)
     t.scripted().answer(ui::Answer::Yes);
     click(verify ? f->cmdSaveVerify : f->cmdSave);
 }
-qint64 xrayResults(ScreenRights& t)
-{
-    return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbXRResult") +
-           t.count("SELECT COUNT(*) FROM RADIOLOGY..tbXRResult WHERE VerifyByID IS NOT NULL AND VerifyByID <> ''");
-}
 
 // SANTOS's X-ray folder lent to a doctor.
 void borrow(ScreenRights& t)
 {
-    const QString request =
-        t.value("SELECT MIN(RequestNum) FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR' AND IdNum = '260001'");
+    const QString request = t.value(
+        "SELECT MIN(RequestNum) FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR' AND IdNum = '260001'");
     t.modal("frmBorrow", {{"RequestNum", request}}, [](QWidget* w) {
         typeInto(child<QLineEdit>(w, "txtBorrowerCode"), "DR001");
         click(child<QPushButton>(w, "cmdSearchA"));
@@ -491,7 +472,7 @@ void setupSave(ScreenRights& t)
     });
 }
 
-// The rights editor gives the film-room clerk the borrowing right.
+// The rights editor gives the film-room clerk the pending ward requests' right.
 void rightsEditor(ScreenRights& t)
 {
     t.modal("frmUserRights", {}, [](QWidget* w) {
@@ -504,49 +485,80 @@ void rightsEditor(ScreenRights& t)
     });
 }
 
+// What a road writes: the rows the statements count, summed.
+std::function<qint64(ScreenRights&)> rowsOf(std::initializer_list<const char*> statements)
+{
+    const QStringList sql(statements.begin(), statements.end());
+    return [sql](ScreenRights& t) {
+        qint64 n = 0;
+        for (const QString& statement : sql)
+            n += t.count(statement);
+        return n;
+    };
+}
+
+void pharmacy(ScreenRights& t)
+{
+    order(t, "frmPHEntry", {"21001", "BID", "2", ""});
+}
+void centralSupply(ScreenRights& t)
+{
+    order(t, "frmCSEntry", {"31001", "2", ""});
+}
+void draft(ScreenRights& t)
+{
+    result(t, false);
+}
+void verified(ScreenRights& t)
+{
+    result(t, true);
+}
+
 const std::vector<Road>& roads()
 {
+    // clang-format off
     static const std::vector<Road> list = {
-        {"InPatientExamSupplyAndReadingFee", {3}, "", "XRAY", inPatient, santosCharges, 4, "btnInRequest"},
-        {"OutPatientCharge", {2}, "", "XRAY", outPatient, [](ScreenRights& t) { return chargesOf(t, "O260001"); }, 1,
-         "cmdCharge"},
+        {"InPatientExamSupplyAndReadingFee", {3}, "", "XRAY", inPatient,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'",
+                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE IdNum = '260001'"}), 4, "btnInRequest"},
+        {"OutPatientCharge", {2}, "", "XRAY", outPatient,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'O260001'"}), 1, "cmdCharge"},
         {"CashRequestOfAPaidAssessment", {1}, "", "XRAY", cashRequest,
-         [](ScreenRights& t) { return chargesOf(t, "C260001"); }, 1, "mnuCashCommunication"},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'"}), 1, "mnuCashCommunication"},
         {"CashAssessment", {1}, "", "XRAY", assessment,
-         [](ScreenRights& t) { return t.count("SELECT COUNT(*) FROM BILLING..tbCashAssessment"); }, 2},
-        {"ReceivableEntry", {28}, "S", "XRAY", receivable, santosCharges, 1},
-        {"PendingWardRequest", {25}, "", "XRAY", wardRequest, [](ScreenRights& t) { return chargesOf(t, "260002"); },
-         3, "cmdPendingReq"},
+         rowsOf({"SELECT COUNT(*) FROM BILLING..tbCashAssessment"}), 2},
+        {"ReceivableEntry", {28}, "S", "XRAY", receivable,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"}), 1},
+        {"PendingWardRequest", {25}, "", "XRAY", wardRequest,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260002'"}), 3, "cmdPendingReq"},
         {"Scheduling", {32}, "", "XRAY", schedule,
-         [](ScreenRights& t) { return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioSchedule"); }, 1},
-        {"PharmacyLogBook", {26}, "", "XRAY", [](ScreenRights& t) { order(t, "frmPHEntry", {"21001", "BID", "2", ""}); }, [](ScreenRights& t) { return logBook(t, "PH"); }, 1},
-        {"CentralSupplyLogBook", {27}, "", "XRAY", [](ScreenRights& t) { order(t, "frmCSEntry", {"31001", "2", ""}); }, [](ScreenRights& t) { return logBook(t, "CS"); },
-         1},
-        {"LaboratoryLogBook", {26}, "", "XRAY", laboratory, [](ScreenRights& t) { return logBook(t, "LB"); }, 1},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioSchedule"}), 1},
+        {"PharmacyLogBook", {26}, "", "XRAY", pharmacy,
+         rowsOf({"SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RevenueID = 'PH'"}), 1},
+        {"CentralSupplyLogBook", {27}, "", "XRAY", centralSupply,
+         rowsOf({"SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RevenueID = 'CS'"}), 1},
+        {"LaboratoryLogBook", {26}, "", "XRAY", laboratory,
+         rowsOf({"SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RevenueID = 'LB'"}), 1},
         {"Cancellation", {15}, "", "CTSCAN", cancellation,
-         [](ScreenRights& t) {
-             return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '262001'"
-                            " AND CancelDate IS NOT NULL");
-         },
-         3},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '262001' AND CancelDate IS NOT NULL"}), 3},
         {"CreditMemo", {}, "A", "XRAY", creditMemo,
-         [](ScreenRights& t) { return t.count("SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise"); }, 1},
-        {"ResultDraft", {4, 6, 37}, "", "XRAY", [](ScreenRights& t) { result(t, false); }, xrayResults, 1},
-        {"ResultSaveAndVerify", {4, 6, 37}, "", "XRAY", [](ScreenRights& t) { result(t, true); }, xrayResults, 2},
+         rowsOf({"SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise"}), 1},
+        // The results saved, and once more each verified one.
+        {"ResultDraft", {4, 6, 37}, "", "XRAY", draft,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRResult",
+                 "SELECT COUNT(*) FROM RADIOLOGY..tbXRResult WHERE VerifyByID <> ''"}), 1},
+        {"ResultSaveAndVerify", {4, 6, 37}, "", "XRAY", verified,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRResult",
+                 "SELECT COUNT(*) FROM RADIOLOGY..tbXRResult WHERE VerifyByID <> ''"}), 2},
         {"FilmBorrowing", {7}, "", "XRAY", borrow,
-         [](ScreenRights& t) { return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioBorrowedFilms"); }, 1},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioBorrowedFilms"}), 1},
         {"Setup", {}, "A", "XRAY", setupSave,
-         [](ScreenRights& t) {
-             return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'XR' AND Markup = 42");
-         },
-         1},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'XR' AND Markup = 42"}), 1},
         {"RightsEditor", {}, "A", "XRAY", rightsEditor,
-         [](ScreenRights& t) {
-             return t.count("SELECT COUNT(*) FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1007'"
-                            " AND EmployeeRights LIKE '%|25%'");
-         },
-         1},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1007'"
+                 " AND EmployeeRights LIKE '%|25%'"}), 1},
     };
+    // clang-format on
     return list;
 }
 

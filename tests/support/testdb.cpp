@@ -1,6 +1,6 @@
 #include "support/testdb.h"
-#include "support/filldigest.h"
 #include "platform/db/migrations.h"
+#include "support/filldigest.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
