@@ -164,10 +164,10 @@ Result setEmployeePasswordRow(Database& d, const ProcArgs& a)
     if (r.empty())
         throw RefusalError(QStringLiteral("There is no user with the employee code %1.").arg(code));
     if (r.first().toInt(QStringLiteral("Active")) != 1)
-        throw RefusalError(
-            QStringLiteral("%1 is deactivated: a new password would not let the user in.").arg(code));
-    d.exec("UPDATE PASSWORD..tbEmployeeLogin SET PasswordHash = ?, PasswordSalt = ?, Iterations = ? WHERE EmployeeID = ?",
-           {a.text(1).trimmed(), a.text(2).trimmed(), rounds, code});
+        throw RefusalError(QStringLiteral("%1 is deactivated: a new password would not let the user in.").arg(code));
+    d.exec(
+        "UPDATE PASSWORD..tbEmployeeLogin SET PasswordHash = ?, PasswordSalt = ?, Iterations = ? WHERE EmployeeID = ?",
+        {a.text(1).trimmed(), a.text(2).trimmed(), rounds, code});
     tx.commit();
     return {};
 }
@@ -188,8 +188,10 @@ Result deactivateEmployeeRow(Database& d, const ProcArgs& a)
         throw RefusalError(QStringLiteral("%1 is deactivated already.").arg(code));
     if (holdsRightLetter(r.first().text(QStringLiteral("RightLetters")), kAdministratorLetter)) {
         int administrators = 0;
-        for (const db::Row& other : d.query(QStringLiteral(
-                 "SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE Active = 1 AND EmployeeID <> ?"), {code}))
+        for (const db::Row& other :
+             d.query(QStringLiteral(
+                         "SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE Active = 1 AND EmployeeID <> ?"),
+                     {code}))
             if (holdsRightLetter(other.text(QStringLiteral("RightLetters")), kAdministratorLetter))
                 ++administrators;
         if (administrators == 0)
@@ -285,8 +287,7 @@ void registerEmployeeProcedures()
     // employee code names the user the change is about.
     db::Procedures::add("PASSWORD..spPassword_SetPassword", Need::administrator().aboutUserAt(0),
                         setEmployeePasswordRow);
-    db::Procedures::add("PASSWORD..spPassword_Deactivate", Need::administrator().aboutUserAt(0),
-                        deactivateEmployeeRow);
+    db::Procedures::add("PASSWORD..spPassword_Deactivate", Need::administrator().aboutUserAt(0), deactivateEmployeeRow);
 }
 
 } // namespace talvir::server

@@ -20,9 +20,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
-#include <utility>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace talvir;
 
@@ -137,9 +137,9 @@ int main(int argc, char** argv)
                        "its administrator; the administrator then gives the user rights and sections in the "
                        "rights editor. --set-password, --deactivate and --grant-access are the administrator's "
                        "other changes of the department's people and workstations. Each of these four names the "
-                       "administrator with --by, whose password is asked first. With --sqlite the same is done for this workstation's own SQLite "
-                       "department. With --configure-workstation it also points this workstation (this user's "
-                       "settings) at that database.\n\n"
+                       "administrator with --by, whose password is asked first. With --sqlite the same is done "
+                       "for this workstation's own SQLite department. With --configure-workstation it also points "
+                       "this workstation (this user's settings) at that database.\n\n"
                        "No password is taken on the command line or kept in the settings: libpq reads it from "
                        "~/.pgpass (or the file PGPASSFILE names), or the server uses peer or certificate "
                        "authentication; -W asks for it once on the terminal instead. The connection is opened "
@@ -323,9 +323,9 @@ int main(int argc, char** argv)
     // The administrator's changes, each in a run of its own.
     Change change = Change::None;
     int changes = 0;
-    for (const auto& [option, kind] : {std::pair{&addUser, Change::AddUser}, std::pair{&setPassword, Change::SetPassword},
-                                       std::pair{&deactivate, Change::Deactivate},
-                                       std::pair{&grantAccess, Change::GrantAccess}}) {
+    for (const auto& [option, kind] :
+         {std::pair{&addUser, Change::AddUser}, std::pair{&setPassword, Change::SetPassword},
+          std::pair{&deactivate, Change::Deactivate}, std::pair{&grantAccess, Change::GrantAccess}}) {
         if (parser.isSet(*option)) {
             change = kind;
             ++changes;
@@ -550,9 +550,9 @@ int main(int argc, char** argv)
         } else if (change == Change::SetPassword || change == Change::Deactivate) {
             db::AsSystem asSystem(*d);
             const QString login = parser.value(change == Change::SetPassword ? setPassword : deactivate).trimmed();
-            const db::Result r = d->query(
-                QStringLiteral("SELECT EmployeeID, LoginName, Active FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ?"),
-                {login});
+            const db::Result r = d->query(QStringLiteral("SELECT EmployeeID, LoginName, Active FROM"
+                                                         " PASSWORD..tbEmployeeLogin WHERE LoginName = ?"),
+                                          {login});
             if (r.empty()) {
                 err << "The department has no user " << login << "; nothing was changed.\n";
                 return 1;

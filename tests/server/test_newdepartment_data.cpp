@@ -168,7 +168,8 @@ TEST_F(NewDepartmentData, TheAdministratorSetsAForgottenPasswordAndClosesALeaver
         return server::authenticate(db(), QLatin1String(login), QLatin1String(password)).has_value();
     };
     const auto accounts = [&] {
-        return test::rowsAsText(db(), {"SELECT EmployeeID, LoginName, LastName, PasswordHash, PasswordSalt, Active"
+        return test::rowsAsText(db(),
+                                {"SELECT EmployeeID, LoginName, LastName, PasswordHash, PasswordSalt, Active"
                                  " FROM PASSWORD..tbEmployeeLogin ORDER BY EmployeeID",
                                  "SELECT EmployeeID, DepartmentID FROM PASSWORD..tbPasswordMain ORDER BY EmployeeID"});
     };
@@ -192,17 +193,17 @@ TEST_F(NewDepartmentData, TheAdministratorSetsAForgottenPasswordAndClosesALeaver
     EXPECT_TRUE(logsIn("clerkE0002", "Clerk's 1")) << "the other user's password is his";
 
     const std::string names = test::rowsAsText(db(), {"SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin"
-                                                " WHERE EmployeeID = 'E0002'",
-                                                "SELECT DepartmentID FROM PASSWORD..tbPasswordMain"
-                                                " WHERE EmployeeID = 'E0002'"});
+                                                      " WHERE EmployeeID = 'E0002'",
+                                                      "SELECT DepartmentID FROM PASSWORD..tbPasswordMain"
+                                                      " WHERE EmployeeID = 'E0002'"});
     server::deactivateEmployee(*chief, QStringLiteral("E0002"));
     EXPECT_FALSE(logsIn("clerkE0002", "Clerk's 1"));
-    EXPECT_THROW(asClerk->call("Radiology..SP_Radiology_UserLogin", {"", "E0002", "LogIn:", "", ""}),
-                 db::NoRightError)
+    EXPECT_THROW(asClerk->call("Radiology..SP_Radiology_UserLogin", {"", "E0002", "LogIn:", "", ""}), db::NoRightError)
         << "the connection a leaver still holds acts no more";
-    EXPECT_EQ(test::rowsAsText(db(), {"SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E0002'",
+    EXPECT_EQ(
+        test::rowsAsText(db(), {"SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E0002'",
                                 "SELECT DepartmentID FROM PASSWORD..tbPasswordMain WHERE EmployeeID = 'E0002'"}),
-              names);
+        names);
     EXPECT_THROW(server::deactivateEmployee(*chief, QStringLiteral("E0002")), db::RefusalError) << "already";
     EXPECT_THROW(server::setEmployeePassword(*chief, QStringLiteral("E0002"), QStringLiteral("Back 1"), 1000),
                  db::RefusalError);

@@ -1,5 +1,5 @@
-// The department set-up tool against the PostgreSQL test server, run as a
-// person runs it: a process with its own settings folder.
+// The department set-up tool, on a workstation's SQLite folder and against
+// the PostgreSQL test server.
 #include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
 #include "platform/settings/settings.h"
@@ -25,14 +25,20 @@ using namespace talvir;
 
 namespace {
 
-class ServerSetup : public ::testing::Test {
+// The tool's changes of a department's people, on the backend the test runs
+// on: a workstation's own SQLite folder, or a database of the PostgreSQL
+// test server, run as a person runs it: a process with its own settings
+// folder.
+class DepartmentTool : public ::testing::Test {
   protected:
+    using Run = test::ToolRun;
+
     void SetUp() override
     {
-        if (test::testBackend() != db::Backend::PostgreSQL)
-            GTEST_SKIP() << "sets up PostgreSQL servers only";
         ASSERT_TRUE(home.isValid());
-        name = QStringLiteral("talvir_setup_%1").arg(QCoreApplication::applicationPid());
+        server::registerAll();
+        if (test::testBackend() == db::Backend::PostgreSQL)
+            name = QStringLiteral("talvir_people_%1").arg(QCoreApplication::applicationPid());
     }
     void TearDown() override
     {
@@ -42,17 +48,109 @@ class ServerSetup : public ::testing::Test {
         server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
     }
 
-    using Run = test::ToolRun;
-    Run setup(QStringList args, const QByteArray& typed = {})
+    QString folder() const { return home.filePath(QStringLiteral("department")); }
+    bool sqlite() const { return name.isEmpty(); }
+    db::ConnectionConfig config() const
     {
-        const db::ConnectionConfig server = test::testServerConfig(name);
-        // The test's own arguments last: the last value of an option counts.
-        args =
-            QStringList{QStringLiteral("--host"), server.host, QStringLiteral("--port"), QString::number(server.port),
-                        QStringLiteral("--user"), server.user} +
-            args;
-        return test::runSetupTool(args, typed, home);
+        if (!sqlite())
+            return test::testServerConfig(name);
+        db::ConnectionConfig c;
+        c.backend = db::Backend::SQLite;
+        c.dataDir = folder();
+        return c;
     }
+    Run tool(const QStringList& args, const QByteArray& typed = {}) const
+    {
+        QStringList where{QStringLiteral("--sqlite"), QStringLiteral("--folder"), folder()};
+        if (!sqlite()) {
+            const db::ConnectionConfig c = config();
+            where = {QStringLiteral("--host"), c.host,         QStringLiteral("--port"),     QString::number(c.port),
+                     QStringLiteral("--user"), c.user,         QStringLiteral("--database"), name};
+        }
+        return test::runSetupTool(where + args, typed, home);
+    }
+    static QStringList by(QStringList args, const char* administrator = "chief")
+    {
+        return args << QStringLiteral("--by") << QLatin1String(administrator);
+    }
+    static QStringList adding(const char* login, const QStringList& more = {})
+    {
+        return by(QStringList{QStringLiteral("--add-user"), QLatin1String(login), QStringLiteral("--last-name"),
+                              QStringLiteral("Cruz"), QStringLiteral("--first-name"), QStringLiteral("Maria"),
+                              QStringLiteral("--section"), QStringLiteral("XR")} +
+                  more);
+    }
+    // The department with its administrator chief, the clerk and the
+    // technologist rtlim, who is no administrator.
+    void startDepartment()
+    {
+        const Run admin = tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n");
+        ASSERT_EQ(admin.exitCode, 0) << admin.output.toStdString();
+        const Run clerk = tool(adding("clerk", {QStringLiteral("--radiologist")}), "Chief's 1\nClerk's 1\nClerk's 1\n");
+        ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
+        const Run tech = tool(adding("rtlim", {QStringLiteral("--technologist")}), "Chief's 1\nTech's 1\nTech's 1\n");
+        ASSERT_EQ(tech.exitCode, 0) << tech.output.toStdString();
+        d = db::Database::open(config());
+    }
+    bool logsIn(const char* login, const char* password)
+    {
+        return server::authenticate(*d, QLatin1String(login), QLatin1String(password)).has_value();
+    }
+    // The department's people and its workstations' access.
+    std::string accounts()
+    {
+        return test::rowsAsText(*d, {"SELECT EmployeeID, LoginName, LastName, FirstName, PasswordHash, PasswordSalt,"
+                                     " Active FROM PASSWORD..tbEmployeeLogin ORDER BY EmployeeID",
+                                     "SELECT EmployeeID, DepartmentID FROM PASSWORD..tbPasswordMain"
+                                     " ORDER BY EmployeeID, DepartmentID",
+                                     "SELECT DoctorID, LastName, UserID FROM BUILD_FILE..tbCoDoctor",
+                                     "SELECT RadTechID, LastName FROM RADIOLOGY..tbRadTech",
+                                     "SELECT WindowsUser, ResultEntry, Charging, PrevResults FROM"
+                                     " RADIOLOGY..tbRadioAccess ORDER BY WindowsUser"});
+    }
+    static bool askedAPassword(const Run& r)
+    {
+        return r.output.contains(QLatin1String("Password")) || r.output.contains(QLatin1String("password of")) ||
+               r.output.contains(QLatin1String("The same again"));
+    }
+    // Runs that the tool refuses with their sentence, the department's
+    // people left as they were; with `unasked`, before any password is asked.
+    struct Refused {
+        const char* what;
+        QStringList args;
+        QByteArray typed;
+        const char* says;
+    };
+    void expectRefused(std::initializer_list<Refused> cases, bool unasked = false)
+    {
+        const std::string before = accounts();
+        for (const Refused& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Run r = tool(c.args, c.typed);
+            EXPECT_NE(r.exitCode, 0);
+            EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
+            EXPECT_FALSE(unasked && askedAPassword(r)) << r.output.toStdString();
+            EXPECT_EQ(accounts(), before);
+        }
+    }
+
+    QTemporaryDir home;
+    QString name;
+    std::unique_ptr<db::Database> d;
+};
+
+// The same against the PostgreSQL test server alone: what only a server has.
+class ServerSetup : public DepartmentTool {
+  protected:
+    void SetUp() override
+    {
+        if (test::testBackend() != db::Backend::PostgreSQL)
+            GTEST_SKIP() << "sets up PostgreSQL servers only";
+        DepartmentTool::SetUp();
+    }
+
+    // The test's own arguments last: the last value of an option counts.
+    Run setup(const QStringList& args, const QByteArray& typed = {}) const { return tool(args, typed); }
 
     // The settings the tool wrote for its workstation, read as the program reads them.
     db::ConnectionConfig workstationSettings()
@@ -64,9 +162,6 @@ class ServerSetup : public ::testing::Test {
         return c;
     }
     bool settingsWritten() const { return QFile::exists(home.filePath(QStringLiteral("config/talvir/registry.ini"))); }
-
-    QTemporaryDir home;
-    QString name;
 };
 
 TEST_F(ServerSetup, CreatesTheDepartmentOnceAndPointsTheWorkstationAtIt)
@@ -365,8 +460,8 @@ class PasswordAskingServer {
                 unsigned char length[4];
                 if (!readAll(c, reinterpret_cast<char*>(length), 4))
                     break;
-                const quint32 n = (quint32(length[0]) << 24) | (quint32(length[1]) << 16) |
-                                  (quint32(length[2]) << 8) | quint32(length[3]);
+                const quint32 n = (quint32(length[0]) << 24) | (quint32(length[1]) << 16) | (quint32(length[2]) << 8) |
+                                  quint32(length[3]);
                 if (n < 8 || n > 10000)
                     break;
                 QByteArray body(int(n - 4), Qt::Uninitialized);
@@ -402,9 +497,9 @@ TEST(SetupToolConnection, WithoutAPasswordFileItSaysWhereThePasswordGoes)
     qputenv("PGPASSFILE", home.filePath(QStringLiteral("no-pgpass")).toUtf8());
     qunsetenv("PGPASSWORD");
     const test::ToolRun r = test::runSetupTool(
-        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(server.port()),
-         QStringLiteral("--sslmode"), QStringLiteral("disable"), QStringLiteral("--user"), QStringLiteral("talvir"),
-         QStringLiteral("--admin"), QStringLiteral("chief")},
+        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+         QString::number(server.port()), QStringLiteral("--sslmode"), QStringLiteral("disable"),
+         QStringLiteral("--user"), QStringLiteral("talvir"), QStringLiteral("--admin"), QStringLiteral("chief")},
         "Chief's 1\nChief's 1\n", home);
     if (savedFile.isNull())
         qunsetenv("PGPASSFILE");
@@ -554,96 +649,6 @@ TEST(WorkstationDepartment, TheToolCreatesAnEmptySqliteDepartment)
     expectNewDepartment(c, "");
 }
 
-// The tool's changes of a department's people, on the backend the test runs
-// on: a workstation's own SQLite folder, or a database of the PostgreSQL
-// test server.
-class DepartmentTool : public ::testing::Test {
-  protected:
-    using Run = test::ToolRun;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        server::registerAll();
-        if (test::testBackend() == db::Backend::PostgreSQL)
-            name = QStringLiteral("talvir_people_%1").arg(QCoreApplication::applicationPid());
-    }
-    void TearDown() override
-    {
-        if (name.isEmpty())
-            return;
-        auto server = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
-        server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
-    }
-
-    QString folder() const { return home.filePath(QStringLiteral("department")); }
-    bool sqlite() const { return name.isEmpty(); }
-    db::ConnectionConfig config() const
-    {
-        if (!sqlite())
-            return test::testServerConfig(name);
-        db::ConnectionConfig c;
-        c.backend = db::Backend::SQLite;
-        c.dataDir = folder();
-        return c;
-    }
-    Run tool(const QStringList& args, const QByteArray& typed = {}) const
-    {
-        QStringList where{QStringLiteral("--sqlite"), QStringLiteral("--folder"), folder()};
-        if (!sqlite()) {
-            const db::ConnectionConfig c = config();
-            where = {QStringLiteral("--host"), c.host,         QStringLiteral("--port"),     QString::number(c.port),
-                     QStringLiteral("--user"), c.user,         QStringLiteral("--database"), name};
-        }
-        return test::runSetupTool(where + args, typed, home);
-    }
-    static QStringList by(QStringList args, const char* administrator = "chief")
-    {
-        return args << QStringLiteral("--by") << QLatin1String(administrator);
-    }
-    static QStringList adding(const char* login, const QStringList& more = {})
-    {
-        return by(QStringList{QStringLiteral("--add-user"), QLatin1String(login), QStringLiteral("--last-name"),
-                              QStringLiteral("Cruz"), QStringLiteral("--first-name"), QStringLiteral("Maria"),
-                              QStringLiteral("--section"), QStringLiteral("XR")} +
-                  more);
-    }
-    // The department with its administrator chief, the clerk and the
-    // technologist rtlim, who is no administrator.
-    void startDepartment()
-    {
-        const Run admin = tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n");
-        ASSERT_EQ(admin.exitCode, 0) << admin.output.toStdString();
-        const Run clerk = tool(adding("clerk", {QStringLiteral("--radiologist")}), "Chief's 1\nClerk's 1\nClerk's 1\n");
-        ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
-        const Run tech = tool(adding("rtlim", {QStringLiteral("--technologist")}), "Chief's 1\nTech's 1\nTech's 1\n");
-        ASSERT_EQ(tech.exitCode, 0) << tech.output.toStdString();
-        d = db::Database::open(config());
-    }
-    bool logsIn(const char* login, const char* password)
-    {
-        return server::authenticate(*d, QLatin1String(login), QLatin1String(password)).has_value();
-    }
-    std::string accounts()
-    {
-        return test::rowsAsText(*d, {"SELECT EmployeeID, LoginName, LastName, FirstName, PasswordHash, PasswordSalt,"
-                                     " Active FROM PASSWORD..tbEmployeeLogin ORDER BY EmployeeID",
-                                     "SELECT EmployeeID, DepartmentID FROM PASSWORD..tbPasswordMain"
-                                     " ORDER BY EmployeeID, DepartmentID",
-                                     "SELECT DoctorID, LastName, UserID FROM BUILD_FILE..tbCoDoctor",
-                                     "SELECT RadTechID, LastName FROM RADIOLOGY..tbRadTech"});
-    }
-    static bool askedAPassword(const Run& r)
-    {
-        return r.output.contains(QLatin1String("Password")) || r.output.contains(QLatin1String("password of")) ||
-               r.output.contains(QLatin1String("The same again"));
-    }
-
-    QTemporaryDir home;
-    QString name;
-    std::unique_ptr<db::Database> d;
-};
-
 // What can be refused without a password is refused before any is typed:
 // a change where there is no department (which leaves no file behind), a
 // second first administrator, a log-in name or employee code taken, a user
@@ -672,30 +677,23 @@ TEST_F(DepartmentTool, RefusesBeforeAnyPasswordIsTyped)
     }
 
     startDepartment();
-    const std::string before = accounts();
-    const struct {
-        const char* what;
-        QStringList args;
-        const char* says;
-    } refused[] = {
-        {"a second first administrator", {QStringLiteral("--admin"), QStringLiteral("boss")}, "has its users"},
-        {"a log-in name taken", adding("CLERK"), "log-in name CLERK is taken"},
-        {"an employee code taken", adding("mlee", {QStringLiteral("--code"), QStringLiteral("E0001")}),
-         "employee code E0001 is taken"},
-        {"a password for nobody", by({QStringLiteral("--set-password"), QStringLiteral("nobody")}), "no user nobody"},
-        {"nobody deactivated", by({QStringLiteral("--deactivate"), QStringLiteral("nobody")}), "no user nobody"},
-        {"a workstation's name that is none", by({QStringLiteral("--grant-access"), QStringLiteral("ws ward")}),
-         "workstation's user name"},
-        {"an administrator's change without him", {QStringLiteral("--deactivate"), QStringLiteral("clerk")}, "--by"},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.what);
-        const Run r = tool(c.args, typed);
-        EXPECT_NE(r.exitCode, 0);
-        EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
-        EXPECT_FALSE(askedAPassword(r)) << r.output.toStdString();
-        EXPECT_EQ(accounts(), before);
-    }
+    expectRefused(
+        {
+            {"a second first administrator", {QStringLiteral("--admin"), QStringLiteral("boss")}, typed,
+             "has its users"},
+            {"a log-in name taken", adding("CLERK"), typed, "log-in name CLERK is taken"},
+            {"an employee code taken", adding("mlee", {QStringLiteral("--code"), QStringLiteral("E0001")}), typed,
+             "employee code E0001 is taken"},
+            {"a password for nobody", by({QStringLiteral("--set-password"), QStringLiteral("nobody")}), typed,
+             "no user nobody"},
+            {"nobody deactivated", by({QStringLiteral("--deactivate"), QStringLiteral("nobody")}), typed,
+             "no user nobody"},
+            {"a workstation's name that is none", by({QStringLiteral("--grant-access"), QStringLiteral("ws ward")}),
+             typed, "workstation's user name"},
+            {"an administrator's change without him", {QStringLiteral("--deactivate"), QStringLiteral("clerk")},
+             typed, "--by"},
+        },
+        true);
 }
 
 // A forgotten password: the administrator sets a new one, typed twice; the
@@ -706,28 +704,17 @@ TEST_F(DepartmentTool, TheAdministratorSetsAForgottenPassword)
 {
     startDepartment();
     const QStringList args = by({QStringLiteral("--set-password"), QStringLiteral("clerk")});
-    const struct {
-        const char* what;
-        QStringList args;
-        QByteArray typed;
-        const char* says;
-    } refused[] = {
+    const Refused notAdministrator{"by a user who is no administrator",
+                                   by({QStringLiteral("--set-password"), QStringLiteral("clerk")}, "rtlim"),
+                                   "Tech's 1\nClerk's 2\nClerk's 2\n", "administrator's work"};
+    expectRefused({
         {"the administrator's password wrong", args, "Chief's 2\nClerk's 2\nClerk's 2\n", "is wrong"},
-        {"by a user who is no administrator", by({QStringLiteral("--set-password"), QStringLiteral("clerk")}, "rtlim"),
-         "Tech's 1\nClerk's 2\nClerk's 2\n", "administrator's work"},
+        notAdministrator,
         {"two passwords that differ", args, "Chief's 1\nClerk's 2\nClerk's 3\n", "differ"},
         {"an empty one", args, "Chief's 1\n\n\n", "empty"},
-    };
-    const std::string before = accounts();
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.what);
-        const Run r = tool(c.args, c.typed);
-        EXPECT_NE(r.exitCode, 0);
-        EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
-        EXPECT_EQ(accounts(), before);
-    }
-    const Run notAdministrator = tool(refused[1].args, refused[1].typed);
-    EXPECT_FALSE(notAdministrator.output.contains(QLatin1String("New password"))) << "refused before it is typed";
+    });
+    EXPECT_FALSE(tool(notAdministrator.args, notAdministrator.typed).output.contains(QLatin1String("New password")))
+        << "refused before it is typed";
 
     const Run set = tool(args, "Chief's 1\nClerk's 2\nClerk's 2\n");
     ASSERT_EQ(set.exitCode, 0) << set.output.toStdString();
@@ -749,26 +736,14 @@ TEST_F(DepartmentTool, ALeaverCanNoLongerLogInAndHisRowsStay)
 {
     startDepartment();
     const std::string before = accounts();
-    const struct {
-        const char* what;
-        QStringList args;
-        QByteArray typed;
-        const char* says;
-    } refused[] = {
+    expectRefused({
         {"by a user who is no administrator", by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}, "rtlim"),
          "Tech's 1\n", "administrator's work"},
         {"the administrator's password wrong", by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}),
          "Chief's 2\n", "is wrong"},
         {"the last administrator", by({QStringLiteral("--deactivate"), QStringLiteral("chief")}), "Chief's 1\n",
          "last active administrator"},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.what);
-        const Run r = tool(c.args, c.typed);
-        EXPECT_NE(r.exitCode, 0);
-        EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
-        EXPECT_EQ(accounts(), before);
-    }
+    });
     EXPECT_TRUE(logsIn("clerk", "Clerk's 1"));
 
     const Run gone = tool(by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}), "Chief's 1\n");
@@ -804,13 +779,12 @@ TEST_F(DepartmentTool, TheAdministratorGivesAnotherWorkstationItsAccess)
             .toString();
     };
     const QStringList args = by({QStringLiteral("--grant-access"), QStringLiteral("ws-ward")});
-    const Run notAdministrator = tool(by({QStringLiteral("--grant-access"), QStringLiteral("ws-ward")}, "rtlim"),
-                                      "Tech's 1\n");
-    EXPECT_NE(notAdministrator.exitCode, 0);
-    EXPECT_TRUE(notAdministrator.output.contains(QLatin1String("administrator's work")))
-        << notAdministrator.output.toStdString();
-    const Run wrong = tool(args, "Chief's 2\n");
-    EXPECT_NE(wrong.exitCode, 0);
+    expectRefused({
+        {"by a user who is no administrator",
+         by({QStringLiteral("--grant-access"), QStringLiteral("ws-ward")}, "rtlim"), "Tech's 1\n",
+         "administrator's work"},
+        {"the administrator's password wrong", args, "Chief's 2\n", "is wrong"},
+    });
     EXPECT_EQ(access(), "");
 
     const Run granted = tool(args, "Chief's 1\n");
