@@ -700,10 +700,13 @@ int main(int argc, char** argv)
         // or with a wrong one, its message alone does not say where it goes.
         if (parser.isSet(askPassword))
             err << "The server refused the password typed for the role; nothing was changed.\n";
+        else if (e.message().contains(QLatin1String("no password supplied")))
+            err << "The server asks for the role's password, and none was given: put it in ~/.pgpass (or the "
+                   "file PGPASSFILE names), readable only by you, as the README's \"Point each workstation at the "
+                   "server\" shows, or give -W to type it; nothing was changed.\n";
         else
-            err << "The server asks for the role's password: put it in ~/.pgpass (or the file PGPASSFILE names), "
-                   "readable only by you, as the README's \"Point each workstation at the server\" shows, or give "
-                   "-W to type it; nothing was changed.\n";
+            err << "The server refused the role's password from ~/.pgpass (or the file PGPASSFILE names): correct "
+                   "it there, or give -W to type it; nothing was changed.\n";
         return 1;
     } catch (const db::DbError& e) {
         err << e.message() << "\n";

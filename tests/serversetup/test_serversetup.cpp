@@ -509,7 +509,7 @@ TEST(SetupToolConnection, WithoutAPasswordFileItSaysWhereThePasswordGoes)
         qputenv("PGPASSWORD", savedPassword);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains(QLatin1String("no password supplied"))) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QLatin1String("~/.pgpass"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QLatin1String("none was given: put it in ~/.pgpass"))) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QLatin1String("-W"))) << r.output.toStdString();
     EXPECT_FALSE(r.output.contains(QLatin1String("Password"))) << r.output.toStdString();
 }
