@@ -111,7 +111,8 @@ QVariant amountOf(const QString& text)
 
 // Refuses lines that would take a slip's standing total (its lines not
 // cancelled) beyond what a charge holds: each line holding alone, the slip
-// must hold too, over every save that adds to it.
+// must hold too, over every save that adds to it. The read only refuses; a
+// slip is its own save's but for a receipt, whose lines are what it paid.
 void refuseSlipBeyondACharge(Database& d, const QString& slip, Money added)
 {
     const QVariant stored = d.scalar(QStringLiteral("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?"
@@ -589,10 +590,11 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const QVariant quantity = a.size() > 7 ? quantityOf(a.text(7)) : QVariant(1);
     if (slip.isEmpty() || doctor.isEmpty())
         throw db::DbError(QStringLiteral("A doctor's fee needs its slip number and the doctor's code."));
-    // A fee charged is judged on its slip; a reversal (a cancellation) writes
-    // no line and is judged by the procedure's need alone.
+    // A fee charged is judged on its slip; a reversal (a cancellation: the
+    // fee and the quantity negated, a fee of 0.00 too) is judged by the
+    // procedure's need alone.
     const Money fee = Money::fromText(a.text(4));
-    if (fee >= Money()) {
+    if (fee >= Money() && quantity.toLongLong() >= 0) {
         judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"), a,
                        {SlipWrite::Kind::Fee, slip, idNum, doctor, quantity.toLongLong(), fee});
         refuseSlipBeyondACharge(d, slip, fee);

@@ -384,3 +384,17 @@ TEST_F(NamedUsers, TheReceivableRightChargesASlipOnlyWithItsLetter)
     for (const auto& [procedure, args] : calls("E4005"))
         EXPECT_EQ(undone(*billing, procedure, args), QString()) << procedure;
 }
+
+// The cancellation right (15) reverses a doctor's fee through the fee's
+// writer, a fee of 0.00 too, but charges none.
+TEST_F(NamedUsers, TheCancellationRightReversesAFeeButChargesNone)
+{
+    givenEmployee("E4008", "canceller", "x", {11}, "|15|", "CAN");
+    auto canceller = connectAs("E4008");
+    const auto fee = [](const char* amount, const char* quantity) {
+        return QVariantList{"O", "C2X", "O260001", "DR005", amount, "E4008", "H000002", "", quantity};
+    };
+    EXPECT_EQ(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("-500.00", "-1")), QString());
+    EXPECT_EQ(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("0.00", "-1")), QString());
+    EXPECT_NE(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("500.00", "1")), QString());
+}
