@@ -40,12 +40,13 @@ QString paidLineKey(const QString& receipt, const QString& item, qint64 quantity
 
 [[noreturn]] void refuseOnReceipt(const SlipWrite& w, const QString& why)
 {
-    const QString what = w.kind == SlipWrite::Kind::Discount ? QStringLiteral("a discount")
+    const QString what = w.kind == SlipWrite::Kind::Discount      ? QStringLiteral("a discount")
                          : w.kind == SlipWrite::Kind::FundPayment ? QStringLiteral("a fund payment of %1").arg(w.item)
-                         : w.kind == SlipWrite::Kind::Fee         ? QStringLiteral("the fee of %1").arg(w.item)
+                         : w.kind == SlipWrite::Kind::Fee
+                             ? QStringLiteral("the fee of %1").arg(w.item)
                              : QStringLiteral("%1 (%2 for %3)").arg(w.item).arg(w.quantity).arg(w.amount.toString());
-    throw db::NoRightError(QStringLiteral("You have no right to charge %1 on official receipt %2: %3")
-                               .arg(what, w.slip, why));
+    throw db::NoRightError(
+        QStringLiteral("You have no right to charge %1 on official receipt %2: %3").arg(what, w.slip, why));
 }
 
 void judgeOnReceipt(db::Database& d, const SlipWrite& w)
