@@ -24,6 +24,7 @@ const QRegularExpression kLoginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
 
 const char* kInsertDepartment =
     "INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)";
+const char* kAccountState = "SELECT Active, RightLetters FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?";
 const char* kSectionDepartments = "SELECT DISTINCT DeptNum FROM RADIOLOGY..tbRadiologyRevenues WHERE Active = '1'";
 
 QStringList departmentsOf(const QString& text)
@@ -148,6 +149,61 @@ Result addRadTech(Database& d, const ProcArgs& a)
     return {};
 }
 
+// Employee code, the new password's hash, salt and rounds: the password of
+// an active account, replaced (a forgotten one). Refused for no such
+// account, a deactivated one, or a password without its hash.
+Result setEmployeePasswordRow(Database& d, const ProcArgs& a)
+{
+    const QString code = a.text(0).trimmed();
+    bool roundsOk = false;
+    const int rounds = a.text(3).trimmed().toInt(&roundsOk);
+    if (a.text(1).trimmed().isEmpty() || a.text(2).trimmed().isEmpty() || !roundsOk || rounds <= 0)
+        throw RefusalError(QStringLiteral("A user's password is kept only as its hash: none was given."));
+    db::Transaction tx(d);
+    const db::Result r = d.query(QString::fromLatin1(kAccountState), {code});
+    if (r.empty())
+        throw RefusalError(QStringLiteral("There is no user with the employee code %1.").arg(code));
+    if (r.first().toInt(QStringLiteral("Active")) != 1)
+        throw RefusalError(QStringLiteral("%1 is deactivated: a new password would not let the user in.").arg(code));
+    d.exec(
+        "UPDATE PASSWORD..tbEmployeeLogin SET PasswordHash = ?, PasswordSalt = ?, Iterations = ? WHERE EmployeeID = ?",
+        {a.text(1).trimmed(), a.text(2).trimmed(), rounds, code});
+    tx.commit();
+    return {};
+}
+
+// Employee code: the account of a user who left can no longer log in or
+// act; the account, its names and everything it wrote stay, so that the
+// rows that name the user still show who it was. Refused for no such
+// account, one deactivated already, and the department's last active
+// administrator (nobody could add or change a user after him).
+Result deactivateEmployeeRow(Database& d, const ProcArgs& a)
+{
+    const QString code = a.text(0).trimmed();
+    db::Transaction tx(d);
+    const db::Result r = d.query(QString::fromLatin1(kAccountState), {code});
+    if (r.empty())
+        throw RefusalError(QStringLiteral("There is no user with the employee code %1.").arg(code));
+    if (r.first().toInt(QStringLiteral("Active")) != 1)
+        throw RefusalError(QStringLiteral("%1 is deactivated already.").arg(code));
+    if (holdsRightLetter(r.first().text(QStringLiteral("RightLetters")), kAdministratorLetter)) {
+        int administrators = 0;
+        for (const db::Row& other :
+             d.query(QStringLiteral(
+                         "SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE Active = 1 AND EmployeeID <> ?"),
+                     {code}))
+            if (holdsRightLetter(other.text(QStringLiteral("RightLetters")), kAdministratorLetter))
+                ++administrators;
+        if (administrators == 0)
+            throw RefusalError(QStringLiteral("%1 is the department's last active administrator: nobody could add or "
+                                              "change a user without one.")
+                                   .arg(code));
+    }
+    d.exec("UPDATE PASSWORD..tbEmployeeLogin SET Active = 0 WHERE EmployeeID = ?", {code});
+    tx.commit();
+    return {};
+}
+
 } // namespace
 
 QString sectionDepartment(Database& d, const QString& revenueId)
@@ -199,6 +255,24 @@ void addEmployee(Database& d, const NewEmployee& e, const QString& password, int
     tx.commit();
 }
 
+void setEmployeePassword(Database& d, const QString& employeeId, const QString& password, int iterations)
+{
+    if (password.isEmpty())
+        throw RefusalError(QStringLiteral("A user's password may not be empty."));
+    const PasswordHash h = hashPassword(password, iterations);
+    db::Transaction tx(d);
+    d.call(QStringLiteral("PASSWORD..spPassword_SetPassword"),
+           {employeeId, h.hash, h.salt, QString::number(h.iterations)});
+    tx.commit();
+}
+
+void deactivateEmployee(Database& d, const QString& employeeId)
+{
+    db::Transaction tx(d);
+    d.call(QStringLiteral("PASSWORD..spPassword_Deactivate"), {employeeId});
+    tx.commit();
+}
+
 void registerEmployeeProcedures()
 {
     using db::Need;
@@ -209,6 +283,11 @@ void registerEmployeeProcedures()
     db::Procedures::add("PASSWORD..spPassword_AddEmployee", Need::administrator().aboutUserAt(0), addEmployeeRow);
     db::Procedures::add("BUILD_FILE..spBuild_AddDoctor", Need::administrator().aboutUserAt(5), addDoctor);
     db::Procedures::add("RADIOLOGY..spRadio_AddRadTech", Need::administrator(), addRadTech);
+    // A forgotten password replaced, and a leaver's account closed: the
+    // employee code names the user the change is about.
+    db::Procedures::add("PASSWORD..spPassword_SetPassword", Need::administrator().aboutUserAt(0),
+                        setEmployeePasswordRow);
+    db::Procedures::add("PASSWORD..spPassword_Deactivate", Need::administrator().aboutUserAt(0), deactivateEmployeeRow);
 }
 
 } // namespace talvir::server

@@ -38,9 +38,28 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
 {
     bool ok = false;
     const Money amount = Money::fromText(a.text(6), &ok);
-    if (!ok || amount.cents() < 0)
-        throw db::DbError(QStringLiteral("The amount \"%1\" of item %2 is not an amount to charge.")
-                              .arg(a.text(6).trimmed(), a.text(4).trimmed()));
+    constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
+    if (!ok || amount.cents() < 0 || amount > kLargestCharge)
+        throw db::DbError(QStringLiteral("The amount \"%1\" of item %2 is not an amount to charge (from 0.00 to %3).")
+                              .arg(a.text(6).trimmed(), a.text(4).trimmed(), kLargestCharge.toString()));
+    // The assessment's total holds what a charge holds too, over every line
+    // added to it.
+    const QString number = a.text(8).trimmed();
+    bool within = false;
+    try {
+        const Money total =
+            Money::fromDouble(d.scalar(QStringLiteral("SELECT SUM(Amount) FROM BILLING..tbCashAssessment"
+                                                      " WHERE refnum = ? AND RecordStatus = ''"),
+                                       {number})
+                                  .toDouble()) +
+            amount;
+        within = total <= kLargestCharge;
+    } catch (const std::overflow_error&) {
+    }
+    if (!within)
+        throw db::DbError(QStringLiteral("The total of assessment %1 would lie beyond what a charge holds (%2): item %3"
+                                         " cannot be added to it.")
+                              .arg(number, kLargestCharge.toString(), a.text(4).trimmed()));
     // What the grid takes: a whole number from 1 to 32767, or 0 on a doctor's
     // fee, whose line is charged by its amount.
     const QString dept = a.text(3).trimmed();

@@ -109,6 +109,28 @@ QVariant amountOf(const QString& text)
     return m.toVariant();
 }
 
+// Refuses lines that would take a slip's standing total (its lines not
+// cancelled) beyond what a charge holds: each line holding alone, the slip
+// must hold too, over every save that adds to it. The read only refuses; a
+// slip is its own save's but for a receipt, whose lines are what it paid.
+void refuseSlipBeyondACharge(Database& d, const QString& slip, Money added)
+{
+    const QVariant stored = d.scalar(QStringLiteral("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?"
+                                                    " AND CancelDate IS NULL"),
+                                     {slip});
+    bool within = false;
+    Money total;
+    try {
+        total = Money::fromDouble(stored.toDouble()) + added;
+        within = total <= kLargestCharge && total >= -kLargestCharge;
+    } catch (const std::overflow_error&) {
+    }
+    if (!within)
+        throw db::DbError(QStringLiteral("The total of slip %1 would lie beyond what a charge holds (%2): %3 more "
+                                         "cannot be charged on it.")
+                              .arg(slip, kLargestCharge.toString(), added.toString()));
+}
+
 QVariant filmOf(const QString& text)
 {
     const QString t = text.trimmed();
@@ -489,6 +511,21 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
     for (const ExamCharge& c : charges)
         if (discount && c.slip != charges.front().slip)
             throw db::DbError(QStringLiteral("A slip's discount is written with the exams of that slip alone."));
+    // Each line on its slip, whichever writer brings it (the out-patient's
+    // too), then what the slips already hold.
+    std::map<QString, Money> added;
+    for (const ExamCharge& c : charges) {
+        const Money amount = Money::fromText(c.amount.toString());
+        judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveInCharge"), c.args,
+                       {SlipWrite::Kind::Line, c.slip, c.idNum, c.code, c.quantity.toLongLong(), amount});
+        if (!drawSlip)
+            added[c.slip] += amount;
+    }
+    if (discount)
+        judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveDiscount"), ProcArgs(*discount),
+                       {SlipWrite::Kind::Discount, charges.front().slip, charges.front().idNum, {}, 0, {}});
+    for (const auto& [slip, amount] : added)
+        refuseSlipBeyondACharge(d, slip, amount);
     // A database of one writer at a time (SQLite) holds the whole save to
     // itself: its counters are drawn in turn, as they always were.
     if (d.backend() != db::Backend::PostgreSQL)
@@ -553,6 +590,15 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const QVariant quantity = a.size() > 7 ? quantityOf(a.text(7)) : QVariant(1);
     if (slip.isEmpty() || doctor.isEmpty())
         throw db::DbError(QStringLiteral("A doctor's fee needs its slip number and the doctor's code."));
+    // A fee charged is judged on its slip; a reversal (a cancellation: the
+    // fee and the quantity negated, a fee of 0.00 too) is judged by the
+    // procedure's need alone.
+    const Money fee = Money::fromText(a.text(4));
+    if (fee >= Money() && quantity.toLongLong() >= 0) {
+        judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"), a,
+                       {SlipWrite::Kind::Fee, slip, idNum, doctor, quantity.toLongLong(), fee});
+        refuseSlipBeyondACharge(d, slip, fee);
+    }
     const QDateTime now = d.serverNow();
     d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDoctorFee (PatientType, RefNum, IdNum, DoctorID, RevenueID,"
                           " Quantity, Amount, UserID, ChargeDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -560,7 +606,7 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     // A negative fee reverses one charged before (a cancellation): the
     // doctors' statements net it out, and the slip's line is cancelled by
     // the cancellation itself, so that the account is credited once.
-    if (Money::fromText(a.text(4)) < Money())
+    if (fee < Money())
         return {};
     const Result name =
         d.query(QStringLiteral("SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctor});
@@ -581,8 +627,6 @@ Result doctorCharge(Database& d, const ProcArgs& a)
 // request's details on its line.
 Result saveRequestOnly(Database& d, const ProcArgs& a)
 {
-    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveRequestOnly"), a, a.text(8).trimmed(),
-                         a.text(3).trimmed());
     const QString section = a.text(0).trimmed();
     const QString hospNum = a.text(1).trimmed();
     const QString idNum = a.text(2).trimmed();
@@ -599,6 +643,10 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
     const QString priorityText = routine ? QString() : a.text(21);
     if (slip.isEmpty() || code.isEmpty())
         throw db::DbError(QStringLiteral("A request line needs its slip number and its item."));
+    const Money lineAmount = Money::fromText(amount.toString());
+    judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveRequestOnly"), a,
+                   {isFeeCode(dept) ? SlipWrite::Kind::Fee : SlipWrite::Kind::Line, slip, idNum, code,
+                    quantity.toLongLong(), lineAmount});
 
     if (isFeeCode(dept)) {
         const int changed =
@@ -610,6 +658,7 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
         if (changed == 1)
             return {};
     }
+    refuseSlipBeyondACharge(d, slip, lineAmount);
     const Result item = d.query(QStringLiteral("SELECT ItemName FROM BUILD_FILE..tbInvItem WHERE ItemID = ?"), {code});
     const QString description = item.empty() ? code : item.first().text(QStringLiteral("ItemName"));
     insertCharge(d, {slip, section, dept, patientTypeOf(idNum), idNum, hospNum, code, description, quantity, amount,
@@ -1023,7 +1072,7 @@ void registerChargeProcedures()
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveInCharges", inPatientSave.actorOrApproverInEachLineAt(9),
                              saveInCharges);
     // A doctor's fee is never charged on a cash receipt: the paid assessments'
-    // right, which charges receipts only (see judgeChargeOnReceipt), writes none.
+    // right, which charges receipts only (see judgeSlipWrite), writes none.
     Procedures::addRowLocked(
         "RADIOLOGY..spRadio_DoctorCharge",
         Need::anyRight({kRightOutPatient, kRightInPatient, kRightPendingRequests, kRightReceivable, kRightScheduling})

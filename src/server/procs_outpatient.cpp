@@ -137,8 +137,8 @@ Result getDiscount(Database& d, const ProcArgs& a)
 Result saveDiscount(Database& d, const ProcArgs& a)
 {
     const QVariantList row = slipDiscountRow(a, d.serverNow());
-    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveDiscount"), a, a.text(kSlipDiscountSlipAt).trimmed(),
-                         QString());
+    judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveDiscount"), a,
+                   {SlipWrite::Kind::Discount, a.text(kSlipDiscountSlipAt).trimmed(), a.text(0).trimmed(), {}, 0, {}});
     d.exec(slipDiscountInsert(), row);
     return {};
 }
@@ -195,11 +195,10 @@ QVariantList inChargeValues(Database& d, const ProcArgs& a)
 // and optionally the exam's name (spRadio_OutChargeExamName) when the caller
 // read it before (empty: read here), then the film of size 8. The out-patient's exam request and its charge line: the
 // in-patient charge's procedure, which takes the same values in its own
-// order and the exam's name read from the section's master.
+// order and the exam's name read from the section's master, and which
+// judges the line on its slip (see judgeSlipWrite).
 Result saveOutCharge(Database& d, const ProcArgs& a)
 {
-    judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveOutCharge"), a, a.text(8).trimmed(),
-                         a.text(2).trimmed());
     return d.call(kSaveInCharge, inChargeValues(d, a));
 }
 
@@ -211,18 +210,12 @@ Result saveOutCharges(Database& d, const ProcArgs& a)
 {
     QVariantList lines;
     for (const QVariant& line : a.values()) {
-        // The slip's discount rides with the exams, on the same slip: judged
-        // as spRadio_SaveDiscount judges it.
+        // The slip's discount rides with the exams, on the same slip.
         if (isSlipDiscount(line)) {
-            judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveOutCharges"), a,
-                                 ProcArgs(line.toList().mid(1)).text(kSlipDiscountSlipAt).trimmed(), QString());
             lines << line;
             continue;
         }
-        const ProcArgs l(line.toList());
-        judgeChargeOnReceipt(d, QStringLiteral("RADIOLOGY..spRadio_SaveOutCharges"), a, l.text(8).trimmed(),
-                             l.text(2).trimmed());
-        lines << QVariant(inChargeValues(d, l));
+        lines << QVariant(inChargeValues(d, ProcArgs(line.toList())));
     }
     return d.call(kSaveInCharges, lines);
 }
@@ -257,6 +250,7 @@ Result cashUpdate(Database& d, const ProcArgs& a)
         throw db::DbError(QStringLiteral("Item %1 of official receipt %2 needs the quantity and the amount it charges.")
                               .arg(item, receipt));
     const QVariant amount = amountOf(a.text(4));
+    const Money paidAmount = Money::fromText(a.text(4));
     const QDateTime now = d.serverNow();
     // The outer test of ChargedDate is checked again against the row as it
     // is once a concurrent save that stamped it first has committed.
@@ -273,8 +267,11 @@ Result cashUpdate(Database& d, const ProcArgs& a)
                        " WHERE ORNumber = ? AND ItemID = ? AND SectionRevenueID = ? AND ChargedDate IS NULL"
                        " AND CreditMemoNo IS NULL AND RecordStatus = '' AND Quantity = ? AND Amount = ?)"),
         {now, receipt, item, section, quantity, amount});
-    if (communicated + assessed > 0)
+    if (communicated + assessed > 0) {
+        // The one charge of the line this save may write.
+        noteTakenUp(d, receipt, item, quantity, paidAmount);
         return {};
+    }
     // Why nothing was stamped, read only when nothing was.
     const Result waiting = d.query(
         QStringLiteral("SELECT Quantity, Amount FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = ?"
@@ -309,8 +306,8 @@ Result cashUpdate(Database& d, const ProcArgs& a)
             .toLongLong();
     if (paid > 0)
         throw db::RefusalError(
-            QStringLiteral("Item %1 of official receipt %2 was already entered at another workstation: nothing was "
-                           "saved.")
+            QStringLiteral("Item %1 of official receipt %2 was already entered (perhaps by this workstation's last "
+                           "save): check the slip list. Nothing was saved.")
                 .arg(item, receipt));
     throw db::RefusalError(
         QStringLiteral("Item %1 was not paid under %2: charge it on a slip of its own.").arg(item, receipt));
@@ -389,8 +386,8 @@ Result pdafRegisteredAllocation(Database& d, const ProcArgs& a)
 // hold it.
 Result pdafPay(Database& d, const ProcArgs& a)
 {
-    judgeChargeOnReceipt(d, QStringLiteral("BILLING..sp_PARS_SaveCompanyPayment"), a, a.text(4).trimmed(),
-                         a.text(9).trimmed());
+    judgeSlipWrite(d, QStringLiteral("BILLING..sp_PARS_SaveCompanyPayment"), a,
+                   {SlipWrite::Kind::FundPayment, a.text(4).trimmed(), a.text(0).trimmed(), a.text(9).trimmed(), 0, {}});
     const QVariant amount = amountOf(a.text(3));
     const QString seq = a.text(7).trimmed();
     const int changed = d.exec(QStringLiteral("UPDATE BILLING..tbPDAFAllocation SET FundBalance = FundBalance - ?"
@@ -494,40 +491,13 @@ Result searchCompanies(Database& d, const ProcArgs& a)
 
 } // namespace
 
-void judgeChargeOnReceipt(Database& d, const QString& procedure, const ProcArgs& args, const QString& slip,
-                          const QString& item)
-{
-    try {
-        judgeFurther(d, procedure,
-                     db::Need::anyRight({kRightOutPatient, kRightPendingRequests, kRightReceivable, kRightScheduling}),
-                     args);
-        return;
-    } catch (const db::NoRightError&) {
-    }
-    // Taken up by the save: its paid line of the item on the receipt is stamped.
-    const bool takenUp =
-        !slip.isEmpty() &&
-        d.scalar(QStringLiteral("SELECT 1 FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = ?"
-                                " AND (ItemID = ? OR ? = '') AND ChargedDate IS NOT NULL"
-                                " UNION ALL SELECT 1 FROM BILLING..tbCashAssessment WHERE ORNumber = ?"
-                                " AND (ItemID = ? OR ? = '') AND ChargedDate IS NOT NULL LIMIT 1"),
-                 {slip, item, item, slip, item, item})
-            .isValid();
-    if (!takenUp)
-        throw db::NoRightError(QStringLiteral("You have no right to charge %1 on %2: the paid assessments' right "
-                                              "charges only the items a receipt paid, taken up by the same save.")
-                                   .arg(item.isEmpty() ? QStringLiteral("a discount") : item,
-                                        slip.isEmpty() ? QStringLiteral("no slip") : slip),
-                               kRightOutPatient);
-}
-
 void registerOutPatientProcedures()
 {
     using db::Need;
     // The out-patient save's writers: the out-patient entry and whatever
     // opens it (the paid-items list's cash request, the ward queue, the
     // scheduling board, the receivable entry of a visit). The paid-items
-    // list's right charges only its receipts (see judgeChargeOnReceipt).
+    // list's right charges only its receipts (see judgeSlipWrite).
     const Need outPatientSave =
         Need::anyRight({kRightAssessment, kRightOutPatient, kRightPendingRequests, kRightReceivable, kRightScheduling});
     // What a cancellation reverses through the same writers. A doctor's fee

@@ -35,6 +35,14 @@ struct NewEmployee {
 // db::RefusalError (nothing written) for a code or log-in name taken, a
 // name missing, an empty password, a department no section has.
 void addEmployee(db::Database& d, const NewEmployee& e, const QString& password, int iterations);
+// A forgotten password replaced by the administrator's procedure, kept only
+// as its salted hash. Throws db::RefusalError (nothing written) for no such
+// active account or an empty password.
+void setEmployeePassword(db::Database& d, const QString& employeeId, const QString& password, int iterations);
+// Closes a leaver's account: no further log-in or change in that name; the
+// account's row, names and everything it wrote stay. Throws
+// db::RefusalError for no active account, or the last active administrator.
+void deactivateEmployee(db::Database& d, const QString& employeeId);
 // The next free employee code of the form "E0002".
 QString nextEmployeeCode(db::Database& d);
 // The department number of a section's revenue id; empty for no section.

@@ -2,23 +2,27 @@
 // server (or the workstation's own SQLite department), brings its schema up
 // to date, starts a new one with its reference data and its first
 // administrator (or with the demo department, when asked), adds the
-// department's users, and points this workstation at it.
+// department's users and changes them as its administrator, gives other
+// workstations their access, and points this workstation at it.
 #include "platform/base/paths.h"
 #include "platform/base/workstation.h"
 #include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
+#include "platform/db/sqlnames.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
 #include "server/bootstrap.h"
 #include "server/users.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace talvir;
 
@@ -71,6 +75,50 @@ bool createDatabase(db::Database& server, const db::ConnectionConfig& department
     return true;
 }
 
+// Whether the role may create the department's database: CREATE DATABASE
+// fails for one without CREATEDB, and that is said before anything is typed.
+bool mayCreateDatabases(db::Database& server)
+{
+    return server
+        .scalar(QStringLiteral("SELECT rolcreatedb OR rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user"))
+        .toBool();
+}
+
+// Whether a department folder holds the department's file; opening one that
+// does not would create it.
+bool holdsDepartmentFile(const QString& folder)
+{
+    const db::DatabaseMapping* main = db::findDatabase(QStringLiteral("RADIOLOGY"));
+    return QFileInfo::exists(QDir(folder).filePath(main->sqliteFile));
+}
+
+// A department that has its users: its first administrator is made once.
+bool hasItsUsers(db::Database& d)
+{
+    db::AsSystem asSystem(d);
+    return !db::isEmptyInstallation(d) && !server::isUnusedDepartment(d);
+}
+
+// What the administrator named with --by does in a run of the tool.
+enum class Change { None, AddUser, SetPassword, Deactivate, GrantAccess };
+
+QString changeWork(Change c)
+{
+    switch (c) {
+    case Change::AddUser:
+        return QStringLiteral("Adding a user");
+    case Change::SetPassword:
+        return QStringLiteral("Setting a user's password");
+    case Change::Deactivate:
+        return QStringLiteral("Deactivating a user");
+    case Change::GrantAccess:
+        return QStringLiteral("Giving a workstation its access");
+    case Change::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,13 +135,16 @@ int main(int argc, char** argv)
                        "twice on the terminal), and gives this workstation every access. --demo loads the demo "
                        "department instead, to try the program. --add-user adds a user to a department that has "
                        "its administrator; the administrator then gives the user rights and sections in the "
-                       "rights editor. With --sqlite the same is done for this workstation's own SQLite "
-                       "department. With --configure-workstation it also points this workstation (this user's "
-                       "settings) at that database.\n\n"
+                       "rights editor. --set-password, --deactivate and --grant-access are the administrator's "
+                       "other changes of the department's people and workstations. Each of these four names the "
+                       "administrator with --by, whose password is asked first. With --sqlite the same is done "
+                       "for this workstation's own SQLite department. With --configure-workstation it also points "
+                       "this workstation (this user's settings) at that database.\n\n"
                        "No password is taken on the command line or kept in the settings: libpq reads it from "
                        "~/.pgpass (or the file PGPASSFILE names), or the server uses peer or certificate "
                        "authentication; -W asks for it once on the terminal instead. The connection is opened "
-                       "before any other password is asked."));
+                       "before any other password is asked, and what can be refused without a password is "
+                       "refused before any is asked."));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"),
                                   QStringLiteral("Server host name, or the folder of its unix socket "
@@ -147,10 +198,28 @@ int main(int argc, char** argv)
                                                     "password is asked twice on the terminal and kept only as its "
                                                     "hash. Needs --last-name, --first-name and --section."),
                                      QStringLiteral("login"));
+    const QCommandLineOption setPassword(QStringLiteral("set-password"),
+                                         QStringLiteral("Sets a new password for the user of this log-in name (a "
+                                                        "forgotten one): it is asked twice on the terminal and kept "
+                                                        "only as its hash; the old one no longer logs in."),
+                                         QStringLiteral("login"));
+    const QCommandLineOption deactivate(QStringLiteral("deactivate"),
+                                        QStringLiteral("Deactivates the user of this log-in name (one who left): the "
+                                                       "user can no longer log in; the account, its names and "
+                                                       "everything the user entered stay."),
+                                        QStringLiteral("login"));
+    const QCommandLineOption grantAccess(
+        QStringLiteral("grant-access"),
+        QStringLiteral("Gives the workstation of this operating-system user name (its $USER) every access: result "
+                       "entry, charging and previous results, as the workstation that set the department up has; "
+                       "Maintenance -> Build File -> Settings -> Unit Accessibility on that workstation narrows "
+                       "it."),
+        QStringLiteral("workstation"));
     const QCommandLineOption by(QStringLiteral("by"),
-                                QStringLiteral("With --add-user: the log-in name of the department's administrator "
-                                               "who adds the user; the tool asks for that administrator's password "
-                                               "and adds the user as the administrator's change."),
+                                QStringLiteral("With --add-user, --set-password, --deactivate or --grant-access: the "
+                                               "log-in name of the department's administrator who makes the change; "
+                                               "the tool asks for that administrator's password and makes the "
+                                               "change as the administrator's."),
                                 QStringLiteral("login"));
     const QCommandLineOption code(QStringLiteral("code"),
                                   QStringLiteral("With --add-user: the employee code (default: the next free "
@@ -219,6 +288,9 @@ int main(int argc, char** argv)
                        hospital,
                        address,
                        addUser,
+                       setPassword,
+                       deactivate,
+                       grantAccess,
                        by,
                        code,
                        lastName,
@@ -248,17 +320,45 @@ int main(int argc, char** argv)
         err << "Choose either the demo (--demo) or a department of your own (--admin).\n";
         return 2;
     }
-    if (adding && (demo || parser.isSet(admin) || parser.isSet(workstationOnly) || parser.isSet(hospitalPassword))) {
-        err << "Add a user (--add-user) to a department that has its administrator, in a run of its own.\n";
+    // The administrator's changes, each in a run of its own.
+    Change change = Change::None;
+    int changes = 0;
+    for (const auto& [option, kind] :
+         {std::pair{&addUser, Change::AddUser}, std::pair{&setPassword, Change::SetPassword},
+          std::pair{&deactivate, Change::Deactivate}, std::pair{&grantAccess, Change::GrantAccess}}) {
+        if (parser.isSet(*option)) {
+            change = kind;
+            ++changes;
+        }
+    }
+    const bool byAdministrator = change != Change::None;
+    if (changes > 1 || (byAdministrator && (demo || parser.isSet(admin) || parser.isSet(workstationOnly) ||
+                                            parser.isSet(hospitalPassword)))) {
+        err << "--add-user, --set-password, --deactivate and --grant-access change a department that has its "
+               "administrator, each in a run of its own.\n";
         return 2;
     }
     static const QRegularExpression loginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
-    for (const QCommandLineOption* o : {&admin, &addUser, &by}) {
+    for (const QCommandLineOption* o : {&admin, &addUser, &setPassword, &deactivate, &by}) {
         if (parser.isSet(*o) && !loginName.match(parser.value(*o).trimmed()).hasMatch()) {
             err << "A log-in name holds letters, digits, dots, dashes and underscores only (at most 30): "
                 << parser.value(*o) << "\n";
             return 2;
         }
+    }
+    // A workstation's name is its operating-system user's.
+    static const QRegularExpression workstationName(QStringLiteral("^[A-Za-z0-9._@$-]{1,64}$"));
+    const QString workstation = parser.value(grantAccess).trimmed();
+    if (change == Change::GrantAccess && !workstationName.match(workstation).hasMatch()) {
+        err << "A workstation's user name holds letters, digits, dots, dashes, underscores, @ and $ only (at most "
+               "64): "
+            << parser.value(grantAccess) << "\n";
+        return 2;
+    }
+    if (byAdministrator && !parser.isSet(by)) {
+        err << changeWork(change)
+            << " is the department's administrator's change: name the administrator's log-in with --by.\n";
+        return 2;
     }
     server::NewEmployee employee;
     if (adding) {
@@ -272,11 +372,6 @@ int main(int argc, char** argv)
             err << "A new user needs --last-name, --first-name and at least one --section.\n";
             return 2;
         }
-        if (!parser.isSet(by)) {
-            err << "A new user is added by the department's administrator: name the administrator's log-in with "
-                   "--by.\n";
-            return 2;
-        }
         if (parser.isSet(radiologist) && parser.isSet(sonologist)) {
             err << "A user is a radiologist (--radiologist) or a sonologist (--sonologist), not both.\n";
             return 2;
@@ -287,12 +382,16 @@ int main(int argc, char** argv)
             employee.doctor.kind = server::NewEmployee::Doctor::Sonologist;
         employee.doctor.title = parser.value(title).trimmed();
     } else {
-        for (const QCommandLineOption* o : {&by, &code, &lastName, &firstName, &middleName, &position, &section,
+        for (const QCommandLineOption* o : {&code, &lastName, &firstName, &middleName, &position, &section,
                                             &radiologist, &sonologist, &title, &technologist}) {
             if (parser.isSet(*o)) {
                 err << "--" << o->names().first() << " goes with --add-user.\n";
                 return 2;
             }
+        }
+        if (!byAdministrator && parser.isSet(by)) {
+            err << "--by goes with --add-user, --set-password, --deactivate or --grant-access.\n";
+            return 2;
         }
     }
 
@@ -340,8 +439,15 @@ int main(int argc, char** argv)
         // before a mistyped password would be a department nobody set up.
         std::unique_ptr<db::Database> d;
         std::unique_ptr<db::Database> serverConnection;
-        const bool toDepartment = parser.isSet(workstationOnly) || adding;
+        const bool toDepartment = parser.isSet(workstationOnly) || byAdministrator;
         if (config.backend == db::Backend::SQLite) {
+            // A department is changed where there is one: opening a folder
+            // without one would leave an empty database file behind.
+            if (toDepartment && !holdsDepartmentFile(config.dataDir)) {
+                err << "There is no department in " << QDir::toNativeSeparators(config.dataDir)
+                    << ": start one there with --sqlite --admin (or --demo) first; nothing was changed.\n";
+                return 1;
+            }
             if (!paths::makePrivateFolder(config.dataDir) || !QFileInfo(config.dataDir).isWritable()) {
                 err << "The folder " << config.dataDir << " cannot be written; nothing was changed.\n";
                 return 1;
@@ -356,24 +462,63 @@ int main(int argc, char** argv)
             serverConnection = db::Database::open(maintenanceConfig);
         }
         if (d) {
-            // The department's own set-up is the system's; a user is added
-            // as the administrator's change, judged as the program judges it.
-            if (!adding)
+            // The department's own set-up is the system's; the
+            // administrator's changes are his, judged as the program judges
+            // them.
+            if (!byAdministrator)
                 d->actAsSystem();
             db::AsSystem asSystem(*d);
             if (db::isEmptyInstallation(*d)) {
-                err << "The " << config.describe()
-                    << " holds no department yet: run this tool with --admin (or --demo) first.\n";
+                if (config.backend == db::Backend::SQLite)
+                    err << "There is no department in " << QDir::toNativeSeparators(config.dataDir) << " yet";
+                else
+                    err << "The " << config.describe() << " holds no department yet";
+                err << ": run this tool with --admin (or --demo) first; nothing was changed.\n";
                 return 1;
             }
         }
-        if (adding) {
+
+        // What can be refused without a password is refused before any is
+        // typed: a first administrator for a department that has its users,
+        // a database the role may not create.
+        if (!toDepartment && !adminLogin.isEmpty() && config.backend == db::Backend::SQLite &&
+            holdsDepartmentFile(config.dataDir) && hasItsUsers(*db::Database::open(config))) {
+            err << "The department has its users already: add more with --add-user; nothing was added.\n";
+            return 1;
+        }
+        if (serverConnection) {
+            const bool exists =
+                serverConnection
+                    ->scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?"),
+                             {config.database})
+                    .toInt() > 0;
+            if (!exists && !mayCreateDatabases(*serverConnection)) {
+                err << "The server has no database " << config.database << ", and the role "
+                    << serverConnection->scalar(QStringLiteral("SELECT current_user")).toString()
+                    << " may not create one (it lacks CREATEDB): give the role the right (ALTER ROLE ... CREATEDB) "
+                       "or have the database created for it; nothing was changed.\n";
+                return 1;
+            }
+            if (exists && !adminLogin.isEmpty() && hasItsUsers(*db::Database::open(config))) {
+                err << "The department has its users already: add more with --add-user; nothing was added.\n";
+                return 1;
+            }
+        }
+
+        // The user an administrator's change is about, read before any
+        // password is typed.
+        QString subject;      // the employee code
+        QString subjectLogin; // as the department spells it
+        if (byAdministrator) {
             db::AsSystem asSystem(*d);
             server::prepareDepartment(*d, server::DemoWhen::Never);
             if (server::isUnusedDepartment(*d)) {
                 err << "The department has no administrator yet: run this tool with --admin first.\n";
                 return 1;
             }
+        }
+        if (adding) {
+            db::AsSystem asSystem(*d);
             for (const QString& s : parser.values(section)) {
                 const QString department = server::sectionDepartment(*d, s.trimmed().toUpper());
                 if (department.isEmpty()) {
@@ -387,11 +532,45 @@ int main(int argc, char** argv)
                 employee.technologistSection = parser.values(section).first().trimmed().toUpper();
             if (employee.code.isEmpty())
                 employee.code = server::nextEmployeeCode(*d);
+            // The procedure refuses them again, in its transaction.
+            const auto taken = [&](const char* column, const QString& value) {
+                return d->scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE %1 = ?")
+                                     .arg(QLatin1String(column)),
+                                 {value})
+                           .toInt() > 0;
+            };
+            if (taken("LoginName", employee.login)) {
+                err << "The log-in name " << employee.login << " is taken already; nothing was changed.\n";
+                return 1;
+            }
+            if (taken("EmployeeID", employee.code)) {
+                err << "The employee code " << employee.code << " is taken already; nothing was changed.\n";
+                return 1;
+            }
+        } else if (change == Change::SetPassword || change == Change::Deactivate) {
+            db::AsSystem asSystem(*d);
+            const QString login = parser.value(change == Change::SetPassword ? setPassword : deactivate).trimmed();
+            const db::Result r = d->query(QStringLiteral("SELECT EmployeeID, LoginName, Active FROM"
+                                                         " PASSWORD..tbEmployeeLogin WHERE LoginName = ?"),
+                                          {login});
+            if (r.empty()) {
+                err << "The department has no user " << login << "; nothing was changed.\n";
+                return 1;
+            }
+            subject = r.first().text(QStringLiteral("EmployeeID"));
+            subjectLogin = r.first().text(QStringLiteral("LoginName"));
+            if (r.first().toInt(QStringLiteral("Active")) != 1) {
+                err << subjectLogin << " is deactivated"
+                    << (change == Change::Deactivate ? " already" : ": a new password would not let the user in")
+                    << "; nothing was changed.\n";
+                return 1;
+            }
         }
 
-        // The administrator who adds the user proves it first; the user is
-        // then added in the administrator's name.
-        if (adding) {
+        // The administrator who makes the change proves it first; the change
+        // is then made in the administrator's name.
+        QString administrator;
+        if (byAdministrator) {
             const QString byLogin = parser.value(by).trimmed();
             const auto account =
                 server::authenticate(*d, byLogin, readPassword(QStringLiteral("Password of %1: ").arg(byLogin)));
@@ -399,11 +578,11 @@ int main(int argc, char** argv)
                 err << "The log-in name or the password of " << byLogin << " is wrong; nothing was changed.\n";
                 return 1;
             }
-            const QString administrator = account->text(QStringLiteral("EmployeeID"));
-            // Said before the new user's password is typed; the procedures
-            // refuse it whatever the road.
+            administrator = account->text(QStringLiteral("EmployeeID"));
+            // Said before a new password is typed; the procedures refuse it
+            // whatever the road.
             if (!server::isAdministrator(*d, administrator)) {
-                err << "Adding a user is an administrator's work, and " << byLogin
+                err << changeWork(change) << " is an administrator's work, and " << byLogin
                     << " is no administrator; nothing was changed.\n";
                 return 1;
             }
@@ -412,15 +591,18 @@ int main(int argc, char** argv)
 
         // The passwords, asked before anything changes, so that a typing
         // mistake leaves nothing behind.
-        QString adminPassword;
-        const QString newUser = adding ? employee.login : adminLogin;
-        if (parser.isSet(admin) || adding) {
-            adminPassword = readPassword(QStringLiteral("Password of %1: ").arg(newUser));
-            if (adminPassword.isEmpty()) {
+        QString newPassword;
+        if (parser.isSet(admin) || adding || change == Change::SetPassword) {
+            const QString prompt = adding ? QStringLiteral("Password of %1: ").arg(employee.login)
+                                   : change == Change::SetPassword
+                                       ? QStringLiteral("New password of %1: ").arg(subjectLogin)
+                                       : QStringLiteral("Password of %1: ").arg(adminLogin);
+            newPassword = readPassword(prompt);
+            if (newPassword.isEmpty()) {
                 err << "The password may not be empty; nothing was changed.\n";
                 return 2;
             }
-            if (readPassword(QStringLiteral("The same again: ")) != adminPassword) {
+            if (readPassword(QStringLiteral("The same again: ")) != newPassword) {
                 err << "The two passwords differ; nothing was changed.\n";
                 return 2;
             }
@@ -439,11 +621,29 @@ int main(int argc, char** argv)
         }
 
         if (adding) {
-            server::addEmployee(*d, employee, adminPassword, server::passwordIterations());
+            server::addEmployee(*d, employee, newPassword, server::passwordIterations());
             out << "Added the user " << employee.login << " (employee code " << employee.code
                 << "). Give the user rights and sections in the program: Maintenance -> Other Options -> User "
                    "Rights, employee code "
                 << employee.code << ".\n";
+        } else if (change == Change::SetPassword) {
+            server::setEmployeePassword(*d, subject, newPassword, server::passwordIterations());
+            out << "The password of " << subjectLogin << " is set; the old one no longer logs in.\n";
+        } else if (change == Change::Deactivate) {
+            server::deactivateEmployee(*d, subject);
+            out << subjectLogin << " (employee code " << subject
+                << ") can no longer log in; what the user entered keeps the user's name.\n";
+        } else if (change == Change::GrantAccess) {
+            // The setup editor's own write of a workstation's access row,
+            // approved by the administrator who makes it.
+            db::Transaction t(*d);
+            d->call(QStringLiteral("Radiology..Sp_RadioAccess"),
+                    {QStringLiteral("1"), workstation, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                     administrator});
+            t.commit();
+            out << "The workstation " << workstation
+                << " may enter results, charge and open previous results; narrow it there in Maintenance -> "
+                   "Build File -> Settings -> Unit Accessibility.\n";
         } else if (!parser.isSet(workstationOnly)) {
             if (parser.isSet(sqlite))
                 out << "The department's files are in " << config.dataDir << ".\n";
@@ -470,9 +670,10 @@ int main(int argc, char** argv)
                 n.hospital = parser.value(hospital).trimmed();
                 n.address = parser.value(address).trimmed();
                 n.adminLogin = adminLogin;
-                n.adminPassword = adminPassword;
+                n.adminPassword = newPassword;
                 // The workstation that sets the department up may do
-                // everything on it; the others get theirs in the settings.
+                // everything on it; the others get theirs with
+                // --grant-access or in the settings.
                 n.workstation = workstationUser();
                 server::createEmptyDepartment(*d, n, server::passwordIterations());
                 out << "Started the department with its administrator " << adminLogin << ", and gave this "
@@ -493,6 +694,20 @@ int main(int argc, char** argv)
             out << "This workstation now uses " << config.describe() << " (settings: " << settings::settingsFile()
                 << ").\n";
         }
+    } catch (const db::PasswordRefusedError& e) {
+        err << e.message() << "\n";
+        // libpq looks for the role's password in ~/.pgpass; without one,
+        // or with a wrong one, its message alone does not say where it goes.
+        if (parser.isSet(askPassword))
+            err << "The server refused the password typed for the role; nothing was changed.\n";
+        else if (e.message().contains(QLatin1String("no password supplied")))
+            err << "The server asks for the role's password, and none was given: put it in ~/.pgpass (or the "
+                   "file PGPASSFILE names), readable only by you, as the README's \"Point each workstation at the "
+                   "server\" shows, or give -W to type it; nothing was changed.\n";
+        else
+            err << "The server refused the role's password from ~/.pgpass (or the file PGPASSFILE names): correct "
+                   "it there, or give -W to type it; nothing was changed.\n";
+        return 1;
     } catch (const db::DbError& e) {
         err << e.message() << "\n";
         return 1;

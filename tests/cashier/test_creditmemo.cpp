@@ -433,7 +433,9 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
     EXPECT_EQ(db().scalar("SELECT NetAmount FROM BILLING..tbCashCreditAdvise WHERE AdviseNo = 'XR57'").toDouble(),
               350.0);
 
-    // A memo listed with another amount prints and records the line's own.
+    // A memo listed with another amount and quantity prints and records the
+    // line's own: two pieces for 1800.00.
+    db().exec("UPDATE BILLING..tbCashAssessment SET Quantity = 2 WHERE refnum = 'US71'");
     cashier::CreditMemoIssue issue;
     issue.orNumber = "OR700001";
     issue.patientName = "O'BRIEN, LUCIA";
@@ -449,7 +451,8 @@ TEST_F(CreditMemo, TheAmountIsTheLinesOwnAndOnlyAPaidLineIsCredited)
         });
         cashier::issueCreditMemo(userDb(), issue);
     }
-    EXPECT_EQ(handed, (QStringList{"1800.00", "1", "1800.00"}));
+    EXPECT_EQ(handed, (QStringList{"1800.00", "2", "1800.00"}));
+    EXPECT_EQ(db().scalar("SELECT Quantity FROM RADIOLOGY..tbRadCreditMemo WHERE CsNum = 'US71'").toInt(), 2);
     EXPECT_EQ(db().scalar("SELECT Amount FROM RADIOLOGY..tbRadCreditMemo WHERE CsNum = 'US71'").toDouble(), 1800.0);
     EXPECT_EQ(db().scalar("SELECT Amount FROM BILLING..tbCashCreditAdvise WHERE ORNumber = 'OR700001'"
                           " AND ItemID = 'US001'")

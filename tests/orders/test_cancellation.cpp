@@ -207,8 +207,11 @@ TEST_F(Cancellation, AFailingItemBetweenTwoGoodOnesIsRolledBackAndReported)
 TEST_F(Cancellation, OutPatientAndCashExamsAndItemsWithNothingToWrite)
 {
     chooseSection("XRAY");
-    // An out-patient's chest film and a cash patient's, each on a slip of its own.
+    // An out-patient's chest film and a cash patient's, each on a slip of its own
+    // (the cash patient's charged under the receipt as the department's own
+    // tools write it: the clerk charges a receipt's paid lines only).
     auto charge = [&](const char* idNum, const char* hospNum, const char* slip) {
+        db::Database& by = QByteArray(slip).startsWith("OR") ? db() : user();
         QVariantList args{"2", idNum, "XR001", "CHEST PA", "1", "350.00", hospNum, "DR005", "OPD", "E1002", slip};
         for (int i = 0; i < 7; ++i)
             args << QString();
@@ -216,7 +219,7 @@ TEST_F(Cancellation, OutPatientAndCashExamsAndItemsWithNothingToWrite)
         for (int i = 0; i < 9; ++i)
             args << QString();
         args << "0" << "0" << "";
-        return user().call("RADIOLOGY..spRadio_SaveInCharge", args).first().text("RequestNum");
+        return by.call("RADIOLOGY..spRadio_SaveInCharge", args).first().text("RequestNum");
     };
     const QString opd = charge("O260001", "H000002", "C900X");
     const QString cash = charge("C260001", "H000004", "OR900001");

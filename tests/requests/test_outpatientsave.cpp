@@ -630,8 +630,8 @@ TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
     EXPECT_EQ(saved, 1);
     for (const auto& mine : refusals)
         for (const QString& message : mine)
-            EXPECT_EQ(message, "Item XR001 of official receipt OR100231 was already entered at another workstation: "
-                               "nothing was saved.");
+            EXPECT_EQ(message, "Item XR001 of official receipt OR100231 was already entered (perhaps by this "
+                               "workstation's last save): check the slip list. Nothing was saved.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ChargeSlipNum = 'OR100231'"), 1);
 
@@ -650,6 +650,55 @@ TEST_F(OutPatientSave, AReceiptsItemIsEnteredOnceWhateverTheWorkstations)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
                     " AND ChargedDate IS NULL"),
               1);
+}
+
+// A save whose answer was lost (the workstation died between the commit and
+// the answer) is saved again by the clerk: the receipt's item is entered
+// already, maybe by that very save, which the refusal says.
+TEST_F(OutPatientSave, ASaveRepeatedAfterItsAnswerWasLostSaysItMayBeItsOwn)
+{
+    OutPatientEntry e = walkInWithReceipt();
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    try {
+        saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+        ADD_FAILURE() << "the receipt's item was entered twice";
+    } catch (const db::RefusalError& refused) {
+        EXPECT_EQ(refused.message(), "Item XR001 of official receipt OR100231 was already entered (perhaps by this "
+                                     "workstation's last save): check the slip list. Nothing was saved.");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'"), 1);
+}
+
+// A receipt that paid the same exam twice: each save enters one of its paid
+// lines, the other waiting for the next, in the cashier's communication and
+// the paid assessment alike.
+TEST_F(OutPatientSave, AReceiptThatPaidAnItemTwiceIsEnteredOneLineAtATime)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCashCommunication (ORNum, HospNum, IdNum, RevenueID, ItemID, Quantity,"
+              " Amount) VALUES ('OR100231', 'H000004', 'C260001', 'XR', 'XR001', 1, 350)");
+    db().exec("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID, Description,"
+              " Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, ORNumber, RecordStatus)"
+              " VALUES ('XR80', 'XR', 'XR', 'XR001', 'CHEST PA', 1, 350, 'WALK-IN', ?, 'E1006', 'C260001',"
+              " 'H000004', 'OR100231', ''), ('XR80', 'XR', 'XR', 'XR001', 'CHEST PA', 1, 350, 'WALK-IN', ?, 'E1006',"
+              " 'C260001', 'H000004', 'OR100231', '')",
+              {db().serverNow(), db().serverNow()});
+    const auto waiting = [&] {
+        return QStringLiteral("%1/%2")
+            .arg(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCashCommunication WHERE ORNum = 'OR100231'"
+                       " AND ItemID = 'XR001' AND ChargedDate IS NULL"))
+            .arg(count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE ORNumber = 'OR100231'"
+                       " AND ItemID = 'XR001' AND ChargedDate IS NULL"));
+    };
+    ASSERT_EQ(waiting(), "2/2");
+    OutPatientEntry e = walkInWithReceipt();
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    EXPECT_EQ(waiting(), "1/1");
+    saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+    EXPECT_EQ(waiting(), "0/0");
+    EXPECT_THROW(saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest), db::RefusalError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'"), 2);
 }
 
 // The walk-in's receipt OR100231 paid one chest X-ray for 350.00: its line is

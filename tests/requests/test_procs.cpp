@@ -132,6 +132,43 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyStaysWithinWhatAChargeHolds)
     EXPECT_NO_THROW(user().call("RADIOLOGY..spRadio_SaveInCharges",
                                 {QVariant(exam("XR001", "9000000000.00")), QVariant(exam("XR002", "999999999.99"))}));
     EXPECT_EQ(written(), 2);
+
+    // The slip holds what a charge holds: a later line that takes its
+    // stored total beyond it is refused, whichever writer adds it.
+    QVariantList supply{"XR", "H000002", "O260001", "SUP01", "DR005", "1", "0.01", "OPD", "C901X", "CS", "E1002"};
+    for (int i = 0; i < 11; ++i)
+        supply << QString();
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharge", exam("XR004", "0.01")), db::DbError);
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveRequestOnly", supply), db::DbError);
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_DoctorCharge", {"O", "C901X", "O260001", "DR005", "0.01", "E1002",
+                                                                  "RD", "1"}),
+                 db::DbError);
+    EXPECT_EQ(written(), 2);
+    // A cancelled line no longer counts.
+    db().exec("UPDATE RADIOLOGY..tbRadioCharge SET CancelDate = ? WHERE RefNum = 'C901X' AND ItemID = 'XR002'",
+              {db().serverNow()});
+    EXPECT_NO_THROW(user().call("RADIOLOGY..spRadio_SaveInCharge", exam("XR004", "0.01")));
+    EXPECT_EQ(written(), 3);
+}
+
+// An assessment's line holds what a charge holds, called directly too.
+TEST_F(RequestProcedures, AnAssessmentLineCalledDirectlyStaysWithinWhatAChargeHolds)
+{
+    const auto line = [](const char* amount) {
+        QVariantList args{"2", "WALK-IN", QString(), "XR", "XR001", "1", amount, "E1002", "XR901"};
+        while (args.size() < 25)
+            args << QString();
+        args[13] = "XR";
+        return args;
+    };
+    const auto written = [&] { return count("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'XR901'"); };
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_AssessmentEntry", line("50000000000.00")), db::DbError);
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_AssessmentEntry", line("10000000000.00")), db::DbError);
+    EXPECT_EQ(written(), 0);
+    EXPECT_NO_THROW(user().call("RADIOLOGY..spRadio_AssessmentEntry", line("9999999999.99")));
+    // The assessment's total too.
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_AssessmentEntry", line("0.01")), db::DbError);
+    EXPECT_EQ(written(), 1);
 }
 
 } // namespace

@@ -146,6 +146,42 @@ TEST_F(InPatientSave, OneSectionOneSlipForEveryLine)
               "SAVE IN-PATIENT REQUEST; HOSPNUM:H000001; IDNUM:260001");
 }
 
+// The in-patient clerk holds "In-Patient Request Entry" (right 3) alone: the
+// screen's save charges an admission's exam, supply and doctor's fee. The
+// out-patient right alone charges no admission, not even a fee line by itself.
+TEST_F(InPatientSave, TheInPatientRightAloneChargesExamsSuppliesAndFees)
+{
+    const auto holdOnly = [&](const char* rights) {
+        db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = ? WHERE EmployeeID = 'E1002'", {rights});
+    };
+    const auto lines = [&] {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'") +
+               count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE IdNum = '260001'");
+    };
+    InPatientEntry fee = santos();
+    fee.lines = {line(1, "MD", "DR006", "DR. CRUZ, JOSE", "1", "500.00")};
+    holdOnly("|2|");
+    const qint64 before = lines();
+    EXPECT_THROW(saveInPatientCharges(user(), fee, session(), BusinessAction::SaveInPatientRequest), db::NoRightError);
+    EXPECT_EQ(lines(), before);
+
+    holdOnly("|3|");
+    InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"), line(2, "MD", "DR006", "DR. CRUZ, JOSE", "1", "500.00"),
+               line(3, "CS", "SUP01", "SYRINGE 10CC", "3", "75.00")};
+    e.lines[2].location = "CSR";
+    e.lines[2].inventoryCode = "CS";
+    ASSERT_FALSE(checkInPatientEntry(e, session()));
+    const QString slip = saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest).lastSlip;
+    const db::Result charged =
+        db().query("SELECT ItemID FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ? ORDER BY ChargeID", {slip});
+    ASSERT_EQ(charged.size(), 3);
+    EXPECT_EQ(charged[0].text("ItemID"), "XR001");
+    EXPECT_EQ(charged[1].text("ItemID"), "DR006");
+    EXPECT_EQ(charged[2].text("ItemID"), "SUP01");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ?", {slip}), 1);
+}
+
 TEST_F(InPatientSave, AllSectionsModeOneSlipPerSection)
 {
     session().gUnifiedSections = true;

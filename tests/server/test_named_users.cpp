@@ -274,3 +274,127 @@ TEST_F(NamedUsers, TheDeclarationsAreAsTightAsTheScreens)
     EXPECT_NO_THROW(admin->call("Cardio.dbo.spHrt_SaveRequestItems", some));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Cardio.dbo.tbHrtRequestItems").toInt(), items + 1);
 }
+
+namespace {
+
+// One line of a charge writer's call as the writer-call table has it, with
+// the values given set.
+QVariantList callWith(const char* procedure, std::initializer_list<std::pair<int, QVariant>> set)
+{
+    QVariantList args = test::writerCallOf(QLatin1String(procedure))->arguments();
+    for (const auto& [i, v] : set)
+        args[i] = v;
+    return args;
+}
+
+} // namespace
+
+// A line charged under an official receipt is one of the receipt's paid lines
+// that the same save took up (spRadio_CashUpdate), at the quantity and amount
+// it was paid, once, whatever the caller's rights: OR100231 paid one chest
+// X-ray (XR001) for 350.00 and nothing else.
+TEST_F(NamedUsers, AReceiptsLineIsAPaidLineTheSameSaveTookUp)
+{
+    givenEmployee("E4003", "paiditems", "x", {11}, "|1|", "PAI");
+    givenEmployee("E4006", "outpatient", "x", {11}, "|2|", "OUT");
+    givenEmployee("E4007", "inpatient", "x", {11}, "|3|", "INP");
+    auto paidItems = connectAs("E4003");
+    auto outPatient = connectAs("E4006");
+    auto inPatient = connectAs("E4007");
+    const auto exam = [](const char* user, const char* item, const char* quantity, const char* amount) {
+        return callWith("RADIOLOGY..spRadio_SaveOutCharge",
+                        {{1, "C260001"}, {2, item}, {3, quantity}, {4, amount}, {5, "H000004"}, {7, user},
+                         {8, "OR100231"}});
+    };
+    const QVariantList takeUp{"OR100231", "XR001", "XR", "1", "350.00"};
+    const auto charges = [&] {
+        return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'").toInt();
+    };
+    {
+        db::Transaction tx(*outPatient);
+        EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
+        EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "3", "1050.00")),
+                  QString())
+            << "three of what the receipt paid one of";
+        EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "1", "99999.00")),
+                  QString())
+            << "another amount than the receipt paid";
+        EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "1", "350.00")),
+                  QString());
+        EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "1", "350.00")),
+                  QString())
+            << "the paid line charged twice";
+    }
+    // Nothing taken up: an item the receipt never paid, a supply, a fee, and
+    // the in-patient writer under the receipt's number.
+    EXPECT_NE(undone(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR004", "1", "610.00")), QString());
+    EXPECT_NE(undone(*outPatient, "RADIOLOGY..spRadio_SaveRequestOnly",
+                     callWith("RADIOLOGY..spRadio_SaveRequestOnly", {{0, "XR"}, {1, "H000004"}, {2, "C260001"},
+                                                                     {3, "SUP01"}, {5, "1"}, {6, "25.00"},
+                                                                     {8, "OR100231"}, {9, "CS"}, {10, "E4006"}})),
+              QString());
+    EXPECT_NE(undone(*outPatient, "RADIOLOGY..spRadio_DoctorCharge",
+                     {"O", "OR100231", "C260001", "DR005", "500.00", "E4006", "RD", "1"}),
+              QString());
+    EXPECT_NE(undone(*inPatient, "RADIOLOGY..spRadio_SaveInCharge",
+                     callWith("RADIOLOGY..spRadio_SaveInCharge", {{2, "XR001"}, {5, "350.00"}, {9, "E4007"},
+                                                                  {10, "OR100231"}})),
+              QString());
+    EXPECT_EQ(charges(), 0);
+
+    // The paid items' clerk enters the receipt; a later charge of its item,
+    // with no paid line left to take up, is refused.
+    {
+        db::Transaction tx(*paidItems);
+        EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
+        EXPECT_EQ(outcome(*paidItems, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4003", "XR001", "1", "350.00")),
+                  QString());
+        tx.commit();
+    }
+    EXPECT_NE(undone(*paidItems, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4003", "XR001", "1", "350.00")), QString());
+    EXPECT_NE(undone(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "1", "350.00")),
+              QString());
+    EXPECT_EQ(charges(), 1);
+}
+
+// The receivable right (28) posts charges to a slip only with the suite's
+// letter A or S of the account, as its screen opens only with it: through
+// the out-patient writers and the in-patient ones alike.
+TEST_F(NamedUsers, TheReceivableRightChargesASlipOnlyWithItsLetter)
+{
+    givenEmployee("E4004", "receivable", "x", {11}, "|28|", "REC");
+    givenEmployee("E4005", "billing", "x", {11}, "|28|", "BIL");
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = 'S' WHERE EmployeeID = 'E4005'");
+    auto receivable = connectAs("E4004");
+    auto billing = connectAs("E4005");
+    const auto calls = [](const char* user) {
+        return std::vector<std::pair<const char*, QVariantList>>{
+            {"RADIOLOGY..spRadio_SaveOutCharge", callWith("RADIOLOGY..spRadio_SaveOutCharge", {{7, user}, {8, "C2X"}})},
+            {"RADIOLOGY..spRadio_SaveOutCharges",
+             {QVariant(callWith("RADIOLOGY..spRadio_SaveOutCharge", {{7, user}}))}},
+            {"RADIOLOGY..spRadio_DoctorCharge1", {"O", "C2X", "O260001", "DR005", "500.00", user, "H000002", ""}},
+            {"RADIOLOGY..spRadio_SaveRequestOnly",
+             callWith("RADIOLOGY..spRadio_SaveRequestOnly", {{0, "XR"}, {1, "H000002"}, {2, "O260001"}, {3, "SUP01"},
+                                                             {5, "1"}, {6, "25.00"}, {8, "C2X"}, {9, "CS"}, {10, user}})},
+            {"RADIOLOGY..spRadio_SaveInCharge", callWith("RADIOLOGY..spRadio_SaveInCharge", {{9, user}})},
+        };
+    };
+    for (const auto& [procedure, args] : calls("E4004"))
+        EXPECT_NE(undone(*receivable, procedure, args), QString()) << procedure;
+    for (const auto& [procedure, args] : calls("E4005"))
+        EXPECT_EQ(undone(*billing, procedure, args), QString()) << procedure;
+}
+
+// The cancellation right (15) reverses a doctor's fee through the fee's
+// writer, a fee of 0.00 too, but charges none.
+TEST_F(NamedUsers, TheCancellationRightReversesAFeeButChargesNone)
+{
+    givenEmployee("E4008", "canceller", "x", {11}, "|15|", "CAN");
+    auto canceller = connectAs("E4008");
+    const auto fee = [](const char* amount, const char* quantity) {
+        return QVariantList{"O", "C2X", "O260001", "DR005", amount, "E4008", "H000002", "", quantity};
+    };
+    EXPECT_EQ(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("-500.00", "-1")), QString());
+    EXPECT_EQ(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("0.00", "-1")), QString());
+    EXPECT_NE(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("500.00", "1")), QString());
+}

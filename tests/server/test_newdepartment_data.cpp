@@ -107,4 +107,107 @@ TEST_F(NewDepartmentData, OnlyAnAdministratorAddsUsersAndARefusalAddsNothing)
     EXPECT_EQ(server::nextEmployeeCode(db()), "E0003");
 }
 
+// A radiologist and a sonologist each get the doctor record the result
+// forms pick from, under the employee code, marked as what they are; a
+// clerk gets none.
+TEST_F(NewDepartmentData, EachDoctorUserGetsTheDoctorRecordOfItsKind)
+{
+    auto chief = connectAs(QStringLiteral("E0001"));
+    using Kind = server::NewEmployee::Doctor::Kind;
+    const struct {
+        const char* code;
+        Kind kind;
+        const char* record; // Radiologist|Sonologist, or empty for none
+    } users[] = {
+        {"E0002", Kind::Radiologist, "Y|"},
+        {"E0003", Kind::Sonologist, "|Y"},
+        {"E0004", Kind::None, nullptr},
+    };
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.code);
+        server::NewEmployee e;
+        e.code = QLatin1String(u.code);
+        e.login = QStringLiteral("user") + e.code;
+        e.lastName = QStringLiteral("REYES");
+        e.firstName = QStringLiteral("ANA");
+        e.departments = {QStringLiteral("13")};
+        e.doctor.kind = u.kind;
+        server::addEmployee(*chief, e, QStringLiteral("Doctor's 1"), 1000);
+        const db::Result r = db().query("SELECT Radiologist, Sonologist, UserID FROM BUILD_FILE..tbCoDoctor"
+                                        " WHERE DoctorID = ?",
+                                        {e.code});
+        if (!u.record) {
+            EXPECT_TRUE(r.empty());
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r.first().text("Radiologist").trimmed() + "|" + r.first().text("Sonologist").trimmed(),
+                  QLatin1String(u.record));
+        EXPECT_EQ(r.first().text("UserID"), e.code);
+    }
+}
+
+// The administrator replaces a forgotten password and closes a leaver's
+// account through his own procedures: a clerk's connection is refused and
+// changes nothing; the new password logs in and the old does not; a closed
+// account neither logs in nor acts on a connection it still holds, and its
+// rows and names stay; the last administrator is not closed.
+TEST_F(NewDepartmentData, TheAdministratorSetsAForgottenPasswordAndClosesALeaversAccount)
+{
+    auto chief = connectAs(QStringLiteral("E0001"));
+    for (const char* code : {"E0002", "E0003"}) {
+        server::NewEmployee e;
+        e.code = QLatin1String(code);
+        e.login = QStringLiteral("clerk") + e.code;
+        e.lastName = QStringLiteral("SANTOS");
+        e.firstName = QStringLiteral("ANA");
+        e.departments = {QStringLiteral("11")};
+        server::addEmployee(*chief, e, QStringLiteral("Clerk's 1"), 1000);
+    }
+    const auto logsIn = [&](const char* login, const char* password) {
+        return server::authenticate(db(), QLatin1String(login), QLatin1String(password)).has_value();
+    };
+    const auto accounts = [&] {
+        return test::rowsAsText(db(),
+                                {"SELECT EmployeeID, LoginName, LastName, PasswordHash, PasswordSalt, Active"
+                                 " FROM PASSWORD..tbEmployeeLogin ORDER BY EmployeeID",
+                                 "SELECT EmployeeID, DepartmentID FROM PASSWORD..tbPasswordMain ORDER BY EmployeeID"});
+    };
+
+    auto asClerk = connectAs(QStringLiteral("E0002"));
+    const std::string before = accounts();
+    EXPECT_THROW(server::setEmployeePassword(*asClerk, QStringLiteral("E0003"), QStringLiteral("Mine 1"), 1000),
+                 db::NoRightError);
+    EXPECT_THROW(server::deactivateEmployee(*asClerk, QStringLiteral("E0003")), db::NoRightError);
+    EXPECT_THROW(server::setEmployeePassword(*chief, QStringLiteral("E0003"), QString(), 1000), db::RefusalError);
+    EXPECT_THROW(server::setEmployeePassword(*chief, QStringLiteral("E0099"), QStringLiteral("New 1"), 1000),
+                 db::RefusalError);
+    EXPECT_THROW(server::deactivateEmployee(*chief, QStringLiteral("E0099")), db::RefusalError);
+    EXPECT_THROW(server::deactivateEmployee(*chief, QStringLiteral("E0001")), db::RefusalError)
+        << "the department's last administrator";
+    EXPECT_EQ(accounts(), before);
+
+    server::setEmployeePassword(*chief, QStringLiteral("E0003"), QStringLiteral("Clerk's 2"), 1000);
+    EXPECT_TRUE(logsIn("clerkE0003", "Clerk's 2"));
+    EXPECT_FALSE(logsIn("clerkE0003", "Clerk's 1"));
+    EXPECT_TRUE(logsIn("clerkE0002", "Clerk's 1")) << "the other user's password is his";
+
+    const std::string names = test::rowsAsText(db(), {"SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin"
+                                                      " WHERE EmployeeID = 'E0002'",
+                                                      "SELECT DepartmentID FROM PASSWORD..tbPasswordMain"
+                                                      " WHERE EmployeeID = 'E0002'"});
+    server::deactivateEmployee(*chief, QStringLiteral("E0002"));
+    EXPECT_FALSE(logsIn("clerkE0002", "Clerk's 1"));
+    EXPECT_THROW(asClerk->call("Radiology..SP_Radiology_UserLogin", {"", "E0002", "LogIn:", "", ""}), db::NoRightError)
+        << "the connection a leaver still holds acts no more";
+    EXPECT_EQ(
+        test::rowsAsText(db(), {"SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E0002'",
+                                "SELECT DepartmentID FROM PASSWORD..tbPasswordMain WHERE EmployeeID = 'E0002'"}),
+        names);
+    EXPECT_THROW(server::deactivateEmployee(*chief, QStringLiteral("E0002")), db::RefusalError) << "already";
+    EXPECT_THROW(server::setEmployeePassword(*chief, QStringLiteral("E0002"), QStringLiteral("Back 1"), 1000),
+                 db::RefusalError);
+    EXPECT_FALSE(logsIn("clerkE0002", "Back 1"));
+}
+
 } // namespace

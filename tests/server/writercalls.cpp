@@ -58,6 +58,8 @@ const std::vector<WriterCall>& writerCalls()
     {"NUCLEAR..sp_Nuclear_SaveResult", 8, {{0, "tbNucRadioResult"}, {2, "43"}, {6, "casenumber"}}},
     {"NUCLEAR..sp_Nuclear_WardRows", 7, {{0, "268401"}, {1, "W268401"}, {2, "NU"}, {3, "NU001"}, {4, "W"}}},
     {"PASSWORD..spPassword_AddEmployee", 12, {{0, "E5001"}, {1, "newuser"}, {2, "NEWLAST"}, {3, "NEWFIRST"}, {7, "|11"}, {8, "aGFzaA=="}, {9, "c2FsdA=="}, {10, "1000"}}},
+    {"PASSWORD..spPassword_Deactivate", 1, {{0, "E1004"}}},
+    {"PASSWORD..spPassword_SetPassword", 4, {{0, "E1004"}, {1, "aGFzaA=="}, {2, "c2FsdA=="}, {3, "1000"}}},
     {"PATIENT_DATA..spGlobal_NextWalkInNumber", 1, {}},
     {"PATIENT_DATA..spGlobal_UpdateWalkIn", 11, {{0, "W260001"}}},
     {"PATIENT_DATA..spRadio_MarkOPDRequestPrinted", 3, {{0, "E1002"}, {1, "O263010"}, {2, "OPD263101"}}},

@@ -1,5 +1,5 @@
-// The department set-up tool against the PostgreSQL test server, run as a
-// person runs it: a process with its own settings folder.
+// The department set-up tool, on a workstation's SQLite folder and against
+// the PostgreSQL test server.
 #include "platform/db/dbconfig.h"
 #include "platform/db/migrations.h"
 #include "platform/settings/settings.h"
@@ -9,22 +9,36 @@
 #include "support/fixture.h"
 #include "support/testdb.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace talvir;
 
 namespace {
 
-class ServerSetup : public ::testing::Test {
+// The tool's changes of a department's people, on the backend the test runs
+// on: a workstation's own SQLite folder, or a database of the PostgreSQL
+// test server, run as a person runs it: a process with its own settings
+// folder.
+class DepartmentTool : public ::testing::Test {
   protected:
+    using Run = test::ToolRun;
+
     void SetUp() override
     {
-        if (test::testBackend() != db::Backend::PostgreSQL)
-            GTEST_SKIP() << "sets up PostgreSQL servers only";
         ASSERT_TRUE(home.isValid());
-        name = QStringLiteral("talvir_setup_%1").arg(QCoreApplication::applicationPid());
+        server::registerAll();
+        if (test::testBackend() == db::Backend::PostgreSQL)
+            name = QStringLiteral("talvir_people_%1").arg(QCoreApplication::applicationPid());
     }
     void TearDown() override
     {
@@ -34,17 +48,109 @@ class ServerSetup : public ::testing::Test {
         server->ddl(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
     }
 
-    using Run = test::ToolRun;
-    Run setup(QStringList args, const QByteArray& typed = {})
+    QString folder() const { return home.filePath(QStringLiteral("department")); }
+    bool sqlite() const { return name.isEmpty(); }
+    db::ConnectionConfig config() const
     {
-        const db::ConnectionConfig server = test::testServerConfig(name);
-        // The test's own arguments last: the last value of an option counts.
-        args =
-            QStringList{QStringLiteral("--host"), server.host, QStringLiteral("--port"), QString::number(server.port),
-                        QStringLiteral("--user"), server.user} +
-            args;
-        return test::runSetupTool(args, typed, home);
+        if (!sqlite())
+            return test::testServerConfig(name);
+        db::ConnectionConfig c;
+        c.backend = db::Backend::SQLite;
+        c.dataDir = folder();
+        return c;
     }
+    Run tool(const QStringList& args, const QByteArray& typed = {}) const
+    {
+        QStringList where{QStringLiteral("--sqlite"), QStringLiteral("--folder"), folder()};
+        if (!sqlite()) {
+            const db::ConnectionConfig c = config();
+            where = {QStringLiteral("--host"), c.host,         QStringLiteral("--port"),     QString::number(c.port),
+                     QStringLiteral("--user"), c.user,         QStringLiteral("--database"), name};
+        }
+        return test::runSetupTool(where + args, typed, home);
+    }
+    static QStringList by(QStringList args, const char* administrator = "chief")
+    {
+        return args << QStringLiteral("--by") << QLatin1String(administrator);
+    }
+    static QStringList adding(const char* login, const QStringList& more = {})
+    {
+        return by(QStringList{QStringLiteral("--add-user"), QLatin1String(login), QStringLiteral("--last-name"),
+                              QStringLiteral("Cruz"), QStringLiteral("--first-name"), QStringLiteral("Maria"),
+                              QStringLiteral("--section"), QStringLiteral("XR")} +
+                  more);
+    }
+    // The department with its administrator chief, the clerk and the
+    // technologist rtlim, who is no administrator.
+    void startDepartment()
+    {
+        const Run admin = tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n");
+        ASSERT_EQ(admin.exitCode, 0) << admin.output.toStdString();
+        const Run clerk = tool(adding("clerk", {QStringLiteral("--radiologist")}), "Chief's 1\nClerk's 1\nClerk's 1\n");
+        ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
+        const Run tech = tool(adding("rtlim", {QStringLiteral("--technologist")}), "Chief's 1\nTech's 1\nTech's 1\n");
+        ASSERT_EQ(tech.exitCode, 0) << tech.output.toStdString();
+        d = db::Database::open(config());
+    }
+    bool logsIn(const char* login, const char* password)
+    {
+        return server::authenticate(*d, QLatin1String(login), QLatin1String(password)).has_value();
+    }
+    // The department's people and its workstations' access.
+    std::string accounts()
+    {
+        return test::rowsAsText(*d, {"SELECT EmployeeID, LoginName, LastName, FirstName, PasswordHash, PasswordSalt,"
+                                     " Active FROM PASSWORD..tbEmployeeLogin ORDER BY EmployeeID",
+                                     "SELECT EmployeeID, DepartmentID FROM PASSWORD..tbPasswordMain"
+                                     " ORDER BY EmployeeID, DepartmentID",
+                                     "SELECT DoctorID, LastName, UserID FROM BUILD_FILE..tbCoDoctor",
+                                     "SELECT RadTechID, LastName FROM RADIOLOGY..tbRadTech",
+                                     "SELECT WindowsUser, ResultEntry, Charging, PrevResults FROM"
+                                     " RADIOLOGY..tbRadioAccess ORDER BY WindowsUser"});
+    }
+    static bool askedAPassword(const Run& r)
+    {
+        return r.output.contains(QLatin1String("Password")) || r.output.contains(QLatin1String("password of")) ||
+               r.output.contains(QLatin1String("The same again"));
+    }
+    // Runs that the tool refuses with their sentence, the department's
+    // people left as they were; with `unasked`, before any password is asked.
+    struct Refused {
+        const char* what;
+        QStringList args;
+        QByteArray typed;
+        const char* says;
+    };
+    void expectRefused(std::initializer_list<Refused> cases, bool unasked = false)
+    {
+        const std::string before = accounts();
+        for (const Refused& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Run r = tool(c.args, c.typed);
+            EXPECT_NE(r.exitCode, 0);
+            EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
+            EXPECT_FALSE(unasked && askedAPassword(r)) << r.output.toStdString();
+            EXPECT_EQ(accounts(), before);
+        }
+    }
+
+    QTemporaryDir home;
+    QString name;
+    std::unique_ptr<db::Database> d;
+};
+
+// The same against the PostgreSQL test server alone: what only a server has.
+class ServerSetup : public DepartmentTool {
+  protected:
+    void SetUp() override
+    {
+        if (test::testBackend() != db::Backend::PostgreSQL)
+            GTEST_SKIP() << "sets up PostgreSQL servers only";
+        DepartmentTool::SetUp();
+    }
+
+    // The test's own arguments last: the last value of an option counts.
+    Run setup(const QStringList& args, const QByteArray& typed = {}) const { return tool(args, typed); }
 
     // The settings the tool wrote for its workstation, read as the program reads them.
     db::ConnectionConfig workstationSettings()
@@ -56,9 +162,6 @@ class ServerSetup : public ::testing::Test {
         return c;
     }
     bool settingsWritten() const { return QFile::exists(home.filePath(QStringLiteral("config/talvir/registry.ini"))); }
-
-    QTemporaryDir home;
-    QString name;
 };
 
 TEST_F(ServerSetup, CreatesTheDepartmentOnceAndPointsTheWorkstationAtIt)
@@ -277,6 +380,140 @@ TEST_F(ServerSetup, TheConnectionIsCheckedBeforeAnyPasswordIsAsked)
     }
 }
 
+// A role that may not create the department's database is told so before
+// the first administrator's password is typed, not after it.
+TEST_F(ServerSetup, ARoleThatMayNotCreateTheDatabaseIsToldBeforeAnyPassword)
+{
+    const QString role = name + QStringLiteral("_clerk");
+    auto server = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
+    server->ddl(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOCREATEDB").arg(role));
+    const Run r = setup({QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief"),
+                         QStringLiteral("--user"), role},
+                        "Chief's 1\nChief's 1\n");
+    server->ddl(QStringLiteral("DROP ROLE \"%1\"").arg(role));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains(QLatin1String("CREATEDB"))) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QLatin1String("Password"))) << r.output.toStdString();
+    EXPECT_EQ(server->scalar("SELECT count(*) FROM pg_catalog.pg_database WHERE datname = ?", {name}).toInt(), 0);
+}
+
+// A server that asks every client for its password, as a department's
+// server does (the test server trusts its socket), and says nothing more:
+// what libpq answers when it has no password to give.
+class PasswordAskingServer {
+  public:
+    PasswordAskingServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PasswordAskingServer()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+
+  private:
+    bool readable(int fd) const
+    {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop_)
+            if (::poll(&p, 1, 50) > 0)
+                return true;
+        return false;
+    }
+    bool readAll(int fd, char* into, size_t n) const
+    {
+        while (n > 0) {
+            if (!readable(fd))
+                return false;
+            const ssize_t got = ::recv(fd, into, n, 0);
+            if (got <= 0)
+                return false;
+            into += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+    void serve()
+    {
+        while (readable(fd_)) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            // Packets of a length and a body; a request for TLS or GSS
+            // encryption is declined, the start-up packet is answered with
+            // "AuthenticationCleartextPassword".
+            for (;;) {
+                unsigned char length[4];
+                if (!readAll(c, reinterpret_cast<char*>(length), 4))
+                    break;
+                const quint32 n = (quint32(length[0]) << 24) | (quint32(length[1]) << 16) | (quint32(length[2]) << 8) |
+                                  quint32(length[3]);
+                if (n < 8 || n > 10000)
+                    break;
+                QByteArray body(int(n - 4), Qt::Uninitialized);
+                if (!readAll(c, body.data(), size_t(body.size())))
+                    break;
+                if (n == 8 && body.startsWith(QByteArray::fromHex("04d2"))) {
+                    ::send(c, "N", 1, MSG_NOSIGNAL);
+                    continue;
+                }
+                const char askPassword[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+                ::send(c, askPassword, sizeof askPassword, MSG_NOSIGNAL);
+            }
+            ::close(c);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Without ~/.pgpass (nor -W) libpq has no password for the server that asks
+// one; the tool says where the password goes, before anything is typed.
+TEST(SetupToolConnection, WithoutAPasswordFileItSaysWhereThePasswordGoes)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    PasswordAskingServer server;
+    ASSERT_GT(server.port(), 0);
+    const QByteArray savedFile = qgetenv("PGPASSFILE"), savedPassword = qgetenv("PGPASSWORD");
+    const bool hadPassword = qEnvironmentVariableIsSet("PGPASSWORD");
+    qputenv("PGPASSFILE", home.filePath(QStringLiteral("no-pgpass")).toUtf8());
+    qunsetenv("PGPASSWORD");
+    const test::ToolRun r = test::runSetupTool(
+        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+         QString::number(server.port()), QStringLiteral("--sslmode"), QStringLiteral("disable"),
+         QStringLiteral("--user"), QStringLiteral("talvir"), QStringLiteral("--admin"), QStringLiteral("chief")},
+        "Chief's 1\nChief's 1\n", home);
+    if (savedFile.isNull())
+        qunsetenv("PGPASSFILE");
+    else
+        qputenv("PGPASSFILE", savedFile);
+    if (hadPassword)
+        qputenv("PGPASSWORD", savedPassword);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains(QLatin1String("no password supplied"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QLatin1String("none was given: put it in ~/.pgpass"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QLatin1String("-W"))) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QLatin1String("Password"))) << r.output.toStdString();
+}
+
 // The administrator adds the department's users with the tool: only to a
 // department that has its administrator, each with a name and a section,
 // the password typed twice alike and kept as its hash; a radiologist gets
@@ -410,6 +647,154 @@ TEST(WorkstationDepartment, TheToolCreatesAnEmptySqliteDepartment)
     EXPECT_EQ(c.backend, db::Backend::SQLite);
     EXPECT_TRUE(c.dataDir.startsWith(home.path())) << c.dataDir.toStdString();
     expectNewDepartment(c, "");
+}
+
+// What can be refused without a password is refused before any is typed:
+// a change where there is no department (which leaves no file behind), a
+// second first administrator, a log-in name or employee code taken, a user
+// the department does not have.
+TEST_F(DepartmentTool, RefusesBeforeAnyPasswordIsTyped)
+{
+    const QByteArray typed = "Chief's 1\nNew's 1\nNew's 1\n";
+    if (!sqlite()) {
+        auto server = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
+        server->ddl(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)); // made, and never set up
+    }
+    const QStringList changes[] = {
+        adding("clerk"),
+        by({QStringLiteral("--set-password"), QStringLiteral("clerk")}),
+        by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}),
+        by({QStringLiteral("--grant-access"), QStringLiteral("ws-ward")}),
+    };
+    for (const QStringList& args : changes) {
+        SCOPED_TRACE(args.first().toStdString());
+        const Run r = tool(args, typed);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.output.contains(QLatin1String("no department"))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("The the"))) << r.output.toStdString();
+        EXPECT_FALSE(askedAPassword(r)) << r.output.toStdString();
+        EXPECT_TRUE(QDir(folder()).isEmpty()) << "no file is left where there was no department";
+    }
+
+    startDepartment();
+    expectRefused(
+        {
+            {"a second first administrator", {QStringLiteral("--admin"), QStringLiteral("boss")}, typed,
+             "has its users"},
+            {"a log-in name taken", adding("CLERK"), typed, "log-in name CLERK is taken"},
+            {"an employee code taken", adding("mlee", {QStringLiteral("--code"), QStringLiteral("E0001")}), typed,
+             "employee code E0001 is taken"},
+            {"a password for nobody", by({QStringLiteral("--set-password"), QStringLiteral("nobody")}), typed,
+             "no user nobody"},
+            {"nobody deactivated", by({QStringLiteral("--deactivate"), QStringLiteral("nobody")}), typed,
+             "no user nobody"},
+            {"a workstation's name that is none", by({QStringLiteral("--grant-access"), QStringLiteral("ws ward")}),
+             typed, "workstation's user name"},
+            {"an administrator's change without him", {QStringLiteral("--deactivate"), QStringLiteral("clerk")},
+             typed, "--by"},
+        },
+        true);
+}
+
+// A forgotten password: the administrator sets a new one, typed twice; the
+// user logs in with it and no longer with the old. Refused with nothing
+// changed for a wrong administrator's password, a user who is no
+// administrator (before the new password is typed) and two that differ.
+TEST_F(DepartmentTool, TheAdministratorSetsAForgottenPassword)
+{
+    startDepartment();
+    const QStringList args = by({QStringLiteral("--set-password"), QStringLiteral("clerk")});
+    const Refused notAdministrator{"by a user who is no administrator",
+                                   by({QStringLiteral("--set-password"), QStringLiteral("clerk")}, "rtlim"),
+                                   "Tech's 1\nClerk's 2\nClerk's 2\n", "administrator's work"};
+    expectRefused({
+        {"the administrator's password wrong", args, "Chief's 2\nClerk's 2\nClerk's 2\n", "is wrong"},
+        notAdministrator,
+        {"two passwords that differ", args, "Chief's 1\nClerk's 2\nClerk's 3\n", "differ"},
+        {"an empty one", args, "Chief's 1\n\n\n", "empty"},
+    });
+    EXPECT_FALSE(tool(notAdministrator.args, notAdministrator.typed).output.contains(QLatin1String("New password")))
+        << "refused before it is typed";
+
+    const Run set = tool(args, "Chief's 1\nClerk's 2\nClerk's 2\n");
+    ASSERT_EQ(set.exitCode, 0) << set.output.toStdString();
+    EXPECT_FALSE(set.output.contains(QLatin1String("Clerk's"))) << "the password is never echoed";
+    EXPECT_TRUE(logsIn("clerk", "Clerk's 2"));
+    EXPECT_FALSE(logsIn("clerk", "Clerk's 1"));
+    EXPECT_TRUE(logsIn("rtlim", "Tech's 1"));
+    for (const auto& r : d->query("SELECT * FROM PASSWORD..tbEmployeeLogin"))
+        for (const QString& column : r.columnNames())
+            EXPECT_FALSE(r.text(column).contains(QLatin1String("Clerk's"))) << column.toStdString();
+}
+
+// A leaver: the administrator deactivates the account; the user can no
+// longer log in, and the account, its names, departments and doctor record
+// stay. Refused for a user who is no administrator, for the last
+// administrator himself, and for a user deactivated already (before any
+// password is typed).
+TEST_F(DepartmentTool, ALeaverCanNoLongerLogInAndHisRowsStay)
+{
+    startDepartment();
+    const std::string before = accounts();
+    expectRefused({
+        {"by a user who is no administrator", by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}, "rtlim"),
+         "Tech's 1\n", "administrator's work"},
+        {"the administrator's password wrong", by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}),
+         "Chief's 2\n", "is wrong"},
+        {"the last administrator", by({QStringLiteral("--deactivate"), QStringLiteral("chief")}), "Chief's 1\n",
+         "last active administrator"},
+    });
+    EXPECT_TRUE(logsIn("clerk", "Clerk's 1"));
+
+    const Run gone = tool(by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}), "Chief's 1\n");
+    ASSERT_EQ(gone.exitCode, 0) << gone.output.toStdString();
+    EXPECT_FALSE(logsIn("clerk", "Clerk's 1"));
+    EXPECT_TRUE(logsIn("rtlim", "Tech's 1"));
+    std::string expected = before;
+    const std::string active = "|1\n", inactive = "|0\n";
+    const size_t clerkRow = expected.find("E0002|clerk|");
+    ASSERT_NE(clerkRow, std::string::npos) << before;
+    expected.replace(expected.find(active, clerkRow), active.size(), inactive);
+    EXPECT_EQ(accounts(), expected) << "only the account's Active changes";
+
+    for (const QStringList& again : {by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}),
+                                     by({QStringLiteral("--set-password"), QStringLiteral("clerk")})}) {
+        const Run r = tool(again, "Chief's 1\nClerk's 2\nClerk's 2\n");
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.output.contains(QLatin1String("deactivated"))) << r.output.toStdString();
+        EXPECT_FALSE(askedAPassword(r)) << r.output.toStdString();
+    }
+    EXPECT_FALSE(logsIn("clerk", "Clerk's 2"));
+}
+
+// Another workstation gets its access row from the administrator's desk,
+// as the one that set the department up has it; not by a user who is no
+// administrator, nor with a wrong password.
+TEST_F(DepartmentTool, TheAdministratorGivesAnotherWorkstationItsAccess)
+{
+    startDepartment();
+    const auto access = [&] {
+        return d->scalar("SELECT ResultEntry || Charging || PrevResults FROM RADIOLOGY..tbRadioAccess"
+                         " WHERE WindowsUser = 'ws-ward'")
+            .toString();
+    };
+    const QStringList args = by({QStringLiteral("--grant-access"), QStringLiteral("ws-ward")});
+    expectRefused({
+        {"by a user who is no administrator",
+         by({QStringLiteral("--grant-access"), QStringLiteral("ws-ward")}, "rtlim"), "Tech's 1\n",
+         "administrator's work"},
+        {"the administrator's password wrong", args, "Chief's 2\n", "is wrong"},
+    });
+    EXPECT_EQ(access(), "");
+
+    const Run granted = tool(args, "Chief's 1\n");
+    ASSERT_EQ(granted.exitCode, 0) << granted.output.toStdString();
+    EXPECT_EQ(access(), "111");
+    EXPECT_EQ(d->scalar("SELECT ResultEntry || Charging || PrevResults FROM RADIOLOGY..tbRadioAccess"
+                        " WHERE WindowsUser = 'ws-setup'")
+                  .toString(),
+              "111")
+        << "the set-up workstation's own stays";
 }
 
 } // namespace
