@@ -58,6 +58,9 @@ function(talvir_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE talvir_test_support GTest::gtest talvir_qttest ${ARG_DEPS})
   talvir_common_options(${name})
+  # Screens print through the report files beside the program: a test
+  # program built alone has them too.
+  add_dependencies(${name} talvir_report_files)
   set(database OFF)
   if(ARG_DATABASE)
     set(database ON)

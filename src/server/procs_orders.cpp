@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "server/furtherneed.h"
 #include "server/logbook.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -76,6 +77,11 @@ Result appendNurseLogBook(Database& d, const ProcArgs& a)
 {
     if (a.size() != 22 && a.size() != 24)
         throw db::DbError(QStringLiteral("The log book takes 22 or 24 values; %1 were given.").arg(a.size()));
+    // The writer serves both order screens; a row is the screen's of its
+    // ordering department: central supply's "CSR Request" (27), the
+    // pharmacy's and the laboratory's "Pharmacy Request" (26).
+    judgeFurther(d, QStringLiteral("STATION..Nurse_AppendNurseLogBook"),
+                 Need::right(a.text(9).trimmed().compare(QLatin1String("CS"), Qt::CaseInsensitive) == 0 ? 27 : 26), a);
     const QVariant when = a.value(8);
     const QDateTime requested = when.metaType().id() == QMetaType::QDateTime
                                     ? when.toDateTime()

@@ -8,6 +8,24 @@
 
 namespace talvir::test {
 
+// What the main window's Charge button hands out-patient entry for the
+// demo's Rosario Dela Cruz, a senior citizen.
+inline QVariantMap rosarioChargeHandOver()
+{
+    return {{"txtOPDNo.text", "O260001"},
+            {"txtHospNo.text", "H000002"},
+            {"txtSname.text", "DELA CRUZ"},
+            {"txtFname.text", "ROSARIO"},
+            {"txtMname.text", "AQUINO"},
+            {"txtAccountNum.text", "P260001"},
+            {"txtAccount.text", "MAXICARE HEALTHCARE"},
+            {"txtRoomNo.text", "OPD"},
+            {"txtDoctorID.text", "DR005"},
+            {"txtDoctor.text", "REYES, MARIA"},
+            {"HospNum", "H000002"},
+            {"Account", "MAXICARE HEALTHCARE"}};
+}
+
 // The entry forms on the demo department: the code search connected, no
 // imaging reason asked, one section at a time, X-ray's and ultrasound's STAT
 // "+ 100" and regular hours all day.
@@ -40,18 +58,7 @@ class EntryFormsFixture : public RequestsFixture {
     std::unique_ptr<frmOutPatient> charge()
     {
         auto f = std::make_unique<frmOutPatient>();
-        ui::applyHandOver(f.get(), {{"txtOPDNo.text", "O260001"},
-                                    {"txtHospNo.text", "H000002"},
-                                    {"txtSname.text", "DELA CRUZ"},
-                                    {"txtFname.text", "ROSARIO"},
-                                    {"txtMname.text", "AQUINO"},
-                                    {"txtAccountNum.text", "P260001"},
-                                    {"txtAccount.text", "MAXICARE HEALTHCARE"},
-                                    {"txtRoomNo.text", "OPD"},
-                                    {"txtDoctorID.text", "DR005"},
-                                    {"txtDoctor.text", "REYES, MARIA"},
-                                    {"HospNum", "H000002"},
-                                    {"Account", "MAXICARE HEALTHCARE"}});
+        ui::applyHandOver(f.get(), rosarioChargeHandOver());
         f->ensureLoaded();
         return f;
     }

@@ -1,5 +1,6 @@
 #include "support/testdb.h"
 #include "platform/db/migrations.h"
+#include "support/filldigest.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -57,15 +58,18 @@ QString runTemplateFolder()
     return qEnvironmentVariable("TALVIR_TEST_TEMPLATES");
 }
 
-// One template per set of migrations and per key of what a template's fill
-// depends on. Within a run of ./test every test program shares it; a test
-// program run on its own (against a server kept between builds) has its own,
-// per build, so a changed step is never served from an old copy.
+// One template per set of migrations, per content of the code that fills
+// it (the migrations' steps, the reference data, the demo: a changed row
+// makes a new template, whatever folder or server keeps the old one) and per
+// key of what a template's fill depends on. Within a run of ./test every
+// test program shares it; a test program run on its own (against a server
+// kept between builds) has its own, per build.
 QString templateName(const QString& key = QString())
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& m : db::Migrations::all())
         h.addData(QStringLiteral("%1/%2/%3;").arg(m.database).arg(m.version).arg(m.description).toUtf8());
+    h.addData(QByteArrayLiteral(TALVIR_FILL_DIGEST));
     if (runTemplateFolder().isEmpty()) {
         const QFileInfo exe(QCoreApplication::applicationFilePath());
         h.addData(exe.absoluteFilePath().toUtf8());

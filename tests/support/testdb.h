@@ -19,7 +19,8 @@ db::ConnectionConfig testServerConfig(const QString& database);
 // temporary data folder on SQLite, a new database on the test server on
 // PostgreSQL (PostgreSQL selected without a test server is an error, not a
 // skipped test). A migrated one is copied from a template that is migrated
-// once per set of registered migrations: a template database on the server,
+// once per set of registered migrations and per content of the code that
+// fills templates (its digest, made at build): a template database on the server,
 // a template file on SQLite, kept for the whole run in TALVIR_TEST_TEMPLATES
 // (./test sets it) or else for the test process. That keeps each test's
 // start fast.
@@ -43,7 +44,8 @@ class TestDatabase {
     // Starts this database afresh as a copy of a template that `fill` made
     // from a migrated database, the same connection settings kept. `key`
     // names everything the fill's rows depend on (the clock, the
-    // environment): one template is made per key and per set of migrations.
+    // environment): one template is made per key, per set of migrations and
+    // per content of the code that fills it.
     // Every connection to this database must be closed first.
     void resetFromTemplate(const QString& key, const std::function<void(db::Database&)>& fill);
 
