@@ -2,6 +2,7 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "lookups/exammasters.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
@@ -123,6 +124,21 @@ LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId)
     if (dept.trimmed() == sectionRevenueId.trimmed() && !dept.trimmed().isEmpty())
         return LineKind::Exam;
     return isDoctorFeeCode(dept) ? LineKind::DoctorFee : LineKind::Supply;
+}
+
+std::optional<UnknownExam> unknownExamLine(db::Database& d, const Session& s, const std::vector<CodedLine>& lines)
+{
+    for (const CodedLine& l : lines) {
+        const QString code = l.code.trimmed();
+        const SectionInfo* section = sectionOfRevenueId(s, l.dept.trimmed());
+        if (code.isEmpty() || !section)
+            continue;
+        const auto exam = readExamMaster(d, s, l.dept.trimmed(), code, QStringLiteral("Exam"), OtherSections::Nothing);
+        if (exam && exam->empty())
+            return UnknownExam{l.row, QStringLiteral("%1 is not an exam of %2.")
+                                          .arg(code, QString::fromLatin1(section->caption))};
+    }
+    return std::nullopt;
 }
 
 std::pair<QString, QString> priorityPair(const QString& stat)
