@@ -171,6 +171,8 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
         return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message, QString()};
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
+        // The amount was read above by the one reader (outOfRangeAmount) and
+        // a quantity is read by storedQuantity: Val only tells 0 from more.
         const QString tested = byQuantity ? l.quantity : amountOf(l.amount);
         if (text::Val(tested) == 0 || !pricing::storedQuantity(l.quantity))
             return SaveRefusal{SaveRefusal::Kind::ZeroQuantity, l.row,
@@ -354,6 +356,8 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
         }
         case LineKind::Supply: {
             // Ward and scheduled lines carry no stock location of their own.
+            // The quantity passed storedQuantity and the amount is the
+            // checked amount's own "0.00" text: Val reads them exactly.
             ModFunc::AppendDrugStockCard(normal ? l.inventoryCode : QString(), hosp, adm, l.code, slip,
                                          text::Val(l.quantity), text::Val(amount), QString(),
                                          normal ? l.location : QString(), room);

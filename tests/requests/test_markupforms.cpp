@@ -588,6 +588,51 @@ TEST_F(MarkupForms, TypedAmountsAndTheRequestTotalStayWithinACharge)
     EXPECT_EQ(in->txtTotal->text(), "9999999999.99");
 }
 
+// A code the look-up did not find, left on a line, is named by the save in
+// both grids ("XR999 is not an exam of X-Ray."), never as a line without its
+// quantity; nothing is written. The out-patient grid keeps the typed code;
+// the in-patient grid clears it, so there it is left by another road.
+TEST_F(MarkupForms, AnUnknownExamCodeLeftOnALineIsNamedAtSave)
+{
+    auto in = santosForm();
+    auto out = charge();
+    const qint64 before = charges("260001");
+    const qint64 slip = slipCounter("XRAY");
+    struct Grid {
+        const char* name;
+        std::function<void(int, int, const QString&)> enter;
+        std::function<void()> leaveUnknownCode;
+        std::function<void()> save;
+        int code;
+    } grids[] = {
+        {"in-patient", [&](int l, int c, const QString& t) { in->enterText(l, c, t); },
+         [&] {
+             in->model().setCell(2, ColDept, "XR");
+             in->model().setCell(2, ColCode, "XR999");
+         },
+         [&] { in->cmdSave_Click(); }, ColCode},
+        {"out-patient", [&](int l, int c, const QString& t) { out->enterText(l, c, t); },
+         [&] {
+             out->enterText(2, OutCode, "XR999");
+             ASSERT_EQ(out->cell(2, OutCode), "XR999");
+         },
+         [&] { out->cmdSave_Click(); }, OutCode},
+    };
+    for (Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        g.enter(1, g.code, "XR001");
+        g.leaveUnknownCode();
+        ui_->clear();
+        g.save();
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_EQ(ui_->lastMessage()->text, "XR999 is not an exam of X-Ray.");
+    }
+    EXPECT_NE(in->result(), QDialog::Accepted);
+    EXPECT_NE(out->result(), QDialog::Accepted);
+    EXPECT_EQ(charges("260001"), before);
+    EXPECT_EQ(slipCounter("XRAY"), slip);
+}
+
 // A code looked up at a price that would take the request's total beyond
 // what a charge holds is refused like a typed one, in both grids: the line
 // goes back as it was and the total stays; a save of lines whose total lies
