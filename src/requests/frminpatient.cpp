@@ -732,16 +732,8 @@ std::optional<QString> frmInPatient::SaveInPatientCharges(BusinessAction action)
     }
     // A code the look-up did not find, left on a line, is named as such,
     // never as a line without its quantity.
-    try {
-        if (const auto unknown = unknownExamLine(userDb(), s, codedLines(e.lines))) {
-            ui::MsgBox(unknown->message, ui::Buttons::OK, ui::Icon::Warning, QString());
-            entry_->jumpTo(unknown->row, ColCode);
-            return std::nullopt;
-        }
-    } catch (const std::exception& ex) {
-        ui::ui().showError(QStringLiteral("The exams could not be looked up; nothing was saved."), ex);
+    if (refuseUnknownExamLine(*entry_, ColCode, codedLines(e.lines), QString()))
         return std::nullopt;
-    }
     if (const auto refusal = checkInPatientEntry(e, s)) {
         const bool noEntries = refusal->kind == SaveRefusal::Kind::NoEntries;
         ui::MsgBox(refusal->message, ui::Buttons::OK,

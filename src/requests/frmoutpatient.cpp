@@ -870,16 +870,8 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
     const OutPatientEntry e = entry();
     // A code the look-up did not find, left on a line, is named as such,
     // never as a line without its quantity.
-    try {
-        if (const auto unknown = unknownExamLine(userDb(), s, codedLines(e.lines))) {
-            ui::MsgBox(unknown->message, ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Outpatient Charges"));
-            entry_->jumpTo(unknown->row, ColCode);
-            return std::nullopt;
-        }
-    } catch (const std::exception& ex) {
-        ui::ui().showError(QStringLiteral("The exams could not be looked up; nothing was saved."), ex);
+    if (refuseUnknownExamLine(*entry_, ColCode, codedLines(e.lines), QStringLiteral("Outpatient Charges")))
         return std::nullopt;
-    }
     if (const auto refusal = checkOutPatientEntry(e, s)) {
         ui::MsgBox(refusal->message, ui::Buttons::OK,
                    refusal->kind == OutPatientRefusal::Kind::NoEntries ? ui::Icon::Warning : ui::Icon::Information,

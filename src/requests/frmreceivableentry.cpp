@@ -731,16 +731,8 @@ std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction action)
     const ReceivableEntry e = entry();
     // A code the look-up did not find, left on a line, is named as such,
     // never as a line without its quantity.
-    try {
-        if (const auto unknown = unknownExamLine(userDb(), s, codedLines(e.lines))) {
-            ui::MsgBox(unknown->message, ui::Buttons::OK, ui::Icon::Warning, QString());
-            entry_->jumpTo(unknown->row, ColCode);
-            return std::nullopt;
-        }
-    } catch (const std::exception& ex) {
-        ui::ui().showError(QStringLiteral("The exams could not be looked up; nothing was saved."), ex);
+    if (refuseUnknownExamLine(*entry_, ColCode, codedLines(e.lines), QString()))
         return std::nullopt;
-    }
     if (const auto refusal = checkReceivableEntry(e, s)) {
         ui::MsgBox(refusal->message, ui::Buttons::OK, refusal->exclamation ? ui::Icon::Warning : ui::Icon::Information,
                    refusal->title);
