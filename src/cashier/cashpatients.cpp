@@ -3,8 +3,10 @@
 #include "platform/base/money.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "requests/decimal.h"
 #include <algorithm>
+#include <stdexcept>
 
 namespace talvir::cashier {
 
@@ -24,7 +26,7 @@ QString listCell(const QVariant& value, const QString& field)
     if (value.isNull())
         return QString();
     if (field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
-        return Money::fromDouble(value.toDouble()).toString();
+        return storedAmountText(value);
     if (field.endsWith(QLatin1String("Date"), Qt::CaseInsensitive)) {
         const QDateTime at = value.typeId() == QMetaType::QDateTime ? value.toDateTime()
                              : value.typeId() == QMetaType::QDate   ? QDateTime(value.toDate(), QTime(0, 0))
@@ -36,6 +38,28 @@ QString listCell(const QVariant& value, const QString& field)
         return index ? civilStatusCaption(*index) : value.toString();
     }
     return value.toString();
+}
+
+QString storedAmountText(const QVariant& value)
+{
+    if (value.isNull())
+        return Money().toString();
+    bool isNumber = false;
+    const double d = value.toDouble(&isNumber);
+    if (value.typeId() == QMetaType::QString) {
+        // Text from a driver: read as every money text is.
+        bool ok = false;
+        const Money m = Money::fromText(value.toString(), &ok);
+        if (ok)
+            return m.toString();
+    }
+    if (!isNumber)
+        return kUnreadableAmount;
+    try {
+        return Money::fromDouble(d).toString();
+    } catch (const std::overflow_error&) {
+        return kUnreadableAmount;
+    }
 }
 
 QString searchNameOf(const QString& patientName)
@@ -57,7 +81,14 @@ std::vector<PaidItem> paidItems(db::Database& d, const QString& assessmentNumber
     std::vector<PaidItem> out;
     for (const db::Row& r : d.call(kListOutExams, {assessmentNumber.trimmed(), sectionNumber})) {
         const qint64 quantity = r.toLongLong(QStringLiteral("Quantity"));
-        const pricing::Decimal amount = pricing::valueOfText(r.text(QStringLiteral("Amount")));
+        const QString paid = storedAmountText(r.value(QStringLiteral("Amount")));
+        if (paid == kUnreadableAmount)
+            throw db::RefusalError(
+                QStringLiteral("The amount paid for %1 %2 (receipt %3) cannot be read as a sum of money; the line "
+                               "cannot be entered until it is corrected.")
+                    .arg(r.text(QStringLiteral("Code")).trimmed(), r.text(QStringLiteral("Description")).trimmed(),
+                         r.text(QStringLiteral("ORNumber")).trimmed()));
+        const pricing::Decimal amount = pricing::valueOfText(paid);
         out.push_back({r.text(QStringLiteral("Code")), r.text(QStringLiteral("Description")),
                        pricing::amountText(amount / pricing::Decimal::fromInt(std::max<qint64>(1, quantity))),
                        QString::number(quantity), pricing::amountText(amount), r.text(QStringLiteral("ORNumber")),

@@ -24,10 +24,18 @@ namespace talvir::cashier {
 // receipt, hospital number and date.
 db::Result cashListRows(db::Database& d, const QString& sectionNumber, const QString& searchText);
 
-// A field of a listed row as the cashier's grids show it: amounts as "0.00",
-// dates as "mm/dd/yyyy", a civil status code as its caption, anything else
-// as stored.
+// A field of a listed row as the cashier's grids show it: amounts as "0.00"
+// (storedAmountText), dates as "mm/dd/yyyy", a civil status code as its
+// caption, anything else as stored.
 QString listCell(const QVariant& value, const QString& field);
+
+// What a list shows in place of a stored amount that no sum of money holds
+// (one beyond the largest, or NaN): the row is listed and marked, never the
+// whole list lost, and no money reader takes the text, so a save that meets
+// the row refuses it.
+inline constexpr QLatin1String kUnreadableAmount("unreadable");
+// A stored amount as "0.00" (Null is "0.00"), or kUnreadableAmount.
+QString storedAmountText(const QVariant& value);
 
 // The last name the listing searches for in a name written last name first:
 // the text before the first comma, else before the first blank, else all.

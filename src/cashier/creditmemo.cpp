@@ -1,4 +1,6 @@
 #include "cashier/creditmemo.h"
+#include "cashier/cashpatients.h"
+#include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
@@ -25,7 +27,7 @@ db::Result receiptLines(db::Database& d, const QString& orNumber)
 CreditLine creditLineOf(const db::Row& row)
 {
     const auto at = [&row](int column) { return row.at(column - 1).toString().trimmed(); };
-    return {at(1), at(7), at(8), at(9), at(10), at(11), at(12), at(13)};
+    return {at(1), at(7), at(8), storedAmountText(row.at(8)), at(10), at(11), at(12), at(13)};
 }
 
 QString reprintNumberOf(db::Database& d, const QString& orNumber)
@@ -41,10 +43,17 @@ std::optional<QString> creditMemoRefusal(const CreditMemoIssue& issue)
     if (issue.approverCode.trimmed().isEmpty())
         return QStringLiteral("A credit memo needs the approval of an administrator: open it again with the"
                               " administrator's password.");
-    for (const CreditLine& l : issue.marked)
+    for (const CreditLine& l : issue.marked) {
         if (!l.creditMemo.isEmpty())
             return QStringLiteral("%1 (%2) of this receipt was credited already by credit memo %3.")
                 .arg(l.description, l.itemId, l.creditMemo);
+        bool ok = false;
+        Money::fromText(l.amount, &ok);
+        if (!ok || l.amount.isEmpty())
+            return QStringLiteral("The amount of %1 (%2) on this receipt cannot be read as a sum of money; it cannot "
+                                  "be credited until it is corrected.")
+                .arg(l.description, l.itemId);
+    }
     return std::nullopt;
 }
 

@@ -14,11 +14,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QColor>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace talvir {
+
+namespace cashier {
+
+void markUnreadableRows(QTableWidget* grid)
+{
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        bool unreadable = false;
+        for (int c = 0; c < grid->columnCount() && !unreadable; ++c)
+            if (const QTableWidgetItem* item = grid->item(r, c))
+                unreadable = item->text() == kUnreadableAmount;
+        if (!unreadable)
+            continue;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (QTableWidgetItem* item = grid->item(r, c)) {
+                item->setBackground(QColor(255, 210, 210));
+                item->setToolTip(QStringLiteral("The amount stored on this line cannot be read as a sum of money; "
+                                                "it cannot be entered or credited until it is corrected."));
+            }
+    }
+}
+
+} // namespace cashier
 
 frmCashList::frmCashList(QWidget* parent) : QDialog(parent)
 {
@@ -116,6 +139,7 @@ void frmCashList::showRows(const QString& searchText)
         }
         ++r;
     }
+    cashier::markUnreadableRows(grdResult);
     grdResult->setColumnWidth(0, 12);
     grdResult->resizeColumnsToContents();
     grdResult->setColumnWidth(0, 12);

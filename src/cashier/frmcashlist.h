@@ -36,4 +36,11 @@ class frmCashList : public QDialog {
     void logPhrase(const QString& phrase);
 };
 
+namespace cashier {
+// The mark of a listed row whose stored amount cannot be read
+// (kUnreadableAmount in a cell): every cell on a warning colour, and a
+// tooltip that says why. The other rows are left as they are.
+void markUnreadableRows(QTableWidget* grid);
+} // namespace cashier
+
 } // namespace talvir

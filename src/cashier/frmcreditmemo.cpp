@@ -1,5 +1,6 @@
 #include "cashier/frmcreditmemo.h"
 #include "cashier/cashpatients.h"
+#include "cashier/frmcashlist.h"
 #include "common/colorscheme.h"
 #include "common/modfunc_reports.h"
 #include "common/session.h"
@@ -240,6 +241,7 @@ void frmCreditMemo::LoadRequests(const db::Result& rows)
                 grdExams->item(r, c)->setForeground(Qt::gray);
         ++r;
     }
+    cashier::markUnreadableRows(grdExams);
     for (int c = 0; c < grdExams->columnCount(); ++c)
         grdExams->setColumnHidden(c, true);
     grdExams->setColumnHidden(0, false);

@@ -1,9 +1,11 @@
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/failure.h"
+#include "platform/base/money.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/ui/ui.h"
+#include <stdexcept>
 
 // Facts about a patient's visit that the hospital's other departments keep:
 // HMO class and special rates, the account and its company, the foundation and
@@ -54,12 +56,17 @@ double GetSpecialHmoRate(const QString& itemId, const QString& specialHmoCode)
     const db::Result r = userDb().call(kSpecialHmoRates, {itemId, session().gSectionRevenueId, specialHmoCode});
     if (r.empty() || r.first().isNull(QStringLiteral("Rate")))
         return 0; // no special rate: the row keeps its ordinary price
+    // A stored value, read as every stored amount is (Money::fromDouble):
+    // text that is no number, NaN or a rate beyond a sum of money is refused.
     const QString rate = r.first().text(QStringLiteral("Rate")).trimmed();
     bool ok = false;
-    const double value = rate.toDouble(&ok);
-    if (!ok)
-        throw Failure(QStringLiteral("The special HMO rate of %1 reads \"%2\", which is no amount.").arg(itemId, rate));
-    return value;
+    const double value = r.first().value(QStringLiteral("Rate")).toDouble(&ok);
+    try {
+        if (ok)
+            return Money::fromDouble(value).toDouble();
+    } catch (const std::overflow_error&) {
+    }
+    throw Failure(QStringLiteral("The special HMO rate of %1 reads \"%2\", which is no amount.").arg(itemId, rate));
 }
 
 QString GetAccountDisplay(const QString& visitId)

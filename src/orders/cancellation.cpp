@@ -1,10 +1,12 @@
 #include "orders/cancellation.h"
+#include "cashier/cashpatients.h"
 #include "common/businesslog.h"
 #include "orders/stock.h"
 #include "platform/base/failure.h"
 #include "platform/base/money.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include <optional>
 
 namespace talvir::orders {
 
@@ -34,10 +36,21 @@ bool isAdmission(const QString& admNo)
     return numeric;
 }
 
+// The item's amount as every money text is read; nothing for one no sum of
+// money holds (a stored amount the load could not read).
+std::optional<Money> amountOf(const CancelItem& item)
+{
+    bool ok = false;
+    const Money m = Money::fromText(item.amount, &ok);
+    if (!ok || item.amount.trimmed().isEmpty())
+        return std::nullopt;
+    return m;
+}
+
 // The item's amount and quantity negated, as a reversal sends them.
 QString negativeAmount(const CancelItem& item)
 {
-    return (-Money::fromDouble(text::Val(item.amount))).toString();
+    return (-amountOf(item).value()).toString();
 }
 
 QString negativeQuantity(const CancelItem& item)
@@ -107,7 +120,7 @@ CancelLoad loadCancellation(db::Database& d, const QString& sectionCode, const Q
     // Every request of the slip, each cancelled under its own request number.
     for (const db::Row& i : d.call(kLoadByRefNum, {section, h.refNum}))
         load.items.push_back({i.text(QStringLiteral("Code")), i.text(QStringLiteral("Description")),
-                              Money::fromDouble(i.toDouble(QStringLiteral("Amount"))).toString(),
+                              cashier::storedAmountText(i.value(QStringLiteral("Amount"))),
                               i.text(QStringLiteral("Quantity")), i.text(QStringLiteral("RevenueID")),
                               i.text(QStringLiteral("RequestNum")), i.text(QStringLiteral("LocationID")),
                               i.text(QStringLiteral("InventoryCode")), i.text(QStringLiteral("ChargeID"))});
@@ -162,6 +175,11 @@ CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelIt
                                      "supply issued from stock");
         return out;
     }
+    const std::optional<Money> amount = amountOf(item);
+    if (!amount) {
+        out.problem = QStringLiteral("its stored amount cannot be read as a sum of money; nothing of it was written");
+        return out;
+    }
     try {
         db::Transaction tx(d);
         switch (kind) {
@@ -177,7 +195,8 @@ CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelIt
         case CancelKind::Supply:
             // The stock card posts on the session's connection, inside this transaction.
             stock::returnToStock({item.inventoryCode, c.hospNo, c.admNo, item.code, c.refNum,
-                                  text::Val(item.quantity), text::Val(item.amount), item.location, QString()});
+                                  // The quantity is the stored row's own number, never typed text.
+                                  text::Val(item.quantity), amount->toDouble(), item.location, QString()});
             d.call(kCancelRequestOnly, {c.sectionRevenueId, item.requestNum, item.chargeId});
             break;
         case CancelKind::Other:

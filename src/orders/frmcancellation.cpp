@@ -1,4 +1,5 @@
 #include "orders/frmcancellation.h"
+#include "cashier/frmcashlist.h"
 #include "common/businesslog.h"
 #include "common/civilstatus.h"
 #include "common/clsfunction.h"
@@ -324,6 +325,7 @@ void frmCancellation::fillItems()
             grdExams->setItem(r, c, item);
         }
     }
+    cashier::markUnreadableRows(grdExams);
     if (grdExams->rowCount() > 0)
         grdExams->setCurrentCell(0, ColCode);
 }

@@ -383,7 +383,10 @@ bool frmMedEntry::enterItem(int line, const QString& typed)
     const QString department = pharmacy() ? QStringLiteral("PH") : QStringLiteral("CS");
     if (!ModFunc::ConfirmIfAlreadyRequested(txtIDNum->text(), item->code, department) &&
         !ModFunc::ConfirmIfPostedToday(txtIDNum->text(), item->code, department)) {
+        // Both prices read before the line changes: one no Decimal holds is
+        // an error the cell shows (enterCell), the line as it was.
         const QString unit = pricing::Decimal::fromDouble(pharmacy() ? item->priceIn : item->priceOut).toString();
+        const QString inside = pricing::Decimal::fromDouble(item->priceIn).toString();
         grid_->setCell(line, kCode, item->code);
         grid_->setCell(line, kDescription, item->name);
         grid_->setCell(line, kUnitPrice, unit);
@@ -392,8 +395,7 @@ bool frmMedEntry::enterItem(int line, const QString& typed)
         // An amount already standing follows the new item's price.
         const QString quantity = grid_->cell(line, kQuantity);
         grid_->setCell(line, kAmount,
-                       validQuantity(quantity) ? amountOf(line, quantity)
-                                               : pricing::Decimal::fromDouble(item->priceIn).toString());
+                       validQuantity(quantity) ? amountOf(line, quantity) : inside);
         return true;
     }
     grid_->box()->clear();

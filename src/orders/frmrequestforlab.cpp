@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "requests/decimal.h"
 #include "suite/components.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -177,6 +178,14 @@ bool frmRequestforLab::enterCode(int line, const QString& typed)
                    ui::Icon::Warning, QStringLiteral("Message"));
         return false;
     }
+    // The rate read as every money box reads it: a rate the master holds
+    // that is no amount (or one more exact than the cent) prices nothing.
+    const auto price = pricing::amountOfText(*rate);
+    if (!price) {
+        ui::MsgBox(QStringLiteral("The examination's price \"%1\" is not an amount.").arg(*rate), ui::Buttons::OK,
+                   ui::Icon::Warning, QStringLiteral("Message"));
+        return false;
+    }
     const QString code = exam.ResultCode.trimmed();
     grid_->box()->setText(code);
     if (grid_->duplicate(code, kCode)) {
@@ -193,10 +202,10 @@ bool frmRequestforLab::enterCode(int line, const QString& typed)
     }
     grid_->setCell(line, kCode, code);
     grid_->setCell(line, kDescription, exam.LabExam);
-    grid_->setCell(line, kAmount, *rate);
+    grid_->setCell(line, kAmount, price->toString());
     grid_->setCell(line, kSection, exam.LabSectionID);
     grid_->setCell(line, kQuantity, QStringLiteral("1"));
-    grid_->model().setLineValue(line, QStringLiteral("rate"), text::Val(*rate));
+    grid_->model().setLineValue(line, QStringLiteral("rate"), price->toString());
 
     frmRemarks remarks(code, state_, this);
     remarks.Form_Load();
@@ -226,9 +235,17 @@ bool frmRequestforLab::enterQuantity(int line, const QString& typed)
         grid_->putTextBox();
         return false;
     }
+    // The rate times the quantity, exact and to the cent, as the log book takes it.
+    const auto amount =
+        pricing::lineAmount(pricing::valueOfText(grid_->model().lineValue(line, QStringLiteral("rate")).toString()),
+                            pricing::valueOfText(typed));
+    if (!amount) {
+        ui::MsgBox(QStringLiteral("Invalid Amount!"));
+        grid_->putTextBox();
+        return false;
+    }
     grid_->setCell(line, kQuantity, typed.trimmed());
-    grid_->setCell(line, kAmount,
-                   shortNumber(q.value * grid_->model().lineValue(line, QStringLiteral("rate")).toDouble()));
+    grid_->setCell(line, kAmount, amount->rounded(2).toString());
     return true;
 }
 

@@ -179,6 +179,7 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
             v << (xray ? f.trimmed() : QString());
         v << e.reason.trimmed() << e.surgical.trimmed() << e.remarks << l.particular.trimmed();
         d.call(kAssessmentEntry, v);
+        // The one reader's values of a quantity and an amount the check took.
         if (s.gSupplyNoPrice && !l.location.trimmed().isEmpty())
             ModFunc::AppendDrugStockCard(QStringLiteral("PH"), e.hospNum, e.idNum, l.code.trimmed(), number,
                                          pricing::valueOfText(quantity).toDouble(),

@@ -60,13 +60,17 @@ void Decimal::overflow()
 
 Decimal Decimal::fromDouble(double value)
 {
+    // No number, or one beyond what a Decimal holds, is an error: a silent 0
+    // would price or charge nothing in its place.
     if (!std::isfinite(value))
-        return {};
+        overflow();
     // The shortest text of the double, then read exactly.
     const QString t = QString::number(value, 'f', 8);
     const QString shortest = QString::number(value, 'g', 15);
     const auto exact = parse(shortest.contains(u'e') ? t : shortest);
-    return exact.value_or(Decimal());
+    if (!exact)
+        overflow();
+    return *exact;
 }
 
 std::optional<Decimal> Decimal::fromVariant(const QVariant& value)
@@ -151,10 +155,13 @@ Decimal Decimal::operator/(Decimal o) const
 
 std::optional<Decimal> amountOfText(const QString& text)
 {
-    const auto value = Decimal::parse(text);
-    if (!value || *value < Decimal() || *value > kLargestAmount || value->rounded(2) != *value)
+    // Read as a sum of money, exact to the cent on the text as typed
+    // ("350.009999999" is no amount; Decimal::parse would round it first).
+    bool ok = false;
+    const Money value = Money::fromText(text, &ok);
+    if (!ok || text.trimmed().isEmpty() || value < Money() || value.cents() > Money::kLargestChargeCents)
         return std::nullopt;
-    return value;
+    return Decimal::fromMoney(value);
 }
 
 std::optional<Decimal> lineAmount(Decimal price, Decimal quantity)

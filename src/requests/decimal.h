@@ -30,10 +30,12 @@ class Decimal {
     // Decimal holds, or anything else.
     static std::optional<Decimal> parse(const QString& text);
     // The value as its shortest decimal text of up to 15 significant digits
-    // (0.1 is 0.1, not its binary neighbour).
+    // (0.1 is 0.1, not its binary neighbour). A value beyond what a Decimal
+    // holds, or none (not finite), throws std::overflow_error, never 0.
     static Decimal fromDouble(double value);
     // A value of the database: a number, or text holding one. Nothing for
-    // text that is no number; Null and the empty text are zero.
+    // text that is no number; Null and the empty text are zero. A number
+    // beyond what a Decimal holds throws std::overflow_error (fromDouble).
     static std::optional<Decimal> fromVariant(const QVariant& value);
 
     constexpr qint64 units() const { return units_; }
@@ -99,8 +101,9 @@ class Decimal {
 inline constexpr Decimal kLargestAmount = Decimal::fromMoney(Money::fromCents(Money::kLargestChargeCents));
 
 // A price, amount, discount or fee as a cell or a save holds it: a plain
-// decimal text (Decimal::parse) from 0 to kLargestAmount, exact to the cent
-// ("350.000" is 350.00; "350.001" is refused, never silently 350.00). Nothing
+// decimal text read as Money::fromText reads it, from 0 to kLargestAmount,
+// exact to the cent on the text itself ("350.000" is 350.00; "350.001" and
+// "350.009999999" are refused, never silently 350.00 or 350.01). Nothing
 // for the empty text, a negative value, a value beyond the largest amount,
 // one more exact than the cent or anything that is not a number ("+5+").
 std::optional<Decimal> amountOfText(const QString& text);

@@ -5,7 +5,10 @@
 #include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
 #include "common/modfunc_reports.h"
+#include "platform/db/database.h"
 #include "platform/ui/ui.h"
+#include "requests/entrygrid.h"
+#include "requests/inpatientsave.h"
 #include "suite/currentuser.h"
 #include <QCoreApplication>
 
@@ -34,6 +37,21 @@ void printSlip(const EntrySaveRoad& road, const QString& slip)
 void logEntryPhrase(const QString& phrase)
 {
     gFunction().Update_LogFile(session().gUserCode, phrase);
+}
+
+bool refuseUnknownExamLine(EntryGrid& grid, int codeColumn, const std::vector<CodedLine>& lines,
+                           const QString& title)
+{
+    try {
+        const auto unknown = unknownExamLine(userDb(), session(), lines);
+        if (!unknown)
+            return false;
+        ui::MsgBox(unknown->message, ui::Buttons::OK, ui::Icon::Warning, title);
+        grid.jumpTo(unknown->row, codeColumn);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The exams could not be looked up; nothing was saved."), e);
+    }
+    return true;
 }
 
 bool writeEntry(const std::function<void()>& write)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The save-and-print road of the request-entry kit, the one every form that
 // prices a request takes from its Save and Save/Print buttons: the form's own
@@ -33,6 +34,15 @@ bool saveEntry(const EntrySaveRoad& road, BusinessAction action);
 // section's setup; true when saved (papers that fail to print are said so and
 // leave the save as it is).
 bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action);
+
+struct CodedLine;
+class EntryGrid;
+// A form's save refused for a code the look-up did not find, left on a line
+// (unknownExamLine): the message names the code ("XR999 is not an exam of
+// X-Ray.") and the cursor goes to the line's code. True when refused, or
+// when the exams could not be looked up (said so); nothing was written.
+bool refuseUnknownExamLine(EntryGrid& grid, int codeColumn, const std::vector<CodedLine>& lines,
+                           const QString& title);
 
 // Runs a form's write under the busy cursor; a failure is shown and the
 // write gives false: nothing of the entry was written.

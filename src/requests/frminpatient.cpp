@@ -730,6 +730,10 @@ std::optional<QString> frmInPatient::SaveInPatientCharges(BusinessAction action)
         txtDoctorID->setFocus();
         return std::nullopt;
     }
+    // A code the look-up did not find, left on a line, is named as such,
+    // never as a line without its quantity.
+    if (refuseUnknownExamLine(*entry_, ColCode, codedLines(e.lines), QString()))
+        return std::nullopt;
     if (const auto refusal = checkInPatientEntry(e, s)) {
         const bool noEntries = refusal->kind == SaveRefusal::Kind::NoEntries;
         ui::MsgBox(refusal->message, ui::Buttons::OK,

@@ -868,6 +868,10 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
 {
     auto& s = session();
     const OutPatientEntry e = entry();
+    // A code the look-up did not find, left on a line, is named as such,
+    // never as a line without its quantity.
+    if (refuseUnknownExamLine(*entry_, ColCode, codedLines(e.lines), QStringLiteral("Outpatient Charges")))
+        return std::nullopt;
     if (const auto refusal = checkOutPatientEntry(e, s)) {
         ui::MsgBox(refusal->message, ui::Buttons::OK,
                    refusal->kind == OutPatientRefusal::Kind::NoEntries ? ui::Icon::Warning : ui::Icon::Information,

@@ -729,6 +729,10 @@ std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction action)
 {
     auto& s = session();
     const ReceivableEntry e = entry();
+    // A code the look-up did not find, left on a line, is named as such,
+    // never as a line without its quantity.
+    if (refuseUnknownExamLine(*entry_, ColCode, codedLines(e.lines), QString()))
+        return std::nullopt;
     if (const auto refusal = checkReceivableEntry(e, s)) {
         ui::MsgBox(refusal->message, ui::Buttons::OK, refusal->exclamation ? ui::Icon::Warning : ui::Icon::Information,
                    refusal->title);

@@ -192,22 +192,24 @@ void frmWalkIn::cmdSave_Click()
     if (!ui::checkTypedText(this))
         return;
     auto& s = session();
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
-        return;
-    const QDate birth = typedBirthDate(txtBirth->text(), Clock::today());
-    if (!birth.isValid()) {
-        ui::MsgBox(QStringLiteral("Pls enter a valid date to proceed.."), ui::Buttons::OK, ui::Icon::Information,
-                   QStringLiteral("Message"));
-        txtBirth->setFocus();
-        txtBirth->selectAll();
-        return;
-    }
     WalkInEntry e;
     e.lastName = txtSname->text();
     e.firstName = txtFname->text();
     e.middleName = txtMname->text();
     e.male = optSex[0]->isChecked();
-    e.birthDate = birth;
+    e.birthDate = typedBirthDate(txtBirth->text(), Clock::today());
+    // Checked before the administrator is asked: nothing to approve yet.
+    if (const auto problem = walkInProblem(e)) {
+        ui::MsgBox(problem->message, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+        QLineEdit* box = problem->box == WalkInProblem::Box::LastName    ? txtSname
+                         : problem->box == WalkInProblem::Box::FirstName ? txtFname
+                                                                         : txtBirth;
+        box->setFocus();
+        box->selectAll();
+        return;
+    }
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        return;
     e.age = txtAge->text();
     for (int i = 0; i < kCivilStatusCount; ++i)
         if (optCivil[size_t(i)]->isChecked())

@@ -2,6 +2,7 @@
 #include "common/modfunc.h"
 #include "common/sections.h"
 #include "common/session.h"
+#include "lookups/exammasters.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
@@ -125,6 +126,21 @@ LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId)
     return isDoctorFeeCode(dept) ? LineKind::DoctorFee : LineKind::Supply;
 }
 
+std::optional<UnknownExam> unknownExamLine(db::Database& d, const Session& s, const std::vector<CodedLine>& lines)
+{
+    for (const CodedLine& l : lines) {
+        const QString code = l.code.trimmed();
+        const SectionInfo* section = sectionOfRevenueId(s, l.dept.trimmed());
+        if (code.isEmpty() || !section)
+            continue;
+        const auto exam = readExamMaster(d, s, l.dept.trimmed(), code, QStringLiteral("Exam"), OtherSections::Nothing);
+        if (exam && exam->empty())
+            return UnknownExam{l.row, QStringLiteral("%1 is not an exam of %2.")
+                                          .arg(code, QString::fromLatin1(section->caption))};
+    }
+    return std::nullopt;
+}
+
 std::pair<QString, QString> priorityPair(const QString& stat)
 {
     if (stat == u"Routine")
@@ -155,6 +171,8 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
         return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message, QString()};
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
+        // The amount was read above by the one reader (outOfRangeAmount) and
+        // a quantity is read by storedQuantity: Val only tells 0 from more.
         const QString tested = byQuantity ? l.quantity : amountOf(l.amount);
         if (text::Val(tested) == 0 || !pricing::storedQuantity(l.quantity))
             return SaveRefusal{SaveRefusal::Kind::ZeroQuantity, l.row,
@@ -338,6 +356,8 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
         }
         case LineKind::Supply: {
             // Ward and scheduled lines carry no stock location of their own.
+            // The quantity passed storedQuantity and the amount is the
+            // checked amount's own "0.00" text: Val reads them exactly.
             ModFunc::AppendDrugStockCard(normal ? l.inventoryCode : QString(), hosp, adm, l.code, slip,
                                          text::Val(l.quantity), text::Val(amount), QString(),
                                          normal ? l.location : QString(), room);

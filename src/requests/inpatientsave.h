@@ -185,4 +185,27 @@ enum class LineKind { Exam, DoctorFee, Supply };
 LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId);
 bool isDoctorFeeCode(const QString& dept);
 
+// A coded line as the exam check reads it: its grid row, department and code.
+struct CodedLine {
+    int row = 0;
+    QString dept, code;
+};
+template <class Lines> std::vector<CodedLine> codedLines(const Lines& lines)
+{
+    std::vector<CodedLine> out;
+    for (const auto& l : lines)
+        out.push_back({l.row, l.dept, l.code});
+    return out;
+}
+// The first exam line (a department of one of the sections) whose code the
+// section's exam master does not hold: a code the look-up did not find, left
+// on the line. Its row and the message naming the code and the section
+// ("XR999 is not an exam of X-Ray."); nothing when every exam line's code
+// is an exam. Errors of the database pass to the caller.
+struct UnknownExam {
+    int row = 0;
+    QString message;
+};
+std::optional<UnknownExam> unknownExamLine(db::Database& d, const Session& s, const std::vector<CodedLine>& lines);
+
 } // namespace talvir::requests

@@ -2,6 +2,8 @@
 #include "lookups/sectionsetup.h"
 #include "platform/db/row.h"
 #include <map>
+#include <optional>
+#include <stdexcept>
 
 namespace talvir::pricing {
 
@@ -26,7 +28,12 @@ Decimal rateField(const db::Row& row, const char* field, const QString& revenueI
     const QString name = QLatin1String(field);
     if (!row.has(name))
         return {};
-    const auto value = Decimal::fromVariant(row.value(name));
+    std::optional<Decimal> value;
+    try {
+        value = Decimal::fromVariant(row.value(name));
+    } catch (const std::overflow_error&) {
+        // A stored rate beyond what pricing holds is as unusable as text.
+    }
     if (!value)
         throw MarkupSetupError(revenueId, name);
     return *value;

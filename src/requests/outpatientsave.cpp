@@ -140,6 +140,8 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
             if (l.code.trimmed().isEmpty())
                 continue;
             QString fee;
+            // The fees were read above by the one reader (outOfRangeAmount):
+            // Val only tells a fee from none here.
             if (isDoctorFeeCode(l.dept))
                 fee = l.exam.trimmed().isEmpty() ? l.code.trimmed() : l.exam.trimmed();
             else if (!l.readerCode.trimmed().isEmpty() && text::Val(l.readerFee) > 0)
@@ -323,6 +325,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             examsSection = current;
             // The exam's fund payment and fees follow its own charge line.
             const auto fees = {std::pair{l.readerCode, l.readerFee}, std::pair{l.pfCode, l.pfFee}};
+            // Fees the check read by the one reader (outOfRangeAmount); Val
+            // only tells a fee from none.
             const bool charged = std::any_of(fees.begin(), fees.end(), [&](const auto& fee) {
                 return !fee.first.trimmed().isEmpty() && text::Val(fee.second) > 0;
             });
@@ -355,6 +359,8 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             break;
         case LineKind::Supply:
             // Ward and scheduled lines carry no stock location of their own.
+            // The quantity passed storedQuantity and the amount is the
+            // checked amount's own "0.00" text: Val reads them exactly.
             ModFunc::AppendDrugStockCard(normal ? l.inventoryCode : QString(), e.hospNo, e.opdNo, l.code, slip,
                                          text::Val(l.quantity), text::Val(amount), QString(),
                                          normal ? l.location : QString(), e.roomNo);

@@ -1,4 +1,5 @@
 #include "requests/pricing.h"
+#include <algorithm>
 
 namespace talvir::pricing {
 
@@ -346,22 +347,23 @@ Decimal quantityOf(const QString& text)
     return q.isZero() ? Decimal::fromInt(1) : q;
 }
 
-std::optional<Decimal> wholeQuantity(const QString& text)
-{
-    const auto q = Decimal::parse(text);
-    if (!q || *q < Decimal() || *q > Decimal::fromInt(32767) || q->rounded(0) != *q || text.contains(u'.') ||
-        text.contains(u','))
-        return std::nullopt;
-    return q;
-}
-
 } // namespace
 
 std::optional<int> storedQuantity(const QString& text)
 {
-    bool ok = false;
-    const int q = text.trimmed().toInt(&ok);
-    if (!ok || q < 0 || q > 32767)
+    // The one reader of numbers, then digits alone: no sign, point or
+    // separator, and nothing after them (a NUL inside "35\0 0" is no blank).
+    const auto read = readDecimalText(text);
+    const QString t = text.trimmed();
+    if (!read || t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    QString whole = read->whole;
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.size() > 5)
+        return std::nullopt;
+    const int q = whole.toInt();
+    if (q > 32767)
         return std::nullopt;
     return q;
 }
@@ -374,8 +376,9 @@ bool isValidPrice(const QString& price, const QString& quantity)
 
 bool isValidQuantity(const QString& quantity, const QString& price)
 {
-    const auto q = wholeQuantity(quantity);
-    return q && lineAmount(valueOfText(price), q->isZero() ? Decimal::fromInt(1) : *q);
+    // The save's own reading of a quantity, so that what the cell takes the save takes.
+    const auto q = storedQuantity(quantity);
+    return q && lineAmount(valueOfText(price), Decimal::fromInt(*q == 0 ? 1 : *q));
 }
 
 bool isValidAmount(const QString& amount)

@@ -80,6 +80,8 @@ std::optional<ReceivableRefusal> checkReceivableEntry(const ReceivableEntry& e, 
         amounts.push_back({l.row, {l.amount}});
         if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
             return ReceivableRefusal{Kind::AmountOutOfRange, beyond->row, beyond->message, kChargesTitle};
+        // Read by the one reader, the amount checked above (outOfRangeAmount)
+        // and a quantity by storedQuantity: Val only tells 0 from more.
         const QString tested =
             pricing::amountText(pricing::valueOfText(byQuantity ? l.quantity : l.amount));
         if ((!receipt && text::Val(tested) == 0) || !pricing::storedQuantity(l.quantity))

@@ -39,10 +39,22 @@ QString nextWalkInNumber(db::Database& d)
     return d.call(kNextWalkInNumber).first().text(QStringLiteral("WalkInNum"));
 }
 
+std::optional<WalkInProblem> walkInProblem(const WalkInEntry& e)
+{
+    using Box = WalkInProblem::Box;
+    if (e.lastName.trimmed().isEmpty())
+        return WalkInProblem{Box::LastName, QStringLiteral("Please enter the patient's last name.")};
+    if (e.firstName.trimmed().isEmpty())
+        return WalkInProblem{Box::FirstName, QStringLiteral("Please enter the patient's first name.")};
+    if (!e.birthDate.isValid())
+        return WalkInProblem{Box::BirthDate, QStringLiteral("Pls enter a valid date to proceed..")};
+    return std::nullopt;
+}
+
 QString registerWalkIn(db::Database& d, const WalkInEntry& e)
 {
-    if (!e.birthDate.isValid())
-        throw std::invalid_argument("a walk-in is registered with a birth date");
+    if (const auto problem = walkInProblem(e))
+        throw std::invalid_argument(problem->message.toStdString());
     db::Transaction t(d);
     const QString number = nextWalkInNumber(d);
     d.call(kAddCashPatient,

@@ -35,9 +35,21 @@ std::optional<QString> ageOnEnter(const QString& typedBirth, const QDate& today)
 // back. Throws db::DbError when the counter row is missing.
 QString nextWalkInNumber(db::Database& d);
 
+// Why a walk-in cannot be registered, and the box to mend: a last or first
+// name left empty (a patient record needs both; blanks alone are empty) or
+// no birth date. Nothing when it can.
+struct WalkInProblem {
+    enum class Box { LastName, FirstName, BirthDate };
+    Box box;
+    QString message;
+};
+std::optional<WalkInProblem> walkInProblem(const WalkInEntry& e);
+
 // Registers the walk-in in one transaction: the number, the master row and
 // the update log. Answers the walk-in number; on any failure nothing is
-// written, no number is used, and the error passes to the caller.
+// written, no number is used, and the error passes to the caller. An entry
+// walkInProblem refuses is refused (std::invalid_argument) before anything
+// is sent.
 QString registerWalkIn(db::Database& d, const WalkInEntry& e);
 
 // A walk-in as the master file form shows and corrects it.

@@ -1,7 +1,10 @@
 #include "results/exambuildrules.h"
+#include "platform/base/money.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include <cmath>
+#include <optional>
 
 namespace talvir::results {
 
@@ -13,12 +16,24 @@ const char* const kStockRevenueCodes =
     " WHERE SectionRevenueID = ? AND StockCardRevenueID IN ('CS') ORDER BY RevenueID";
 
 // A typed number as the database takes it (thousands commas dropped); an
-// empty box is 0.
+// empty box is 0. For the maximum quantity, which checkExam read as a number.
 double numberValue(const QString& typed)
 {
     QString t = typed.trimmed();
     t.remove(u',');
     return text::Val(t);
+}
+
+// A rate as every money box reads it (Money::fromText: thousands in threes,
+// exact to the cent), from 0 to the largest a charge holds; an empty box is
+// 0. Nothing for any other text, so that "1,2.50" is refused, never 12.50.
+std::optional<Money> rateValue(const QString& typed)
+{
+    bool ok = false;
+    const Money m = Money::fromText(typed, &ok);
+    if (!ok || m < Money() || m.cents() > Money::kLargestChargeCents)
+        return std::nullopt;
+    return m;
 }
 
 const char* const kRateNames[] = {"Rate A", "Rate B", "Rate C", "Rate D", "Rate E"};
@@ -29,16 +44,28 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
 {
     if (e.examCode.isEmpty())
         return ExamRefusal{QStringLiteral("Please select an exam first."), ExamRefusal::None, -1};
+    // Every exam belongs to a section: the lists and the pricing find it there.
+    if (e.sectionId.trimmed().isEmpty())
+        return ExamRefusal{QStringLiteral("Please enter the exam's section: pick it with the \"...\" button."),
+                           ExamRefusal::Section, -1};
     if (e.examName.size() > kExamNameLength)
         return ExamRefusal{QStringLiteral("The exam name is longer than %1 characters.").arg(kExamNameLength),
                            ExamRefusal::Name, -1};
     // The maximum counts only for an open quantity.
     if (e.openQuantity && !text::IsNumeric(e.maxQty))
         return ExamRefusal{QStringLiteral("Maximum Quantity should be of type NUMERIC."), ExamRefusal::MaxQty, -1};
-    for (int i = 0; i < 5; ++i)
-        if (!e.rates[size_t(i)].trimmed().isEmpty() && !text::IsNumeric(e.rates[size_t(i)]))
+    for (int i = 0; i < 5; ++i) {
+        const QString& rate = e.rates[size_t(i)];
+        if (!rate.trimmed().isEmpty() && !text::IsNumeric(rate))
             return ExamRefusal{QStringLiteral("%1 should be of type NUMERIC.").arg(QLatin1String(kRateNames[i])),
                                ExamRefusal::Rate, i};
+        if (!rateValue(rate))
+            return ExamRefusal{QStringLiteral("%1 \"%2\" is not an amount: write it as 1,250.50 (thousands in "
+                                              "threes, at most two places, up to %3).")
+                                   .arg(QLatin1String(kRateNames[i]), rate.trimmed(),
+                                        Money::fromCents(Money::kLargestChargeCents).format(QStringLiteral("#,##0.00"))),
+                               ExamRefusal::Rate, i};
+    }
     for (int r = 0; r < e.supplies.size(); ++r) {
         const SupplyRow& row = e.supplies[r];
         if (!row.code.trimmed().isEmpty() && row.location.trimmed().isEmpty())
@@ -52,7 +79,7 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
 
 QString ratePattern()
 {
-    return QStringLiteral("[0-9][0-9,]{0,14}(\\.[0-9]{0,4})?|\\.[0-9]{0,4}");
+    return QStringLiteral("(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]{1,10})?(?:\\.[0-9]{0,2})?");
 }
 
 QString sectionNameOf(db::Database& d, const QString& sectionId)
@@ -95,8 +122,12 @@ QString saveExam(db::Database& d, const ExamEntry& e, const ExamSaveContext& c)
 {
     db::Transaction tx(d);
     QVariantList master{c.sectionRevenueId, e.examCode, e.examName, e.sectionId};
-    for (const QString& rate : e.rates)
-        master << numberValue(rate);
+    for (const QString& rate : e.rates) {
+        const auto value = rateValue(rate);
+        if (!value) // checkExam refused it; a caller that did not ask is refused here
+            throw db::DbError(QStringLiteral("The rate \"%1\" is not an amount.").arg(rate.trimmed()));
+        master << value->toDouble();
+    }
     master << (e.active ? QStringLiteral("A") : QStringLiteral("I")) << e.classLetter << e.formatId
            << e.filmCode.trimmed();
     const QString code =

@@ -53,14 +53,17 @@ double quantityOf(const ProcArgs& a, int i, double largest)
     return n;
 }
 
-// A row's amount: from 0 to the largest a charge holds.
+// A row's amount: a sum of money as every money box reads it (exact to the
+// cent: "350.001" is refused, never stored as 350.001 by one backend and 350
+// by the other), from 0 to the largest a charge holds.
 double amountOf(const ProcArgs& a, int i)
 {
-    const double n = plainNumber(a, i, "amount");
-    if (n < 0 || n > double(Money::kLargestChargeCents) / 100)
-        throw db::DbError(QStringLiteral("The amount \"%1\" of a log-book row is not one from 0 to %2.")
+    bool ok = false;
+    const Money m = Money::fromText(a.text(i), &ok);
+    if (!ok || a.text(i).trimmed().isEmpty() || m < Money() || m.cents() > Money::kLargestChargeCents)
+        throw db::DbError(QStringLiteral("The amount \"%1\" of a log-book row is not one from 0 to %2, to the cent.")
                               .arg(a.text(i), Money::fromCents(Money::kLargestChargeCents).toString()));
-    return n;
+    return m.toDouble();
 }
 
 // One ordered item: 22 values from the pharmacy and central-supply forms,

@@ -233,6 +233,48 @@ TEST_F(CashList, PickedLineIsEnteredAsACashRequestAndLeavesTheList)
     EXPECT_LT(log.indexOf("Click Display;"), log.indexOf("Exit Cash List Form;"));
 }
 
+// One stored amount that no sum of money holds (beyond the largest on
+// SQLite, NaN on PostgreSQL) stops no list: every other row shows, the bad
+// one is marked, and entering it is refused naming its line, nothing charged.
+TEST_F(CashList, AnUnreadableStoredAmountIsMarkedAndRefusedNeverStopsTheList)
+{
+    givenLine("XR96", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR960101");
+    givenLine("XR97", "XR", "XR", "XR002", "O'BRIEN, LUCIA REYES", "OR960102");
+    const QVariant unreadable = db().backend() == db::Backend::SQLite ? QVariant(1e20) : QVariant(qQNaN());
+    db().exec("UPDATE BILLING..tbCashAssessment SET Amount = ? WHERE refnum = 'XR97'", {unreadable});
+
+    frmCashList list;
+    ASSERT_NO_THROW(list.Form_Load());
+    list.txtSearch->setText("O'BRIEN");
+    ASSERT_NO_THROW(list.cmdSearch_Click());
+    int good = -1, bad = -1;
+    for (int r = 0; r < list.grdResult->rowCount(); ++r) {
+        if (list.grdResult->item(r, 1)->text() == "XR96")
+            good = r;
+        if (list.grdResult->item(r, 1)->text() == "XR97")
+            bad = r;
+    }
+    ASSERT_GE(good, 0);
+    ASSERT_GE(bad, 0);
+    EXPECT_EQ(list.grdResult->item(good, 5)->text(), "350.00");
+    EXPECT_EQ(list.grdResult->item(bad, 5)->text(), "unreadable");
+    EXPECT_FALSE(list.grdResult->item(bad, 1)->toolTip().isEmpty());
+    EXPECT_TRUE(list.grdResult->item(good, 1)->toolTip().isEmpty());
+    EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
+
+    ui_->onModal("frmCashPatient", [&](QWidget* w) {
+        static_cast<frmCashPatient*>(w)->cmdDisplay_Click();
+        return 1;
+    });
+    list.grdResult->setCurrentCell(bad, 1);
+    pressKey(list.grdResult, Qt::Key_Return);
+    ASSERT_EQ(ui_->errors().size(), 1u) << ui_->messages().join("|").toStdString();
+    EXPECT_TRUE(ui_->errors().front().text.contains("XR002 EXAM XR002 (receipt OR960102) cannot be read"))
+        << ui_->errors().front().text.toStdString();
+    EXPECT_EQ(ui_->modalCount("frmOutPatient"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR960102'"), 0);
+}
+
 TEST_F(CashList, DisplayWithoutAWalkInSaysSelectANameFirst)
 {
     frmCashPatient listing;

@@ -259,6 +259,32 @@ TEST_F(CreditMemo, IssueCreditsTheMarkedLinesInOneMemoThatStaysReprintable)
         << reprint[0].toStdString();
 }
 
+// One stored amount that no sum of money holds (beyond the largest on
+// SQLite, NaN on PostgreSQL) stops no receipt: its lines all show, the bad
+// one marked, and an issue that marks it is refused naming it, nothing drawn.
+TEST_F(CreditMemo, AnUnreadableStoredAmountIsMarkedAndItsLineIsRefused)
+{
+    const QVariant unreadable = db().backend() == db::Backend::SQLite ? QVariant(1e20) : QVariant(qQNaN());
+    db().exec("UPDATE BILLING..tbCashAssessment SET Amount = ? WHERE refnum = 'US71'", {unreadable});
+    std::unique_ptr<frmCreditMemo> f;
+    ASSERT_NO_THROW(f = receipt());
+    EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
+    ASSERT_EQ(f->grdExams->rowCount(), 2);
+    EXPECT_EQ(f->grdExams->item(0, 9)->text(), "350.00");
+    EXPECT_EQ(f->grdExams->item(1, 9)->text(), "unreadable");
+    EXPECT_TRUE(f->grdExams->item(0, 10)->toolTip().isEmpty());
+    EXPECT_FALSE(f->grdExams->item(1, 10)->toolTip().isEmpty());
+    mark(*f, 0);
+    mark(*f, 1);
+    click(f->cmdSave);
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "The amount of WHOLE ABDOMEN (US001) on this receipt cannot be read as a sum "
+                                        "of money; it cannot be credited until it is corrected.");
+    EXPECT_EQ(counter(), 57);
+    EXPECT_EQ(advices(), 0);
+    EXPECT_TRUE(credited().isEmpty());
+}
+
 TEST_F(CreditMemo, ALineIsCreditedOnceAndAFailedIssueLeavesNothing)
 {
     auto first = receipt();

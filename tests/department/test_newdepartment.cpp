@@ -193,6 +193,9 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
     ui_->onModal("frmExamBuild", [&](QWidget* form) {
         click(child<QPushButton>(form, "cmdNew"));
         typeInto(child<QLineEdit>(form, "txtExam"), "CHEST PA");
+        auto* section = child<QLineEdit>(form, "txtSectionID");
+        typeInto(section, "XR");
+        pressKey(section, Qt::Key_Return);
         typeInto(child<QLineEdit>(form, "txtRateA"), "350");
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");

@@ -157,6 +157,11 @@ TEST_F(Checks, HmoClassSpecialRatesAndTheirTruthReadings)
     EXPECT_DOUBLE_EQ(StoredProcs::GetSpecialHmoRate("CT001", "MEDI"), 3900);
     db().exec("UPDATE BUILD_FILE..tbCoSpecialHMORate SET Rate = NULL WHERE ItemID = 'CT001'");
     EXPECT_DOUBLE_EQ(StoredProcs::GetSpecialHmoRate("CT001", "MEDI"), 0);
+    // A stored rate no sum of money holds (beyond the largest on SQLite, NaN
+    // on PostgreSQL) is refused, never a price.
+    const QVariant unreadable = db().backend() == db::Backend::SQLite ? QVariant(1e20) : QVariant(qQNaN());
+    db().exec("UPDATE BUILD_FILE..tbCoSpecialHMORate SET Rate = ? WHERE ItemID = 'CT001'", {unreadable});
+    EXPECT_THROW(StoredProcs::GetSpecialHmoRate("CT001", "MEDI"), Failure);
 }
 
 TEST_F(Checks, TheEmergencyFoundationAndHealthInsuranceMarks)

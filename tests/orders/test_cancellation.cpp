@@ -119,6 +119,34 @@ TEST_F(Cancellation, LoadsTheHeaderAndEveryItemOfTheSlip)
     EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("\n").toStdString();
 }
 
+// One stored amount that no sum of money holds (beyond the largest on
+// SQLite, NaN on PostgreSQL) stops no slip: every item loads, the bad one
+// marked, and its cancellation is refused naming it, nothing written; the
+// others cancel.
+TEST_F(Cancellation, AnUnreadableStoredAmountIsMarkedAndItsItemIsRefused)
+{
+    const QVariant unreadable = db().backend() == db::Backend::SQLite ? QVariant(1e20) : QVariant(qQNaN());
+    db().exec("UPDATE RADIOLOGY..tbRadioCharge SET Amount = ? WHERE IdNum = '262001' AND ItemID = 'DR001'",
+              {unreadable});
+    openFor(requestOf("262001"), [&](frmCancellation& f) {
+        ASSERT_EQ(f.grdExams->rowCount(), 3);
+        EXPECT_EQ(f.grdExams->item(0, 3)->text(), "6800.00");
+        EXPECT_EQ(f.grdExams->item(1, 3)->text(), "unreadable");
+        EXPECT_FALSE(f.grdExams->item(1, 2)->toolTip().isEmpty());
+        EXPECT_TRUE(f.grdExams->item(0, 2)->toolTip().isEmpty());
+    });
+    EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
+
+    const orders::CancelLoad load = orders::loadCancellation(user(), "CTSCAN", requestOf("262001"));
+    ASSERT_EQ(load.items.size(), 3u);
+    const orders::CancelContext context{"CTSCAN", "CT", "E1002", "E1002", "262001", "H000121", slipOf("262001"), "x"};
+    const orders::CancelOutcome fee = orders::cancelItem(user(), context, load.items[1]);
+    EXPECT_FALSE(fee.cancelled);
+    EXPECT_TRUE(fee.problem.contains("cannot be read")) << fee.problem.toStdString();
+    EXPECT_EQ(negativeFees(), 0);
+    EXPECT_TRUE(cancelledLines().isEmpty());
+}
+
 TEST_F(Cancellation, EachKindOfItemIsReversedWithItsOwnStatements)
 {
     const QString request = requestOf("262001");

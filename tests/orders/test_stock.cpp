@@ -73,6 +73,7 @@ TEST_F(Stock, TheLogBookRefusesWhatTheGridsWouldNot)
         {&lab, "LB004", "0", "1200"},      {&lab, "LB004", "nan", "1200"},     {&lab, "LB004", "1e300", "1200"},
         {&lab, "LB004", "1e-300", "1200"}, {&lab, "LB004", "4", "4800"},       {&lab, "LB001", "2", "500"},
         {&lab, "LB004", "1", "nan"},       {&lab, "LB004", "1", "inf"},        {&lab, "LB004", "1", "-1e300"},
+        {&supply, "21001", "1", "350.001"}, {&lab, "LB001", "1", "250.125"},  {&supply, "21001", "1", "350.009999999"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.code) + " " + c.quantity + " for " + c.amount);
@@ -87,7 +88,7 @@ TEST_F(Stock, TheLogBookRefusesWhatTheGridsWouldNot)
         const char *code, *quantity, *amount;
     } taken[] = {{&supply, "21001", "1", "5"},     {&supply, "21001", ".5", "2.50"},
                  {&supply, "21001", "999", "0"},   {&supply, "21001", "1", "9,999,999,999.99"},
-                 {&lab, "LB004", "3", "3600"},     {&lab, "LB001", "1", "250.125"}};
+                 {&lab, "LB004", "3", "3600"},     {&lab, "LB001", "1", "250.120"}};
     for (const auto& c : taken) {
         SCOPED_TRACE(std::string(c.code) + " " + c.quantity + " for " + c.amount);
         c.row->itemCode = QLatin1String(c.code);

@@ -1,5 +1,6 @@
 #include "platform/db/row.h"
 #include "requests/markup.h"
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace talvir;
@@ -379,8 +380,13 @@ TEST(MarkupSettings, ReadFromTheSetupRow)
     EXPECT_EQ(s.beyondFrom, "08:00:00");
     EXPECT_EQ(s.exempt, (std::array<bool, kMarkupKinds>{true, false, false, true, false}));
 
-    const db::Result bad = db::Result::make({"Markup"}, {{"ten"}});
-    EXPECT_THROW(MarkupSettings::fromSetupRow(bad.first(), "XR"), MarkupSetupError);
+    // A stored mark-up that is no number, or one beyond what pricing holds,
+    // is the setup's error, never a silent 0.
+    for (const QVariant& stored : {QVariant("ten"), QVariant(1e12), QVariant(std::numeric_limits<double>::quiet_NaN())}) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        const db::Result bad = db::Result::make({"Markup"}, {{stored}});
+        EXPECT_THROW(MarkupSettings::fromSetupRow(bad.first(), "XR"), MarkupSetupError);
+    }
 }
 
 TEST(MarkupTriggers, BeyondRegularHours)

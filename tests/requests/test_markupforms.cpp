@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <limits>
+#include <optional>
 
 using namespace talvir;
 using namespace talvir::requests;
@@ -361,7 +363,7 @@ TEST(AmountText, OneReadingForEveryMoneyText)
         {"1,000.00", "1000.00"}, {"1,000", "1000.00"},  {"12,345.5", "12345.50"}, {"350.000", "350.00"},
         {" 350 ", "350.00"},     {".5", "0.50"},        {"350.001", nullptr},     {"350.005", nullptr},
         {"1,00", nullptr},       {"10,00.00", nullptr}, {"1.000,00", nullptr},    {"-1,000.00", nullptr},
-        {"", nullptr},
+        {"", nullptr},           {"350.009999999", nullptr}, {"350.0000000001", nullptr}, {"350.000000000", "350.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -397,6 +399,56 @@ TEST(AmountText, OneReadingForEveryMoneyText)
         EXPECT_EQ(pricing::valueOfText(QLatin1String(v.text)).toString(), QLatin1String(v.value)) << v.text;
     for (const char* beyond : {"99999999999.99", "-99,999,999,999.00", "123456789012"})
         EXPECT_THROW(pricing::valueOfText(QLatin1String(beyond)), std::overflow_error) << beyond;
+}
+
+// A quantity is read once, the same for the cell and for every save: a whole
+// number in digits alone, blanks around it, up to 32767; never the number a
+// text starts with ("35" of "35", NUL, "0") nor a sign the save would refuse.
+TEST(QuantityText, OneReadingForTheCellAndEverySave)
+{
+    const struct {
+        QString text;
+        std::optional<int> quantity;
+    } cases[] = {
+        {"7", 7},
+        {" 7 ", 7},
+        {"007", 7},
+        {"0", 0},
+        {"32767", 32767},
+        {"32768", std::nullopt},
+        {"0000000000032767", 32767},
+        {QString("35") + QChar(0) + " 0", std::nullopt},
+        {QString("35") + QChar(0), std::nullopt},
+        {"+ 7", std::nullopt},
+        {"+7", std::nullopt},
+        {"-0", std::nullopt},
+        {"1,000", std::nullopt},
+        {"1.0", std::nullopt},
+        {"7.", std::nullopt},
+        {"", std::nullopt},
+        {"1e2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(pricing::storedQuantity(c.text), c.quantity);
+        EXPECT_EQ(pricing::isValidQuantity(c.text, "350.00"), c.quantity.has_value());
+    }
+}
+
+// A stored number beyond what pricing holds, or none, is an error, never a
+// silent 0 that would price or charge nothing.
+TEST(DecimalRange, AStoredNumberBeyondADecimalIsAnError)
+{
+    using pricing::Decimal;
+    for (double beyond : {1e12, -1e12, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(beyond);
+        EXPECT_THROW(Decimal::fromDouble(beyond), std::overflow_error);
+        EXPECT_THROW(Decimal::fromVariant(QVariant(beyond)), std::overflow_error);
+    }
+    EXPECT_THROW(Decimal::fromVariant(QVariant(QStringLiteral("1e12"))), std::overflow_error);
+    EXPECT_EQ(Decimal::fromDouble(92233720368.0).toString(), "92233720368");
+    EXPECT_EQ(Decimal::fromVariant(QVariant(1.1))->toString(), "1.1");
 }
 
 // A price, quantity or amount beyond what a charge holds is refused at the
@@ -506,28 +558,79 @@ TEST_F(MarkupForms, TypedAmountsAndTheRequestTotalStayWithinACharge)
         EXPECT_EQ(in->cell(2, ColAmount), "2500.00");
     }
 
-    // The exam at 9,000,000,000: a fee, a quantity or a price that would take
-    // the total beyond 9,999,999,999.99 is refused, the lines as they were.
-    in->enterText(1, ColPrice, "9000000000");
-    EXPECT_EQ(in->txtTotal->text(), "9000002500.00");
+    // The exam at 3,333,333,333: a fee, a quantity or a price that would take
+    // the total beyond 9,999,999,999.99 is refused, the lines as they were;
+    // a quantity of 3 keeps its own line within a charge (9,999,999,999.00)
+    // and only the total beyond it.
+    in->enterText(1, ColPrice, "3333333333");
+    EXPECT_EQ(in->txtTotal->text(), "3333335833.00");
     const struct {
         int line, column;
         const char* typed;
-    } beyond[] = {{2, ColAmount, "1000000000"}, {1, ColPrice, "9999999999.99"}, {2, ColAmount, "9999999999"}};
+    } beyond[] = {{2, ColAmount, "7000000000"},
+                  {1, ColPrice, "9999999999.99"},
+                  {2, ColAmount, "9999999999"},
+                  {1, ColQuantity, "3"}};
     for (const auto& b : beyond) {
         SCOPED_TRACE(b.typed);
         ui_->clear();
         EXPECT_NO_THROW(in->enterText(b.line, b.column, b.typed));
         ASSERT_TRUE(ui_->lastMessage());
         EXPECT_EQ(ui_->lastMessage()->text, "Invalid Amount!");
-        EXPECT_EQ(in->cell(1, ColPrice), "9000000000");
-        EXPECT_EQ(in->cell(1, ColAmount), "9000000000.00");
+        EXPECT_EQ(in->cell(1, ColPrice), "3333333333");
+        EXPECT_EQ(in->cell(1, ColQuantity), "1");
+        EXPECT_EQ(in->cell(1, ColAmount), "3333333333.00");
         EXPECT_EQ(in->cell(2, ColAmount), "2500.00");
-        EXPECT_EQ(in->txtTotal->text(), "9000002500.00");
+        EXPECT_EQ(in->txtTotal->text(), "3333335833.00");
     }
     // Lowered, the fee fits again.
-    in->enterText(2, ColAmount, "999999999.99");
+    in->enterText(2, ColAmount, "6666666666.99");
     EXPECT_EQ(in->txtTotal->text(), "9999999999.99");
+}
+
+// A code the look-up did not find, left on a line, is named by the save in
+// both grids ("XR999 is not an exam of X-Ray."), never as a line without its
+// quantity; nothing is written. The out-patient grid keeps the typed code;
+// the in-patient grid clears it, so there it is left by another road.
+TEST_F(MarkupForms, AnUnknownExamCodeLeftOnALineIsNamedAtSave)
+{
+    auto in = santosForm();
+    auto out = charge();
+    const qint64 before = charges("260001");
+    const qint64 slip = slipCounter("XRAY");
+    struct Grid {
+        const char* name;
+        std::function<void(int, int, const QString&)> enter;
+        std::function<void()> leaveUnknownCode;
+        std::function<void()> save;
+        int code;
+    } grids[] = {
+        {"in-patient", [&](int l, int c, const QString& t) { in->enterText(l, c, t); },
+         [&] {
+             in->model().setCell(2, ColDept, "XR");
+             in->model().setCell(2, ColCode, "XR999");
+         },
+         [&] { in->cmdSave_Click(); }, ColCode},
+        {"out-patient", [&](int l, int c, const QString& t) { out->enterText(l, c, t); },
+         [&] {
+             out->enterText(2, OutCode, "XR999");
+             ASSERT_EQ(out->cell(2, OutCode), "XR999");
+         },
+         [&] { out->cmdSave_Click(); }, OutCode},
+    };
+    for (Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        g.enter(1, g.code, "XR001");
+        g.leaveUnknownCode();
+        ui_->clear();
+        g.save();
+        ASSERT_TRUE(ui_->lastMessage());
+        EXPECT_EQ(ui_->lastMessage()->text, "XR999 is not an exam of X-Ray.");
+    }
+    EXPECT_NE(in->result(), QDialog::Accepted);
+    EXPECT_NE(out->result(), QDialog::Accepted);
+    EXPECT_EQ(charges("260001"), before);
+    EXPECT_EQ(slipCounter("XRAY"), slip);
 }
 
 // A code looked up at a price that would take the request's total beyond

@@ -289,6 +289,25 @@ TEST_F(ReceivableForm, AZeroPriceIsRefusedAndTheDoctorCodeIsChecked)
     EXPECT_NE(f->result(), QDialog::Accepted);
 }
 
+// A code the look-up did not find, left on a line, is named by the save,
+// never as a line without its quantity; nothing is written.
+TEST_F(ReceivableForm, AnUnknownExamCodeLeftOnALineIsNamedAtSave)
+{
+    auto f = rosario();
+    f->enterText(1, R::ColCode, "XR001");
+    f->model().setCell(2, R::ColDept, "XR");
+    f->model().setCell(2, R::ColCode, "XR999");
+    f->txtDoctorID->setText("DR005");
+    f->txtDoctor->setText("REYES, MARIA");
+    const qint64 slip = slipCounter("XRAY");
+    ui_->clear();
+    f->cmdSave_Click();
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "XR999 is not an exam of X-Ray.");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(slipCounter("XRAY"), slip);
+}
+
 TEST_F(ReceivableForm, TheWardAndCashModesLockTheChargesAndNothingOpensThem)
 {
     // The cash-request mode locks the charges' columns at the first activation.

@@ -256,6 +256,7 @@ TEST_F(WalkIn, ABirthDateThatIsNoDateIsRefusedAndUsesNoNumber)
     frmWalkIn form;
     form.show();
     typeInto(child<QLineEdit>(&form, "txtSname"), "REYES");
+    typeInto(child<QLineEdit>(&form, "txtFname"), "ANA");
     for (const char* typed : {"", "02/30/1990", "1990", "12/13/2026"}) {
         typeInto(child<QLineEdit>(&form, "txtBirth"), typed);
         click(child<QPushButton>(&form, "cmdSave"));
@@ -269,6 +270,49 @@ TEST_F(WalkIn, ABirthDateThatIsNoDateIsRefusedAndUsesNoNumber)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'REYES'").toInt(), 0);
 }
 
+// A patient record needs its last and first name: a walk-in without one (or
+// with blanks alone) is refused by the form, before the administrator is
+// asked, and by the save itself, naming the box; nothing is registered and
+// no number is used.
+TEST_F(WalkIn, AWalkInWithoutItsLastOrFirstNameIsRefused)
+{
+    const struct {
+        const char *last, *first, *message, *box;
+    } cases[] = {
+        {"", "ANA", "Please enter the patient's last name.", "txtSname"},
+        {"   ", "ANA", "Please enter the patient's last name.", "txtSname"},
+        {"REYES", "", "Please enter the patient's first name.", "txtFname"},
+        {"REYES", "  ", "Please enter the patient's first name.", "txtFname"},
+    };
+    frmWalkIn form;
+    form.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.last + "', '" + c.first + "'");
+        WalkInEntry e = entry(QLatin1String(c.last));
+        e.firstName = QLatin1String(c.first);
+        const auto problem = walkInProblem(e);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, c.message);
+        EXPECT_THROW(registerWalkIn(db(), e), std::invalid_argument);
+
+        ui_->clear();
+        typeInto(child<QLineEdit>(&form, "txtSname"), c.last);
+        typeInto(child<QLineEdit>(&form, "txtFname"), c.first);
+        typeInto(child<QLineEdit>(&form, "txtBirth"), "05/01/1990");
+        click(child<QPushButton>(&form, "cmdSave"));
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(ui_->messages().size(), 1) << "no administrator asked";
+        EXPECT_EQ(form.focusWidget(), child<QLineEdit>(&form, c.box));
+        EXPECT_TRUE(form.isVisible());
+    }
+    EXPECT_FALSE(form.NewEntry);
+    EXPECT_EQ(lastNumber(), "W260002");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName IN ('', 'REYES')"
+                          " OR FirstName = ''")
+                  .toInt(),
+              0);
+}
+
 TEST_F(WalkIn, TheAddressLookUpHoldsTheZipCodeForTheSave)
 {
     auto& search = *session().gCodeSearch;
@@ -279,6 +323,7 @@ TEST_F(WalkIn, TheAddressLookUpHoldsTheZipCodeForTheSave)
     frmWalkIn form;
     form.show();
     typeInto(child<QLineEdit>(&form, "txtSname"), "DIAZ");
+    typeInto(child<QLineEdit>(&form, "txtFname"), "LUIS");
     typeInto(child<QLineEdit>(&form, "txtBirth"), "1975-06-30");
     // The list of every address opens; the clerk picks Pasig's code.
     QStringList listed;
@@ -323,6 +368,7 @@ TEST_F(WalkIn, ThePickersAddWalkinHandsTheNewNumberOn)
     ui_->onModal("frmWalkIn", [](QWidget* form) {
         EXPECT_TRUE(form->property("FromAssessment").toBool());
         typeInto(child<QLineEdit>(form, "txtSname"), "PADILLA");
+        typeInto(child<QLineEdit>(form, "txtFname"), "ROSA");
         typeInto(child<QLineEdit>(form, "txtBirth"), "07/04/1999");
         click(child<QPushButton>(form, "cmdSave"));
         return static_cast<QDialog*>(form)->result();
@@ -352,6 +398,7 @@ TEST_F(WalkIn, CloseHandsNothingBackAndTheScreenAnswersTheNumber)
 
     ui_->onModal("frmWalkIn", [](QWidget* form) {
         typeInto(child<QLineEdit>(form, "txtSname"), "LIM");
+        typeInto(child<QLineEdit>(form, "txtFname"), "JOSE");
         typeInto(child<QLineEdit>(form, "txtBirth"), "01/02/2003");
         click(child<QPushButton>(form, "cmdSave"));
         return static_cast<QDialog*>(form)->result();

@@ -50,6 +50,13 @@ class ExamBuild : public ResultsFixture {
     }
 
     static QTableWidget* supplyGrid(QWidget* form) { return child<QTableWidget>(form, "grdSupplies"); }
+    // The exam's section typed and confirmed with Enter.
+    static void pickSection(QWidget* form, const QString& code)
+    {
+        auto* section = child<QLineEdit>(form, "txtSectionID");
+        typeInto(section, code);
+        pressKey(section, Qt::Key_Return);
+    }
     static QString cell(QTableWidget* grid, int row, int column)
     {
         const QTableWidgetItem* item = grid->item(row, column - 1);
@@ -70,7 +77,9 @@ TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
 {
     results::ExamEntry e;
     e.examCode = "XR001";
+    e.sectionId = "XR";
     e.maxQty = "1";
+    e.rates = {"1,250.50", "350", "", ".5", "9,999,999,999.99"};
     EXPECT_FALSE(results::checkExam(e));
     // Without an open quantity the maximum is one, whatever its box holds.
     results::ExamEntry once = e;
@@ -100,6 +109,21 @@ TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
          "Maximum Quantity should be of type NUMERIC.", results::ExamRefusal::MaxQty},
         {"a rate in words", [](auto& x) { x.rates[2] = "free"; }, "Rate C should be of type NUMERIC.",
          results::ExamRefusal::Rate},
+        // What the money boxes refuse, a rate refuses too: never "1,2.50" saved as 12.50.
+        {"a rate grouped wrongly", [](auto& x) { x.rates[0] = "1,2.50"; },
+         "Rate A \"1,2.50\" is not an amount: write it as 1,250.50 (thousands in threes, at most two places, up to "
+         "9,999,999,999.99).",
+         results::ExamRefusal::Rate},
+        {"a rate more exact than the cent", [](auto& x) { x.rates[1] = "12.345"; },
+         "Rate B \"12.345\" is not an amount: write it as 1,250.50 (thousands in threes, at most two places, up to "
+         "9,999,999,999.99).",
+         results::ExamRefusal::Rate},
+        {"a rate beyond a charge", [](auto& x) { x.rates[4] = "10,000,000,000"; },
+         "Rate E \"10,000,000,000\" is not an amount: write it as 1,250.50 (thousands in threes, at most two places, "
+         "up to 9,999,999,999.99).",
+         results::ExamRefusal::Rate},
+        {"no section", [](auto& x) { x.sectionId = " "; },
+         "Please enter the exam's section: pick it with the \"...\" button.", results::ExamRefusal::Section},
         {"a name longer than its column", [](auto& x) { x.examName = QString(101, u'A'); },
          "The exam name is longer than 100 characters.", results::ExamRefusal::Name},
         {"a supply without its location",
@@ -309,11 +333,13 @@ TEST_F(ExamBuild, ANewExamRightAfterOpeningIsChargedOnceALineUnlessItsQuantityIs
         EXPECT_EQ(child<QLineEdit>(form, "txtMaxQty")->text(), "1");
         EXPECT_FALSE(child<QLineEdit>(form, "txtMaxQty")->isEnabled());
         typeInto(child<QLineEdit>(form, "txtExam"), "SKULL SERIES");
+        pickSection(form, "XR");
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
 
         click(child<QPushButton>(form, "cmdNew"));
         typeInto(child<QLineEdit>(form, "txtExam"), "SKULL SERIES, EACH VIEW");
+        pickSection(form, "XR");
         click(child<QCheckBox>(form, "chkQuantity"));
         child<QLineEdit>(form, "txtMaxQty")->clear();
         click(child<QPushButton>(form, "cmdSave"));
@@ -389,6 +415,38 @@ TEST_F(ExamBuild, TheBoxesRefuseALongNameLettersInARateAndAnUnknownSection)
               "XR");
 }
 
+// A rate the box holds that the money reader refuses (pasted, or left by a
+// program) and an exam without its section are refused by the save, the box
+// named and focused, nothing written.
+TEST_F(ExamBuild, ASaveRefusesARateThatIsNoAmountAndAnExamWithoutItsSection)
+{
+    const int exams = db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoXrayExam").toInt();
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdNew"));
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "1");
+        typeInto(child<QLineEdit>(form, "txtExam"), "CHEST LORDOTIC");
+        auto* section = child<QLineEdit>(form, "txtSectionID");
+        typeInto(section, "XR");
+        pressKey(section, Qt::Key_Return);
+        auto* rateA = child<QLineEdit>(form, "txtRateA");
+        rateA->setText("1,2.50");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_TRUE(ui_->messages().last().startsWith("Rate A \"1,2.50\" is not an amount"))
+            << ui_->messages().last().toStdString();
+        EXPECT_EQ(form->focusWidget(), rateA);
+
+        rateA->setText("1,250.50");
+        section->clear();
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "Please enter the exam's section: pick it with the \"...\" button.");
+        EXPECT_EQ(form->focusWidget(), section);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoXrayExam").toInt(), exams);
+        return result(form);
+    });
+    frmExamBuild::display();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoXrayExam").toInt(), exams);
+}
+
 TEST_F(ExamBuild, TheSuppliesGridWorksFromTheKeyboard)
 {
     ui_->onModal("frmExamBuild", [&](QWidget* form) {
@@ -445,6 +503,7 @@ TEST_F(ExamBuild, TheSuppliesGridWorksFromTheKeyboard)
         tabs->setCurrentIndex(1);
         typeInto(child<QLineEdit>(form, "txtExam"), "PORTABLE CHEST");
         typeInto(child<QLineEdit>(form, "txtMaxQty"), "1");
+        pickSection(form, "XR");
         click(child<QPushButton>(form, "cmdSave"));
         return result(form);
     });
