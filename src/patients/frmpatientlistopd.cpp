@@ -203,7 +203,7 @@ void frmPatientListOPD::cmdRegister_Click()
                        ? QStringLiteral("The hospital takes no walk-in patients: a new patient is registered at the "
                                         "admitting office.")
                        : QStringLiteral("The %1 section takes no walk-in patients: tick \"Enable Walk-in Request "
-                                        "Entry.\" in Maintenance -> Settings (Requests tab).")
+                                        "Entry.\" in Maintenance -> Build File -> Settings (Requests tab).")
                              .arg(section ? QLatin1String(section->caption) : s.gSectionCode),
                    ui::Buttons::OK, ui::Icon::Information);
         return;

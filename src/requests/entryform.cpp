@@ -86,12 +86,12 @@ void EntryForm::loadMarkupSetup(QCheckBox* holiday, std::initializer_list<QWidge
     QString lacking;
     if (!beyond)
         lacking = QStringLiteral("The %1 section has no regular hours: set the From and To of its \"Beyond Regular "
-                                 "Hours Mark-up\" in Maintenance -> Settings (Markups tab).")
+                                 "Hours Mark-up\" in Maintenance -> Build File -> Settings (Markups tab).")
                       .arg(name);
     else if (departmentCodes(s.gSectionRevenueId).isEmpty())
         lacking = QStringLiteral("The %1 section's revenue id \"%2\" has no department codes for its exams, supplies "
-                                 "and doctors' fees: check the section's revenue id in Maintenance -> Settings "
-                                 "(Mapping tab).")
+                                 "and doctors' fees: check the section's revenue id in Maintenance -> Build File -> "
+                                 "Settings (Mapping tab).")
                       .arg(name, s.gSectionRevenueId);
     if (!lacking.isEmpty()) {
         ui::MsgBox(lacking, ui::Buttons::OK, ui::Icon::Information);

@@ -338,7 +338,12 @@ void frmOutPatient::buildExaminations()
     txtDiscount = box(this, "txtDiscount", true);
     txtNetAmount = box(this, "txtNetAmount", true);
     auto* tg = new QGridLayout;
-    ui::addRow(tg, QStringLiteral("Charge Slip:"), txtCSlip);
+    // The clerk's booklet number, as the Charge button fills it: the slip a
+    // save writes takes the section's next slip number, which the save's
+    // message names.
+    ui::addRow(tg, QStringLiteral("Booklet No.:"), txtCSlip);
+    txtCSlip->setToolTip(QStringLiteral("The number of your charge-slip booklet. The slip saved takes the section's "
+                                        "next slip number, named when the save completes."));
     totals->addLayout(tg);
     totals->addStretch(1);
     for (auto [caption, field] :

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/accounts.h"
+#include "server/sectiontables.h"
 #include "server/users.h"
 #include <QRegularExpression>
 
@@ -40,10 +41,13 @@ QStringList departmentsOf(const QString& text)
 
 // Employee code, log-in name, last, first and middle name, initials,
 // position, departments ("|11|23", the first the employee's own), the
-// password's hash, salt and rounds, "1" for an administrator: a new active
-// account working in those departments. Refused, writing nothing, for a
-// code or log-in name already taken, a name missing, a department the
-// department's sections do not have, or a password without its hash.
+// password's hash, salt and rounds, "1" for an administrator and, when
+// given, the sections the employee works in as the rights editor keeps them
+// ("|2|3", the section numbers): a new active account working in those
+// departments, with those sections (and no right yet). Refused, writing
+// nothing, for a code or log-in name already taken, a name missing, a
+// department the department's sections do not have, a section it does not
+// have, or a password without its hash.
 Result addEmployeeRow(Database& d, const ProcArgs& a)
 {
     const QString code = a.text(0).trimmed();
@@ -75,6 +79,13 @@ Result addEmployeeRow(Database& d, const ProcArgs& a)
                 QStringLiteral("No section belongs to the department %1 (the sections' departments are %2).")
                     .arg(dept, known.join(QStringLiteral(", "))));
 
+    const QString sections = a.text(12).trimmed();
+    for (const QString& section : sections.split(u'|', Qt::SkipEmptyParts))
+        if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM RADIOLOGY..tbRadioSection WHERE RadioSectionID = ?"),
+                     {section.trimmed()})
+                .toInt() == 0)
+            throw RefusalError(QStringLiteral("There is no section %1.").arg(section.trimmed()));
+
     db::Transaction tx(d);
     if (d.scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"), {code})
             .toInt() > 0)
@@ -96,6 +107,10 @@ Result addEmployeeRow(Database& d, const ProcArgs& a)
     d.exec("UPDATE PASSWORD..tbEmployeeLogin SET Position = ? WHERE EmployeeID = ?", {a.text(6).trimmed(), code});
     for (const QString& dept : departments)
         d.exec(QString::fromLatin1(kInsertDepartment), {code, dept.toInt(), departments.first()});
+    if (!sections.isEmpty())
+        d.exec("INSERT INTO RADIOLOGY..tbDuvidAdovRights (EmployeeID, EmployeeRights, RadioSectionID) VALUES (?, '', ?)"
+               " ON CONFLICT (EmployeeID) DO UPDATE SET RadioSectionID = excluded.RadioSectionID",
+               {code, sections});
     tx.commit();
     return {};
 }
@@ -240,10 +255,22 @@ void addEmployee(Database& d, const NewEmployee& e, const QString& password, int
         e.initial.isEmpty()
             ? (e.firstName.trimmed().left(1) + e.middleName.trimmed().left(1) + e.lastName.trimmed().left(1)).toUpper()
             : e.initial;
+    // The sections as the rights editor keeps them: their numbers, in the
+    // order of its list.
+    QStringList numbers;
+    for (const QString& revenueId : e.sections) {
+        const SectionTables* section = sectionOfRevenue(d, revenueId.trimmed());
+        if (!section)
+            throw RefusalError(QStringLiteral("There is no section %1.").arg(revenueId.trimmed()));
+        if (!numbers.contains(QLatin1String(section->number)))
+            numbers << QLatin1String(section->number);
+    }
+    numbers.sort();
+    const QString sections = numbers.isEmpty() ? QString() : u'|' + numbers.join(u'|');
     db::Transaction tx(d);
     d.call(QStringLiteral("PASSWORD..spPassword_AddEmployee"),
            {e.code, e.login, e.lastName, e.firstName, e.middleName, initial, e.position, departments, h.hash, h.salt,
-            QString::number(h.iterations), e.administrator ? QStringLiteral("1") : QStringLiteral("0")});
+            QString::number(h.iterations), e.administrator ? QStringLiteral("1") : QStringLiteral("0"), sections});
     if (e.doctor.kind != NewEmployee::Doctor::None)
         d.call(QStringLiteral("BUILD_FILE..spBuild_AddDoctor"),
                {e.code, e.lastName, e.firstName, e.middleName, e.doctor.title, e.code,

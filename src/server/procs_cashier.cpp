@@ -43,10 +43,14 @@ Result chargesByPatient(Database& d, const ProcArgs& a)
 // none.
 Result requestingDoctor(Database& d, const ProcArgs& a)
 {
-    return d.query(QStringLiteral("SELECT dr.LastName || ', ' || dr.FirstName AS DoctorName"
+    // An outside doctor (the code 0) by the name typed with the request.
+    return d.query(QStringLiteral("SELECT CASE WHEN TRIM(COALESCE(r.DoctorID, '')) = '0'"
+                                  " THEN TRIM(COALESCE(r.DoctorName, ''))"
+                                  " ELSE dr.LastName || ', ' || dr.FirstName END AS DoctorName"
                                   " FROM RADIOLOGY..tbRadiologyRequests r"
-                                  " JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = r.DoctorID"
+                                  " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = r.DoctorID"
                                   " WHERE r.RefNum = ? AND (r.PatientType = ? OR r.PatientType IS NULL)"
+                                  " AND (dr.DoctorID IS NOT NULL OR TRIM(COALESCE(r.DoctorID, '')) = '0')"
                                   " ORDER BY r.RequestNum LIMIT 1"),
                    {a.text(0).trimmed(), a.text(1).trimmed()});
 }

@@ -335,7 +335,10 @@ Result requests(Database& d, const ProcArgs& a)
     QString sql = QStringLiteral(
                       "SELECT r.RequestDate, r.RequestNum, r.RefNum, r.HospNum, r.IdNum, %1 AS PatientName,"
                       " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
-                      " COALESCE(r.Exam, '') AS Exam, COALESCE(r.DoctorID, '') AS DoctorID, %2 AS RequestingDoctor,"
+                      " COALESCE(r.Exam, '') AS Exam, COALESCE(r.DoctorID, '') AS DoctorID,"
+                      // An outside doctor (the code 0) by the name typed with the request.
+                      " CASE WHEN TRIM(COALESCE(r.DoctorID, '')) = '0' THEN TRIM(COALESCE(r.DoctorName, ''))"
+                      " ELSE %2 END AS RequestingDoctor,"
                       " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount,"
                       " COALESCE(r.Status, 'X') AS Status, r.VerifyDate, COALESCE(p.RoomClass, '') AS RoomClass,"
                       " COALESCE(r.UserID, '') AS EnteredBy")

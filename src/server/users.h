@@ -29,6 +29,9 @@ struct NewEmployee {
         QString title; // "MD, FPCR"
     } doctor;
     QString technologistSection; // a section's revenue id, or empty
+    // The sections the user works in, by revenue id ("XR"): kept as the
+    // user's sections, which the rights editor shows ticked.
+    QStringList sections;
 };
 // Creates the employee through the administrator's procedures, in one
 // transaction; the password is kept only as its salted hash. Throws

@@ -527,6 +527,7 @@ int main(int argc, char** argv)
                 }
                 if (!employee.departments.contains(department))
                     employee.departments << department;
+                employee.sections << s.trimmed().toUpper();
             }
             if (parser.isSet(technologist))
                 employee.technologistSection = parser.values(section).first().trimmed().toUpper();

@@ -161,6 +161,8 @@ class frmMain : public QMainWindow {
     // Closes the login rows this session wrote.
     void closeSessionRows();
     // Back to no section chosen, with no section button open (a new user).
+    // Closes the forms of the user who logs off.
+    void closeUserScreens();
     void leaveSection();
     void onFocusWindowChanged(QWindow* now);
     // Section choice (frmmain_section.cpp).

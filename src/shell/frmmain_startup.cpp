@@ -557,6 +557,11 @@ void frmMain::Logout(bool exitProgram)
     }
     ModFunc::DisableMainMenu();
     tmrIdle->stop();
+    // The next user logs in over an empty main window: the previous user's
+    // screens close, his panel and section go and his name leaves the band.
+    closeUserScreens();
+    leaveSection();
+    lblUser->setText(QStringLiteral(" User : "));
     if (s.gCurrentUser)
         s.gCurrentUser->CloseConnection();
     // The components let go of the closed connection before anyone logs in.
@@ -575,6 +580,16 @@ void frmMain::Logout(bool exitProgram)
     GetPAccess(s.gCurrentUser->employeecode());
     SetTimers(true);
     CheckTimers();
+}
+
+void frmMain::closeUserScreens()
+{
+    // The program's forms left open beside the main window (the worklist,
+    // the board); the assistant characters and pop-ups are not the user's.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->windowModality() == Qt::NonModal &&
+            w->objectName().startsWith(QLatin1String("frm")))
+            w->close();
 }
 
 void frmMain::leaveSection()

@@ -75,7 +75,7 @@ QString noAccessRowMessage(const QString& workstation)
                           "user's number where it has none) has no access set up: "
                           "result entry, charging and the previous "
                           "results are closed on it. Ask the department's administrator to log in on it and give it "
-                          "access in Maintenance -> Settings (Unit Accessibility).")
+                          "access in Maintenance -> Build File -> Settings (General tab, Unit Accessibility).")
         .arg(workstation);
 }
 

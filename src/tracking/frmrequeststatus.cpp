@@ -113,7 +113,7 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     grdRequest->setContextMenuPolicy(Qt::CustomContextMenu);
     grdRequest->installEventFilter(this);
     // Widths in pixels; the status and the keys the actions read stay hidden.
-    const int widths[BoardColumnCount] = {24, 80, 80, 220, 70, 220, 150, 0, 70, 0, 0, 40, 40, 90, 80, 0};
+    const int widths[BoardColumnCount] = {24, 80, 80, 220, 70, 220, 150, 0, 70, 0, 0, 40, 40, 90, 80, 0, 0};
     for (int c = 0; c < BoardColumnCount; ++c) {
         grdRequest->setColumnHidden(c, widths[c] == 0);
         if (widths[c])
@@ -457,20 +457,10 @@ void frmRequestStatus::fillDetails(const BoardRow& row)
     lblGender->setText(row.cell(ColSex));
     lblProcedure->setText(row.cell(ColProcedure));
     lblRequestNum->setText(row.cell(ColRequestNum));
-    // The requesting doctor, by the code search's doctors.
-    const QString doctor = row.cell(ColDoctor).trimmed();
-    lblDoctor->clear();
-    const auto& search = session().gCodeSearch;
-    if (!doctor.isEmpty() && search) {
-        try {
-            if (search->SearchListing(doctor, 1))
-                lblDoctor->setText(QStringLiteral("DR. ") + search->DoctorRecord.FirstName + QStringLiteral(" ") +
-                                   search->DoctorRecord.MiddleName + QStringLiteral(" ") +
-                                   search->DoctorRecord.LastName);
-        } catch (const std::exception&) {
-            // The doctor line stays empty; the row's other details stand.
-        }
-    }
+    // The requesting doctor as the row carries him: the list's doctor, or the
+    // name typed for an outside doctor. No look-up here: a code the list
+    // cannot have (0) would only say "Item does not exist." for each row.
+    lblDoctor->setText(row.cell(ColDoctorName));
 }
 
 void frmRequestStatus::rowClicked()

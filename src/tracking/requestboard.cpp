@@ -68,6 +68,21 @@ Statement boardStatement(const QString& columns, bool withPatient, const QString
     return {select + where, v};
 }
 
+// The requesting doctor of request A as the board's details name him: a
+// doctor of the list as "DR. FIRST MIDDLE LAST"; an outside doctor (the code
+// 0, which no doctor of the list has) or a code no longer on the list by the
+// name the clerk typed with the request. Read with the row, so that the
+// board never looks a code up on its own (a look-up of 0 finds nobody).
+QString requestingDoctorSql()
+{
+    return QStringLiteral(
+        "CASE WHEN TRIM(COALESCE(A.DoctorID, '')) IN ('', '0') THEN TRIM(COALESCE(A.DoctorName, ''))"
+        " ELSE COALESCE((SELECT 'DR. ' || TRIM(COALESCE(D.FirstName, '') ||"
+        " CASE WHEN TRIM(COALESCE(D.MiddleName, '')) = '' THEN '' ELSE ' ' || TRIM(D.MiddleName) END ||"
+        " ' ' || COALESCE(D.LastName, '')) FROM BUILD_FILE..tbCoDoctor D WHERE D.DoctorID = A.DoctorID),"
+        " TRIM(COALESCE(A.DoctorName, ''))) END");
+}
+
 // Section revenue id (empty: every section), first day, last day, search
 // text, the request date and number of the row a page follows. The fields in
 // the board's order; the state is the letter of the one status rule of the
@@ -88,8 +103,8 @@ db::Result requestStatus(db::Database& d, const db::ProcArgs& a)
                        " COALESCE(M.LastName, '') || ', ' || COALESCE(M.FirstName, '') || ' ' ||"
                        " COALESCE(M.MiddleName, '') AS PatientName,"
                        " A.ItemID, A.Exam, A.RequestDate, %1 AS Status, A.RoomID, A.DoctorID, M.BirthDate,"
-                       " '' AS Age, M.Sex, A.RefNum, A.RequestNum, A.RevenueID")
-            .arg(statusSql(QStringLiteral("A"))),
+                       " '' AS Age, M.Sex, A.RefNum, A.RequestNum, A.RevenueID, %2 AS DoctorName")
+            .arg(statusSql(QStringLiteral("A")), requestingDoctorSql()),
         true, revenueId, from, to, search, after);
     // The ages are the board's to work out from the birth dates, for the rows
     // it shows.

@@ -37,7 +37,10 @@ enum BoardColumn {
     ColRefNum = 13,
     ColRequestNum = 14,
     ColRevenueID = 15,
-    BoardColumnCount = 16
+    // The requesting doctor's name as the board shows it: the doctor list's
+    // for a code on it, the name the clerk typed for an outside doctor (0).
+    ColDoctorName = 16,
+    BoardColumnCount = 17
 };
 
 // Registers the board's list, RADIOLOGY..spRadio_RequestStatus: section

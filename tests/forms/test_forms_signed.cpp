@@ -168,6 +168,29 @@ TEST_F(SignedFormsFixture, EveryFormReportPrintsOnlyTheValuesItsOwnFormWrote)
         EXPECT_TRUE(checked.contains(QLatin1String(name))) << checked.join(',').toStdString();
 }
 
+// A requesting doctor from outside (the code 0, which no doctor of the list
+// has) is printed on every form's report by the name typed with the request.
+TEST_F(SignedFormsFixture, EveryFormReportNamesAnOutsideDoctorAsTyped)
+{
+    QStringList checked;
+    for (const FormDescription& f : forms::formDescriptions()) {
+        QFile file(QCoreApplication::applicationDirPath() + u'/' + f.reportFile);
+        if (!file.open(QIODevice::ReadOnly) || !QString::fromUtf8(file.readAll()).contains(u"RequestedBy") ||
+            !readsItsStoreByColumn(f))
+            continue;
+        SCOPED_TRACE(f.formName.toStdString());
+        const QString request = newRequestFor(f);
+        // The patient's requests, whichever of them the form prints.
+        db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET DoctorID = '0', DoctorName = 'DR. ELENA GARCIA'"
+                  " WHERE HospNum = (SELECT HospNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?)",
+                  {request});
+        const QString text = printed(f, request);
+        EXPECT_TRUE(text.contains("DR. ELENA GARCIA")) << text.toStdString();
+        checked << f.reportFile;
+    }
+    EXPECT_GE(checked.size(), 10) << checked.join(',').toStdString();
+}
+
 // Item: a verified result another form wrote is not printed under this
 // form's captions: both frames' print commands say whose result it is and
 // print nothing.

@@ -387,7 +387,8 @@ TEST_F(PatientLookups, TheOutPatientListRegistersAndFindsTheDepartmentsOwnWalkIn
     EXPECT_FALSE(registerFromTheList().value("Valid").toBool());
     EXPECT_EQ(registrations, 0);
     EXPECT_EQ(ui_->messages(), QStringList{"The X-Ray section takes no walk-in patients: tick \"Enable Walk-in "
-                                           "Request Entry.\" in Maintenance -> Settings (Requests tab)."});
+                                           "Request Entry.\" in Maintenance -> Build File -> Settings (Requests "
+                                           "tab)."});
 
     s.gWalkIn = true;
     const QVariantMap chosen = registerFromTheList();

@@ -1,8 +1,11 @@
+#include "platform/reports/export.h"
 #include "platform/reports/layout.h"
 #include "platform/reports/render.h"
 #include "platform/reports/runner.h"
 #include "report_fixture.h"
+#include <QFile>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 using namespace talvir;
 using namespace talvir::reports;
@@ -78,6 +81,44 @@ TEST_F(ChargeSlip, ReadsAsPrintedOnTheSlipAndInThePdf)
     }
     // The printed date is the server's today (the fixture's clock).
     EXPECT_TRUE(plainText(doc).contains("Printed 12/12/2026"));
+}
+
+// A filed PDF is searched and copied from: its text reads as typed, with no
+// ligature glyph standing for "fi" or "ff". Every export holds a patient's
+// data and is readable by its owner only, a file written over included.
+TEST_F(ChargeSlip, ExportsReadAsTypedAndOnlyTheirOwnerReadsThem)
+{
+    addCharge("1001", "C100X", "XR", "H000001", "XR001", "Verified: no effusion, office", 350);
+    auto report = openSlip();
+    const Document& doc = report->document();
+
+    const QString pdf = dir.path() + "/slip.pdf";
+    exportDocument(doc, ExportFormat::Pdf, pdf);
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        ADD_FAILURE() << "pdftotext (poppler-utils) is needed to read the PDF back";
+    for (const char* typed : {"Verified", "effusion", "office"})
+        EXPECT_TRUE(text.contains(QLatin1String(typed))) << typed << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0xFB00)) || text.contains(QChar(0xFB01)) || text.contains(QChar(0xFB03)));
+
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const std::pair<ExportFormat, const char*> formats[] = {
+        {ExportFormat::Pdf, "slip.pdf"}, {ExportFormat::Excel, "slip.xlsx"}, {ExportFormat::RichText, "slip.rtf"}};
+    for (const auto& [format, name] : formats) {
+        SCOPED_TRACE(name);
+        const QString path = dir.path() + "/" + name;
+        QFile::remove(path);
+        exportDocument(doc, format, path);
+        EXPECT_EQ(mode(path), 0600);
+        // One left readable by others is written over and made private.
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        exportDocument(doc, format, path);
+        EXPECT_EQ(mode(path), 0600);
+        EXPECT_GT(QFileInfo(path).size(), 0);
+    }
 }
 
 TEST_F(ChargeSlip, HundredsOfRowsPageWithTheHeaderOnEveryPageAndTheTotalAtTheEnd)

@@ -258,6 +258,22 @@ TEST_F(ReportsFixture, ARangeAcrossTheYearsEndKeepsTheDaysInTheirOrder)
     }
 }
 
+// The census and doctors' reports name a requesting doctor from outside (the
+// code 0) by the name typed with the request, not with an empty name.
+TEST_F(ReportsFixture, AnOutsideDoctorIsNamedAsTyped)
+{
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, ItemID, Exam, RequestDate,"
+              " PatientType, DoctorID, DoctorName, swfin) VALUES ('OD-1', 'XR', 'OD-HOSP', 'XR001', 'CHEST PA', ?, 'O',"
+              " '0', 'DR. ELENA GARCIA', NULL)",
+              {QDateTime(QDate(2026, 12, 30), QTime(9, 0))});
+    QStringList doctors;
+    for (const auto& row :
+         db().call("RADIOLOGY..spRadio_RptRequests", {"12/30/2026", "12/30/2026", "XR", "", "DOCTOR", "", ""}))
+        if (row.text("HospNum") == "OD-HOSP")
+            doctors << row.text("RequestingDoctor");
+    EXPECT_EQ(doctors, QStringList{"DR. ELENA GARCIA"});
+}
+
 // The income report's lines in each of its orders: by day, time and slip,
 // and by item then time, the texts compared without case (accented ones
 // too, after the plain letters), on either server however it spells the

@@ -392,6 +392,9 @@ TEST_F(Assessment, ThePapersListTheAssessmentsLines)
     session().gHospitalName = "TALVIR GENERAL HOSPITAL";
     AssessmentEntry e = walkIn();
     e.lines = {item(1, "XR", "XR001", "CHEST PA", "1", "350.00"), item(2, "XR", "XR004", "LUMBOSACRAL APL", "2", "1220.00")};
+    // A requesting doctor from outside: the code 0 and the name typed.
+    e.doctorId = "0";
+    e.doctorName = "DR. ELENA GARCIA";
     const QString number = saveAssessment(user(), e, session()).lastSlip;
     const QString other = saveAssessment(user(), e, session()).lastSlip;
     revokeAssessment(user(), "", other, "XR", "duplicate", session());
@@ -421,6 +424,7 @@ TEST_F(Assessment, ThePapersListTheAssessmentsLines)
     EXPECT_TRUE(printed[1].contains("RADIOLOGY REQUEST FORM (CASH)"));
     EXPECT_TRUE(printed[1].contains(QRegularExpression(R"(XR001\s+CHEST PA\s+1)")));
     EXPECT_TRUE(printed[1].contains("Fall"));
+    EXPECT_TRUE(printed[1].simplified().contains("Requested by: DR. ELENA GARCIA")) << "the code 0 is not printed";
     EXPECT_TRUE(printed[2].contains("LIST OF ASSESSMENTS"));
     EXPECT_TRUE(printed[2].contains(QRegularExpression(other + R"(.*REVOKED)")));
     EXPECT_TRUE(printed[2].contains(QRegularExpression(R"(Assessed \(not revoked\)\s+1,570\.00)")));

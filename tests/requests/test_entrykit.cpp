@@ -406,7 +406,7 @@ TEST_F(EntryKit, EachFormsHeaderKeepsItsCaptionsAndTabOrder)
               "txtDiscount txtNetAmount cmdSupplies");
     EXPECT_EQ(captions(out.get()).join('|'),
               " Company|<a href=\"open\">Additional Diagnosis</a>|<a href=\"sop\">View/Print SOP</a>|Account Name|"
-              "Address|Admission Diagnosis : |Age/Sex|Birth Date|Charge Slip:|Civil Status|Dept. Codes : |"
+              "Address|Admission Diagnosis : |Age/Sex|Birth Date|Booklet No.:|Civil Status|Dept. Codes : |"
               "Discount:|Examinations|File Number|First Name|Hospital Information|Hospital No.|Last Name|"
               "MD-PROFESSIONAL FEE|Middle Name|Net Amount:|O. R. Number|OPD No.|Out-Patient Request Entry|"
               "Patient's Name|Pay Patient|PhilHealth|RD-READER'S FEE|REGULAR PATIENT|RS-RESIDENT'S FEE|"

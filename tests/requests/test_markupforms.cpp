@@ -254,10 +254,10 @@ TEST_F(MarkupForms, ASectionWithoutItsHoursOrDepartmentCodesSaysWhereToSetThem)
         // The hours first: the codes stay gone for good.
         {"no regular hours", "UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsFrom = NULL WHERE RevenueID = 'XR'",
          "The X-Ray section has no regular hours: set the From and To of its \"Beyond Regular Hours Mark-up\" in "
-         "Maintenance -> Settings (Markups tab)."},
+         "Maintenance -> Build File -> Settings (Markups tab)."},
         {"no department codes", "DELETE FROM BUILD_FILE..tbCoRevenueCode WHERE SectionRevenueID = 'XR'",
          "The X-Ray section's revenue id \"XR\" has no department codes for its exams, supplies and doctors' fees: "
-         "check the section's revenue id in Maintenance -> Settings (Mapping tab)."},
+         "check the section's revenue id in Maintenance -> Build File -> Settings (Mapping tab)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -789,6 +789,11 @@ TEST_F(Reprint, TheRequestingDoctorOfASlip)
     EXPECT_TRUE(doctor.contains(", "));
     EXPECT_EQ(GetRequestingDoctor(db(), "C0815X", "I"), "");
     EXPECT_EQ(GetRequestingDoctor(db(), "C9999X", "O"), "");
+    // A doctor from outside is named as the clerk typed him.
+    db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum, DoctorID,"
+              " DoctorName, PatientType) VALUES ('R2', 'XR', 'H000002', 'O260001', 'C0816X', '0',"
+              " 'DR. ELENA GARCIA', 'O')");
+    EXPECT_EQ(GetRequestingDoctor(db(), "C0816X", "O"), "DR. ELENA GARCIA");
 }
 
 // Two clerks saving the same new slip number at the same moment: one gets it.

@@ -148,6 +148,19 @@ TEST_F(Printing, TheFormattedPrintoutGivesAnInfantsAgeInMonthsOrDays)
     }
 }
 
+// A requesting doctor from outside (the code 0, which no doctor of the list
+// has) is printed by the name the clerk typed with the request.
+TEST_F(Printing, TheFormattedPrintoutNamesAnOutsideDoctorAsTyped)
+{
+    saved("1001", "Normal chest.", true);
+    db().exec("UPDATE RADIOLOGY..tbRadiologyRequests SET DoctorID = '0', DoctorName = 'DR. ELENA GARCIA'"
+              " WHERE RequestNum = '1001'");
+    db().exec("UPDATE RADIOLOGY..tbXRResult SET DoctorID = '0' WHERE RequestNum = '1001'");
+    const db::Result r = db().call("RADIOLOGY..spRadio_FormattedResult", {"1001", "XR"});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.first().text("Doctor"), "DR. ELENA GARCIA, M.D.");
+}
+
 TEST_F(Printing, OnlyAVerifiedResultStillAsPrintedIsReleased)
 {
     saved("1001", "Verified text.", true);

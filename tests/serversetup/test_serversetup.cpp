@@ -594,6 +594,9 @@ TEST_F(ServerSetup, AddsUsersOnlyToADepartmentWithItsAdministratorAndNothingRefu
                                      " WHERE EmployeeID = 'D100' ORDER BY DepartmentID"))
         departments << r.text("DepartmentID") + "/" + r.text("OriginalDepartment");
     EXPECT_EQ(departments, (QStringList{"11/13", "13/13"})) << "the first section's department is the user's own";
+    // The sections, as the rights editor shows them ticked.
+    EXPECT_EQ(d->scalar("SELECT RadioSectionID FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'D100'").toString(),
+              "|2|3");
     const db::Result doctor =
         d->query("SELECT LastName, Title, UserID, Radiologist FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = 'D100'");
     ASSERT_EQ(doctor.size(), 1);

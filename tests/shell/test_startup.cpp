@@ -25,7 +25,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <pwd.h>
@@ -187,7 +189,7 @@ TEST_P(WorkstationAccess, OnlyTheTextOneAllowsAndNoRowAllowsNothing)
     const QString said = "The workstation \"ws-clerk\" (the operating-system user's login name, or \"uid-\" and the "
                          "user's number where it has none) has no access set up: result entry, charging and the previous "
                          "results are closed on it. Ask the department's administrator to log in on it and give it "
-                         "access in Maintenance -> Settings (Unit Accessibility).";
+                         "access in Maintenance -> Build File -> Settings (General tab, Unit Accessibility).";
     EXPECT_EQ(ui_->messages(), c.resultEntry ? QStringList() : QStringList{said});
 }
 
@@ -815,8 +817,33 @@ TEST_F(StartUp, LogOffClosesTheSessionAndTheNextUserGoesOn)
                     {employee})
             .toInt();
     };
-    ui_->onModal("frmLogin", logInAs("xray", "demo"));
+    // The previous user's panel and a form of his stay open until the log-off.
+    click(child<QAbstractButton>(main.get(), "cmdMain_2"));
+    ASSERT_EQ(main->pnlPanels->currentWidget(), main->pctMaintenance);
+    auto* worklist = new QDialog(main.get());
+    worklist->setObjectName("frmStatusPatientList_New");
+    worklist->show();
+    const QPointer<QDialog> left(worklist);
+    // What the log-in dialog shows over: nothing of the user who left.
+    QStringList behindTheLogIn;
+    const QString leaving = session().gCurrentUser->Initial();
+    ASSERT_FALSE(leaving.isEmpty());
+    const auto next = logInAs("xray", "demo");
+    ui_->onModal("frmLogin", [&](QWidget* w) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != w && top != main.get() && top->isVisible() && top->objectName().startsWith("frm"))
+                behindTheLogIn << top->objectName();
+        if (main->pnlPanels->currentWidget() != main->Picture3)
+            behindTheLogIn << "the previous user's panel";
+        if (child<QRadioButton>(main.get(), "optRevenueID_1")->isChecked())
+            behindTheLogIn << "the previous user's section";
+        if (child<QLabel>(main.get(), "lblUser")->text().contains(leaving))
+            behindTheLogIn << "the previous user's initials";
+        return next(w);
+    });
     click(child<QPushButton>(main.get(), "cmdLogOff"));
+    EXPECT_TRUE(behindTheLogIn.isEmpty()) << behindTheLogIn.join(", ").toStdString();
+    EXPECT_TRUE(left.isNull() || !left->isVisible());
     EXPECT_FALSE(main->unloaded());
     EXPECT_EQ(openRows("E1001"), 0);
     EXPECT_EQ(openRows("E1002"), 1);

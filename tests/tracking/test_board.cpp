@@ -1,5 +1,7 @@
+#include "common/modfunc_reports.h"
 #include "common/sections.h"
 #include "lookups/storedprocs.h"
+#include "platform/reports/render.h"
 #include "requests/inpatientsave.h"
 #include "tracking/frmrequeststatus.h"
 #include "tracking/requestboard.h"
@@ -105,6 +107,52 @@ TEST_F(Board, EachStateItsLetterColourAndRowActions)
     f->PrintChargeSlip();
     EXPECT_EQ(ui_->lastMessage()->text, "Can't print cancelled transaction!");
     EXPECT_EQ(ui_->modalCount("frmReport"), 0);
+}
+
+// A requesting doctor from outside is stored as the code 0 with the name the
+// clerk typed: the board names him as typed and looks nothing up (a look-up
+// of 0 said "Item does not exist." for each such row); a doctor of the list
+// is named from the list, one no longer on it by the stored name. The request
+// form printed from the board says who entered the request, not who prints
+// it, and never prints the code 0.
+TEST_F(Board, TheRequestingDoctorAsEnteredAndTheClerkWhoEnteredIt)
+{
+    givenDay();
+    const QDateTime at(day(), QTime(9, 0));
+    struct Case {
+        const char *request, *slip, *doctorId, *typedName, *shown, *printed;
+    };
+    const Case cases[] = {
+        {"TB0101", "C7701X", "0", "DR. ELENA GARCIA", "DR. ELENA GARCIA", "Requested by: DR. ELENA GARCIA"},
+        {"TB0102", "C7702X", "DR005", "REYES, MARIA", "DR. ", "Requested by: DR005 REYES, MARIA"},
+        {"TB0103", "C7703X", "DR999", "DR. GONE AWAY", "DR. GONE AWAY", "Requested by: DR999 DR. GONE AWAY"},
+    };
+    for (const Case& c : cases)
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, RefNum,"
+                  " ChargeSlipNum, ItemID, Exam, RequestDate, DoctorID, DoctorName, RoomID, Status, swfin, UserID)"
+                  " VALUES (?, 'XR', 'H000001', '260001', ?, ?, 'XR001', 'CHEST PA', ?, ?, ?, 'OPD', 'X', 'X',"
+                  " 'E1003')",
+                  {c.request, c.slip, c.slip, at, c.doctorId, c.typedName});
+    auto f = board();
+    QStringList printed;
+    ui_->onModal("frmReport", [&](QWidget*) {
+        printed << reports::plainText(ModFunc::gReport->document());
+        return 0;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        ASSERT_GE(rowOf(*f, c.request), 0);
+        EXPECT_TRUE(f->lblDoctor->text().startsWith(c.shown)) << f->lblDoctor->text().toStdString();
+        printed.clear();
+        f->cmdPrint_Click();
+        ASSERT_EQ(printed.size(), 1);
+        const QString text = printed.first().simplified();
+        EXPECT_TRUE(text.contains(c.printed)) << text.toStdString();
+        // Printed by the X-ray clerk; entered by the CT technologist.
+        EXPECT_TRUE(text.contains("Entered by: CECILIA TORRES")) << text.toStdString();
+    }
+    EXPECT_EQ(f->lblDoctor->text(), "DR. GONE AWAY");
+    EXPECT_TRUE(ui_->messages().isEmpty()) << messages().toStdString();
 }
 
 TEST_F(Board, AllSectionsFilterBySectionAndTheSearchIsBound)

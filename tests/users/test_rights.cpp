@@ -1,5 +1,7 @@
 #include "common/modfunc.h"
+#include "platform/db/database.h"
 #include "platform/ui/formopeners.h"
+#include "server/users.h"
 #include "shell/frmmain.h"
 #include "suite/currentuser.h"
 #include "support/administrator.h"
@@ -101,6 +103,44 @@ TEST_F(RightsEditor, AnAdministratorGrantsAndWithdrawsAndTheNextLogInObeys)
     main->Form_Activate(); // the first activation, as the window appears, applies the rights again
     EXPECT_FALSE(session().gRightVerifyResult);
     EXPECT_TRUE(main->findChild<QAction*>("mnuPendingRequest")->isEnabled());
+}
+
+// A user is added by the set-up tool with the sections he works in: the
+// editor shows them ticked, and its Save (which closes it) keeps them with
+// the rights given.
+TEST_F(RightsEditor, TheSectionsAUserWasAddedWithAreTicked)
+{
+    server::NewEmployee clerk;
+    clerk.code = QStringLiteral("E5001");
+    clerk.login = QStringLiteral("newclerk");
+    clerk.lastName = QStringLiteral("BAUTISTA");
+    clerk.firstName = QStringLiteral("LINA");
+    clerk.departments = {QStringLiteral("11"), QStringLiteral("13")};
+    clerk.sections = {QStringLiteral("XR"), QStringLiteral("US")};
+    auto administrator = connectAs(QStringLiteral("E1001"));
+    server::addEmployee(*administrator, clerk, QStringLiteral("Lina's 1"), 1000);
+    // A section the department does not have is refused, adding nobody.
+    server::NewEmployee stray = clerk;
+    stray.code = QStringLiteral("E5002");
+    stray.login = QStringLiteral("stray");
+    stray.sections = {QStringLiteral("ZZ")};
+    EXPECT_THROW(server::addEmployee(*administrator, stray, QStringLiteral("Stray's 1"), 1000), db::RefusalError);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = 'E5002'").toInt(), 0);
+
+    int ended = -1;
+    withEditor([&](QWidget* form) {
+        searchFor(form, "E5001");
+        EXPECT_EQ(ticked(form, "lstSection"), (QStringList{"2", "3"}));
+        EXPECT_TRUE(ticked(form, "lstRights").isEmpty());
+        tick(form, "lstRights", "1", true);
+        click(child<QPushButton>(form, "cmdSave"));
+        ended = static_cast<QDialog*>(form)->result();
+    });
+    EXPECT_EQ(ended, QDialog::Accepted) << "Save closes the editor";
+    EXPECT_EQ(storedRights("E5001"), QStringList{"1"});
+    EXPECT_EQ(
+        db().scalar("SELECT RadioSectionID FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E5001'").toString(),
+        "|2|3");
 }
 
 TEST_F(RightsEditor, AnotherPickStartsFromThatEmployeesOwnTicks)

@@ -194,8 +194,9 @@ TEST_F(FrmWorklist, SelectOpensResultEntryOncePerRequestAndRefusesWhatItMust)
 }
 
 // A row of another section that is refused leaves the session in the
-// user's section; a row that opens works in its own section.
-TEST_F(FrmWorklist, ARefusedRowOfAnotherSectionLeavesTheSessionsSectionAlone)
+// user's section and its current request; a row that opens works in its own
+// section.
+TEST_F(FrmWorklist, ARefusedRowOfAnotherSectionLeavesTheSessionsSectionAndRequestAlone)
 {
     db().exec(
         "INSERT INTO RADIOLOGY..tbRadiologyRevenues (RevenueID, SectionName, Gtype, DeptNum, Active) VALUES"
@@ -205,12 +206,14 @@ TEST_F(FrmWorklist, ARefusedRowOfAnotherSectionLeavesTheSessionsSectionAlone)
     frmStatusPatientList_New* w = open();
     click(child<QCheckBox>(w, "chkRevenues_1"));
     w->Search();
+    session().gCurrentRequestNum = "5";
     for (auto button : {&frmStatusPatientList_New::cmdSelectPatient_Click, &frmStatusPatientList_New::cmdTemplates_Click}) {
         select(w, "9");
         (w->*button)();
         EXPECT_EQ(ui_->lastMessage()->text, "This Request is Cancelled.");
         EXPECT_EQ(session().gSectionRevenueId, "XR") << "a refused row switches nothing";
         EXPECT_EQ(session().gSectionCode, "XRAY");
+        EXPECT_EQ(session().gCurrentRequestNum, "5") << "a refused row is not the session's request";
     }
     EXPECT_TRUE(opened_.isEmpty());
     select(w, "6");

@@ -1,4 +1,5 @@
 #include "platform/reports/export.h"
+#include "platform/base/paths.h"
 #include "platform/reports/render.h"
 #include <QFile>
 #include <QFileInfo>
@@ -226,6 +227,11 @@ void writeRtf(const Document& doc, const QString& path)
 
 void exportDocument(const Document& doc, ExportFormat format, const QString& path)
 {
+    // An export holds patients' data: like the data files, it is readable by
+    // its owner only, made so before anything is written into it (a file
+    // written over keeps its mode, so one left open to others is closed).
+    if (!paths::makePrivateFile(path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        throw ReportError(path, 0, QStringLiteral("the file cannot be made readable by its owner only"));
     switch (format) {
     case ExportFormat::Pdf:
         writePdf(doc, path);

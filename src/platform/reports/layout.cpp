@@ -19,7 +19,10 @@ QFont layoutFont(const FontDef& f)
     // Outlines without hinting measure the same at every resolution, so the
     // lines cut here are the lines every device draws.
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferOutline);
+    // No shaping for scripts that need none: a Latin "fi" or "ff" is then
+    // drawn as its own letters, not as a ligature glyph, so that the text of
+    // a PDF is found by a search and copied as it was typed.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return font;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/reports/print.h"
+#include "platform/base/paths.h"
 #include "platform/reports/document.h"
 #include "platform/reports/render.h"
 #include "platform/ui/ui.h"
+#include <QFile>
 #include <QPrinter>
 
 namespace talvir::reports {
@@ -55,6 +57,11 @@ PrintOutcome printReport(const Document& doc, bool showDialog, QWidget* parent)
     }
     if (!hasOutput(printer))
         return PrintOutcome::NoPrinter;
+    // A print to a PDF file is an export: readable by its owner only.
+    if (printer.outputFormat() == QPrinter::PdfFormat &&
+        (!paths::makePrivateFile(printer.outputFileName()) ||
+         !QFile::setPermissions(printer.outputFileName(), QFile::ReadOwner | QFile::WriteOwner)))
+        return PrintOutcome::Failed;
     return printDocument(doc, printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
