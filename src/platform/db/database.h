@@ -72,6 +72,14 @@ struct ConnectionConfig {
 
 // One open connection. Every statement goes through here: its database names
 // are mapped to the backend and every value is bound, never spliced in.
+// A connection the server ended (the server restarted, or its process for
+// this workstation was ended) is opened again by the next statement outside
+// a transaction, as open() opened it: the same settings, every statement
+// prepared afresh, the command time-out set again; who acts stays, nothing
+// proved does. While the server cannot be reached that statement fails
+// (ConnectionLostError) and the next one tries again. Inside a transaction
+// nothing is tried again: the server has undone the transaction, and each of
+// its further statements fails until it is rolled back.
 class Database {
   public:
     static std::unique_ptr<Database> open(const ConnectionConfig& config);
@@ -159,16 +167,6 @@ class Database {
     // kept for the connection: a reopened one gets it again.
     void setCommandTimeout(int seconds);
 
-    // A connection to a server that ended it (the server restarted, or its
-    // process for this workstation was ended) is opened again by the next
-    // statement outside a transaction, as open() opened it: the same
-    // settings, every statement prepared afresh, the command time-out set
-    // again; who acts stays, nothing proved does. While the server cannot
-    // be reached that statement fails (ConnectionLostError) and the next
-    // one tries again. Inside a transaction nothing is tried again: the
-    // server has undone the transaction, and each of its further statements
-    // fails until it is rolled back.
-
     // The time of record: the server's clock (or the test clock when fixed).
     QDateTime serverNow();
     // The time of record as an expression a statement may select, so that
@@ -252,7 +250,7 @@ class Database {
     // Opens the connection through the dialect and takes the driver's own
     // handle: open() and a reopening both.
     void connect();
-    // Whether the server ended the connection (see setCommandTimeout).
+    // Whether the server ended the connection (see the class comment).
     bool serverEndedConnection();
     // Reopens a connection the server ended, outside a transaction; inside
     // one throws ConnectionLostError.
