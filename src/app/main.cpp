@@ -35,12 +35,13 @@ int main(int argc, char** argv)
         talvir::server::openDepartment(config, config.backend == talvir::db::Backend::SQLite);
     } catch (const talvir::db::DbError& e) {
         // A settings problem is its own sentence, and so are a refused
-        // password and a damaged file (with the driver's text in the
-        // details); anything else keeps the driver's text for the details
-        // and the log.
+        // password, a server that does not answer and a damaged file (with
+        // the driver's text in the details); anything else keeps the
+        // driver's text for the details and the log.
         if (dynamic_cast<const talvir::db::SettingsError*>(&e))
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), QString());
         else if (dynamic_cast<const talvir::db::PasswordRefusedError*>(&e) ||
+                 dynamic_cast<const talvir::db::ConnectionLostError*>(&e) ||
                  dynamic_cast<const talvir::db::DamagedDatabaseError*>(&e))
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e.message());
         else

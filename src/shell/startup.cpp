@@ -25,6 +25,10 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
                               "the settings and the password this workstation gives it, or ask the department's "
                               "administrator.\n\n%1")
             .arg(config.describe());
+    if (!local && dynamic_cast<const db::ConnectionLostError*>(&error))
+        return QStringLiteral("The department's database server is not answering (is it running?). Start it or ask "
+                              "the department's administrator, then start the program again.\n\n%1")
+            .arg(config.describe());
     if (const auto* denied = dynamic_cast<const db::NoWriteAccessError*>(&error))
         return QStringLiteral("This workstation's user has no permission to write in the data folder or its database "
                               "files. The database is not damaged: give the user read and write permission on the "

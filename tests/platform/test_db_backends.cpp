@@ -325,16 +325,102 @@ TEST_F(DbBackend, FailuresComeAsTypedErrorsThatKeepTheStatementForTheLog)
     held.commit();
     EXPECT_EQ(other_station->scalar("SELECT Qty FROM PATIENT_DATA..tbTypes").toInt(), 1);
 
-    // The connection goes away: a server that ends it, or a closed one.
-    if (db->backend() == Backend::PostgreSQL) {
-        const QVariant pid = db->scalar("SELECT pg_backend_pid()");
-        other_station->query("SELECT pg_terminate_backend(?)", {pid});
-    } else {
-        db->close();
-    }
+    // A connection closed here stays closed (one the server ends is opened
+    // again: see AConnectionTheServerEndedIsOpenedAgainOutsideATransactionOnly).
+    db->close();
     const auto lost = kindOf([&] { db->query("SELECT Code FROM PATIENT_DATA..tbTypes"); });
     EXPECT_EQ(lost.first, DbErrorKind::ConnectionLost) << lost.second.toStdString();
     EXPECT_THROW(db->query("SELECT Code FROM PATIENT_DATA..tbTypes"), ConnectionLostError);
+}
+
+// The server ends a workstation's connection (it restarted, or an
+// administrator ended its process): the next statement outside a
+// transaction opens it again as open() opened it, with the session's
+// settings and command time-out and every statement prepared afresh; who
+// acts stays, nothing proved does. Inside a transaction nothing is tried
+// again: each further statement of it fails, the server has undone all of
+// it, and once it is rolled back the next statement goes on. While the
+// server cannot be reached each statement fails saying the program keeps
+// trying, and the first one after it is back works.
+TEST_F(DbBackend, AConnectionTheServerEndedIsOpenedAgainOutsideATransactionOnly)
+{
+    if (db->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never disconnected";
+    auto admin = store->open();
+    const auto endTheConnection = [&] {
+        const qint64 pid = db->scalar("SELECT pg_backend_pid()").toLongLong();
+        EXPECT_TRUE(admin->scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
+        return pid;
+    };
+    const QStringList settings = {"search_path",    "client_min_messages", "lock_timeout",
+                                  "DateStyle",      "jit",                 "max_parallel_workers_per_gather",
+                                  "statement_timeout"};
+    const auto settingsOf = [&](Database& d) {
+        QStringList values;
+        for (const QString& setting : settings)
+            values << setting + '=' + d.scalar("SELECT current_setting(?)", {setting}).toString();
+        return values;
+    };
+    auto fresh = store->open();
+    fresh->setCommandTimeout(7);
+    db->setCommandTimeout(7);
+    db->setActingUser("E1002");
+    db->prove(Database::Proof::Verifier, "E2001");
+    const QString lookUp = "SELECT Name FROM PATIENT_DATA..tbTypes WHERE Code = ?";
+    db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES (?, ?)", {"a", "kept"});
+    EXPECT_EQ(db->scalar(lookUp, {"a"}).toString(), "kept");
+
+    const qint64 ended = endTheConnection();
+    EXPECT_EQ(db->scalar(lookUp, {"a"}).toString(), "kept"); // prepared again on the new connection
+    EXPECT_NE(db->scalar("SELECT pg_backend_pid()").toLongLong(), ended);
+    EXPECT_EQ(settingsOf(*db), settingsOf(*fresh));
+    EXPECT_EQ(db->actingUser(), "E1002");
+    EXPECT_TRUE(db->proved(Database::Proof::Verifier).isEmpty());
+
+    // Ended inside a save, in a savepoint of it.
+    {
+        Transaction save(*db);
+        db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"b"});
+        Transaction inner(*db);
+        db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"c"});
+        endTheConnection();
+        EXPECT_THROW(db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"d"}), ConnectionLostError);
+        EXPECT_THROW(db->scalar(lookUp, {"a"}), ConnectionLostError);
+        EXPECT_THROW(inner.commit(), ConnectionLostError);
+    }
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), 1);
+    {
+        Transaction save(*db);
+        db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code) VALUES (?)", {"b"});
+        save.commit();
+    }
+    EXPECT_EQ(fresh->scalar("SELECT count(*) FROM PATIENT_DATA..tbTypes").toInt(), 2);
+
+    // The server away: the database accepts no connection for a while (as
+    // the server's administrator says from another of its databases).
+    const auto server = Database::open(talvir::test::testServerConfig("postgres"));
+    const QString allow = QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(store->config().database);
+    struct Reopen {
+        Database& server;
+        QString allow;
+        ~Reopen() { QSqlQuery(server.qt()).exec(allow.arg("true")); }
+    } reopen{*server, allow};
+    QSqlQuery refuse(server->qt());
+    ASSERT_TRUE(refuse.exec(allow.arg("false"))) << refuse.lastError().text().toStdString();
+    endTheConnection();
+    for (int tries = 0; tries < 2; ++tries) {
+        try {
+            db->scalar(lookUp, {"a"});
+            ADD_FAILURE() << "read without a connection";
+        } catch (const ConnectionLostError& e) {
+            EXPECT_TRUE(e.advice().contains("keeps trying")) << e.advice().toStdString();
+            EXPECT_FALSE(e.advice().contains("Close the program")) << e.advice().toStdString();
+        }
+    }
+    ASSERT_TRUE(QSqlQuery(server->qt()).exec(allow.arg("true")));
+    EXPECT_EQ(db->scalar(lookUp, {"a"}).toString(), "kept");
+    EXPECT_EQ(settingsOf(*db), settingsOf(*fresh));
 }
 
 // Text with a NUL never reaches a driver (PostgreSQL refuses it, SQLite's
@@ -775,7 +861,7 @@ TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)
 }
 
 // A server that refuses the log-in says so: the password was refused, not
-// the connection lost (whose advice is to start the program again).
+// the connection lost (whose advice is to try again).
 TEST(DbBackendOpen, ARefusedPasswordIsSaidToBeRefused)
 {
     // The driver's errors as a refused, a password-less and a dropped

@@ -213,6 +213,44 @@ TEST_F(OutPatientForm, RefusalsKeepTheFormOpen)
     EXPECT_NE(f->result(), QDialog::Accepted);
 }
 
+// The server ends the workstation's connection during a Save (it restarted,
+// or an administrator ended the process): the form says the server cannot be
+// reached and that the program keeps trying, keeps what was typed, and Save
+// pressed again saves it under the next slip number.
+TEST_F(OutPatientForm, ASaveCutShortByTheServerKeepsTheFormAndSavesWhenPressedAgain)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never disconnected";
+    auto f = charge();
+    f->enterText(1, 2, "xr001");
+    const qint64 before = slipCounter("XRAY");
+    const QVariant pid = user().scalar("SELECT pg_backend_pid()");
+    bool ended = false;
+    user().setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (!ended && user().transactionDepth() > 0 && sql.trimmed().startsWith("INSERT", Qt::CaseInsensitive)) {
+            ended = true;
+            EXPECT_TRUE(db().scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
+        }
+    });
+    f->cmdSave_Click();
+    user().setStatementObserver({});
+    ASSERT_TRUE(ended);
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.startsWith("The request was not saved; nothing of it was written. The department's "
+                                          "database server cannot be reached at the moment. The program keeps trying"))
+        << errors[0].text.toStdString();
+    EXPECT_EQ(f->cell(1, 2), "XR001");
+    EXPECT_EQ(f->cell(1, 4), "350.00");
+    EXPECT_EQ(slipCounter("XRAY"), before);
+
+    f->cmdSave_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui_->messages().join("|").contains("ChargeSlip No. : " + QStringLiteral("C%1X").arg(before)))
+        << ui_->messages().join("|").toStdString();
+}
+
 TEST_F(OutPatientForm, TheAccountButtonFindsTheCompanyByNumberOrName)
 {
     lookup::installSuitePickList();

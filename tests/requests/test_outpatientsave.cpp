@@ -363,6 +363,68 @@ TEST_F(OutPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)
     EXPECT_EQ(out.fileNumber, "X-42");
 }
 
+// The server ends the workstation's connection (it restarted, or an
+// administrator ended its process) between two saves, and during one (at its
+// first write, or at its last, which goes with the commit): the save after
+// it is written on the connection opened again; the one cut short writes
+// nothing and keeps no number, says the program keeps trying, and pressed
+// again it saves. The slips and requests are numbered without a gap.
+TEST_F(OutPatientSave, ASaveAfterTheServerEndedTheConnectionSavesAndOneCutShortSavesWholeWhenPressedAgain)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never disconnected";
+    OutPatientEntry e = delaCruz();
+    e.lines = {opLine(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+    const auto end = [&](const QVariant& pid) {
+        EXPECT_TRUE(db().scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
+    };
+    const auto save = [&] { return saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest); };
+    const qint64 slips = slipCounter("XRAY");
+    const qint64 numbers = requestCounter();
+    const qint64 requests = rows("RADIOLOGY..tbRadiologyRequests");
+    QStringList saved;
+    saved << save().lastSlip;
+    end(user().scalar("SELECT pg_backend_pid()"));
+    saved << save().lastSlip;
+
+    const char* tables[] = {"RADIOLOGY..tbRadiologyRequests", "RADIOLOGY..tbXRRequest", "RADIOLOGY..tbRadioCharge",
+                            "BUILD_FILE..tbLogUserUpdate", "RADIOLOGY..tbRadioDiscountSaved"};
+    for (const int cutAtWrite : {1, 2}) {
+        SCOPED_TRACE(cutAtWrite);
+        std::vector<qint64> counts;
+        for (const char* t : tables)
+            counts.push_back(rows(t));
+        const QVariant pid = user().scalar("SELECT pg_backend_pid()");
+        int writes = 0;
+        user().setStatementObserver([&](const QString& sql, const QVariantList&) {
+            static const QRegularExpression write(QStringLiteral("^\\s*(INSERT|UPDATE|WITH)\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            if (write.match(sql).hasMatch() && ++writes == cutAtWrite)
+                end(pid);
+        });
+        try {
+            save();
+            ADD_FAILURE() << "a save whose connection ended was reported saved";
+        } catch (const db::DbError& lost) {
+            EXPECT_EQ(lost.kind(), db::DbErrorKind::ConnectionLost) << lost.message().toStdString();
+            EXPECT_TRUE(lost.advice().contains("keeps trying")) << lost.advice().toStdString();
+        }
+        user().setStatementObserver({});
+        EXPECT_EQ(writes, cutAtWrite);
+        for (size_t i = 0; i < std::size(tables); ++i)
+            EXPECT_EQ(rows(tables[i]), counts[i]) << tables[i];
+        EXPECT_EQ(slipCounter("XRAY"), slips + saved.size());
+        EXPECT_EQ(requestCounter(), numbers + saved.size());
+        saved << save().lastSlip;
+    }
+    QStringList expected;
+    for (int i = 0; i < 4; ++i)
+        expected << QStringLiteral("C%1X").arg(slips + i);
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(requestCounter(), numbers + 4);
+    EXPECT_EQ(rows("RADIOLOGY..tbRadiologyRequests"), requests + 4);
+}
+
 TEST_F(OutPatientSave, AFileNumberIsHeldByOnePatient)
 {
     db().exec(

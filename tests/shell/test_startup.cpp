@@ -4,6 +4,7 @@
 #include "platform/base/log.h"
 #include "platform/base/workstation.h"
 #include "platform/db/dbconfig.h"
+#include "platform/db/migrations.h"
 #include "platform/db/pagecheck.h"
 #include "platform/settings/settings.h"
 #include "server/accounts.h"
@@ -30,7 +31,12 @@
 #include <QStackedWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <optional>
 #include <pwd.h>
+#include <sqlite3.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,6 +353,19 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
         garbage = std::make_unique<db::DamagedDatabaseError>(e);
     }
     ASSERT_TRUE(garbage) << "a file that is not a database was opened";
+    // A server that is not running: no server listens in an empty folder.
+    db::ConnectionConfig stopped;
+    stopped.backend = db::Backend::PostgreSQL;
+    stopped.host = dir.filePath("no-server");
+    stopped.port = 5999;
+    stopped.database = "talvir";
+    std::unique_ptr<db::DbError> away;
+    try {
+        db::Database::open(stopped);
+    } catch (const db::ConnectionLostError& e) {
+        away = std::make_unique<db::ConnectionLostError>(e);
+    }
+    ASSERT_TRUE(away) << "a server that is not running was not said to be away";
     db::ConnectionConfig server;
     server.backend = db::Backend::PostgreSQL;
     server.host = "db.hospital.lan";
@@ -377,6 +396,10 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
         {db::DbError("could not connect"), server,
          "The department's database cannot be opened or brought up to date.\n\ndatabase talvir on "
          "db.hospital.lan:5432"},
+        {*away, stopped,
+         "The department's database server is not answering (is it running?). Start it or ask the department's "
+         "administrator, then start the program again.\n\ndatabase talvir on " +
+             dir.filePath("no-server") + ":5999"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(departmentOpenProblem(c.error, c.config).toStdString(), c.says.toStdString());
@@ -507,6 +530,127 @@ TEST(StartUpRules, DamagedPagesAreFoundBesideTheWorkNotByTheStart)
         EXPECT_TRUE(e.advice().contains(file)) << e.advice().toStdString();
         EXPECT_TRUE(departmentOpenProblem(e, local).startsWith("A database file of this workstation is damaged"));
     }
+}
+
+// Damage the check finds page by page, with no page too bad to read (a
+// free-page count the list of free pages does not hold): it lists the
+// problems, and they make the file damaged as a page it cannot read does.
+TEST(StartUpRules, ProblemsThePageCheckListsMakeTheFileDamaged)
+{
+    if (testBackend() != db::Backend::SQLite)
+        GTEST_SKIP() << "pages are a SQLite file's";
+    QTemporaryDir dir;
+    db::ConnectionConfig local;
+    local.dataDir = dir.filePath("data");
+    server::openDepartment(local, false);
+    EXPECT_EQ(db::checkPages(local), db::PagesChecked::Sound);
+    {
+        auto d = db::Database::open(local);
+        ASSERT_EQ(d->scalar("PRAGMA freelist_count").toInt(), 0);
+        d->query("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    const QString file = QDir(local.dataDir).filePath("radiology.db");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(36); // the header's count of free pages, four bytes
+    f.write(QByteArray("\0\0\0\5", 4));
+    f.close();
+    try {
+        db::checkPages(local);
+        ADD_FAILURE() << "a file whose free pages do not add up passed the check";
+    } catch (const db::DamagedDatabaseError& e) {
+        EXPECT_EQ(e.where(), QDir::toNativeSeparators(file));
+        EXPECT_TRUE(e.message().contains("Freelist", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+}
+
+// A program closed during the full check stops it: SQLite's check reads the
+// pages without calling back, so the stop interrupts its reader. The stop
+// returns, the check ends as stopped, neither damaged nor sound, and
+// nothing records it: the next start checks again. The file is large enough
+// that the check still runs when stopped.
+TEST(StartUpRules, APageCheckStoppedMidwayEndsWithoutAVerdict)
+{
+    if (testBackend() != db::Backend::SQLite)
+        GTEST_SKIP() << "pages are a SQLite file's";
+    QTemporaryDir dir;
+    db::ConnectionConfig local;
+    local.dataDir = dir.path();
+    {
+        sqlite3* file = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath("radiology.db")).constData(), &file), SQLITE_OK);
+        // A few rows of many pages each: the check reads every page, and
+        // has few rows to step through, where a check of the stop between
+        // its steps would see it.
+        const char* fill = "CREATE TABLE t (k INTEGER PRIMARY KEY, v BLOB);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24)"
+                           " INSERT INTO t SELECT i, zeroblob(10000000) FROM n;";
+        EXPECT_EQ(sqlite3_exec(file, fill, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(file);
+        sqlite3_close(file);
+    }
+    db::StopRequest stop;
+    std::optional<db::PagesChecked> outcome;
+    std::exception_ptr error;
+    std::atomic<bool> ended{false};
+    std::thread check([&] {
+        try {
+            outcome = db::checkPages(local, &stop);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        ended = true;
+    });
+    while (!stop.interruptible() && !ended)
+        std::this_thread::yield();
+    stop.stop();
+    check.join();
+    EXPECT_FALSE(error) << "the stopped check reported an error";
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, db::PagesChecked::Stopped);
+    EXPECT_FALSE(stop.interruptible());
+    // Not stopped, the same file is checked to the end.
+    EXPECT_EQ(db::checkPages(local), db::PagesChecked::Sound);
+}
+
+// A department written by a newer program is refused by the start, before
+// anything is written to it, though every step this program knows is there.
+TEST_F(StartUp, ADepartmentWrittenByANewerProgramIsRefusedAtTheStart)
+{
+    loadDemo();
+    const int latest = db::Migrations::latest("RADIOLOGY");
+    db().exec("INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description) VALUES (?, ?, ?)",
+              {"RADIOLOGY", latest + 1, "a step of a newer program"});
+    try {
+        server::openDepartment(config_, false);
+        ADD_FAILURE() << "a department of a newer program was opened";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains("newer than this program knows")) << e.message().toStdString();
+    }
+    EXPECT_EQ(db::appliedVersion(db(), "RADIOLOGY"), latest + 1);
+}
+
+// The server ends the session's connection (it restarted, or an
+// administrator ended the workstation's process): the next poll opens it
+// again, as the same user with the log-in's command time-out, and finds the
+// waiting work without a word; the polling timers run on.
+TEST_F(StartUp, ThePollsGoOnOnTheConnectionOpenedAgainAfterTheServerEndedIt)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never disconnected";
+    loadDemo();
+    ASSERT_TRUE(start("xray"));
+    db::Database& sessions = *session().gCurrentUser->SqlConnection();
+    const qint64 pid = sessions.scalar("SELECT pg_backend_pid()").toLongLong();
+    ASSERT_TRUE(db().scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
+    const size_t errors = ui_->errors().size();
+    main->CheckTimers();
+    EXPECT_EQ(ui_->errors().size(), errors);
+    EXPECT_TRUE(main->timersOn());
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrNotice")->isActive());
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrGetRequests")->isActive());
+    EXPECT_NE(sessions.scalar("SELECT pg_backend_pid()").toLongLong(), pid);
+    EXPECT_EQ(sessions.actingUser(), "E1002");
+    EXPECT_EQ(sessions.scalar("SELECT current_setting('statement_timeout')").toString(), "2min");
 }
 
 // After the log-in the full check runs beside the work; a damaged file ends

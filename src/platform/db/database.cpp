@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sqlite3.h>
 #include <string>
 #include <utility>
@@ -102,19 +103,75 @@ std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
     const QString name = QStringLiteral("talvir_%1").arg(++connectionCounter);
     std::unique_ptr<Database> db(new Database(config, std::move(dialect), name));
     try {
-        db->dialect_->openConnection(db->qt_, config, name);
-        // Statements run on the driver's own connection (see Prepared).
-        const QVariant handle = db->qt_.driver()->handle();
-        if (config.backend == Backend::SQLite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            db->sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
-        if (config.backend == Backend::PostgreSQL && handle.isValid() &&
-            (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
-            db->pg_ = *static_cast<PGconn* const*>(handle.constData());
+        db->connect();
     } catch (...) {
         db->close();
         throw;
     }
     return db;
+}
+
+void Database::connect()
+{
+    dialect_->openConnection(qt_, config_, connectionName_);
+    // Statements run on the driver's own connection (see Prepared).
+    const QVariant handle = qt_.driver()->handle();
+    if (config_.backend == Backend::SQLite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+    if (config_.backend == Backend::PostgreSQL && handle.isValid() &&
+        (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        pg_ = *static_cast<PGconn* const*>(handle.constData());
+}
+
+bool Database::serverEndedConnection()
+{
+    if (reopen_)
+        return true;
+    if (!pg_)
+        return false;
+    // A server process that ended while the connection was idle (the server
+    // restarted, or an administrator ended it) left its last message and
+    // the end of the stream on the socket: reading what waits there, which
+    // costs no round trip, tells the connection it is gone before a
+    // statement is sent on it.
+    if (PQstatus(pg_) == CONNECTION_OK && !PQisBusy(pg_)) {
+        pollfd waiting{PQsocket(pg_), POLLIN, 0};
+        for (int i = 0; i < 4 && ::poll(&waiting, 1, 0) > 0 && PQconsumeInput(pg_) == 1; ++i) {
+        }
+    }
+    reopen_ = PQstatus(pg_) == CONNECTION_BAD;
+    return reopen_;
+}
+
+void Database::reopenIfEnded()
+{
+    if (!serverEndedConnection())
+        return;
+    if (depth_ > 0)
+        throw ConnectionLostError(QStringLiteral("The connection to the database server ended during the save; the "
+                                                 "server undid the whole of it."));
+    // The statements prepared were the ended server process's, and so were
+    // its settings: the connection is opened as open() opens it, and what
+    // the session set on it since is set again. Who acts is the
+    // workstation's and stays; what was proved on the old connection is
+    // not carried over.
+    statements_.clear();
+    memo_.clear();
+    transactionMemo_.clear();
+    sqlite_ = nullptr;
+    pg_ = nullptr;
+    prove(Proof::Approver, {});
+    prove(Proof::Verifier, {});
+    if (qt_.isValid())
+        qt_.close();
+    qt_ = QSqlDatabase();
+    removeQtConnection(connectionName_);
+    // While the server cannot be reached this throws, and the next
+    // statement tries again.
+    connect();
+    reopen_ = false;
+    if (commandTimeout_ > 0)
+        setCommandTimeout(commandTimeout_);
 }
 
 namespace {
@@ -150,6 +207,7 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    reopen_ = false;
     statements_.clear(); // finalized before the connection closes
     sqlite_ = nullptr;
     pg_ = nullptr;
@@ -465,6 +523,7 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
     if (!readingOnly_.isEmpty() && writesData(sql))
         throw DbError(
             QStringLiteral("%1 is declared as reading only, yet it writes [%2]").arg(readingOnly_, sql.simplified()));
+    reopenIfEnded();
     Prepared& p = prepare(sql);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].typeId() == QMetaType::QString && params[i].toString().contains(QChar(u'\0')))
@@ -865,6 +924,7 @@ Result Database::call(const QString& procedure, const QVariantList& args, int ro
 
 void Database::ddl(const QString& sql)
 {
+    reopenIfEnded();
     schemaChanged();
     const QString text = dialect_->ddl(mapSql(sql));
     QSqlQuery q(qt_);
@@ -875,6 +935,7 @@ void Database::ddl(const QString& sql)
 void Database::createIndex(const QString& table, const QString& name, const QString& columns, bool unique,
                            const QString& where)
 {
+    reopenIfEnded();
     QSqlQuery q(qt_);
     const QString text = dialect_->createIndexSql(table, name, columns, unique, where);
     if (!q.exec(text))
@@ -893,6 +954,7 @@ bool Database::columnExists(const QString& qualifiedTable, const QString& column
 
 void Database::execUnprepared(const QString& sql)
 {
+    reopenIfEnded();
     ++statementsSent_;
     ++roundTrips_;
     QSqlQuery q(qt_);
@@ -904,6 +966,7 @@ void Database::begin(Writers writers, Failures failures)
 {
     if (commitWithDrawDone_)
         throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
+    reopenIfEnded();
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
         for (const QString& statement : dialect_->beginSql(writers)) {
@@ -947,6 +1010,7 @@ void Database::commit()
 {
     if (depth_ <= 0)
         throw DbError(QStringLiteral("No transaction is active."));
+    reopenIfEnded();
     if (depth_ == 1) {
         ++statementsSent_;
         ++roundTrips_;
@@ -977,16 +1041,28 @@ void Database::rollback()
 {
     if (depth_ <= 0)
         return;
+    // A connection the server ended took the whole transaction with it:
+    // each level is only unwound here, so that the next statement outside
+    // the transaction may open the connection again.
     if (depth_ == 1) {
-        ++statementsSent_;
-        ++roundTrips_;
-        QSqlQuery q(qt_);
-        q.exec(QStringLiteral("ROLLBACK"));
+        if (!serverEndedConnection()) {
+            ++statementsSent_;
+            ++roundTrips_;
+            QSqlQuery q(qt_);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
         transactionMemo_.clear();
         changeEnded();
     } else {
-        execUnprepared(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
-        execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+        try {
+            if (!serverEndedConnection()) {
+                execUnprepared(QStringLiteral("ROLLBACK TO SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+                execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+            }
+        } catch (const DbError&) {
+            if (!serverEndedConnection())
+                throw;
+        }
         // Undoing the level that took the lock gives the lock back.
         if (oneAtATimeLevel_ == depth_) {
             rowsOnly_ = true;
@@ -1068,6 +1144,7 @@ void Database::commitWith(const std::function<void()>& write)
 
 void Database::setCommandTimeout(int seconds)
 {
+    commandTimeout_ = seconds;
     const QString sql = dialect_->commandTimeoutSql(seconds);
     if (!sql.isEmpty())
         execUnprepared(sql);

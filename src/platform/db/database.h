@@ -21,6 +21,10 @@ namespace talvir::db {
 class Dialect;
 class Need;
 class ProcArgs;
+class StopRequest;
+
+// What the full check of a department's pages found (Dialect::checkPages).
+enum class PagesChecked { Sound, Stopped };
 
 // How a write transaction shares the department with other workstations'.
 // OneAtATime: no other write transaction runs meanwhile, so a rule may read,
@@ -68,6 +72,14 @@ struct ConnectionConfig {
 
 // One open connection. Every statement goes through here: its database names
 // are mapped to the backend and every value is bound, never spliced in.
+// A connection the server ended (the server restarted, or its process for
+// this workstation was ended) is opened again by the next statement outside
+// a transaction, as open() opened it: the same settings, every statement
+// prepared afresh, the command time-out set again; who acts stays, nothing
+// proved does. While the server cannot be reached that statement fails
+// (ConnectionLostError) and the next one tries again. Inside a transaction
+// nothing is tried again: the server has undone the transaction, and each of
+// its further statements fails until it is rolled back.
 class Database {
   public:
     static std::unique_ptr<Database> open(const ConnectionConfig& config);
@@ -151,7 +163,8 @@ class Database {
     // already (Dialect::drawSql), inside a save.
     Result draw(const QString& sql, const QVariantList& params);
 
-    // Limits how long one statement may run (the original's command time-out).
+    // Limits how long one statement may run (the original's command time-out);
+    // kept for the connection: a reopened one gets it again.
     void setCommandTimeout(int seconds);
 
     // The time of record: the server's clock (or the test clock when fixed).
@@ -234,6 +247,14 @@ class Database {
         std::shared_ptr<const Columns> columns;
     };
     Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
+    // Opens the connection through the dialect and takes the driver's own
+    // handle: open() and a reopening both.
+    void connect();
+    // Whether the server ended the connection (see the class comment).
+    bool serverEndedConnection();
+    // Reopens a connection the server ended, outside a transaction; inside
+    // one throws ConnectionLostError.
+    void reopenIfEnded();
     Prepared& prepare(const QString& sql);
     // Runs a statement: its rows when `rows` is given (each row's values
     // with room for `room` more), else only its first step.
@@ -288,6 +309,8 @@ class Database {
     int procedureDepth_ = 0;   // procedures running, the outermost first: only it is judged
     QString readingOnly_;      // the procedure declared as reading only that runs, if one does
     std::unordered_map<QString, QVariant> transactionMemo_;
+    bool reopen_ = false;    // the server ended the connection: the next statement outside a transaction reopens it
+    int commandTimeout_ = 0; // seconds (setCommandTimeout), 0 for none set
     friend class MailRoad;
     friend class AsSystem;
 };
@@ -417,9 +440,12 @@ class Dialect {
     // Reads every page of the department's storage where the backend can,
     // on a connection of its own that only reads: no save waits for it,
     // though on a large department it takes seconds. Throws
-    // DamagedDatabaseError naming the file. False when `stop` (if given)
-    // was set before it had read every page: no verdict then.
-    virtual bool checkPages(const ConnectionConfig& config, const std::atomic<bool>* stop) const { return true; }
+    // DamagedDatabaseError naming the file. Stopped when `stop` (if given)
+    // was asked before it had read every page: no verdict then.
+    virtual PagesChecked checkPages(const ConnectionConfig& config, StopRequest* stop) const
+    {
+        return PagesChecked::Sound;
+    }
     // Whether the storage of a hospital database (its file, its schema)
     // holds any table, and where that storage is, for messages.
     virtual bool holdsTables(Database& db, const DatabaseMapping& database) const = 0;

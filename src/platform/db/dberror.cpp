@@ -16,8 +16,9 @@ QString UnstorableTextError::advice() const
 
 QString ConnectionLostError::advice() const
 {
-    return QStringLiteral("The connection to the database was lost. Close the program and start it again; if that "
-                          "fails, call the department's administrator.");
+    return QStringLiteral("The department's database server cannot be reached at the moment. The program keeps "
+                          "trying to reach it: what you typed stays on the screen, so try again in a moment. If it "
+                          "goes on, call the department's administrator.");
 }
 
 QString PasswordRefusedError::advice() const

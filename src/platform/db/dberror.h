@@ -42,6 +42,8 @@ class ConstraintError : public DbError {
     explicit ConstraintError(const QString& message) : DbError(message, DbErrorKind::Constraint) {}
 };
 
+// The server cannot be reached, or ended the connection: the next statement
+// outside a transaction opens it again.
 class ConnectionLostError : public DbError {
   public:
     explicit ConnectionLostError(const QString& message) : DbError(message, DbErrorKind::ConnectionLost) {}

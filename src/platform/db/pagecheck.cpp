@@ -3,7 +3,27 @@
 
 namespace talvir::db {
 
-bool checkPages(const ConnectionConfig& config, const std::atomic<bool>* stop)
+void StopRequest::stop()
+{
+    stopped_ = true;
+    std::lock_guard lock(mutex_);
+    if (interrupt_)
+        interrupt_();
+}
+
+bool StopRequest::interruptible() const
+{
+    std::lock_guard lock(mutex_);
+    return bool(interrupt_);
+}
+
+void StopRequest::setInterrupt(std::function<void()> interrupt)
+{
+    std::lock_guard lock(mutex_);
+    interrupt_ = std::move(interrupt);
+}
+
+PagesChecked checkPages(const ConnectionConfig& config, StopRequest* stop)
 {
     return makeDialect(config.backend)->checkPages(config, stop);
 }
@@ -14,7 +34,7 @@ BackgroundPageCheck::BackgroundPageCheck(const ConnectionConfig& config, QObject
     thread_ = std::thread([this, config, context, verdict = std::move(verdict)] {
         std::exception_ptr error;
         try {
-            if (!checkPages(config, &stop_))
+            if (checkPages(config, &stop_) == PagesChecked::Stopped)
                 return;
         } catch (...) {
             error = std::current_exception();
@@ -27,7 +47,7 @@ BackgroundPageCheck::BackgroundPageCheck(const ConnectionConfig& config, QObject
 
 BackgroundPageCheck::~BackgroundPageCheck()
 {
-    stop_ = true;
+    stop_.stop();
     if (thread_.joinable())
         thread_.join();
 }

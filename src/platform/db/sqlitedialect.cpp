@@ -1,6 +1,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/db/pagecheck.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -224,7 +225,7 @@ class SqliteDialect final : public Dialect {
     // left out). A connection of its own opened for reading: in
     // write-ahead-log mode a reader never holds up a writer, and it sees the
     // file as the last commit before it began left it.
-    bool checkPages(const ConnectionConfig& config, const std::atomic<bool>* stop) const override
+    PagesChecked checkPages(const ConnectionConfig& config, StopRequest* stop) const override
     {
         configureSqlite();
         const QString file = location(config, DatabaseMapping{});
@@ -240,10 +241,28 @@ class SqliteDialect final : public Dialect {
             throw DbError(QStringLiteral("The database file %1 cannot be opened to be checked: %2")
                               .arg(file, reader ? QString::fromUtf8(sqlite3_errmsg(reader)) : QString()));
         sqlite3_busy_timeout(reader, std::max(0, config.lockWaitMs));
-        if (stop)
+        // The check walks the b-trees in one step of its statement, calling
+        // no progress handler meanwhile: a stop interrupts the reader
+        // itself. The handler stays for a stop that comes just as the
+        // statement begins (an interrupt before it is forgotten), seen in
+        // the check's later steps, row by row. Declared after the reader,
+        // this ends the interrupt before the reader closes.
+        struct Interruptible {
+            StopRequest* stop;
+            ~Interruptible()
+            {
+                if (stop)
+                    stop->setInterrupt({});
+            }
+        } interruptible{stop};
+        if (stop) {
             sqlite3_progress_handler(
-                reader, 10000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
-                const_cast<std::atomic<bool>*>(stop));
+                reader, 1000, [](void* request) { return static_cast<StopRequest*>(request)->stopped() ? 1 : 0; },
+                stop);
+            stop->setInterrupt([reader] { sqlite3_interrupt(reader); });
+            if (stop->stopped())
+                return PagesChecked::Stopped;
+        }
         sqlite3_stmt* statement = nullptr;
         int rc = sqlite3_prepare_v2(reader, "PRAGMA main.quick_check", -1, &statement, nullptr);
         QStringList problems;
@@ -251,8 +270,11 @@ class SqliteDialect final : public Dialect {
             while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
                 problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         sqlite3_finalize(statement);
-        if (rc == SQLITE_INTERRUPT)
-            return false;
+        // A check cut short gives no verdict: the pages it had not reached
+        // when interrupted may read as problems ("never used").
+        const bool sound = rc == SQLITE_DONE && problems == QStringList{QStringLiteral("ok")};
+        if (rc == SQLITE_INTERRUPT || (stop && stop->stopped() && !sound))
+            return PagesChecked::Stopped;
         if (rc != SQLITE_DONE) {
             const QString why = QString::fromUtf8(sqlite3_errmsg(reader));
             const int primary = rc & 0xff;
@@ -261,9 +283,9 @@ class SqliteDialect final : public Dialect {
                 throw damaged(why);
             throw DbError(QStringLiteral("The database file %1 could not be checked: %2").arg(file, why));
         }
-        if (problems != QStringList{QStringLiteral("ok")})
+        if (!sound)
             throw damaged(problems.mid(0, 10).join(QStringLiteral("; ")));
-        return true;
+        return PagesChecked::Sound;
     }
 
   private:
