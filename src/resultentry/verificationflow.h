@@ -48,7 +48,7 @@ struct VerifyWindow {
 enum class VerifyEnd {
     Nothing,  // not asked, stopped, refused or failed: nothing was saved (the reason has been shown)
     Waiting,  // an identity panel is open; its answer goes on
-    Verified, // verified (and printed when asked); the window stays open
+    Verified, // verified (and printed when asked) on an identity panel; the window closes
     Close,    // verified without an identity panel: the command closes the window
     Printed,  // Direct Print/Verify: verified again and printed at once; the window stays open
 };
