@@ -43,7 +43,6 @@ class ProvedForThisCommand {
     static void forgetProved(bool approverToo);
     ProvedForThisCommand(const ProvedForThisCommand&) = delete;
     ProvedForThisCommand& operator=(const ProvedForThisCommand&) = delete;
-    void alsoTheApprover() { approverToo_ = true; }
 
   private:
     bool approverToo_;
