@@ -17,6 +17,7 @@
 #include "resultentry/verificationflow.h"
 #include "users/frmdeletepassword.h"
 #include "users/frmfingerprintscan.h"
+#include "users/identity.h"
 #include <QCheckBox>
 #include <algorithm>
 #include <QCloseEvent>
@@ -742,6 +743,8 @@ bool frmStructuredForm::save(FormCommand command)
                        ui::Buttons::YesNo, ui::Icon::Warning, windowTitle(), ui::Answer::No) != ui::Answer::Yes)
             return false;
     }
+    // The verifier proved and the approval given serve this save alone.
+    const users::ProvedForThisCommand proved(true);
     std::optional<Verification> verification;
     if (command == FormCommand::Verify || command == FormCommand::PrintVerify) {
         if (ui::MsgBox(verifyQuestion(), ui::Buttons::YesNo, ui::Icon::Warning, windowTitle(), ui::Answer::No) !=

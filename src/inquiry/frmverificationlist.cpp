@@ -9,6 +9,7 @@
 #include "resultentry/resulttext.h"
 #include "suite/currentuser.h"
 #include "users/frmfingerprintscan.h"
+#include "users/identity.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -367,6 +368,7 @@ void frmVerification::cmdVerify_Click()
 {
     if (!opened_)
         return;
+    const users::ProvedForThisCommand proved;
     auto& s = session();
     const QString loggedIn = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
     // The verifier is the employee whose finger is accepted; nobody else.

@@ -7,6 +7,7 @@
 #include "platform/ui/ui.h"
 #include "users/frmdeletepassword.h"
 #include "platform/ui/screens.h"
+#include "users/identity.h"
 
 namespace talvir::inquiry {
 
@@ -22,6 +23,9 @@ void registerInquiryScreens()
     ui::registerScreen(QStringLiteral("frmVerificationList"), [](ui::ScreenCall& c) {
         frmDeletePassword& password = frmDeletePassword::instance();
         password.showDialog();
+        // The password chooses whose list opens; it signs nothing (the
+        // list verifies by the finger, for each result).
+        users::ProvedForThisCommand::forgetProved(false);
         if (!password.OKProceed || password.VerifyID.trimmed().isEmpty())
             return;
         frmVerificationList list(password.VerifyID, c.owner);

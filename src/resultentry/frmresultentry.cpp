@@ -525,6 +525,7 @@ void frmResultEntry::buildPanels()
     pctFingerPrint = panel(this, "pctFingerPrint");
     txtUserID = ui::make<QLineEdit>(pctFingerPrint, "txtUserID");
     lblEvents = ui::make<QLabel>(pctFingerPrint, "lblEvents");
+    lblEvents->setWordWrap(true);
     lblQuality = ui::make<QLabel>(pctFingerPrint, "lblQuality");
     picSample = ui::make<QLabel>(pctFingerPrint, "picSample");
     {
@@ -1478,7 +1479,11 @@ void frmResultEntry::placePanel(QWidget* p, QWidget* below)
 {
     p->adjustSize();
     const int width = std::min(std::max(p->width(), 420), this->width() - 20);
-    const int height = std::min(p->height(), pctButtons->y() - 20);
+    // A wrapped message takes the height it needs at the width given.
+    int wanted = p->height();
+    if (p->layout() && p->layout()->hasHeightForWidth())
+        wanted = std::max(wanted, p->layout()->totalHeightForWidth(width));
+    const int height = std::min(wanted, pctButtons->y() - 20);
     p->resize(width, height);
     int x = below ? below->mapTo(this, QPoint(0, below->height())).x() : p->x();
     int y = below ? pctButtons->y() - height - 4 : p->y();
@@ -1495,8 +1500,9 @@ void frmResultEntry::closeEvent(QCloseEvent* event)
         // Edits made after the last save are asked about too: a save earlier
         // in this window does not make later typing safe to drop.
         if (!unchanged) {
-            const ui::Answer a = ui::MsgBox(QStringLiteral("Do you want to exit result entry?"), ui::Buttons::YesNo,
-                                            ui::Icon::Question, QString(), ui::Answer::No);
+            const ui::Answer a = ui::MsgBox(QStringLiteral("The text typed since the last save is not saved. Do you "
+                                                           "want to exit result entry?"),
+                                            ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No);
             if (a != ui::Answer::Yes) {
                 event->ignore();
                 RefreshWorklist();

@@ -8,6 +8,7 @@
 #include "resultentry/frmresultentry.h"
 #include "users/frmdeletepassword.h"
 #include "users/frmfingerprintscan.h"
+#include "users/identity.h"
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -107,6 +108,8 @@ void frmResultEntry::runRoad(const Road& r, const ResultValues& values)
     if (saving && !ui::checkTypedText(this))
         return;
     QString verifier;
+    // The identity proved serves this save alone.
+    const users::ProvedForThisCommand proved;
     if (plan.save == SaveStep::Verified && !proveIdentity(r.road, verifier))
         return;
 

@@ -106,6 +106,12 @@ void frmResultEntry::verificationEnded(const VerifyResult& result)
         mRequestStatus = QStringLiteral("V");
         mResultSaved = true;
         close();
+    } else if (result.end == VerifyEnd::Verified && result.saved) {
+        // Verified on a panel: the window closes as after a verification
+        // without one, rather than stay open on a result no draft command
+        // saves any more.
+        mResultSaved = true;
+        close();
     }
 }
 
@@ -172,7 +178,10 @@ void frmResultEntry::subscribeReader()
         }
     }
     if (reader.deviceCount() == 0) {
-        lblEvents->setText(QStringLiteral("Device disconnected. Check connection."));
+        // Without a reader the panel can only be left, or changed for the
+        // password panel: say that first.
+        lblEvents->setText(QStringLiteral("No fingerprint reader is connected to this workstation: press F2 to "
+                                          "verify with your own password.\nDevice disconnected. Check connection."));
         return;
     }
     mReaderSubscription = connect(&reader, &devices::FingerprintReader::sampleAcquired, this,

@@ -39,8 +39,33 @@ QString actionLogPhrase(VerifyCommand command, const QString& idNum, const QStri
 
 } // namespace
 
+namespace {
+
+// Runs at the end of each of the flow's entry points.
+struct Leaving {
+    std::function<void()> left;
+    ~Leaving() { left(); }
+};
+
+} // namespace
+
+void VerifyFlow::commandLeft()
+{
+    // A panel still waiting has proved nobody yet: a proof goes on at once
+    // to the verification, or it is refused.
+    users::ProvedForThisCommand::forgetProved(askedApprover_);
+    askedApprover_ = false;
+}
+
+void VerifyFlow::cancel()
+{
+    continuation_.finish();
+    commandLeft();
+}
+
 VerifyResult VerifyFlow::run(VerifyCommand command)
 {
+    const Leaving leaving{[this] { commandLeft(); }};
     if (command != VerifyCommand::DirectPrintVerify &&
         ui::MsgBox(verifyQuestion(), ui::Buttons::YesNo, ui::Icon::Warning, QString(), ui::Answer::No) !=
             ui::Answer::Yes)
@@ -105,6 +130,7 @@ VerifyResult VerifyFlow::follow(VerifyStep step)
             break;
         }
         case VerifyStep::AskApprover:
+            askedApprover_ = true;
             if (!ModFunc::AskAdministratorPassword()) {
                 continuation_.finish();
                 return {};
@@ -119,6 +145,7 @@ VerifyResult VerifyFlow::follow(VerifyStep step)
 
 VerifyResult VerifyFlow::passwordEntered(const QString& employeeCode, const QString& password)
 {
+    const Leaving leaving{[this] { commandLeft(); }};
     const VerifyResult waiting{VerifyEnd::Waiting, {}};
     if (!continuation_.pending())
         return {};
@@ -146,6 +173,7 @@ VerifyResult VerifyFlow::passwordEntered(const QString& employeeCode, const QStr
 
 VerifyFlow::Scan VerifyFlow::fingerprintScanned(const QString& employeeCode, const QByteArray& raw)
 {
+    const Leaving leaving{[this] { commandLeft(); }};
     Scan scan;
     scan.result.end = VerifyEnd::Waiting;
     if (!continuation_.pending()) {

@@ -48,7 +48,7 @@ struct VerifyWindow {
 enum class VerifyEnd {
     Nothing,  // not asked, stopped, refused or failed: nothing was saved (the reason has been shown)
     Waiting,  // an identity panel is open; its answer goes on
-    Verified, // verified (and printed when asked); the window stays open
+    Verified, // verified (and printed when asked) on an identity panel; the window closes
     Close,    // verified without an identity panel: the command closes the window
     Printed,  // Direct Print/Verify: verified again and printed at once; the window stays open
 };
@@ -78,7 +78,7 @@ class VerifyFlow {
     };
     Scan fingerprintScanned(const QString& employeeCode, const QByteArray& raw);
     // The panel closed without an identity: the command ends.
-    void cancel() { continuation_.finish(); }
+    void cancel();
 
     const VerifyContinuation& continuation() const { return continuation_; }
 
@@ -90,8 +90,13 @@ class VerifyFlow {
 
     SectionResultRules rules() const { return window_.rules ? window_.rules() : currentSectionRules(); }
 
+    // A command that ends, verified or not, forgets the identity it proved
+    // (and the approval it asked for): it signs nothing later.
+    void commandLeft();
+
     VerifyWindow window_;
     VerifyContinuation continuation_;
+    bool askedApprover_ = false;
 };
 
 } // namespace talvir::resultentry

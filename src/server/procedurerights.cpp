@@ -22,6 +22,11 @@ using db::ProcArgs;
 const char* kHeld = "SELECT l.RightLetters, r.EmployeeRights FROM PASSWORD..tbEmployeeLogin l"
                     " LEFT JOIN RADIOLOGY..tbDuvidAdovRights r ON r.EmployeeID = l.EmployeeID"
                     " WHERE l.EmployeeID = ? AND l.Active = 1";
+// Result entry's verify commands, and the right to verify results that
+// the verifier's password or finger check asks of the doctor.
+constexpr int kVerifyCommandsRight = 37;
+constexpr int kVerifyResultsRight = 6;
+
 const char* kRightName = "SELECT Description FROM RADIOLOGY..tbDuvidAdovSettings WHERE ItemID = ?";
 
 // What an active account holds: its right letters and its rights text.
@@ -120,7 +125,8 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
 
     using Names = Need::Names;
     bool byTheMail = false;
-    QStringList approvers;
+    QStringList approvers, provedVerifiers;
+    bool signedOnTheUsersCommand = false;
     for (const Need::NamedUser& n : need.named()) {
         for (const QString& named : namedIn(args, n)) {
             switch (n.names) {
@@ -145,12 +151,20 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
                 refuse(QStringLiteral("You have no right to act as %1: this workstation's user is %2.")
                            .arg(nobodyOr(named), user));
             case Names::Verifier:
-                // A result is signed by the user, or by the doctor whose
-                // password or finger was checked here for it (or the
-                // approver who confirms the verification).
-                if (named.isEmpty() || sameUser(named, user) || provedHere(d, Database::Proof::Verifier, named) ||
-                    provedHere(d, Database::Proof::Approver, named))
+                // A result is signed by the doctor whose password or finger
+                // was checked here for it, who holds what that check asks;
+                // or by the user himself, or the approver who confirms the
+                // verification, where the user holds the verify commands.
+                if (named.isEmpty())
                     break;
+                if (provedHere(d, Database::Proof::Verifier, named)) {
+                    provedVerifiers << named;
+                    break;
+                }
+                if (sameUser(named, user) || provedHere(d, Database::Proof::Approver, named)) {
+                    signedOnTheUsersCommand = true;
+                    break;
+                }
                 refuse(QStringLiteral("You have no right to name %1 as the verifier: %1 gave no password or "
                                       "fingerprint here.")
                            .arg(named));
@@ -184,6 +198,20 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
         if (!need.letters().isEmpty() && !held.administrator() && !held.holdsALetterOf(need.letters()))
             refuse(QStringLiteral("You have no right to do this: it needs the right letter %1 of your account.")
                        .arg(QStringList(need.letters().split(QString(), Qt::SkipEmptyParts)).join(QStringLiteral(" or "))));
+    }
+
+    // The verify commands are the user's with right 37; a verifier proved by
+    // the panels holds the right to verify results (6), as their check asks.
+    if (signedOnTheUsersCommand && !heldBy(d, user).holdsAny({kVerifyCommandsRight}))
+        refuse(QStringLiteral("You have no right to verify a result: it needs %1.")
+                   .arg(rightName(d, kVerifyCommandsRight)),
+               kVerifyCommandsRight);
+    for (const QString& verifier : provedVerifiers) {
+        const Held held = heldBy(d, verifier);
+        if (!held.active || !held.holdsAny({kVerifyResultsRight}))
+            refuse(QStringLiteral("You have no right to name %1 as the verifier: %1 holds no %2.")
+                       .arg(verifier, rightName(d, kVerifyResultsRight)),
+                   kVerifyResultsRight);
     }
 
     for (const QString& approver : approvers) {

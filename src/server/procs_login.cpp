@@ -173,10 +173,14 @@ void registerLoginProcedures()
     // names the administrator who allowed it as its last argument.
     Procedures::add("Radiology..Sp_RadioAccess", Need::anyUser().approvedByAdministratorAt(5).readsWhen(0, {"2"}),
                     radioAccess);
-    // Modes "1" and "3" read; mode "2" is the setup editor's save, whose
+    // Modes "1" and "3" read; mode "2" is the setup editor's save, which
+    // names its user (the approver where saves are confirmed), and whose
     // administrator follows the setup write's own arguments.
     Procedures::add("Radiology..Sp_RadioSetup",
-                    Need::anyUser().approvedByAdministratorAt(kSetupWriteArguments + 1).readsWhen(0, {"1", "3"}),
+                    Need::anyUser()
+                        .actorOrApproverAt(kSetupUserArgument)
+                        .approvedByAdministratorAt(kSetupWriteArguments + 1)
+                        .readsWhen(0, {"1", "3"}),
                     radioSetup);
     // A new row: a request save writing its log line stays row-locked. The
     // user it names is the one who saved or the approver of the save; a

@@ -191,7 +191,7 @@ Result writeSectionSetup(Database& d, const ProcArgs& a)
     if (revenueId.isEmpty())
         throw Failure(QStringLiteral("Radiology..Sp_RadioSetup: the section's revenue id is empty."));
     QStringList columns{QStringLiteral("RevenueID"), QStringLiteral("UpdatedBy"), QStringLiteral("UpdatedDate")};
-    QVariantList values{revenueId, a.text(4).trimmed(), d.serverNow()};
+    QVariantList values{revenueId, a.text(kSetupUserArgument).trimmed(), d.serverNow()};
     QString fileNumber, prefix;
     bool prefixGiven = true;
     const auto& list = setupWriteArguments();

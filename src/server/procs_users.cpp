@@ -1,6 +1,8 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "platform/base/clock.h"
 #include "server/accounts.h"
+#include "server/loginthrottle.h"
 #include "server/searchtext.h"
 #include "server/users.h"
 #include <algorithm>
@@ -76,16 +78,24 @@ const char* kVerifyRight = "6";
 // log-in checks it, at the same cost whether or not the code exists). One
 // row with the verifier's name when accepted, no row otherwise. An accepted
 // employee is proved on the connection as the verifier of the save that
-// follows (see Database::Proof).
+// follows (see Database::Proof). Wrong passwords count towards the
+// workstation's wait, as the log-in's do: while it lasts nothing is checked,
+// whoever calls.
 Result checkIfCanVerify(Database& d, const ProcArgs& a)
 {
+    LoginThrottle& throttle = loginThrottle();
+    if (const int wait = throttle.waitSeconds(Clock::now()))
+        throw DbError(LoginThrottle::waitMessage(wait));
     const Result none = Result::make({QStringLiteral("VerifyName")}, {});
     const QString employee = a.text(1).trimmed();
     const QString login =
         employee.isEmpty() ? QString() : d.scalar(QString::fromLatin1(kVerifierLogin), {employee}).toString();
     const auto account = authenticate(d, login, a.text(2));
-    if (employee.isEmpty() || login.isEmpty() || !account)
+    if (employee.isEmpty() || login.isEmpty() || !account) {
+        throttle.failed(Clock::now());
         return none;
+    }
+    throttle.succeeded();
     bool numeric = false;
     const int department = a.text(0).trimmed().toInt(&numeric);
     if (!numeric || d.scalar(QString::fromLatin1(kVerifierDepartment), {employee, department}).toInt() == 0)

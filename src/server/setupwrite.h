@@ -16,6 +16,8 @@ inline constexpr const char* kSetupWriteRevenueId = "RevenueID";
 inline constexpr const char* kSetupWriteEmpty = "";
 inline constexpr const char* kSetupWriteUser = "(user)";
 inline constexpr int kSetupWriteArguments = 69;
+// The argument that names the user who saves (the mode is 0).
+inline constexpr int kSetupUserArgument = 4;
 
 const std::array<const char*, kSetupWriteArguments>& setupWriteArguments();
 

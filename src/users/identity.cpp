@@ -4,6 +4,7 @@
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "platform/devices/fingerprint.h"
+#include "suite/currentuser.h"
 #include "suite/loginthrottle.h"
 
 namespace talvir::users {
@@ -18,16 +19,25 @@ VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& 
         check.waitSeconds = wait;
         return check;
     }
+    // The check counts a wrong password towards the wait itself.
     const db::Result r = userDb().call(QStringLiteral("RADIOLOGY..spRadio_CheckIfCanVerify"),
                                        {session().gSectionDeptId, code, password.trimmed()});
-    if (r.empty()) {
-        throttle.failed(Clock::now());
+    if (r.empty())
         return check;
-    }
-    throttle.succeeded();
     check.outcome = VerifierCheck::Accepted;
     check.verifyName = r.first().text(QStringLiteral("VerifyName"));
     return check;
+}
+
+void ProvedForThisCommand::forgetProved(bool approverToo)
+{
+    const auto& user = session().gCurrentUser;
+    db::Database* d = user ? user->SqlConnection() : nullptr;
+    if (!d)
+        return;
+    d->forget(db::Database::Proof::Verifier);
+    if (approverToo)
+        d->forget(db::Database::Proof::Approver);
 }
 
 HospitalPasswordCheck checkHospitalPassword(const QString& typed)

@@ -29,6 +29,25 @@ struct VerifierCheck {
 // checked.
 VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& password);
 
+// A verifier's password or finger proves him on the session's connection
+// for the command that asked for it. The command holds one of these while
+// it runs: when it ends, saved or not (a panel closed, a refusal, a
+// confirmation declined), what it proved is forgotten and signs nothing
+// later. With `approverToo` the approval the command asked for goes too.
+class ProvedForThisCommand {
+  public:
+    explicit ProvedForThisCommand(bool approverToo = false) : approverToo_(approverToo) {}
+    ~ProvedForThisCommand() { forgetProved(approverToo_); }
+    // Forgets at once the verifier (and the approver) proved on the
+    // session's connection, if any.
+    static void forgetProved(bool approverToo);
+    ProvedForThisCommand(const ProvedForThisCommand&) = delete;
+    ProvedForThisCommand& operator=(const ProvedForThisCommand&) = delete;
+
+  private:
+    bool approverToo_;
+};
+
 // --- Hospital password -------------------------------------------------
 
 struct HospitalPasswordCheck {

@@ -242,6 +242,27 @@ TEST_F(VerificationList, TheListIsTheAuthenticatedVerifiersWhateverScreenAsksLat
     EXPECT_EQ(shown, 1);
 }
 
+// The password that opens the list chooses whose list it is: it signs no
+// result, there or later on the workstation.
+TEST_F(VerificationList, TheOpeningPasswordSignsNothing)
+{
+    ui_->onModal("frmDeletePassword", [](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtUserID"), "E1004");
+        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
+        pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+        return 0;
+    });
+    ui_->onModal("frmVerificationList", [](QWidget*) { return 0; });
+    ui::openScreen("frmVerificationList");
+    EXPECT_EQ(ui_->modalCount("frmVerificationList"), 1);
+    const auto opened = resultentry::openRequest(userDb(), "2", drafts[0]);
+    ASSERT_TRUE(opened);
+    EXPECT_THROW(verifyListedResult(userDb(), *opened, "XRAY", "E1004", resultentry::currentSectionRules(),
+                                    session().gUserCode),
+                 db::NoRightError);
+    EXPECT_EQ(verifierOf(drafts[0]), "");
+}
+
 TEST_F(VerificationList, OtherSectionsAreToldTheListIsNotTheirs)
 {
     chooseSection("MRI");

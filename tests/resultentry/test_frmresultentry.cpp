@@ -177,7 +177,8 @@ TEST_F(ResultForm, ClosingAsksBeforeUnsavedTextIsDropped)
     write(f, "Typed, not saved.");
     ui_->answer(ui::Answer::No);
     f->cmdClose->click();
-    EXPECT_EQ(ui_->messages().last(), "Do you want to exit result entry?");
+    EXPECT_EQ(ui_->messages().last(),
+              "The text typed since the last save is not saved. Do you want to exit result entry?");
     EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No) << "Enter keeps editing: nothing typed is lost";
     EXPECT_TRUE(f->isVisible());
 
@@ -187,7 +188,8 @@ TEST_F(ResultForm, ClosingAsksBeforeUnsavedTextIsDropped)
     ui_->clear();
     ui_->answer(ui::Answer::No);
     f->cmdClose->click();
-    EXPECT_EQ(ui_->messages().value(0), "Do you want to exit result entry?");
+    EXPECT_EQ(ui_->messages().value(0),
+              "The text typed since the last save is not saved. Do you want to exit result entry?");
     EXPECT_TRUE(f->isVisible());
 
     f->cmdSave->click();

@@ -1,3 +1,4 @@
+#include "common/modfunc.h"
 #include "common/modfunc_reports.h"
 #include "common/spellcheck.h"
 #include "platform/devices/mail.h"
@@ -9,10 +10,14 @@
 #include "resultentry/resultprinting.h"
 #include "resultentry/verificationflow.h"
 #include "server/dictionary.h"
+#include "suite/components.h"
+#include "suite/loginthrottle.h"
+#include "support/administrator.h"
 #include "support/smtpsink.h"
 #include "users/identity.h"
 #include "verify_fixture.h"
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
@@ -187,6 +192,75 @@ TEST_F(VerifyCommands, WithoutPanelsTheCommandVerifiesAsTheUserAndClosesTheWindo
     EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4001");
     EXPECT_EQ(db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE 'VERIFIED RESULT;%'"),
               1);
+}
+
+// Where the section confirms each save, the administrator who confirms a
+// verification is its verifier, as the procedures judge it on the user's
+// own connection. An approval is the command's that asked for it: given for
+// something else, it signs no result once that command has ended.
+TEST_F(VerifyCommands, TheAdministratorWhoConfirmsSignsAndAnApprovalServesOnlyItsCommand)
+{
+    givenAdministrator(db(), "E4002");
+    session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
+    session().gLoginID = true;
+    suite::loginThrottle().succeeded();
+    VerifyWindow w = window("1001");
+    w.facts = [f = w.facts] {
+        VerifyStart s = f();
+        s.loginConfirms = true;
+        return s;
+    };
+    VerifyFlow flow(w);
+    ui_->answer(ui::Answer::Yes);
+    ui_->onModal("frmAdminPassword", logInAs("drlim", "secret"));
+    const VerifyResult r = flow.run(VerifyCommand::SaveAndVerify);
+    EXPECT_EQ(r.end, VerifyEnd::Close) << ui_->messages().join("\n").toStdString();
+    EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4002");
+
+    // An approval for another command; that command ends.
+    ui_->onModal("frmAdminPassword", logInAs("drlim", "secret"));
+    ASSERT_TRUE(ModFunc::AskAdministratorPassword());
+    QCoreApplication::processEvents();
+    Verification by;
+    by.verifierId = "E4002";
+    by.editLimit = 3;
+    EXPECT_THROW(saveVerified(userDb(), valuesFor("1002", text), stampOf("1002"), by), db::NoRightError);
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1002"), 0);
+    session().gLoginID = false;
+}
+
+// A password the command accepted and then did not use (the verification
+// refused) signs nothing later. The check itself counts wrong passwords
+// towards the workstation's wait, whoever calls it.
+TEST_F(VerifyCommands, AVerifierProvedForARefusedCommandSignsNothingAndGuessesWait)
+{
+    session().gVerifyByFingerPrint = true;
+    session().gResultUpdateOnlyByRadiologist = true;
+    VerifyFlow flow(window("1002", "252"));
+    ui_->answer(ui::Answer::Yes);
+    passwordTyped("E4002", "secret"); // accepted, then refused: not the result's radiologist
+    EXPECT_EQ(flow.run(VerifyCommand::SaveAndVerify).end, VerifyEnd::Nothing);
+    Verification by;
+    by.verifierId = "E4002";
+    by.editLimit = 3;
+    EXPECT_THROW(saveVerified(userDb(), valuesFor("1002", text), stampOf("1002"), by), db::NoRightError);
+    EXPECT_EQ(count("RADIOLOGY..tbXRResult", "1002"), 0);
+
+    const QDateTime now = Clock::now();
+    const bool fixed = Clock::isFixed();
+    Clock::fix(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    suite::loginThrottle().succeeded();
+    const QVariantList guess{"11", "E4002", "guess"}, right{"11", "E4002", "secret"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(userDb().call("RADIOLOGY..spRadio_CheckIfCanVerify", guess).empty());
+    EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_CheckIfCanVerify", right), db::DbError) << "the wait lasts";
+    Clock::fix(QDateTime(QDate(2026, 12, 15), QTime(9, 2)));
+    EXPECT_FALSE(userDb().call("RADIOLOGY..spRadio_CheckIfCanVerify", right).empty());
+    userDb().forget(db::Database::Proof::Verifier);
+    if (fixed)
+        Clock::fix(now);
+    else
+        Clock::release();
 }
 
 TEST_F(VerifyCommands, DirectPrintVerifyReverifiesByFingerprintAndPrintsAtOnceWithoutRelease)

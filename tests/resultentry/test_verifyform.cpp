@@ -73,7 +73,7 @@ class VerifyForm : public VerifyFixture {
 TEST_F(VerifyForm, SaveVerifyPrintOnTheFingerprintPanelPrintsAndThePrintReleases)
 {
     session().gVerifyByFingerPrint = true;
-    frmResultEntry* f = open("1001");
+    QPointer<frmResultEntry> f = open("1001");
     ASSERT_TRUE(f);
     write(f, "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.");
     ui_->answer(ui::Answer::Yes);
@@ -95,9 +95,7 @@ TEST_F(VerifyForm, SaveVerifyPrintOnTheFingerprintPanelPrintsAndThePrintReleases
     EXPECT_TRUE(shown.contains("Normal chest.")) << shown.toStdString();
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(released("1001"), "1/1");
-    EXPECT_FALSE(f->cmdSave->isEnabled()) << "a verified result is no draft any more";
-    EXPECT_FALSE(f->cmdPrint->isEnabled());
-    EXPECT_TRUE(f->isVisible()) << "a panel verification leaves the window open";
+    EXPECT_TRUE(!f || !f->isVisible()) << "verified on a panel: the window closes as without one";
 }
 
 // The hospital-wide password is known to many: typed into the fingerprint
@@ -140,7 +138,7 @@ TEST_F(VerifyForm, TheHospitalPasswordOnTheFingerprintPanelVerifiesNobody)
 TEST_F(VerifyForm, ThePasswordPanelAnswersItsKeys)
 {
     session().gVerifyByFingerPrint = true;
-    frmResultEntry* f = open("1002");
+    QPointer<frmResultEntry> f = open("1002");
     ASSERT_TRUE(f);
     write(f, "Normal spine.", "252");
     ui_->answer(ui::Answer::Yes);
@@ -171,13 +169,15 @@ TEST_F(VerifyForm, ThePasswordPanelAnswersItsKeys)
     EXPECT_EQ(f->cmdEnter->parentWidget(), f->pctPassword);
     EXPECT_EQ(f->cmdEnter->text(), "&Enter");
     click(f->cmdEnter); // the panel's button checks as Enter in the password box does
-    EXPECT_FALSE(f->pctPassword->isVisible());
-    EXPECT_TRUE(f->txtPassword->text().isEmpty());
     EXPECT_EQ(resultValue("1002", "VerifyByID").toString(), "E4002");
     EXPECT_TRUE(ui_->messages().contains("Result has been successfully saved and verified!"));
     EXPECT_EQ(ui_->modalCount("frmReport"), 0) << "Save and Verify prints nothing";
+    EXPECT_FALSE(ui_->messages().join("\n").contains("not saved")) << "a verified result asks nothing at closing";
+    EXPECT_TRUE(!f || !f->isVisible()) << "verified with the password: the window closes as without a panel";
 
     // Esc on a panel ends the command without saving.
+    f = open("1002", "V");
+    ASSERT_TRUE(f);
     write(f, "Changed.", "252");
     ui_->answer(ui::Answer::Yes);
     click(f->cmdSaveVerify);
@@ -185,6 +185,31 @@ TEST_F(VerifyForm, ThePasswordPanelAnswersItsKeys)
     pressKey(f->txtPassword, Qt::Key_Escape);
     EXPECT_FALSE(f->pctPassword->isVisible());
     EXPECT_EQ(resultValue("1002", "EditCount").toInt(), 0);
+}
+
+// A department without a fingerprint reader that verifies by thumb print or
+// password: the fingerprint panel says first how to verify with the
+// password, in a sentence the panel shows whole.
+TEST_F(VerifyForm, WithoutAReaderTheFingerprintPanelPointsToThePassword)
+{
+    devices::setFingerprintReader(std::make_unique<devices::NoFingerprintReader>());
+    session().gVerifyByFingerPrint = true;
+    frmResultEntry* f = open("1001");
+    ASSERT_TRUE(f);
+    write(f, "Normal chest.");
+    ui_->answer(ui::Answer::Yes);
+    click(f->cmdSaveVerify);
+    ASSERT_TRUE(f->pctFingerPrint->isVisible());
+    const QString said = f->lblEvents->text();
+    EXPECT_TRUE(said.startsWith("No fingerprint reader is connected to this workstation: press F2 to verify with "
+                                "your own password."))
+        << said.toStdString();
+    QApplication::processEvents();
+    const QRect shown = f->lblEvents->geometry();
+    EXPECT_TRUE(f->pctFingerPrint->rect().contains(shown)) << "the message lies inside its panel";
+    EXPECT_GE(shown.height(), f->lblEvents->heightForWidth(shown.width())) << "and is not cut off";
+    pressKey(f->txtUserID, Qt::Key_F2);
+    EXPECT_TRUE(f->pctPassword->isVisible());
 }
 
 TEST_F(VerifyForm, WithoutPanelsTheWindowClosesAndPrintOnlyReleasesFromTheViewer)
@@ -371,6 +396,15 @@ TEST_F(VerifyForm, Screenshots)
     pressKey(f->grdInterpretations, Qt::Key_Escape);
     click(f->cmdCoded);
     shoot(f, "resultentry-coded-picker");
+
+    // Without a reader, the fingerprint panel points to the password.
+    devices::setFingerprintReader(std::make_unique<devices::NoFingerprintReader>());
+    frmResultEntry* g = open("1001");
+    ASSERT_TRUE(g);
+    write(g, "Normal chest.");
+    ui_->answer(ui::Answer::Yes);
+    click(g->cmdSaveVerify);
+    shoot(g, "resultentry-verify-no-reader");
 }
 
 } // namespace

@@ -70,12 +70,14 @@ class NamedUsers : public DbFixture {
 
 } // namespace
 
-// A result is signed only by the doctor who proved it here: a typist on his
-// own connection names a doctor as the verifier only after the doctor's
-// password was checked on it, and that check serves one save. A save names
-// its typist, never another.
+// A result is signed only by a doctor who may sign it: a typist (result
+// entry's right alone) signs nothing in his own name, and names a doctor as
+// the verifier only after the doctor's password was checked on it, and that
+// check serves one save; a user holding the verify commands (37) signs in
+// his own. A save names its typist, never another.
 TEST_F(NamedUsers, AVerifiedSaveNamesTheUserOrAVerifierProvedOnTheConnection)
 {
+    givenEmployee("E4003", "drsign", "sign", {11}, "|37|", "DRS"); // the verify commands, no right 6
     struct Case {
         const char* procedure;
         int typist;   // the saving user's argument, -1: none
@@ -104,11 +106,27 @@ TEST_F(NamedUsers, AVerifiedSaveNamesTheUserOrAVerifierProvedOnTheConnection)
         if (c.typist >= 0)
             typedByCruz[c.typist] = "E4001";
 
-        EXPECT_EQ(undone(*typist, c.procedure, mine), QString());
+        if (c.verifier < 0) {
+            EXPECT_EQ(undone(*typist, c.procedure, mine), QString());
+            EXPECT_NE(undone(*typist, c.procedure, typedByCruz), QString());
+            continue;
+        }
+        // The typist signs nothing in his own name; his draft names nobody.
+        EXPECT_TRUE(undone(*typist, c.procedure, mine).contains("right 37")) << "a typist signed his own result";
+        QVariantList draft = mine;
+        draft[c.verifier] = QString();
+        EXPECT_EQ(undone(*typist, c.procedure, draft), QString());
         if (c.typist >= 0)
             EXPECT_NE(undone(*typist, c.procedure, typedByCruz), QString());
-        if (c.verifier < 0)
-            continue;
+        {
+            // The holder of the verify commands signs in his own name.
+            auto signer = connectAs("E4003");
+            QVariantList own = mine;
+            own[c.verifier] = "E4003";
+            if (c.typist >= 0)
+                own[c.typist] = "E4003";
+            EXPECT_EQ(undone(*signer, c.procedure, own), QString());
+        }
         EXPECT_TRUE(undone(*typist, c.procedure, signedByCruz).contains("E4001")) << "no proof of Dr. Cruz";
         // Dr. Cruz gives his password on the typist's workstation.
         ASSERT_FALSE(typist->call("RADIOLOGY..spRadio_CheckIfCanVerify", {"11", "E4001", "cruz"}).empty());
@@ -117,6 +135,14 @@ TEST_F(NamedUsers, AVerifiedSaveNamesTheUserOrAVerifierProvedOnTheConnection)
         // A wrong password proves nobody.
         EXPECT_TRUE(typist->call("RADIOLOGY..spRadio_CheckIfCanVerify", {"11", "E4001", "guess"}).empty());
         EXPECT_NE(undone(*typist, c.procedure, signedByCruz), QString());
+        // A finger proves whoever it is; the one proved signs only with the
+        // right to verify results, as the password's check asks.
+        QVariantList signedBySigner = signedByCruz;
+        signedBySigner[c.verifier] = "E4003";
+        typist->setProvedVerifier("E4003");
+        EXPECT_TRUE(undone(*typist, c.procedure, signedBySigner).contains("right 6"));
+        typist->setProvedVerifier("E4001");
+        EXPECT_EQ(undone(*typist, c.procedure, signedByCruz), QString());
     }
 }
 

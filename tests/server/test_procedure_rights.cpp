@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace talvir;
@@ -195,9 +196,37 @@ bool namesAUser(const QString& column)
                        "^Verifie[rd]|Approve"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression notAUser(
-        QStringLiteral("^(WindowsUser|VerifiedRadiologist|FilmsUserCode|BorrowedBy|FilmsReceivedBy)$|Date|Time"),
+        QStringLiteral("^(WindowsUser|VerifiedRadiologist|FilmsUserCode|BorrowedBy|FilmsReceivedBy)$"),
         QRegularExpression::CaseInsensitiveOption);
-    return user.match(column).hasMatch() && !notAUser.match(column).hasMatch();
+    // A date or a time of a verification or an approval (VerifiedDate) is
+    // no user; who did it (UpdatedBy, VerifiedByID) is, whatever its name
+    // holds besides.
+    static const QRegularExpression when(QStringLiteral("Date|Time"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression by(QStringLiteral("By(ID)?$"), QRegularExpression::CaseInsensitiveOption);
+    return user.match(column).hasMatch() && !notAUser.match(column).hasMatch() &&
+           (by.match(column).hasMatch() || !when.match(column).hasMatch());
+}
+
+// Whether a column records who acted (saved, verified, approved, printed):
+// the judge checks such an argument against the connection. An employee's
+// code column (EmployeeID) may be whom a change is about (his rights, his
+// account); the doctor master's UserID is the doctor's own account.
+bool namesWhoActs(const QString& table, const QString& column)
+{
+    static const QRegularExpression actor(QStringLiteral("User(ID|Code)?$|By(ID)?$|^Verifie[rd]|Approve"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (table.contains(QLatin1String("tbCoDoctor"), Qt::CaseInsensitive) &&
+        column.compare(QLatin1String("UserID"), Qt::CaseInsensitive) == 0)
+        return false;
+    return namesAUser(column) && actor.match(column).hasMatch();
+}
+
+// Whether the judge checks the user a declaration names against the
+// connection (the user, a proved verifier or approver); whom a change is
+// about, and whose password a check proves, it does not.
+bool judgedAsWhoActs(db::Need::Names names)
+{
+    return names != db::Need::Names::Subject && names != db::Need::Names::Proved;
 }
 
 // The employee a probe names in each argument of a writer in turn: one no
@@ -233,11 +262,12 @@ ProbeRows rowsNamingTheProbe(db::Database& d, const QString& table)
 
 // Whether the declaration says that argument `index` (or, with `field`, that
 // field of the line given as argument `index`) names a user.
-bool declaresAUserAt(const db::Need& need, int index, int field)
+std::optional<db::Need::Names> declaredAt(const db::Need& need, int index, int field)
 {
-    return std::any_of(need.named().cbegin(), need.named().cend(), [&](const db::Need::NamedUser& n) {
-        return field < 0 ? n.field < 0 && n.index == index : n.field == field && index >= n.index;
-    });
+    for (const db::Need::NamedUser& n : need.named())
+        if (field < 0 ? n.field < 0 && n.index == index : n.field == field && index >= n.index)
+            return n.names;
+    return std::nullopt;
 }
 
 } // namespace
@@ -280,6 +310,7 @@ TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
     struct Outcome {
         bool changedAny = false;
         QStringList wrote, changed, columns;
+        QStringList actorColumns; // of `columns`, those that record who acted
     };
     auto probe = [&](const QString& name, const test::WriterCall& call, const QVariantList& args,
                      bool anyChange = false) {
@@ -321,9 +352,12 @@ TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
                 for (const auto& [row, columns] : *side)
                     if (!(side == &is ? was : is).count(row)) {
                         changed = true;
-                        for (const QString& c : columns)
+                        for (const QString& c : columns) {
                             if (!out.columns.contains(c))
                                 out.columns << c;
+                            if (namesWhoActs(t, c) && !out.actorColumns.contains(c))
+                                out.actorColumns << c;
+                        }
                     }
             if (changed)
                 out.changed << t;
@@ -367,12 +401,24 @@ TEST_F(ProcedureRights, EveryArgumentThatNamesAUserIsDeclared)
                 args[i] = l;
             }
             const Outcome o = probe(name, call, args);
-            if (!o.changed.isEmpty() && !declaresAUserAt(need, i, f))
+            const auto declared = declaredAt(need, i, f);
+            const QString place = f < 0 ? QString() : QStringLiteral(", field %1 of its line,").arg(f);
+            if (!o.changed.isEmpty() && !declared)
                 faults << QStringLiteral("%1: argument %2%3 names a user (%4 of %5) and is not declared")
                               .arg(name)
                               .arg(i)
-                              .arg(f < 0 ? QString() : QStringLiteral(", field %1 of its line,").arg(f))
+                              .arg(place)
                               .arg(o.columns.join(QStringLiteral(", ")), o.changed.join(QStringLiteral(", ")));
+            // Declared as whom the change is about, or whose password it
+            // checks, the judge lets it name anyone: not where it records
+            // who acted.
+            else if (!o.actorColumns.isEmpty() && declared && !judgedAsWhoActs(*declared))
+                faults << QStringLiteral("%1: argument %2%3 records who acted (%4 of %5), declared as a user the "
+                                         "judge does not check there")
+                              .arg(name)
+                              .arg(i)
+                              .arg(place)
+                              .arg(o.actorColumns.join(QStringLiteral(", ")), o.changed.join(QStringLiteral(", ")));
         }
     }
     EXPECT_GT(probed, 100);
@@ -521,7 +567,8 @@ TEST_F(JudgedNeeds, EachKindOfNeedIsJudgedByTheConnectionsUser)
         {"spTest_ReadsInMode1", clerk.get(), {"2"}, "(right 40)"},
         {"spTest_CallsTheRight40Writer", clerk.get(), {}, ""},
         {"spTest_NamesItsVerifier", clerk.get(), {""}, ""},
-        {"spTest_NamesItsVerifier", clerk.get(), {"E9001"}, ""},
+        {"spTest_NamesItsVerifier", clerk.get(), {"E9001"}, "You have no right to verify a result"},
+        {"spTest_NamesItsVerifier", admin.get(), {"E1001"}, ""},
         {"spTest_NamesItsVerifier", clerk.get(), {"E1001"}, "You have no right to name E1001 as the verifier"},
         {"spTest_MarksItsActorOrNobody", clerk.get(), {""}, ""},
         {"spTest_MarksItsActorOrNobody", clerk.get(), {"E1001"}, "act as E1001"},
@@ -577,6 +624,14 @@ TEST_F(JudgedNeeds, TheMailsUserAndTheProvedApproverAndVerifierAreAcceptedOnlyWh
     EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1004"}).isEmpty());
     EXPECT_EQ(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"e1001 "}), QString());
     EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1001"}).isEmpty());
+    // A panel that closes without its change forgets what it proved.
+    clerk->setProvedVerifier("E1001");
+    clerk->forget(db::Database::Proof::Verifier);
+    EXPECT_FALSE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1001"}).isEmpty());
+    // An approver proved signs a result only on the command of a user who
+    // holds the verify commands; this clerk holds none.
+    clerk->setProvedApprover("E1001");
+    EXPECT_TRUE(outcome(*clerk, "RADIOLOGY..spTest_NamesItsVerifier", {"E1001"}).contains("(right 37)"));
     // Another user on the connection forgets what was proved.
     clerk->setProvedApprover("E1001");
     clerk->setProvedVerifier("E1001");

@@ -125,7 +125,7 @@ const std::vector<WriterCall>& writerCalls()
     {"RADIOLOGY..spRadio_InOutDailyRep_Waste", 3, {{0, "12/01/2026"}}},
     {"RADIOLOGY..spRadio_InsertInterpret", 10, {{0, "XR"}, {1, "NEW"}}},
     {"RADIOLOGY..spRadio_InsertUpdateChargeSlip", 4, {{0, "XR"}, {1, "900"}, {2, "E5"}}},
-    {"RADIOLOGY..spRadio_Ledger", 4, {}},
+    {"RADIOLOGY..spRadio_Ledger", 4, {{0, "I"}, {1, "260001"}, {2, "XR"}}},
     {"RADIOLOGY..spRadio_MarkResultOngoing", 4, {{0, "XR"}, {1, "H000001"}, {2, "10"}, {3, "E1002"}}},
     {"RADIOLOGY..spRadio_OutCancellation2", 8, {{0, "2"}, {1, "14"}, {2, "O260004"}, {3, "XR001"}, {5, "14"}, {7, "XR"}}},
     {"Radiology..spRadio_PrepaidRequestPrintStatus", 2, {{0, "PP260002"}}},

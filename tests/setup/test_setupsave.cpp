@@ -270,12 +270,14 @@ TEST_F(SetupSave, ItsWritersRefuseAClerkWhateverAdministratorHeNames)
         {"the whole save",
          [&](db::Database& d, const QString& administrator) {
              setup::SetupSave s = save;
+             s.user = d.actingUser(); // the save names who saves
              s.administrator = administrator;
              setup::saveSectionSetup(d, s);
          }},
         {"the setup row",
          [&](db::Database& d, const QString& administrator) {
              setup::SetupSave s = save;
+             s.user = d.actingUser(); // the save names who saves
              d.call("Radiology..Sp_RadioSetup", setup::setupWriteArguments(s) << administrator);
          }},
         {"the workstation's access",

@@ -210,6 +210,9 @@ class Database {
     void prove(Proof proof, const QString& employeeId);
     const QString& proved(Proof proof) const { return proofs_[int(proof)].employee; }
     void spend(Proof proof) { proofs_[int(proof)].spent = true; }
+    // The panel or prompt that proved someone and closes without the change
+    // it was asked for forgets the proof: it serves nothing else later.
+    void forget(Proof proof) { proofs_[int(proof)] = {}; }
     void setProvedApprover(const QString& employeeId) { prove(Proof::Approver, employeeId); }
     const QString& provedApprover() const { return proved(Proof::Approver); }
     void setProvedVerifier(const QString& employeeId) { prove(Proof::Verifier, employeeId); }

@@ -1,8 +1,8 @@
-#include "suite/loginthrottle.h"
+#include "server/loginthrottle.h"
 #include "platform/settings/setting.h"
 #include <algorithm>
 
-namespace talvir::suite {
+namespace talvir::server {
 
 namespace {
 
@@ -67,4 +67,4 @@ LoginThrottle& loginThrottle()
     return throttle;
 }
 
-} // namespace talvir::suite
+} // namespace talvir::server
