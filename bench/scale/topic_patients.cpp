@@ -11,9 +11,9 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kAdmissions = 300'000; // as the look-ups' topic fills them
-constexpr qint64 kFileNums = tenYears::patients;
-constexpr qint64 kOldResults = 100'000;
+const qint64 kAdmissions = sized(300'000); // as the look-ups' topic fills them
+const qint64 kFileNums = tenYears::patients;
+const qint64 kOldResults = sized(100'000);
 
 QString pad(const char* prefix, qint64 n, int width)
 {

@@ -15,13 +15,13 @@ namespace {
 
 // As the in-patient fill makes them: four lines a slip, the fourth the
 // reading fee, spread over the ten years.
-constexpr qint64 kCharges = 5'000'000;
+const qint64 kCharges = sized(5'000'000);
 constexpr qint64 kLinesPerSlip = 4;
-constexpr qint64 kSlips = kCharges / kLinesPerSlip;
+const qint64 kSlips = kCharges / kLinesPerSlip;
 // As the look-ups' fill numbers them; the in-patient fill leaves the last
 // ones in the hospital.
-constexpr qint64 kAdmissions = 300'000;
-constexpr qint64 kAdmittedNow = 600;
+const qint64 kAdmissions = sized(300'000);
+const qint64 kAdmittedNow = sized(600);
 constexpr int kStayDays = 4;
 
 QString pad(const char* prefix, qint64 n, int width)
