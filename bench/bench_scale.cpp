@@ -2,10 +2,13 @@
 // cache folder between runs) and times every operation the program runs on
 // it against the bare statement on a native connection. Run by hand through
 // bench/scale.sh; see bench/README.md.
+#include "common/modfunc.h"
+#include "common/session.h"
 #include "platform/base/heap.h"
 #include "platform/db/migrations.h"
 #include "scale/scale.h"
 #include "server/bootstrap.h"
+#include "suite/currentuser.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -43,6 +46,8 @@ QString fillKey()
     h.addData(QByteArray::number(kLayerSchema));
     for (const auto& t : topics())
         h.addData(QStringLiteral("%1/%2;").arg(t.name).arg(t.version).toUtf8());
+    if (tinyFill())
+        h.addData("tiny");
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
@@ -283,6 +288,54 @@ db::ConnectionConfig department(db::Backend backend, const QString& cache)
     return c;
 }
 
+// The session of a workstation after its log-in, as the program's log-in
+// sets it up: the demo administrator logged in through the log-in component
+// (the user's own connection, acting as that user), the log-in row written,
+// the sections' revenue ids read. The operations run on that connection and
+// name its user as the screens do: the procedures judge every right and
+// every user a save names as at a workstation.
+class LoggedIn {
+  public:
+    explicit LoggedIn(const db::ConnectionConfig& c)
+    {
+        suite::setConnectionConfig(c);
+        auto user = std::make_shared<suite::clsCurrentUser>();
+        user->PasswordDeptCode = QStringLiteral("IMG");
+        user->OpenConnection();
+        if (const QString refused = user->tryLogIn(QStringLiteral("admin"), QStringLiteral("demo")); !refused.isEmpty())
+            throw db::DbError(QStringLiteral("The benchmark's log-in was refused: ") + refused);
+        user->setConnected(true);
+        auto& s = session();
+        s.gCurrentUser = user;
+        db::Database& d = *user->SqlConnection();
+        d.setCommandTimeout(120);
+        s.gUserCode = user->employeecode();
+        s.gLoginEmployeeCode = s.gUserCode;
+        const db::Result written = d.call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
+                                          {QString(), s.gUserCode, QStringLiteral("LogIn:"), QString(), QString()});
+        if (!written.empty())
+            s.gSessionLoginRows.append(written.first().toLongLong(QStringLiteral("logsequence")));
+        ModFunc::LoadRevenueCodes(&d);
+        s.gFromPendingRequest = QStringLiteral("0");
+        s.gSectionKnown = true;
+        s.gCancelByRefNum = QStringLiteral("1");
+    }
+    // The exit closes the session's log-in row.
+    ~LoggedIn()
+    {
+        auto& s = session();
+        try {
+            for (const qint64 row : s.gSessionLoginRows)
+                userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});
+        } catch (const db::DbError&) {
+        }
+        s.gCurrentUser.reset();
+    }
+    LoggedIn(const LoggedIn&) = delete;
+    LoggedIn& operator=(const LoggedIn&) = delete;
+    db::Database& db() { return userDb(); }
+};
+
 struct Figures {
     double median = 0;
     double p95 = 0;
@@ -318,12 +371,14 @@ QString goal(Kind kind, const Figures& program, double ratio)
     return {};
 }
 
-void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only, const QStringList& topicNames)
+// Answers the operations that failed (each with its error): a run with
+// any fails.
+QStringList timeOperations(const db::ConnectionConfig& c, int runs, const QString& only, const QStringList& topicNames)
 {
-    auto d = db::Database::open(c);
-    // Measured as the demo administrator: every right it checks is asked.
-    d->setActingUser(QStringLiteral("E1001"));
+    LoggedIn session(c);
+    db::Database* d = &session.db();
     auto native = Native::open(c);
+    QStringList failed;
     const QString backend = c.backend == db::Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     std::printf("| backend | operation | kind | median ms | p95 ms | bare median | bare p95 | ratio | goal |\n");
     std::printf("|---|---|---|---:|---:|---:|---:|---:|---|\n");
@@ -334,49 +389,61 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
         for (const auto& op : t.operations) {
             if (!only.isEmpty() && !op.name.contains(only, Qt::CaseInsensitive))
                 continue;
-            if (!entered && t.before)
-                t.before(*d, *native);
-            entered = true;
-            for (int i = 0; i < 5; ++i) { // warm the caches and the prepared statements
-                op.program(*d, -1 - i);
-                op.native(*native, -1 - i);
-            }
-            std::vector<double> layer, bare;
-            QElapsedTimer clock;
-            // Whichever side reads a new key first pays its cold pages: reads
-            // take turns at going first, so neither side always pays. Saves
-            // keep their order (the bare save follows the program's on a key).
-            const bool takeTurns = op.kind != Kind::Save;
-            const auto timeProgram = [&](int i) {
-                clock.start();
-                op.program(*d, i);
-                layer.push_back(clock.nsecsElapsed() / 1e6);
-            };
-            const auto timeBare = [&](int i) {
-                clock.start();
-                op.native(*native, i);
-                bare.push_back(clock.nsecsElapsed() / 1e6);
-            };
-            for (int i = 0; i < runs; ++i) {
-                if (takeTurns && i % 2 == 1) {
-                    timeBare(i);
-                    timeProgram(i);
-                } else {
-                    timeProgram(i);
-                    timeBare(i);
+            try {
+                if (!entered && t.before)
+                    t.before(*d, *native);
+                entered = true;
+                for (int i = 0; i < 5; ++i) { // warm the caches and the prepared statements
+                    op.program(*d, -1 - i);
+                    op.native(*native, -1 - i);
                 }
+                std::vector<double> layer, bare;
+                QElapsedTimer clock;
+                // Whichever side reads a new key first pays its cold pages: reads
+                // take turns at going first, so neither side always pays. Saves
+                // keep their order (the bare save follows the program's on a key).
+                const bool takeTurns = op.kind != Kind::Save;
+                const auto timeProgram = [&](int i) {
+                    clock.start();
+                    op.program(*d, i);
+                    layer.push_back(clock.nsecsElapsed() / 1e6);
+                };
+                const auto timeBare = [&](int i) {
+                    clock.start();
+                    op.native(*native, i);
+                    bare.push_back(clock.nsecsElapsed() / 1e6);
+                };
+                for (int i = 0; i < runs; ++i) {
+                    if (takeTurns && i % 2 == 1) {
+                        timeBare(i);
+                        timeProgram(i);
+                    } else {
+                        timeProgram(i);
+                        timeBare(i);
+                    }
+                }
+                const Figures p = figures(layer);
+                const Figures b = figures(bare);
+                const double ratio = b.median > 0 ? p.median / b.median : 0;
+                std::printf("| %s | %s | %s | %.3f | %.3f | %.3f | %.3f | %.1f | %s |\n", qPrintable(backend),
+                            qPrintable(op.name), kindName(op.kind), p.median, p.p95, b.median, b.p95, ratio,
+                            qPrintable(goal(op.kind, p, ratio)));
+            } catch (const std::exception& e) {
+                const QString error = QString::fromUtf8(e.what()).simplified();
+                failed << QStringLiteral("%1 (%2): %3").arg(op.name, t.name, error);
+                std::printf("| %s | %s | %s | | | | | | FAILED: %s |\n", qPrintable(backend), qPrintable(op.name),
+                            kindName(op.kind), qPrintable(error));
             }
-            const Figures p = figures(layer);
-            const Figures b = figures(bare);
-            const double ratio = b.median > 0 ? p.median / b.median : 0;
-            std::printf("| %s | %s | %s | %.3f | %.3f | %.3f | %.3f | %.1f | %s |\n", qPrintable(backend),
-                        qPrintable(op.name), kindName(op.kind), p.median, p.p95, b.median, b.p95, ratio,
-                        qPrintable(goal(op.kind, p, ratio)));
             std::fflush(stdout);
         }
-        if (entered && t.after)
-            t.after(*d, *native);
+        try {
+            if (entered && t.after)
+                t.after(*d, *native);
+        } catch (const std::exception& e) {
+            failed << QStringLiteral("the topic %1 taken back: %2").arg(t.name, QString::fromUtf8(e.what()));
+        }
     }
+    return failed;
 }
 
 // One workstation of the concurrency run: saves one after another for the
@@ -393,9 +460,8 @@ void timeOperations(const db::ConnectionConfig& c, int runs, const QString& only
 int worker(const db::ConnectionConfig& c, const QStringList& saves, double seconds, bool oneAtATime, double pace,
            int number)
 {
-    auto d = db::Database::open(c);
-    // Measured as the demo administrator: every right it checks is asked.
-    d->setActingUser(QStringLiteral("E1001"));
+    LoggedIn session(c);
+    db::Database* d = &session.db();
     std::vector<const Operation*> ops;
     for (const auto& t : topics())
         for (const auto& op : t.operations)
@@ -411,9 +477,9 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
     if (pace > 0) {
         try {
             ops.front()->program(*d, -1);
-        } catch (const db::DbError& e) {
+        } catch (const std::exception& e) {
             ++failures;
-            lastError = e.message();
+            lastError = QString::fromUtf8(e.what());
         }
     }
     QElapsedTimer total, clock;
@@ -439,9 +505,9 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
                 ops[i % ops.size()]->program(*d, i);
             }
             ms.push_back(clock.nsecsElapsed() / 1e6);
-        } catch (const db::DbError& e) {
+        } catch (const std::exception& e) {
             ++failures;
-            lastError = e.message();
+            lastError = QString::fromUtf8(e.what());
         }
     }
     QStringList list;
@@ -451,7 +517,8 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
     return 0;
 }
 
-void concurrency(const db::ConnectionConfig& c, const QStringList& args, const QStringList& saves, int workstations,
+// Answers whether every save of every workstation was made.
+bool concurrency(const db::ConnectionConfig& c, const QStringList& args, const QStringList& saves, int workstations,
                  double seconds, bool oneAtATime, double pace)
 {
     std::vector<std::unique_ptr<QProcess>> children;
@@ -466,7 +533,11 @@ void concurrency(const db::ConnectionConfig& c, const QStringList& args, const Q
     int failures = 0;
     QString lastError;
     for (auto& p : children) {
-        p->waitForFinished(static_cast<int>(seconds * 1000) + 120000);
+        if (!p->waitForFinished(static_cast<int>(seconds * 1000) + 120000) || p->exitStatus() != QProcess::NormalExit ||
+            p->exitCode() != 0) {
+            ++failures;
+            lastError = QStringLiteral("a workstation's process ended without its figures");
+        }
         const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
         const QStringList parts = out.split(u' ');
         for (const QString& v : parts.value(0).split(u',', Qt::SkipEmptyParts))
@@ -488,6 +559,7 @@ void concurrency(const db::ConnectionConfig& c, const QStringList& args, const Q
         qPrintable(saves.join(QStringLiteral(" + "))), all.size() / seconds, f.median, f.p95,
         sorted.empty() ? 0.0 : sorted.back(), failures,
         lastError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + lastError + u')'));
+    return failures == 0;
 }
 
 } // namespace
@@ -528,14 +600,21 @@ int main(int argc, char** argv)
         removeEarlierRunsRequests(c);
         if (cli.isSet("workstations")) {
             QStringList args = app.arguments().mid(1);
-            concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble(),
-                        cli.isSet("one-at-a-time"), cli.value("pace").toDouble());
-            return 0;
+            return concurrency(c, args, saves, cli.value("workstations").toInt(), cli.value("seconds").toDouble(),
+                               cli.isSet("one-at-a-time"), cli.value("pace").toDouble())
+                       ? 0
+                       : 1;
         }
-        timeOperations(c, cli.value("runs").toInt(), cli.value("only"),
-                       cli.value("topics").split(u',', Qt::SkipEmptyParts));
-    } catch (const db::DbError& e) {
-        say(e.message());
+        const QStringList failed = timeOperations(c, cli.value("runs").toInt(), cli.value("only"),
+                                                  cli.value("topics").split(u',', Qt::SkipEmptyParts));
+        if (!failed.isEmpty()) {
+            say(QStringLiteral("%1 operations failed:").arg(failed.size()));
+            for (const QString& f : failed)
+                say(QStringLiteral("  ") + f);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        say(QString::fromUtf8(e.what()));
         return 1;
     }
     return 0;

@@ -9,7 +9,8 @@
 # a second run starts in seconds. Run as root, the cluster lives in
 # /var/tmp/talvir-bench-pg instead, where its `postgres` owner can reach it
 # (TALVIR_BENCH_PGROOT names another folder).
-# Remove the folders to fill again. Never part of ./test or CI.
+# Remove the folders to fill again. Run by hand for the figures; ./test runs
+# every operation once on a tiny fill instead (tests/bench/scale_check.sh).
 set -euo pipefail
 TALVIR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$TALVIR_ROOT/tools/pgcluster.sh"

@@ -1,5 +1,6 @@
 #include "scale.h"
 #include <QDateTime>
+#include <algorithm>
 
 namespace talvir::bench {
 
@@ -22,6 +23,17 @@ const char* kindName(Kind kind)
         return "start-up";
     }
     return "";
+}
+
+bool tinyFill()
+{
+    static const bool tiny = qgetenv("TALVIR_BENCH_SIZE") == "tiny";
+    return tiny;
+}
+
+qint64 sized(qint64 tenYearsCount)
+{
+    return tinyFill() ? std::max<qint64>(1, tenYearsCount / 100) : tenYearsCount;
 }
 
 QString runKey(const char* prefix, int i)

@@ -19,14 +19,20 @@ struct EntryLine;
 
 namespace talvir::bench {
 
+// The fill's size: a department of ten years, or with TALVIR_BENCH_SIZE=tiny
+// a hundredth of it, for a check that every operation runs to its end (CI;
+// no figure of it is judged). `sized` scales a count of the ten years' rows.
+bool tinyFill();
+qint64 sized(qint64 tenYearsCount);
+
 // The sizes of a department that kept ten years of data.
 namespace tenYears {
-inline constexpr qint64 requests = 2'000'000; // each with its result
-inline constexpr qint64 patients = 300'000;
-inline constexpr qint64 loginRows = 300'000;
-inline constexpr qint64 doctors = 200'000;
-inline constexpr qint64 revenueCodes = 200'000;
-inline constexpr qint64 exams = 200'000;
+inline const qint64 requests = sized(2'000'000); // each with its result
+inline const qint64 patients = sized(300'000);
+inline const qint64 loginRows = sized(300'000);
+inline const qint64 doctors = sized(200'000);
+inline const qint64 revenueCodes = sized(200'000);
+inline const qint64 exams = sized(200'000);
 } // namespace tenYears
 
 // A month's report is held to 500 ms and twice its bare statement; a year's,

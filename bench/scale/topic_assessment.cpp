@@ -11,7 +11,7 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kLines = 600'000; // two lines an assessment, 300,000 assessments
+const qint64 kLines = sized(600'000); // two lines an assessment, 300,000 assessments
 constexpr qint64 kFirstNumber = 10'000'000;
 
 QString numberOf(qint64 i)
@@ -42,11 +42,11 @@ void fill(db::Database&, Native& n)
            {"refnum", "SectionRevenueID", "RevenueID", "ItemID", "Description", "Quantity", "Amount", "PatientName",
             "AssessDate", "UserID", "IdNum", "HospNum", "DoctorID", "ORNumber", "RecordStatus"},
            kLines, [](qint64 i, QVariantList& r) {
-               r << numberOf(i) << "XR" << "XR" << (i % 2 ? "XR004" : "XR001")
-                 << (i % 2 ? "LUMBOSACRAL APL" : "CHEST PA") << 1 << (i % 2 ? "610.00" : "350.00")
-                 << surnameOf(i) + ", MARIA LOPEZ" << dayOf(i) << "E1002" << "CASH" << patientNum(i % 300'000)
-                 << "DR005" << ((i / 2) % 3 ? QStringLiteral("OR%1").arg(i / 2) : QString())
-                 << ((i / 2) % 50 ? "" : "R");
+               r << numberOf(i) << "XR"
+                 << "XR" << (i % 2 ? "XR004" : "XR001") << (i % 2 ? "LUMBOSACRAL APL" : "CHEST PA") << 1
+                 << (i % 2 ? "610.00" : "350.00") << surnameOf(i) + ", MARIA LOPEZ" << dayOf(i) << "E1002"
+                 << "CASH" << patientNum(i % tenYears::patients) << "DR005"
+                 << ((i / 2) % 3 ? QStringLiteral("OR%1").arg(i / 2) : QString()) << ((i / 2) % 50 ? "" : "R");
            });
     n.run("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = ?", {kFirstNumber + kLines});
 }

@@ -13,7 +13,7 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kCommunications = 250'000;
+const qint64 kCommunications = sized(250'000);
 constexpr qint64 kWaitingPerSection = 40;
 
 QString pad(const char* prefix, qint64 n, int width)

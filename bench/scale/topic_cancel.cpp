@@ -12,8 +12,8 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kXrayRequests = tenYears::requests / 7; // the film room's fill
-constexpr qint64 kSlips = 5'000'000 / 4;                 // the in-patient fill's slips
+const qint64 kXrayRequests = tenYears::requests / 7; // the film room's fill
+const qint64 kSlips = sized(5'000'000) / 4;          // the in-patient fill's slips
 
 QString xrayRequest(int i)
 {

@@ -14,7 +14,7 @@ namespace {
 
 // The paid lines of the assessment topic: numbers XR10000000 on, two lines
 // an assessment, paid under OR<assessment> for two assessments in three.
-constexpr qint64 kAssessments = 300'000;
+const qint64 kAssessments = sized(300'000);
 constexpr qint64 kFirstNumber = 10'000'000;
 
 QString assessmentOf(qint64 a)

@@ -2,6 +2,7 @@
 // doctors, revenue codes and exams, with the look-ups, searches and saves of
 // the log-in, the section setup and the shared pick lists.
 #include "common/sections.h"
+#include "common/session.h"
 #include "lookups/picklist.h"
 #include "lookups/storedprocs.h"
 #include "scale.h"
@@ -50,7 +51,7 @@ const ExamMaster kMasters[] = {{"BUILD_FILE..tbCoXrayExam", "XrayExamID", "XE", 
                                {"BUILD_FILE..tbCoCTExam", "CTExamID", "CE", "CT"},
                                {"BUILD_FILE..tbCoUltraExam", "UltraExamID", "UE", "US"},
                                {"BUILD_FILE..tbCoNucExam", "NucExamID", "NE", "NU"}};
-constexpr qint64 kExamsPerMaster = tenYears::exams / 5; // the fifth in the billing list
+const qint64 kExamsPerMaster = tenYears::exams / 5; // the fifth in the billing list
 
 const char* const kResultTables[] = {
     "RADIOLOGY..tbXRResult",    "RADIOLOGY..tbCTResult",         "RADIOLOGY..tbULResult", "RADIOLOGY..tbMRIResult",
@@ -212,6 +213,13 @@ const char* kRevenueAllList =
     " WHERE RevenueID >= ? AND RevenueID < ? ORDER BY LOWER(Revenue), RevenueID LIMIT 500) AS c) AS p"
     " ORDER BY Revenue, RevenueID LIMIT 500";
 
+// The log-in row the benchmark's session wrote (none in the plan test).
+QVariant sessionRow()
+{
+    const auto& rows = session().gSessionLoginRows;
+    return rows.isEmpty() ? QVariant() : QVariant(rows.last());
+}
+
 std::vector<Operation> operations()
 {
     using db::Database;
@@ -304,9 +312,11 @@ std::vector<Operation> operations()
                        n.run(kRevenueAllList, r + r);
                    }});
     // Saves.
+    // The session's user: a log-in writes its own row, and the action log
+    // appends to the row this session wrote.
     ops.push_back({"login row", Kind::Save,
                    [](Database& d, int) {
-                       d.call("Radiology..SP_Radiology_UserLogin", {"", "E1007", "LogIn:", "", ""});
+                       d.call("Radiology..SP_Radiology_UserLogin", {"", session().gUserCode, "LogIn:", "", ""});
                    },
                    [](Native& n, int) {
                        n.beginWrite();
@@ -314,20 +324,20 @@ std::vector<Operation> operations()
                              {"bench.native.logsequence"});
                        // Numbers of their own, below the program's, so the two never meet.
                        n.run("INSERT INTO RADIOLOGY..tbRadiology_UserLogin (logsequence, EmployeeID, Remarks,"
-                             " LoginDate) SELECT -Value, 'E1007', 'LogIn:', '2026-01-01 08:00:00'"
+                             " LoginDate) SELECT -Value, 'E1001', 'LogIn:', '2026-01-01 08:00:00'"
                              " FROM RADIOLOGY..tbCounters WHERE CounterName = ?",
                              {"bench.native.logsequence"});
                        n.commit();
                    }});
     ops.push_back({"action-log phrase", Kind::Save,
                    [](Database& d, int) {
-                       d.call("Radiology..sp_Radio_AppendLogRemarks", {"E1007", "Click Save; "});
+                       const auto& s = session();
+                       d.call("Radiology..sp_Radio_AppendLogRemarks", {s.gUserCode, "Click Save; ", sessionRow()});
                    },
                    [](Native& n, int) {
                        n.run("UPDATE RADIOLOGY..tbRadiology_UserLogin SET Remarks = COALESCE(Remarks, '') || ?"
-                             " WHERE logsequence = (SELECT MAX(logsequence) FROM RADIOLOGY..tbRadiology_UserLogin"
-                             " WHERE EmployeeID = ? AND LogOutDate IS NULL)",
-                             {"Click Save; ", "E1007"});
+                             " WHERE logsequence = ? AND EmployeeID = ? AND LogOutDate IS NULL",
+                             {"Click Save; ", sessionRow(), "E1001"});
                    }});
     ops.push_back({"charge-slip number", Kind::Save,
                    [](Database& d, int) { StoredProcs::DrawSlipCounter(d, sections()[0]); },

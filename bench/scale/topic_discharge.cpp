@@ -11,18 +11,18 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kErAdmissions = 60'000;
+const qint64 kErAdmissions = sized(60'000);
 // The core topic's requests come three to a visit: an admission every
 // eleventh visit spreads the ER admissions over the ten years (every
 // thirtieth ran them to 2042, past the requests' last day, and left their
 // ER numbers past the last visit's).
-constexpr qint64 kVisitsPerErAdmission = tenYears::requests / 3 / kErAdmissions;
+const qint64 kVisitsPerErAdmission = tenYears::requests / 3 / kErAdmissions;
 // With the other topics' admissions still in, about 3,200 patients are
 // admitted at once: a large hospital's. The admitted-lists peak topic opens
 // every ER admission for its runs (about 61,000).
-constexpr qint64 kErAdmittedNow = 2'000;
+const qint64 kErAdmittedNow = sized(2'000);
 constexpr int kErStayDays = 5;
-constexpr qint64 kNotices = 150'000; // the notices topic's closed notices
+const qint64 kNotices = sized(150'000); // the notices topic's closed notices
 
 QString pad(const char* prefix, qint64 n, int width)
 {

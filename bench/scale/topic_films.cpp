@@ -10,9 +10,9 @@ namespace talvir::bench {
 namespace {
 
 // The X-ray requests of the core fill are every seventh, from the first.
-constexpr qint64 kXrayRequests = tenYears::requests / 7;
+const qint64 kXrayRequests = tenYears::requests / 7;
 // Fifteen loans a day for ten years; the last thirty are still out.
-constexpr qint64 kLoans = 50'000;
+const qint64 kLoans = sized(50'000);
 constexpr qint64 kOpenLoans = 30;
 constexpr qint64 kBorrowers = 300;
 

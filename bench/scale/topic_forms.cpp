@@ -14,8 +14,8 @@ namespace talvir::bench {
 namespace {
 
 // The core fill's sections go round by seven: ultrasound third, OB ultrasound sixth.
-constexpr qint64 kUltrasound = tenYears::requests / 7;
-constexpr qint64 kStructured = 500'000;
+const qint64 kUltrasound = tenYears::requests / 7;
+const qint64 kStructured = sized(500'000);
 
 QString ultrasoundRequest(qint64 k)
 {
@@ -26,7 +26,7 @@ QString openedRequest(int i)
     return ultrasoundRequest(spread(i, kUltrasound));
 }
 // The OB ultrasound requests: every seventh from the sixth section on.
-constexpr qint64 kObstetric = tenYears::requests / 7;
+const qint64 kObstetric = tenYears::requests / 7;
 QString obRequest(int i)
 {
     return requestNum(spread(i, kObstetric) * 7 + 5);

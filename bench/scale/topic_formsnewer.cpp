@@ -11,7 +11,7 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kUltrasound = tenYears::requests / 7;
+const qint64 kUltrasound = tenYears::requests / 7;
 
 QString savedRequest(int i)
 {

@@ -18,7 +18,7 @@ namespace talvir::bench {
 namespace {
 
 // The OB ultrasound requests: every seventh from the sixth section on.
-constexpr qint64 kObstetric = tenYears::requests / 7;
+const qint64 kObstetric = tenYears::requests / 7;
 constexpr int kObstetricValues = 48; // the obstetric form's lists and boxes
 
 QString obRequest(int i)
@@ -60,7 +60,7 @@ forms::StoredValues entryOf(const forms::StoredValues& loaded, int i)
 }
 
 // The CT requests: every seventh from the second section on.
-constexpr qint64 kCt = tenYears::requests / 7;
+const qint64 kCt = tenYears::requests / 7;
 QString ctRequest(int i)
 {
     return requestNum(spread(i, kCt) * 7 + 1);

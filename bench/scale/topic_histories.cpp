@@ -12,8 +12,8 @@ namespace talvir::bench {
 namespace {
 
 // The look-up topic's visits.
-constexpr qint64 kAdmissions = 300'000;
-constexpr qint64 kOutPatientVisits = tenYears::requests / 3;
+const qint64 kAdmissions = sized(300'000);
+const qint64 kOutPatientVisits = tenYears::requests / 3;
 
 QString admission(qint64 i)
 {

@@ -13,11 +13,11 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kAdmissions = 300'000; // the look-ups' fill
-constexpr qint64 kAdmittedNow = 600;    // the last admissions, not yet discharged
-constexpr qint64 kCharges = 5'000'000;
+const qint64 kAdmissions = sized(300'000); // the look-ups' fill
+const qint64 kAdmittedNow = sized(600);    // the last admissions, not yet discharged
+const qint64 kCharges = sized(5'000'000);
 constexpr qint64 kLinesPerSlip = 4;
-constexpr qint64 kExams = tenYears::exams / 5; // X-ray exams of the core fill
+const qint64 kExams = tenYears::exams / 5; // X-ray exams of the core fill
 
 QString pad(const char* prefix, qint64 n, int width)
 {

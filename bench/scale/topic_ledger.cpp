@@ -11,7 +11,7 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kAdmissions = 300'000; // the look-ups' fill
+const qint64 kAdmissions = sized(300'000); // the look-ups' fill
 constexpr qint64 kDays = 10 * 365;       // the in-patient topic's charges span ten years from 2016
 
 QString admission(qint64 i)

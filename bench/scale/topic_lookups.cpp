@@ -12,15 +12,15 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kAdmissions = 300'000;
-constexpr qint64 kOutPatientVisits = tenYears::requests / 3; // the requests' visits
-constexpr qint64 kCompanies = 50'000;
-constexpr qint64 kRooms = 5'000;
-constexpr qint64 kSpecialRates = 200'000;
-constexpr qint64 kClearances = 600'000;
-constexpr qint64 kRadTechs = 2'000;
-constexpr qint64 kLabExams = 5'000;
-constexpr qint64 kExamsPerMaster = tenYears::exams / 5;
+const qint64 kAdmissions = sized(300'000);
+const qint64 kOutPatientVisits = tenYears::requests / 3; // the requests' visits
+const qint64 kCompanies = sized(50'000);
+const qint64 kRooms = sized(5'000);
+const qint64 kSpecialRates = sized(200'000);
+const qint64 kClearances = sized(600'000);
+const qint64 kRadTechs = sized(2'000);
+const qint64 kLabExams = sized(5'000);
+const qint64 kExamsPerMaster = tenYears::exams / 5;
 
 QString pad(const char* prefix, qint64 n, int width)
 {

@@ -10,12 +10,12 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kWardRequests = 1'500'000;
-constexpr qint64 kLogBook = 500'000;
-constexpr qint64 kPrepaid = 100'000;
-constexpr qint64 kSchedules = 300'000;
-constexpr qint64 kAppointments = 100'000;
-constexpr qint64 kNotices = 150'000;
+const qint64 kWardRequests = sized(1'500'000);
+const qint64 kLogBook = sized(500'000);
+const qint64 kPrepaid = sized(100'000);
+const qint64 kSchedules = sized(300'000);
+const qint64 kAppointments = sized(100'000);
+const qint64 kNotices = sized(150'000);
 
 QString day(qint64 i, qint64 of)
 {
@@ -37,9 +37,9 @@ void fill(db::Database&, Native& n)
            {"RequestNum", "IDNum", "HospNum", "RevenueID", "ItemID", "RequestDate", "ProcessDate"}, kWardRequests + 40,
            [](qint64 i, QVariantList& r) {
                const bool waiting = i >= kWardRequests;
-               r << QStringLiteral("W%1").arg(i) << QString::number(300000 + i % 90000) << patientNum(i % 300000)
-                 << section(i) << QStringLiteral("I%1").arg(i % 500) << day(i, kWardRequests)
-                 << (waiting ? QVariant() : QVariant(day(i, kWardRequests)));
+               r << QStringLiteral("W%1").arg(i) << QString::number(300000 + i % 90000)
+                 << patientNum(i % tenYears::patients) << section(i) << QStringLiteral("I%1").arg(i % 500)
+                 << day(i, kWardRequests) << (waiting ? QVariant() : QVariant(day(i, kWardRequests)));
            });
     // The log book: ordinary ward items, printed package requests, a few waiting ones.
     n.bulk("STATION..tbNurseLogBook",
@@ -55,8 +55,8 @@ void fill(db::Database&, Native& n)
            });
     n.bulk("RADIOLOGY..tbRadioPrepaidRequest", {"RefNum", "HospNum", "RevenueID", "RequestDate", "RecognizedDate"},
            kPrepaid + 5, [](qint64 i, QVariantList& r) {
-               r << QStringLiteral("PP%1").arg(i) << patientNum(i % 300000) << section(i) << day(i, kPrepaid)
-                 << (i >= kPrepaid ? QVariant() : QVariant(day(i, kPrepaid)));
+               r << QStringLiteral("PP%1").arg(i) << patientNum(i % tenYears::patients) << section(i)
+                 << day(i, kPrepaid) << (i >= kPrepaid ? QVariant() : QVariant(day(i, kPrepaid)));
            });
     n.bulk("RADIOLOGY..tbRadioSchedule", {"IDNum", "RevenueID", "SchedDate", "Status"}, kSchedules,
            [](qint64 i, QVariantList& r) {
@@ -69,7 +69,7 @@ void fill(db::Database&, Native& n)
            });
     n.bulk("STATION..tbDischargeNotice", {"IdNum", "HospNum", "NoticeDate", "DischargedDate"}, kNotices + 10,
            [](qint64 i, QVariantList& r) {
-               r << QStringLiteral("A%1").arg(i) << patientNum(i % 300000) << day(i, kNotices)
+               r << QStringLiteral("A%1").arg(i) << patientNum(i % tenYears::patients) << day(i, kNotices)
                  << (i >= kNotices ? QVariant() : QVariant(day(i, kNotices)));
            });
     n.bulk("RADIOLOGY..tbDischargeClearance", {"IdNum", "RevenueID", "UserID", "ClearDate"}, kNotices * 3,

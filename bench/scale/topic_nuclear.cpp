@@ -12,7 +12,7 @@ namespace talvir::bench {
 namespace {
 
 // The core fill's sections go round by seven: nuclear medicine seventh.
-constexpr qint64 kNuclear = tenYears::requests / 7;
+const qint64 kNuclear = tenYears::requests / 7;
 
 QString nuclearRequest(int i)
 {

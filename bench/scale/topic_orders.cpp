@@ -3,6 +3,7 @@
 // ward requests of the notices topic. What the order forms run on it: the two
 // checks against a patient's earlier orders that every item and exam entered
 // asks, and the saves of a pharmacy order and of a laboratory order.
+#include "common/session.h"
 #include "orders/orderrules.h"
 #include "platform/db/database.h"
 #include "scale.h"
@@ -11,8 +12,8 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kOrders = 900'000;
-constexpr qint64 kAdmissions = 90'000;
+const qint64 kOrders = sized(900'000);
+const qint64 kAdmissions = sized(90'000);
 
 const char* const kDepartments[] = {"PH", "CS", "LB"};
 
@@ -41,8 +42,9 @@ void fill(db::Database&, Native& n)
            {"IdNum", "HospNum", "ItemID", "RevenueID", "PatientType", "Quantity", "Amount", "RequestDate",
             "ProcessDate", "UserID", "RequestingSection"},
            kOrders, [](qint64 i, QVariantList& r) {
-               r << admission(i) << patientNum(i % 300000) << item(i) << QLatin1String(kDepartments[i % 3]) << "I"
-                 << 1 << 10 << day(i) << (i + 50 >= kOrders ? QVariant() : QVariant(day(i).addSecs(3600))) << "E1002"
+               r << admission(i) << patientNum(i % tenYears::patients) << item(i) << QLatin1String(kDepartments[i % 3])
+                 << "I" << 1 << 10 << day(i) << (i + 50 >= kOrders ? QVariant() : QVariant(day(i).addSecs(3600)))
+                 << "E1002"
                  << "XR";
            });
 }
@@ -58,27 +60,28 @@ constexpr QLatin1String kInsert(
     "INSERT INTO STATION..tbNurseLogBook (HospNum, IdNum, PatientType, ItemID, Amount, Quantity, DosageID,"
     " SectionID, RequestDate, RevenueID, AttendingDr, Pos12, UserID, Remarks, ItemDescription, RequestingSection,"
     " Stat, OrderFlag, SpecimenID, AMPickUp, Portable, Pos22, RequestingDoctor, Pos24)"
-    " VALUES (?, ?, 'I', ?, 10, 2, 'BID', ?, ?, ?, 'DR005', '', 'E1002', '', 'ITEM', 'XR', 'N', '0', '', '0', '0',"
+    " VALUES (?, ?, 'I', ?, 10, ?, 'BID', ?, ?, ?, 'DR005', '', 'E1001', '', 'ITEM', 'XR', 'N', '0', '', '0', '0',"
     " '', '', 0)");
 
 orders::LogBookEntry entry(int i, int line, const char* department)
 {
     orders::LogBookEntry e;
-    e.hospNum = patientNum(spread(i, 300000));
+    e.hospNum = patientNum(spread(i, tenYears::patients));
     e.idNum = runKey("ORD", i);
     e.patientKind = QStringLiteral("I");
     e.itemCode = item(line);
     e.amount = QStringLiteral("10");
-    e.quantity = QStringLiteral("2");
+    // A laboratory exam is ordered once a row; the pharmacy's items by two.
+    e.laboratory = QLatin1String(department) == QLatin1String("LB");
+    e.quantity = e.laboratory ? QStringLiteral("1") : QStringLiteral("2");
     e.dosage = QStringLiteral("BID");
     e.section = QLatin1String(department);
     e.department = QLatin1String(department);
     e.attendingDoctor = QStringLiteral("DR005");
-    e.requestedBy = QStringLiteral("E1001");
+    e.requestedBy = session().gUserCode;
     e.remarks = QStringLiteral("PATIENT'S OWN");
     e.description = QStringLiteral("ITEM");
     e.requestingSection = QStringLiteral("XR");
-    e.laboratory = QLatin1String(department) == QLatin1String("LB");
     return e;
 }
 
@@ -115,7 +118,8 @@ std::vector<Operation> operations()
                        n.beginWrite();
                        const QDateTime now = n.serverNow();
                        for (int line : {0, 3})
-                           n.run(kInsert, {patientNum(spread(i, 300000)), runKey("ORD", i), item(line), "PH", now, "PH"});
+                           n.run(kInsert, {patientNum(spread(i, tenYears::patients)), runKey("ORD", i), item(line), 2,
+                                           "PH", now, "PH"});
                        n.commit();
                    }});
     ops.push_back({"laboratory order save, two exams and the patient's state", Kind::Save,
@@ -138,7 +142,8 @@ std::vector<Operation> operations()
                                  " WHERE IdNum = ?",
                                  {runKey("ORD", i)});
                        for (int line : {2, 5})
-                           n.run(kInsert, {patientNum(spread(i, 300000)), runKey("ORD", i), item(line), "HEM", now, "LB"});
+                           n.run(kInsert, {patientNum(spread(i, tenYears::patients)), runKey("ORD", i), item(line), 1,
+                                           "HEM", now, "LB"});
                        n.commit();
                    }});
     return ops;

@@ -14,10 +14,10 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kVisits = tenYears::requests / 3; // the out-patient visits of the core fill
-constexpr qint64 kExams = tenYears::exams / 5;     // X-ray exams of the core fill
-constexpr qint64 kSavedDiscounts = 500'000;
-constexpr qint64 kReceipts = 150'000;
+const qint64 kVisits = tenYears::requests / 3; // the out-patient visits of the core fill
+const qint64 kExams = tenYears::exams / 5;     // X-ray exams of the core fill
+const qint64 kSavedDiscounts = sized(500'000);
+const qint64 kReceipts = sized(150'000);
 const char* const kTypes[] = {"SM", "QF", "GE", "GD", "KE", "KD"};
 
 QString pad(const char* prefix, qint64 n, int width)

@@ -11,9 +11,9 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kAdmissions = 300'000; // as the look-ups' topic fills them
-constexpr qint64 kFileNums = tenYears::patients;
-constexpr qint64 kOldResults = 100'000;
+const qint64 kAdmissions = sized(300'000); // as the look-ups' topic fills them
+const qint64 kFileNums = tenYears::patients;
+const qint64 kOldResults = sized(100'000);
 
 QString pad(const char* prefix, qint64 n, int width)
 {
@@ -223,9 +223,40 @@ std::vector<Operation> operations()
                        const qint64 r = spread(i, tenYears::requests);
                        n.run("SELECT * FROM RADIOLOGY..tbRadiologyRequests WHERE RefNum = ?", {slipOf(r)});
                    }});
-    ops.push_back({"registered out-patients by name", Kind::List,
-                   [](Database& d, int i) { patients::registeredPatients(d, 204, "XR", false, 0, typedName(i)); },
-                   namePage});
+    // The registered out-patients of a name, a page, and the department's
+    // own walk-ins of the name, a page in the name index's order: the list
+    // shows the first page of the two merged.
+    ops.push_back(
+        {"registered out-patients by name", Kind::List,
+         [](Database& d, int i) { patients::registeredPatients(d, 204, "XR", false, 0, typedName(i)); },
+         [](Native& n, int i) {
+             const QString surname = typedName(i).section(u',', 0, 0).trimmed();
+             const QString first = typedName(i).section(u',', 1).trimmed();
+             QVariantList names = {surname, surname + QChar(0xFFFF)};
+             if (!first.isEmpty())
+                 names << first << first + QChar(0xFFFF);
+             const auto firstName = [&first](const char* alias) {
+                 return first.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" AND %1.FirstName >= ? AND %1.FirstName < ?").arg(QLatin1String(alias));
+             };
+             n.run(
+                 QStringLiteral("SELECT v.IdNum, m.LastName, m.FirstName, m.MiddleName, v.AdmDate, m.HospNum,"
+                                " v.AccountNum FROM (SELECT pm.HospNum, pm.LastName, pm.FirstName, pm.MiddleName"
+                                " FROM PATIENT_DATA..tbMaster pm WHERE pm.LastName >= ? AND pm.LastName < ?%1"
+                                " AND EXISTS (SELECT 1 FROM PATIENT_DATA..tbOutPatient w WHERE w.HospNum = pm.HospNum)"
+                                " ORDER BY pm.LastName, pm.FirstName, pm.HospNum LIMIT 200) m"
+                                " JOIN PATIENT_DATA..tbOutPatient v ON v.HospNum = m.HospNum"
+                                " ORDER BY m.LastName, m.FirstName, m.HospNum, v.AdmDate DESC LIMIT 200")
+                     .arg(firstName("pm")),
+                 names);
+             n.run(QStringLiteral("SELECT c.IdNum, c.LastName, c.FirstName, c.MiddleName, c.VisitDate, c.HospNum"
+                                  " FROM PATIENT_DATA..tbCashPatient c WHERE c.LastName >= ? AND c.LastName < ?%1"
+                                  " AND c.HospNum = c.IdNum"
+                                  " ORDER BY c.LastName, c.FirstName, c.HospNum LIMIT 200")
+                       .arg(firstName("c")),
+                   names);
+         }});
     // The Charge button's list by number: the department's own walk-ins are
     // listed with the out-patients.
     ops.push_back({"registered out-patients and walk-ins, today's by number", Kind::List,

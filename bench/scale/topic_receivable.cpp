@@ -16,7 +16,7 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kCurrent = 600;       // current admissions numbered with digits alone
+const qint64 kCurrent = sized(600); // current admissions numbered with digits alone
 constexpr qint64 kFirstCurrent = 40'000'000;
 
 QString current(qint64 i)

@@ -15,13 +15,13 @@ namespace {
 
 // As the in-patient fill makes them: four lines a slip, the fourth the
 // reading fee, spread over the ten years.
-constexpr qint64 kCharges = 5'000'000;
+const qint64 kCharges = sized(5'000'000);
 constexpr qint64 kLinesPerSlip = 4;
-constexpr qint64 kSlips = kCharges / kLinesPerSlip;
+const qint64 kSlips = kCharges / kLinesPerSlip;
 // As the look-ups' fill numbers them; the in-patient fill leaves the last
 // ones in the hospital.
-constexpr qint64 kAdmissions = 300'000;
-constexpr qint64 kAdmittedNow = 600;
+const qint64 kAdmissions = sized(300'000);
+const qint64 kAdmittedNow = sized(600);
 constexpr int kStayDays = 4;
 
 QString pad(const char* prefix, qint64 n, int width)
@@ -268,15 +268,20 @@ QDate censusDay(int i)
     return tenYearsStart().date().addDays(3650 - 60 + spread(i, 56));
 }
 
+// The day's admitted patients with their names, rooms' stations and doctors,
+// each patient and doctor read by key as the report reads them (a hash of
+// the ten-year patients' table took 85 ms of the bare statement's 100).
 void bareCensus(Native& n, int i, const char* order)
 {
     const QDate day = censusDay(i);
+    const db::Backend b = n.backend();
     n.run(QStringLiteral("SELECT p.IdNum, p.HospNum, %1, p.AdmDate, p.RoomID, r.StationID, dr.LastName"
-                         " FROM PATIENT_DATA..tbPatient p LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
-                         " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
-                         " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr"
+                         " FROM PATIENT_DATA..tbPatient p %3"
+                         " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID %4"
                          " WHERE p.AdmDate < ? AND (p.DcrDate IS NULL OR p.DcrDate >= ?) ORDER BY %2")
-              .arg(QLatin1String(kName), QLatin1String(order)),
+              .arg(QLatin1String(kName), QLatin1String(order),
+                   server::keyedJoin(b, "PATIENT_DATA..tbMaster", "m", "LastName, FirstName", "HospNum", "p.HospNum"),
+                   server::keyedJoin(b, "BUILD_FILE..tbCoDoctor", "dr", "LastName", "DoctorID", "p.AttendingDr")),
           {day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
            day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))});
 }

@@ -3,6 +3,7 @@
 // its result, the patient's previous results, and a draft saved over the
 // stored result. The core fill's X-ray results and the film room's X-ray
 // requests are the rows: the topic adds none.
+#include "common/session.h"
 #include "platform/db/database.h"
 #include "resultentry/resultrepository.h"
 #include "scale.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The X-ray requests of the core fill are every seventh, from the first; the
 // film room's fill keeps their section rows.
-constexpr qint64 kXrayRequests = tenYears::requests / 7;
+const qint64 kXrayRequests = tenYears::requests / 7;
 
 QString xrayRequest(int i)
 {
@@ -161,7 +162,7 @@ resultentry::ResultValues resultDraftOf(const resultentry::OpenedRequest& o, int
     v.radTechId = QStringLiteral("E1001");
     const QString text = QStringLiteral("Both lung fields are clear; run %1.").arg(i);
     v.text = {resultentry::storedOfPlain(text), text};
-    v.user = QStringLiteral("E1001");
+    v.user = session().gUserCode; // the session's user saves
     return v;
 }
 

@@ -12,12 +12,12 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kInterpretations = 50'000; // coded texts of the X-ray section
-constexpr qint64 kLinks = 50'000;
-constexpr qint64 kStockItems = 200'000;
-constexpr qint64 kSupplyExams = 40'000; // X-ray exams with two default supplies each
-constexpr qint64 kFormats = 2'000;
-constexpr qint64 kXrayExams = tenYears::exams / 5; // as the core's fill makes them
+const qint64 kInterpretations = sized(50'000); // coded texts of the X-ray section
+const qint64 kLinks = sized(50'000);
+const qint64 kStockItems = sized(200'000);
+const qint64 kSupplyExams = sized(40'000); // X-ray exams with two default supplies each
+const qint64 kFormats = sized(2'000);
+const qint64 kXrayExams = tenYears::exams / 5; // as the core's fill makes them
 
 const char* const kWords[] = {"NORMAL", "PNEUMONIA", "FRACTURE", "EFFUSION", "NODULE", "MASS",   "CYST",
                               "STONE",  "ATELECT",   "FIBROSIS", "OEDEMA",   "HERNIA", "LESION", "DEGENER"};

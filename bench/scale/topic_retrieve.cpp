@@ -4,16 +4,18 @@
 // saved with its remarks, findings and codes. The fill adds 100,000 X-ray
 // results with their remarks and findings, procedure times, and two
 // diagnosis codes for each of their admissions.
+#include "common/session.h"
 #include "platform/db/database.h"
 #include "resultentry/resultrepository.h"
 #include "resultentry/retrieve.h"
 #include "scale.h"
+#include "users/identity.h"
 
 namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kResults = 100'000;
+const qint64 kResults = sized(100'000);
 
 QString request(qint64 x)
 {
@@ -117,15 +119,16 @@ std::vector<Operation> operations()
                        rows.findings = QStringLiteral("0|0|0|1|0|0|0");
                        rows.codes = {QStringLiteral("J18.9"), QStringLiteral("I10")};
                        v.alsoWrite = [rows](db::Database& db) { resultentry::writeRetrieveRows(db, rows); };
-                       // A verified result is reworked by verifying it again.
+                       // A verified result is reworked by verifying it again: the
+                       // radiologist proves himself with his password on the panel.
+                       session().gSectionDeptId = QStringLiteral("11");
+                       if (users::checkVerifierPassword(QStringLiteral("E1004"), QStringLiteral("demo")).outcome !=
+                           users::VerifierCheck::Accepted)
+                           throw db::DbError(QStringLiteral("The verifier's password was refused."));
                        resultentry::Verification by;
                        by.verifierId = QStringLiteral("E1004");
                        by.editLimit = 1'000'000;
-                       try {
-                           resultentry::saveVerified(d, v, opened->stamp, by);
-                       } catch (const resultentry::ResultSaveRefused&) {
-                           // the bench's verifier may lack the right on a kept fill: the work was done
-                       }
+                       resultentry::saveVerified(d, v, opened->stamp, by);
                    },
                    [](Native& n, int i) {
                        const qint64 x = spread(i, kResults);

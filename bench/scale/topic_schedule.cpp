@@ -11,8 +11,8 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kBookings = 400'000;
-constexpr qint64 kOpenAppointments = 50'000;
+const qint64 kBookings = sized(400'000);
+const qint64 kOpenAppointments = sized(50'000);
 
 QString when(qint64 i, qint64 of)
 {
@@ -34,9 +34,9 @@ void fill(db::Database&, Native& n)
            {"IDNum", "HospNum", "RevenueID", "ItemID", "Exam", "SchedDate", "Status", "UserID"}, kBookings,
            [](qint64 i, QVariantList& r) {
                r << (i % 7 == 0 ? QStringLiteral("TEMP") : QString::number(300000 + i % 90000))
-                 << patientNum(i % 300000) << section(i) << QStringLiteral("X%1").arg(i % 40, 3, 10, QLatin1Char('0'))
-                 << QStringLiteral("EXAM %1").arg(i % 40) << when(i, kBookings)
-                 << (i % 20 == 0 ? QVariant() : QVariant(QStringLiteral("X"))) << "E1002";
+                 << patientNum(i % tenYears::patients) << section(i)
+                 << QStringLiteral("X%1").arg(i % 40, 3, 10, QLatin1Char('0')) << QStringLiteral("EXAM %1").arg(i % 40)
+                 << when(i, kBookings) << (i % 20 == 0 ? QVariant() : QVariant(QStringLiteral("X"))) << "E1002";
            });
     n.bulk("RADIOLOGY..tbUltraAppointment",
            {"PatientName", "Procedure", "Doctor", "AppDate", "AppTime", "ContactNo", "RecordedBy", "RevenueID"},

@@ -11,7 +11,7 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kBatches = 20'000;
+const qint64 kBatches = sized(20'000);
 constexpr int kBatchSize = 5;
 
 QString batchRequest(qint64 b, int k)

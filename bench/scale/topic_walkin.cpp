@@ -10,8 +10,8 @@ namespace talvir::bench {
 
 namespace {
 
-constexpr qint64 kWalkIns = 300'000;
-constexpr qint64 kVisits = tenYears::requests / 3; // the out-patient visits as the look-ups' topic fills them
+const qint64 kWalkIns = sized(300'000);
+const qint64 kVisits = tenYears::requests / 3; // the out-patient visits as the look-ups' topic fills them
 
 // Numbers above the demo department's walk-ins.
 QString walkInNum(qint64 i)

@@ -361,6 +361,9 @@ namespace {
 
 db::Result walkInsAsOutPatients(db::Database& d, bool currentOnly, int searchBy, const QString& text, qint64 page)
 {
+    // A walk-in of the department's own bears its number as its hospital
+    // number; a name's page of them is read from their own index in the
+    // list's order, every column in it (ix_CashPatient_OwnWalkInNames).
     const QString columns = QStringLiteral(
         "SELECT c.IdNum AS Code, c.LastName, c.FirstName, c.MiddleName, c.VisitDate AS AdmDate, '' AS Closed,"
         " c.HospNum, c.HospNum AS AccountNum, '' AS RoomID FROM PATIENT_DATA..tbCashPatient c"

@@ -42,6 +42,19 @@ void patientDataWalkInV3(db::Database& d)
     d.createIndex("PATIENT_DATA..tbCashPatient", "ix_CashPatient_VisitDate", "VisitDate");
 }
 
+// The department's own walk-ins of a name, a page in the out-patients'
+// list's order (their hospital number is their walk-in number). PostgreSQL
+// estimates an equality of two columns at one row in two hundred whatever
+// the rows hold, nearly every walk-in here, and read every walk-in of the
+// name (30,000 named SANT* in ten years) to sort them rather than walk the
+// name index for a page. Over these rows alone, with every column the list
+// shows, the page is read in the index's order from the index itself.
+void patientDataOwnWalkInNames(db::Database& d)
+{
+    d.createIndex("PATIENT_DATA..tbCashPatient", "ix_CashPatient_OwnWalkInNames",
+                  "LastName, FirstName, HospNum, MiddleName, IdNum, VisitDate", false, "HospNum = IdNum");
+}
+
 } // namespace
 
 void registerWalkInSchema()
@@ -51,6 +64,8 @@ void registerWalkInSchema()
         {"PATIENT_DATA", 12, "walk-in master file: the name index in the list's order", patientDataWalkInV2});
     db::Migrations::add(
         {"PATIENT_DATA", 171, "walk-ins listed with the out-patients: by registration date", patientDataWalkInV3});
+    db::Migrations::add({"PATIENT_DATA", 196, "walk-ins listed with the out-patients: a name's page from its own index",
+                         patientDataOwnWalkInNames});
 }
 
 // The demo department's walk-ins and the addresses of the look-up: two walk-ins

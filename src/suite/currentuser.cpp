@@ -95,12 +95,17 @@ QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& passwo
     }
 }
 
-void clsCurrentUser::ShowMain()
+void clsCurrentUser::OpenConnection()
 {
     connected_ = false;
     loggedIn_ = false;
+    db_ = db::Database::open(config());
+}
+
+void clsCurrentUser::ShowMain()
+{
     try {
-        db_ = db::Database::open(config());
+        OpenConnection();
     } catch (const db::DbError& e) {
         ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("TALVIR Log In"));
         db_.reset();

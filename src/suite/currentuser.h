@@ -27,6 +27,10 @@ class clsCurrentUser {
 
     // Shows the log-in dialog modally; returns when it closes, connected or not.
     void ShowMain();
+    // The dialog's first step: a new connection, no one logged in on it yet
+    // (throws db::DbError when the database cannot be reached). A log-in
+    // without the dialog (the benchmark's session) follows it with tryLogIn.
+    void OpenConnection();
     bool Connected() const { return connected_; }
     void setConnected(bool c) { connected_ = c; }
 

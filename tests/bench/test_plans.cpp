@@ -3,7 +3,9 @@
 // The plans are read on an almost empty database, so the planner is told to
 // take an index wherever one serves (PostgreSQL), or assumes big tables
 // (SQLite, whose statistics of the demo's few rows are removed).
+#include "patients/patientlookups.h"
 #include "scale/scale.h"
+#include "suite/components.h"
 #include "support/fixture.h"
 #include <QRegularExpression>
 #include <QSqlError>
@@ -457,6 +459,32 @@ TEST_F(Plans, TheCancelledLinesOfTheIncomeReportReadTheirDays)
                                           {"12/01/2025", "12/31/2025", "XR", "DATE", "", "1"});
     const QString text = lines.join(u'\n').toLower();
     EXPECT_TRUE(text.contains(QLatin1String("ix_radiocharge_cancelled"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The out-patients' list by name reads the page of the department's own
+// walk-ins of the name from their index, in the list's order: PostgreSQL
+// estimated them at one in two hundred of the name's rows and read all of
+// them (30,000 for SANT* in ten years) to sort them.
+TEST_F(Plans, TheOutPatientListReadsAPageOfWalkInsOfANameInOrder)
+{
+    loadDemo();
+    planAsALargeDepartment();
+    std::set<Statement> seen;
+    db().setStatementObserver([&seen](const QString& sql, const QVariantList& params) { seen.insert({sql, params}); });
+    patients::registeredPatients(db(), suite::clsRadioSearch::kOutpatient, "XR", false, 0, "SANT");
+    db().setStatementObserver({});
+    int walkIns = 0;
+    for (const Statement& s : seen) {
+        if (!s.sql.contains(QLatin1String("tbCashPatient"), Qt::CaseInsensitive))
+            continue;
+        ++walkIns;
+        const QStringList lines = plan(s);
+        const QString text = lines.join(u'\n').toLower();
+        EXPECT_TRUE(text.contains(QLatin1String("ix_cashpatient_ownwalkinnames")) &&
+                    !text.contains(QLatin1String("sort")) && !text.contains(QLatin1String("temp b-tree")))
+            << lines.join(QStringLiteral("\n  ")).toStdString() << "\n  in " << s.sql.toStdString();
+    }
+    EXPECT_EQ(walkIns, 1);
 }
 
 // The check itself: a search that cannot use an index is caught.

@@ -4,6 +4,8 @@
 #include "support/testdb.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -125,6 +127,56 @@ TEST(Commit, TheEmbeddedDepartmentIsOneFileWithAWriteAheadLog)
     EXPECT_EQ(d->scalar("PRAGMA journal_mode").toString(), "wal");
     EXPECT_EQ(d->query("PRAGMA database_list").size(), 1);
     EXPECT_EQ(QDir(store.config().dataDir).entryList({"*.db"}, QDir::Files), QStringList{"radiology.db"});
+}
+
+// Another workstation of the test below, run as a separate process: opens
+// the department, says so, and stays idle until it is killed.
+TEST(Commit, IdleWorkstationProcess)
+{
+    const QString dir = qEnvironmentVariable("TALVIR_IDLE_WORKSTATION_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by Commit.AProgramsLastCloseEmptiesTheWriteAheadLog";
+    ConnectionConfig c;
+    c.dataDir = dir;
+    auto d = Database::open(c);
+    QFile(QDir(dir).filePath("idle-open")).open(QIODevice::WriteOnly);
+    for (;;)
+        QThread::sleep(1);
+}
+
+// The next start reads the whole write-ahead log the last saves left. A
+// program's last connection empties it as it closes, also while another
+// workstation still has the file open (SQLite's own checkpoint at a close
+// is skipped when it sees another connection, so two workstations closing
+// at once both left it).
+TEST(Commit, AProgramsLastCloseEmptiesTheWriteAheadLog)
+{
+    if (talvir::test::testBackend() != Backend::SQLite)
+        GTEST_SKIP() << "about the embedded backend's files";
+    TestDatabase store;
+    auto d = store.open();
+    createTables(*d);
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVIR_IDLE_WORKSTATION_DIR", store.config().dataDir);
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Commit.IdleWorkstationProcess"});
+    ASSERT_TRUE(other.waitForStarted());
+    const QDir dir(store.config().dataDir);
+    for (int wait = 0; wait < 1000 && !dir.exists("idle-open"); ++wait)
+        QThread::msleep(10);
+    ASSERT_TRUE(dir.exists("idle-open"));
+    for (qint64 k = 1; k <= 200; ++k)
+        save(*d, k);
+    const QString log = dir.filePath("radiology.db-wal");
+    ASSERT_GT(QFileInfo(log).size(), 0);
+    d.reset();
+    EXPECT_EQ(QFileInfo(log).size(), 0) << "the log the saves left stays for the next start to read";
+    other.kill();
+    other.waitForFinished();
+    // Nothing of the saves was lost with the log.
+    d = store.open();
+    EXPECT_EQ(keys(*d, "RADIOLOGY..tbCommitA").size(), 200);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +30,26 @@ constexpr const char* kDepartmentFile = "radiology.db";
 
 // The rows of each index that the statistics sample (see gatherStatistics).
 constexpr int kAnalysisLimit = 1000;
+
+// The write-ahead log kept bounded. A commit that leaves it over 1,000
+// pages (4 MB) copies them into the file (SQLite's own checkpoint, stated
+// here); once every page is copied the next writer starts the log over, and
+// the file is cut back to 64 MB then. The process's last connection to the
+// file copies what is left and empties the log as it closes: eight
+// workstations saving for ten seconds left a log of 534 MB, which the next
+// start read whole before its first statement (a second, and 3 s after a
+// longer burst). SQLite's own checkpoint at the last close is skipped when
+// two processes close at once, each seeing the other still open.
+constexpr int kWalAutoCheckpointPages = 1000;
+constexpr qint64 kWalSizeLimitBytes = 64LL * 1024 * 1024;
+
+// This process's open connections to each department file, by name.
+std::mutex openConnectionsMutex;
+QHash<QString, QSet<QString>>& openConnections()
+{
+    static QHash<QString, QSet<QString>> open;
+    return open;
+}
 
 // How a writer waits for the file's write lock that another holds: it tries
 // again every millisecond, and every quarter of one once it has waited 50 ms,
@@ -102,12 +125,17 @@ class SqliteDialect final : public Dialect {
         // Write-ahead log: readers never wait for a writer nor a writer for
         // readers; a commit appends to the log and flushes it once.
         // Synchronous FULL: a commit that returned survives a power cut.
-        for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+        for (const QString& pragma :
+             {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = FULL"),
+              QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kWalAutoCheckpointPages),
+              QStringLiteral("PRAGMA journal_size_limit = %1").arg(kWalSizeLimitBytes)}) {
             QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(pragma)))
+            if (!q.exec(pragma))
                 throwError(Backend::SQLite, q.lastError(),
-                           QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), QString::fromLatin1(pragma)));
+                           QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), pragma));
         }
+        std::lock_guard lock(openConnectionsMutex);
+        openConnections()[file].insert(connectionName);
     }
 
     // SQLite plans from the statistics that ANALYZE keeps in sqlite_stat1
@@ -141,6 +169,21 @@ class SqliteDialect final : public Dialect {
         q.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
         q.exec(QStringLiteral("PRAGMA analysis_limit = %1").arg(kAnalysisLimit));
         q.exec(QStringLiteral("PRAGMA optimize"));
+        // The process's last connection to the file empties the write-ahead
+        // log (see kWalSizeLimitBytes). Best effort as above: a save of
+        // another workstation in progress keeps the log, and that
+        // workstation's own close empties it.
+        bool last = false;
+        {
+            std::lock_guard lock(openConnectionsMutex);
+            auto it = openConnections().find(db.databaseName());
+            if (it != openConnections().end() && it->remove(db.connectionName()) && it->isEmpty()) {
+                openConnections().erase(it);
+                last = true;
+            }
+        }
+        if (last)
+            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 
     // One writer at a time, whatever the transaction: the file has one lock.
