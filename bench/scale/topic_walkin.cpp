@@ -83,6 +83,7 @@ std::vector<Operation> operations()
                    [](Database& d, int) {
                        WalkInEntry e;
                        e.lastName = "BENCH";
+                       e.firstName = "MARIA";
                        e.birthDate = QDate(1990, 1, 1);
                        registerWalkIn(d, e);
                    },
@@ -91,8 +92,8 @@ std::vector<Operation> operations()
                        n.run("UPDATE RADIOLOGY..tbCounters SET Value = Value + 1 WHERE CounterName = ? RETURNING Value",
                              {"bench.native.walkin"});
                        n.run("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?", {runKey("N", i)});
-                       n.run("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, BirthDate)"
-                             " VALUES (?, ?, 'BENCH', '1990-01-01 00:00:00')",
+                       n.run("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, BirthDate)"
+                             " VALUES (?, ?, 'BENCH', 'MARIA', '1990-01-01 00:00:00')",
                              {runKey("N", i), runKey("N", i)});
                        n.run("INSERT INTO BUILD_FILE..tbLogUserUpdate (UserID, Section, Remarks, LogDate)"
                              " VALUES ('', '', 'SAVE WALK-IN MASTERFILE; WALKINNUM:', '2026-01-01 08:00:00')");
