@@ -121,13 +121,11 @@ QString plainNumber(const QVariant& value)
 QString saveExam(db::Database& d, const ExamEntry& e, const ExamSaveContext& c)
 {
     db::Transaction tx(d);
+    // The rates go as typed: the procedure reads them with the same money
+    // reader and refuses, as checkExam does, what is no amount.
     QVariantList master{c.sectionRevenueId, e.examCode, e.examName, e.sectionId};
-    for (const QString& rate : e.rates) {
-        const auto value = rateValue(rate);
-        if (!value) // checkExam refused it; a caller that did not ask is refused here
-            throw db::DbError(QStringLiteral("The rate \"%1\" is not an amount.").arg(rate.trimmed()));
-        master << value->toDouble();
-    }
+    for (const QString& rate : e.rates)
+        master << rate.trimmed();
     master << (e.active ? QStringLiteral("A") : QStringLiteral("I")) << e.classLetter << e.formatId
            << e.filmCode.trimmed();
     const QString code =

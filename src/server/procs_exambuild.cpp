@@ -1,9 +1,12 @@
+#include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
+#include <QLocale>
+#include <stdexcept>
 
 namespace talvir::server {
 
@@ -35,6 +38,39 @@ QVariant numberOf(const QString& typed, const char* what)
     if (!ok)
         throw db::DbError(QStringLiteral("%1 is not a number: \"%2\"").arg(QLatin1String(what), t));
     return v;
+}
+
+// A rate of the exam master: a sum of money as every money box reads it
+// (Money::fromText: thousands in threes, exact to the cent; "1,2.50" is no
+// amount, never 12.50), or a number that is one to the cent, from 0 to the
+// largest a charge holds; an empty box is 0. Anything else is refused,
+// naming the rate, so that no price is stored that no screen could charge.
+double rateOf(const QVariant& value, const char* name)
+{
+    constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
+    const auto within = [&](Money m) { return m >= Money() && m <= kLargestCharge; };
+    if (!value.isValid() || value.isNull())
+        return 0.0;
+    QString shown;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double v = value.toDouble();
+        shown = QString::number(v, 'f', QLocale::FloatingPointShortest);
+        try {
+            const Money m = Money::fromDouble(v);
+            // A number finer than the cent does not come back from its cents.
+            if (within(m) && m.toDouble() == v)
+                return m.toDouble();
+        } catch (const std::overflow_error&) {
+        }
+    } else {
+        shown = value.toString().trimmed();
+        bool ok = false;
+        const Money m = Money::fromText(shown, &ok);
+        if (ok && within(m))
+            return m.toDouble();
+    }
+    throw db::RefusalError(QStringLiteral("%1 \"%2\" is not an amount from 0.00 to %3, to the cent.")
+                               .arg(QLatin1String(name), shown, kLargestCharge.format(QStringLiteral("#,##0.00"))));
 }
 
 // Section revenue id, status ("A" active, "I" inactive), search text: the
@@ -136,17 +172,24 @@ QString newExamCode(Database& d, const SectionTables& s, const QString& revenueI
 }
 
 // Thirteen values: section revenue id, exam code ("NEW" for a new exam),
-// name, section id, rates A to E, status, class, result format, default film.
+// name, section id, rates A to E (text or numbers), status, class, result
+// format, default film. Nothing is written for no section or a rate that is
+// no amount.
 // Creates or rewrites the exam and answers its code (column ExamID).
 Result saveExamBuild(Database& d, const ProcArgs& a)
 {
     const QString revenueId = a.text(0).trimmed();
     const SectionTables& s = sectionOrThrow(d, revenueId, "spRadio_SaveExamBuild");
     QString code = a.text(1).trimmed();
-    QVariantList values{a.text(2), a.text(3).trimmed()};
+    // Every exam belongs to a section, as the form asks: the lists and the
+    // pricing find it there.
+    const QString section = a.text(3).trimmed();
+    if (section.isEmpty())
+        throw db::RefusalError(QStringLiteral("An exam needs its section."));
+    QVariantList values{a.text(2), section};
     const char* rateNames[] = {"Rate A", "Rate B", "Rate C", "Rate D", "Rate E"};
     for (int i = 0; i < 5; ++i)
-        values << numberOf(a.text(4 + i), rateNames[i]);
+        values << rateOf(a.value(4 + i), rateNames[i]);
     values << a.text(9).trimmed();
     const QString classLetter = a.text(10).trimmed();
     values << (classLetter.isEmpty() ? QVariant() : QVariant(classLetter));

@@ -49,12 +49,21 @@ const char* kMasterOfWalkIn =
 // Walk-in number, last, first and middle name, house and street, barangay,
 // zip code, birth date, civil status, age, sex: the walk-in master row. The
 // number is the patient's hospital number and visit key; a number already
-// registered is refused by the key.
+// registered is refused by the key. A patient record needs its last and
+// first name, as the registration screen asks: a walk-in without them is
+// refused before anything is written.
 Result addCashPatient(Database& d, const ProcArgs& a)
 {
     const QString number = a.text(0).trimmed();
     if (number.isEmpty())
         throw db::DbError(QStringLiteral("RADIOLOGY..spRadio_AddCashPatient: a walk-in number is needed"));
+    const bool noLast = a.text(1).trimmed().isEmpty();
+    const bool noFirst = a.text(2).trimmed().isEmpty();
+    if (noLast || noFirst)
+        throw db::RefusalError(QStringLiteral("A walk-in patient needs %1.")
+                                   .arg(noLast && noFirst ? QStringLiteral("a last name and a first name")
+                                        : noLast          ? QStringLiteral("a last name")
+                                                          : QStringLiteral("a first name")));
     const QVariant birth = birthDateOf(a.value(7), "RADIOLOGY..spRadio_AddCashPatient");
     d.exec(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName,"
                           " HouseStreet, Barangay, ZipCode, BirthDate, CivilStatus, Age, Sex, Address, VisitDate)"

@@ -18,6 +18,7 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/fixture.h"
+#include "support/refusal.h"
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -311,6 +312,41 @@ TEST_F(WalkIn, AWalkInWithoutItsLastOrFirstNameIsRefused)
                           " OR FirstName = ''")
                   .toInt(),
               0);
+}
+
+// The procedure holds what the screen holds: called directly by a cash
+// clerk, a walk-in without its last or first name is refused, naming what is
+// missing, and neither the walk-in master nor the patient master is written.
+TEST_F(WalkIn, TheRegistrationProcedureRefusesAWalkInWithoutItsNames)
+{
+    givenEmployee("E7101", "cashclerk", "s3cret", {11}, "|1|");
+    const auto clerk = connectAs("E7101");
+    const auto call = [&](const char* last, const char* first) {
+        clerk->call("RADIOLOGY..spRadio_AddCashPatient", {"W9001", QLatin1String(last), QLatin1String(first), "", "",
+                                                          "", "", QDate(1990, 5, 1), "1", "36", "F"});
+    };
+    const auto stored = [&] {
+        return rowsAsText(db(), {"SELECT HospNum, LastName, FirstName FROM PATIENT_DATA..tbCashPatient ORDER BY IdNum",
+                                 "SELECT HospNum, LastName, FirstName FROM PATIENT_DATA..tbMaster ORDER BY HospNum"});
+    };
+    const std::string before = stored();
+    const struct {
+        const char *last, *first, *message;
+    } cases[] = {
+        {"", "ANA", "A walk-in patient needs a last name."},
+        {"  ", "ANA", "A walk-in patient needs a last name."},
+        {"REYES", "", "A walk-in patient needs a first name."},
+        {"REYES", " ", "A walk-in patient needs a first name."},
+        {" ", "", "A walk-in patient needs a last name and a first name."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.last + "', '" + c.first + "'");
+        EXPECT_EQ(refusalOf([&] { call(c.last, c.first); }), c.message);
+    }
+    EXPECT_EQ(stored(), before);
+
+    call("REYES", "ANA");
+    EXPECT_EQ(db().scalar("SELECT FirstName FROM PATIENT_DATA..tbMaster WHERE HospNum = 'W9001'").toString(), "ANA");
 }
 
 TEST_F(WalkIn, TheAddressLookUpHoldsTheZipCodeForTheSave)

@@ -1,13 +1,16 @@
 #include "lookups/clsloadexam.h"
+#include "platform/base/money.h"
 #include "results/exambuildrules.h"
 #include "results/frmexambuild.h"
 #include "results_fixture.h"
+#include "support/refusal.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <limits>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -225,12 +228,69 @@ TEST_F(ExamBuild, AnEditRewritesTheExamAndAFailedSaveLeavesNothing)
     EXPECT_EQ(updateLog().size(), 1);
 }
 
+// The save's procedure holds what the form holds: called directly by a clerk
+// holding the exam master's right alone, an exam without its section, or
+// with a rate the money boxes refuse (as text, or as a number beyond a charge
+// or finer than the cent), is refused, naming the section or the rate, and
+// nothing is written, no exam code drawn.
+TEST_F(ExamBuild, TheSaveProcedureRefusesNoSectionAndARateThatIsNoAmount)
+{
+    givenEmployee("E7201", "examclerk", "s3cret", {11}, "|12|");
+    const auto clerk = connectAs("E7201");
+    const QVariantList exam{"XR", "NEW", "SKULL SERIES", "XR", "1250.50", 350.0, "", 0.5, "9999999999.99", "A", "A",
+                            "",   "1"};
+    const auto stored = [&] {
+        return rowsAsText(db(), {"SELECT * FROM BUILD_FILE..tbCoXrayExam ORDER BY XrayExamID",
+                                 "SELECT * FROM RADIOLOGY..tbBillExamListing ORDER BY ItemID, RevenueID",
+                                 "SELECT * FROM RADIOLOGY..tbBuildInvDefaultFilm ORDER BY RevenueID, ExamID"});
+    };
+    const std::string before = stored();
+    const QString beyond = "is not an amount from 0.00 to 9,999,999,999.99, to the cent.";
+    const struct {
+        int argument;
+        QVariant value;
+        QString message;
+    } cases[] = {
+        {3, "", "An exam needs its section."},
+        {3, "  ", "An exam needs its section."},
+        {3, QVariant(), "An exam needs its section."},
+        {4, "1,2.50", "Rate A \"1,2.50\" " + beyond},
+        {5, "12.345", "Rate B \"12.345\" " + beyond},
+        {6, "10,000,000,000", "Rate C \"10,000,000,000\" " + beyond},
+        {7, "-5", "Rate D \"-5\" " + beyond},
+        {8, "1e3", "Rate E \"1e3\" " + beyond},
+        {8, "FREE", "Rate E \"FREE\" " + beyond},
+        // A rate handed as a number holds the same: within a charge, to the cent.
+        {4, 12.345, "Rate A \"12.345\" " + beyond},
+        {5, -1.0, "Rate B \"-1\" " + beyond},
+        {6, 1e10, "Rate C \"10000000000\" " + beyond},
+        {7, std::numeric_limits<double>::quiet_NaN(), "Rate D \"nan\" " + beyond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        QVariantList args = exam;
+        args[c.argument] = c.value;
+        EXPECT_EQ(refusalOf([&] { clerk->call("RADIOLOGY..spRadio_SaveExamBuild", args); }), c.message);
+    }
+    EXPECT_EQ(stored(), before);
+
+    // Amounts as text and as numbers, to the cent, are stored as they are;
+    // the refused saves drew no code.
+    EXPECT_EQ(clerk->call("RADIOLOGY..spRadio_SaveExamBuild", exam).first().text("ExamID"), "XR006");
+    const db::Row r = db().query("SELECT * FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR006'").first();
+    QStringList rates;
+    for (const char* rate : {"RateA", "RateB", "RateC", "RateD", "RateE"})
+        rates << Money::fromDouble(r.toDouble(QLatin1String(rate))).toString();
+    EXPECT_EQ(rates, (QStringList{"1250.50", "350.00", "0.00", "0.50", "9999999999.99"}));
+    EXPECT_EQ(r.text("SectionID"), "XR");
+}
+
 TEST_F(ExamBuild, BillingListExamsStayInTheirSection)
 {
     enterSection("MRI");
     results::ExamEntry e = newExam();
     e.examName = "MRI CERVICAL SPINE";
-    e.sectionId = "";
+    e.sectionId = "MR";
     e.supplies.clear();
     const QString code = results::saveExam(db(), e, context());
     EXPECT_EQ(code, "MR003");
