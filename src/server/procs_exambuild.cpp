@@ -186,6 +186,9 @@ Result saveExamBuild(Database& d, const ProcArgs& a)
     const QString section = a.text(3).trimmed();
     if (section.isEmpty())
         throw db::RefusalError(QStringLiteral("An exam needs its section."));
+    if (d.query(QStringLiteral("SELECT RevenueID FROM RADIOLOGY..tbRadiologyRevenues WHERE RevenueID = ?"), {section})
+            .empty())
+        throw db::RefusalError(QStringLiteral("The section \"%1\" does not exist.").arg(section));
     QVariantList values{a.text(2), section};
     const char* rateNames[] = {"Rate A", "Rate B", "Rate C", "Rate D", "Rate E"};
     for (int i = 0; i < 5; ++i)

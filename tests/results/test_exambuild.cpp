@@ -254,6 +254,7 @@ TEST_F(ExamBuild, TheSaveProcedureRefusesNoSectionAndARateThatIsNoAmount)
         {3, "", "An exam needs its section."},
         {3, "  ", "An exam needs its section."},
         {3, QVariant(), "An exam needs its section."},
+        {3, "ZZ", "The section \"ZZ\" does not exist."},
         {4, "1,2.50", "Rate A \"1,2.50\" " + beyond},
         {5, "12.345", "Rate B \"12.345\" " + beyond},
         {6, "10,000,000,000", "Rate C \"10,000,000,000\" " + beyond},
