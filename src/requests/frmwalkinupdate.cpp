@@ -361,6 +361,13 @@ void frmWalkInUpdate::cmdSave_Click()
     }
     if (!ui::checkTypedText(this))
         return;
+    if (const auto problem = walkInNameProblem(txtLastname->text(), txtFirstname->text())) {
+        ui::MsgBox(problem->message, ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+        QLineEdit* box = problem->box == WalkInProblem::Box::LastName ? txtLastname : txtFirstname;
+        box->setFocus();
+        box->selectAll();
+        return;
+    }
     auto& s = session();
     if (s.gLoginID && !ModFunc::AskAdministratorPassword())
         return;

@@ -39,15 +39,22 @@ QString nextWalkInNumber(db::Database& d)
     return d.call(kNextWalkInNumber).first().text(QStringLiteral("WalkInNum"));
 }
 
-std::optional<WalkInProblem> walkInProblem(const WalkInEntry& e)
+std::optional<WalkInProblem> walkInNameProblem(const QString& lastName, const QString& firstName)
 {
     using Box = WalkInProblem::Box;
-    if (e.lastName.trimmed().isEmpty())
+    if (lastName.trimmed().isEmpty())
         return WalkInProblem{Box::LastName, QStringLiteral("Please enter the patient's last name.")};
-    if (e.firstName.trimmed().isEmpty())
+    if (firstName.trimmed().isEmpty())
         return WalkInProblem{Box::FirstName, QStringLiteral("Please enter the patient's first name.")};
+    return std::nullopt;
+}
+
+std::optional<WalkInProblem> walkInProblem(const WalkInEntry& e)
+{
+    if (auto problem = walkInNameProblem(e.lastName, e.firstName))
+        return problem;
     if (!e.birthDate.isValid())
-        return WalkInProblem{Box::BirthDate, QStringLiteral("Pls enter a valid date to proceed..")};
+        return WalkInProblem{WalkInProblem::Box::BirthDate, QStringLiteral("Pls enter a valid date to proceed..")};
     return std::nullopt;
 }
 
@@ -99,6 +106,8 @@ void updateWalkInPatient(db::Database& d, const WalkInPatient& p)
 {
     if (p.hospNum.trimmed().isEmpty())
         throw std::invalid_argument("no walk-in patient is loaded");
+    if (const auto problem = walkInNameProblem(p.lastName, p.firstName))
+        throw std::invalid_argument(problem->message.toStdString());
     db::Transaction t(d);
     d.call(kUpdateWalkIn,
            {p.hospNum, p.lastName, p.firstName, p.middleName,

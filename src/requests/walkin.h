@@ -44,6 +44,9 @@ struct WalkInProblem {
     QString message;
 };
 std::optional<WalkInProblem> walkInProblem(const WalkInEntry& e);
+// The names alone, as a correction in the master file asks them (its birth
+// date may be left empty).
+std::optional<WalkInProblem> walkInNameProblem(const QString& lastName, const QString& firstName);
 
 // Registers the walk-in in one transaction: the number, the master row and
 // the update log. Answers the walk-in number; on any failure nothing is

@@ -46,6 +46,19 @@ const char* kMasterOfWalkIn =
     " c.Barangay, c.ZipCode, a.Town, a.Province FROM PATIENT_DATA..tbCashPatient c"
     " LEFT JOIN PATIENT_DATA..tbAddress a ON a.ZipCode = c.ZipCode WHERE c.HospNum = ?";
 
+// A patient record needs its last and first name (blanks alone are none):
+// registration and correction refuse a walk-in without them.
+void refuseWithoutNames(const QString& lastName, const QString& firstName)
+{
+    const bool noLast = lastName.trimmed().isEmpty();
+    const bool noFirst = firstName.trimmed().isEmpty();
+    if (noLast || noFirst)
+        throw db::RefusalError(QStringLiteral("A walk-in patient needs %1.")
+                                   .arg(noLast && noFirst ? QStringLiteral("a last name and a first name")
+                                        : noLast          ? QStringLiteral("a last name")
+                                                          : QStringLiteral("a first name")));
+}
+
 // Walk-in number, last, first and middle name, house and street, barangay,
 // zip code, birth date, civil status, age, sex: the walk-in master row. The
 // number is the patient's hospital number and visit key; a number already
@@ -57,13 +70,7 @@ Result addCashPatient(Database& d, const ProcArgs& a)
     const QString number = a.text(0).trimmed();
     if (number.isEmpty())
         throw db::DbError(QStringLiteral("RADIOLOGY..spRadio_AddCashPatient: a walk-in number is needed"));
-    const bool noLast = a.text(1).trimmed().isEmpty();
-    const bool noFirst = a.text(2).trimmed().isEmpty();
-    if (noLast || noFirst)
-        throw db::RefusalError(QStringLiteral("A walk-in patient needs %1.")
-                                   .arg(noLast && noFirst ? QStringLiteral("a last name and a first name")
-                                        : noLast          ? QStringLiteral("a last name")
-                                                          : QStringLiteral("a first name")));
+    refuseWithoutNames(a.text(1), a.text(2));
     const QVariant birth = birthDateOf(a.value(7), "RADIOLOGY..spRadio_AddCashPatient");
     d.exec(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (IdNum, HospNum, LastName, FirstName, MiddleName,"
                           " HouseStreet, Barangay, ZipCode, BirthDate, CivilStatus, Age, Sex, Address, VisitDate)"
@@ -120,12 +127,13 @@ Result loadWalkIn(Database& d, const ProcArgs& a)
 // Hospital number, last, first and middle name, birth date ("mm/dd/yyyy" or
 // empty), age, sex, civil status, house and street, barangay, zip code: the
 // walk-in corrected. An empty or unknown hospital number is refused, so that
-// nothing is ever written under no number.
+// nothing is ever written under no number, and so are names left empty.
 Result updateWalkIn(Database& d, const ProcArgs& a)
 {
     const QString number = a.text(0).trimmed();
     if (number.isEmpty())
         throw db::DbError(QStringLiteral("PATIENT_DATA..spGlobal_UpdateWalkIn: a hospital number is needed"));
+    refuseWithoutNames(a.text(1), a.text(2));
     const QVariant birth = birthDateOf(a.value(4), "PATIENT_DATA..spGlobal_UpdateWalkIn");
     const int changed = d.exec(
         QStringLiteral("UPDATE PATIENT_DATA..tbCashPatient SET LastName = ?, FirstName = ?, MiddleName = ?,"

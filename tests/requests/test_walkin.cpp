@@ -510,6 +510,7 @@ TEST_F(WalkInUpdate, NothingIsWrittenWithoutAHospitalNumber)
 {
     WalkInPatient p;
     p.lastName = "NOBODY";
+    p.firstName = "ANA";
     const int logs = logRows();
     EXPECT_THROW(updateWalkInPatient(db(), p), std::invalid_argument);
     p.hospNum = "  ";
@@ -520,6 +521,45 @@ TEST_F(WalkInUpdate, NothingIsWrittenWithoutAHospitalNumber)
     EXPECT_THROW(updateWalkInPatient(db(), p), db::DbError);
     EXPECT_EQ(logRows(), logs);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'NOBODY'").toInt(), 0);
+}
+
+// A correction keeps the patient record whole: names blanked in the master
+// file are refused by the form, before the administrator is asked, and by
+// the procedure a clerk of the master file calls.
+TEST_F(WalkInUpdate, ACorrectionThatBlanksANameIsRefused)
+{
+    const auto stored = [&] {
+        return rowsAsText(db(), {"SELECT HospNum, LastName, FirstName FROM PATIENT_DATA..tbCashPatient ORDER BY IdNum",
+                                 "SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"});
+    };
+    const std::string before = stored();
+    for (const char* box : {"txtLastname", "txtFirstname"}) {
+        SCOPED_TRACE(box);
+        frmWalkInUpdate f;
+        f.show();
+        search(f, 0, "o'b");
+        click(child<QPushButton>(&f, "cmdEdit"));
+        typeInto(child<QLineEdit>(&f, box), "  ");
+        ui_->clear();
+        click(child<QPushButton>(&f, "cmdSave"));
+        EXPECT_EQ(lastMessage(), QString::fromLatin1(box) == "txtLastname" ? "Please enter the patient's last name."
+                                                                           : "Please enter the patient's first name.");
+        EXPECT_EQ(f.focusWidget(), child<QLineEdit>(&f, box));
+    }
+    EXPECT_EQ(stored(), before);
+
+    givenEmployee("E7102", "masterclerk", "s3cret", {11}, "|18|");
+    const auto clerk = connectAs("E7102");
+    const auto call = [&](const char* last, const char* first) {
+        clerk->call("PATIENT_DATA..spGlobal_UpdateWalkIn", {"W260001", QLatin1String(last), QLatin1String(first), "",
+                                                            "", "", "M", "1", "", "", ""});
+    };
+    EXPECT_EQ(refusalOf([&] { call("", "ANA"); }), "A walk-in patient needs a last name.");
+    EXPECT_EQ(refusalOf([&] { call("REYES", " "); }), "A walk-in patient needs a first name.");
+    EXPECT_EQ(stored(), before);
+    call("REYES", "ANA");
+    EXPECT_EQ(db().scalar("SELECT FirstName FROM PATIENT_DATA..tbCashPatient WHERE HospNum = 'W260001'").toString(),
+              "ANA");
 }
 
 TEST_F(WalkInUpdate, StoredValuesLoadAsTheListsKnowThem)

@@ -61,7 +61,7 @@ const std::vector<WriterCall>& writerCalls()
     {"PASSWORD..spPassword_Deactivate", 1, {{0, "E1004"}}},
     {"PASSWORD..spPassword_SetPassword", 4, {{0, "E1004"}, {1, "aGFzaA=="}, {2, "c2FsdA=="}, {3, "1000"}}},
     {"PATIENT_DATA..spGlobal_NextWalkInNumber", 1, {}},
-    {"PATIENT_DATA..spGlobal_UpdateWalkIn", 11, {{0, "W260001"}}},
+    {"PATIENT_DATA..spGlobal_UpdateWalkIn", 11, {{0, "W260001"}, {1, "REYES"}, {2, "ANA"}}},
     {"PATIENT_DATA..spRadio_MarkOPDRequestPrinted", 3, {{0, "E1002"}, {1, "O263010"}, {2, "OPD263101"}}},
     {"PATIENT_DATA..spRadio_UpdateChiefComplaint", 2, {{0, "260001"}}},
     {"RADIOLOGY..Radio_BriefHistory", 4, {{0, "1"}, {1, "260001"}, {3, "Appendectomy 2010"}}},
