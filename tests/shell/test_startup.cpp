@@ -983,6 +983,8 @@ TEST_F(StartUp, LogOffClosesTheSessionAndTheNextUserGoesOn)
             behindTheLogIn << "the previous user's section";
         if (child<QLabel>(main.get(), "lblUser")->text().contains(leaving))
             behindTheLogIn << "the previous user's initials";
+        if (child<QLabel>(main.get(), "lblHint")->text() != "Pick your section on the left to begin.")
+            behindTheLogIn << "the previous user's hint";
         return next(w);
     });
     click(child<QPushButton>(main.get(), "cmdLogOff"));
