@@ -79,7 +79,11 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
 
 QString ratePattern()
 {
-    return QStringLiteral("(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]{1,10})?(?:\\.[0-9]{0,2})?");
+    // Digits, commas and points in any order: a box that dropped a keystroke
+    // it thought misplaced would turn "1,2.50" into 1,250 or "3.2.1" into
+    // 3.21 without a word; the save's reader refuses such text instead,
+    // naming the box.
+    return QStringLiteral("[0-9,.]{0,20}");
 }
 
 QString sectionNameOf(db::Database& d, const QString& sectionId)

@@ -44,9 +44,9 @@ struct ExamEntry {
 // save refuses a longer one.
 constexpr int kExamNameLength = 100;
 
-// What a rate box takes as it is typed: digits, plain or grouped in threes
-// by commas, and at most two places (no letters, no sign). A save reads the
-// rate as every money box does and refuses what that refuses.
+// What a rate box takes as it is typed: digits, commas and points (no
+// letters, no sign); every keystroke of those stays as typed. A save reads
+// the rate as every money box does and refuses what that refuses.
 QString ratePattern();
 
 // Why a save is refused, and which box takes the focus.

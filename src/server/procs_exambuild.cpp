@@ -93,7 +93,8 @@ Result viewExams(Database& d, const ProcArgs& a)
         where += QStringLiteral(" AND m.RevenueID = ?");
         found.params << a.text(0).trimmed();
     }
-    return d.query(QStringLiteral("SELECT m.%2 AS Code, m.Exam AS Examination FROM %1 m WHERE %3 ORDER BY m.Exam, m.%2")
+    return d.query(QStringLiteral("SELECT m.%2 AS \"Code\", m.Exam AS \"Examination\" FROM %1 m WHERE %3"
+                                  " ORDER BY m.Exam, m.%2")
                        .arg(QLatin1String(s->examTable), id, where),
                    found.params);
 }

@@ -643,8 +643,8 @@ int main(int argc, char** argv)
                      administrator});
             t.commit();
             out << "The workstation " << workstation
-                << " may enter results, charge and open previous results; narrow it there in Maintenance -> "
-                   "Build File -> Settings -> Unit Accessibility.\n";
+                << " may enter results, charge and open previous results; it is narrowed on that workstation in "
+                   "Maintenance -> Build File -> Settings -> Unit Accessibility.\n";
         } else if (!parser.isSet(workstationOnly)) {
             if (parser.isSet(sqlite))
                 out << "The department's files are in " << config.dataDir << ".\n";

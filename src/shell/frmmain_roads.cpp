@@ -45,10 +45,13 @@ void frmMain::cmdCharge_Click()
         fill = outPatientFill(patient, account, s.gOutsideDoctors,
                               ModFunc::GetFileNumber(patient.HospitalNumber.trimmed()));
         if (clerkNumbersSlips(s.gSectionCode)) {
-            if (const auto slip = clerkSlipNumber(userDb(), s.gSectionCode, s.gLoginEmployeeCode))
-                fill.insert(QStringLiteral("txtCSlip.text"), *slip);
-            else
+            auto slip = clerkSlipNumber(userDb(), s.gSectionCode, s.gLoginEmployeeCode);
+            if (!slip) {
                 open(QStringLiteral("frmChargeSlip")); // the clerk records a number first
+                slip = clerkSlipNumber(userDb(), s.gSectionCode, s.gLoginEmployeeCode);
+            }
+            if (slip)
+                fill.insert(QStringLiteral("txtCSlip.text"), *slip);
         }
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The patient's account could not be read; nothing was charged."), e);

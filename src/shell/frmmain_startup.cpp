@@ -612,6 +612,8 @@ void frmMain::leaveSection()
     showPanel(nullptr);
     lblDefault->setText(QStringLiteral("No Default Revenue Code"));
     lblDefault->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); }"));
+    if (lblHint) // the main buttons wait for a section again
+        lblHint->setText(QStringLiteral("Pick your section on the left to begin."));
     ClearSectionCounts();
 }
 

@@ -78,8 +78,9 @@ QString noAccessRowMessage(const QString& workstation)
     return QStringLiteral("The workstation \"%1\" (the operating-system user's login name, or \"uid-\" and the "
                           "user's number where it has none) has no access set up: "
                           "result entry, charging and the previous "
-                          "results are closed on it. Ask the department's administrator to log in on it and give it "
-                          "access in Maintenance -> Build File -> Settings (General tab, Unit Accessibility).")
+                          "results are closed on it. Ask the department's administrator to give it access: from his "
+                          "desk with the set-up tool's --grant-access, or logged in on it, in Maintenance -> Build "
+                          "File -> Settings (General tab, Unit Accessibility).")
         .arg(workstation);
 }
 

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -260,7 +261,10 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     layout->addLayout(top);
     layout->addLayout(middle, 1);
     layout->addLayout(ui::buttonRow({cmdPrint, CmdTime, cmdClose}));
-    resize(1340, 720);
+    // Its drawn size, but never beyond the screen it opens on: at 1280 pixels
+    // the Search and Close buttons were off the edge.
+    const QSize drawn(1340, 720);
+    resize(screen() ? drawn.boundedTo(screen()->availableGeometry().size()) : drawn);
     ui::setTabOrder({dtStartDate, DTEndDate, CmdToday, cmdYesterday, txtSearch, Command1, chkRev[0], chkRev[1],
                      chkRev[2], chkRev[3], chkRev[4], chkRev[5], chkRev[6], grdRequest, lblNoResult, lblOpenAddInfo,
                      dtBeginDate, dtBeginTime, dtReportDate, dtReportTime, cmdOk, cmdCancel, txtCancelReason,

@@ -249,6 +249,7 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         f->show(); // as the dialog shows: its load and first activation
         EXPECT_EQ(f->txtSname->text(), "REYES");
         EXPECT_EQ(f->txtDoctorID->text(), "0");
+        EXPECT_EQ(f->txtCSlip->text(), "C1001X") << "the booklet number just recorded";
         pressKey(f->txtDoctorID, Qt::Key_Return); // "0": a doctor from outside, named
         typeInto(f->txtDoctor, "DR. JUAN DELA CRUZ");
         f->enterText(1, 2, exam);

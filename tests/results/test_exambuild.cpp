@@ -321,6 +321,9 @@ TEST_F(ExamBuild, TheListFollowsTheSearchAndTheStatus)
     };
     EXPECT_EQ(codes("A", "CHEST"), (QStringList{"XR001", "XR002"}));
     EXPECT_EQ(codes("A", "xr004"), QStringList{"XR004"});
+    // The list's captions are its column names, as written on either backend.
+    EXPECT_EQ(db().call("RADIOLOGY..spRadio_ViewExams", {"XR", "A", "CHEST"}).columnNames(),
+              (QStringList{"Code", "Examination"}));
     db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET Status = 'I' WHERE XrayExamID = 'XR002'");
     EXPECT_EQ(codes("A", "CHEST"), QStringList{"XR001"});
     EXPECT_EQ(codes("I", ""), QStringList{"XR002"});
@@ -437,7 +440,7 @@ TEST_F(ExamBuild, TheBoxesRefuseALongNameLettersInARateAndAnUnknownSection)
         typeInto(name, QString(120, u'S'));
         EXPECT_EQ(name->text(), QString(100, u'S'));
         const std::pair<const char*, const char*> rates[] = {
-            {"12a.5b", "12.5"}, {"1,500.75", "1,500.75"}, {"-40", "40"}, {"FREE", ""}, {"3.2.1", "3.21"}};
+            {"12a.5b", "12.5"}, {"1,500.75", "1,500.75"}, {"-40", "40"}, {"FREE", ""}, {"3.2.1", "3.2.1"}};
         for (const auto& [typed, held] : rates) {
             typeInto(child<QLineEdit>(form, "txtRateA"), typed);
             EXPECT_EQ(child<QLineEdit>(form, "txtRateA")->text(), held) << typed;
@@ -476,9 +479,9 @@ TEST_F(ExamBuild, TheBoxesRefuseALongNameLettersInARateAndAnUnknownSection)
               "XR");
 }
 
-// A rate the box holds that the money reader refuses (pasted, or left by a
-// program) and an exam without its section are refused by the save, the box
-// named and focused, nothing written.
+// A rate typed as the money reader refuses it and an exam without its
+// section are refused by the save, the box named and focused, nothing
+// written.
 TEST_F(ExamBuild, ASaveRefusesARateThatIsNoAmountAndAnExamWithoutItsSection)
 {
     const int exams = db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoXrayExam").toInt();
@@ -490,7 +493,8 @@ TEST_F(ExamBuild, ASaveRefusesARateThatIsNoAmountAndAnExamWithoutItsSection)
         typeInto(section, "XR");
         pressKey(section, Qt::Key_Return);
         auto* rateA = child<QLineEdit>(form, "txtRateA");
-        rateA->setText("1,2.50");
+        typeInto(rateA, "1,2.50"); // typed: the box keeps every key, the save refuses
+        EXPECT_EQ(rateA->text(), "1,2.50");
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_TRUE(ui_->messages().last().startsWith("Rate A \"1,2.50\" is not an amount"))
             << ui_->messages().last().toStdString();

@@ -792,6 +792,9 @@ TEST_F(DepartmentTool, TheAdministratorGivesAnotherWorkstationItsAccess)
 
     const Run granted = tool(args, "Chief's 1\n");
     ASSERT_EQ(granted.exitCode, 0) << granted.output.toStdString();
+    EXPECT_TRUE(granted.output.contains(QLatin1String("ws-ward may enter results, charge and open previous results; "
+                                                      "it is narrowed on that workstation in Maintenance")))
+        << granted.output.toStdString();
     EXPECT_EQ(access(), "111");
     EXPECT_EQ(d->scalar("SELECT ResultEntry || Charging || PrevResults FROM RADIOLOGY..tbRadioAccess"
                         " WHERE WindowsUser = 'ws-setup'")

@@ -194,8 +194,9 @@ TEST_P(WorkstationAccess, OnlyTheTextOneAllowsAndNoRowAllowsNothing)
     EXPECT_EQ(session().gAccessPrevResults, c.resultEntry != nullptr);
     const QString said = "The workstation \"ws-clerk\" (the operating-system user's login name, or \"uid-\" and the "
                          "user's number where it has none) has no access set up: result entry, charging and the previous "
-                         "results are closed on it. Ask the department's administrator to log in on it and give it "
-                         "access in Maintenance -> Build File -> Settings (General tab, Unit Accessibility).";
+                         "results are closed on it. Ask the department's administrator to give it access: from his "
+                         "desk with the set-up tool's --grant-access, or logged in on it, in Maintenance -> Build "
+                         "File -> Settings (General tab, Unit Accessibility).";
     EXPECT_EQ(ui_->messages(), c.resultEntry ? QStringList() : QStringList{said});
 }
 
@@ -983,6 +984,8 @@ TEST_F(StartUp, LogOffClosesTheSessionAndTheNextUserGoesOn)
             behindTheLogIn << "the previous user's section";
         if (child<QLabel>(main.get(), "lblUser")->text().contains(leaving))
             behindTheLogIn << "the previous user's initials";
+        if (child<QLabel>(main.get(), "lblHint")->text() != "Pick your section on the left to begin.")
+            behindTheLogIn << "the previous user's hint";
         return next(w);
     });
     click(child<QPushButton>(main.get(), "cmdLogOff"));

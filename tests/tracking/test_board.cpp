@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 namespace talvir::test {
@@ -57,6 +58,9 @@ TEST_F(Board, EachStateItsLetterColourAndRowActions)
 {
     givenDay();
     auto f = board();
+    // It opens within the screen (its Close button on a 1280-pixel one), as
+    // far as its contents allow.
+    EXPECT_LE(f->width(), std::max(f->screen()->availableGeometry().width(), f->minimumSizeHint().width()));
     EXPECT_EQ(shown(*f), (QStringList{"TB0001", "TB0002", "TB0003", "TB0004", "TB0005", "TB0006"}));
     struct Case {
         const char* request;
