@@ -1,12 +1,15 @@
 #include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace talvir;
@@ -60,3 +63,28 @@ TEST(FormVocabulary, ControlsCarryTheirNamesAndCaptionsAndRowsTheirLabels)
 }
 
 } // namespace
+
+// A clerk's export or file pick opens in his own folders, not in the folder
+// the program was started from (a build or install folder).
+TEST(FileDialogs, OpenInTheNamedFolderElseTheUsersDocumentsElseHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    const QString started = QDir::currentPath();
+
+    EXPECT_EQ(ui::fileDialogFolder(QString()), home.path()) << "no documents folder: home";
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    EXPECT_EQ(ui::fileDialogFolder(QString()), home.path() + QStringLiteral("/Documents"));
+    EXPECT_EQ(ui::fileDialogFolder(QStringLiteral("/tmp")), QStringLiteral("/tmp"));
+    EXPECT_NE(ui::fileDialogFolder(QString()), started);
+
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}

@@ -3,6 +3,7 @@
 #include "platform/ui/ui.h"
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,12 +11,23 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace talvir::ui {
 
 QString appTitle()
 {
     return QStringLiteral("TALVIR Radiology");
+}
+
+QString fileDialogFolder(const QString& dir)
+{
+    if (!dir.isEmpty())
+        return dir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
 }
 
 void UiService::showError(const QString& sentence, const std::exception& error)
@@ -139,12 +151,12 @@ class QtUi final : public UiService {
 
     QString openFileName(const QString& title, const QString& filter, const QString& dir) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, fileDialogFolder(dir), filter);
     }
 
     QString saveFileName(const QString& title, const QString& filter, const QString& dir) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, dir, filter);
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, fileDialogFolder(dir), filter);
     }
 
     bool printDialog(QPrinter& printer, QWidget* parent) override

@@ -16,6 +16,10 @@ enum class Answer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 
 // The title a message box gets when the caller names none.
 QString appTitle();
+// The folder a file dialog opens in: the one named, else the user's
+// documents folder (the home folder where there is none), never the
+// folder the program happened to be started from.
+QString fileDialogFolder(const QString& dir);
 
 // Every modal interaction of the program goes through this service: message
 // boxes, input boxes, file and print dialogs, and showing forms. The program
