@@ -53,7 +53,9 @@ void registerBoard()
 constexpr QLatin1String kBareBoard(
     "SELECT A.HospNum, A.IdNum, M.LastName, M.FirstName, M.MiddleName, A.ItemID, A.Exam, A.RequestDate, A.Status,"
     " A.VerifyDate, A.isReleased, A.swfin, A.RoomID, A.DoctorID, M.BirthDate, M.Sex, A.RefNum, A.RequestNum,"
-    " A.RevenueID FROM RADIOLOGY..tbRadiologyRequests A LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
+    " A.RevenueID, A.DoctorName, D.FirstName, D.MiddleName, D.LastName FROM RADIOLOGY..tbRadiologyRequests A"
+    " LEFT JOIN PATIENT_DATA..tbMaster M ON M.HospNum = A.HospNum"
+    " LEFT JOIN BUILD_FILE..tbCoDoctor D ON D.DoctorID = A.DoctorID"
     " WHERE A.RequestDate >= ? AND A.RequestDate < ?");
 
 // The board's count by section, as the board reads it.
