@@ -1,14 +1,26 @@
 #include "platform/db/pagecheck.h"
 #include <QMetaObject>
+#include <chrono>
+#include <thread>
 
 namespace talvir::db {
 
 void StopRequest::stop()
 {
     stopped_ = true;
-    std::lock_guard lock(mutex_);
-    if (interrupt_)
-        interrupt_();
+    // An interrupt that comes between the check's last look at the flag and
+    // the start of its statement is forgotten as the statement starts, so
+    // the statement is interrupted again until the check gives its reader
+    // back: a stop never waits for a whole check.
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!interrupt_)
+                return;
+            interrupt_();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool StopRequest::interruptible() const

@@ -15,8 +15,9 @@ namespace talvir::db {
 // statement is interrupted, and stop() does it.
 class StopRequest {
   public:
-    // Asks the check to stop; returns at once, interrupting a statement
-    // that runs.
+    // Asks the check to stop: interrupts the statement that runs and
+    // returns when the check has given its reader back (at once when none
+    // runs).
     void stop();
     bool stopped() const { return stopped_.load(); }
     // Whether a statement that stop() interrupts runs.
