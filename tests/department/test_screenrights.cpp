@@ -182,6 +182,14 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     }
     ui::ScriptedUi& scripted() { return *ui_; }
     frmMain* window() { return main.get(); }
+    // The screen's own save, pressed as the clerk presses it: every road
+    // saves through here, so that a test may change what surrounds the
+    // press (the server away at that moment) for every screen alike.
+    void press(QWidget* form, const std::function<void()>& save)
+    {
+        Q_UNUSED(form);
+        save();
+    }
 
   protected:
     std::unique_ptr<frmMain> main;
@@ -234,7 +242,7 @@ void giveReason(QWidget* form)
 // In-patient entry for SANTOS: an exam, a reading fee and a film on one slip.
 void inPatient(ScreenRights& t)
 {
-    t.modal("frmInPatient", {}, [](QWidget* w) {
+    t.modal("frmInPatient", {}, [&t](QWidget* w) {
         auto* f = static_cast<frmInPatient*>(w);
         f->txtSname->setText("santos");
         f->txtSname_Validate();
@@ -246,18 +254,18 @@ void inPatient(ScreenRights& t)
         f->enterText(3, requests::ColDept, "XRS");
         f->enterText(3, requests::ColCode, "100101");
         f->enterText(3, requests::ColQuantity, "1");
-        f->cmdSave_Click();
+        t.press(f, [f] { f->cmdSave_Click(); });
     });
 }
 
 // Out-patient entry as the Charge button hands Rosario Dela Cruz over.
 void outPatient(ScreenRights& t)
 {
-    t.modal("frmOutPatient", rosarioChargeHandOver(), [](QWidget* w) {
+    t.modal("frmOutPatient", rosarioChargeHandOver(), [&t](QWidget* w) {
         auto* f = static_cast<frmOutPatient*>(w);
         giveReason(f);
         f->enterText(1, 2, "XR001");
-        f->cmdSave_Click();
+        t.press(f, [f] { f->cmdSave_Click(); });
     });
 }
 
@@ -271,16 +279,16 @@ void cashRequest(ScreenRights& t)
              {"txtDoctorID.text", "DR005"},
              {"txtORNo.text", "OR100231"},
              {"CashRequest", true}},
-            [](QWidget* w) {
+            [&t](QWidget* w) {
                 giveReason(w);
-                static_cast<frmOutPatient*>(w)->cmdSave_Click();
+                t.press(w, [w] { static_cast<frmOutPatient*>(w)->cmdSave_Click(); });
             });
 }
 
 // A cash assessment of a walk-in: an exam and a doctor's fee.
 void assessment(ScreenRights& t)
 {
-    t.modal("frmAssess", {}, [](QWidget* w) {
+    t.modal("frmAssess", {}, [&t](QWidget* w) {
         auto* f = static_cast<frmAssess*>(w);
         f->chkHoliday->setChecked(false);
         click(child<QRadioButton>(w, "optWalkin"));
@@ -293,7 +301,7 @@ void assessment(ScreenRights& t)
         f->enterText(2, frmAssess::ColDept, "MD");
         f->enterText(2, frmAssess::ColCode, "DR002");
         f->enterText(2, frmAssess::ColPrice, "750.50");
-        f->cmdSave_Click();
+        t.press(f, [f] { f->cmdSave_Click(); });
     });
 }
 
@@ -303,12 +311,12 @@ void receivable(ScreenRights& t)
     t.modal("frmReceivableSearch", {}, [&t](QWidget* w) {
         auto* search = static_cast<frmReceivableSearch*>(w);
         enterLine(search->txtSearch, "SANTOS");
-        t.scripted().onModal("frmReceivableEntry", [](QWidget* e) {
+        t.scripted().onModal("frmReceivableEntry", [&t](QWidget* e) {
             auto* f = static_cast<frmReceivableEntry*>(e);
             f->show();
             giveReason(f);
             f->enterText(1, frmReceivableEntry::ColCode, "XR002");
-            f->cmdSave_Click();
+            t.press(f, [f] { f->cmdSave_Click(); });
             f->hide();
             return f->result();
         });
@@ -326,10 +334,10 @@ void wardRequest(ScreenRights& t)
 {
     t.modal("frmNursingRequest", {}, [&t](QWidget* w) {
         auto* q = static_cast<frmNursingRequest*>(w);
-        t.scripted().onModal("frmInPatient", [](QWidget* e) {
+        t.scripted().onModal("frmInPatient", [&t](QWidget* e) {
             auto* f = static_cast<frmInPatient*>(e);
             f->show();
-            f->cmdSave_Click();
+            t.press(f, [f] { f->cmdSave_Click(); });
             f->hide();
             return f->result();
         });
@@ -347,7 +355,7 @@ void wardRequest(ScreenRights& t)
 // A schedule booked for a registered out-patient.
 void schedule(ScreenRights& t)
 {
-    t.modal("frmScheduling", {}, [](QWidget* w) {
+    t.modal("frmScheduling", {}, [&t](QWidget* w) {
         auto* f = static_cast<frmScheduling*>(w);
         click(f->cmdAdd);
         typeInto(f->txtIDNum, "O260001");
@@ -356,7 +364,7 @@ void schedule(ScreenRights& t)
         f->LookUpExam();
         f->dtSchedDate->setDate(f->dtStart->date().addDays(2));
         f->dtSchedTime->setTime(QTime(15, 45));
-        click(f->cmdSave);
+        t.press(f, [f] { click(f->cmdSave); });
         f->close();
     });
 }
@@ -365,12 +373,12 @@ void schedule(ScreenRights& t)
 // patient: the item's cells typed in the grid's order, then Save.
 void order(ScreenRights& t, const QString& form, const QStringList& cells)
 {
-    t.modal(form, {}, [cells](QWidget* w) {
+    t.modal(form, {}, [&t, cells](QWidget* w) {
         child<QRadioButton>(w, "optType_2")->setChecked(true);
         enterLine(child<QLineEdit>(w, "txtPname"), "261001");
         for (const QString& cell : cells)
             enterLine(child<QLineEdit>(w, "txtEntry"), cell);
-        click(child<QPushButton>(w, "cmdMedOption_0"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdMedOption_0")); });
     });
 }
 
@@ -390,7 +398,7 @@ void laboratory(ScreenRights& t)
         });
         click(child<QRadioButton>(w, "optType_2"));
         enterLine(child<QLineEdit>(w, "txtPname"), "261001");
-        click(child<QPushButton>(w, "cmdSave"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
     });
 }
 
@@ -398,11 +406,11 @@ void laboratory(ScreenRights& t)
 void cancellation(ScreenRights& t)
 {
     const QString request = t.value("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE IdNum = '262001'");
-    t.modal("frmCancellation", {{"RequestNum", request}}, [](QWidget* w) {
+    t.modal("frmCancellation", {{"RequestNum", request}}, [&t](QWidget* w) {
         auto* f = static_cast<frmCancellation*>(w);
         click(f->chkMarkAll);
         typeInto(f->txtReason, "Patient's request");
-        pressKey(f->txtReason, Qt::Key_Return);
+        t.press(f, [f] { pressKey(f->txtReason, Qt::Key_Return); });
     });
 }
 
@@ -415,7 +423,7 @@ void creditMemo(ScreenRights& t)
         f->grdExams->setCurrentCell(0, 1);
         f->grdExams_DblClick();
         t.scripted().answer(ui::Answer::Yes);
-        click(f->cmdSave);
+        t.press(f, [f] { click(f->cmdSave); });
     });
 }
 
@@ -446,7 +454,7 @@ void result(ScreenRights& t, bool verify)
     f->txtRadiologist->setText("REYES, MARIA");
     f->txtInterpretation->setPlainText("FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.");
     t.scripted().answer(ui::Answer::Yes);
-    click(verify ? f->cmdSaveVerify : f->cmdSave);
+    t.press(f, [f, verify] { click(verify ? f->cmdSaveVerify : f->cmdSave); });
 }
 
 // SANTOS's X-ray folder lent to a doctor.
@@ -454,11 +462,11 @@ void borrow(ScreenRights& t)
 {
     const QString request = t.value(
         "SELECT MIN(RequestNum) FROM RADIOLOGY..tbRadiologyRequests WHERE RevenueID = 'XR' AND IdNum = '260001'");
-    t.modal("frmBorrow", {{"RequestNum", request}}, [](QWidget* w) {
+    t.modal("frmBorrow", {{"RequestNum", request}}, [&t](QWidget* w) {
         typeInto(child<QLineEdit>(w, "txtBorrowerCode"), "DR001");
         click(child<QPushButton>(w, "cmdSearchA"));
         typeInto(child<QLineEdit>(w, "txtLocation"), "CLINIC");
-        click(child<QPushButton>(w, "cmdSave"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
     });
 }
 
@@ -468,20 +476,20 @@ void setupSave(ScreenRights& t)
     t.modal("frmSetup", {}, [&t](QWidget* w) {
         typeInto(child<QLineEdit>(w, "txtMarkupRate"), "42");
         t.scripted().answer(ui::Answer::Yes);
-        click(child<QPushButton>(w, "cmdSave"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
     });
 }
 
 // The rights editor gives the film-room clerk the pending ward requests' right.
 void rightsEditor(ScreenRights& t)
 {
-    t.modal("frmUserRights", {}, [](QWidget* w) {
+    t.modal("frmUserRights", {}, [&t](QWidget* w) {
         enterLine(child<QLineEdit>(w, "txtEmployeeID"), "E1007");
         auto* l = child<QListWidget>(w, "lstRights");
         for (int i = 0; i < l->count(); ++i)
             if (l->item(i)->data(Qt::UserRole).toString().trimmed() == u"25")
                 l->item(i)->setCheckState(Qt::Checked);
-        click(child<QPushButton>(w, "cmdSave"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
     });
 }
 
