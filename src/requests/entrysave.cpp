@@ -54,18 +54,22 @@ bool refuseUnknownExamLine(EntryGrid& grid, int codeColumn, const std::vector<Co
     return true;
 }
 
-bool writeEntry(const std::function<void()>& write)
+EntryWrite writeEntry(const std::function<void()>& write)
 {
     ui::ui().setBusy(true);
     try {
         write();
+    } catch (const db::CommittedAnswerLostError& e) {
+        ui::ui().setBusy(false);
+        ui::ui().showError(QStringLiteral("The request was saved."), e);
+        return EntryWrite::WrittenAnswerLost;
     } catch (const std::exception& e) {
         ui::ui().setBusy(false);
         ui::ui().showError(QStringLiteral("The request was not saved; nothing of it was written."), e);
-        return false;
+        return EntryWrite::NotWritten;
     }
     ui::ui().setBusy(false);
-    return true;
+    return EntryWrite::Written;
 }
 
 bool saveEntry(const EntrySaveRoad& road, BusinessAction action)
@@ -89,6 +93,12 @@ bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action)
         return false;
     }
     logEntryPhrase(QStringLiteral("Click Save and Print; "));
+    if (slip->isEmpty()) {
+        // Saved, its numbers lost with the connection: the papers are
+        // printed from the saved records (the message said so).
+        forgetIssuedSlips();
+        return true;
+    }
     auto& s = session();
     ui::ui().setBusy(true);
     // Each section's papers print under its own setup; the clerk's section

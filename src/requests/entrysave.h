@@ -17,8 +17,10 @@ struct EntrySaveRoad {
     // The form's checks before anything is written, each showing its own
     // message; `printing` tells Save/Print from Save. False stops the road.
     std::function<bool(bool printing)> check;
-    // Writes the entry in one transaction and gives the last slip it issued,
-    // or shows why not and gives nothing: then nothing of it was written.
+    // Writes the entry in one transaction and gives the last slip it issued
+    // (empty where the save was written but its answer was lost, so its
+    // numbers are not known), or shows why not and gives nothing: then
+    // nothing of it was written.
     std::function<std::optional<QString>(BusinessAction action)> save;
     // The papers of one saved slip: the section's request form, or at a site
     // with client forms their second version.
@@ -44,9 +46,19 @@ class EntryGrid;
 bool refuseUnknownExamLine(EntryGrid& grid, int codeColumn, const std::vector<CodedLine>& lines,
                            const QString& title);
 
-// Runs a form's write under the busy cursor; a failure is shown and the
-// write gives false: nothing of the entry was written.
-bool writeEntry(const std::function<void()>& write);
+// What a form's write came to.
+enum class EntryWrite {
+    Written,
+    // A failure, shown: nothing of the entry was written (or, where the
+    // connection ended at the commit and the server could not be asked,
+    // the message says that it may have been: see CommitOutcomeUnknownError).
+    NotWritten,
+    // Written, but the server's answer was lost with the connection, so
+    // its numbers are not known: shown so, and the form is done with it.
+    WrittenAnswerLost,
+};
+// Runs a form's write under the busy cursor; a failure is shown.
+EntryWrite writeEntry(const std::function<void()>& write);
 
 // The papers of one saved slip of an entry that charges a visit's account:
 // the charge slip and, where the section prints it, the request form (with

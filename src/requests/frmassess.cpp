@@ -843,8 +843,14 @@ std::optional<QString> frmAssess::SaveAssessment()
         }
     }
     SaveOutcome outcome;
-    if (!writeEntry([&] { outcome = saveAssessment(userDb(), e, s); }))
+    switch (writeEntry([&] { outcome = saveAssessment(userDb(), e, s); })) {
+    case EntryWrite::NotWritten:
         return std::nullopt;
+    case EntryWrite::WrittenAnswerLost:
+        return QString();
+    case EntryWrite::Written:
+        break;
+    }
     recordIssuedAssessments(s, outcome);
     EntrySaved = true;
     ui::MsgBox(QStringLiteral("Assessment successfully saved!"), ui::Buttons::OK, ui::Icon::Information);

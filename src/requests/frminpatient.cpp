@@ -750,8 +750,14 @@ std::optional<QString> frmInPatient::SaveInPatientCharges(BusinessAction action)
         return std::nullopt;
     }
     SaveOutcome outcome;
-    if (!writeEntry([&] { outcome = saveInPatientCharges(userDb(), e, s, action); }))
+    switch (writeEntry([&] { outcome = saveInPatientCharges(userDb(), e, s, action); })) {
+    case EntryWrite::NotWritten:
         return std::nullopt;
+    case EntryWrite::WrittenAnswerLost:
+        return QString();
+    case EntryWrite::Written:
+        break;
+    }
     recordIssuedSlips(s, outcome);
     ui::MsgBox(completionMessage(outcome, s.gUnifiedSections), ui::Buttons::OK, ui::Icon::Information);
     return outcome.lastSlip;

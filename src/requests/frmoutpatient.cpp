@@ -887,8 +887,14 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
         return std::nullopt;
     }
     OutPatientSaveOutcome outcome;
-    if (!writeEntry([&] { outcome = saveOutPatientCharges(userDb(), e, s, action); }))
+    switch (writeEntry([&] { outcome = saveOutPatientCharges(userDb(), e, s, action); })) {
+    case EntryWrite::NotWritten:
         return std::nullopt;
+    case EntryWrite::WrittenAnswerLost:
+        return QString();
+    case EntryWrite::Written:
+        break;
+    }
     if (!outcome.cash)
         recordIssuedSlips(s, outcome);
     QString message = outPatientCompletionMessage(outcome, s.gUnifiedSections, txtTotal->text());

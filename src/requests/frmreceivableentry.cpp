@@ -741,8 +741,14 @@ std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction action)
         return std::nullopt;
     }
     SaveOutcome outcome;
-    if (!writeEntry([&] { outcome = saveReceivableCharges(userDb(), e, s, action); }))
+    switch (writeEntry([&] { outcome = saveReceivableCharges(userDb(), e, s, action); })) {
+    case EntryWrite::NotWritten:
         return std::nullopt;
+    case EntryWrite::WrittenAnswerLost:
+        return QString();
+    case EntryWrite::Written:
+        break;
+    }
     recordIssuedSlips(s, outcome);
     ui::MsgBox(QString(kReceivableSaved), ui::Buttons::OK, ui::Icon::Information);
     return outcome.lastSlip;

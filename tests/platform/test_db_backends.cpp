@@ -245,6 +245,36 @@ TEST_F(DbBackend, ANestedSaveThatAnyFailureEndsIsUndoneWholeAndItsProceduresTake
 // schema change on the connection makes both afresh, so "SELECT *" sees a
 // new column. A procedure's rows stop at the caller's limit, and a value
 // kept per connection is read once, never kept when nothing was read.
+// What a savepoint level keeps in the transaction's memo (a paid line
+// stamped by a procedure that runs inside) goes when the level is undone,
+// and passes to the level around it when it is released.
+TEST_F(DbBackend, WhatAnUndoneSavepointKeptInTheMemoGoesWithIt)
+{
+    const auto kept = [&](const QString& key) { return db->transactionMemo(key, [] { return QVariant(); }).isValid(); };
+    const auto keep = [&](const QString& key) { db->transactionMemo(key, [] { return QVariant(true); }); };
+    Transaction save(*db);
+    keep("outer");
+    {
+        Transaction undone(*db);
+        keep("undone");
+        {
+            Transaction released(*db);
+            keep("released inside the undone");
+            released.commit();
+        }
+        EXPECT_TRUE(kept("released inside the undone"));
+    }
+    {
+        Transaction released(*db);
+        keep("released");
+        released.commit();
+    }
+    EXPECT_TRUE(kept("outer"));
+    EXPECT_TRUE(kept("released"));
+    EXPECT_FALSE(kept("undone"));
+    EXPECT_FALSE(kept("released inside the undone"));
+}
+
 TEST_F(DbBackend, PreparedStatementsAndKeptValuesFollowTheSchema)
 {
     db->exec("INSERT INTO PATIENT_DATA..tbTypes (Code, Name) VALUES ('A', 'one'), ('B', 'two'), ('C', 'three')");

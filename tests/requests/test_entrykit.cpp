@@ -123,10 +123,18 @@ TEST_F(EntryKit, SavePrintPrintsEachSavedSectionUnderItsOwnSetupAndSaysWhatFaile
 
 TEST_F(EntryKit, AFailedWriteIsShownAndCountsAsNothingWritten)
 {
-    EXPECT_TRUE(writeEntry([] {}));
-    EXPECT_FALSE(writeEntry([] { throw std::runtime_error("deadlock"); }));
+    EXPECT_EQ(writeEntry([] {}), EntryWrite::Written);
+    EXPECT_EQ(writeEntry([] { throw std::runtime_error("deadlock"); }), EntryWrite::NotWritten);
     ASSERT_EQ(ui_->errors().size(), 1u);
     EXPECT_TRUE(ui_->errors().front().text.contains("The request was not saved; nothing of it was written."));
+    // A save whose outcome is not known is never said to be "not saved".
+    EXPECT_EQ(writeEntry([] { throw db::CommitOutcomeUnknownError("lost at the commit"); }), EntryWrite::NotWritten);
+    EXPECT_FALSE(ui_->errors().back().text.contains("not saved")) << ui_->errors().back().text.toStdString();
+    EXPECT_TRUE(ui_->errors().back().text.contains("may be saved or not"));
+    // Written, its answer lost: said so, and the form is done with it.
+    EXPECT_EQ(writeEntry([] { throw db::CommittedAnswerLostError("lost at the commit"); }),
+              EntryWrite::WrittenAnswerLost);
+    EXPECT_TRUE(ui_->errors().back().text.startsWith("The save was written, but"));
 }
 
 // Leaving a box as the focus moves on.

@@ -383,6 +383,40 @@ TEST_F(NamedUsers, AReceiptsLineIsAPaidLineTheSameSaveTookUp)
     EXPECT_EQ(charges(), 1);
 }
 
+// A paid line stamped inside a savepoint that is undone is no longer taken
+// up: the charge that would use the stamp is refused, and the receipt's
+// line still waits for the save that enters it, which charges it once.
+TEST_F(NamedUsers, APaidLineStampedInAnUndoneSavepointIsNotTakenUp)
+{
+    givenEmployee("E4006", "outpatient", "x", {11}, "|2|", "OUT");
+    auto outPatient = connectAs("E4006");
+    const QVariantList takeUp{"OR100231", "XR001", "XR", "1", "350.00"};
+    const QVariantList exam = callWith("RADIOLOGY..spRadio_SaveOutCharge",
+                                       {{1, "C260001"}, {2, "XR001"}, {3, "1"}, {4, "350.00"}, {5, "H000004"},
+                                        {7, "E4006"}, {8, "OR100231"}});
+    const auto charges = [&] {
+        return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR100231'").toInt();
+    };
+    {
+        db::Transaction save(*outPatient);
+        {
+            db::Transaction undone(*outPatient);
+            EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
+        }
+        EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam), QString())
+            << "charged under a stamp that was undone";
+        save.commit();
+    }
+    EXPECT_EQ(charges(), 0);
+    {
+        db::Transaction save(*outPatient);
+        EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
+        EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam), QString());
+        save.commit();
+    }
+    EXPECT_EQ(charges(), 1);
+}
+
 // The receivable right (28) posts charges to a slip only with the suite's
 // letter A or S of the account, as its screen opens only with it: through
 // the out-patient writers and the in-patient ones alike.

@@ -14,6 +14,10 @@ class Failure : public std::runtime_error {
     explicit Failure(const QString& technical) : std::runtime_error(technical.toStdString()), technical_(technical) {}
     const QString& technical() const { return technical_; }
     virtual QString advice() const { return {}; }
+    // Whether the advice is the whole message: the caller's sentence was
+    // written for a failure that wrote nothing ("... was not saved"), and
+    // this one cannot say that (a save whose outcome is not known).
+    virtual bool replacesSentence() const { return false; }
 
   private:
     QString technical_;

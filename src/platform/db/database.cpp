@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <atomic>
 #include <cstring>
 #include <libpq-fe.h>
@@ -174,6 +175,71 @@ void Database::reopenIfEnded()
         setCommandTimeout(commandTimeout_);
 }
 
+bool Database::lostConnection(const QSqlError& error)
+{
+    if (!pg_)
+        return false;
+    return classify(backend(), error) == DbErrorKind::ConnectionLost || PQstatus(pg_) == CONNECTION_BAD;
+}
+
+Database::Outcome Database::outcomeOf(const QString& xid)
+{
+    // Asked after the save's last write, which may have been its commit.
+    struct Asking {
+        bool& done;
+        bool was;
+        ~Asking() { done = was; }
+    } asking{commitWithDrawDone_, std::exchange(commitWithDrawDone_, false)};
+    // The server process that held the transaction may not have finished
+    // with it yet (a network that dropped leaves it running a moment): it
+    // is asked again for a little while.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        try {
+            reopenIfEnded();
+            const QString status = dialect_->transactionStatus(*this, xid);
+            if (status == QLatin1String("committed"))
+                return Outcome::Committed;
+            if (status == QLatin1String("aborted"))
+                return Outcome::Undone;
+            if (status != QLatin1String("in progress"))
+                return Outcome::Unknown;
+        } catch (const DbError&) {
+            return Outcome::Unknown;
+        }
+        QThread::msleep(100);
+    }
+    return Outcome::Unknown;
+}
+
+void Database::transactionEnded()
+{
+    depth_ = 0;
+    transactionMemo_.clear();
+    memoAtSavepoint_.clear();
+    transactionId_.clear();
+    changeEnded();
+}
+
+void Database::settleLostCommit(const QString& technical)
+{
+    const QString xid = transactionId_;
+    transactionEnded();
+    // The connection is gone: it is opened again now, to ask.
+    reopen_ = true;
+    if (xid.isEmpty())
+        throw CommitOutcomeUnknownError(technical);
+    switch (outcomeOf(xid)) {
+    case Outcome::Committed:
+        return;
+    case Outcome::Undone:
+        throw ConnectionLostError(
+            QStringLiteral("%1 (the server undid the whole of the save)").arg(technical));
+    case Outcome::Unknown:
+        pendingCommit_ = xid;
+        throw CommitOutcomeUnknownError(technical);
+    }
+}
+
 namespace {
 std::mutex qtConnectionsMutex;
 } // namespace
@@ -224,12 +290,19 @@ void Database::close()
     depth_ = 0;
     rowsOnly_ = false;
     failsWholeAround_.clear();
+    memoAtSavepoint_.clear();
+    transactionId_.clear();
     qt_ = QSqlDatabase();
     removeQtConnection(connectionName_);
 }
 
 void Database::raise(const QSqlError& error, const QString& technical) const
 {
+    // A failure that ended the server's connection: the next statement
+    // outside a transaction opens it again, whatever state the ended one
+    // was left in (a round of statements cut short).
+    if (pg_ && classify(backend(), error) == DbErrorKind::ConnectionLost)
+        reopen_ = true;
     throwError(backend(), error, technical, dialect_->location(config_, DatabaseMapping{}));
 }
 
@@ -538,6 +611,14 @@ int Database::run(const QString& sql, const QVariantList& params, std::vector<Ro
                                                : runQt(p, params, rows, room);
     if (columns)
         *columns = p.columns;
+    if (lostRound_) {
+        // Settled here, where nothing holds the statement any longer: the
+        // connection is opened again to ask.
+        const LostRound lost = *std::exchange(lostRound_, std::nullopt);
+        settleLostCommit(lost.technical);
+        if (!lost.answered)
+            throw CommittedAnswerLostError(lost.technical);
+    }
     return affected < 0 ? 0 : affected;
 }
 
@@ -676,16 +757,32 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
                 PQclear(PQgetResult(pg_));
             return r;
         };
+        bool synced = false;
         if (sent) {
             clear.r = next();
             commit.r = next();
             PGresult* sync = PQgetResult(pg_);
-            sent = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+            synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
             PQclear(sync);
         }
-        if (!sent || PQexitPipelineMode(pg_) != 1) {
-            const QSqlError error = postgresError(pg_, nullptr, QStringLiteral("Unable to send the save"));
-            raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
+        const bool whole = sent && synced && PQexitPipelineMode(pg_) == 1;
+        const ExecStatusType ran = clear.r ? PQresultStatus(clear.r) : PGRES_FATAL_ERROR;
+        const bool statementRan = ran == PGRES_TUPLES_OK || ran == PGRES_COMMAND_OK;
+        const bool committed = commit.r && PQresultStatus(commit.r) == PGRES_COMMAND_OK;
+        if (!whole && !(statementRan && committed)) {
+            // The connection ended with the round: the server may have
+            // committed before the answer was lost. Nothing is said
+            // before it is asked, once this statement is done with (run).
+            commitWithDrawDone_ = true;
+            lostRound_ = LostRound{
+                QStringLiteral("%1 [%2]").arg(QString::fromUtf8(PQerrorMessage(pg_)).trimmed(), p.mapped.simplified()),
+                statementRan};
+            if (!statementRan)
+                return 0;
+        } else if (!whole) {
+            // The save committed and its answers were read; only the
+            // server's "ready" after them was lost with the connection.
+            reopen_ = true;
         }
     }
     PGresult* r = clear.r;
@@ -694,13 +791,12 @@ int Database::runPostgres(Prepared& p, const QVariantList& params, std::vector<R
         const QSqlError error = postgresError(pg_, r, QStringLiteral("Unable to create query"));
         raise(error, QStringLiteral("%1 [%2]").arg(driverText(error), p.mapped.simplified()));
     }
-    if (andCommit) {
+    if (andCommit && !lostRound_) {
         // The statement ran; a commit that failed has ended the transaction.
-        depth_ = 0;
-        transactionMemo_.clear();
-        changeEnded();
+        const bool committed = PQresultStatus(commit.r) == PGRES_COMMAND_OK;
+        transactionEnded();
         commitWithDrawDone_ = true;
-        if (PQresultStatus(commit.r) != PGRES_COMMAND_OK) {
+        if (!committed) {
             const QSqlError error = postgresError(pg_, commit.r, QStringLiteral("Unable to commit"));
             raise(error, QStringLiteral("Could not save: %1").arg(driverText(error)));
         }
@@ -967,9 +1063,22 @@ void Database::begin(Writers writers, Failures failures)
     if (commitWithDrawDone_)
         throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
     reopenIfEnded();
+    if (depth_ == 0 && !pendingCommit_.isEmpty()) {
+        // The last save's commit lost its answer and the server could not
+        // be asked then: a save now might write the same again.
+        const Outcome outcome = outcomeOf(pendingCommit_);
+        if (outcome == Outcome::Unknown)
+            throw CommitOutcomeUnknownError(
+                QStringLiteral("The outcome of the last save (transaction %1) is still not known.").arg(pendingCommit_));
+        pendingCommit_.clear();
+        if (outcome == Outcome::Committed)
+            throw EarlierSaveWrittenError();
+    }
     // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
-        for (const QString& statement : dialect_->beginSql(writers)) {
+        transactionId_.clear();
+        const QStringList statements = dialect_->beginSql(writers);
+        for (const QString& statement : statements) {
             ++statementsSent_;
             ++roundTrips_;
             QSqlQuery q(qt_);
@@ -980,10 +1089,16 @@ void Database::begin(Writers writers, Failures failures)
                 r.exec(QStringLiteral("ROLLBACK"));
                 raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
             }
+            if (&statement == &statements.last() && q.next()) {
+                const int xid = q.record().indexOf(QStringLiteral("xid"));
+                if (xid >= 0)
+                    transactionId_ = q.value(xid).toString();
+            }
         }
         rowsOnly_ = writers == Writers::Rows;
         failsWhole_ = failures == Failures::FailTheSave;
         failsWholeAround_.clear();
+        memoAtSavepoint_.clear();
         oneAtATimeLevel_ = 0;
         transactionNow_ = QDateTime();
         transactionMemo_.clear();
@@ -1000,6 +1115,9 @@ void Database::begin(Writers writers, Failures failures)
         execUnprepared(QStringLiteral("SAVEPOINT talvir_sp%1").arg(depth_));
         // A level that any failure ends is undone whole by its savepoint.
         failsWholeAround_.push_back(failsWhole_);
+        // What the level marks in the memo (a paid line stamped) goes with
+        // it when it is undone.
+        memoAtSavepoint_.push_back(transactionMemo_);
         if (failures == Failures::FailTheSave)
             failsWhole_ = true;
     }
@@ -1014,26 +1132,32 @@ void Database::commit()
     if (depth_ == 1) {
         ++statementsSent_;
         ++roundTrips_;
-        QSqlQuery q(qt_);
-        if (!q.exec(QStringLiteral("COMMIT"))) {
-            const QSqlError error = q.lastError();
-            QSqlQuery r(qt_);
-            r.exec(QStringLiteral("ROLLBACK"));
-            depth_ = 0;
-            transactionMemo_.clear();
-            changeEnded();
-            raise(error, QStringLiteral("Could not save: %1").arg(driverText(error)));
+        QSqlError error;
+        {
+            QSqlQuery q(qt_);
+            if (q.exec(QStringLiteral("COMMIT"))) {
+                transactionEnded();
+                return;
+            }
+            error = q.lastError();
         }
-        transactionMemo_.clear();
-        changeEnded();
-    } else {
-        execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
-        // The lock taken in this level passes to the level around it.
-        if (oneAtATimeLevel_ == depth_)
-            --oneAtATimeLevel_;
-        failsWhole_ = failsWholeAround_.back();
-        failsWholeAround_.pop_back();
+        if (lostConnection(error)) {
+            // The server may have committed before the connection ended.
+            settleLostCommit(QStringLiteral("Could not save: %1").arg(driverText(error)));
+            return;
+        }
+        QSqlQuery r(qt_);
+        r.exec(QStringLiteral("ROLLBACK"));
+        transactionEnded();
+        raise(error, QStringLiteral("Could not save: %1").arg(driverText(error)));
     }
+    execUnprepared(QStringLiteral("RELEASE SAVEPOINT talvir_sp%1").arg(depth_ - 1));
+    // The lock taken in this level passes to the level around it.
+    if (oneAtATimeLevel_ == depth_)
+        --oneAtATimeLevel_;
+    failsWhole_ = failsWholeAround_.back();
+    failsWholeAround_.pop_back();
+    memoAtSavepoint_.pop_back();
     --depth_;
 }
 
@@ -1051,8 +1175,8 @@ void Database::rollback()
             QSqlQuery q(qt_);
             q.exec(QStringLiteral("ROLLBACK"));
         }
-        transactionMemo_.clear();
-        changeEnded();
+        transactionEnded();
+        return;
     } else {
         try {
             if (!serverEndedConnection()) {
@@ -1070,6 +1194,8 @@ void Database::rollback()
         }
         failsWhole_ = failsWholeAround_.back();
         failsWholeAround_.pop_back();
+        transactionMemo_ = std::move(memoAtSavepoint_.back());
+        memoAtSavepoint_.pop_back();
     }
     --depth_;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,13 @@ struct ConnectionConfig {
 // (ConnectionLostError) and the next one tries again. Inside a transaction
 // nothing is tried again: the server has undone the transaction, and each of
 // its further statements fails until it is rolled back.
+// A connection that ends while a save commits leaves the save's outcome
+// open: the server may have committed it before the answer was lost. The
+// connection is then opened again at once and the server asked what became
+// of the transaction: committed, the commit returns as any commit does;
+// undone, it fails with ConnectionLostError (nothing of it is written);
+// where the server cannot be asked, it fails with CommitOutcomeUnknownError,
+// and the next save asks first (see begin).
 class Database {
   public:
     static std::unique_ptr<Database> open(const ConnectionConfig& config);
@@ -118,11 +126,18 @@ class Database {
     QString mapSql(const QString& sql) const;
 
     // Transactions nest: the outermost begins and commits, inner ones are savepoints.
+    // The outermost first asks what became of a save whose commit's outcome
+    // was not known (CommitOutcomeUnknownError): written, it refuses with
+    // EarlierSaveWrittenError, once, so that it is not written twice; still
+    // unknown, it fails as that save did.
     void begin(Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable);
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
-    // Runs the save's last write and commits. A counter's row drawn by a
+    // Runs the save's last write and commits (a commit whose answer was lost
+    // as described for the class; where the server committed but the
+    // answer of the write that went with it was lost, its rows are not
+    // known: CommittedAnswerLostError). A counter's row drawn by a
     // save stays locked until the save commits, and every other save of
     // that counter waits for it: on a server, the first statement of
     // `write` that draws (see draw) is sent with the commit in one round
@@ -226,7 +241,8 @@ class Database {
     bool onMailRoad() const { return mailRoad_ > 0; }
 
     // A value kept while the open transaction lasts (a user's rights read
-    // once per save); outside a transaction it is read every time.
+    // once per save, a mark the save made); outside a transaction it is read
+    // every time. What a savepoint level kept goes when the level is undone.
     QVariant transactionMemo(const QString& key, const std::function<QVariant()>& read);
 
     QSqlDatabase& qt() { return qt_; }
@@ -258,6 +274,20 @@ class Database {
     // Reopens a connection the server ended, outside a transaction; inside
     // one throws ConnectionLostError.
     void reopenIfEnded();
+    // What became of a transaction whose commit's answer was lost, asked on
+    // the connection opened again.
+    enum class Outcome { Committed, Undone, Unknown };
+    Outcome outcomeOf(const QString& xid);
+    // The connection ended at the commit of the transaction: ends it here
+    // and learns its outcome. Returns when it committed; otherwise throws
+    // (ConnectionLostError when undone, CommitOutcomeUnknownError when not
+    // known, which the next begin asks again). `technical` is the driver's
+    // text of the failure.
+    void settleLostCommit(const QString& technical);
+    // Whether a failure met on a server's connection ended the connection.
+    bool lostConnection(const QSqlError& error);
+    // The transaction's bookkeeping once the outermost level ended, committed or not.
+    void transactionEnded();
     Prepared& prepare(const QString& sql);
     // Runs a statement: its rows when `rows` is given (each row's values
     // with room for `room` more), else only its first step.
@@ -312,7 +342,21 @@ class Database {
     int procedureDepth_ = 0;   // procedures running, the outermost first: only it is judged
     QString readingOnly_;      // the procedure declared as reading only that runs, if one does
     std::unordered_map<QString, QVariant> transactionMemo_;
-    bool reopen_ = false;    // the server ended the connection: the next statement outside a transaction reopens it
+    // The memo as each open savepoint level found it: undoing the level puts it back.
+    std::vector<std::unordered_map<QString, QVariant>> memoAtSavepoint_;
+    // The round of a save's last write and its commit (commitWith) whose
+    // answers were lost with the connection: settled when the statement is
+    // done with. `answered`: the write's own answer was read.
+    struct LostRound {
+        QString technical;
+        bool answered = false;
+    };
+    std::optional<LostRound> lostRound_;
+    // The server ended the connection: the next statement outside a
+    // transaction reopens it (set again by a failure that ended it).
+    mutable bool reopen_ = false;
+    QString transactionId_; // the open transaction's name on the server, where it gives one (beginSql)
+    QString pendingCommit_; // a transaction whose commit's outcome is not known yet
     int commandTimeout_ = 0; // seconds (setCommandTimeout), 0 for none set
     friend class MailRoad;
     friend class AsSystem;
@@ -397,7 +441,13 @@ class Dialect {
                                 const QString& connectionName) const = 0;
     // The statements that begin a write transaction, run one at a time so
     // that a failure of any of them (a lock not granted) is reported there.
+    // Where the server can tell afterwards whether a transaction committed,
+    // the last one answers a row whose column "xid" names the transaction
+    // (see transactionStatus).
     virtual QStringList beginSql(Writers writers) const = 0;
+    // What the server knows of the transaction `xid` named: "committed",
+    // "aborted" or "in progress"; empty where it cannot tell.
+    virtual QString transactionStatus(Database& db, const QString& xid) const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }

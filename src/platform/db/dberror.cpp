@@ -21,6 +21,30 @@ QString ConnectionLostError::advice() const
                           "goes on, call the department's administrator.");
 }
 
+QString CommitOutcomeUnknownError::advice() const
+{
+    return QStringLiteral("The connection to the department's database server ended while the save was being "
+                          "written, and the server cannot be reached to tell whether it was: it may be saved or not. "
+                          "What you typed stays on the screen. When the server answers again, press Save again: the "
+                          "program first asks the server, and saves nothing twice. Or check the saved records "
+                          "(the slip list, the patient's charges) before going on.");
+}
+
+QString CommittedAnswerLostError::advice() const
+{
+    return QStringLiteral("The save was written, but the connection to the department's database server ended "
+                          "before the server's answer came, so its numbers cannot be shown here. Do not save it "
+                          "again: find it in the saved records (the slip list, the patient's charges) and print "
+                          "its papers from there.");
+}
+
+EarlierSaveWrittenError::EarlierSaveWrittenError()
+    : RefusalError(QStringLiteral(
+          "Your last save, whose answer was lost when the connection to the database server ended, was written "
+          "after all. Nothing was saved now, so that it is not saved twice: check what that save wrote (the slip "
+          "list, the patient's charges), close the screen that holds it, and save again only what is missing."))
+{}
+
 QString PasswordRefusedError::advice() const
 {
     return QStringLiteral("The database server refused the password. Check the database user in the settings and the "

@@ -50,6 +50,27 @@ class ConnectionLostError : public DbError {
     QString advice() const override;
 };
 
+// The connection ended while a save was being committed, and whether the
+// server committed it could not be learned (it cannot be reached, or has
+// not finished with it): the save may be written or not. The workstation
+// asks again before its next save (see Database::begin).
+class CommitOutcomeUnknownError : public ConnectionLostError {
+  public:
+    explicit CommitOutcomeUnknownError(const QString& message) : ConnectionLostError(message) {}
+    QString advice() const override;
+    bool replacesSentence() const override { return true; }
+};
+
+// The save was committed, but the connection ended before the server's
+// answer came, so what the save's last statement answered (the numbers it
+// drew) is not known here. Nothing is to be saved again.
+class CommittedAnswerLostError : public DbError {
+  public:
+    explicit CommittedAnswerLostError(const QString& message) : DbError(message) {}
+    QString advice() const override;
+    bool replacesSentence() const override { return true; }
+};
+
 // The database server refused the log-in of the connection's user: a wrong
 // password, or none where the server asks for one. Nothing was lost; the
 // connection never began.
@@ -66,6 +87,14 @@ class RefusalError : public DbError {
   public:
     explicit RefusalError(const QString& sentence) : DbError(sentence) {}
     QString advice() const override { return message(); }
+};
+
+// A save refused because the workstation's last save, whose outcome was not
+// known when the connection ended at its commit, turned out to be written:
+// saving again would write it twice. Said once; the next save goes on.
+class EarlierSaveWrittenError : public RefusalError {
+  public:
+    EarlierSaveWrittenError();
 };
 
 // A procedure the connection's user may not run: the sentence says which

@@ -100,17 +100,37 @@ class PostgresDialect final : public Dialect {
         // ten times a warm probe's key), so a short list spent 75 ms before
         // its first row and the month reports ran slower with workers than
         // without (bench/README.md).
-        run(db, QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
-                               "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; SET jit TO off; "
-                               "SET max_parallel_workers_per_gather TO 0")
-                    .arg(config.lockWaitMs));
+        // The settings are fixed text that a server takes once it is ready:
+        // a connection the server accepted while it was still starting (or
+        // already stopping) fails here, however the failure reads, and the
+        // server is not back yet.
+        const QString settings = QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
+                                                "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; "
+                                                "SET jit TO off; SET max_parallel_workers_per_gather TO 0")
+                                     .arg(config.lockWaitMs);
+        QSqlQuery q(db);
+        if (!q.exec(settings))
+            throw ConnectionLostError(QStringLiteral("The database server is not ready yet (%1): %2 [%3]")
+                                          .arg(config.describe(), driverText(q.lastError()), settings));
     }
 
     QStringList beginSql(Writers writers) const override
     {
+        // The lock's statement also names the transaction, with no round
+        // trip of its own: where the connection ends as the save commits,
+        // the server is asked afterwards whether it committed. Naming it
+        // gives a transaction that writes nothing an id as well; its commit
+        // then writes a record, but waits for no flush.
+        const QString lock = writers == Writers::Rows
+                                 ? QStringLiteral("pg_advisory_xact_lock_shared(%1)").arg(writerLockKey)
+                                 : QStringLiteral("pg_advisory_xact_lock(%1)").arg(writerLockKey);
         return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"),
-                writers == Writers::Rows ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)").arg(writerLockKey)
-                                         : oneAtATimeSql()};
+                QStringLiteral("SELECT %1, pg_current_xact_id()::text AS xid").arg(lock)};
+    }
+
+    QString transactionStatus(Database& db, const QString& xid) const override
+    {
+        return db.scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {xid}).toString();
     }
 
     QString oneAtATimeSql() const override

@@ -35,8 +35,10 @@ void UiService::showError(const QString& sentence, const std::exception& error)
     const auto* failure = dynamic_cast<const Failure*>(&error);
     const QString details = failure ? failure->technical() : QString::fromUtf8(error.what());
     const QString advice = failure ? failure->advice() : QString();
-    log::append(sentence, details);
-    errorBox(advice.isEmpty() ? sentence : sentence + u' ' + advice, details, appTitle());
+    // A save whose outcome is not "nothing written" is told by its own words.
+    const QString said = failure && failure->replacesSentence() ? advice : sentence;
+    log::append(said, details);
+    errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice, details, appTitle());
 }
 
 void UiService::showError(const QString& sentence, const QString& details)

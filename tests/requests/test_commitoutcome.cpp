@@ -1,0 +1,233 @@
+// The connection to the department's server ends as a clerk's Save commits:
+// the server may have written the save before its answer was lost. The
+// form tells the clerk the truth (saved, not saved, or not known yet), and
+// Save pressed again never charges the patient twice.
+#include "entryforms_fixture.h"
+#include "support/pgproxy.h"
+#include <QDialog>
+#include <chrono>
+#include <iostream>
+#include <libpq-fe.h>
+#include <random>
+#include <thread>
+
+using namespace talvir;
+using namespace talvir::test;
+using Cut = PgProxy::Cut;
+
+namespace {
+
+class CommitOutcomeForms : public EntryFormsFixture {
+  protected:
+    void SetUp() override
+    {
+        if (testBackend() != db::Backend::PostgreSQL)
+            GTEST_SKIP() << "a file's commit has no answer to lose";
+        EntryFormsFixture::SetUp();
+    }
+
+    // The clerk logs in again with the workstation's wire through a proxy.
+    void throughTheProxy()
+    {
+        proxy = std::make_unique<PgProxy>();
+        suite::setConnectionConfig(proxy->configFor(config_));
+        ASSERT_TRUE(logIn("xray", "demo"));
+        session().gDrugStockCard->InitConnect(&userDb());
+        session().gCodeSearch->Connection = &userDb();
+    }
+
+    // One of the two entry forms with an exam typed, saved by its button.
+    struct Entry {
+        std::function<QDialog*()> open;
+        const char* patient;
+    };
+    Entry outPatient()
+    {
+        return {[this] {
+                    outForm = charge();
+                    outForm->enterText(1, 2, "XR001");
+                    return static_cast<QDialog*>(outForm.get());
+                },
+                "O260001"};
+    }
+    Entry inPatient()
+    {
+        return {[this] {
+                    inForm = santosForm();
+                    inForm->enterText(1, requests::ColCode, "XR001");
+                    return static_cast<QDialog*>(inForm.get());
+                },
+                "260001"};
+    }
+    void press(QDialog* f)
+    {
+        if (f == outForm.get())
+            outForm->cmdSave_Click();
+        else
+            inForm->cmdSave_Click();
+    }
+
+    // What the clerk was told by the last press.
+    enum class Told { Saved, SavedNumbersLost, NotSaved, NotKnown, EarlierWritten, Other };
+    Told told(size_t from) const
+    {
+        const auto& calls = ui_->calls();
+        for (size_t i = from; i < calls.size(); ++i) {
+            const QString& t = calls[i].text;
+            if (calls[i].kind == "msgBox" && t.startsWith("Saving completed...ChargeSlip No. : C"))
+                return Told::Saved;
+            if (calls[i].kind != "error")
+                continue;
+            if (t.startsWith("The save was written, but the connection") && !t.contains("not saved"))
+                return Told::SavedNumbersLost;
+            if (t.contains("may be saved or not") && !t.contains("nothing of it was written"))
+                return Told::NotKnown;
+            if (t.startsWith("The request was not saved; nothing of it was written. Your last save"))
+                return Told::EarlierWritten;
+            if (t.startsWith("The request was not saved; nothing of it was written. The department's database "
+                             "server cannot be reached"))
+                return Told::NotSaved;
+            return Told::Other;
+        }
+        return Told::Other;
+    }
+    qint64 exams(const char* patient)
+    {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = ? AND ItemID = 'XR001'"
+                     " AND CancelDate IS NULL",
+                     {patient});
+    }
+
+    std::unique_ptr<PgProxy> proxy;
+    std::unique_ptr<frmOutPatient> outForm;
+    std::unique_ptr<frmInPatient> inForm;
+};
+
+TEST_F(CommitOutcomeForms, TheClerkIsToldWhatBecameOfASaveWhoseCommitLostItsAnswer)
+{
+    throughTheProxy();
+    struct Case {
+        const char* name;
+        Cut cut;
+        bool serverStaysAway;
+        Told first;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the ready lost after the commit's answer", Cut::AfterTheCommit, false, Told::Saved, true},
+        {"the commit's answer lost", Cut::AtTheCommit, false, Told::Saved, true},
+        {"every answer of the commit's round lost", Cut::WholeRound, false, Told::SavedNumbersLost, true},
+        {"the commit never reached the server", Cut::BeforeTheCommit, false, Told::NotSaved, false},
+        {"written, and the server away", Cut::WholeRound, true, Told::NotKnown, true},
+        {"not written, and the server away", Cut::BeforeTheCommit, true, Told::NotKnown, false},
+    };
+    for (const bool inPatientForm : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(inPatientForm ? "in-patient: " : "out-patient: ") + c.name);
+            const Entry entry = inPatientForm ? inPatient() : outPatient();
+            QDialog* f = entry.open();
+            const qint64 before = exams(entry.patient);
+            proxy->cutNextCommit(c.cut, c.serverStaysAway);
+            size_t from = ui_->calls().size();
+            press(f);
+            ASSERT_TRUE(proxy->cutDone());
+            EXPECT_EQ(int(told(from)), int(c.first)) << ui_->messages().join(" | ").toStdString();
+            EXPECT_EQ(exams(entry.patient), before + (c.written ? 1 : 0));
+            const bool closed = f->result() == QDialog::Accepted;
+            EXPECT_EQ(closed, c.first == Told::Saved || c.first == Told::SavedNumbersLost);
+            if (closed)
+                continue;
+            // The form kept the line; the clerk presses Save again once the server is back.
+            EXPECT_EQ(inPatientForm ? inForm->cell(1, requests::ColCode) : outForm->cell(1, 2), "XR001");
+            proxy->setDown(false);
+            from = ui_->calls().size();
+            press(f);
+            EXPECT_EQ(int(told(from)), int(c.written ? Told::EarlierWritten : Told::Saved))
+                << ui_->messages().join(" | ").toStdString();
+            EXPECT_EQ(exams(entry.patient), before + 1) << "charged twice, or not at all";
+            if (c.written) {
+                // Told once: a save after it goes on.
+                from = ui_->calls().size();
+                press(f);
+                EXPECT_EQ(int(told(from)), int(Told::Saved));
+                EXPECT_EQ(exams(entry.patient), before + 2);
+            }
+        }
+    }
+}
+
+// The server process ends at any moment around the commit, as an
+// administrator's restart ends it: round after round the clerk is told the
+// truth, and pressing Save until the form says it is saved charges the exam
+// exactly once.
+TEST_F(CommitOutcomeForms, RoundAfterRoundOfEndedSavesEachExamIsChargedOnce)
+{
+    const QByteArray killer = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
+                                  .arg(config_.host)
+                                  .arg(config_.port)
+                                  .arg(config_.user, config_.database)
+                                  .toUtf8();
+    PGconn* admin = PQconnectdb(killer.constData());
+    ASSERT_EQ(PQstatus(admin), CONNECTION_OK) << PQerrorMessage(admin);
+    std::mt19937 random(20261215);
+    int toldSaved = 0, toldNotSaved = 0, toldOther = 0;
+    for (const bool inPatientForm : {false, true}) {
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE(std::string(inPatientForm ? "in-patient round " : "out-patient round ") +
+                         std::to_string(round));
+            const Entry entry = inPatientForm ? inPatient() : outPatient();
+            QDialog* f = entry.open();
+            const qint64 before = exams(entry.patient);
+            const QByteArray pid = userDb().scalar("SELECT pg_backend_pid()").toString().toUtf8();
+            const int delayUs = int(random() % 2500);
+            std::thread end;
+            userDb().setStatementObserver([&](const QString& sql, const QVariantList&) {
+                // The save's last write, which draws the slip's number and
+                // goes with the commit.
+                if (!end.joinable() && userDb().transactionDepth() > 0 && sql.contains("tbCounters"))
+                    end = std::thread([&, delayUs] {
+                        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+                        const char* values[] = {pid.constData()};
+                        PQclear(PQexecParams(admin, "SELECT pg_terminate_backend($1::int, 5000)", 1, nullptr, values,
+                                             nullptr, nullptr, 0));
+                    });
+            });
+            size_t from = ui_->calls().size();
+            press(f);
+            if (end.joinable())
+                end.join();
+            userDb().setStatementObserver({});
+            const Told first = told(from);
+            const qint64 written = exams(entry.patient) - before;
+            switch (first) {
+            case Told::Saved:
+            case Told::SavedNumbersLost:
+                ++toldSaved;
+                EXPECT_EQ(written, 1);
+                EXPECT_EQ(f->result(), QDialog::Accepted);
+                break;
+            case Told::NotSaved:
+                ++toldNotSaved;
+                EXPECT_EQ(written, 0) << "a written save was told as not saved";
+                break;
+            default:
+                ++toldOther;
+                EXPECT_EQ(int(first), int(Told::NotKnown)) << ui_->messages().join(" | ").toStdString();
+            }
+            // Save again until the form is done with it.
+            for (int again = 0; again < 3 && f->result() != QDialog::Accepted; ++again) {
+                from = ui_->calls().size();
+                press(f);
+                if (told(from) == Told::EarlierWritten)
+                    break;
+            }
+            EXPECT_EQ(exams(entry.patient), before + 1) << ui_->messages().join(" | ").toStdString();
+        }
+    }
+    PQfinish(admin);
+    // Not a figure to meet, only what the rounds met.
+    std::cout << "told saved " << toldSaved << ", not saved " << toldNotSaved << ", otherwise " << toldOther
+              << std::endl;
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#pragma once
+#include "platform/db/database.h"
+#include <QTemporaryDir>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace talvir::test {
+
+// A stretch of wire between the workstation and the PostgreSQL test server,
+// so that a test can lose what the server answered at a chosen moment, as a
+// network that drops or a server process that dies does: the server did
+// its work, the workstation never hears of it. It listens on a socket of
+// its own (configFor gives the connection through it) and passes every byte
+// on; the server's answers are passed on a whole round at a time (up to the
+// server's "ready"), so that a round can be cut where the test asks.
+class PgProxy {
+  public:
+    // What happens to the next round of answers that holds a COMMIT's.
+    enum class Cut {
+        None,
+        // The connection ends as the workstation sends the COMMIT, which never
+        // reaches the server: the server undoes the transaction.
+        BeforeTheCommit,
+        // The connection ends before any answer of that round reaches the
+        // workstation: the server committed, the workstation heard nothing.
+        WholeRound,
+        // The answers before the COMMIT's pass, the COMMIT's and the rest do not.
+        AtTheCommit,
+        // Everything up to the COMMIT's answer passes, then the connection
+        // ends: the workstation read that the save committed, not the "ready".
+        AfterTheCommit,
+    };
+
+    // Passes on to the test server's socket (TALVIR_TEST_PG_HOST and _PORT).
+    PgProxy();
+    ~PgProxy();
+    PgProxy(const PgProxy&) = delete;
+    PgProxy& operator=(const PgProxy&) = delete;
+
+    // The connection settings of `server` with the wire through here.
+    db::ConnectionConfig configFor(const db::ConnectionConfig& server) const;
+
+    // Cuts the next round that answers a COMMIT (once); with `thenDown`
+    // the server cannot be reached from that moment (see setDown).
+    void cutNextCommit(Cut cut, bool thenDown = false)
+    {
+        downAfterCut_.store(thenDown);
+        cutDone_.store(false);
+        cut_.store(cut);
+    }
+    // Whether that cut happened (since it was asked).
+    bool cutDone() const { return cutDone_.load(); }
+    // The next connection's settings statement (the first statement of the
+    // program's own on it) is answered by an error without a code that a
+    // workstation would know, as a server still starting may answer (once).
+    void failNextSettings() { failFirst_.store(true); }
+    // While down, every new connection is closed at once and every open one
+    // is ended: the server cannot be reached.
+    void setDown(bool down);
+
+  private:
+    struct Link;
+    void accept();
+    void relay(std::shared_ptr<Link> link);
+    // The cut asked is done: the server goes down where asked, and the link
+    // ends (or the caller ends it once it passed what it lets through).
+    void cutDone(Link& link, bool end);
+
+    QTemporaryDir dir_;
+    QString serverSocket_;
+    int port_ = 5432;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::atomic<Cut> cut_{Cut::None};
+    std::atomic<bool> cutDone_{false};
+    std::atomic<bool> downAfterCut_{false};
+    std::atomic<bool> failFirst_{false};
+    std::atomic<bool> down_{false};
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Link>> links_;
+    std::vector<std::thread> threads_;
+    std::thread acceptor_;
+};
+
+} // namespace talvir::test
