@@ -16,6 +16,7 @@
 #include "platform/ui/screens.h"
 #include "requests/entryforms_fixture.h"
 #include "requests/frmassess.h"
+#include "requests/frmassessstatus.h"
 #include "requests/frminpatient.h"
 #include "requests/frmoutpatient.h"
 #include "requests/frmreceivableentry.h"
@@ -26,6 +27,8 @@
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
 #include "support/fixture.h"
+#include "tracking/clinicalpanel.h"
+#include "tracking/frmrequeststatus.h"
 #include "tracking/frmscheduling.h"
 #include "users/frmuserrights.h"
 #include "ward/frmnursingrequest.h"
@@ -71,6 +74,9 @@ struct Road {
     // opens the screen, which refuses him. Otherwise he is refused on the
     // screen's own road.
     const char* command = nullptr;
+    // A statement run before both runs: what the department has set up for
+    // the screen (its section asking for the approver of each save).
+    const char* given = nullptr;
 };
 
 const std::vector<Road>& roads();
@@ -199,6 +205,8 @@ TEST_P(ScreenRights, TheScreensOwnRightSavesAndEveryOtherRightIsRefused)
 {
     const Road& road = roads()[GetParam()];
     SCOPED_TRACE(road.name);
+    if (road.given)
+        db().exec(QLatin1String(road.given));
 
     hold(everyRightBut(road.rights), QString(road.letters).remove(u'A'));
     startIn(road.section);
@@ -493,6 +501,247 @@ void rightsEditor(ScreenRights& t)
     });
 }
 
+// The exam master: a new X-ray exam.
+void examMaster(ScreenRights& t)
+{
+    t.modal("frmExamBuild", {}, [&t](QWidget* w) {
+        click(child<QPushButton>(w, "cmdNew"));
+        typeInto(child<QLineEdit>(w, "txtExam"), "SKULL SERIES");
+        enterLine(child<QLineEdit>(w, "txtSectionID"), "XR");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The coded interpretations: a new code for a clear chest.
+void newInterpretation(ScreenRights& t)
+{
+    t.modal("frmInterpretBuild", {}, [&t](QWidget* w) {
+        click(child<QPushButton>(w, "cmdNew"));
+        typeInto(child<QLineEdit>(w, "txtDescription"), "CLEAR CHEST");
+        child<QPlainTextEdit>(w, "txtInterpretation")->setPlainText("The lungs are clear.");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+// The normal chest's text corrected.
+void interpretation(ScreenRights& t)
+{
+    t.modal("frmInterpretBuild", {}, [&t](QWidget* w) {
+        auto* list = child<QTableWidget>(w, "grdTable");
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 0) && list->item(r, 0)->text().trimmed() == u"1")
+                list->setCurrentCell(r, 0);
+        click(child<QPushButton>(w, "cmdEdit"));
+        child<QPlainTextEdit>(w, "txtInterpretation")->setPlainText("Clear lungs.\n\nIMPRESSION: Normal chest.");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The section's default radiologist: Dr. Cruz.
+void defaultRadiologist(ScreenRights& t)
+{
+    t.modal("frmDefaultRadio", {}, [&t](QWidget* w) {
+        child<QLineEdit>(w, "txtCode")->setText("DR002");
+        child<QLineEdit>(w, "txtSname")->setText("CRUZ");
+        child<QLineEdit>(w, "txtFname")->setText("JOSE");
+        child<QLineEdit>(w, "txtMname")->setText("LIM");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdOk")); });
+    });
+}
+
+// Dr. Garcia tagged as a radiologist.
+void radiologistTag(ScreenRights& t)
+{
+    t.modal("frmRadiologist", {}, [&t](QWidget* w) {
+        enterLine(child<QLineEdit>(w, "txtDoctorID"), "DR005");
+        click(child<QCheckBox>(w, "chkRadiologist"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdTagRad")); });
+    });
+}
+
+// The chest film's turnaround targets.
+void turnaround(ScreenRights& t)
+{
+    t.modal("frmBuildTAT", {}, [&t](QWidget* w) {
+        enterLine(child<QLineEdit>(w, "txtExamID"), "XR001");
+        typeInto(child<QLineEdit>(w, "txtOutHours"), "2");
+        typeInto(child<QLineEdit>(w, "txtOutMinutes"), "30");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// A walk-in registered at the desk.
+void walkIn(ScreenRights& t)
+{
+    t.modal("frmWalkIn", {}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtSname"), "MALLARI");
+        typeInto(child<QLineEdit>(w, "txtFname"), "ROSA");
+        typeInto(child<QLineEdit>(w, "txtBirth"), "03/15/1990");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The walk-in master file: O'Brien's first name corrected.
+void walkInMaster(ScreenRights& t)
+{
+    t.modal("frmWalkInUpdate", {}, [&t](QWidget* w) {
+        enterLine(child<QLineEdit>(w, "txtSearch"), "O'BRIEN");
+        click(child<QPushButton>(w, "cmdEdit"));
+        typeInto(child<QLineEdit>(w, "txtFirstname"), "LUCIANA");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The status board: SANTOS's first X-ray of the day.
+void onTheBoard(ScreenRights& t, const std::function<void(frmRequestStatus*)>& drive)
+{
+    const QString request = t.value("SELECT MIN(RequestNum) FROM RADIOLOGY..tbRadiologyRequests"
+                                    " WHERE RevenueID = 'XR' AND IdNum = '260001'");
+    t.modal("frmRequestStatus", {}, [request, drive](QWidget* w) {
+        auto* f = static_cast<frmRequestStatus*>(w);
+        for (int r = 0; r < f->visibleRows(); ++r) {
+            f->chooseRow(r);
+            if (f->currentRow() && f->currentRow()->cell(tracking::ColRequestNum) == request) {
+                drive(f);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the board lists no request " << request.toStdString();
+    });
+}
+// Its clinical details corrected.
+void boardDetails(ScreenRights& t)
+{
+    onTheBoard(t, [&t](frmRequestStatus* f) {
+        f->lblOpenAddInfo_Click();
+        f->frmAddInfo->txtMedia->setText("Iohexol 50 ml");
+        t.press(f, [f] { f->lblCloseAddInfo_Click(); });
+    });
+}
+// Why it has no result.
+void boardReason(ScreenRights& t)
+{
+    onTheBoard(t, [&t](frmRequestStatus* f) {
+        f->lblNoResult_Click();
+        f->txtCancelReason->setText("Patient left before the examination");
+        t.press(f, [f] { f->lblUpdateWoResult_Click(); });
+    });
+}
+
+// The wrong result of a verified chest film deleted, the administrator
+// confirming it as the main window asks.
+void wrongResult(ScreenRights& t)
+{
+    const QString request = t.value("SELECT MIN(r.RequestNum) FROM RADIOLOGY..tbRadiologyRequests r"
+                                    " WHERE r.RevenueID = 'XR' AND r.Status = 'V' AND EXISTS (SELECT 1"
+                                    " FROM RADIOLOGY..tbXRResult x WHERE x.RequestNum = r.RequestNum)");
+    t.scripted().onModal("frmRequestNumEntry", [&t, request](QWidget* w) {
+        w->show();
+        typeInto(child<QLineEdit>(w, "txtRequestNum"), request);
+        // The question the deletion asks is answered at each press, as a
+        // save pressed again asks it again.
+        t.press(w, [&t, w] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(child<QPushButton>(w, "cmdDelete"));
+        });
+        w->hide();
+        return static_cast<QDialog*>(w)->result();
+    });
+    t.window()->findChild<QAction*>("mnuCancelResult")->trigger();
+}
+
+// SANTOS's X-ray ledger printed: its seven lines prepared for the report.
+void ledger(ScreenRights& t)
+{
+    t.modal("frmLedger", {}, [&t](QWidget* w) {
+        enterLine(child<QLineEdit>(w, "txtIDNum"), "260001");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdView")); });
+    });
+}
+
+// Dela Cruz's unpaid assessment revoked.
+void assessmentRevoke(ScreenRights& t)
+{
+    t.modal("frmAssessStatus", {}, [&t](QWidget* w) {
+        auto* grid = child<QTableWidget>(w, "grdTable");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, frmAssessStatus::ColNumber) &&
+                grid->item(r, frmAssessStatus::ColNumber)->text().trimmed() == u"XR2")
+                grid->selectRow(r);
+        click(child<QPushButton>(w, "cmdRevoke"));
+        typeInto(child<QLineEdit>(w, "txtReason"), "Patient's request");
+        t.press(w, [&t, w] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(child<QPushButton>(w, "cmdOkRevoke"));
+        });
+    });
+}
+
+// A ward request of the pending queue, chosen by its number.
+void inTheQueue(ScreenRights& t, const QString& requestNum, const std::function<void(frmNursingRequest*)>& drive)
+{
+    t.modal("frmNursingRequest", {}, [requestNum, drive](QWidget* w) {
+        auto* q = static_cast<frmNursingRequest*>(w);
+        for (int r = 0; r < q->visibleRows(); ++r) {
+            q->chooseRow(r);
+            if (q->currentRequest() && q->currentRequest()->cell(ward::ColRequestNum) == requestNum) {
+                drive(q);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the queue lists no request " << requestNum.toStdString();
+    });
+}
+// The ward's low-back X-ray revoked.
+void wardRevoke(ScreenRights& t)
+{
+    inTheQueue(t, "XR260103", [&t](frmNursingRequest* q) {
+        click(q->cmdCancelRequest);
+        typeInto(q->txtReason, "Ordered twice");
+        t.press(q, [&t, q] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(q->cmdOkRevoke);
+        });
+    });
+}
+// The ward's credit memo recognized.
+void wardCreditMemo(ScreenRights& t)
+{
+    inTheQueue(t, "XR260104", [&t](frmNursingRequest* q) {
+        t.press(q, [&t, q] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(q->cmdAccept);
+        });
+    });
+}
+
+// MERCADO cleared for discharge.
+void dischargeClearance(ScreenRights& t)
+{
+    t.modal("frmClearPatient", {{"IdNum", "260004"}}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtClearRemarks"), "Films released");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The setup editor's workstation settings: previous results shown no more here.
+void settings(ScreenRights& t)
+{
+    t.modal("frmSetup", {}, [&t](QWidget* w) {
+        click(child<QCheckBox>(w, "chkPrevResults"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The rights catalogue gets an item.
+void programSettings(ScreenRights& t)
+{
+    t.modal("frmProgSettings", {}, [&t](QWidget* w) {
+        click(child<QPushButton>(w, "cmdAdd"));
+        typeInto(child<QLineEdit>(w, "txtDescription"), "Teleradiology Reading");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
 // What a road writes: the rows the statements count, summed.
 std::function<qint64(ScreenRights&)> rowsOf(std::initializer_list<const char*> statements)
 {
@@ -565,6 +814,54 @@ const std::vector<Road>& roads()
         {"RightsEditor", {}, "A", "XRAY", rightsEditor,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1007'"
                  " AND EmployeeRights LIKE '%|25%'"}), 1},
+        {"ExamMaster", {12}, "", "XRAY", examMaster,
+         rowsOf({"SELECT COUNT(*) FROM BUILD_FILE..tbCoXrayExam"}), 1},
+        // A new code is saved by the writer that result entry shares: the
+        // button refuses him.
+        {"InterpretationBuildNewCode", {13}, "", "XRAY", newInterpretation,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRInterpretation"}), 1, "btnInterpretation"},
+        {"InterpretationBuild", {13}, "", "XRAY", interpretation,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRInterpretation WHERE Code = '1'"
+                 " AND Interpretation LIKE 'Clear lungs.%'"}), 1},
+        {"DefaultRadiologist", {14}, "", "XRAY", defaultRadiologist,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRDefaultRadiologist WHERE Code = 'DR002'"}), 1},
+        {"RadiologistTag", {34}, "", "XRAY", radiologistTag,
+         rowsOf({"SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = 'DR005' AND Radiologist = 'Y'"}), 1},
+        {"TurnaroundTarget", {33}, "A", "XRAY", turnaround,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbBuildTAT WHERE itemid = 'XR001'"}), 1},
+        // Walk-in registration and the discharge clearance have no right of
+        // their own: any user registers a walk-in and clears a patient, with
+        // an administrator's password where the section asks for the
+        // approver of each save.
+        {"WalkInRegistration", {}, "A", "XRAY", walkIn,
+         rowsOf({"SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'MALLARI'"}), 1, nullptr,
+         "UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1 WHERE RevenueID = 'XR'"},
+        {"WalkInMaster", {18}, "", "XRAY", walkInMaster,
+         rowsOf({"SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE FirstName = 'LUCIANA'"}), 1},
+        // The clinical details are saved by the writer that the out-patient
+        // request forms' screen shares: the button refuses him.
+        {"StatusBoardDetails", {30}, "", "XRAY", boardDetails,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioRequestFormDiag"}), 1, "btnRequestStatus"},
+        {"StatusBoardReasonWithoutResult", {30}, "", "XRAY", boardReason,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest"
+                 " WHERE CancelReason = 'Patient left before the examination'"}), 1},
+        {"WrongResultDeletion", {35}, "A", "XRAY", wrongResult,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioDeletedResult"}), 1},
+        {"Ledger", {21}, "", "XRAY", ledger,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioLedgerPrint"}), 7},
+        {"AssessmentRevoke", {29}, "", "XRAY", assessmentRevoke,
+         rowsOf({"SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RecordStatus = 'R'"}), 1},
+        {"WardRequestRevoke", {25, 15}, "", "XRAY", wardRevoke,
+         rowsOf({"SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RECORDSTATUS = 'R'"}), 1},
+        {"WardCreditMemo", {25}, "A", "XRAY", wardCreditMemo,
+         rowsOf({"SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE CreditMemoBy = 'E1002'"}), 1},
+        {"DischargeClearance", {}, "A", "XRAY", dischargeClearance,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = '260004'"}), 3, nullptr,
+         "UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1 WHERE RevenueID = 'XR'"},
+        {"Settings", {}, "A", "XRAY", settings,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioAccess WHERE PrevResults = '0'"}), 1},
+        {"ProgramSettings", {}, "A", "XRAY", programSettings,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDuvidAdovSettings"}), 1},
     };
     // clang-format on
     return list;
