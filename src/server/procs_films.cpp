@@ -427,13 +427,17 @@ void registerFilmRoomProcedures()
     Procedures::add("RADIOLOGY..spRadio_LoadRequest", Need::reads(), loadRequest);
     Procedures::add("RADIOLOGY..spRadio_LoadRequest_Waste", Need::reads(), loadRequestWaste);
     Procedures::add("Radiology..spRadio_FilmUsed", Need::reads(), filmUsed);
-    // The film counts are saved from result entry (right 4) and from the
-    // main window's film adjustment and inventory (rights 16 and 17); the
-    // user a save names is the one who saves or the approver of the save.
+    // The films used are saved by the main window's film adjustment (right
+    // 16) and by the film inventory, which result entry (right 4) and the
+    // main window's inventory (right 17) open; the films wasted by the
+    // adjustment only, the inventory's spoiled films, cause and location by
+    // the inventory only. The user a save names is the one who saves or the
+    // approver of the save.
     const Need filmCounts = Need::anyRight({4, 16, 17});
     Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed", filmCounts, updateFilmsUsed);
-    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsWasted", filmCounts.approvedAt(10), updateFilmsWasted);
-    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", filmCounts.approvedAt(11), updateFilmsUsedWaste);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsWasted", Need::right(16).approvedAt(10), updateFilmsWasted);
+    Procedures::add("RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", Need::anyRight({4, 17}).approvedAt(11),
+                    updateFilmsUsedWaste);
     Procedures::add("Radiology..sp_Inv_XRFilmStocks", filmCounts.approvedAt(12), postFilmStock);
     // The hand-over is recorded from result entry only.
     Procedures::add("RADIOLOGY..spRadio_UpdateFilmsReleased", Need::right(4), updateFilmsReleased);

@@ -36,14 +36,6 @@ QString loggedInUser()
     return s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode;
 }
 
-// The user a record names: the confirming administrator while the section
-// asks for one, else the logged-in user.
-QString recordingUser()
-{
-    const auto& s = session();
-    return s.gLoginID ? s.gApproverCode : loggedInUser();
-}
-
 QLabel* title(QWidget* parent, const char* text)
 {
     auto* l = ui::make<QLabel>(parent, "Label6", QLatin1String(text));
@@ -176,8 +168,13 @@ void frmAppointment::cmdSave_Click()
         return;
     }
     const auto& s = session();
+    // The record names the administrator who confirms this save, asked now,
+    // where the section confirms saves; else the logged-in user.
+    const std::optional<QString> user = ModFunc::ApproverWhereAsked(loggedInUser());
+    if (!user)
+        return;
     try {
-        saveAppointment(userDb(), a, recordingUser(), s.gSectionRevenueId);
+        saveAppointment(userDb(), a, *user, s.gSectionRevenueId);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The appointment was not saved."), e);
         return;

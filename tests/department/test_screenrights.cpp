@@ -5,14 +5,19 @@
 // the demo's X-ray clerk, logged in through the main window, whose rights
 // each case sets.
 #include "cashier/frmcreditmemo.h"
+#include "common/modfunc_reports.h"
 #include "common/sections.h"
 #include "films/frmborrow.h"
+#include "inquiry/frmverificationlist.h"
 #include "orders/frmcancellation.h"
 #include "orders/frmmedentry.h"
 #include "orders/frmremarks.h"
 #include "orders/frmrequestforlab.h"
 #include "orders/frmrequestlab.h"
 #include "orders/ordergrid.h"
+#include "platform/devices/simulatedfingerprint.h"
+#include "platform/reports/frmreport.h"
+#include "platform/reports/print.h"
 #include "platform/ui/screens.h"
 #include "requests/entryforms_fixture.h"
 #include "requests/frmassess.h"
@@ -23,13 +28,18 @@
 #include "requests/frmreceivablesearch.h"
 #include "requests/inpatientgrid.h"
 #include "resultentry/frmresultentry.h"
+#include "resultentry/frmretrieve.h"
+#include "resultentry/resultprinting.h"
 #include "setup/frmsetup.h"
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
 #include "support/fixture.h"
 #include "tracking/clinicalpanel.h"
+#include "tracking/frmrequestprinting.h"
 #include "tracking/frmrequeststatus.h"
 #include "tracking/frmscheduling.h"
+#include "tracking/opdprinting.h"
+#include "tracking/schedule.h"
 #include "users/frmuserrights.h"
 #include "ward/frmnursingrequest.h"
 #include "ward/wardqueue.h"
@@ -43,11 +53,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QTreeWidget>
 #include <functional>
 
 using namespace talvir;
@@ -66,7 +79,7 @@ struct Road {
     const char* section;
     std::function<void(ScreenRights&)> save;
     std::function<qint64(ScreenRights&)> written;
-    qint64 rows; // what one save adds to `written`
+    qint64 rows; // what one save adds to `written` (a deletion takes away)
     // The entry forms' writers serve every screen that opens an entry form
     // (the ward queue, the scheduling board, receivable entry, the paid
     // assessments), so the refused clerk's other rights save through them
@@ -74,9 +87,9 @@ struct Road {
     // opens the screen, which refuses him. Otherwise he is refused on the
     // screen's own road.
     const char* command = nullptr;
-    // A statement run before both runs: what the department has set up for
-    // the screen (its section asking for the approver of each save).
-    const char* given = nullptr;
+    // The section has saves confirmed by an administrator ("Login ID on
+    // Saving Item."): the screens that ask an approval only there.
+    bool confirmed = false;
 };
 
 const std::vector<Road>& roads();
@@ -87,6 +100,18 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     {
         setUpDemo();
         registerAllScreens();
+        // As the program starts: the report window's hooks and the release
+        // on print. Prints go to PDF files of the test, and the demo's
+        // simulated reader stands in for the fingerprint reader.
+        ModFunc::InstallReportWindowHooks();
+        resultentry::installReleaseOnPrint();
+        reports::setPrinterSetup([this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(prints_.filePath(QStringLiteral("print%1.pdf").arg(++printed_)));
+        });
+        auto reader = std::make_unique<devices::SimulatedFingerprintReader>();
+        reader_ = reader.get();
+        devices::setFingerprintReader(std::move(reader));
         // The clerk works in every department, so that any section is his to choose.
         for (int department : {13, 23})
             db().exec("INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment)"
@@ -96,6 +121,12 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     void TearDown() override
     {
         closeWindows();
+        reports::setPrinterSetup({});
+        reports::frmReport::setReleaseHook({});
+        reports::frmReport::setActionLogHook({});
+        reports::frmReport::setPrintOptionsHook({});
+        ModFunc::gReport.reset();
+        devices::setFingerprintReader(nullptr);
         DbFixture::TearDown();
     }
     void closeWindows()
@@ -187,6 +218,7 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
         return out.join(QStringLiteral(" | "));
     }
     ui::ScriptedUi& scripted() { return *ui_; }
+    devices::SimulatedFingerprintReader& reader() { return *reader_; }
     frmMain* window() { return main.get(); }
     // The screen's own save, pressed as the clerk presses it: every road
     // saves through here, so that a test may change what surrounds the
@@ -199,14 +231,20 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
 
   protected:
     std::unique_ptr<frmMain> main;
+    devices::SimulatedFingerprintReader* reader_ = nullptr;
+    QTemporaryDir prints_;
+    int printed_ = 0;
 };
 
 TEST_P(ScreenRights, TheScreensOwnRightSavesAndEveryOtherRightIsRefused)
 {
     const Road& road = roads()[GetParam()];
     SCOPED_TRACE(road.name);
-    if (road.given)
-        db().exec(QLatin1String(road.given));
+    if (road.confirmed)
+        for (const SectionInfo& s : sections())
+            if (QLatin1String(s.code) == QLatin1String(road.section))
+                db().exec("UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1 WHERE RevenueID = ?",
+                          {QLatin1String(s.fallbackRevenueId)});
 
     hold(everyRightBut(road.rights), QString(road.letters).remove(u'A'));
     startIn(road.section);
@@ -498,6 +536,328 @@ void rightsEditor(ScreenRights& t)
             if (l->item(i)->data(Qt::UserRole).toString().trimmed() == u"25")
                 l->item(i)->setCheckState(Qt::Checked);
         t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// A count typed into a film dialog's grid, as the film room types it.
+void typeCount(QWidget* form, int row, int column, const QString& text)
+{
+    child<QTableWidget>(form, "grdTable")->setCurrentCell(row - 1, column);
+    typeInto(child<QLineEdit>(form, "txtEntry"), text);
+}
+
+// SANTOS's X-ray that the film room has not recorded yet.
+QString unrecordedXray(ScreenRights& t)
+{
+    return t.value("SELECT MIN(r.RequestNum) FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RevenueID = 'XR'"
+                   " AND r.IdNum = '260001' AND NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbRadioRequestFilms f"
+                   " WHERE f.RevenueID = 'XR' AND f.RequestNum = r.RequestNum)");
+}
+
+// The films used of the request corrected: nine of the first size.
+void filmsUsed(ScreenRights& t)
+{
+    t.modal("frmFilmsUsedEntry", {{"RequestNum", unrecordedXray(t)}}, [&t](QWidget* w) {
+        typeCount(w, 1, 2, "9");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The films wasted of the request: nine of the first size.
+void filmsWasted(ScreenRights& t)
+{
+    t.modal("frmFilmsWasteEntry", {{"RequestNum", unrecordedXray(t)}}, [&t](QWidget* w) {
+        typeCount(w, 1, 2, "9");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The request's film inventory: films spoiled, with their cause.
+void filmInventory(ScreenRights& t)
+{
+    t.modal("frmFilmInventory", {{"RequestNum", unrecordedXray(t)}}, [&t](QWidget* w) {
+        typeCount(w, 1, 3, "1");
+        typeInto(child<QLineEdit>(w, "txtRemarks"), "FOGGED IN THE CASSETTE");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The request's films and result handed to the patient's daughter.
+void filmsReleased(ScreenRights& t)
+{
+    t.modal("frmFilmsReleased", {{"RequestNum", unrecordedXray(t)}}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtReceivedBy"), "ANA SANTOS");
+        click(child<QCheckBox>(w, "chkFilmResult"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// A new film type of the section.
+void filmType(ScreenRights& t)
+{
+    t.modal("frmBuildFilms", {}, [&t](QWidget* w) {
+        click(child<QPushButton>(w, "cmdAdd"));
+        typeInto(child<QLineEdit>(w, "txtDescription"), "11 X 14 DRY");
+        click(child<QCheckBox>(w, "chkActive"));
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The scheduling board's listed schedule of the day, by admission number.
+int scheduleRow(frmScheduling* f, const QString& idNum)
+{
+    for (int r = 0; r < f->scheduleRows(); ++r) {
+        f->chooseRow(r);
+        if (f->currentSchedule()->cell(tracking::SchedColIdNum) == idNum)
+            return r;
+    }
+    return -1;
+}
+
+// BAUTISTA's schedule, booked before she registered, given her number.
+void scheduleVerify(ScreenRights& t)
+{
+    t.modal("frmScheduling", {}, [&t](QWidget* w) {
+        auto* f = static_cast<frmScheduling*>(w);
+        t.scripted().onModal("frmPatientListRad", [](QWidget* picker) {
+            child<QTableWidget>(picker, "flexMSHList")->setCurrentCell(0, 0);
+            click(child<QPushButton>(picker, "cmdOK"));
+            return int(QDialog::Accepted);
+        });
+        f->chooseRow(scheduleRow(f, "TEMP"));
+        t.press(f, [&t, f] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(f->cmdVerify);
+        });
+        f->close();
+    });
+}
+
+// The out-patient's schedule of the day cancelled.
+void scheduleDelete(ScreenRights& t)
+{
+    t.modal("frmScheduling", {}, [&t](QWidget* w) {
+        auto* f = static_cast<frmScheduling*>(w);
+        f->chooseRow(scheduleRow(f, "O260001"));
+        t.press(f, [&t, f] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(f->cmdRevoke);
+        });
+        f->close();
+    });
+}
+
+// A window the road opened beside the main window, by its class; null when
+// the opening refused it.
+template <class Form> Form* openedWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<Form*>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// Opens a screen by name for the request as the older road opens a result
+// form: modal, waited for while it shows.
+void resultForm(ScreenRights& t, const QString& form, const QVariantMap& handOver,
+                const std::function<void(QWidget*)>& drive)
+{
+    t.scripted().onModal(form, [drive](QWidget* w) {
+        w->show();
+        drive(w);
+        w->hide();
+        return 1;
+    });
+    ui::ScreenCall call;
+    call.owner = t.window();
+    call.modal = true;
+    call.handOver = handOver;
+    ui::openScreen(form, call);
+}
+
+QString requestOfPatient(ScreenRights& t, const char* hospNum)
+{
+    return t.value("SELECT MIN(RequestNum) FROM RADIOLOGY..tbRadiologyRequests WHERE HospNum = ?", {hospNum});
+}
+
+// The narrative nuclear study of H000381 read, under its NM No.
+void nuclearResult(ScreenRights& t)
+{
+    resultForm(t, "frmNucResultEntryNarrative", {{"RequestNum", requestOfPatient(t, "H000381")}}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtCaseNum"), "26-0901");
+        t.press(w, [w] { click(child<QPushButton>(w, "btnSave")); });
+    });
+}
+
+// The gynaecologic form of H000181's pelvic ultrasound saved as a draft.
+void structuredForm(ScreenRights& t)
+{
+    resultForm(t, "frmGYNECOLOGIC", {{"pubRequestnum", requestOfPatient(t, "H000181")}}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtResult_0"), "G1P1 (2020)");
+        typeInto(child<QLineEdit>(w, "txtRadioID"), "DR003");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The older form of H000301's obstetric ultrasound saved as a draft.
+void olderStructuredForm(ScreenRights& t)
+{
+    resultForm(t, "frmSecondThirdTriUS_V1", {{"ResultRequestNum", requestOfPatient(t, "H000301")}}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtResult_0"), "06/12/2026");
+        typeInto(child<QLineEdit>(w, "txtRadioID"), "DR003");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// AGUILAR's chest X-ray draft reopened in the retrieve form: a BI-RADS
+// category ticked and a diagnosis code added, saved as a draft.
+void retrieve(ScreenRights& t)
+{
+    ui::ScreenCall call;
+    call.owner = t.window();
+    call.handOver = {{"RequestNum", requestOfPatient(t, "H000341")}};
+    ui::openScreen("frmRetrieve", call);
+    auto* f = openedWindow<frmRetrieve>();
+    if (!f)
+        return; // refused at the opening
+    click(f->chkFindings[2]);
+    f->txtICDCode[0]->setText("K80.20");
+    t.press(f, [f] { click(f->cmdSave); });
+}
+
+// The verified chest X-ray of H000361 printed from result entry: the print
+// row staged, and the result released by the report window's Print.
+void printAndRelease(ScreenRights& t)
+{
+    ui::ScreenCall call;
+    call.owner = t.window();
+    call.handOver = {{"RequestNum", requestOfPatient(t, "H000361")}, {"RequestStatus", "V"}};
+    ui::openScreen("frmResultEntry", call);
+    auto* f = openedWindow<frmResultEntry>();
+    if (!f)
+        return;
+    t.scripted().onModal("frmReport", [](QWidget* viewer) {
+        click(child<QPushButton>(viewer, "cmdPrint"));
+        return 1;
+    });
+    t.press(f, [f] { click(f->cmdPrint1); });
+}
+
+// The verification list of Dr. Reyes, who gives her password; her finger
+// verifies the first of her waiting X-ray drafts.
+void verificationList(ScreenRights& t)
+{
+    t.scripted().onModal("frmDeletePassword", [](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtUserID"), "E1004");
+        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
+        pressKey(child<QLineEdit>(form, "txtPassword"), Qt::Key_Return);
+        return 0;
+    });
+    t.scripted().onModal("frmFingerPrintScan", [&t](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtUserID"), "E1004");
+        t.reader().placeFinger("E1004", "RI");
+        return static_cast<QDialog*>(form)->result();
+    });
+    t.scripted().onModal("frmVerification", [&t](QWidget* w) {
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdVerify")); });
+        return static_cast<QDialog*>(w)->result();
+    });
+    t.modal("frmVerificationList", {}, [](QWidget* w) {
+        auto* grid = child<QTableWidget>(w, "grdVerify");
+        if (grid->rowCount() > 0)
+            static_cast<frmVerificationList*>(w)->grdVerify_DblClick(0);
+    });
+}
+
+// The out-patient request form of the X-ray printed from the report window,
+// which marks it printed.
+void requestPrinting(ScreenRights& t)
+{
+    t.modal("frmRequestPrinting", {}, [&t](QWidget* w) {
+        auto* f = static_cast<frmRequestPrinting*>(w);
+        t.scripted().onModal("frmReport", [](QWidget* viewer) {
+            click(child<QPushButton>(viewer, "cmdPrint"));
+            return 1;
+        });
+        f->grdRequest->setCurrentCell(0, tracking::ColOpdPatientName);
+        t.press(f, [f] { click(f->cmdPrint); });
+    });
+}
+
+// The rights editor's F3 opens the fingerprint enrolment: the film-room
+// clerk's left thumb enrolled, which the administrator confirms.
+void fingerprint(ScreenRights& t)
+{
+    t.scripted().onModal("frmRegFingerPrint", [&t](QWidget* w) {
+        w->show();
+        click(child<QPushButton>(w, "cmdNew"));
+        auto* code = child<QLineEdit>(w, "txtRadioID");
+        typeInto(code, "E1007");
+        pressKey(code, Qt::Key_Return);
+        auto* grid = child<QTableWidget>(w, "grdUsers");
+        grid->setCurrentCell(0, 1);
+        pressKey(grid, Qt::Key_Return);
+        click(child<QRadioButton>(w, "optFinger_0"));
+        for (int i = 0; i < 4; ++i)
+            t.reader().placeFinger("E1007", "LT");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+        w->hide();
+        return 0;
+    });
+    t.modal("frmUserRights", {}, [](QWidget* w) { pressKey(child<QLineEdit>(w, "txtEmployeeID"), Qt::Key_F3); });
+}
+
+// The section's exam US004 given the gynaecologic result format.
+void examFormat(ScreenRights& t)
+{
+    t.modal("frmBuildFormFormats", {}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtExamID"), "US004");
+        typeInto(child<QLineEdit>(w, "txtFormatID"), "GY");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// The main window's appointments button opens the day's appointments.
+void appointments(ScreenRights& t, const std::function<void(QWidget*)>& drive)
+{
+    t.scripted().onModal("frmEditAppointment", [drive](QWidget* w) {
+        w->show();
+        drive(w);
+        w->hide();
+        return 0;
+    });
+    click(child<QPushButton>(t.window(), "cmdAppoint"));
+}
+
+// GARCIA's appointment of the day revoked.
+void appointmentRevoke(ScreenRights& t)
+{
+    appointments(t, [&t](QWidget* w) {
+        auto* list = child<QTreeWidget>(w, "lstAppointment");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(1) == u"GARCIA, ELENA")
+                list->setCurrentItem(list->topLevelItem(i));
+        t.press(w, [&t, w] {
+            t.scripted().answer(ui::Answer::OK);
+            click(child<QPushButton>(w, "cmdRevoke"));
+        });
+    });
+}
+
+// A new appointment booked from the list.
+void appointmentBooked(ScreenRights& t)
+{
+    appointments(t, [&t](QWidget* w) {
+        t.scripted().onModal("frmAppointment", [&t](QWidget* a) {
+            a->show();
+            click(child<QPushButton>(a, "cmdNew"));
+            typeInto(child<QLineEdit>(a, "txtPatientName"), "LOPEZ, ANA");
+            typeInto(child<QLineEdit>(a, "txtProcedure"), "THYROID ULTRASOUND");
+            t.press(a, [a] { click(child<QPushButton>(a, "cmdSave")); });
+            a->hide();
+            return 0;
+        });
+        click(child<QPushButton>(w, "cmdNew"));
     });
 }
 
@@ -814,6 +1174,59 @@ const std::vector<Road>& roads()
         {"RightsEditor", {}, "A", "XRAY", rightsEditor,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1007'"
                  " AND EmployeeRights LIKE '%|25%'"}), 1},
+        {"ScheduleVerify", {32}, "", "XRAY", scheduleVerify,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioSchedule WHERE IDNum = 'O264001'"}), 1},
+        {"ScheduleDelete", {32}, "", "XRAY", scheduleDelete,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioSchedule WHERE IDNum = 'O260001' AND RevenueID = 'XR'"}), -1},
+        // The film inventory (opened by result entry's right 4 or by 17)
+        // saves films used as well: the film adjustment is refused at its
+        // button. Its films wasted and the inventory are its own.
+        {"FilmsUsed", {16}, "", "XRAY", filmsUsed,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest WHERE Film1 = 9"}), 1, "btnAdjust"},
+        {"FilmsWasted", {16}, "", "XRAY", filmsWasted,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioRequestFilms WHERE FilmWaste1 = 9"}), 1},
+        {"FilmInventory", {4, 17}, "", "XRAY", filmInventory,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioRequestFilms"
+                 " WHERE WastageCause = 'FOGGED IN THE CASSETTE'"}), 1},
+        {"FilmsReleased", {4}, "", "XRAY", filmsReleased,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioRequestFilms WHERE FilmsReceivedBy = 'ANA SANTOS'"}), 1},
+        {"FilmTypes", {11}, "", "XRAY", filmType,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRFilm WHERE Description = '11 X 14 DRY'"}), 1},
+        // Results are written by result entry's commands (37) and by the forms
+        // that result entry's own right (4) opens: the forms are refused at
+        // the main window's result entry, which opens them.
+        {"NuclearResult", {4}, "", "NUCLEAR", nuclearResult,
+         rowsOf({"SELECT COUNT(*) FROM NUCLEAR..tbNucLogBook WHERE CaseNumber = '26-0901' AND Status = 'S'"}), 1,
+         "mnuResultEntry"},
+        {"StructuredForm", {4}, "", "ULTRA", structuredForm,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbULResult r JOIN RADIOLOGY..tbRadiologyRequests q"
+                 " ON q.RequestNum = r.RequestNum WHERE q.HospNum = 'H000181'"}), 1, "mnuResultEntry"},
+        {"OlderStructuredForm", {4}, "", "OBULTRA", olderStructuredForm,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbULWomensResultOB r JOIN RADIOLOGY..tbRadiologyRequests q"
+                 " ON q.RequestNum = r.RequestNum WHERE q.HospNum = 'H000301'"}), 1, "mnuResultEntry"},
+        {"RetrieveFindingsAndDiagnosis", {4, 6, 37}, "", "XRAY", retrieve,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRResult WHERE Findings = '0|0|1|0|0|0|0'",
+                 "SELECT COUNT(*) FROM RADIOLOGY..tbXRICD10 WHERE DiagnosisID = 'K80.20'"}), 2},
+        {"ResultPrintAndRelease", {4, 37}, "", "XRAY", printAndRelease,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioResult WHERE UserID = 'E1002'",
+                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadiologyRequests WHERE ReleasedDate IS NOT NULL"}), 2},
+        // The verifier proves herself; the clerk's verify right opens the list.
+        {"VerificationListVerify", {4, 6}, "", "XRAY", verificationList,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRResult WHERE VerifyByID = 'E1004'"}), 1, "mnuInquiryVerify"},
+        {"RequestPrinting", {37}, "", "XRAY", requestPrinting,
+         rowsOf({"SELECT COUNT(*) FROM PATIENT_DATA..tbOPDCommunicationFile WHERE Printed = 'Y'"}), 1},
+        {"FingerprintEnrolment", {}, "A", "XRAY", fingerprint,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbFingerPrint WHERE Empnum = 'E1007'"}), 1},
+        // The appointment book asks no right: where the section confirms
+        // saves, the administrator's approval.
+        {"AppointmentRevoked", {}, "A", "ULTRA", appointmentRevoke,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbUltraAppointment WHERE Status = 'R'"}), 1, nullptr, true},
+        {"AppointmentBooked", {}, "A", "ULTRA", appointmentBooked,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbUltraAppointment WHERE PatientName = 'LOPEZ, ANA'"}), 1, nullptr,
+         true},
+        {"ExamResultFormat", {}, "A", "ULTRA", examFormat,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbBillExamListing WHERE ItemID = 'US004' AND RevenueID = 'US'"
+                 " AND FormType = 'GY'"}), 1},
         {"ExamMaster", {12}, "", "XRAY", examMaster,
          rowsOf({"SELECT COUNT(*) FROM BUILD_FILE..tbCoXrayExam"}), 1},
         // A new code is saved by the writer that result entry shares: the
@@ -834,8 +1247,7 @@ const std::vector<Road>& roads()
         // an administrator's password where the section asks for the
         // approver of each save.
         {"WalkInRegistration", {}, "A", "XRAY", walkIn,
-         rowsOf({"SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'MALLARI'"}), 1, nullptr,
-         "UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1 WHERE RevenueID = 'XR'"},
+         rowsOf({"SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'MALLARI'"}), 1, nullptr, true},
         {"WalkInMaster", {18}, "", "XRAY", walkInMaster,
          rowsOf({"SELECT COUNT(*) FROM PATIENT_DATA..tbCashPatient WHERE FirstName = 'LUCIANA'"}), 1},
         // The clinical details are saved by the writer that the out-patient
@@ -856,8 +1268,7 @@ const std::vector<Road>& roads()
         {"WardCreditMemo", {25}, "A", "XRAY", wardCreditMemo,
          rowsOf({"SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE CreditMemoBy = 'E1002'"}), 1},
         {"DischargeClearance", {}, "A", "XRAY", dischargeClearance,
-         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = '260004'"}), 3, nullptr,
-         "UPDATE RADIOLOGY..tbRadioSetup SET LoginID = 1 WHERE RevenueID = 'XR'"},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDischargeClearance WHERE IdNum = '260004'"}), 3, nullptr, true},
         {"Settings", {}, "A", "XRAY", settings,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioAccess WHERE PrevResults = '0'"}), 1},
         {"ProgramSettings", {}, "A", "XRAY", programSettings,
