@@ -196,8 +196,9 @@ TEST_F(NewDepartmentData, TheAdministratorSetsAForgottenPasswordAndClosesALeaver
         server::deactivateEmployee(*chief, QStringLiteral("E0001"));
         ADD_FAILURE() << "the department's last active administrator was deactivated";
     } catch (const db::RefusalError& refused) {
-        EXPECT_EQ(refused.message().toStdString(), "chief (employee code E0001) is the department's last active administrator: "
-                                     "nobody could add or change a user without one. Nothing was changed.");
+        EXPECT_EQ(refused.message().toStdString(),
+                  "chief (employee code E0001) is the department's last active administrator: "
+                  "nobody could add or change a user without one. Nothing was changed.");
     }
     EXPECT_EQ(accounts(), withFormer);
 
