@@ -136,11 +136,10 @@ bool isValidPrice(const QString& price, const QString& quantity);
 bool isValidQuantity(const QString& quantity, const QString& price);
 bool isValidAmount(const QString& amount);
 
-// A quantity as the request tables hold it: a whole number from 0 to 32767
-// in digits alone (no sign, point or separator), blanks around it allowed;
-// nothing when the text is not one. The quantity cell (isValidQuantity) and
-// every save read a quantity so.
-std::optional<int> storedQuantity(const QString& text);
+// A quantity as the request tables hold it (0 to 32767 in digits alone):
+// the one reader of the quantity cell (isValidQuantity), every save and the
+// charge procedures, kept beside the reader of numbers in platform/base.
+using talvir::storedQuantity;
 
 // The unit price of a line entered as an amount (a doctor's fee): the amount
 // over the quantity, a quantity that reads 0 counting as 1, to the cent.

@@ -25,7 +25,8 @@ const QRegularExpression kLoginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
 
 const char* kInsertDepartment =
     "INSERT INTO PASSWORD..tbPasswordMain (EmployeeID, DepartmentID, OriginalDepartment) VALUES (?, ?, ?)";
-const char* kAccountState = "SELECT Active, RightLetters FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?";
+const char* kAccountState =
+    "SELECT Active, RightLetters, LoginName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?";
 const char* kSectionDepartments = "SELECT DISTINCT DeptNum FROM RADIOLOGY..tbRadiologyRevenues WHERE Active = '1'";
 
 QStringList departmentsOf(const QString& text)
@@ -210,9 +211,9 @@ Result deactivateEmployeeRow(Database& d, const ProcArgs& a)
             if (holdsRightLetter(other.text(QStringLiteral("RightLetters")), kAdministratorLetter))
                 ++administrators;
         if (administrators == 0)
-            throw RefusalError(QStringLiteral("%1 is the department's last active administrator: nobody could add or "
-                                              "change a user without one.")
-                                   .arg(code));
+            throw RefusalError(QStringLiteral("%1 (employee code %2) is the department's last active administrator: "
+                                              "nobody could add or change a user without one. Nothing was changed.")
+                                   .arg(r.first().text(QStringLiteral("LoginName")), code));
     }
     d.exec("UPDATE PASSWORD..tbEmployeeLogin SET Active = 0 WHERE EmployeeID = ?", {code});
     tx.commit();

@@ -19,9 +19,9 @@ using db::Need;
 using db::NoRightError;
 using db::ProcArgs;
 
-const char* kHeld = "SELECT l.RightLetters, r.EmployeeRights FROM PASSWORD..tbEmployeeLogin l"
+const char* kHeld = "SELECT l.Active, l.RightLetters, r.EmployeeRights FROM PASSWORD..tbEmployeeLogin l"
                     " LEFT JOIN RADIOLOGY..tbDuvidAdovRights r ON r.EmployeeID = l.EmployeeID"
-                    " WHERE l.EmployeeID = ? AND l.Active = 1";
+                    " WHERE l.EmployeeID = ?";
 // Result entry's verify commands, and the right to verify results that
 // the verifier's password or finger check asks of the doctor.
 constexpr int kVerifyCommandsRight = 37;
@@ -29,8 +29,10 @@ constexpr int kVerifyResultsRight = 6;
 
 const char* kRightName = "SELECT Description FROM RADIOLOGY..tbDuvidAdovSettings WHERE ItemID = ?";
 
-// What an active account holds: its right letters and its rights text.
-// Read once per save.
+// What an account holds: whether it is active, its right letters and its
+// rights text, as they stand (an account that left keeps them). Every check
+// asks `active` of its own, so that each says what it holds. Read once per
+// save.
 struct Held {
     bool active = false;
     QString letters;
@@ -61,7 +63,8 @@ Held heldBy(Database& d, const QString& employee)
         if (r.empty())
             return QVariantList{false, QString(), QString()};
         const db::Row& row = r.first();
-        return QVariantList{true, row.text(QStringLiteral("RightLetters")), row.text(QStringLiteral("EmployeeRights"))};
+        return QVariantList{row.toInt(QStringLiteral("Active")) == 1, row.text(QStringLiteral("RightLetters")),
+                            row.text(QStringLiteral("EmployeeRights"))};
     });
     const QVariantList l = v.toList();
     return {l.value(0).toBool(), l.value(1).toString(), l.value(2).toString()};
@@ -202,10 +205,13 @@ void judge(Database& d, const QString& procedure, const Need& need, const ProcAr
 
     // The verify commands are the user's with right 37; a verifier proved by
     // the panels holds the right to verify results (6), as their check asks.
-    if (signedOnTheUsersCommand && !heldBy(d, user).holdsAny({kVerifyCommandsRight}))
-        refuse(QStringLiteral("You have no right to verify a result: it needs %1.")
-                   .arg(rightName(d, kVerifyCommandsRight)),
-               kVerifyCommandsRight);
+    if (signedOnTheUsersCommand) {
+        const Held own = heldBy(d, user);
+        if (!own.active || !own.holdsAny({kVerifyCommandsRight}))
+            refuse(QStringLiteral("You have no right to verify a result: it needs %1.")
+                       .arg(rightName(d, kVerifyCommandsRight)),
+                   kVerifyCommandsRight);
+    }
     for (const QString& verifier : provedVerifiers) {
         const Held held = heldBy(d, verifier);
         if (!held.active || !held.holdsAny({kVerifyResultsRight}))

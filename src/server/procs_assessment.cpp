@@ -60,18 +60,19 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
         throw db::DbError(QStringLiteral("The total of assessment %1 would lie beyond what a charge holds (%2): item %3"
                                          " cannot be added to it.")
                               .arg(number, kLargestCharge.toString(), a.text(4).trimmed()));
-    // What the grid takes: a whole number from 1 to 32767, or 0 on a doctor's
-    // fee, whose line is charged by its amount.
+    // What the grid takes, read as every save reads it (digits alone): a
+    // whole number from 1 to 32767, or 0 on a doctor's fee, whose line is
+    // charged by its amount.
     const QString dept = a.text(3).trimmed();
     const bool fee = dept == u"RD" || dept == u"MD" || dept == u"SN" || dept == u"RS";
-    const QVariant quantity = wholeOrNull(a.text(5));
-    if (!quantity.isValid() || quantity.toInt() < (fee ? 0 : 1) || quantity.toInt() > 32767)
+    const std::optional<int> quantity = storedQuantity(a.text(5));
+    if (!quantity || *quantity < (fee ? 0 : 1))
         throw db::DbError(
             QStringLiteral("The quantity \"%1\" of item %2 is not a whole number from %3 to 32767.")
                 .arg(a.text(5).trimmed(), a.text(4).trimmed(), fee ? QStringLiteral("0") : QStringLiteral("1")));
     const QDateTime at = a.value(2).toDateTime();
     QVariantList v{a.text(8).trimmed(), a.text(13).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
-                   a.text(24),          quantity,             amount.toVariant(),  a.text(1),
+                   a.text(24),          *quantity,            amount.toVariant(),  a.text(1),
                    at.isValid() ? at : d.serverNow(),                              a.text(7).trimmed(),
                    a.text(9).trimmed(), a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed()};
     for (int i = 14; i < 21; ++i)

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
+#include "server/furtherneed.h"
 #include "server/receiptcharge.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
@@ -81,48 +82,53 @@ bool isFeeCode(const QString& dept)
     return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
 }
 
-// A quantity as the grid holds it: a whole number, 0 for an empty text.
-QVariant quantityOf(const QString& text)
+// A line's quantity as the grids take it and every save reads it
+// (storedQuantity: 0 to 32767 in digits alone). Anything else, a sign, a
+// point, a NUL among the digits or no quantity at all, fails the line
+// rather than storing a number read up to where the text stops being one.
+int quantityOf(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const int q = t.toInt(&ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("The quantity \"%1\" is not a whole number.").arg(t));
-    return q;
+    const std::optional<int> q = storedQuantity(text);
+    if (!q)
+        throw db::DbError(
+            QStringLiteral("The quantity \"%1\" is not a whole number from 0 to 32767.").arg(text.trimmed()));
+    return *q;
 }
 
-// The largest amount a charge holds, either way (a cancellation negates it).
+// The largest amount a charge holds.
 constexpr Money kLargestCharge = Money::fromCents(Money::kLargestChargeCents);
 
+// A line's amount, a fee or a discount as the grids take it: a sum of money
+// exact to the cent, from 0.00 to what a charge holds. The one road that
+// writes a negative amount, a fee's reversal, reads its own (doctorCharge).
 QVariant amountOf(const QString& text)
 {
     bool ok = false;
     const Money m = Money::fromText(text, &ok);
     if (!ok)
         throw db::DbError(QStringLiteral("The amount \"%1\" is not a number.").arg(text.trimmed()));
-    if (m > kLargestCharge || m < -kLargestCharge)
-        throw db::DbError(QStringLiteral("The amount %1 lies beyond what a charge holds (%2).")
+    if (m < Money() || m > kLargestCharge)
+        throw db::DbError(QStringLiteral("The amount %1 is not one a charge holds (from 0.00 to %2).")
                               .arg(text.trimmed(), kLargestCharge.toString()));
     return m.toVariant();
 }
 
-// Refuses lines that would take a slip's standing total (its lines not
-// cancelled) beyond what a charge holds: each line holding alone, the slip
-// must hold too, over every save that adds to it. The read only refuses; a
-// slip is its own save's but for a receipt, whose lines are what it paid.
+// Refuses lines that would take what a slip charges (its lines not
+// cancelled, from 0.00 up) beyond what a charge holds: each line holding
+// alone, the slip must hold too, over every save that adds to it. A
+// negative line a slip holds (written before the writers refused one)
+// makes no room for more. The read only refuses; a slip is its own save's
+// but for a receipt, whose lines are what it paid.
 void refuseSlipBeyondACharge(Database& d, const QString& slip, Money added)
 {
     const QVariant stored = d.scalar(QStringLiteral("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?"
-                                                    " AND CancelDate IS NULL"),
+                                                    " AND CancelDate IS NULL AND Amount > 0"),
                                      {slip});
     bool within = false;
     Money total;
     try {
         total = Money::fromDouble(stored.toDouble()) + added;
-        within = total <= kLargestCharge && total >= -kLargestCharge;
+        within = total <= kLargestCharge;
     } catch (const std::overflow_error&) {
     }
     if (!within)
@@ -521,9 +527,12 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
         if (!drawSlip)
             added[c.slip] += amount;
     }
+    // The discount is judged as spRadio_SaveDiscount judges one: by the
+    // visit it is written for (its row's first value), which may be another
+    // than its exams'.
     if (discount)
         judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveDiscount"), ProcArgs(*discount),
-                       {SlipWrite::Kind::Discount, charges.front().slip, charges.front().idNum, {}, 0, {}});
+                       {SlipWrite::Kind::Discount, charges.front().slip, discount->value(0).toString(), {}, 0, {}});
     for (const auto& [slip, amount] : added)
         refuseSlipBeyondACharge(d, slip, amount);
     // A database of one writer at a time (SQLite) holds the whole save to
@@ -575,39 +584,101 @@ Result saveInCharges(Database& d, const ProcArgs& a)
     return writeExamCharges(d, charges, discount);
 }
 
+// The fee a reversal names: a reversal sends a fee's amount and quantity
+// negated ("-500.00" and "-1"; "0.00" and "-1" for a fee of 0.00, "-500.00"
+// and "0" for one of quantity 0). Nothing for any other values.
+struct ReversedFee {
+    Money amount;
+    int quantity = 0;
+};
+std::optional<ReversedFee> reversedFeeOf(const QString& amountText, const QString& quantityText)
+{
+    bool ok = false;
+    const Money amount = Money::fromText(amountText, &ok);
+    const QString q = quantityText.trimmed();
+    const bool minus = q.startsWith(u'-');
+    const std::optional<int> quantity = storedQuantity(minus ? q.mid(1) : q);
+    if (!ok || !quantity || amount > Money() || (!minus && (*quantity > 0 || amount.isZero())))
+        return std::nullopt;
+    return ReversedFee{-amount, *quantity};
+}
+
+// Whether the fee of the doctor and fee code stands on the slip and was not
+// reversed yet: its line is not cancelled, and fewer such fees were reversed
+// than such lines were charged (a cancellation reverses a fee before it
+// cancels its line, so every line charged less the reversals is what is
+// left to reverse).
+bool feeStandsUnreversed(Database& d, const QString& slip, const QString& doctor, const QString& dept,
+                         const ReversedFee& fee)
+{
+    const QString ofTheFee =
+        QStringLiteral("RefNum = ? AND ItemID = ? AND RevenueID = ? AND Amount = ? AND Quantity = ?");
+    const QVariantList charged{slip, doctor, dept, fee.amount.toVariant(), fee.quantity};
+    const QVariantList reversed{slip, doctor, dept, (-fee.amount).toVariant(), -fee.quantity};
+    const Result r = d.query(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE %1 AND CancelDate IS NULL)"
+                       " AS Standing, (SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE %1) AS Charged,"
+                       " (SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ? AND DoctorID = ?"
+                       " AND RevenueID = ? AND Amount = ? AND Quantity = ?) AS Reversed")
+            .arg(ofTheFee),
+        charged + charged + reversed);
+    const db::Row& n = r.first();
+    return n.toLongLong(QStringLiteral("Standing")) > 0 &&
+           n.toLongLong(QStringLiteral("Charged")) > n.toLongLong(QStringLiteral("Reversed"));
+}
+
 // "I" or "O", slip number, visit number, doctor code, amount, user,
 // department (the fee code), quantity (1 when not given). The doctor's fee
-// and its line on the slip.
+// and its line on the slip; or a fee's reversal (a cancellation's, see
+// reversedFeeOf), which writes the negative fee for the doctors' statements
+// and no line.
 Result doctorCharge(Database& d, const ProcArgs& a)
 {
     const QString type = a.text(0).trimmed();
     const QString slip = a.text(1).trimmed();
     const QString idNum = a.text(2).trimmed();
     const QString doctor = a.text(3).trimmed();
-    const QVariant amount = amountOf(a.text(4));
     const QString user = a.text(5).trimmed();
     const QString dept = a.text(6).trimmed();
-    const QVariant quantity = a.size() > 7 ? quantityOf(a.text(7)) : QVariant(1);
+    const QString quantityText = a.size() > 7 ? a.text(7) : QStringLiteral("1");
     if (slip.isEmpty() || doctor.isEmpty())
         throw db::DbError(QStringLiteral("A doctor's fee needs its slip number and the doctor's code."));
-    // A fee charged is judged on its slip; a reversal (a cancellation: the
-    // fee and the quantity negated, a fee of 0.00 too) is judged by the
-    // procedure's need alone.
-    const Money fee = Money::fromText(a.text(4));
-    if (fee >= Money() && quantity.toLongLong() >= 0) {
-        judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"), a,
-                       {SlipWrite::Kind::Fee, slip, idNum, doctor, quantity.toLongLong(), fee});
-        refuseSlipBeyondACharge(d, slip, fee);
-    }
-    const QDateTime now = d.serverNow();
-    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDoctorFee (PatientType, RefNum, IdNum, DoctorID, RevenueID,"
-                          " Quantity, Amount, UserID, ChargeDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {type, slip, idNum, doctor, dept, quantity, amount, user, now});
-    // A negative fee reverses one charged before (a cancellation): the
-    // doctors' statements net it out, and the slip's line is cancelled by
-    // the cancellation itself, so that the account is credited once.
-    if (fee < Money())
+    const auto writeFee = [&](const QVariant& amount, int quantity, const QDateTime& now) {
+        d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDoctorFee (PatientType, RefNum, IdNum, DoctorID,"
+                              " RevenueID, Quantity, Amount, UserID, ChargeDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {type, slip, idNum, doctor, dept, quantity, amount, user, now});
+    };
+    // A reversal is the negative of a fee that stands on the slip, by the
+    // right that reverses it; anything else is a charge, judged as one and
+    // held to what the grids take.
+    if (const std::optional<ReversedFee> reversed = reversedFeeOf(a.text(4), quantityText)) {
+        judgeFurther(d, QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"), db::Need::right(kRightCancellation), a);
+        // Decided by what the slip's rows hold rather than by a row it
+        // locks, a reversal runs one at a time, so that two reversals of one
+        // fee never both pass.
+        db::Transaction oneAtATime(d);
+        if (!feeStandsUnreversed(d, slip, doctor, dept, *reversed))
+            throw db::RefusalError(QStringLiteral("This item is no longer charged: no fee of %1 for %2 x %3 stands on "
+                                                  "slip %4 to be reversed (it may have been cancelled already). "
+                                                  "Nothing was written.")
+                                       .arg(doctor, reversed->amount.toString())
+                                       .arg(reversed->quantity)
+                                       .arg(slip));
+        // The doctors' statements net the reversal out; the slip's line is
+        // cancelled by the cancellation itself, so that the account is
+        // credited once.
+        writeFee((-reversed->amount).toVariant(), -reversed->quantity, d.serverNow());
+        oneAtATime.commit();
         return {};
+    }
+    const Money fee = Money::fromText(a.text(4));
+    judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"), a,
+                   {SlipWrite::Kind::Fee, slip, idNum, doctor, storedQuantity(quantityText).value_or(0), fee});
+    const QVariant amount = amountOf(a.text(4));
+    const int quantity = quantityOf(quantityText);
+    refuseSlipBeyondACharge(d, slip, fee);
+    const QDateTime now = d.serverNow();
+    writeFee(amount, quantity, now);
     const Result name =
         d.query(QStringLiteral("SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctor});
     const QString description = name.empty() ? doctor

@@ -89,7 +89,13 @@ FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, co
 {
     FingerprintComparison result;
     QList<EnrolledFinger> fingers;
+    bool active = false;
     try {
+        // A finger proves an active account only, as a password does: one
+        // that left proves nobody, whatever fingers it had enrolled.
+        active = !userDb().call(QStringLiteral("RADIOLOGY..spRadio_SearchUsers"), {QStringLiteral("1"),
+                                                                                  employeeCode.trimmed()})
+                      .empty();
         fingers = enrolledFingers(employeeCode);
     } catch (const std::exception&) {
         result.status = QStringLiteral("No registered fingerprint found");
@@ -97,6 +103,11 @@ FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, co
     }
     if (fingers.isEmpty()) {
         result.status = QLatin1String(kNoFingerprintEnrolled);
+        return result;
+    }
+    if (!active) {
+        result.status =
+            QStringLiteral("Cannot continue to process your request: %1 is no active user.").arg(employeeCode.trimmed());
         return result;
     }
     for (const EnrolledFinger& f : fingers) {

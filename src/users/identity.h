@@ -88,7 +88,9 @@ inline const char* const kNoFingerprintEnrolled = "No registered fingerprint fou
 
 // Compares the live template with the employee's enrolled templates, in
 // their order, until one matches; a match proves the employee on the
-// session's connection as the verifier of the save that follows. `between`
+// session's connection as the verifier of the save that follows. An
+// employee whose account is not active is compared with nothing and proves
+// nobody; the status says so. `between`
 // runs before each template (the screen lets its events run). A template the
 // reader cannot read ends the search silently; a database failure reads as
 // no enrolled fingerprint.

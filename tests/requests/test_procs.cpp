@@ -172,3 +172,125 @@ TEST_F(RequestProcedures, AnAssessmentLineCalledDirectlyStaysWithinWhatAChargeHo
 }
 
 } // namespace
+
+namespace {
+
+// Called directly, the charge writers take what the grids take: a quantity
+// in digits alone up to 32767 (the saves' own reader) and an amount, fee or
+// discount from 0.00 up. A negative line or discount, a signed quantity or
+// one with a NUL among its digits ("35", NUL, "0", which a number read up to
+// the NUL takes for 35) is refused and writes nothing.
+TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
+{
+    const auto tail = [](QVariantList v, int films) {
+        for (int i = 0; i < films; ++i)
+            v << QString();
+        return v;
+    };
+    using Writer = std::function<std::pair<const char*, QVariantList>(const QString&, const QString&)>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"in-patient exam",
+         [&](const QString& quantity, const QString& amount) {
+             QVariantList v = tail({"2", "O260001", "XR001", "CHEST PA", quantity, amount, "H000002", "DR005", "OPD",
+                                    "E1002", "C901X"},
+                                   7);
+             v << "A" << "" << "XR" << "0" << "XR" << "";
+             return std::pair{"RADIOLOGY..spRadio_SaveInCharge", tail(v, 9) << "0" << "0" << ""};
+         }},
+        {"out-patient exam",
+         [&](const QString& quantity, const QString& amount) {
+             QVariantList v = tail(
+                 {"2", "O260001", "XR001", quantity, amount, "H000002", "DR005", "E1002", "C901X", "OPD"}, 7);
+             v << "A" << "" << "0" << "XR" << "";
+             return std::pair{"RADIOLOGY..spRadio_SaveOutCharge", tail(v, 9) << "0" << "0" << ""};
+         }},
+        {"supply",
+         [&](const QString& quantity, const QString& amount) {
+             return std::pair{"RADIOLOGY..spRadio_SaveRequestOnly",
+                              tail({"XR", "H000002", "O260001", "SUP01", "DR005", quantity, amount, "OPD", "C901X",
+                                    "CS", "E1002"},
+                                   11)};
+         }},
+        {"doctor's fee",
+         [](const QString& quantity, const QString& amount) {
+             return std::pair{"RADIOLOGY..spRadio_DoctorCharge",
+                              QVariantList{"O", "C901X", "O260001", "DR005", amount, "E1002", "RD", quantity}};
+         }},
+        {"assessment line",
+         [](const QString& quantity, const QString& amount) {
+             QVariantList v{"2", "WALK-IN", QString(), "XR", "XR001", quantity, amount, "E1002", "XR901"};
+             while (v.size() < 25)
+                 v << QString();
+             v[13] = "XR";
+             return std::pair{"RADIOLOGY..spRadio_AssessmentEntry", v};
+         }},
+    };
+    const auto written = [&] {
+        return rowsAsText(db(), {"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C901X'",
+                                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = 'C901X'",
+                                 "SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE refnum = 'XR901'",
+                                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDiscountSaved WHERE RefNum = 'C901X'"});
+    };
+    const std::string before = written();
+    const QString nul = QStringLiteral("35") + QChar(0) + QStringLiteral("0");
+    const struct {
+        QString quantity, amount;
+    } refused[] = {{"1", "-5000.00"}, {"-3", "350.00"}, {nul, "350.00"},     {"+7", "350.00"},
+                   {"32768", "350.00"}, {"1.5", "350.00"}, {"3 5", "350.00"}, {"", "350.00"}};
+    for (const auto& [what, writer] : writers)
+        for (const auto& c : refused) {
+            const auto [procedure, args] = writer(c.quantity, c.amount);
+            SCOPED_TRACE(std::string(what) + ": \"" + c.quantity.toStdString() + "\" for " + c.amount.toStdString());
+            EXPECT_THROW(user().call(procedure, args), db::DbError);
+        }
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveDiscount",
+                             {"O260001", "H000002", "SM", "XR", "C901X", "-5000.00", "E1002"}),
+                 db::DbError);
+    // Nor does the assistance fund pay a negative amount into an allocation.
+    EXPECT_THROW(user().call("BILLING..sp_PARS_SaveCompanyPayment", {"O260003", "H000007", "P260003", "-5000.00",
+                                                                     "C901X", "D", "XR", "PDAF000001", "E1002",
+                                                                     "XR001"}),
+                 db::DbError);
+    EXPECT_EQ(count("SELECT FundBalance FROM BILLING..tbPDAFAllocation WHERE SeqNum = 'PDAF000001'"), 5000);
+    EXPECT_EQ(written(), before);
+    for (const auto& [what, writer] : writers) {
+        SCOPED_TRACE(what);
+        const auto [procedure, args] = writer(" 32767 ", "350.00");
+        EXPECT_NO_THROW(user().call(procedure, args));
+    }
+}
+
+// A slip's bound holds for the lines it charges: lines of + and - the
+// largest charge in turn never take its charged lines beyond it, and a
+// negative line it holds (written before the writers refused one) makes no
+// room for more.
+TEST_F(RequestProcedures, ASlipsChargedLinesStayWithinWhatAChargeHolds)
+{
+    const auto exam = [](const char* code, const char* amount, const char* slip) {
+        QVariantList args{"2", "O260001", code, "CHEST PA", "1", amount, "H000002", "DR005", "OPD", "E1002", slip};
+        for (int i = 0; i < 7; ++i)
+            args << QString();
+        args << "A" << "" << "XR" << "0" << "XR" << "";
+        for (int i = 0; i < 9; ++i)
+            args << QString();
+        return args << "0" << "0" << "";
+    };
+    const auto lines = [&](const char* slip) {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {QLatin1String(slip)});
+    };
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharges",
+                             {QVariant(exam("XR001", "9999999999.99", "C901X")),
+                              QVariant(exam("XR002", "-9999999999.99", "C901X")),
+                              QVariant(exam("XR004", "9999999999.99", "C901X"))}),
+                 db::DbError);
+    EXPECT_EQ(lines("C901X"), 0);
+
+    db().exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, IdNum, ItemID, Quantity,"
+              " Amount) VALUES ('C902X', 'XR', 'XR', 'O260001', 'XR001', 1, ?)",
+              {"-9999999999.99"});
+    EXPECT_NO_THROW(user().call("RADIOLOGY..spRadio_SaveInCharge", exam("XR002", "9999999999.99", "C902X")));
+    EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharge", exam("XR004", "0.01", "C902X")), db::DbError);
+    EXPECT_EQ(lines("C902X"), 2);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 #include "support/fixture.h"
 #include "writercalls.h"
 #include <QRegularExpression>
+#include <map>
+#include <memory>
 
 // The users a writer's arguments name, judged against who is at the
 // workstation: the saving user is the connection's, a verifier is the
@@ -51,6 +53,28 @@ class NamedUsers : public DbFixture {
     {
         db::Transaction tx(d);
         return outcome(d, name, args);
+    }
+    // As undone, a refusal for what the data holds (db::RefusalError) told
+    // too; it sends no write either.
+    static QString refusedOrUndone(db::Database& d, const QString& name, const QVariantList& args)
+    {
+        db::Transaction tx(d);
+        bool wrote = false;
+        d.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            wrote = wrote || QRegularExpression(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
+                                                QRegularExpression::CaseInsensitiveOption)
+                                 .match(sql)
+                                 .hasMatch();
+        });
+        QString said;
+        try {
+            d.call(name, args);
+        } catch (const db::RefusalError& e) {
+            said = e.message();
+            EXPECT_FALSE(wrote) << name.toStdString() << " wrote before its refusal";
+        }
+        d.setStatementObserver({});
+        return said;
     }
 
     static QVariantList callOf(const char* procedure, std::initializer_list<std::pair<int, QVariant>> set = {})
@@ -144,6 +168,36 @@ TEST_F(NamedUsers, AVerifiedSaveNamesTheUserOrAVerifierProvedOnTheConnection)
         typist->setProvedVerifier("E4001");
         EXPECT_EQ(undone(*typist, c.procedure, signedByCruz), QString());
     }
+}
+
+// A signature asks of its signer what the screens ask: on the user's own
+// command the verify commands (37), for which the right to verify results (6)
+// does not stand; of a verifier proved here, the right to verify results and
+// an account still active when the save is made.
+TEST_F(NamedUsers, ASignatureAsksWhatTheScreensAsk)
+{
+    givenEmployee("E4004", "drsix", "six", {11}, "|4|6|", "DRX"); // verifies results, no verify commands
+    auto six = connectAs("E4004");
+    auto typist = connectAs("E4002");
+    const auto signedBy = [&](db::Database& d, const char* verifier) {
+        return undone(d, "RADIOLOGY..spRadio_SaveVerifiers",
+                      callOf("RADIOLOGY..spRadio_SaveVerifiers", {{2, verifier}}));
+    };
+    EXPECT_TRUE(signedBy(*six, "E4004").contains("right 37")) << "right 6 signed on the user's own command";
+
+    // Dr. Cruz proves himself on the typist's workstation, and leaves before
+    // the save; a finger's proof is taken as the reader gives it.
+    const auto active = [&](bool yes) {
+        db().exec("UPDATE PASSWORD..tbEmployeeLogin SET Active = ? WHERE EmployeeID = 'E4001'", {yes ? 1 : 0});
+    };
+    ASSERT_FALSE(typist->call("RADIOLOGY..spRadio_CheckIfCanVerify", {"11", "E4001", "cruz"}).empty());
+    active(false);
+    EXPECT_TRUE(signedBy(*typist, "E4001").contains("E4001")) << "a verifier no longer active";
+    typist->setProvedVerifier("E4001");
+    EXPECT_TRUE(signedBy(*typist, "E4001").contains("E4001")) << "a finger of an account no longer active";
+    active(true);
+    typist->setProvedVerifier("E4001");
+    EXPECT_EQ(signedBy(*typist, "E4001"), QString());
 }
 
 // The audit trail is the connection's: the log-in's rows, the action logs,
@@ -342,6 +396,9 @@ TEST_F(NamedUsers, AReceiptsLineIsAPaidLineTheSameSaveTookUp)
         EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "3", "1050.00")),
                   QString())
             << "three of what the receipt paid one of";
+        EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "3", "350.00")),
+                  QString())
+            << "three at the amount the receipt paid for one";
         EXPECT_NE(outcome(*outPatient, "RADIOLOGY..spRadio_SaveOutCharge", exam("E4006", "XR001", "1", "99999.00")),
                   QString())
             << "another amount than the receipt paid";
@@ -446,15 +503,181 @@ TEST_F(NamedUsers, TheReceivableRightChargesASlipOnlyWithItsLetter)
 }
 
 // The cancellation right (15) reverses a doctor's fee through the fee's
-// writer, a fee of 0.00 too, but charges none.
+// writer, a fee of 0.00 too, but charges none: a reversal is the negative of
+// a fee that stands on the slip, reversed once, by that right; anything else
+// is a charge, judged as one. C2X holds DR005's fee of 500.00 and DR006's of
+// 0.00.
 TEST_F(NamedUsers, TheCancellationRightReversesAFeeButChargesNone)
 {
     givenEmployee("E4008", "canceller", "x", {11}, "|15|", "CAN");
+    givenEmployee("E4006", "outpatient", "x", {11}, "|2|", "OUT");
+    for (const char* doctor : {"DR005", "DR006"})
+        db().call("RADIOLOGY..spRadio_DoctorCharge1", {"O", "C2X", "O260001", doctor,
+                                                       doctor == QLatin1String("DR005") ? "500.00" : "0.00", "E1002",
+                                                       "H000002", "", "1"});
     auto canceller = connectAs("E4008");
-    const auto fee = [](const char* amount, const char* quantity) {
-        return QVariantList{"O", "C2X", "O260001", "DR005", amount, "E4008", "H000002", "", quantity};
+    auto outPatient = connectAs("E4006");
+    const auto fee = [](const char* user, const char* doctor, const char* amount, const char* quantity,
+                        const char* slip = "C2X") {
+        return QVariantList{"O", slip, "O260001", doctor, amount, user, "H000002", "", quantity};
     };
-    EXPECT_EQ(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("-500.00", "-1")), QString());
-    EXPECT_EQ(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("0.00", "-1")), QString());
-    EXPECT_NE(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("500.00", "1")), QString());
+    const auto written = [&] {
+        return test::rowsAsText(db(), {"SELECT RefNum, ItemID, Quantity, Amount, CancelDate"
+                                       " FROM RADIOLOGY..tbRadioCharge ORDER BY ChargeID",
+                                       "SELECT RefNum, DoctorID, Quantity, Amount FROM RADIOLOGY..tbRadioDoctorFee"
+                                       " ORDER BY FeeID"});
+    };
+    const std::string before = written();
+    for (const char* doctor : {"DR005", "DR006"})
+        EXPECT_EQ(undone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1",
+                         fee("E4008", doctor, doctor == QLatin1String("DR005") ? "-500.00" : "0.00", "-1")),
+                  QString());
+    const struct {
+        const char *doctor, *amount, *quantity, *slip, *why;
+        bool aCharge; // else the negative of no fee that stands
+    } refused[] = {
+        {"DR005", "500.00", "1", "C2X", "a fee charged", true},
+        {"DR005", "99999.00", "-1", "C2X", "a fee with its quantity negated alone", true},
+        {"DR005", "-500.00", "1", "C2X", "a fee with its amount negated alone", true},
+        {"DR005", "-99999.00", "-1", "C2X", "another amount than the fee's", false},
+        {"DR005", "-500.00", "-2", "C2X", "another quantity than the fee's", false},
+        {"DR006", "-500.00", "-1", "C2X", "another doctor's fee", false},
+        {"DR005", "-500.00", "-1", "C3X", "a fee of another slip", false},
+    };
+    for (const auto& c : refused) {
+        const QString said = refusedOrUndone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1",
+                                             fee("E4008", c.doctor, c.amount, c.quantity, c.slip));
+        EXPECT_TRUE(said.startsWith(c.aCharge ? "You have no right to" : "This item is no longer charged"))
+            << c.why << ": " << said.toStdString();
+    }
+    // A right that charges reverses nothing.
+    EXPECT_TRUE(undone(*outPatient, "RADIOLOGY..spRadio_DoctorCharge1", fee("E4006", "DR005", "-500.00", "-1"))
+                    .contains("right 15"));
+    EXPECT_EQ(written(), before);
+
+    // Reversed once: the fee no longer stands to be reversed again, before
+    // its line is cancelled or after.
+    EXPECT_EQ(outcome(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("E4008", "DR005", "-500.00", "-1")),
+              QString());
+    EXPECT_NE(refusedOrUndone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("E4008", "DR005", "-500.00", "-1")),
+              QString());
+    db().exec("UPDATE RADIOLOGY..tbRadioCharge SET CancelDate = ? WHERE RefNum = 'C2X' AND ItemID = 'DR005'",
+              {db().serverNow()});
+    EXPECT_NE(refusedOrUndone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", fee("E4008", "DR005", "-500.00", "-1")),
+              QString());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = 'C2X' AND Amount < 0")
+                  .toInt(),
+              1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C2X'").toInt(), 2)
+        << "a reversal writes no line on the slip";
+}
+
+// A slip of a visit is charged by the rights of the screens that charge that
+// visit: the in-patient entry's (3) charges an admission and no out-patient's
+// visit, the out-patient entry's (2) the other way round, whichever writer
+// the call goes through.
+TEST_F(NamedUsers, EachVisitIsChargedByTheRightOfItsOwnEntry)
+{
+    givenEmployee("E4006", "outpatient", "x", {11}, "|2|", "OUT");
+    givenEmployee("E4007", "inpatient", "x", {11}, "|3|", "INP");
+    std::map<QString, std::unique_ptr<db::Database>> clerks;
+    clerks["E4006"] = connectAs("E4006");
+    clerks["E4007"] = connectAs("E4007");
+    const auto calls = [](const char* user, const char* visit, const char* hospNum) {
+        return std::vector<std::pair<const char*, QVariantList>>{
+            {"RADIOLOGY..spRadio_SaveInCharge",
+             callWith("RADIOLOGY..spRadio_SaveInCharge", {{1, visit}, {6, hospNum}, {9, user}, {10, "C2X"}})},
+            {"RADIOLOGY..spRadio_SaveOutCharge",
+             callWith("RADIOLOGY..spRadio_SaveOutCharge", {{1, visit}, {5, hospNum}, {7, user}, {8, "C2X"}})},
+            {"RADIOLOGY..spRadio_DoctorCharge",
+             {visit == QLatin1String("260001") ? "I" : "O", "C2X", visit, "DR005", "500.00", user, "RD", "1"}},
+            {"RADIOLOGY..spRadio_SaveRequestOnly",
+             callWith("RADIOLOGY..spRadio_SaveRequestOnly",
+                      {{0, "XR"}, {1, hospNum}, {2, visit}, {3, "SUP01"}, {5, "1"}, {6, "25.00"}, {8, "C2X"},
+                       {9, "CS"}, {10, user}})},
+        };
+    };
+    const struct {
+        const char *user, *visit, *hospNum;
+        bool charges;
+    } cases[] = {
+        {"E4007", "260001", "H000001", true},
+        {"E4007", "O260001", "H000002", false},
+        {"E4006", "O260001", "H000002", true},
+        {"E4006", "260001", "H000001", false},
+    };
+    for (const auto& c : cases)
+        for (const auto& [procedure, args] : calls(c.user, c.visit, c.hospNum)) {
+            // A writer the user's screen never calls is refused by its declaration.
+            if (c.user == QLatin1String("E4006") && procedure == QLatin1String("RADIOLOGY..spRadio_SaveInCharge"))
+                continue;
+            if (c.user == QLatin1String("E4007") && procedure == QLatin1String("RADIOLOGY..spRadio_SaveOutCharge"))
+                continue;
+            const QString said = undone(*clerks.at(QLatin1String(c.user)), procedure, args);
+            EXPECT_EQ(said.isEmpty(), c.charges) << c.user << " " << c.visit << " " << procedure << ": "
+                                                 << said.toStdString();
+        }
+}
+
+// On an official receipt a discount follows a paid line that the same save
+// took up, and the fund pays only an item the save took up; a discount that
+// rides with the exams is judged by its own visit, as one written alone is.
+TEST_F(NamedUsers, ADiscountOrAFundPaymentFollowsWhatTheSaveTookUp)
+{
+    givenEmployee("E4006", "outpatient", "x", {11}, "|2|", "OUT");
+    auto outPatient = connectAs("E4006");
+    const QVariantList takeUp{"OR100231", "XR001", "XR", "1", "350.00"};
+    const QVariantList discount{"C260001", "H000004", "SM", "XR", "OR100231", "50.00", "E4006"};
+    const auto payment = [](const char* item) {
+        return QVariantList{"C260001", "H000004", "P260003", "350.00", "OR100231", "D", "XR", "PDAF000001", "E4006",
+                            item};
+    };
+    EXPECT_NE(undone(*outPatient, "RADIOLOGY..spRadio_SaveDiscount", discount), QString());
+    EXPECT_NE(undone(*outPatient, "BILLING..sp_PARS_SaveCompanyPayment", payment("XR001")), QString());
+    {
+        db::Transaction tx(*outPatient);
+        EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_CashUpdate", takeUp), QString());
+        EXPECT_NE(outcome(*outPatient, "BILLING..sp_PARS_SaveCompanyPayment", payment("XR004")), QString())
+            << "an item the save did not take up";
+        EXPECT_EQ(outcome(*outPatient, "BILLING..sp_PARS_SaveCompanyPayment", payment("XR001")), QString());
+        EXPECT_EQ(outcome(*outPatient, "RADIOLOGY..spRadio_SaveDiscount", discount), QString());
+    }
+
+    const auto examsWithDiscount = [](const char* visit) {
+        return QVariantList{
+            QVariant(callWith("RADIOLOGY..spRadio_SaveOutCharge", {{7, "E4006"}})),
+            QVariant(QVariantList{"DISCOUNT", visit, "H000002", "SM", "XR", "", "50.00", "E4006"}),
+        };
+    };
+    EXPECT_EQ(undone(*outPatient, "RADIOLOGY..spRadio_SaveOutCharges", examsWithDiscount("O260001")), QString());
+    EXPECT_NE(undone(*outPatient, "RADIOLOGY..spRadio_SaveOutCharges", examsWithDiscount("260001")), QString())
+        << "an out-patient clerk's discount on an admission";
+}
+
+// The log book's row asks the right of its ordering department's screen,
+// however its code is written: central supply's (27) for "CS", the
+// pharmacy's (26) for the pharmacy and the laboratory.
+TEST_F(NamedUsers, TheLogBookAsksTheOrderingDepartmentsRightWhateverItsCase)
+{
+    givenEmployee("E4009", "pharmacy", "x", {11}, "|26|", "PHA");
+    givenEmployee("E4010", "supply", "x", {11}, "|27|", "SUP");
+    std::map<QString, std::unique_ptr<db::Database>> clerks;
+    clerks["E4009"] = connectAs("E4009");
+    clerks["E4010"] = connectAs("E4010");
+    const auto row = [](const char* user, const char* department) {
+        return callWith("STATION..Nurse_AppendNurseLogBook", {{9, department}, {12, user}});
+    };
+    const struct {
+        const char *user, *department;
+        bool writes;
+    } cases[] = {
+        {"E4010", "CS", true},  {"E4010", "cs", true},  {"E4010", " Cs ", true}, {"E4009", "CS", false},
+        {"E4009", "cs", false}, {"E4009", "ph", true},  {"E4009", "LB", true},   {"E4010", "ph", false},
+        {"E4010", "LB", false},
+    };
+    for (const auto& c : cases) {
+        const QString said = undone(*clerks.at(QLatin1String(c.user)), "STATION..Nurse_AppendNurseLogBook",
+                                    row(c.user, c.department));
+        EXPECT_EQ(said.isEmpty(), c.writes) << c.user << " \"" << c.department << "\": " << said.toStdString();
+    }
 }

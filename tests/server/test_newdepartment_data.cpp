@@ -151,7 +151,8 @@ TEST_F(NewDepartmentData, EachDoctorUserGetsTheDoctorRecordOfItsKind)
 // account through his own procedures: a clerk's connection is refused and
 // changes nothing; the new password logs in and the old does not; a closed
 // account neither logs in nor acts on a connection it still holds, and its
-// rows and names stay; the last administrator is not closed.
+// rows and names stay; the last active administrator is not closed, whatever
+// former ones the department had.
 TEST_F(NewDepartmentData, TheAdministratorSetsAForgottenPasswordAndClosesALeaversAccount)
 {
     auto chief = connectAs(QStringLiteral("E0001"));
@@ -183,9 +184,23 @@ TEST_F(NewDepartmentData, TheAdministratorSetsAForgottenPasswordAndClosesALeaver
     EXPECT_THROW(server::setEmployeePassword(*chief, QStringLiteral("E0099"), QStringLiteral("New 1"), 1000),
                  db::RefusalError);
     EXPECT_THROW(server::deactivateEmployee(*chief, QStringLiteral("E0099")), db::RefusalError);
-    EXPECT_THROW(server::deactivateEmployee(*chief, QStringLiteral("E0001")), db::RefusalError)
-        << "the department's last administrator";
     EXPECT_EQ(accounts(), before);
+
+    // A former administrator, no longer active, keeps no department going:
+    // the last active one is not closed, and the refusal names his log-in.
+    db().exec("INSERT INTO PASSWORD..tbEmployeeLogin (EmployeeID, LoginName, LastName, FirstName, PasswordHash,"
+              " PasswordSalt, Iterations, RightLetters, Active) VALUES ('E0009', 'formerchief', 'CRUZ', 'PEDRO', 'x',"
+              " 'x', 1, 'A', 0)");
+    const std::string withFormer = accounts();
+    try {
+        server::deactivateEmployee(*chief, QStringLiteral("E0001"));
+        ADD_FAILURE() << "the department's last active administrator was deactivated";
+    } catch (const db::RefusalError& refused) {
+        EXPECT_EQ(refused.message().toStdString(),
+                  "chief (employee code E0001) is the department's last active administrator: "
+                  "nobody could add or change a user without one. Nothing was changed.");
+    }
+    EXPECT_EQ(accounts(), withFormer);
 
     server::setEmployeePassword(*chief, QStringLiteral("E0003"), QStringLiteral("Clerk's 2"), 1000);
     EXPECT_TRUE(logsIn("clerkE0003", "Clerk's 2"));

@@ -745,7 +745,8 @@ TEST_F(DepartmentTool, ALeaverCanNoLongerLogInAndHisRowsStay)
         {"the administrator's password wrong", by({QStringLiteral("--deactivate"), QStringLiteral("clerk")}),
          "Chief's 2\n", "is wrong"},
         {"the last administrator", by({QStringLiteral("--deactivate"), QStringLiteral("chief")}), "Chief's 1\n",
-         "last active administrator"},
+         "chief (employee code E0001) is the department's last active administrator: nobody could add or change a "
+         "user without one. Nothing was changed."},
     });
     EXPECT_TRUE(logsIn("clerk", "Clerk's 1"));
 

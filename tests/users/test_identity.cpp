@@ -229,6 +229,17 @@ TEST_F(FingerprintScan, AnAcceptedFingerOrPasswordProvesTheVerifierForOneSave)
     EXPECT_TRUE(signedBy("E1004"));
 }
 
+// A doctor who left proves nothing by his finger, as by his password: the
+// scan is not accepted, the dialog says why and nobody is proved.
+TEST_F(FingerprintScan, AFingerOfAnAccountNoLongerActiveProvesNobody)
+{
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET Active = 0 WHERE EmployeeID = 'E1004'");
+    const Outcome o = scan("E1004", {{"E1004", "RI"}});
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.status.contains("E1004 is no active user")) << o.status.toStdString();
+    EXPECT_EQ(session().gCurrentUser->SqlConnection()->proved(db::Database::Proof::Verifier), QString());
+}
+
 TEST_F(FingerprintScan, WhatTheStatusLineSays)
 {
     Outcome o = scan("E1002", {{"E1002", "RI"}});

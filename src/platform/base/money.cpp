@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QtNumeric>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -22,6 +23,25 @@ std::optional<DecimalText> readDecimalText(const QString& text)
     out.whole.remove(u',');
     out.places = m.captured(3);
     return out;
+}
+
+std::optional<int> storedQuantity(const QString& text)
+{
+    // The one reader of numbers, then digits alone: no sign, point or
+    // separator, and nothing after them (a NUL inside "35\0 0" is no blank).
+    const auto read = readDecimalText(text);
+    const QString t = text.trimmed();
+    if (!read || t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    QString whole = read->whole;
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.size() > 5)
+        return std::nullopt;
+    const int q = whole.toInt();
+    if (q > 32767)
+        return std::nullopt;
+    return q;
 }
 
 void Money::overflow()

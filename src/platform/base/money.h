@@ -18,6 +18,13 @@ struct DecimalText {
 };
 std::optional<DecimalText> readDecimalText(const QString& text);
 
+// A quantity as the request tables hold it: a whole number from 0 to 32767
+// in digits alone (no sign, point or separator), blanks around it allowed;
+// nothing when the text is not one. The grids' quantity cell, every save and
+// the procedures that write a line read a quantity so (pricing keeps the
+// name as pricing::storedQuantity).
+std::optional<int> storedQuantity(const QString& text);
+
 // An exact amount of money, held as a whole number of cents so that sums of
 // charges, discounts and payments never drift. Amounts arrive as text from
 // entry boxes and as doubles from the database; both are rounded to the cent
