@@ -14,7 +14,7 @@ VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& 
     const QString code = employeeCode.trimmed();
     suite::LoginThrottle& throttle = suite::loginThrottle();
     VerifierCheck check;
-    if (const int wait = throttle.waitSeconds(Clock::now())) {
+    if (const int wait = throttle.waitSeconds(suite::LoginThrottle::employeeAccount(userDb(), code), Clock::now())) {
         check.outcome = VerifierCheck::Throttled;
         check.waitSeconds = wait;
         return check;
@@ -43,8 +43,9 @@ void ProvedForThisCommand::forgetProved(bool approverToo)
 HospitalPasswordCheck checkHospitalPassword(const QString& typed)
 {
     suite::LoginThrottle& throttle = suite::loginThrottle();
+    const QString account = suite::LoginThrottle::hospitalAccount();
     HospitalPasswordCheck check;
-    if (const int wait = throttle.waitSeconds(Clock::now())) {
+    if (const int wait = throttle.waitSeconds(account, Clock::now())) {
         check.outcome = HospitalPasswordCheck::Throttled;
         check.waitSeconds = wait;
         return check;
@@ -55,10 +56,10 @@ HospitalPasswordCheck checkHospitalPassword(const QString& typed)
         return check;
     }
     if (r.first().toInt(QStringLiteral("Matched")) != 1) {
-        throttle.failed(Clock::now());
+        throttle.failed(account, Clock::now());
         return check;
     }
-    throttle.succeeded();
+    throttle.succeeded(account);
     check.outcome = HospitalPasswordCheck::Accepted;
     return check;
 }

@@ -702,7 +702,62 @@ TEST_F(StartUp, RepeatedWrongPasswordsMakeTheNextTryWaitButNeverLockOut)
     EXPECT_EQ(ui_->messages(), QStringList({refused, refused, refused,
                                             "Too many wrong passwords on this workstation: wait 2 seconds and try "
                                             "again."}));
-    EXPECT_EQ(suite::loginThrottle().failures(), 0);
+    EXPECT_EQ(suite::loginThrottle().failures(suite::LoginThrottle::loginAccount("xray")), 0);
+}
+
+// The waits are kept per account at the workstation. A clerk who gives his
+// own password between guesses at a doctor's leaves the doctor's account
+// waiting (any case of its name); a doctor who mistypes once after another's
+// guesses at another account logs in without a wait; guesses spread over
+// many names make every try at the workstation wait, until ten minutes
+// passed without a wrong password.
+TEST_F(StartUp, EachAccountGuessedWaitsOnItsOwnAndTheWorkstationOnAllOfThem)
+{
+    loadDemo();
+    const QString refused = "Invalid user name or password.";
+    const auto waitFor = [](int seconds) { return suite::LoginThrottle::waitMessage(seconds); };
+    suite::clsCurrentUser clerk;
+    clerk.PasswordDeptCode = "IMG";
+    clerk.OpenConnection();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(clerk.tryLogIn("drreyes", "guess"), refused) << i;
+        EXPECT_EQ(clerk.tryLogIn("xray", "demo"), "") << i;
+    }
+    EXPECT_EQ(clerk.tryLogIn(" DrReyes", "demo"), waitFor(suite::LoginThrottle::delayAfter(3)));
+    EXPECT_EQ(clerk.tryLogIn("xray", "demo"), "");
+
+    // Another's guesses at the administrator; the sonologist mistypes once,
+    // at the log-in dialog, and is let in with her next try.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(clerk.tryLogIn("admin", "guess"), refused) << i;
+    ui_->onModal("frmLogin", [&](QWidget* form) {
+        for (const char* password : {"dmeo", "demo"}) {
+            typeInto(child<QLineEdit>(form, "txtUserName"), "sono");
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            click(child<QAbstractButton>(form, "cmdOK"));
+            QCoreApplication::processEvents();
+        }
+        return static_cast<QDialog*>(form)->result();
+    });
+    suite::clsCurrentUser sono;
+    sono.PasswordDeptCode = "IMG";
+    sono.ShowMain();
+    EXPECT_TRUE(sono.Connected());
+    EXPECT_EQ(ui_->messages(), QStringList{refused});
+
+    // Names tried in turn count at the workstation: seven wrong passwords so
+    // far, and after the tenth in ten minutes every try there waits.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(clerk.tryLogIn(QString("guess%1").arg(i), "guess"), refused) << i;
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), waitFor(suite::LoginThrottle::delayAfter(3)));
+    EXPECT_EQ(clerk.tryLogIn("xray", "demo"), waitFor(suite::LoginThrottle::delayAfter(3)));
+    Clock::fix(Clock::now().addSecs(suite::LoginThrottle::delayAfter(3)));
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), "");
+    EXPECT_EQ(clerk.tryLogIn("guess3", "guess"), refused);
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), waitFor(suite::LoginThrottle::delayAfter(4)));
+    Clock::fix(Clock::now().addSecs(10 * 60));
+    EXPECT_EQ(clerk.tryLogIn("guess4", "guess"), refused);
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), "");
 }
 
 TEST_F(StartUp, AControlCharacterInTheUserNameIsRefusedAtItsBox)
