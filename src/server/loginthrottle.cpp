@@ -1,6 +1,5 @@
 #include "server/loginthrottle.h"
 #include "platform/settings/setting.h"
-#include "server/accounts.h"
 #include <QCryptographicHash>
 #include <QList>
 #include <algorithm>
@@ -112,11 +111,10 @@ QString LoginThrottle::loginAccount(const QString& loginName)
     return QStringLiteral("login:") + loginName.trimmed().toCaseFolded();
 }
 
-QString LoginThrottle::employeeAccount(db::Database& d, const QString& employeeCode)
+QString LoginThrottle::employeeAccount(const QString& employeeCode, const QString& activeLoginName)
 {
-    const QString code = employeeCode.trimmed();
-    const QString login = code.isEmpty() ? QString() : activeLoginName(d, code);
-    return login.isEmpty() ? QStringLiteral("employee:") + code.toCaseFolded() : loginAccount(login);
+    return activeLoginName.trimmed().isEmpty() ? QStringLiteral("employee:") + employeeCode.trimmed().toCaseFolded()
+                                               : loginAccount(activeLoginName);
 }
 
 QString LoginThrottle::hospitalAccount()

@@ -2,10 +2,6 @@
 #include <QDateTime>
 #include <QString>
 
-namespace talvir::db {
-class Database;
-}
-
 namespace talvir::server {
 
 // Slows down guessing passwords at this workstation. Each account a password
@@ -32,10 +28,10 @@ class LoginThrottle {
     // compared without case).
     static QString loginAccount(const QString& loginName);
     // The account of an employee code (the verifier's prompt): its active
-    // log-in account, so that guesses at the prompt and at the log-in count
-    // together; a code without one counts as itself. Reads the account's name,
-    // and checks no password.
-    static QString employeeAccount(db::Database& d, const QString& employeeCode);
+    // log-in account, named by activeLoginName(), so that guesses at the
+    // prompt and at the log-in count together; a code without one counts as
+    // itself.
+    static QString employeeAccount(const QString& employeeCode, const QString& activeLoginName);
     // The hospital's shared password.
     static QString hospitalAccount();
 

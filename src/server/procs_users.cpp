@@ -86,7 +86,7 @@ Result checkIfCanVerify(Database& d, const ProcArgs& a)
     LoginThrottle& throttle = loginThrottle();
     const QString employee = a.text(1).trimmed();
     const QString login = employee.isEmpty() ? QString() : activeLoginName(d, employee);
-    const QString guessed = LoginThrottle::employeeAccount(d, employee);
+    const QString guessed = LoginThrottle::employeeAccount(employee, login);
     if (const int wait = throttle.waitSeconds(guessed, Clock::now()))
         throw DbError(LoginThrottle::waitMessage(wait));
     const Result none = Result::make({QStringLiteral("VerifyName")}, {});

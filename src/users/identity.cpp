@@ -4,6 +4,7 @@
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "platform/devices/fingerprint.h"
+#include "server/accounts.h"
 #include "suite/currentuser.h"
 #include "suite/loginthrottle.h"
 
@@ -14,7 +15,8 @@ VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& 
     const QString code = employeeCode.trimmed();
     suite::LoginThrottle& throttle = suite::loginThrottle();
     VerifierCheck check;
-    if (const int wait = throttle.waitSeconds(suite::LoginThrottle::employeeAccount(userDb(), code), Clock::now())) {
+    const QString account = suite::LoginThrottle::employeeAccount(code, server::activeLoginName(userDb(), code));
+    if (const int wait = throttle.waitSeconds(account, Clock::now())) {
         check.outcome = VerifierCheck::Throttled;
         check.waitSeconds = wait;
         return check;
