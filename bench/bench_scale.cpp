@@ -394,6 +394,8 @@ QStringList timeOperations(const db::ConnectionConfig& c, int runs, const QStrin
                     t.before(*d, *native);
                 entered = true;
                 for (int i = 0; i < 5; ++i) { // warm the caches and the prepared statements
+                    if (op.untimed)
+                        op.untimed(*d, -1 - i);
                     op.program(*d, -1 - i);
                     op.native(*native, -1 - i);
                 }
@@ -404,6 +406,8 @@ QStringList timeOperations(const db::ConnectionConfig& c, int runs, const QStrin
                 // keep their order (the bare save follows the program's on a key).
                 const bool takeTurns = op.kind != Kind::Save;
                 const auto timeProgram = [&](int i) {
+                    if (op.untimed)
+                        op.untimed(*d, i);
                     clock.start();
                     op.program(*d, i);
                     layer.push_back(clock.nsecsElapsed() / 1e6);
@@ -476,6 +480,8 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
     QString lastError;
     if (pace > 0) {
         try {
+            if (ops.front()->untimed)
+                ops.front()->untimed(*d, -1);
             ops.front()->program(*d, -1);
         } catch (const std::exception& e) {
             ++failures;
@@ -495,14 +501,17 @@ int worker(const db::ConnectionConfig& c, const QStringList& saves, double secon
         } else if (total.elapsed() >= seconds * 1000) {
             break;
         }
-        clock.start();
         try {
+            const Operation& op = *ops[i % ops.size()];
+            if (op.untimed)
+                op.untimed(*d, i);
+            clock.start();
             if (oneAtATime) {
                 db::Transaction whole(*d, db::Writers::OneAtATime);
-                ops[i % ops.size()]->program(*d, i);
+                op.program(*d, i);
                 whole.commit();
             } else {
-                ops[i % ops.size()]->program(*d, i);
+                op.program(*d, i);
             }
             ms.push_back(clock.nsecsElapsed() / 1e6);
         } catch (const std::exception& e) {

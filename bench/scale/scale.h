@@ -50,6 +50,10 @@ struct Operation {
     std::function<void(db::Database&, int i)> program;
     // The same fetch as the bare indexed statement(s) on a native connection.
     std::function<void(Native&, int i)> native;
+    // What a run needs done first and is not part of the operation's time
+    // (a save's verifier proving himself on the panel, timed as a look-up
+    // of its own); optional.
+    std::function<void(db::Database&, int i)> untimed = {};
 };
 
 struct Topic {

@@ -1,7 +1,8 @@
 // The retrieve form on the ten-year department: a saved result found by the
 // patient's surname and opened with its remarks, findings, procedure times,
-// the admission's diagnosis codes and its versions; and the reworked result
-// saved with its remarks, findings and codes. The fill adds 100,000 X-ray
+// the admission's diagnosis codes and its versions; the verifier's password
+// checked on the panel; and the reworked result saved with its remarks,
+// findings and codes, by the verifier proved first. The fill adds 100,000 X-ray
 // results with their remarks and findings, procedure times, and two
 // diagnosis codes for each of their admissions.
 #include "common/session.h"
@@ -9,6 +10,7 @@
 #include "resultentry/resultrepository.h"
 #include "resultentry/retrieve.h"
 #include "scale.h"
+#include "server/accounts.h"
 #include "users/identity.h"
 
 namespace talvir::bench {
@@ -101,6 +103,29 @@ std::vector<Operation> operations()
              n.run("SELECT * FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {request(x)});
              n.run("SELECT * FROM RADIOLOGY..tbXRICD10 WHERE IDNum = ? AND dept = 'XR'", {admission(x)});
          }});
+    // The verifier's password checked on the panel, as the save below asks
+    // first: the account's hash computed (PBKDF2 of the account's rounds, on
+    // purpose about a quarter of a second) and the verifier's department,
+    // right and title read by key. The bare side reads the same rows and
+    // computes a hash of the same rounds.
+    ops.push_back({"retrieve form, the verifier's password checked on the panel", Kind::LookUp,
+                   [](db::Database& d, int) {
+                       if (d.call("RADIOLOGY..spRadio_CheckIfCanVerify", {"11", "E1004", "demo"}).empty())
+                           throw db::DbError(QStringLiteral("The verifier's password was refused."));
+                       // Proved for no save here.
+                       d.forget(db::Database::Proof::Verifier);
+                   },
+                   [](Native& n, int) {
+                       n.run("SELECT LoginName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1",
+                             {"E1004"});
+                       n.run("SELECT * FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ? AND Active = 1",
+                             {"drreyes"});
+                       server::hashPassword(QStringLiteral("demo"), server::passwordIterations());
+                       n.run("SELECT COUNT(*) FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ? AND DepartmentID = ?",
+                             {"E1004", 11});
+                       n.run("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?", {"E1004"});
+                       n.run("SELECT Title FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?", {"E1004"});
+                   }});
     ops.push_back({"retrieve form, a reworked result saved with remarks, findings and codes", Kind::Save,
                    [](db::Database& d, int i) {
                        const qint64 x = spread(i, kResults);
@@ -119,12 +144,6 @@ std::vector<Operation> operations()
                        rows.findings = QStringLiteral("0|0|0|1|0|0|0");
                        rows.codes = {QStringLiteral("J18.9"), QStringLiteral("I10")};
                        v.alsoWrite = [rows](db::Database& db) { resultentry::writeRetrieveRows(db, rows); };
-                       // A verified result is reworked by verifying it again: the
-                       // radiologist proves himself with his password on the panel.
-                       session().gSectionDeptId = QStringLiteral("11");
-                       if (users::checkVerifierPassword(QStringLiteral("E1004"), QStringLiteral("demo")).outcome !=
-                           users::VerifierCheck::Accepted)
-                           throw db::DbError(QStringLiteral("The verifier's password was refused."));
                        resultentry::Verification by;
                        by.verifierId = QStringLiteral("E1004");
                        by.editLimit = 1'000'000;
@@ -146,6 +165,15 @@ std::vector<Operation> operations()
                              " 'J18.9'), (?, 'XR', 1, 'I10')",
                              {admission(x), admission(x)});
                        n.commit();
+                   },
+                   // A verified result is reworked by verifying it again: the
+                   // radiologist proves himself with his password on the panel
+                   // first, timed as the operation before.
+                   [](db::Database&, int) {
+                       session().gSectionDeptId = QStringLiteral("11");
+                       if (users::checkVerifierPassword(QStringLiteral("E1004"), QStringLiteral("demo")).outcome !=
+                           users::VerifierCheck::Accepted)
+                           throw db::DbError(QStringLiteral("The verifier's password was refused."));
                    }});
     return ops;
 }

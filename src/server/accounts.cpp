@@ -43,6 +43,7 @@ const char* kInsertAccount =
 const char* kUpdatePassword = "UPDATE PASSWORD..tbEmployeeLogin SET PasswordHash = ?, PasswordSalt = ?, Iterations = ? "
                               "WHERE EmployeeID = ?";
 const char* kSelectAccount = "SELECT * FROM PASSWORD..tbEmployeeLogin WHERE LoginName = ? AND Active = 1";
+const char* kActiveLogin = "SELECT LoginName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1";
 const char* kCountDepartment =
     "SELECT COUNT(*) FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ? AND DepartmentID = ?";
 
@@ -125,6 +126,11 @@ std::optional<db::Row> authenticate(db::Database& d, const QString& loginName, c
         }
     }
     return r.first();
+}
+
+QString activeLoginName(db::Database& d, const QString& employeeId)
+{
+    return d.scalar(QLatin1String(kActiveLogin), {employeeId.trimmed()}).toString();
 }
 
 bool worksInDepartment(db::Database& d, const QString& employeeId, int departmentId)

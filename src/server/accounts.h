@@ -47,6 +47,9 @@ void createAccount(db::Database& d, const Account& a, const QString& password, i
 void createAccount(db::Database& d, const Account& a, const PasswordHash& hash);
 void setPassword(db::Database& d, const QString& employeeId, const QString& password, int iterations);
 
+// The log-in name of the employee's active account; empty when there is none.
+QString activeLoginName(db::Database& d, const QString& employeeId);
+
 // True when the employee works in the department (has its row among the
 // employee's departments).
 bool worksInDepartment(db::Database& d, const QString& employeeId, int departmentId);

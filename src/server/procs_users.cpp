@@ -66,7 +66,6 @@ namespace {
 
 // --- Verifier check --------------------------------------------------------
 
-const char* kVerifierLogin = "SELECT LoginName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1";
 const char* kVerifierTitle = "SELECT Title FROM BUILD_FILE..tbCoDoctor WHERE UserID = ?";
 const char* kVerifierDepartment =
     "SELECT COUNT(*) FROM PASSWORD..tbPasswordMain WHERE EmployeeID = ? AND DepartmentID = ?";
@@ -78,24 +77,25 @@ const char* kVerifyRight = "6";
 // log-in checks it, at the same cost whether or not the code exists). One
 // row with the verifier's name when accepted, no row otherwise. An accepted
 // employee is proved on the connection as the verifier of the save that
-// follows (see Database::Proof). Wrong passwords count towards the
-// workstation's wait, as the log-in's do: while it lasts nothing is checked,
-// whoever calls.
+// follows (see Database::Proof). Wrong passwords count towards the wait of
+// the account guessed and of the workstation, as the log-in's do: while the
+// wait lasts nothing is checked, whoever calls. A right password ends its own
+// account's count only.
 Result checkIfCanVerify(Database& d, const ProcArgs& a)
 {
     LoginThrottle& throttle = loginThrottle();
-    if (const int wait = throttle.waitSeconds(Clock::now()))
+    const QString employee = a.text(1).trimmed();
+    const QString login = employee.isEmpty() ? QString() : activeLoginName(d, employee);
+    const QString guessed = LoginThrottle::employeeAccount(employee, login);
+    if (const int wait = throttle.waitSeconds(guessed, Clock::now()))
         throw DbError(LoginThrottle::waitMessage(wait));
     const Result none = Result::make({QStringLiteral("VerifyName")}, {});
-    const QString employee = a.text(1).trimmed();
-    const QString login =
-        employee.isEmpty() ? QString() : d.scalar(QString::fromLatin1(kVerifierLogin), {employee}).toString();
     const auto account = authenticate(d, login, a.text(2));
     if (employee.isEmpty() || login.isEmpty() || !account) {
-        throttle.failed(Clock::now());
+        throttle.failed(guessed, Clock::now());
         return none;
     }
-    throttle.succeeded();
+    throttle.succeeded(guessed);
     bool numeric = false;
     const int department = a.text(0).trimmed().toInt(&numeric);
     if (!numeric || d.scalar(QString::fromLatin1(kVerifierDepartment), {employee, department}).toInt() == 0)

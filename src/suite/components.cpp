@@ -95,12 +95,15 @@ std::optional<QString> clsPasswordDialog::check(db::Database& d, const QString& 
 {
     if (loginName.trimmed().isEmpty() || !asksForAdministrator())
         return std::nullopt;
+    const QString guessed = LoginThrottle::loginAccount(loginName);
+    if (loginThrottle().waitSeconds(guessed, Clock::now()) > 0)
+        return std::nullopt;
     const auto account = server::authenticate(d, loginName, password);
     if (!account) {
-        loginThrottle().failed(Clock::now());
+        loginThrottle().failed(guessed, Clock::now());
         return std::nullopt;
     }
-    loginThrottle().succeeded();
+    loginThrottle().succeeded(guessed);
     // The account's own administrator right decides, never a feature right:
     // feature right 30 is "Request Status", which clerks hold.
     if (!server::holdsRightLetter(account->text(QStringLiteral("RightLetters")), server::kAdministratorLetter))
@@ -112,12 +115,20 @@ void clsPasswordDialog::ShowMain()
 {
     Valid = false;
     employeecode.clear();
-    if (const int wait = loginThrottle().waitSeconds(Clock::now()); wait > 0) {
-        ui::MsgBox(LoginThrottle::waitMessage(wait), ui::Buttons::OK, ui::Icon::Warning, Passwordtitle);
+    const auto waits = [this](const QString& account) {
+        const int wait = loginThrottle().waitSeconds(account, Clock::now());
+        if (wait > 0)
+            ui::MsgBox(LoginThrottle::waitMessage(wait), ui::Buttons::OK, ui::Icon::Warning, Passwordtitle);
+        return wait > 0;
+    };
+    // The workstation's wait before a name is asked for, the account's once
+    // it is typed.
+    if (waits(QString()))
         return;
-    }
     frmAdminPassword dialog(Passwordtitle);
     if (ui::ui().showModal(&dialog) != QDialog::Accepted)
+        return;
+    if (waits(LoginThrottle::loginAccount(dialog.userName())))
         return;
     try {
         // The component reads the password store on a connection of its own.

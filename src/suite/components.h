@@ -177,6 +177,7 @@ class clsPasswordDialog : public Component {
 
     // The check behind ShowMain: the confirming user's employee code when
     // the log-in name, the password and the rights satisfy the codes set.
+    // While the account's wait lasts nothing is checked (LoginThrottle).
     std::optional<QString> check(db::Database& d, const QString& loginName, const QString& password) const;
 
     // The employee right code of the administrator's confirmation.

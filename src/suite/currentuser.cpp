@@ -59,15 +59,16 @@ QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& passwo
     if (loginName.trimmed().isEmpty())
         return refused;
     auto& throttle = loginThrottle();
-    if (const int wait = throttle.waitSeconds(Clock::now()); wait > 0)
+    const QString account = LoginThrottle::loginAccount(loginName);
+    if (const int wait = throttle.waitSeconds(account, Clock::now()); wait > 0)
         return LoginThrottle::waitMessage(wait);
     try {
         const auto row = server::authenticate(*db_, loginName, password);
         if (!row) {
-            throttle.failed(Clock::now());
+            throttle.failed(account, Clock::now());
             return refused;
         }
-        throttle.succeeded();
+        throttle.succeeded(account);
         // The code names a module of the suite ("IMG"), or in digits a
         // department of the program's (an unlock of a section's workstation):
         // then the user must hold the program's module and work there.

@@ -4,6 +4,7 @@
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "platform/devices/fingerprint.h"
+#include "server/accounts.h"
 #include "suite/currentuser.h"
 #include "suite/loginthrottle.h"
 
@@ -14,7 +15,8 @@ VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& 
     const QString code = employeeCode.trimmed();
     suite::LoginThrottle& throttle = suite::loginThrottle();
     VerifierCheck check;
-    if (const int wait = throttle.waitSeconds(Clock::now())) {
+    const QString account = suite::LoginThrottle::employeeAccount(code, server::activeLoginName(userDb(), code));
+    if (const int wait = throttle.waitSeconds(account, Clock::now())) {
         check.outcome = VerifierCheck::Throttled;
         check.waitSeconds = wait;
         return check;
@@ -43,8 +45,9 @@ void ProvedForThisCommand::forgetProved(bool approverToo)
 HospitalPasswordCheck checkHospitalPassword(const QString& typed)
 {
     suite::LoginThrottle& throttle = suite::loginThrottle();
+    const QString account = suite::LoginThrottle::hospitalAccount();
     HospitalPasswordCheck check;
-    if (const int wait = throttle.waitSeconds(Clock::now())) {
+    if (const int wait = throttle.waitSeconds(account, Clock::now())) {
         check.outcome = HospitalPasswordCheck::Throttled;
         check.waitSeconds = wait;
         return check;
@@ -55,10 +58,10 @@ HospitalPasswordCheck checkHospitalPassword(const QString& typed)
         return check;
     }
     if (r.first().toInt(QStringLiteral("Matched")) != 1) {
-        throttle.failed(Clock::now());
+        throttle.failed(account, Clock::now());
         return check;
     }
-    throttle.succeeded();
+    throttle.succeeded(account);
     check.outcome = HospitalPasswordCheck::Accepted;
     return check;
 }

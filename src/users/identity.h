@@ -24,9 +24,9 @@ struct VerifierCheck {
 
 // Whether the employee may verify results for the current section's
 // department with that password (both trimmed). Wrong passwords count
-// towards the workstation's wait before the next password is checked
-// (suite::loginThrottle(), shared with the log-in); while it lasts nothing is
-// checked.
+// towards the wait of the employee's account and of the workstation before
+// the next password is checked (suite::loginThrottle(), shared with the
+// log-in); while it lasts nothing is checked.
 VerifierCheck checkVerifierPassword(const QString& employeeCode, const QString& password);
 
 // A verifier's password or finger proves him on the session's connection
@@ -56,8 +56,8 @@ struct HospitalPasswordCheck {
 };
 
 // The typed text against the hospital's password, exactly as typed (case
-// and blanks count). Wrong tries count towards the workstation's wait, as
-// the verifier's do.
+// and blanks count). Wrong tries count towards the wait of the hospital
+// password, as one account, and of the workstation, as the verifier's do.
 HospitalPasswordCheck checkHospitalPassword(const QString& typed);
 
 // --- Fingerprints ------------------------------------------------------

@@ -140,7 +140,7 @@ TEST_F(Admin, OnlyAnAccountWithTheAdministratorRightApproves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login);
-        suite::loginThrottle().succeeded();
+        suite::loginThrottle().forgetAll();
         session().gApproverCode = "E9999";
         ui_->clear();
         QString title;
@@ -193,7 +193,7 @@ TEST_F(Admin, ARefusedPromptSaysAccessDeniedOnlyAndKeepsTheApprover)
     session().gApproverCode = "E1003";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        suite::loginThrottle().succeeded();
+        suite::loginThrottle().forgetAll();
         ui_->clear();
         session().gPasswordDialog->employeerightcode = c.rightLeftBefore;
         ui_->onModal("frmAdminPassword", c.answer);

@@ -116,7 +116,10 @@ TEST(Commit, AProgramKilledWhileSavingLeavesWholeSavesOnly)
 }
 
 // On SQLite the databases share one file in write-ahead-log mode: a commit
-// is that file's one atomic append, whatever databases the save touched.
+// is that file's one atomic append, whatever databases the save touched. Every
+// connection keeps the log bounded (a checkpoint every 1,000 pages, the log
+// cut back to 64 MB when it starts over) and flushes a commit before it
+// returns, so that it survives a power cut.
 TEST(Commit, TheEmbeddedDepartmentIsOneFileWithAWriteAheadLog)
 {
     if (talvir::test::testBackend() != Backend::SQLite)
@@ -126,6 +129,12 @@ TEST(Commit, TheEmbeddedDepartmentIsOneFileWithAWriteAheadLog)
     createTables(*d);
     save(*d, 1);
     EXPECT_EQ(d->scalar("PRAGMA journal_mode").toString(), "wal");
+    const auto other = store.open();
+    for (Database* connection : {d.get(), other.get()}) {
+        EXPECT_EQ(connection->scalar("PRAGMA journal_size_limit").toLongLong(), 64LL * 1024 * 1024);
+        EXPECT_EQ(connection->scalar("PRAGMA wal_autocheckpoint").toInt(), 1000);
+        EXPECT_EQ(connection->scalar("PRAGMA synchronous").toInt(), 2) << "FULL";
+    }
     EXPECT_EQ(d->query("PRAGMA database_list").size(), 1);
     EXPECT_EQ(QDir(store.config().dataDir).entryList({"*.db"}, QDir::Files), QStringList{"radiology.db"});
 }

@@ -1,9 +1,11 @@
 #include "platform/reports/export.h"
 #include "platform/reports/layout.h"
+#include "platform/reports/print.h"
 #include "platform/reports/render.h"
 #include "platform/reports/runner.h"
 #include "report_fixture.h"
 #include <QFile>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <sys/stat.h>
 
@@ -85,7 +87,9 @@ TEST_F(ChargeSlip, ReadsAsPrintedOnTheSlipAndInThePdf)
 
 // A filed PDF is searched and copied from: its text reads as typed, with no
 // ligature glyph standing for "fi" or "ff". Every export holds a patient's
-// data and is readable by its owner only, a file written over included.
+// data and is readable by its owner only, a file written over included, and
+// so is a print to a PDF file (what a print dialog's "Print to File" makes),
+// whatever the files made by the user's programs are usually readable by.
 TEST_F(ChargeSlip, ExportsReadAsTypedAndOnlyTheirOwnerReadsThem)
 {
     addCharge("1001", "C100X", "XR", "H000001", "XR001", "Verified: no effusion, office", 350);
@@ -105,20 +109,38 @@ TEST_F(ChargeSlip, ExportsReadAsTypedAndOnlyTheirOwnerReadsThem)
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
     };
-    const std::pair<ExportFormat, const char*> formats[] = {
-        {ExportFormat::Pdf, "slip.pdf"}, {ExportFormat::Excel, "slip.xlsx"}, {ExportFormat::RichText, "slip.rtf"}};
-    for (const auto& [format, name] : formats) {
+    const auto exportAs = [&doc](ExportFormat format) {
+        return [&doc, format](const QString& path) { exportDocument(doc, format, path); };
+    };
+    const auto print = [&doc](const QString& path) {
+        setPrinterSetup([path](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(path);
+        });
+        EXPECT_EQ(printReport(doc, false), PrintOutcome::Printed);
+        setPrinterSetup({});
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> writes[] = {
+        {"slip.pdf", exportAs(ExportFormat::Pdf)},
+        {"slip.xlsx", exportAs(ExportFormat::Excel)},
+        {"slip.rtf", exportAs(ExportFormat::RichText)},
+        {"printed.pdf", print},
+    };
+    // Files the user's programs make are readable by everyone.
+    const mode_t umaskBefore = ::umask(022);
+    for (const auto& [name, write] : writes) {
         SCOPED_TRACE(name);
         const QString path = dir.path() + "/" + name;
         QFile::remove(path);
-        exportDocument(doc, format, path);
+        write(path);
         EXPECT_EQ(mode(path), 0600);
         // One left readable by others is written over and made private.
         ::chmod(QFile::encodeName(path).constData(), 0644);
-        exportDocument(doc, format, path);
+        write(path);
         EXPECT_EQ(mode(path), 0600);
         EXPECT_GT(QFileInfo(path).size(), 0);
     }
+    ::umask(umaskBefore);
 }
 
 TEST_F(ChargeSlip, HundredsOfRowsPageWithTheHeaderOnEveryPageAndTheTotalAtTheEnd)

@@ -203,7 +203,7 @@ TEST_F(VerifyCommands, TheAdministratorWhoConfirmsSignsAndAnApprovalServesOnlyIt
     givenAdministrator(db(), "E4002");
     session().gPasswordDialog = suite::createObjectAs<suite::clsPasswordDialog>("DuvidAdov.clsMain");
     session().gLoginID = true;
-    suite::loginThrottle().succeeded();
+    suite::loginThrottle().forgetAll();
     VerifyWindow w = window("1001");
     w.facts = [f = w.facts] {
         VerifyStart s = f();
@@ -249,7 +249,7 @@ TEST_F(VerifyCommands, AVerifierProvedForARefusedCommandSignsNothingAndGuessesWa
     const QDateTime now = Clock::now();
     const bool fixed = Clock::isFixed();
     Clock::fix(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
-    suite::loginThrottle().succeeded();
+    suite::loginThrottle().forgetAll();
     const QVariantList guess{"11", "E4002", "guess"}, right{"11", "E4002", "secret"};
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(userDb().call("RADIOLOGY..spRadio_CheckIfCanVerify", guess).empty());

@@ -51,7 +51,7 @@ class SetupFixture : public DbFixture {
     // The administrator's password prompt answered by this login.
     void approveAs(const QString& login)
     {
-        suite::loginThrottle().succeeded();
+        suite::loginThrottle().forgetAll();
         ui_->onModal("frmAdminPassword", logInAs(login, "demo"));
     }
     // Opens the editor by its screen name and runs `work` while it shows.

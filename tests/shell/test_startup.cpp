@@ -565,11 +565,50 @@ TEST(StartUpRules, ProblemsThePageCheckListsMakeTheFileDamaged)
     }
 }
 
+// The stop of the test below that comes as the check's statement is being
+// prepared: between the check's last look at the stop and the statement's
+// start, where an interrupt is forgotten once the statement starts. Every
+// connection opened while `armed` gets an authorizer, which SQLite asks
+// while it prepares the check's statement; there the check's thread waits
+// until the stop has interrupted its reader, then goes on to run it.
+namespace stopAsTheCheckBegins {
+std::atomic<db::StopRequest*> armed{nullptr};
+std::atomic<bool> waiting{false};
+
+int authorize(void* reader, int action, const char*, const char*, const char*, const char*)
+{
+    db::StopRequest* stop = action == SQLITE_PRAGMA ? armed.exchange(nullptr) : nullptr;
+    if (!stop)
+        return SQLITE_OK;
+    // The stop interrupts through the check's own interrupt, seen here.
+    std::atomic<bool> interrupted{false};
+    stop->setInterrupt([reader, &interrupted] {
+        sqlite3_interrupt(static_cast<sqlite3*>(reader));
+        interrupted = true;
+    });
+    waiting = true;
+    while (!interrupted)
+        std::this_thread::yield();
+    stop->setInterrupt([reader] { sqlite3_interrupt(static_cast<sqlite3*>(reader)); });
+    return SQLITE_OK;
+}
+
+int onOpen(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    if (armed.load())
+        sqlite3_set_authorizer(db, authorize, db);
+    return SQLITE_OK;
+}
+} // namespace stopAsTheCheckBegins
+
 // A program closed during the full check stops it: SQLite's check reads the
-// pages without calling back, so the stop interrupts its reader. The stop
-// returns, the check ends as stopped, neither damaged nor sound, and
-// nothing records it: the next start checks again. The file is large enough
-// that the check still runs when stopped.
+// pages without calling back, so the stop interrupts its reader, and goes on
+// interrupting it until the check gives it back: an interrupt that comes as
+// the statement is being prepared is forgotten when it starts. The stop
+// returns, the check ends as stopped, neither damaged nor sound, and nothing
+// records it: the next start checks again. The file is large enough that
+// the check still runs when stopped. Stopped at once, and as its statement
+// begins.
 TEST(StartUpRules, APageCheckStoppedMidwayEndsWithoutAVerdict)
 {
     if (testBackend() != db::Backend::SQLite)
@@ -589,26 +628,40 @@ TEST(StartUpRules, APageCheckStoppedMidwayEndsWithoutAVerdict)
         EXPECT_EQ(sqlite3_exec(file, fill, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(file);
         sqlite3_close(file);
     }
-    db::StopRequest stop;
-    std::optional<db::PagesChecked> outcome;
-    std::exception_ptr error;
-    std::atomic<bool> ended{false};
-    std::thread check([&] {
-        try {
-            outcome = db::checkPages(local, &stop);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        ended = true;
-    });
-    while (!stop.interruptible() && !ended)
-        std::this_thread::yield();
-    stop.stop();
-    check.join();
-    EXPECT_FALSE(error) << "the stopped check reported an error";
-    ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(*outcome, db::PagesChecked::Stopped);
-    EXPECT_FALSE(stop.interruptible());
+    using EntryPoint = void (*)();
+    const auto entry = reinterpret_cast<EntryPoint>(&stopAsTheCheckBegins::onOpen);
+    sqlite3_auto_extension(entry);
+    for (const bool asItBegins : {false, true}) {
+        SCOPED_TRACE(asItBegins ? "stopped as its statement begins" : "stopped at once");
+        db::StopRequest stop;
+        std::optional<db::PagesChecked> outcome;
+        std::exception_ptr error;
+        std::atomic<bool> ended{false};
+        stopAsTheCheckBegins::waiting = false;
+        stopAsTheCheckBegins::armed = asItBegins ? &stop : nullptr;
+        std::thread check([&] {
+            try {
+                outcome = db::checkPages(local, &stop);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            ended = true;
+        });
+        if (asItBegins)
+            while (!stopAsTheCheckBegins::waiting && !ended)
+                std::this_thread::yield();
+        else
+            while (!stop.interruptible() && !ended)
+                std::this_thread::yield();
+        stop.stop();
+        check.join();
+        EXPECT_FALSE(error) << "the stopped check reported an error";
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(*outcome, db::PagesChecked::Stopped);
+        EXPECT_FALSE(stop.interruptible());
+    }
+    stopAsTheCheckBegins::armed = nullptr;
+    sqlite3_cancel_auto_extension(entry);
     // Not stopped, the same file is checked to the end.
     EXPECT_EQ(db::checkPages(local), db::PagesChecked::Sound);
 }
@@ -702,7 +755,62 @@ TEST_F(StartUp, RepeatedWrongPasswordsMakeTheNextTryWaitButNeverLockOut)
     EXPECT_EQ(ui_->messages(), QStringList({refused, refused, refused,
                                             "Too many wrong passwords on this workstation: wait 2 seconds and try "
                                             "again."}));
-    EXPECT_EQ(suite::loginThrottle().failures(), 0);
+    EXPECT_EQ(suite::loginThrottle().failures(suite::LoginThrottle::loginAccount("xray")), 0);
+}
+
+// The waits are kept per account at the workstation. A clerk who gives his
+// own password between guesses at a doctor's leaves the doctor's account
+// waiting (any case of its name); a doctor who mistypes once after another's
+// guesses at another account logs in without a wait; guesses spread over
+// many names make every try at the workstation wait, until ten minutes
+// passed without a wrong password.
+TEST_F(StartUp, EachAccountGuessedWaitsOnItsOwnAndTheWorkstationOnAllOfThem)
+{
+    loadDemo();
+    const QString refused = "Invalid user name or password.";
+    const auto waitFor = [](int seconds) { return suite::LoginThrottle::waitMessage(seconds); };
+    suite::clsCurrentUser clerk;
+    clerk.PasswordDeptCode = "IMG";
+    clerk.OpenConnection();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(clerk.tryLogIn("drreyes", "guess"), refused) << i;
+        EXPECT_EQ(clerk.tryLogIn("xray", "demo"), "") << i;
+    }
+    EXPECT_EQ(clerk.tryLogIn(" DrReyes", "demo"), waitFor(suite::LoginThrottle::delayAfter(3)));
+    EXPECT_EQ(clerk.tryLogIn("xray", "demo"), "");
+
+    // Another's guesses at the administrator; the sonologist mistypes once,
+    // at the log-in dialog, and is let in with her next try.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(clerk.tryLogIn("admin", "guess"), refused) << i;
+    ui_->onModal("frmLogin", [&](QWidget* form) {
+        for (const char* password : {"dmeo", "demo"}) {
+            typeInto(child<QLineEdit>(form, "txtUserName"), "sono");
+            typeInto(child<QLineEdit>(form, "txtPassword"), password);
+            click(child<QAbstractButton>(form, "cmdOK"));
+            QCoreApplication::processEvents();
+        }
+        return static_cast<QDialog*>(form)->result();
+    });
+    suite::clsCurrentUser sono;
+    sono.PasswordDeptCode = "IMG";
+    sono.ShowMain();
+    EXPECT_TRUE(sono.Connected());
+    EXPECT_EQ(ui_->messages(), QStringList{refused});
+
+    // Names tried in turn count at the workstation: seven wrong passwords so
+    // far, and after the tenth in ten minutes every try there waits.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(clerk.tryLogIn(QString("guess%1").arg(i), "guess"), refused) << i;
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), waitFor(suite::LoginThrottle::delayAfter(3)));
+    EXPECT_EQ(clerk.tryLogIn("xray", "demo"), waitFor(suite::LoginThrottle::delayAfter(3)));
+    Clock::fix(Clock::now().addSecs(suite::LoginThrottle::delayAfter(3)));
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), "");
+    EXPECT_EQ(clerk.tryLogIn("guess3", "guess"), refused);
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), waitFor(suite::LoginThrottle::delayAfter(4)));
+    Clock::fix(Clock::now().addSecs(10 * 60));
+    EXPECT_EQ(clerk.tryLogIn("guess4", "guess"), refused);
+    EXPECT_EQ(clerk.tryLogIn("ctscan", "demo"), "");
 }
 
 TEST_F(StartUp, AControlCharacterInTheUserNameIsRefusedAtItsBox)

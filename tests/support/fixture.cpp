@@ -55,7 +55,7 @@ void DbFixture::setUpWith(bool demo)
     server::registerAll();
     suite::registerStandardComponents();
     session().reset();
-    suite::loginThrottle().succeeded();
+    suite::loginThrottle().forgetAll();
     // Each test gets empty settings.
     QFile::remove(settings::settingsFile());
     QFile::remove(settings::secretsFile());

@@ -62,7 +62,7 @@ TEST_F(VerifierPassword, TheDatabaseDecidesWhoMayVerifyForTheCurrentSection)
         {"no code at all", "11", "", "demo", false},
     };
     for (const auto& c : cases) {
-        suite::loginThrottle().succeeded();
+        suite::loginThrottle().forgetAll();
         session().gSectionDeptId = c.section;
         ui_->clear();
         frmDeletePassword& d = verify(c.code, c.password);
@@ -81,13 +81,13 @@ TEST_F(VerifierPassword, TheDatabaseDecidesWhoMayVerifyForTheCurrentSection)
     const QVariant held =
         db().scalar("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1004'");
     for (const auto& [rights, accepted] : {std::pair{"|06", true}, std::pair{"|60|16", false}}) {
-        suite::loginThrottle().succeeded();
+        suite::loginThrottle().forgetAll();
         db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = ? WHERE EmployeeID = 'E1004'", {rights});
         EXPECT_EQ(verify("E1004", "demo").OKProceed, accepted) << rights;
     }
     db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = ? WHERE EmployeeID = 'E1004'", {held});
     // The name comes from the accepted check.
-    suite::loginThrottle().succeeded();
+    suite::loginThrottle().forgetAll();
     EXPECT_EQ(verify("E1004", "demo").VerifyName, "MARIA S. REYES, MD, FPCR");
 }
 
@@ -521,7 +521,7 @@ TEST_F(HospitalPassword, TheAccessPromptAnswersAndAlwaysCloses)
         bool access;
     };
     for (const Case c : {Case{"demo", true}, Case{"DEMO", false}, Case{"", false}}) {
-        suite::loginThrottle().succeeded();
+        suite::loginThrottle().forgetAll();
         ui_->onModal("frmAccess", [&](QWidget* form) {
             enter(form, c.typed);
             return static_cast<QDialog*>(form)->result();

@@ -2,12 +2,14 @@
 #include "common/modencryption.h"
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
+#include "platform/settings/settings.h"
 #include "suite/currentuser.h"
 #include "suite/loginthrottle.h"
 #include "users/identity.h"
 #include "users/userlogs.h"
 #include "users/userrights.h"
 #include "users_fixture.h"
+#include <QFile>
 #include <set>
 
 using namespace talvir;
@@ -190,28 +192,80 @@ TEST_F(Throttle, AThrottledVerifierIsNotCheckedEvenWithTheRightPassword)
     const auto throttled = users::checkVerifierPassword(" e1004 ", "demo");
     EXPECT_EQ(throttled.outcome, users::VerifierCheck::Throttled);
     EXPECT_EQ(throttled.waitSeconds, suite::LoginThrottle::delayAfter(3));
-    // The wait is the workstation's: the log-in's administrator prompt waits too.
-    EXPECT_GT(suite::loginThrottle().waitSeconds(Clock::now()), 0);
+    // The wait is the account's: its log-in waits too, whatever case its
+    // name is typed in; the administrator's does not.
+    const auto& throttle = suite::loginThrottle();
+    EXPECT_EQ(throttle.waitSeconds(suite::LoginThrottle::loginAccount(" DrReyes"), Clock::now()),
+              throttled.waitSeconds);
+    EXPECT_EQ(throttle.waitSeconds(suite::LoginThrottle::loginAccount("admin"), Clock::now()), 0);
     Clock::fix(Clock::now().addSecs(throttled.waitSeconds));
     EXPECT_EQ(users::checkVerifierPassword("E1004", "demo").outcome, users::VerifierCheck::Accepted);
-    EXPECT_EQ(suite::loginThrottle().failures(), 0);
+    EXPECT_EQ(throttle.failures(suite::LoginThrottle::loginAccount("drreyes")), 0);
+    EXPECT_EQ(throttle.workstationFailures(Clock::now()), 3);
+}
+
+// A clerk at the verify panel guesses at the radiologist's password and
+// gives his own, right, between the guesses: his own password ends his own
+// count only, so the radiologist's account waits, the right password too;
+// the clerk's own never waited.
+TEST_F(Throttle, AGuessersOwnPasswordBetweenGuessesLeavesTheGuessedAccountWaiting)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(users::checkVerifierPassword("E1004", "guess").outcome, users::VerifierCheck::Refused) << i;
+        // Right, and refused for want of the verify right: checked, not made to wait.
+        EXPECT_EQ(users::checkVerifierPassword("E1002", "demo").outcome, users::VerifierCheck::Refused) << i;
+    }
+    const auto doctor = users::checkVerifierPassword("E1004", "demo");
+    EXPECT_EQ(doctor.outcome, users::VerifierCheck::Throttled);
+    EXPECT_EQ(doctor.waitSeconds, suite::LoginThrottle::delayAfter(3));
+    // The procedure itself waits for whoever calls it.
+    EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_CheckIfCanVerify", {"11", "E1004", "demo"}), db::DbError);
+    // Another verifier's right password is taken at once.
+    session().gSectionDeptId = "13";
+    EXPECT_EQ(users::checkVerifierPassword("E1005", "demo").outcome, users::VerifierCheck::Accepted);
+    session().gSectionDeptId = "11";
+    Clock::fix(Clock::now().addSecs(doctor.waitSeconds));
+    EXPECT_EQ(users::checkVerifierPassword("E1004", "demo").outcome, users::VerifierCheck::Accepted);
 }
 
 TEST_F(Throttle, TheWaitOutlivesARestartOfTheProgram)
 {
     const QDateTime start = Clock::now();
+    const QString account = suite::LoginThrottle::loginAccount("drreyes");
     for (int i = 0; i < 4; ++i)
-        suite::loginThrottle().failed(start);
+        suite::loginThrottle().failed(account, start);
     // A new run of the program starts with a throttle of its own.
     const suite::LoginThrottle afterRestart;
-    EXPECT_EQ(afterRestart.failures(), 4);
-    EXPECT_EQ(afterRestart.waitSeconds(start), suite::LoginThrottle::delayAfter(4));
-    EXPECT_EQ(afterRestart.waitSeconds(start.addSecs(suite::LoginThrottle::delayAfter(4))), 0);
+    EXPECT_EQ(afterRestart.failures(account), 4);
+    EXPECT_EQ(afterRestart.workstationFailures(start), 4);
+    EXPECT_EQ(afterRestart.waitSeconds(account, start), suite::LoginThrottle::delayAfter(4));
+    EXPECT_EQ(afterRestart.waitSeconds(account, start.addSecs(suite::LoginThrottle::delayAfter(4))), 0);
     // A stored end far ahead (the clock set back) waits no longer than the longest wait.
-    EXPECT_EQ(afterRestart.waitSeconds(start.addSecs(-3600)), suite::LoginThrottle::delayAfter(99));
-    suite::loginThrottle().succeeded();
-    EXPECT_EQ(suite::LoginThrottle().failures(), 0);
-    EXPECT_EQ(suite::LoginThrottle().waitSeconds(start), 0);
+    EXPECT_EQ(afterRestart.waitSeconds(account, start.addSecs(-3600)), suite::LoginThrottle::delayAfter(99));
+    suite::loginThrottle().succeeded(account);
+    EXPECT_EQ(suite::LoginThrottle().failures(account), 0);
+    EXPECT_EQ(suite::LoginThrottle().waitSeconds(account, start), 0);
+    // The workstation's count is not the account's to end.
+    EXPECT_EQ(suite::LoginThrottle().workstationFailures(start), 4);
+}
+
+// The names typed stay out of the settings file (a password typed into the
+// name box among them), and the accounts kept are bounded: a guesser who
+// types name after name pushes out the oldest, never fills the file.
+TEST_F(Throttle, TheSettingsHoldNoNameTypedAndABoundedNumberOfAccounts)
+{
+    auto& throttle = suite::loginThrottle();
+    QDateTime at = Clock::now();
+    const QString first = suite::LoginThrottle::loginAccount("Secret-Passw0rd");
+    throttle.failed(first, at);
+    for (int i = 0; i < 70; ++i)
+        throttle.failed(suite::LoginThrottle::loginAccount(QString("name%1").arg(i)), at = at.addSecs(1));
+    EXPECT_EQ(throttle.failures(first), 0);
+    EXPECT_EQ(throttle.failures(suite::LoginThrottle::loginAccount("name69")), 1);
+    QFile file(settings::settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains("Secret") || stored.contains("secret") || stored.contains("name69"));
 }
 
 TEST_F(Throttle, TheHospitalPasswordIsThrottled)
