@@ -33,11 +33,12 @@ void registerCashierScreens()
     // A credit memo gives money back: it has no right of its own, so the
     // administrator confirms every opening, whichever road leads to it, and
     // the memo keeps who did.
+    // The approval serves that memo's window while it is open.
     ui::registerScreen(QStringLiteral("frmCreditMemo"), [](ui::ScreenCall& call) {
         session().gApproverCode.clear();
-        if (!ModFunc::AskAdministratorPassword())
-            return;
         auto memo = std::make_unique<frmCreditMemo>(call.owner);
+        if (!ModFunc::AskAdministratorPassword(memo.get()))
+            return;
         memo->approverCode = session().gApproverCode;
         call.result = ui::ui().showModal(memo.get());
     });

@@ -125,7 +125,7 @@ bool frmColorScheme::eventFilter(QObject* watched, QEvent* event)
 
 void frmColorScheme::cmdApply_Click()
 {
-    if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+    if (session().gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     ModFunc::SaveColorSchemeNumber(kBack, back_);
     ModFunc::SaveColorSchemeNumber(kBand, band_);

@@ -47,11 +47,26 @@ QString MissingRightNote(int code);
 // Asks a user with administrator rights to confirm with a password. True when
 // one did; gApproverCode then holds that user's employee code. A refusal is
 // shown to the user here and leaves gApproverCode unchanged.
-bool AskAdministratorPassword();
+//
+// The approval serves `screen`, the screen that asked (or, for a command
+// that asks and then opens the screen it asks for, the window that opens
+// it, which ends the approval when that screen has closed): the procedures
+// accept its approver in the changes that screen saves, and in no change of
+// another screen shown modally meanwhile. It lives until a change that names
+// it is saved (or undone), or the screen abandons it: the screen hides,
+// closes or is deleted, calls ForgetApproval (it takes another record), or
+// the prompt is asked again, by any screen. A prompt asked anew forgets the
+// earlier approval whatever its answer. Without a screen the approval serves
+// only while no screen is shown modally, and its caller ends it.
+bool AskAdministratorPassword(QWidget* screen);
+// Ends the approval `screen` was given, if it lives: it approves nothing
+// more. Another screen's approval is left alone.
+void ForgetApproval(QWidget* screen);
 // Where the workstation has saves confirmed (gLoginID), asks an administrator
-// to confirm now and answers that administrator's code; elsewhere answers
-// `otherwise`. None when the confirmation was refused (already shown).
-std::optional<QString> ApproverWhereAsked(const QString& otherwise = QString());
+// to confirm now, for `screen`, and answers that administrator's code;
+// elsewhere answers `otherwise`. None when the confirmation was refused
+// (already shown).
+std::optional<QString> ApproverWhereAsked(QWidget* screen, const QString& otherwise = QString());
 
 // --- Key filters -------------------------------------------------------
 // Key codes are character codes as a key press types them (Backspace 8,

@@ -347,7 +347,7 @@ void frmBorrow::cmdSave_Click()
     const Session& s = session();
     const bool byFolder = chkAll->isChecked();
     try {
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         std::vector<std::pair<QString, bool>> rows;
         if (byFolder)

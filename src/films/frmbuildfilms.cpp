@@ -194,7 +194,7 @@ void frmBuildFilms::cmdSave_Click()
     }
     QString code;
     try {
-        if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+        if (session().gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         code = films::addFilmType(userDb(), section_, txtDescription->text(), chkActive->isChecked());
     } catch (const std::exception& e) {
@@ -222,7 +222,7 @@ void frmBuildFilms::cmdUpdate_Click()
         return;
     const films::FilmType type{txtCode->text(), txtDescription->text(), chkActive->isChecked()};
     try {
-        if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+        if (session().gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         if (!films::updateFilmType(userDb(), section_, type)) {
             ui::MsgBox(QStringLiteral("Film type %1 is no longer in the list.").arg(type.code), ui::Buttons::OK,

@@ -279,7 +279,7 @@ void frmFilmInventory::cmdSave_Click()
     inventory.radTech = radTech_;
     inventory.done = QDateTime(dtDateDone->date(), dtTimeDone->time());
     try {
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         films::saveFilmInventory(userDb(), s.gSectionNumber, requestNum_, inventory, films::actingUser());
     } catch (const std::exception& e) {

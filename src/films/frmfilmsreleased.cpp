@@ -181,7 +181,7 @@ void frmFilmsReleased::cmdSave_Click()
     release.resultOnly = chkResultOnly->isChecked();
     release.filmResult = chkFilmResult->isChecked();
     try {
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         films::saveFilmRelease(userDb(), s.gSectionNumber, requestNum_, release);
     } catch (const std::exception& e) {

@@ -171,7 +171,7 @@ void FilmAdjustDialog::cmdSave_Click()
         return;
     }
     try {
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         std::optional<films::StockPosting> posting;
         if (s.gSiteCode == films::kStockSite)

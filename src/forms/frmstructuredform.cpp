@@ -743,8 +743,9 @@ bool frmStructuredForm::save(FormCommand command)
                        ui::Buttons::YesNo, ui::Icon::Warning, windowTitle(), ui::Answer::No) != ui::Answer::Yes)
             return false;
     }
-    // The verifier proved and the approval given serve this save alone.
-    const users::ProvedForThisCommand proved(true);
+    // The verifier proved serves this save alone. The approval of a file
+    // number taken over lives until the save that names it.
+    users::ProvedForThisCommand proved;
     std::optional<Verification> verification;
     if (command == FormCommand::Verify || command == FormCommand::PrintVerify) {
         if (ui::MsgBox(verifyQuestion(), ui::Buttons::YesNo, ui::Icon::Warning, windowTitle(), ui::Answer::No) !=
@@ -756,9 +757,13 @@ bool frmStructuredForm::save(FormCommand command)
         const SectionResultRules rules = currentSectionRules();
         verification = Verification{verifier, txtRadiologist->text(), rules.radiologistOnly, rules.editLimit};
     }
-    // A section that confirms saves asks for the approver first.
-    if (session().gLoginID && !ModFunc::AskAdministratorPassword())
-        return false;
+    // A section that confirms saves asks for the approver first; that
+    // approval serves this save alone.
+    if (session().gLoginID) {
+        if (!ModFunc::AskAdministratorPassword(this))
+            return false;
+        proved.alsoTheApprover();
+    }
     FormSaved saved;
     try {
         saved = saveForm(userDb(), form_, opened_, entry(), command, verification ? &*verification : nullptr);

@@ -440,6 +440,8 @@ void frmStructuredForm::clearOlder()
         tabResult->setTabEnabled(p, true);
     takenFileNum_.clear();
     takenFileApprover_.clear();
+    // Another record: the take-over approved for the last one approves nothing here.
+    ModFunc::ForgetApproval(this);
     shownControlNum_.clear();
     StatusBar1->findChild<QLabel*>(QStringLiteral("lblOtherForm"))->clear();
     txtSname->setReadOnly(false);
@@ -744,7 +746,7 @@ void frmStructuredForm::txtXrayNo_Enter()
                                       patients::displayName(owner.LastName, owner.FirstName, owner.MiddleName));
     if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, windowTitle(), ui::Answer::No) !=
             ui::Answer::Yes ||
-        !ModFunc::AskAdministratorPassword()) {
+        !ModFunc::AskAdministratorPassword(this)) {
         txtXrayNo->setFocus();
         return;
     }

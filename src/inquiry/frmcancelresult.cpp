@@ -121,7 +121,7 @@ void frmCancelResult::cmdDelete_Click()
         return;
     // Where the section asks, the cancellation itself is confirmed, and that
     // administrator is the one kept with it and named in the log.
-    const std::optional<QString> approver = ModFunc::ApproverWhereAsked(ApproverCode);
+    const std::optional<QString> approver = ModFunc::ApproverWhereAsked(this, ApproverCode);
     if (!approver)
         return;
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode;

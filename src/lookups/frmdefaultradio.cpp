@@ -154,7 +154,7 @@ void frmDefaultRadio::cmdOk_Click()
     auto& s = session();
     const DefaultRadiologist row{txtCode->text(), txtSname->text(), txtFname->text(), txtMname->text()};
     try {
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         saveDefaultRadiologist(userDb(), *section_, row, businessLogUser(LogUser::Approver));
     } catch (const std::exception& e) {

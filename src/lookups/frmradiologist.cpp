@@ -157,7 +157,7 @@ void frmRadiologist::cmdTagRad_Click()
     }
     try {
         auto& s = session();
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         const bool saved = saveRadiologistTag(userDb(), code, {txtEmployeeCode->text(), chkRadiologist->isChecked()},
                                               businessLogUser(LogUser::Approver), s.gSectionCode);

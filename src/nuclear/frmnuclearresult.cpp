@@ -609,7 +609,7 @@ bool frmNuclearResult::btnSave_Click()
         }
     } catch (const std::exception&) {
     }
-    if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+    if (session().gLoginID && !ModFunc::AskAdministratorPassword(this))
         return false;
     resultSaved_ = false;
     try {
@@ -679,7 +679,7 @@ void frmNuclearResult::btnRevoke_Click()
         return;
     // Revoking needs its right, or an approver who confirms it.
     if (!ModFunc::UserHasRight(session().gUserCode, QString::number(kRightCancelResult)) &&
-        !ModFunc::AskAdministratorPassword())
+        !ModFunc::AskAdministratorPassword(this))
         return;
     bool revoked = false;
     try {

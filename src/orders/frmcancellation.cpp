@@ -388,7 +388,7 @@ void frmCancellation::cmdSave_Click()
     }
     if (!ui::checkTypedText(this))
         return;
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     const int current = grdExams->currentRow();
     if (current >= 0 && grdExams->item(current, ColRevenue)->text().trimmed().isEmpty() &&

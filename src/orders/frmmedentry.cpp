@@ -454,7 +454,7 @@ void frmMedEntry::DeleteRow(int line)
 void frmMedEntry::cmdDelete_Click()
 {
     const auto& s = session();
-    if (!pharmacy() && s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (!pharmacy() && s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     const int line = grid_->line();
     if (!grid_->qualified(line, kUnitPrice)) {
@@ -464,7 +464,7 @@ void frmMedEntry::cmdDelete_Click()
     }
     if (ui::MsgBox(QStringLiteral("Are you sure to delete the request?"), ui::Buttons::YesNo, ui::Icon::Question,
                    QStringLiteral("MESSAGE"), ui::Answer::Yes) == ui::Answer::Yes) {
-        if (pharmacy() && s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (pharmacy() && s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         if (grid_->lines() > 1) {
             grid_->removeLine(line);
@@ -513,7 +513,7 @@ void frmMedEntry::cmdSave_Click()
                    ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
         return;
     }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     const QString requestedBy =
         s.gLoginID ? s.gApproverCode : (s.gCurrentUser ? s.gCurrentUser->employeecode() : QString());

@@ -809,7 +809,7 @@ bool frmAssess::preSaveChecks(bool printing)
             return false;
         }
     }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return false;
     return true;
 }

@@ -352,7 +352,7 @@ void frmAssessStatus::cmdOkRevoke_Click()
     const int row = currentRow();
     if (row < 0)
         return;
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     const QString number = cell(row, ColNumber).trimmed();
     try {

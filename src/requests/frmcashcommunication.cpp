@@ -133,7 +133,7 @@ void frmCashCommunication::cmdProcess_Click()
         return;
     }
     orNumber_ = patients::cellText(grdListing, row, 3).trimmed();
-    if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+    if (session().gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     logPhrase(QStringLiteral("Click Process; "));
     // The receipt's paid items are entered as the cash request of its

@@ -655,7 +655,7 @@ bool frmInPatient::revokeLine(int line)
 {
     if (!NursingRequest_)
         return false;
-    if (revokeWardRequestLine(cell(line, ColCode), txtAdmNo->text())) {
+    if (revokeWardRequestLine(this, cell(line, ColCode), txtAdmNo->text())) {
         closing_ = true;
         reject();
     }
@@ -778,7 +778,7 @@ bool frmInPatient::saveAllowed(bool printing)
             return false;
         }
     }
-    return !s.gLoginID || ModFunc::AskAdministratorPassword();
+    return !s.gLoginID || ModFunc::AskAdministratorPassword(this);
 }
 
 EntrySaveRoad frmInPatient::saveRoad()

@@ -758,7 +758,7 @@ bool frmOutPatient::revokeLine(int line)
 {
     if (!NursingRequest_)
         return false;
-    if (revokeWardRequestLine(cell(line, ColCode), txtOPDNo->text()))
+    if (revokeWardRequestLine(this, cell(line, ColCode), txtOPDNo->text()))
         reject();
     return true;
 }
@@ -864,7 +864,7 @@ bool frmOutPatient::preSaveChecks()
         txtDoctorID->setFocus();
         return false;
     }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return false;
     return true;
 }

@@ -683,7 +683,7 @@ bool frmReceivableEntry::preSaveChecks()
         txtDoctorID->setFocus();
         return false;
     }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return false;
     return true;
 }

@@ -208,7 +208,7 @@ void frmWalkIn::cmdSave_Click()
         box->selectAll();
         return;
     }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     e.age = txtAge->text();
     for (int i = 0; i < kCivilStatusCount; ++i)

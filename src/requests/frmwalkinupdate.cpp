@@ -369,7 +369,7 @@ void frmWalkInUpdate::cmdSave_Click()
         return;
     }
     auto& s = session();
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     WalkInPatient p;
     p.hospNum = txtHospNum->text();

@@ -264,10 +264,10 @@ std::optional<QString> saveFileNumberBox(const QString& fileSection, const QStri
     return stored;
 }
 
-bool revokeWardRequestLine(const QString& itemCode, const QString& idNum)
+bool revokeWardRequestLine(QWidget* screen, const QString& itemCode, const QString& idNum)
 {
     const auto& s = session();
-    if (!ModFunc::HoldsRight(15) && !ModFunc::AskAdministratorPassword())
+    if (!ModFunc::HoldsRight(15) && !ModFunc::AskAdministratorPassword(screen))
         return false;
     if (ui::MsgBox(QStringLiteral("Do you want to cancel request?"), ui::Buttons::YesNo, ui::Icon::Question,
                    QStringLiteral("Warning"), ui::Answer::No) != ui::Answer::Yes)

@@ -108,8 +108,8 @@ std::optional<QString> saveFileNumberBox(const QString& fileSection, const QStri
 // administrator who confirms it, then a Yes to "Do you want to cancel
 // request?" (No is the default). The request is revoked under the approver
 // where the section asks for one, and the user log says so. True when it
-// was revoked; a failure is shown.
-bool revokeWardRequestLine(const QString& itemCode, const QString& idNum);
+// was revoked; a failure is shown. The approval is `screen`'s.
+bool revokeWardRequestLine(QWidget* screen, const QString& itemCode, const QString& idNum);
 
 // The department codes the Dept. column takes in the section, shown in the
 // "Dept. Codes :" line of either entry form (one label a code, the rest

@@ -1218,7 +1218,7 @@ bool frmResultEntry::draftSave(bool print)
     }
     if (!ui::checkTypedText(this))
         return false;
-    if (mRules.loginConfirms && !ModFunc::AskAdministratorPassword())
+    if (mRules.loginConfirms && !ModFunc::AskAdministratorPassword(this))
         return false;
     mVerifySave = false;
     LogLine log;

@@ -83,6 +83,7 @@ VerifyFlow& frmResultEntry::verifyFlow()
         };
         w.openPanel = [this](const VerifyStep& step) { openIdentityPanel(step); };
         w.rules = [this] { return mRules; };
+        w.screen = this;
         mVerifyFlow = std::make_unique<VerifyFlow>(std::move(w));
     }
     return *mVerifyFlow;

@@ -131,7 +131,7 @@ VerifyResult VerifyFlow::follow(VerifyStep step)
         }
         case VerifyStep::AskApprover:
             askedApprover_ = true;
-            if (!ModFunc::AskAdministratorPassword()) {
+            if (!ModFunc::AskAdministratorPassword(window_.screen)) {
                 continuation_.finish();
                 return {};
             }

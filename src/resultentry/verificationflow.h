@@ -3,6 +3,8 @@
 #include <QImage>
 #include <functional>
 
+class QWidget;
+
 // The verify commands of result entry run to their end with the user: the
 // question, the missing radiologist or technologist, the verifier's proof of
 // identity through the password dialog or the fingerprint dialog (or the
@@ -43,6 +45,8 @@ struct VerifyWindow {
     // The section's settings the window opened with; without it, those of
     // the section the program is in.
     std::function<SectionResultRules()> rules;
+    // The window the command runs in: the approval asked for it serves it.
+    QWidget* screen = nullptr;
 };
 
 enum class VerifyEnd {

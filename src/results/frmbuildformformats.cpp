@@ -209,7 +209,7 @@ void frmBuildFormFormats::cmdSave_Click()
         return;
     }
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         results::saveExamFormat(userDb(), txtExamID->text(), txtFormatID->text(),
                                 {s.gSectionRevenueId, s.gSectionCode, results::actingUser()});
@@ -315,7 +315,7 @@ void frmBuildFormFormats::cmdSave2_Click()
                        QStringLiteral("MESSAGE"));
             return;
         }
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         results::createFormat(userDb(), code, txtNewFormat->text(), chkActive->isChecked(),
                               {s.gSectionRevenueId, s.gSectionCode, results::actingUser()});
@@ -333,7 +333,7 @@ void frmBuildFormFormats::cmdUpdate_Click()
 {
     const auto& s = session();
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         results::updateFormat(userDb(), txtNewFormatID->text(), txtNewFormat->text(), chkActive->isChecked(),
                               {s.gSectionRevenueId, s.gSectionCode, results::actingUser()});

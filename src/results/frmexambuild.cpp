@@ -535,7 +535,7 @@ void frmExamBuild::cmdSave_Click()
         return;
     }
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         results::saveExam(userDb(), e, {s.gSectionRevenueId, s.gSectionCode, results::actingUser()});
     } catch (const std::exception& ex) {

@@ -460,7 +460,7 @@ void frmInterpretBuild::cmdSave_Click()
     }
     results::InterpretationSave saved;
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         saved = results::saveInterpretation(userDb(), entry, EntryMode, loadedCode_, context());
     } catch (const std::exception& e) {
@@ -486,7 +486,7 @@ void frmInterpretBuild::cmdDelete_Click()
 {
     const QString code = txtCode->text();
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         if (ui::MsgBox(QStringLiteral("Are you sure to Delete the Coded Result? "), ui::Buttons::YesNo,
                        ui::Icon::Question, QString(), ui::Answer::Yes) != ui::Answer::Yes)

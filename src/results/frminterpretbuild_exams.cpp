@@ -55,7 +55,7 @@ void frmInterpretBuild::cmdSaveExam_Click()
     }
     bool saved = false;
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         saved = results::saveExamLink(userDb(), txtExamID->text(), txtExamName->text(), txtCode->text(), context());
     } catch (const std::exception& e) {
@@ -78,7 +78,7 @@ void frmInterpretBuild::cmdExamDel_Click()
     }
     bool deleted = false;
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         deleted = results::deleteExamLink(userDb(), txtExamID->text(), txtCode->text(), context());
     } catch (const std::exception& e) {

@@ -173,7 +173,7 @@ void frmInterpretBuild::cmdSaveTemp_Click()
         return;
     }
     try {
-        if (!results::approverConfirms())
+        if (!results::approverConfirms(this))
             return;
         results::saveTemplateMap(userDb(), txtDocID->text(), item->text().left(2), chkEnabled->isChecked(), context());
     } catch (const std::exception& e) {

@@ -43,9 +43,9 @@ void logAction(const QString& phrase)
     gFunction().Update_LogFile(session().gUserCode, phrase);
 }
 
-bool approverConfirms()
+bool approverConfirms(QWidget* screen)
 {
-    return !session().gLoginID || ModFunc::AskAdministratorPassword();
+    return !session().gLoginID || ModFunc::AskAdministratorPassword(screen);
 }
 
 void showFailure(const QString& sentence, const std::exception& e)

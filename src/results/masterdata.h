@@ -31,9 +31,9 @@ QString actingUser();
 bool sectionChosen();
 // Appends a phrase to the logged-in user's action log (never fails).
 void logAction(const QString& phrase);
-// True when nothing needs confirming, or an administrator confirmed; a
-// refusal has been shown.
-bool approverConfirms();
+// True when nothing needs confirming, or an administrator confirmed for
+// `screen`; a refusal has been shown.
+bool approverConfirms(QWidget* screen);
 // A failure the clerk reads as one sentence; the technical text follows it.
 void showFailure(const QString& sentence, const std::exception& e);
 

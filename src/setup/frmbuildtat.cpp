@@ -152,7 +152,7 @@ void frmBuildTAT::cmdSave_Click()
     }
     auto& s = session();
     try {
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         const QString user = s.gLoginID ? s.gApproverCode : s.gCurrentUser->employeecode();
         setup::saveTurnaroundTarget(userDb(), s, s.gSectionRevenueId, txtExamID->text(), t, chkStatus->isChecked(),

@@ -535,7 +535,7 @@ void frmSetup::cmdSave_Click()
     auto& s = session();
     try {
         // With confirmation on, the approver confirms each save and is recorded.
-        const std::optional<QString> administrator = ModFunc::ApproverWhereAsked(administrator_);
+        const std::optional<QString> administrator = ModFunc::ApproverWhereAsked(this, administrator_);
         if (!administrator)
             return;
         const setup::SetupSave save = setup::saveOf(model_, s, *administrator);

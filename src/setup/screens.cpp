@@ -14,10 +14,11 @@ void registerSetupScreens()
     // The settings change how everything is priced and who may do what: the
     // administrator confirms every opening, whichever road leads here, and
     // each save is checked against that administrator again.
+    // The approval serves the editor while it is open.
     ui::registerScreen(QStringLiteral("frmSetup"), [](ui::ScreenCall& call) {
-        if (!ModFunc::AskAdministratorPassword())
-            return;
         frmSetup editor(call.owner);
+        if (!ModFunc::AskAdministratorPassword(&editor))
+            return;
         editor.setAdministrator(session().gApproverCode);
         if (!editor.Form_Load())
             return;

@@ -57,7 +57,7 @@ void frmChargeSlip::cmdSave_Click()
         // looks it up under the clerk at the keyboard.
         const QString clerk = s.gLoginEmployeeCode.isEmpty() && s.gCurrentUser ? s.gCurrentUser->employeecode()
                                                                                 : s.gLoginEmployeeCode;
-        const std::optional<QString> approver = ModFunc::ApproverWhereAsked();
+        const std::optional<QString> approver = ModFunc::ApproverWhereAsked(this);
         if (!approver)
             return;
         if (!saveClerkSlipNumber(userDb(), s.gSectionRevenueId, number, clerk, *approver)) {

@@ -180,7 +180,10 @@ class frmMain : public QMainWindow {
     // holds the right (0: none).
     void open(const QString& form, int right = 0, const QVariantMap& handOver = {});
     bool holds(int right);
-    bool adminConfirms();
+    // Opens the screen once an administrator confirms, handing it the
+    // approver as its ApproverCode where asked; the approval serves that
+    // screen and ends when it has closed.
+    void openConfirmed(const QString& form, int right = 0, bool handsApprover = false);
     void cmdReceivableEntry_Click();
     void cancelResult();
     void cmdAppoint_Click();

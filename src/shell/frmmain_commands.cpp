@@ -164,19 +164,13 @@ void frmMain::wireCommands()
         FilmAdjustOrWaste = 2;
         AdjustFilms();
     });
-    on(cmdPrepaid, [this] {
-        if (adminConfirms())
-            open("frmRequestFormPackage");
-    });
+    on(cmdPrepaid, [this] { openConfirmed(QStringLiteral("frmRequestFormPackage")); });
     on(btnRequestStat, opens("frmRequestStatus", 30));
     on(cmdPendingReq, [this] { cmdPendingReq_Click(); });
     on(lblRequest, opens("frmRequestPrinting", 37));
     on(cmdAppoint, [this] { cmdAppoint_Click(); });
     on(cmdScheduledRequests, opens("frmScheduling", 32));
-    on(cmdPackage, [this] {
-        if (adminConfirms())
-            open("frmPrepaidRequest");
-    });
+    on(cmdPackage, [this] { openConfirmed(QStringLiteral("frmPrepaidRequest")); });
     on(cmdDischargeNotice, [this] { OpenDischargeNotice(); });
     on(cmdLock, [this] { LockWindow(); });
     on(cmdLogOff, [this] { Logout(false); });
@@ -200,10 +194,7 @@ void frmMain::wireCommands()
     menu(mnuSetup, opens("frmSetup", 0));
     menu(mnuUser, opens("frmUserRights", 0));
     menu(mnuColorScheme, opens("frmColorScheme", 0));
-    menu(mnuConsolidated, [this] {
-        if (adminConfirms())
-            open("frmAdmittedER");
-    });
+    menu(mnuConsolidated, [this] { openConfirmed(QStringLiteral("frmAdmittedER")); });
     menu(mnuExit, [this] { close(); });
     menu(mnuInquiryWorklist, [this] {
         if (holds(4))
@@ -218,10 +209,7 @@ void frmMain::wireCommands()
             OpenFormattedResult();
     });
     menu(mnuInquiryVerify, opens("frmVerificationList", 6));
-    menu(mnuInquiryCancel, [this] {
-        if (holds(35) && ModFunc::AskAdministratorPassword())
-            open(QStringLiteral("frmCancelResult"), 35, {{QStringLiteral("ApproverCode"), session().gApproverCode}});
-    });
+    menu(mnuInquiryCancel, [this] { openConfirmed(QStringLiteral("frmCancelResult"), 35, true); });
     menu(mnuAssessment, opens("frmAssess", 1));
     menu(mnuCashCommunication, opens("frmCashCommunication", 1));
     menu(mnuOutPatient, [this] { cmdCharge_Click(); });
@@ -252,9 +240,16 @@ bool frmMain::holds(int right)
     return false;
 }
 
-bool frmMain::adminConfirms()
+void frmMain::openConfirmed(const QString& form, int right, bool handsApprover)
 {
-    return ModFunc::AskAdministratorPassword();
+    if (!holds(right) || !ModFunc::AskAdministratorPassword(this))
+        return;
+    QVariantMap handOver;
+    if (handsApprover)
+        handOver.insert(QStringLiteral("ApproverCode"), session().gApproverCode);
+    open(form, right, handOver);
+    // The screen has closed (it is modal): the approval served it alone.
+    ModFunc::ForgetApproval(this);
 }
 
 void frmMain::open(const QString& form, int right, const QVariantMap& handOver)
@@ -379,12 +374,7 @@ void frmMain::cancelResult()
 {
     // Deleting a result needs its right and an administrator's confirmation,
     // whichever door opens it; the administrator is kept with the deletion.
-    if (!holds(35))
-        return;
-    if (!ModFunc::AskAdministratorPassword())
-        return;
-    open(QStringLiteral("frmRequestNumEntry"), 35,
-         {{QStringLiteral("ApproverCode"), session().gApproverCode}});
+    openConfirmed(QStringLiteral("frmRequestNumEntry"), 35, true);
 }
 
 void frmMain::cmdAppoint_Click()
@@ -410,8 +400,10 @@ void frmMain::lblHoliday_DblClick()
         return;
     // Pricing without the mark-up is the administrator's decision, whether
     // or not the section asks for an approver on its saves.
-    if (!ModFunc::AskAdministratorPassword())
+    if (!ModFunc::AskAdministratorPassword(this))
         return;
+    // The approval allowed this alone.
+    ModFunc::ForgetApproval(this);
     s.gHolidayToday = false;
     lblHoliday->setVisible(false);
     tmrHolidayNotice->stop();

@@ -403,7 +403,7 @@ void frmEditAppointment::cmdRevoke_Click()
     if (ui::MsgBox(QStringLiteral("Are you sure you want to revoke appointment?"), ui::Buttons::OKCancel,
                    ui::Icon::Critical, QStringLiteral("Message Alert"), ui::Answer::Cancel) != ui::Answer::OK)
         return;
-    const std::optional<QString> approver = ModFunc::ApproverWhereAsked();
+    const std::optional<QString> approver = ModFunc::ApproverWhereAsked(this);
     if (!approver)
         return;
     try {

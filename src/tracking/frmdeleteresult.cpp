@@ -107,7 +107,7 @@ void frmRequestNumEntry::cmdDelete_Click()
     }
     // Where the section asks, the deletion itself is confirmed, and that
     // administrator is the one kept with it.
-    const std::optional<QString> approver = ModFunc::ApproverWhereAsked(ApproverCode);
+    const std::optional<QString> approver = ModFunc::ApproverWhereAsked(this, ApproverCode);
     if (!approver)
         return;
     const QString user = s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode;

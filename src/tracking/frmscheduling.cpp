@@ -502,7 +502,7 @@ void frmScheduling::cmdSave_Click()
         ui::MsgBox(*refusal, ui::Buttons::OK, ui::Icon::Information);
         return;
     }
-    if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+    if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
         return;
     b.user = user();
     try {

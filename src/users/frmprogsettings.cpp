@@ -224,7 +224,7 @@ void frmProgSettings::cmdSave_Click()
             txtCode->setFocus();
             return;
         }
-        if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+        if (session().gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         saved = users::saveCatalogueItem(save, txtDescription->text(), chkStatus->isChecked());
     } catch (const std::exception& e) {

@@ -351,7 +351,7 @@ void frmRegFingerPrint::cmdSave_Click()
     }
     try {
         // Replacing a finger is always confirmed by an administrator.
-        if (!ModFunc::AskAdministratorPassword())
+        if (!ModFunc::AskAdministratorPassword(this))
             return;
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The administrator's password could not be asked for."), e);

@@ -305,7 +305,7 @@ void frmUserRights::cmdSave_Click()
         return;
     auto& s = session();
     try {
-        if (s.gLoginID && !ModFunc::AskAdministratorPassword())
+        if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         users::saveEmployeeRights(pickedCode_, tickedCodes(lstRights), tickedCodes(lstSection));
     } catch (const std::exception& e) {

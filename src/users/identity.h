@@ -41,6 +41,8 @@ class ProvedForThisCommand {
     // Forgets at once the verifier (and the approver) proved on the
     // session's connection, if any.
     static void forgetProved(bool approverToo);
+    // The command asked for an approval of its own: it goes too.
+    void alsoTheApprover() { approverToo_ = true; }
     ProvedForThisCommand(const ProvedForThisCommand&) = delete;
     ProvedForThisCommand& operator=(const ProvedForThisCommand&) = delete;
 

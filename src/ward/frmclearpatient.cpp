@@ -181,7 +181,7 @@ void frmClearPatient::cmdSave_Click()
                 ui::MsgBox(pendingClearanceMessage(), ui::Buttons::OK, ui::Icon::Information);
                 return;
             }
-        if (session().gLoginID && !ModFunc::AskAdministratorPassword())
+        if (session().gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
         const ClearanceOutcome outcome = clearForDischarge(userDb(), admission, txtClearRemarks->text());
         if (!outcome.cleared) {

@@ -456,7 +456,7 @@ void frmNursingRequest::cmdOkRevoke_Click()
     auto& s = session();
     Actor who{s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode, QString()};
     if (!ModFunc::HoldsRight(kRevokeRight)) {
-        if (!ModFunc::AskAdministratorPassword())
+        if (!ModFunc::AskAdministratorPassword(this))
             return;
         who.approver = s.gApproverCode;
     }
@@ -491,7 +491,7 @@ void frmNursingRequest::cmdAccept_Click()
         return;
     auto& s = session();
     // Credit memos have no right of their own: an administrator confirms each.
-    if (!ModFunc::AskAdministratorPassword())
+    if (!ModFunc::AskAdministratorPassword(this))
         return;
     const Actor who{s.gCurrentUser ? s.gCurrentUser->employeecode() : s.gUserCode, s.gApproverCode};
     if (ui::MsgBox(QStringLiteral("Do you want to recognize the credit memo of patient '") + patientOf(*row) +

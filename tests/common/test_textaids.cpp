@@ -261,10 +261,10 @@ class AbortAfter final : public ui::UiService {
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     bool printDialog(QPrinter&, QWidget*) override { return false; }
-    int showModal(QWidget*) override { return 0; }
     void showModeless(QWidget*) override {}
     void setBusy(bool) override {}
     void errorBox(const QString&, const QString&, const QString&) override {}
+    int runModal(QWidget*) override { return 0; }
     void doEvents() override
     {
         if (++calls_ > rows_)

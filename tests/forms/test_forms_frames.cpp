@@ -3,6 +3,7 @@
 #include "forms/formdescription.h"
 #include "forms/frmstructuredform.h"
 #include "patients/screens.h"
+#include "platform/db/dberror.h"
 #include "suite/components.h"
 #include "formsfixture.h"
 #include "support/fixture.h"
@@ -155,6 +156,94 @@ TEST_F(FramesFixture, AnotherPatientsFileNumberIsTakenOnlyWithTheApprover)
                               " 'TAKE FILE NUMBER; FILENUM:WC-5001; SERIES:WC; FROM HOSPNUM:H000302; TO HOSPNUM:H000301'")
                       .toInt(),
                   1);
+    }
+}
+
+// The approval given at Enter serves the save it was asked for whenever the
+// user clicks Save: the events run between the two clicks, a command that
+// stopped before writing (a verification declined at its question) leaves
+// it, and another screen shown modally meanwhile cannot name it. It ends
+// with its window's record: the window loads another request or closes, and
+// it approves nothing after.
+TEST_F(FramesFixture, TheTakeOverApprovalLivesUntilItsSaveOrItsRecordEnds)
+{
+    // Each case takes a number of its own from H000302 (one number a patient).
+    int cases = 0;
+    const auto approvedTakeOver = [&](const QString& number) {
+        db().exec("DELETE FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'WC' AND HospNum = 'H000302'");
+        db().exec("INSERT INTO RADIOLOGY..tbRadioFileNum (RevenueID, HospNum, FileNum, LastName, FirstName,"
+                  " MiddleName) VALUES ('WC', 'H000302', ?, 'REYES', 'ANA', 'LIM')",
+                  {number});
+        auto w = open(obRequests_[0]);
+        QApplication::setActiveWindow(w);
+        w->txtRadioID->setText("DR003");
+        w->txtRadiologist->setText("LIZA TAN");
+        typeInto(w->txtXrayNo, number);
+        ui_->answer(ui::Answer::Yes);
+        ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+        w->txtXrayNo->setFocus();
+        pressKey(w->txtXrayNo, Qt::Key_Return);
+        EXPECT_EQ(ui_->modalCount("frmAdminPassword"), 1);
+        QCoreApplication::processEvents(); // the user's next click comes from the event loop
+        return w;
+    };
+    // The take-over named on the session's connection, as a save names it.
+    const auto takeOverNamingTheApprover = [&](const QString& number) {
+        userDb().call("RADIOLOGY..spRadio_FileNumTakeOver", {"WC", number, "H000301", "E1001", "OBULTRA"});
+    };
+    const auto taken = [&](const QString& number) {
+        return holderOf(number) != "H000302" &&
+               db().scalar("SELECT count(*) FROM BUILD_FILE..tbLogUserUpdate WHERE UserID = 'E1001' AND Remarks LIKE ?",
+                           {"TAKE FILE NUMBER; FILENUM:" + number + ";%"})
+                       .toInt() == 1;
+    };
+
+    enum class Before { Nothing, AVerificationDeclined, AnotherScreen };
+    for (Before before : {Before::Nothing, Before::AVerificationDeclined, Before::AnotherScreen}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        const QString number = QStringLiteral("WC-50%1").arg(++cases);
+        ui_->clear();
+        auto w = approvedTakeOver(number);
+        if (before == Before::AVerificationDeclined) {
+            ui_->answer(ui::Answer::No);
+            click(w->cmdSaveVerify);
+            QCoreApplication::processEvents();
+        }
+        if (before == Before::AnotherScreen) {
+            QDialog other;
+            other.setObjectName("otherScreen");
+            ui_->onModal("otherScreen", [&](QWidget*) {
+                EXPECT_THROW(takeOverNamingTheApprover(number), db::NoRightError);
+                return 0;
+            });
+            ui::ui().showModal(&other);
+            EXPECT_FALSE(taken(number));
+        }
+        click(w->cmdSave);
+        EXPECT_TRUE(taken(number)) << ui_->messages().join('|').toStdString();
+        // Spent by its save: it approves nothing more.
+        EXPECT_THROW(takeOverNamingTheApprover(number), db::NoRightError);
+        w->close();
+    }
+
+    enum class End { AnotherRequest, Closed };
+    for (End end : {End::AnotherRequest, End::Closed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        const QString number = QStringLiteral("WC-50%1").arg(++cases);
+        ui_->clear();
+        auto w = approvedTakeOver(number);
+        if (end == End::AnotherRequest) {
+            w->pubRequestnum = obRequests_[2];
+            w->Form_Load();
+        } else {
+            ui_->answer(ui::Answer::Yes); // abandon the entry
+            w->close();
+            ASSERT_FALSE(w->isVisible());
+        }
+        EXPECT_THROW(takeOverNamingTheApprover(number), db::NoRightError);
+        EXPECT_FALSE(taken(number));
+        if (w)
+            w->close();
     }
 }
 

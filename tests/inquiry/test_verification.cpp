@@ -158,6 +158,8 @@ TEST_F(VerificationList, AnAcceptedFingerVerifiesInOneTransactionAndTheLogNamesT
     EXPECT_EQ(verifierOf(drafts[1]), "") << "the other draft still waits";
 }
 
+// A refusal writes nothing, and the finger the refused command accepted
+// signs nothing after it.
 TEST_F(VerificationList, ARefusedFingerOrVerifierWritesNothingAndKeepsTheDialog)
 {
     struct Case {
@@ -195,6 +197,12 @@ TEST_F(VerificationList, ARefusedFingerOrVerifierWritesNothingAndKeepsTheDialog)
         EXPECT_EQ(verifierOf(drafts[0]), "");
         EXPECT_EQ(versions(drafts[0]), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate WHERE Remarks LIKE 'VERIFY RESULT%'"), 0);
+        // A finger accepted for the refused command signs nothing after it.
+        EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_SaveVerifiers", {"2", drafts[1], c.typed, ""}),
+                     db::NoRightError);
+        EXPECT_EQ(
+            db().scalar("SELECT Verifier1 FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {drafts[1]}).toString(),
+            "");
     }
 }
 

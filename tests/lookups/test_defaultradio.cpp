@@ -148,7 +148,7 @@ TEST_F(Admin, OnlyAnAccountWithTheAdministratorRightApproves)
             title = form->windowTitle();
             return logInAs(c.login, "demo")(form);
         });
-        const bool approved = ModFunc::AskAdministratorPassword();
+        const bool approved = ModFunc::AskAdministratorPassword(nullptr);
         EXPECT_EQ(title, "Administrator Rights Only");
         EXPECT_EQ(approved, *c.approver != 0);
         EXPECT_EQ(session().gApproverCode, *c.approver ? c.approver : "E9999");
@@ -197,7 +197,7 @@ TEST_F(Admin, ARefusedPromptSaysAccessDeniedOnlyAndKeepsTheApprover)
         ui_->clear();
         session().gPasswordDialog->employeerightcode = c.rightLeftBefore;
         ui_->onModal("frmAdminPassword", c.answer);
-        EXPECT_FALSE(ModFunc::AskAdministratorPassword());
+        EXPECT_FALSE(ModFunc::AskAdministratorPassword(nullptr));
         ASSERT_EQ(ui_->messages(), QStringList{"Access denied!"});
         EXPECT_EQ(ui_->lastMessage()->title, "Unauthorized user");
         EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Information);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -196,8 +197,8 @@ TEST_F(VerifyCommands, WithoutPanelsTheCommandVerifiesAsTheUserAndClosesTheWindo
 
 // Where the section confirms each save, the administrator who confirms a
 // verification is its verifier, as the procedures judge it on the user's
-// own connection. An approval is the command's that asked for it: given for
-// something else, it signs no result once that command has ended.
+// own connection. An approval is the screen's that asked for it: given to
+// another screen, it signs no result once that screen has closed.
 TEST_F(VerifyCommands, TheAdministratorWhoConfirmsSignsAndAnApprovalServesOnlyItsCommand)
 {
     givenAdministrator(db(), "E4002");
@@ -217,9 +218,14 @@ TEST_F(VerifyCommands, TheAdministratorWhoConfirmsSignsAndAnApprovalServesOnlyIt
     EXPECT_EQ(r.end, VerifyEnd::Close) << ui_->messages().join("\n").toStdString();
     EXPECT_EQ(resultValue("1001", "VerifyByID").toString(), "E4002");
 
-    // An approval for another command; that command ends.
-    ui_->onModal("frmAdminPassword", logInAs("drlim", "secret"));
-    ASSERT_TRUE(ModFunc::AskAdministratorPassword());
+    // An approval for another screen; that screen closes.
+    {
+        QWidget other;
+        other.show();
+        ui_->onModal("frmAdminPassword", logInAs("drlim", "secret"));
+        ASSERT_TRUE(ModFunc::AskAdministratorPassword(&other));
+        other.close();
+    }
     QCoreApplication::processEvents();
     Verification by;
     by.verifierId = "E4002";

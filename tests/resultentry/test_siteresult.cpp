@@ -445,6 +445,31 @@ TEST_F(SiteForm, TwoWindowsVerifyingTheSameResultRaiseTheEditCountOnce)
     EXPECT_EQ(b->txtInterpretation->toPlainText(), "Amended in B.");
 }
 
+// A verifier whose password the window's command accepted signs nothing
+// once that command is refused (the result moved on since the window
+// opened): the command forgets him, and a later change naming him as the
+// verifier is refused.
+TEST_F(SiteForm, AVerifierProvedForARefusedCommandSignsNothingAfterIt)
+{
+    Verification by;
+    by.verifierId = "E4001";
+    saveVerified(db(), valuesFor("1001", "Normal chest."), stampOf("1001"), by);
+    QPointer<frmResultEntry_QUOLT> a = open("1001");
+    QPointer<frmResultEntry_QUOLT> b = open("1001");
+    ASSERT_TRUE(a && b);
+    a->txtInterpretation->setPlainText("Verified in A.");
+    b->txtInterpretation->setPlainText("Verified in B.");
+    passwordOf("E4001");
+    click(a->cmdSaveVerify);
+    ASSERT_EQ(resultValue("1001", "PlainText").toString(), "Verified in A.");
+    passwordOf("E4002");
+    click(b->cmdSaveVerify);
+    ASSERT_TRUE(b && b->isVisible()) << "refused: the result moved on";
+    QCoreApplication::processEvents();
+    EXPECT_THROW(userDb().call("RADIOLOGY..spRadio_SaveVerifiers", {"2", "1001", "E4002", ""}), db::NoRightError);
+    EXPECT_EQ(resultValue("1001", "Verifier1").toString(), "E4001");
+}
+
 TEST_F(SiteForm, PrintOnlyAsksBeforeDroppingUnsavedText)
 {
     saveDraft(db(), valuesFor("1001", "Stored draft."), stampOf("1001"));

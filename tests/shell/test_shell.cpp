@@ -25,12 +25,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,6 +364,99 @@ TEST_F(Shell, ScreensWithoutARightOfTheirOwnAskForTheAdministrator)
     action("mnuCreditMemo")->trigger();
     EXPECT_EQ(ui_->modalCount("frmCreditMemo"), 0);
     EXPECT_EQ(ui_->messages().last(), "Access denied!");
+}
+
+// A screen whose opening asks for the administrator keeps that approval for
+// what it saves later: the clerk's click comes from the screen's own event
+// loop, which turns between the opening and the save. Once the screen has
+// closed, saved or not, the approval approves nothing. The X-ray clerk holds
+// the deletion right (35) and the letter A that the setup editor and the
+// credit memo ask of him; the administrator E1001 approves.
+TEST_F(Shell, AnApprovalGivenAtAScreensOpeningServesItsSaveAndEndsWithIt)
+{
+    db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = EmployeeRights || '|35' WHERE EmployeeID ="
+              " 'E1002'");
+    givenAdministrator(db(), "E1002");
+    const db::Result results = db().query("SELECT x.RequestNum FROM RADIOLOGY..tbXRResult x JOIN"
+                                          " RADIOLOGY..tbRadiologyRequests r ON r.RequestNum = x.RequestNum"
+                                          " WHERE r.RevenueID = 'XR' ORDER BY x.RequestNum");
+    ASSERT_GE(results.size(), 2);
+    // The section's first and last results, of two patients.
+    const QString first = results[0].text("RequestNum"), second = results[results.size() - 1].text("RequestNum");
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    ASSERT_EQ(session().gSectionCode, "XRAY");
+    struct Case {
+        const char* command;
+        const char* screen;
+        std::function<void(QWidget*)> save;
+        const char* written;
+    };
+    const auto deleting = [this](const QString& request) {
+        return [this, request](QWidget* w) {
+            child<QLineEdit>(w, "txtRequestNum")->setText(request);
+            ui_->answer(ui::Answer::Yes);
+            click(child<QPushButton>(w, "cmdDelete"));
+        };
+    };
+    const Case cases[] = {
+        {"btnSettings", "frmSetup",
+         [this](QWidget* w) {
+             typeInto(child<QLineEdit>(w, "txtMarkupRate"), "42");
+             ui_->answer(ui::Answer::Yes);
+             click(child<QPushButton>(w, "cmdSave"));
+         },
+         "SELECT COUNT(*) FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'XR' AND Markup = 42"},
+        {"mnuCreditMemo", "frmCreditMemo",
+         [this](QWidget* w) {
+             auto* slip = child<QLineEdit>(w, "txtCSlip");
+             typeInto(slip, "OR260002");
+             pressKey(slip, Qt::Key_Return);
+             auto* grid = child<QTableWidget>(w, "grdExams");
+             grid->setCurrentCell(0, 1);
+             pressKey(grid, Qt::Key_Space);
+             ui_->answer(ui::Answer::Yes);
+             click(child<QPushButton>(w, "cmdSave"));
+         },
+         "SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise"},
+        {"mnuInquiryCancel", "frmCancelResult", deleting(first),
+         "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDeletedResult"},
+        {"mnuCancelResult", "frmRequestNumEntry", deleting(second),
+         "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDeletedResult"},
+    };
+    for (const Case& c : cases)
+        for (bool saving : {false, true}) {
+            SCOPED_TRACE(std::string(c.command) + (saving ? " saved" : " closed"));
+            ui_->clear();
+            const qint64 before = db().scalar(c.written).toLongLong();
+            ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
+            // The screen runs a loop of its own while it is up, as a modal
+            // window does, and the clerk's click comes from it.
+            ui_->onModal(c.screen, [&c, saving](QWidget* w) {
+                w->show();
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, [&] {
+                    if (saving)
+                        c.save(w);
+                    loop.quit();
+                });
+                loop.exec();
+                w->hide();
+                return 0;
+            });
+            if (QAction* a = action(c.command))
+                a->trigger();
+            else
+                click(button(c.command));
+            EXPECT_EQ(ui_->modalCount("frmAdminPassword"), 1);
+            ASSERT_EQ(ui_->modalCount(c.screen), 1);
+            QStringList said = ui_->messages();
+            for (const auto& e : ui_->errors())
+                said << e.details;
+            EXPECT_EQ(db().scalar(c.written).toLongLong(), before + (saving ? 1 : 0)) << said.join('|').toStdString();
+            // Saved or not, the screen has closed: the connection holds no approver.
+            EXPECT_EQ(userDb().proved(db::Database::Proof::Approver), "");
+        }
 }
 
 // --- Action log and login rows --------------------------------------------

@@ -904,9 +904,16 @@ void Database::setActingUser(const QString& employeeId)
     transactionMemo_.clear();
 }
 
-void Database::prove(Proof proof, const QString& employeeId)
+void Database::prove(Proof proof, const QString& employeeId, std::function<bool()> servesNow)
 {
-    proofs_[int(proof)] = {employeeId.trimmed(), false};
+    proofs_[int(proof)] = {employeeId.trimmed(), false, std::move(servesNow)};
+}
+
+const QString& Database::proved(Proof proof) const
+{
+    static const QString nobody;
+    const Proved& p = proofs_[int(proof)];
+    return !p.servesNow || p.servesNow() ? p.employee : nobody;
 }
 
 void Database::changeEnded()

@@ -221,9 +221,13 @@ class Database {
     // the change it was asked for: once a change names it (the judge
     // spends it), it is forgotten when that change ends: the outermost
     // procedure call, or the transaction around it, committed or undone.
+    // `servesNow`, where given, says whether the proof may serve the change
+    // being judged: an approval serves the changes of the screen that asked
+    // for it and none of another. While it says no, the proof is kept but
+    // serves nothing (proved answers nobody).
     enum class Proof { Approver, Verifier };
-    void prove(Proof proof, const QString& employeeId);
-    const QString& proved(Proof proof) const { return proofs_[int(proof)].employee; }
+    void prove(Proof proof, const QString& employeeId, std::function<bool()> servesNow = {});
+    const QString& proved(Proof proof) const;
     void spend(Proof proof) { proofs_[int(proof)].spent = true; }
     // The panel or prompt that proved someone and closes without the change
     // it was asked for forgets the proof: it serves nothing else later.
@@ -334,6 +338,7 @@ class Database {
     struct Proved {
         QString employee;
         bool spent = false;
+        std::function<bool()> servesNow;
     };
     Proved proofs_[2];
     // A change ended: the proofs it spent are forgotten.

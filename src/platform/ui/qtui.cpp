@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <vector>
 
 namespace talvir::ui {
 
@@ -28,6 +29,46 @@ QString fileDialogFolder(const QString& dir)
     if (!documents.isEmpty() && QDir(documents).exists())
         return documents;
     return QDir::homePath();
+}
+
+namespace {
+
+std::vector<QPointer<QWidget>>& modalScreens()
+{
+    static std::vector<QPointer<QWidget>> screens;
+    return screens;
+}
+
+bool within(QWidget* w, QWidget* ancestor)
+{
+    for (; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int UiService::showModal(QWidget* form)
+{
+    modalScreens().emplace_back(form);
+    struct Pop {
+        ~Pop() { modalScreens().pop_back(); }
+    } pop;
+    return runModal(form);
+}
+
+QWidget* innermostModalScreen()
+{
+    for (auto it = modalScreens().rbegin(); it != modalScreens().rend(); ++it)
+        if (*it)
+            return *it;
+    return nullptr;
+}
+
+bool belongTogether(QWidget* window, QWidget* screen)
+{
+    return window && screen && (within(window, screen) || within(screen, window));
 }
 
 void UiService::showError(const QString& sentence, const std::exception& error)
@@ -167,7 +208,7 @@ class QtUi final : public UiService {
         return dlg.exec() == QDialog::Accepted;
     }
 
-    int showModal(QWidget* form) override
+    int runModal(QWidget* form) override
     {
         if (auto* dlg = qobject_cast<QDialog*>(form))
             return dlg->exec();

@@ -125,7 +125,7 @@ bool ScriptedUi::printDialog(QPrinter&, QWidget*)
     return ok;
 }
 
-int ScriptedUi::showModal(QWidget* form)
+int ScriptedUi::runModal(QWidget* form)
 {
     calls_.push_back(
         {QStringLiteral("modal"), form->objectName(), form->windowTitle(), Buttons::OK, Icon::None, std::nullopt, {}});

@@ -51,13 +51,13 @@ class ScriptedUi final : public UiService {
     QString openFileName(const QString& title, const QString& filter, const QString& dir) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& dir) override;
     bool printDialog(QPrinter& printer, QWidget* parent) override;
-    int showModal(QWidget* form) override;
     void showModeless(QWidget* form) override;
     void setBusy(bool) override {}
     void doEvents() override {}
 
   protected:
     void errorBox(const QString& text, const QString& details, const QString& title) override;
+    int runModal(QWidget* form) override;
 
   private:
     std::vector<Call> calls_;

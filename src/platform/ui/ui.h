@@ -38,7 +38,8 @@ class UiService {
     // True when the user chose to print.
     virtual bool printDialog(QPrinter& printer, QWidget* parent = nullptr) = 0;
     // Shows a form modally and returns its dialog result (1 accepted, 0 otherwise).
-    virtual int showModal(QWidget* form) = 0;
+    // While it is up the form is the innermost modal screen (see below).
+    int showModal(QWidget* form);
     virtual void showModeless(QWidget* form) = 0;
     // The hourglass pointer.
     virtual void setBusy(bool busy) = 0;
@@ -58,11 +59,21 @@ class UiService {
   protected:
     // Shows the message with its details; the log is written already.
     virtual void errorBox(const QString& text, const QString& details, const QString& title) = 0;
+    // Shows the form modally (showModal keeps the stack of modal screens).
+    virtual int runModal(QWidget* form) = 0;
 };
 
 UiService& ui();
 // Replaces the service (tests); nullptr restores the Qt one.
 void setUi(UiService* service);
+
+// The screen shown modally last (through showModal) and still up, or
+// nullptr: while one is, only it and the windows it belongs to or that
+// belong to it take the user's input, as Qt blocks the others.
+QWidget* innermostModalScreen();
+// Whether `window` is `screen`'s window, one it belongs to (its parents,
+// across windows) or one that belongs to it.
+bool belongTogether(QWidget* window, QWidget* screen);
 
 // Shorthand for the common message box.
 inline Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
