@@ -170,7 +170,7 @@ void frmAppointment::cmdSave_Click()
     const auto& s = session();
     // The record names the administrator who confirms this save, asked now,
     // where the section confirms saves; else the logged-in user.
-    const std::optional<QString> user = ModFunc::ApproverWhereAsked(loggedInUser());
+    const std::optional<QString> user = ModFunc::ApproverWhereAsked(this, loggedInUser());
     if (!user)
         return;
     try {
