@@ -47,7 +47,7 @@ std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& se
 
     const db::Result count = open(queries.statement(queries.countMode, text));
     if (count.empty() || count.first().toLongLong(QStringLiteral("RecCount")) <= 0) {
-        ui::MsgBox(QStringLiteral("Item does not exist."), ui::Buttons::OK, ui::Icon::Warning);
+        ui::MsgBox(suite::itemDoesNotExistText(text), ui::Buttons::OK, ui::Icon::Warning);
         return std::nullopt;
     }
 

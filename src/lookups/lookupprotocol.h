@@ -46,8 +46,8 @@ struct LookupQueries {
 };
 
 // Turns a typed text into one record: the exact query; when that does not
-// give exactly one row, the count ("Item does not exist." when nothing
-// matches) and the picker; after a choice, a re-query of the chosen code.
+// give exactly one row, the count ("Item \"ZZZ\" does not exist." naming the
+// text when nothing matches) and the picker; after a choice, a re-query of the chosen code.
 // Empty when nothing matches or the user cancels. Database errors, and a
 // re-query without a row, pass to the caller.
 std::optional<db::Row> runLookup(const LookupQueries& queries, const QString& searchText);

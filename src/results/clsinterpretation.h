@@ -11,7 +11,7 @@ namespace talvir {
 class clsInterpretation : public DoctorRecord {
   public:
     // The radiologist look-up: by code, or through the pick list
-    // "Radiologists"; "Item does not exist." when nothing matches.
+    // "Radiologists"; "Item \"ZZZ\" does not exist." when nothing matches.
     bool Validate(const QString& criteria);
 
     void setRevenueID(const QString& revenueId) { revenueId_ = revenueId; }

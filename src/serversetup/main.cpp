@@ -638,13 +638,39 @@ int main(int argc, char** argv)
             // The setup editor's own write of a workstation's access row,
             // approved by the administrator who makes it.
             db::Transaction t(*d);
+            // What the workstation had: its own settings may have narrowed
+            // it, and the administrator is told what this widens.
+            const db::Result before =
+                d->call(QStringLiteral("Radiology..Sp_RadioAccess"), {QStringLiteral("2"), workstation});
             d->call(QStringLiteral("Radiology..Sp_RadioAccess"),
                     {QStringLiteral("1"), workstation, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
                      administrator});
             t.commit();
-            out << "The workstation " << workstation
-                << " may enter results, charge and open previous results; it is narrowed on that workstation in "
-                   "Maintenance -> Build File -> Settings -> Unit Accessibility.\n";
+            QStringList lacked;
+            if (!before.empty())
+                for (const auto& [column, work] : {std::pair{"ResultEntry", "enter results"}, std::pair{"Charging", "charge"},
+                                                   std::pair{"PrevResults", "open previous results"}})
+                    if (before.first().text(QLatin1String(column)) != QLatin1String("1"))
+                        lacked << QLatin1String(work);
+            const QString narrowedWhere =
+                QStringLiteral("Maintenance -> Build File -> Settings -> Unit Accessibility");
+            if (before.empty()) {
+                out << "The workstation " << workstation
+                    << " may enter results, charge and open previous results; it is narrowed on that workstation in "
+                    << narrowedWhere << ".\n";
+            } else if (lacked.isEmpty()) {
+                out << "The workstation " << workstation
+                    << " had every access already: it may enter results, charge and open previous results; it is "
+                       "narrowed on that workstation in "
+                    << narrowedWhere << ".\n";
+            } else {
+                const QString last = lacked.takeLast();
+                const QString works = lacked.isEmpty() ? last : lacked.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+                out << "The workstation " << workstation
+                    << " may enter results, charge and open previous results: this widens the access its own "
+                       "settings had narrowed, as it could not "
+                    << works << " before; it is narrowed again on that workstation in " << narrowedWhere << ".\n";
+            }
         } else if (!parser.isSet(workstationOnly)) {
             if (parser.isSet(sqlite))
                 out << "The department's files are in " << config.dataDir << ".\n";
@@ -708,6 +734,16 @@ int main(int argc, char** argv)
         else
             err << "The server refused the role's password from ~/.pgpass (or the file PGPASSFILE names): correct "
                    "it there, or give -W to type it; nothing was changed.\n";
+        return 1;
+    } catch (const db::NoSuchDatabaseError& e) {
+        // The server answered: it was reached, and the database is what is missing.
+        err << e.message() << "\n";
+        if (e.database() == parser.value(maintenance) && !parser.isSet(workstationOnly) && change == Change::None)
+            err << "Name a database of the server that the role may connect to with --maintenance-db; nothing was "
+                   "changed.\n";
+        else
+            err << "The department is set up on the server first: run this tool with --admin (or --demo to try the "
+                   "program) and the same connection options; nothing was changed.\n";
         return 1;
     } catch (const db::DbError& e) {
         err << e.message() << "\n";

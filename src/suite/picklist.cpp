@@ -46,4 +46,11 @@ SearchResult findRecord(db::Database& d, const RecordSearch& s, const QString& t
     return {SearchOutcome::Found, chosen.first()};
 }
 
+QString itemDoesNotExistText(const QString& lookedUp)
+{
+    if (lookedUp.trimmed().isEmpty())
+        return QStringLiteral("Item does not exist.");
+    return QStringLiteral("Item \"%1\" does not exist.").arg(lookedUp);
+}
+
 } // namespace talvir::suite

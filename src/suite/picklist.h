@@ -47,4 +47,9 @@ struct SearchResult {
 // Throws db::DbError when the statement fails or no pick list is installed.
 SearchResult findRecord(db::Database& d, const RecordSearch& search, const QString& text, bool pick);
 
+// The warning of a search that nothing matches, naming the text looked up
+// ("Item \"ZZZ\" does not exist."), so that a clerk sees what was searched
+// for after the box was left; with nothing typed there is nothing to name.
+QString itemDoesNotExistText(const QString& lookedUp);
+
 } // namespace talvir::suite

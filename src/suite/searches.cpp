@@ -17,9 +17,9 @@ db::Database& connected(db::Database* connection, const char* component)
     return *connection;
 }
 
-void itemDoesNotExist()
+void itemDoesNotExist(const QString& lookedUp)
 {
-    ui::MsgBox(QStringLiteral("Item does not exist."), ui::Buttons::OK, ui::Icon::Warning);
+    ui::MsgBox(itemDoesNotExistText(lookedUp), ui::Buttons::OK, ui::Icon::Warning);
 }
 
 RecordSearch examSearch(int kind, const QString& section, const char* caption)
@@ -69,7 +69,7 @@ bool clsCodeSearch::searchExam(const QString& text, int kind, CodeSearchExam& re
     const SearchResult found =
         findRecord(connected(Connection, "The code search"), examSearch(kind, section, caption), text.trimmed(), true);
     if (found.outcome == SearchOutcome::NoMatch)
-        itemDoesNotExist();
+        itemDoesNotExist(text.trimmed());
     Cancelled = found.outcome == SearchOutcome::Cancelled;
     if (found.outcome != SearchOutcome::Found)
         return false;
@@ -237,7 +237,7 @@ QString clsListDrugs::ShowList(QString& text, bool, QString& location)
         search.caption = ListTitle;
     const SearchResult found = findRecord(connected(connection, "The supply list"), search, text.trimmed(), true);
     if (found.outcome == SearchOutcome::NoMatch)
-        itemDoesNotExist();
+        itemDoesNotExist(text.trimmed());
     return found.outcome == SearchOutcome::Found ? found.row.text(QStringLiteral("ItemID")) : QString();
 }
 

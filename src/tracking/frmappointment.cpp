@@ -415,7 +415,9 @@ void frmEditAppointment::cmdRevoke_Click()
     }
     ui::MsgBox(QStringLiteral("Appointment has been revoked."), ui::Buttons::OK, ui::Icon::Information,
                QStringLiteral("Message Alert"));
-    refill();
+    // Filled again by the search by name, whatever the mode: in the day's
+    // book its name box is empty, so every open appointment of the section.
+    Init_Grid();
     logAction(QStringLiteral("Click Revoke; "));
 }
 

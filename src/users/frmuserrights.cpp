@@ -10,7 +10,9 @@
 #include "users/frmprogsettings.h"
 #include "users/frmregfingerprint.h"
 #include "users/userrights.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,9 +30,60 @@ namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
 
+// A list of ticks that a user may also search by typing an entry's first
+// letters. A space typed while such a search is under way goes on searching
+// ("Result Entry"), so that typing a name never ticks or unticks the entry
+// the search had reached; the space bar toggles the current entry only when
+// no search is under way: before any letter, after a pause as long as the
+// one that starts a new search, or once a key moves the current entry or a
+// click ends the search. A click on a tick always toggles it.
+class TickList final : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier ||
+                           event->modifiers() == Qt::ShiftModifier;
+        const QString text = event->text();
+        if (event->key() == Qt::Key_Space && plain && searchUnderWay()) {
+            keyboardSearch(QStringLiteral(" "));
+            lastSearchKey_.restart();
+            event->accept();
+            return;
+        }
+        if (plain && !text.isEmpty() && text.at(0).isPrint() && event->key() != Qt::Key_Space)
+            lastSearchKey_.restart();
+        else
+            lastSearchKey_.invalidate();
+        QListWidget::keyPressEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        lastSearchKey_.invalidate();
+        QListWidget::mousePressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        lastSearchKey_.invalidate();
+        QListWidget::focusOutEvent(event);
+    }
+
+  private:
+    // The list's own search keeps adding letters while they come within
+    // the application's keyboard input interval; this follows the same rule.
+    bool searchUnderWay() const
+    {
+        return lastSearchKey_.isValid() && lastSearchKey_.elapsed() <= QApplication::keyboardInputInterval();
+    }
+
+    QElapsedTimer lastSearchKey_;
+};
+
 QListWidget* makeTickList(QWidget* parent, const char* name)
 {
-    auto* l = new QListWidget(parent);
+    auto* l = new TickList(parent);
     l->setObjectName(QLatin1String(name));
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPointSize(9);
@@ -303,11 +356,21 @@ void frmUserRights::cmdSave_Click()
 {
     if (pickedCode_.isEmpty() || !ui::checkTypedText(this))
         return;
+    const QStringList rights = tickedCodes(lstRights);
+    // Without a right the employee can open none of the program's screens:
+    // a list emptied by mistake is not saved without a word.
+    if (rights.isEmpty() &&
+        ui::MsgBox(QStringLiteral("%1 (%2) will hold no rights at all and open none of the program's "
+                                  "screens. Save with no rights?")
+                       .arg(txtEmployee->text().trimmed(), pickedCode_),
+                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Message"),
+                   ui::Answer::No) != ui::Answer::Yes)
+        return;
     auto& s = session();
     try {
         if (s.gLoginID && !ModFunc::AskAdministratorPassword(this))
             return;
-        users::saveEmployeeRights(pickedCode_, tickedCodes(lstRights), tickedCodes(lstSection));
+        users::saveEmployeeRights(pickedCode_, rights, tickedCodes(lstSection));
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The user rights could not be saved."), e);
         return;

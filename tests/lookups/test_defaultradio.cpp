@@ -113,7 +113,7 @@ TEST_F(Admin, TheCodeSearchFindsADoctorByCodeOrThroughThePickList)
     });
     ui_->clear();
     EXPECT_FALSE(search.SearchListing("ZZZ", 1));
-    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
+    EXPECT_EQ(ui_->messages(), QStringList{"Item \"ZZZ\" does not exist."});
     EXPECT_FALSE(search.SearchListing("G", 1));
     EXPECT_EQ(search.DoctorRecord.ResultCode, "DR006");
 
@@ -304,7 +304,7 @@ TEST_F(Admin, ADoctorSearchThatFindsNothingLeavesTheBoxesAsTheyStand)
         auto* lastName = child<QLineEdit>(form, "txtSname");
         typeInto(lastName, "zzz");
         leave(lastName);
-        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
+        EXPECT_EQ(ui_->messages(), QStringList{"Item \"ZZZ\" does not exist."}) << "as the box holds it";
         EXPECT_EQ(boxes(form), (QStringList{"DR002", "ZZZ", "JOSE", "LIM"}));
         // An empty box searches nothing.
         lastName->clear();

@@ -164,7 +164,7 @@ TEST_F(Lookups, TheProtocolOfEveryLookUp)
         });
         EXPECT_FALSE(c.lookUp(c.several));
         EXPECT_FALSE(c.lookUp("ZZZ"));
-        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
+        EXPECT_EQ(ui_->messages(), QStringList{"Item \"ZZZ\" does not exist."}) << "names the code looked up";
         EXPECT_EQ(c.code(), c.firstListed);
     }
 }
@@ -177,12 +177,24 @@ TEST_F(Lookups, NoMatchWarnsAndKeepsTheLastDoctor)
     for (const QString& text : {QStringLiteral("DR003"), QStringLiteral("ZZZ")}) {
         ui_->clear();
         EXPECT_FALSE(radiologist.Validate(text));
-        ASSERT_EQ(ui_->messages(), QStringList{"Item does not exist."});
+        ASSERT_EQ(ui_->messages(), QStringList{QStringLiteral("Item \"%1\" does not exist.").arg(text)});
         EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Warning);
         EXPECT_EQ(pickerShowings(), 0);
         EXPECT_EQ(radiologist.DoctorID(), "DR001");
         EXPECT_EQ(radiologist.LastName(), "REYES");
     }
+}
+
+// The suite's supply list says which item it did not find too.
+TEST_F(Lookups, TheSupplyListNamesTheItemItDidNotFind)
+{
+    lookup::installSuitePickList();
+    suite::clsListDrugs supplies;
+    supplies.connection = &db();
+    QString typed = QStringLiteral("ZZZ"), location = QStringLiteral("CSR");
+    EXPECT_EQ(supplies.ShowList(typed, false, location), "");
+    EXPECT_EQ(ui_->messages(), QStringList{"Item \"ZZZ\" does not exist."});
+    EXPECT_EQ(pickerShowings(), 0);
 }
 
 TEST_F(Lookups, AChoiceInThePickerIsReadAgainByItsCode)
@@ -298,7 +310,7 @@ TEST_F(Lookups, AnApostropheIsSearchedAsTyped)
     // Text that would end a quoted SQL string is only ever a value.
     spy.calls.clear();
     EXPECT_FALSE(radiologist.Validate("X'; DELETE FROM BUILD_FILE..tbCoDoctor; --"));
-    EXPECT_EQ(ui_->messages().last(), "Item does not exist.");
+    EXPECT_EQ(ui_->messages().last(), "Item \"X'; DELETE FROM BUILD_FILE..tbCoDoctor; --\" does not exist.");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..tbCoDoctor").toInt(), 8);
     EXPECT_EQ(radiologist.DoctorID(), "DR011");
 }
@@ -481,7 +493,7 @@ TEST_F(Lookups, RevenueCodesOfTheSectionOrOfAllSections)
 
     // A code of another section is not one of this section's.
     EXPECT_FALSE(code.Validate("CTC"));
-    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
+    EXPECT_EQ(ui_->messages(), QStringList{"Item \"CTC\" does not exist."});
     EXPECT_EQ(code.RevenueID(), "XRS");
 
     // Unified sections: every statement, the list and the re-query included.

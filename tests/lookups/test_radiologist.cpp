@@ -202,7 +202,7 @@ TEST_F(Tag, AFailedSearchStillShowsTheTagOfTheCodeLeftInTheBox)
         ui_->clear();
         // An inactive doctor is not found, but the code in the box names a row.
         search(form, "DR006");
-        EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
+        EXPECT_EQ(ui_->messages(), QStringList{"Item \"DR006\" does not exist."});
         EXPECT_EQ(boxes(form), (QStringList{"DR006", "REYES, MARIA SANTOS", "E1007", "clear"}));
         // No row: the previous doctor's name, tag and employee stay.
         search(form, "ZZZ");

@@ -1,6 +1,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QGridLayout>
@@ -8,8 +9,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace talvir;
@@ -87,4 +91,52 @@ TEST(FileDialogs, OpenInTheNamedFolderElseTheUsersDocumentsElseHome)
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+namespace {
+
+// Shows a message through the program's own UI service, as a person meets
+// it, and answers the width of its box; the box is then closed.
+int widthOfBoxShownBy(const std::function<void()>& show)
+{
+    int width = -1;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    poll.start();
+    show();
+    return width;
+}
+
+} // namespace
+
+// A window manager draws the title beside the window's icon and buttons, in a
+// bold font of its own, and elides what does not fit ("TALVI... ology"): each
+// message box is at least as wide as its title in bold and the room of an
+// icon and three buttons, however short its text.
+TEST(MessageBoxes, AreWideEnoughForTheirWholeTitle)
+{
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    struct Case {
+        QString title;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {ui::appTitle(), [] { ui::MsgBox(QStringLiteral("Saved.")); }},
+        {QStringLiteral("Message Alert"),
+         [] { ui::MsgBox(QStringLiteral("OK?"), ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Message Alert")); }},
+        {ui::appTitle(), [] { ui::ui().showError(QStringLiteral("Not saved."), QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const int width = widthOfBoxShownBy(c.show);
+        ASSERT_GT(width, 0) << "no message box was shown";
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(c.title) + 96);
+    }
 }

@@ -210,7 +210,7 @@ TEST_F(ReceivableForm, ADepartmentThatIsNoneIsRefusedAndTheLineKeepsItsOwn)
     auto f = santos();
     f->enterText(1, R::ColDept, "XRXR");
     ASSERT_TRUE(ui_->lastMessage());
-    EXPECT_EQ(ui_->lastMessage()->text, "Item does not exist.");
+    EXPECT_EQ(ui_->lastMessage()->text, "Item \"XRXR\" does not exist.");
     EXPECT_EQ(f->cell(1, R::ColDept), "XR");
     ui_->clear();
     f->enterText(1, R::ColDept, "XRS");

@@ -397,7 +397,7 @@ TEST_F(Interpretations, TheRecordClassLooksUpARadiologist)
     EXPECT_TRUE(record.Validate("DR002"));
     EXPECT_EQ(record.LastName(), "CRUZ");
     EXPECT_FALSE(record.Validate("ZZZ"));
-    EXPECT_EQ(ui_->messages(), QStringList{"Item does not exist."});
+    EXPECT_EQ(ui_->messages(), QStringList{"Item \"ZZZ\" does not exist."});
     EXPECT_EQ(record.DoctorID(), "DR002");
 }
 

@@ -203,7 +203,7 @@ TEST_F(ServerSetup, RefusesWhatItCannotDoAndWritesNoSettings)
     };
     const Case cases[] = {
         {{QStringLiteral("--database"), QStringLiteral("x\"; DROP DATABASE postgres; --")}, "letters, digits"},
-        {{QStringLiteral("--database"), name, QStringLiteral("--workstation-only")}, "does not exist"},
+        {{QStringLiteral("--database"), name, QStringLiteral("--workstation-only")}, "has no database"},
         {{QStringLiteral("--database"), name, QStringLiteral("--port"), QStringLiteral("port")}, "port"},
         {{QStringLiteral("--database"), name, QStringLiteral("--sslmode"), QStringLiteral("always")}, "TLS mode"},
     };
@@ -211,7 +211,20 @@ TEST_F(ServerSetup, RefusesWhatItCannotDoAndWritesNoSettings)
         const Run r = setup(c.args);
         EXPECT_NE(r.exitCode, 0) << c.says;
         EXPECT_TRUE(r.output.contains(QLatin1String(c.says))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("cannot be reached"))) << r.output.toStdString();
         EXPECT_FALSE(settingsWritten()) << c.says;
+    }
+    // The server answered: the department is not there yet, and the tool
+    // says how it is made, for the workstation as for an administrator's change.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--database"), name, QStringLiteral("--workstation-only")},
+          QStringList{QStringLiteral("--database"), name, QStringLiteral("--grant-access"), QStringLiteral("ws-ward"),
+                      QStringLiteral("--by"), QStringLiteral("chief")}}) {
+        const Run r = setup(args, "Chief's 1\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.output.contains(QStringLiteral("has no database %1").arg(name))) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QLatin1String("--admin"))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("Password of"))) << r.output.toStdString();
     }
     // A department without the demo is a department all the same.
     const Run empty = setup({QStringLiteral("--database"), name, QStringLiteral("--admin"), QStringLiteral("chief")},
@@ -402,7 +415,8 @@ TEST_F(ServerSetup, ARoleThatMayNotCreateTheDatabaseIsToldBeforeAnyPassword)
 // what libpq answers when it has no password to give.
 class PasswordAskingServer {
   public:
-    PasswordAskingServer()
+    // With `refusesPasswords`, a password given is refused as a wrong one.
+    explicit PasswordAskingServer(bool refusesPasswords = false) : refuses_(refusesPasswords)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -473,11 +487,40 @@ class PasswordAskingServer {
                 }
                 const char askPassword[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
                 ::send(c, askPassword, sizeof askPassword, MSG_NOSIGNAL);
+                if (refuses_)
+                    refuseThePassword(c);
             }
             ::close(c);
         }
     }
 
+    // After the request for a password the client's packets carry a type:
+    // its password ('p') is answered as a wrong password is.
+    void refuseThePassword(int c) const
+    {
+        char type = 0;
+        unsigned char length[4];
+        if (!readAll(c, &type, 1) || !readAll(c, reinterpret_cast<char*>(length), 4) || type != 'p')
+            return;
+        const quint32 n =
+            (quint32(length[0]) << 24) | (quint32(length[1]) << 16) | (quint32(length[2]) << 8) | quint32(length[3]);
+        QByteArray body(int(n) - 4, Qt::Uninitialized);
+        if (n < 4 || n > 10000 || !readAll(c, body.data(), size_t(body.size())))
+            return;
+        QByteArray fields;
+        for (const char* field :
+             {"SFATAL", "VFATAL", "C28P01", "Mpassword authentication failed for user \"talvir\""})
+            fields.append(field).append('\0');
+        fields.append('\0');
+        QByteArray error("E");
+        const quint32 size = quint32(fields.size()) + 4;
+        for (int shift : {24, 16, 8, 0})
+            error.append(char((size >> shift) & 0xff));
+        error.append(fields);
+        ::send(c, error.constData(), size_t(error.size()), MSG_NOSIGNAL);
+    }
+
+    bool refuses_ = false;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -512,6 +555,58 @@ TEST(SetupToolConnection, WithoutAPasswordFileItSaysWhereThePasswordGoes)
     EXPECT_TRUE(r.output.contains(QLatin1String("none was given: put it in ~/.pgpass"))) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QLatin1String("-W"))) << r.output.toStdString();
     EXPECT_FALSE(r.output.contains(QLatin1String("Password"))) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QLatin1String("cannot be reached"))) << r.output.toStdString();
+}
+
+// "Cannot be reached" is said of a server that did not answer, and only of
+// it: a server that answered and refused the password says that it refused it.
+TEST(SetupToolConnection, ItSaysTheServerCannotBeReachedOnlyWhenNoneAnswered)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A port of this machine that nothing listens on.
+    int closedPort = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size), 0);
+        closedPort = ntohs(a.sin_port);
+        ::close(fd);
+    }
+    PasswordAskingServer refusing(true);
+    ASSERT_GT(refusing.port(), 0);
+    const auto at = [](int port) {
+        return QStringList{QStringLiteral("--host"),    QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                           QString::number(port),       QStringLiteral("--sslmode"), QStringLiteral("disable"),
+                           QStringLiteral("--user"),    QStringLiteral("talvir"),    QStringLiteral("--workstation-only")};
+    };
+    struct Case {
+        const char* what;
+        QStringList args;
+        QByteArray typed;
+        QStringList says;
+        bool unreachable;
+    };
+    const Case cases[] = {
+        {"nothing answers", at(closedPort), {}, {QStringLiteral("cannot be reached")}, true},
+        {"the password typed is refused", at(refusing.port()) << QStringLiteral("-W"), "Wrong one\n",
+         {QStringLiteral("refused the log-in"), QStringLiteral("password authentication failed"),
+          QStringLiteral("refused the password typed for the role")},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::ToolRun r = test::runSetupTool(c.args, c.typed, home);
+        EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+        for (const QString& said : c.says)
+            EXPECT_TRUE(r.output.contains(said)) << r.output.toStdString();
+        EXPECT_EQ(r.output.contains(QLatin1String("cannot be reached")), c.unreachable) << r.output.toStdString();
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("config/talvir/registry.ini"))));
+    }
 }
 
 // The administrator adds the department's users with the tool: only to a
@@ -802,6 +897,19 @@ TEST_F(DepartmentTool, TheAdministratorGivesAnotherWorkstationItsAccess)
                   .toString(),
               "111")
         << "the set-up workstation's own stays";
+
+    // Narrowed since in that workstation's own settings, its access is
+    // widened again, and the tool says what it widens.
+    d->exec("UPDATE RADIOLOGY..tbRadioAccess SET Charging = '0', PrevResults = '0' WHERE WindowsUser = 'ws-ward'");
+    const Run widened = tool(args, "Chief's 1\n");
+    ASSERT_EQ(widened.exitCode, 0) << widened.output.toStdString();
+    EXPECT_TRUE(widened.output.contains(QLatin1String("widens")) &&
+                widened.output.contains(QLatin1String("it could not charge or open previous results")))
+        << widened.output.toStdString();
+    EXPECT_EQ(access(), "111");
+    const Run again = tool(args, "Chief's 1\n");
+    ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_TRUE(again.output.contains(QLatin1String("had every access already"))) << again.output.toStdString();
 }
 
 } // namespace

@@ -114,8 +114,25 @@ TEST_F(Appointments, RevokeRecordsTheAdministratorJustConfirmed)
     EXPECT_EQ(value("Status", "GARCIA, TERESA").toString(), "R");
     EXPECT_EQ(value("StatusApprover", "GARCIA, TERESA").toString(), "E1001");
     EXPECT_TRUE(messages().contains("Appointment has been revoked.")) << messages().toStdString();
+    // The list is filled again by the search by name, whatever the mode: in
+    // the day's book, with its empty name, every open appointment of the
+    // section, with who recorded it.
     EXPECT_EQ(rowOf(*f, "GARCIA, TERESA"), -1);
-    EXPECT_EQ(f->rows(), 3) << "the day's book again, not a search";
+    EXPECT_EQ(f->rows(), 3);
+    EXPECT_EQ(f->lstAppointment->headerItem()->text(7), "Register By");
+    EXPECT_FALSE(f->lstAppointment->topLevelItem(0)->text(7).isEmpty());
+    EXPECT_FALSE(f->cmdPresent->isHidden()) << "the day's book keeps its buttons";
+
+    // Searching by a name, the same name's appointments again.
+    s.gLoginID = false;
+    auto byName = list("EDIT");
+    byName->txtName->setText("GARCIA");
+    click(byName->Command1);
+    ASSERT_EQ(byName->rows(), 1);
+    byName->chooseRow(0);
+    ui_->answer(ui::Answer::OK);
+    byName->cmdRevoke_Click();
+    EXPECT_EQ(byName->rows(), 0);
 }
 
 TEST_F(Appointments, EditingChangesTheAppointmentInsteadOfAddingOne)

@@ -12,6 +12,9 @@
 #include "users/users.h"
 #include "users_fixture.h"
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -171,15 +174,140 @@ TEST_F(RightsEditor, AnotherPickStartsFromThatEmployeesOwnTicks)
         EXPECT_FALSE(clerkRights.contains("6"));
         EXPECT_FALSE(clerkRights.contains("35"));
         EXPECT_EQ(child<QCheckBox>(form, "chkSelectAll")->checkState(), Qt::Unchecked);
-        // Saving with nothing ticked stores empty lists.
+        // Saving with nothing ticked, once confirmed, stores empty lists.
         for (const QString& code : ticked(form, "lstRights"))
             tick(form, "lstRights", code, false);
+        ui_->answer(ui::Answer::Yes);
         click(child<QPushButton>(form, "cmdSave"));
     });
     EXPECT_EQ(
         db().scalar("SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = 'E1002'").toString(),
         "");
     EXPECT_EQ(storedRights("E1004").size(), 10) << "the first pick was never saved";
+}
+
+// A right is found in the list by typing its name, blanks and all: typing
+// never ticks or unticks one. A click on a tick, or the space bar on the
+// current row while no search is under way, toggles it.
+TEST_F(RightsEditor, TypingARightsNameFindsItAndOnlyAClickOrTheSpaceBarTicks)
+{
+    const int interval = QApplication::keyboardInputInterval();
+    struct Case {
+        const char* what;
+        int inputInterval; // how long the typed letters of one search may lie apart
+        std::function<void(QListWidget*)> act;
+        const char* current; // the row reached
+        bool toggles;        // whether that row's tick changes
+    };
+    const auto typed = [](const char* keys) { return [keys](QListWidget* l) { QTest::keyClicks(l, keys); }; };
+    // However slowly the machine types, the letters of a case form one search.
+    const int oneSearch = 60 * 60 * 1000;
+    const Case cases[] = {
+        {"a name the employee holds", oneSearch, typed("Result Entry"), "Result Entry", false},
+        {"a name the employee lacks", oneSearch, typed("Request Status"), "Request Status", false},
+        {"a name of three words", oneSearch, typed("Charge Slip Verification"), "Charge Slip Verification", false},
+        {"the space bar before any search", oneSearch, typed(" "), nullptr, true},
+        {"the space bar after an arrow key ended the search", oneSearch,
+         [](QListWidget* l) {
+             QTest::keyClicks(l, "Result Entr");
+             QTest::keyClick(l, Qt::Key_Up);
+             QTest::keyClick(l, Qt::Key_Space);
+         },
+         "Request Status", true},
+        // A pause longer than the interval, whatever the machine's speed.
+        {"the space bar after a pause", 1,
+         [](QListWidget* l) {
+             QTest::keyClick(l, Qt::Key_R);
+             QTest::qWait(20);
+             QTest::keyClick(l, Qt::Key_Space);
+         },
+         "Radiology Reports", true},
+        {"a click on the tick after typing", oneSearch,
+         [](QListWidget* l) {
+             QTest::keyClicks(l, "Result ");
+             QListWidgetItem* item = l->currentItem();
+             QStyleOptionViewItem option;
+             option.initFrom(l->viewport());
+             option.rect = l->visualItemRect(item);
+             option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+             option.text = item->text();
+             const QRect tick = l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, l);
+             QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, tick.center());
+         },
+         "Result Entry", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::setKeyboardInputInterval(c.inputInterval);
+        withEditor([&](QWidget* form) {
+            form->show();
+            searchFor(form, "E1004");
+            auto* list = child<QListWidget>(form, "lstRights");
+            list->setFocus();
+            const QString first = list->item(0)->text();
+            QStringList before = ticked(form, "lstRights");
+            c.act(list);
+            ASSERT_NE(list->currentItem(), nullptr);
+            const QString reached = list->currentItem()->text();
+            EXPECT_EQ(reached, c.current ? QString::fromLatin1(c.current) : first);
+            QStringList expected = before;
+            const QString code = list->currentItem()->data(Qt::UserRole).toString();
+            if (c.toggles && !expected.removeOne(code))
+                expected << code;
+            QStringList after = ticked(form, "lstRights");
+            expected.sort();
+            after.sort();
+            EXPECT_EQ(after, expected) << reached.toStdString();
+        });
+    }
+    QApplication::setKeyboardInputInterval(interval);
+
+    // The sections' list searches the same way.
+    QApplication::setKeyboardInputInterval(oneSearch);
+    withEditor([&](QWidget* form) {
+        form->show();
+        searchFor(form, "E1004");
+        auto* sections = child<QListWidget>(form, "lstSection");
+        sections->setFocus();
+        sections->setCurrentRow(0);
+        const QList<QListWidgetItem*> found = sections->findItems("3: ", Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1);
+        const QString third = found.first()->text();
+        QTest::keyClicks(sections, third.left(6));
+        EXPECT_EQ(sections->currentItem()->text(), third);
+        EXPECT_TRUE(ticked(form, "lstSection").isEmpty());
+    });
+    QApplication::setKeyboardInputInterval(interval);
+}
+
+// Saving an employee with no right at all takes every screen from him: the
+// editor asks first, and No saves nothing and keeps the editor open.
+TEST_F(RightsEditor, SavingAnEmployeeWithNoRightAtAllAsksFirst)
+{
+    const QStringList before = storedRights("E1004");
+    ASSERT_FALSE(before.isEmpty());
+    withEditor([&](QWidget* form) {
+        searchFor(form, "E1004");
+        for (const QString& code : ticked(form, "lstRights"))
+            tick(form, "lstRights", code, false);
+        ui_->clear();
+        ui_->answer(ui::Answer::No);
+        click(child<QPushButton>(form, "cmdSave"));
+        ASSERT_EQ(ui_->calls().size(), 1u);
+        const auto asked = ui_->calls().front();
+        EXPECT_EQ(asked.buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(asked.defaultButton, ui::Answer::No);
+        EXPECT_TRUE(asked.text.contains("REYES, MARIA SANTOS")) << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains("no rights")) << asked.text.toStdString();
+        EXPECT_EQ(static_cast<QDialog*>(form)->result(), 0);
+        EXPECT_EQ(storedRights("E1004"), before);
+        EXPECT_TRUE(updateLog().isEmpty());
+
+        ui_->answer(ui::Answer::Yes);
+        click(child<QPushButton>(form, "cmdSave"));
+    });
+    EXPECT_TRUE(storedRights("E1004").isEmpty());
+    EXPECT_EQ(ui_->lastMessage()->text, "User Rights Updated");
 }
 
 TEST_F(RightsEditor, AControlCharacterInTheSearchIsRefusedByTheBoxsCaption)

@@ -80,6 +80,17 @@ class PasswordRefusedError : public DbError {
     QString advice() const override;
 };
 
+// The database server answered, but has no database of the name the
+// connection asks for: a department not set up there yet, or a misspelt name.
+class NoSuchDatabaseError : public DbError {
+  public:
+    NoSuchDatabaseError(const QString& message, QString database) : DbError(message), database_(std::move(database)) {}
+    const QString& database() const { return database_; }
+
+  private:
+    QString database_;
+};
+
 // A change a rule of the database refuses (a right the acting user lacks, a
 // row another workstation changed first): the message is the sentence the
 // user reads, so it is the advice too.

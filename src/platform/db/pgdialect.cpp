@@ -1,6 +1,9 @@
 #include "platform/db/database.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include <libpq-fe.h>
+#include <utility>
+#include <vector>
 
 namespace talvir::db {
 
@@ -65,6 +68,79 @@ QString connectOptions(const ConnectionConfig& config)
     return options.join(u';');
 }
 
+// Whether a server answered at the connection's address: libpq's ping
+// takes the same host, port, TLS and defaults as the connection, and tells a
+// server that answered (whatever it said of the role, the password or the
+// database) from one that never did.
+enum class ServerAnswer { Answered, NotNow, None, BadOptions };
+ServerAnswer pingServer(const ConnectionConfig& config)
+{
+    const QByteArray host = config.host.toUtf8(), port = config.port > 0 ? QByteArray::number(config.port) : QByteArray(),
+                     database = config.database.toUtf8(), user = config.user.toUtf8(),
+                     sslMode = config.sslMode.toUtf8(), sslRootCert = config.sslRootCert.toUtf8();
+    std::vector<const char*> keys{"connect_timeout"}, values{"10"};
+    for (const auto& [key, value] : {std::pair{"host", &host}, std::pair{"port", &port}, std::pair{"dbname", &database},
+                                     std::pair{"user", &user}, std::pair{"sslmode", &sslMode},
+                                     std::pair{"sslrootcert", &sslRootCert}}) {
+        if (value->isEmpty())
+            continue;
+        keys.push_back(key);
+        values.push_back(value->constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    switch (PQpingParams(keys.data(), values.data(), 0)) {
+    case PQPING_OK:
+        return ServerAnswer::Answered;
+    case PQPING_REJECT:
+        return ServerAnswer::NotNow;
+    case PQPING_NO_RESPONSE:
+        return ServerAnswer::None;
+    case PQPING_NO_ATTEMPT:
+        break;
+    }
+    return ServerAnswer::BadOptions;
+}
+
+// A connection that could not be opened, said as what happened: the server
+// refused the password, never answered, takes no connections just now, has
+// no such database, or refused the connection otherwise. The program keeps
+// trying a server that cannot be reached (ConnectionLostError); the others
+// are for a person to mend.
+[[noreturn]] void throwOpenFailure(const ConnectionConfig& config, const QSqlError& error)
+{
+    const QString where = config.describe();
+    const QString text = driverText(error);
+    if (classify(Backend::PostgreSQL, error) == DbErrorKind::PasswordRefused)
+        throw PasswordRefusedError(QStringLiteral("The database server refused the log-in (%1): %2").arg(where, text));
+    switch (pingServer(config)) {
+    case ServerAnswer::None:
+        throw ConnectionLostError(QStringLiteral("The database server cannot be reached (%1): %2").arg(where, text));
+    case ServerAnswer::NotNow:
+        throw ConnectionLostError(
+            QStringLiteral("The database server takes no connections at the moment (%1): %2").arg(where, text));
+    case ServerAnswer::BadOptions:
+        throw DbError(QStringLiteral("The connection to the database server could not be made (%1): %2").arg(where, text));
+    case ServerAnswer::Answered:
+        break;
+    }
+    // The server's own words; in a language other than English they are
+    // not recognised, and the sentences below still say what was asked.
+    // A database closed to connections for a while, or a server with every
+    // connection taken, takes connections again later: the program keeps
+    // trying as for a server away.
+    for (const char* notNow : {"is not currently accepting connections", "too many clients",
+                               "remaining connection slots are reserved"})
+        if (text.contains(QLatin1String(notNow)))
+            throw ConnectionLostError(
+                QStringLiteral("The database server takes no connections at the moment (%1): %2").arg(where, text));
+    const QString& database = config.database;
+    if (!database.isEmpty() && text.contains(QStringLiteral("database \"%1\" does not exist").arg(database)))
+        throw NoSuchDatabaseError(QStringLiteral("The database server has no database %1 (%2): %3").arg(database, where, text),
+                                  database);
+    throw DbError(QStringLiteral("The database server refused the connection (%1): %2").arg(where, text));
+}
+
 class PostgresDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::PostgreSQL; }
@@ -87,9 +163,7 @@ class PostgresDialect final : public Dialect {
             db.setPassword(config.password);
         db.setConnectOptions(connectOptions(config));
         if (!db.open())
-            throwError(Backend::PostgreSQL, db.lastError(),
-                       QStringLiteral("The database server cannot be reached (%1): %2")
-                           .arg(config.describe(), driverText(db.lastError())));
+            throwOpenFailure(config, db.lastError());
         // The extension types (citext) and their operators live in public;
         // every table is named with its schema. No plan is compiled: the
         // compiler starts on a plan's estimated cost, and a month report's

@@ -6,12 +6,16 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStandardPaths>
+#include <algorithm>
 #include <vector>
 
 namespace talvir::ui {
@@ -131,6 +135,27 @@ Answer fromQt(int b)
     }
 }
 
+// A window manager draws a title in a bold font of its own beside the
+// window's icon and its buttons, and elides a title wider than they leave
+// ("TALVI... ology"). Qt sizes a message box for its title in the
+// application's font and 50 pixels, less than an icon and three buttons
+// take: the box is kept as wide as the bold title and eight lines' height
+// of room for them (never wider than most of the screen).
+void keepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class QtUi final : public UiService {
   public:
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
@@ -179,6 +204,7 @@ class QtUi final : public UiService {
         box.setStandardButtons(set);
         if (defaultButton)
             box.setDefaultButton(toQt(*defaultButton));
+        keepTitleWhole(box);
         return fromQt(box.exec());
     }
 
@@ -251,6 +277,7 @@ class QtUi final : public UiService {
         if (!details.isEmpty())
             box.setDetailedText(details);
         box.setStandardButtons(QMessageBox::Ok);
+        keepTitleWhole(box);
         box.exec();
     }
 };
