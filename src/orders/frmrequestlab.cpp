@@ -310,7 +310,7 @@ void frmRequestLab::cmdSave_Click()
         postLabOrders(userDb(), std::move(entries), states);
     } catch (const std::exception& e) {
         // Nothing of the save was kept; the rows stay to save again.
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Warning);
+        ui::ui().showError(QStringLiteral("The laboratory requests were not saved; nothing of them was written."), e);
         return;
     }
     ui::MsgBox(QStringLiteral("Request(s) has been successfully saved!"), ui::Buttons::OK, ui::Icon::Information);

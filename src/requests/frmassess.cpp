@@ -830,13 +830,9 @@ std::optional<QString> frmAssess::SaveAssessment()
     }
     // A visit (not a walk-in) is assessed only with its chief complaint on
     // file, where the section asks for the imaging reason.
+    // A complaint that cannot be read stops the save with the road's one message.
     if (s.gImagingReason && txtIDNum->text() != u"CASH") {
-        try {
-            GetDiagnosis();
-        } catch (const std::exception& ex) {
-            ui::ui().showError(QStringLiteral("The patient's chief complaint could not be read."), ex);
-            return std::nullopt;
-        }
+        GetDiagnosis();
         if (chiefComplaint_.trimmed().isEmpty()) {
             reasonPanel_.show(QLatin1String(kReasonMessage));
             return std::nullopt;
