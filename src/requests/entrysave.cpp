@@ -114,6 +114,8 @@ bool writeEntry(const std::function<void()>& write)
 
 bool saveEntry(const EntrySaveRoad& road, BusinessAction action)
 {
+    if (road.grid && road.grid->refuseUnconfirmed())
+        return false;
     RoadRun run;
     const std::optional<QString> slip = runRoad(road, false, action, run);
     if (slip || (run.checked && road.logUnsavedClick))
@@ -124,6 +126,8 @@ bool saveEntry(const EntrySaveRoad& road, BusinessAction action)
 
 bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action)
 {
+    if (road.grid && road.grid->refuseUnconfirmed())
+        return false;
     RoadRun run;
     const std::optional<QString> slip = runRoad(road, true, action, run);
     if (!slip) {

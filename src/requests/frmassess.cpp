@@ -859,6 +859,7 @@ void frmAssess::GetDiagnosis()
 EntrySaveRoad frmAssess::saveRoad()
 {
     EntrySaveRoad road;
+    road.grid = entry_;
     road.check = [this](bool printing) { return preSaveChecks(printing); };
     road.save = [this](BusinessAction) { return SaveAssessment(); };
     road.printForm = [this](const QString& number) { printAssessment(number, session().gCashRequestForm); };

@@ -783,6 +783,7 @@ bool frmInPatient::saveAllowed(bool printing)
 EntrySaveRoad frmInPatient::saveRoad()
 {
     EntrySaveRoad road;
+    road.grid = entry_;
     road.check = [this](bool printing) { return saveAllowed(printing); };
     road.save = [this](BusinessAction action) { return SaveInPatientCharges(action); };
     road.printForm = [this](const QString& slip) { PrintRequestForm(slip); };

@@ -905,6 +905,7 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
 EntrySaveRoad frmOutPatient::saveRoad()
 {
     EntrySaveRoad road;
+    road.grid = entry_;
     road.check = [this](bool) { return preSaveChecks(); };
     road.save = [this](BusinessAction action) { return SaveOutPatientCharges(action); };
     road.printForm = [this](const QString& slip) { PrintRequestForm(slip); };

@@ -25,6 +25,7 @@
 #include "setup/frmsetup.h"
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
+#include "support/databaseaway.h"
 #include "support/fixture.h"
 #include "tracking/frmscheduling.h"
 #include "users/frmuserrights.h"
@@ -210,7 +211,7 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
         const ui::ScriptedUi::Queued answers = ui_->queued();
         const size_t told = ui_->calls().size();
         {
-            const ServerAway away(store_->config().database);
+            const DatabaseAway away(store_->config(), userDb());
             pressOnItsOwnRoad(save);
         }
         ASSERT_TRUE(kept) << "the form was closed";
@@ -278,29 +279,6 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
         }
         return out;
     }
-    // The server refuses the test's database and ends every connection to
-    // it, as a restart in progress does; the test's neighbours on the same
-    // server go on. It takes it back when it goes.
-    class ServerAway {
-      public:
-        explicit ServerAway(const QString& database)
-            : server_(db::Database::open(testServerConfig(QStringLiteral("postgres")))),
-              allow_(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(database))
-        {
-            server_->ddl(allow_.arg(u"false"));
-            server_->query("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity"
-                           " WHERE datname = ? AND pid <> pg_backend_pid()",
-                           {database});
-        }
-        ~ServerAway() { server_->ddl(allow_.arg(u"true")); }
-        ServerAway(const ServerAway&) = delete;
-        ServerAway& operator=(const ServerAway&) = delete;
-
-      private:
-        std::unique_ptr<db::Database> server_;
-        QString allow_;
-    };
-
     std::unique_ptr<frmMain> main;
     bool awayAtPress_ = false;
     const Road* road_ = nullptr;
