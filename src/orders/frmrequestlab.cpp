@@ -252,7 +252,14 @@ void frmRequestLab::addOrders(const std::vector<QStringList>& rows, const Progra
 void frmRequestLab::cmdReqDoc_Click()
 {
     auto& search = session().gCodeSearch;
-    if (search && search->SearchListing(txtRequestingDoctor[1]->text().trimmed(), suite::clsCodeSearch::kDoctor)) {
+    bool found = false;
+    try {
+        found = search && search->SearchListing(txtRequestingDoctor[1]->text().trimmed(), suite::clsCodeSearch::kDoctor);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the doctor is as it was."), e);
+        return;
+    }
+    if (found) {
         txtRequestingDoctor[1]->setText(search->DoctorRecord.ResultCode);
         txtRequestingDoctor[0]->setText(search->DoctorRecord.LastName.trimmed() + QStringLiteral(" ,") +
                                         search->DoctorRecord.FirstName.trimmed());

@@ -443,8 +443,13 @@ void frmAssess::cmdDoctor_Click()
     if (!s.gCodeSearch)
         return;
     s.gCodeSearch->SearchMode = true;
-    if (!s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor))
+    try {
+        if (!s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor))
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the doctor is as it was."), e);
         return;
+    }
     const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
     txtDoctor->setText(QStringLiteral("DR. ") + d.LastName + u',' + d.FirstName + u' ' + d.MiddleName);
     txtDoctorID->setText(d.ResultCode);

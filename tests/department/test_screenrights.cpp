@@ -27,6 +27,8 @@
 #include "shell/screennames.h"
 #include "support/databaseaway.h"
 #include "support/fixture.h"
+#include "support/handlers.h"
+#include "support/lastguard.h"
 #include "tracking/frmscheduling.h"
 #include "users/frmuserrights.h"
 #include "ward/frmnursingrequest.h"
@@ -192,6 +194,11 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     // press (the server away at that moment) for every screen alike.
     void press(QWidget* form, const std::function<void()>& save)
     {
+        if (pokeAtPress_) {
+            pokeAtPress_ = false;
+            pokeWithTheServerAway(form);
+            return;
+        }
         if (!awayAtPress_) {
             save();
             return;
@@ -237,6 +244,19 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
         ui_->requeue(answers);
         pressOnItsOwnRoad(save);
     }
+    // In place of the save, every handler of the screen with the server
+    // away: none lets the error out (it would end the program).
+    void pokeWithTheServerAway(QWidget* form)
+    {
+        const int before = ui::GuardedApplication::caught();
+        QStringList leaked;
+        {
+            const DatabaseAway away(store_->config(), userDb());
+            leaked = handlersLettingErrorsOut(form, {"cmdClose", "cmdExit", "cmdCancel", "Command2"});
+        }
+        expectLastGuardCatches(ui::GuardedApplication::caught() - before);
+        EXPECT_TRUE(leaked.isEmpty()) << leaked.join(u'\n').toStdString();
+    }
     // A press whose error escapes the screen would end the program.
     static void pressOnItsOwnRoad(const std::function<void()>& save)
     {
@@ -281,6 +301,7 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     }
     std::unique_ptr<frmMain> main;
     bool awayAtPress_ = false;
+    bool pokeAtPress_ = false;
     const Road* road_ = nullptr;
     qint64 writtenBefore_ = 0;
 };
@@ -331,6 +352,25 @@ TEST_P(ScreenRights, WithTheServerAwayAtTheSaveNothingTypedIsLostAndTheSecondSav
     road.save(*this);
     EXPECT_FALSE(awayAtPress_) << "the road never pressed its save";
     EXPECT_EQ(road.written(*this), writtenBefore_ + road.rows) << messages().toStdString();
+}
+
+// The shared server away while the clerk is on the screen: whatever he
+// presses, types or chooses says so on the screen's own road; nothing ends
+// the program.
+TEST_P(ScreenRights, WithTheServerAwayNoHandlerOfTheScreenLetsAnErrorOut)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never away";
+    const Road& road = roads()[GetParam()];
+    SCOPED_TRACE(road.name);
+
+    hold(road.rights, QLatin1String(road.letters));
+    startIn(road.section);
+    if (HasFatalFailure())
+        return;
+    pokeAtPress_ = true;
+    road.save(*this);
+    EXPECT_FALSE(pokeAtPress_) << "the road never pressed its save";
 }
 
 // --- The roads ---------------------------------------------------------------

@@ -3,13 +3,22 @@
 #include "entryforms_fixture.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/frminpatient.h"
+#include "requests/frmassess.h"
 #include "requests/frmoutpatient.h"
+#include "requests/frmreceivableentry.h"
 #include "requests/inpatientgrid.h"
+#include "platform/ui/lastguard.h"
 #include "support/databaseaway.h"
+#include "support/handlers.h"
+#include "support/lastguard.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -187,6 +196,53 @@ TEST_F(TypedKept, ASaveWithTheDatabaseAwayIsOneMessageAndTheFormAsTyped)
         EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
         EXPECT_EQ(charges(form.account), charged + 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The database away (the shared server restarting, the workstation's
+// connection lost), whatever the clerk does on an entry form says so on the
+// form's own road: no box, button, list or cell lets the error out.
+TEST_F(TypedKept, WithTheDatabaseAwayNoHandlerOfAnEntryFormLetsAnErrorOut)
+{
+    session().gImagingReason = true;
+    givenTheClerkPostsReceivables();
+    session().gSupplyList = std::make_shared<suite::clsListDrugs>();
+    auto in = santosForm();
+    in->show();
+    in->enterText(1, ColCode, "XR001");
+    auto out = charge();
+    out->show();
+    out->enterText(1, 2, "XR001");
+    auto receivable = std::make_unique<frmReceivableEntry>();
+    ui::applyHandOver(receivable.get(), {{"txtHospNo.text", "H000001"},
+                                         {"txtOPDNo.text", "260001"},
+                                         {"txtAdmNo.text", "260001"},
+                                         {"txtSname.text", "SANTOS"},
+                                         {"Account", "ACCOUNT OF THE LIST"},
+                                         {"CompanyClassID", "P"}});
+    receivable->show();
+    receivable->enterText(1, frmReceivableEntry::ColCode, "XR001");
+    auto assessment = std::make_unique<frmAssess>();
+    assessment->show();
+    click(assessment->optWalkin);
+    typeInto(assessment->txtSname, "AGUILAR");
+    pressKey(assessment->txtSname, Qt::Key_Return);
+    assessment->enterText(1, frmAssess::ColCode, "XR001");
+    const std::pair<const char*, QWidget*> forms[] = {
+        {"in-patient", in.get()}, {"out-patient", out.get()}, {"receivable", receivable.get()},
+        {"assessment", assessment.get()}};
+    QStringList found;
+    const int before = ui::GuardedApplication::caught();
+    for (const auto& [name, form] : forms) {
+        const DatabaseAway away(config_, user());
+        for (const QString& l : handlersLettingErrorsOut(form, {"cmdClose", "cmdExit"}))
+            found << QLatin1String(name) + u' ' + l;
+    }
+    test::expectLastGuardCatches(ui::GuardedApplication::caught() - before);
+    EXPECT_TRUE(found.isEmpty()) << found.join("\n").toStdString();
 }
 
 } // namespace
