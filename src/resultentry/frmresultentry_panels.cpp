@@ -120,8 +120,14 @@ void frmResultEntry::grdVersions_DblClick(int row)
 {
     bool ok = false;
     const int version = cellText(grdVersions, row, 1).toInt(&ok);
-    const auto text =
-        ok ? loadVersion(userDb(), mSectionNumber, mRequestNum, version) : std::optional<QString>();
+    std::optional<QString> text;
+    try {
+        if (ok)
+            text = loadVersion(userDb(), mSectionNumber, mRequestNum, version);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The version could not be read; the result is as it was."), e);
+        return;
+    }
     if (!text) {
         ui::MsgBox(QStringLiteral("No data selected."));
         return;
