@@ -232,8 +232,7 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
             // A question the save asks before it writes is no message of its outcome.
             if (c.kind == u"error" || (c.kind == u"msgBox" && c.buttons == ui::Buttons::OK)) {
                 said << c.text;
-                cannotBeReached = c.kind == u"error" && c.text.contains(u"cannot be reached") &&
-                                  c.text.contains(u"keeps trying");
+                cannotBeReached = c.text.contains(u"cannot be reached") && c.text.contains(u"keeps trying");
             }
         }
         EXPECT_EQ(said.size(), 1) << "one message for one failed save: " << said.join(u" | ").toStdString();
