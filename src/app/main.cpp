@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dbconfig.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/lastguard.h"
 #include "platform/ui/ui.h"
 #include "resultentry/resultmail.h"
 #include "resultentry/resultprinting.h"
@@ -13,12 +14,12 @@
 #include "shell/startup.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     talvir::heap::keepFreedMemory();
-    QApplication app(argc, argv);
+    // What a screen lets out of a handler is shown and logged there, and the program goes on.
+    talvir::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TALVIR Radiology"));
     QApplication::setQuitOnLastWindowClosed(false);
     talvir::server::registerAll();

@@ -6,6 +6,7 @@
 #include "platform/db/dberror.h"
 #include "requests/decimal.h"
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace talvir::cashier {
@@ -44,22 +45,31 @@ QString storedAmountText(const QVariant& value)
 {
     if (value.isNull())
         return Money().toString();
-    bool isNumber = false;
-    const double d = value.toDouble(&isNumber);
+    std::optional<Money> m;
     if (value.typeId() == QMetaType::QString) {
-        // Text from a driver: read as every money text is.
+        // Text from a driver: read as every money text is; a blank one is no
+        // amount (the reader takes it for 0.00 where a box is left empty).
+        const QString text = value.toString();
         bool ok = false;
-        const Money m = Money::fromText(value.toString(), &ok);
-        if (ok)
-            return m.toString();
+        const Money read = Money::fromText(text, &ok);
+        if (ok && !text.trimmed().isEmpty())
+            m = read;
     }
-    if (!isNumber)
-        return kUnreadableAmount;
-    try {
-        return Money::fromDouble(d).toString();
-    } catch (const std::overflow_error&) {
-        return kUnreadableAmount;
+    if (!m) {
+        bool isNumber = false;
+        const double d = value.toDouble(&isNumber);
+        if (!isNumber)
+            return kUnreadableAmount;
+        try {
+            m = Money::fromDouble(d);
+        } catch (const std::overflow_error&) {
+            return kUnreadableAmount;
+        }
     }
+    // What the pricing cannot compute with is no amount the lists can enter.
+    if (m->cents() > Money::kLargestTextCents || m->cents() < -Money::kLargestTextCents)
+        return kUnreadableAmount;
+    return m->toString();
 }
 
 QString searchNameOf(const QString& patientName)

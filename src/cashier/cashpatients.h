@@ -29,10 +29,10 @@ db::Result cashListRows(db::Database& d, const QString& sectionNumber, const QSt
 // caption, anything else as stored.
 QString listCell(const QVariant& value, const QString& field);
 
-// What a list shows in place of a stored amount that no sum of money holds
-// (one beyond the largest, or NaN): the row is listed and marked, never the
-// whole list lost, and no money reader takes the text, so a save that meets
-// the row refuses it.
+// What a list shows in place of a stored amount that the pricing cannot take
+// (beyond 92,233,720,368.54 either way, NaN, a blank text or one that is no
+// number): the row is listed and marked, never the whole list lost, and no
+// money reader takes the text, so a save that meets the row refuses it.
 inline constexpr QLatin1String kUnreadableAmount("unreadable");
 // A stored amount as "0.00" (Null is "0.00"), or kUnreadableAmount.
 QString storedAmountText(const QVariant& value);

@@ -632,18 +632,30 @@ void frmStructuredForm::cmdRadiologist_Click()
         // the list.
         clsSonologist s;
         const QString typed = txtRadioID->text().trimmed();
-        if (!(!typed.isEmpty() && s.Validate(typed)) && !s.Validate(QString()))
+        try {
+            if (!(!typed.isEmpty() && s.Validate(typed)) && !s.Validate(QString()))
+                return;
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The sonologists could not be searched; the name is as it was."), e);
             return;
+        }
         txtRadioID->setText(s.DoctorID());
         txtRadiologist->setText(nameWithInitial(s.FirstName(), s.MiddleName(), s.LastName()));
         markEdited();
         dtpResultDate->setFocus();
         return;
     }
+    clsRadiologist doctor;
+    bool picked = false;
+    try {
+        picked = doctor.ValidateALL(QString());
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The radiologists could not be listed; the radiologist is as he was."), e);
+        return;
+    }
     txtRadiologist->clear();
     txtRadioID->clear();
-    clsRadiologist doctor;
-    if (doctor.ValidateALL(QString())) {
+    if (picked) {
         txtRadioID->setText(doctor.DoctorID());
         txtRadiologist->setText(joinName(doctor.FirstName(), QString(), doctor.LastName()));
     }
@@ -653,7 +665,14 @@ void frmStructuredForm::cmdRadiologist_Click()
 void frmStructuredForm::cmdRadCode_Click()
 {
     clsRadiologist doctor;
-    if (doctor.ValidateALL(QString())) {
+    bool picked = false;
+    try {
+        picked = doctor.ValidateALL(QString());
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The radiologists could not be listed."), e);
+        return;
+    }
+    if (picked) {
         txtRadTechID->setText(doctor.DoctorID());
         txtRadTech->setText(joinName(doctor.FirstName(), QString(), doctor.LastName()));
         markEdited();

@@ -696,9 +696,9 @@ void frmStructuredForm::cmdFileNum_Click()
     if (!opened_.request || !session().gPatientSearch)
         return;
     suite::clsRadioSearch& search = *session().gPatientSearch;
-    search.RevenueID = fileSeries();
     bool found = false;
     try {
+        search.RevenueID = fileSeries();
         found = search.PatientListing(txtSname->text(), suite::clsRadioSearch::kFileNum, true);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The file numbers could not be searched."), e);
@@ -760,7 +760,13 @@ void frmStructuredForm::txtXrayNo_Enter()
 
 void frmStructuredForm::cmdDoctor_Click()
 {
-    const std::optional<suite::CodeSearchDoctor> d = searchDoctorForCodeSearch(txtDoctorID->text());
+    std::optional<suite::CodeSearchDoctor> d;
+    try {
+        d = searchDoctorForCodeSearch(txtDoctorID->text());
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the physician is as he was."), e);
+        return;
+    }
     if (!d)
         return;
     txtDoctorID->setText(d->ResultCode);
@@ -772,8 +778,13 @@ void frmStructuredForm::cmdDoctor_Click()
 void frmStructuredForm::cmdRadio2_Click()
 {
     clsSonologist s;
-    if (!s.Validate(QString()))
+    try {
+        if (!s.Validate(QString()))
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The sonologists could not be searched; the name is as it was."), e);
         return;
+    }
     txtRadioID2->setText(s.DoctorID());
     txtRadio2->setText(s.FirstName() + QStringLiteral(" ") + s.LastName());
     markEdited();

@@ -6,6 +6,7 @@
 #include "common/modfunc_reports.h"
 #include "common/session.h"
 #include "platform/base/age.h"
+#include "platform/base/failure.h"
 #include "platform/base/log.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
@@ -53,16 +54,21 @@ struct Busy {
     ~Busy() { ui::ui().setBusy(false); }
 };
 
-// A failure the user sees as the form's one sentence keeps its technical
-// text in the log file.
-void logFailure(const QString& sentence, const std::exception& e)
-{
-    log::append(sentence, QString::fromUtf8(e.what()));
-}
-
 void message(const QString& text, ui::Icon icon, const QString& title)
 {
     ui::MsgBox(text, ui::Buttons::OK, icon, title);
+}
+
+// A save or revoke that failed: the form's one sentence with the failure's
+// advice after it (the server away: the program keeps trying), its
+// technical text in the log file.
+void notSaved(const std::exception& e)
+{
+    const QString sentence = QStringLiteral("Data Not Successfully Saved.");
+    const auto* failure = dynamic_cast<const Failure*>(&e);
+    const QString advice = failure ? failure->advice() : QString();
+    log::append(sentence, failure ? failure->technical() : QString::fromUtf8(e.what()));
+    message(advice.isEmpty() ? sentence : sentence + u' ' + advice, ui::Icon::None, QStringLiteral("Warning"));
 }
 
 // The cell editor of the functional-parameters grid: one line over the cell,
@@ -624,8 +630,7 @@ bool frmNuclearResult::btnSave_Click()
         message(e.sentence(), ui::Icon::Warning, QStringLiteral("Message"));
         return false;
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("Nuclear result not saved"), e);
-        message(QStringLiteral("Data Not Successfully Saved."), ui::Icon::None, QStringLiteral("Warning"));
+        notSaved(e);
         return false;
     }
     resultSaved_ = true;
@@ -686,8 +691,7 @@ void frmNuclearResult::btnRevoke_Click()
         Busy busy;
         revoked = revokeNuclear(userDb(), opened_, businessLogUser(LogUser::Approver));
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("Nuclear result not revoked"), e);
-        message(QStringLiteral("Data Not Successfully Saved."), ui::Icon::None, QStringLiteral("Warning"));
+        notSaved(e);
         return;
     }
     if (!revoked) {
@@ -703,8 +707,13 @@ void frmNuclearResult::searchDoctor(QLineEdit* code, QLineEdit* name)
     auto& search = session().gCodeSearch;
     if (!search)
         return;
-    if (!search->SearchListing(code->text(), 1))
+    try {
+        if (!search->SearchListing(code->text(), 1))
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the doctor is as he was."), e);
         return;
+    }
     const suite::CodeSearchDoctor& d = search->DoctorRecord;
     name->setText(QStringLiteral("DR. ") + d.LastName + u',' + d.FirstName + u' ' + d.MiddleName);
     code->setText(d.ResultCode);

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace talvir {
 
@@ -369,6 +370,20 @@ void frmCancellation::chkMarkAll_Click()
     }
 }
 
+namespace {
+
+// The technical text of the items not cancelled, for the error's details.
+QString failureDetails(const std::vector<orders::CancelOutcome>& outcomes)
+{
+    QStringList details;
+    for (const orders::CancelOutcome& o : outcomes)
+        if (!o.cancelled && !o.details.isEmpty())
+            details << o.item.code + QStringLiteral(": ") + o.details;
+    return details.join(u'\n');
+}
+
+} // namespace
+
 void frmCancellation::cmdSave_Click()
 {
     auto& s = session();
@@ -410,6 +425,12 @@ void frmCancellation::cmdSave_Click()
         if (isMarked(r))
             marked.push_back(items_[size_t(r)]);
     const std::vector<orders::CancelOutcome> outcomes = orders::cancelItems(userDb(), context, marked);
+    // Nothing cancelled (the server away, every item refused): the form
+    // stays as it is, the items marked and the reason typed, to save again.
+    if (std::none_of(outcomes.begin(), outcomes.end(), [](const orders::CancelOutcome& o) { return o.cancelled; })) {
+        ui::ui().showError(orders::closingMessage(outcomes), failureDetails(outcomes));
+        return;
+    }
 
     gFunction().Update_LogFile(s.gUserCode,
                                QStringLiteral("Click Save Cancelled exam of ") + txtHospNo->text().trimmed() +
@@ -419,11 +440,7 @@ void frmCancellation::cmdSave_Click()
     if (orders::allCancelled(outcomes)) {
         ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Information);
     } else {
-        QStringList details;
-        for (const orders::CancelOutcome& o : outcomes)
-            if (!o.cancelled && !o.details.isEmpty())
-                details << o.item.code + QStringLiteral(": ") + o.details;
-        ui::ui().showError(message, details.join(u'\n'));
+        ui::ui().showError(message, failureDetails(outcomes));
     }
     accept();
 }

@@ -523,7 +523,7 @@ void frmMedEntry::cmdSave_Click()
         postOrders(userDb(), std::move(entries));
     } catch (const std::exception& e) {
         // Nothing of the save was kept; the form keeps its rows.
-        ui::MsgBox(QStringLiteral("Error While Saving Pharmacy Requests  ") + QString::fromUtf8(e.what()));
+        ui::ui().showError(QStringLiteral("Error While Saving Pharmacy Requests: nothing of them was saved."), e);
         return;
     }
     logPhrase(pharmacy() ? QStringLiteral("Click Save; ")

@@ -252,7 +252,14 @@ void frmRequestLab::addOrders(const std::vector<QStringList>& rows, const Progra
 void frmRequestLab::cmdReqDoc_Click()
 {
     auto& search = session().gCodeSearch;
-    if (search && search->SearchListing(txtRequestingDoctor[1]->text().trimmed(), suite::clsCodeSearch::kDoctor)) {
+    bool found = false;
+    try {
+        found = search && search->SearchListing(txtRequestingDoctor[1]->text().trimmed(), suite::clsCodeSearch::kDoctor);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the doctor is as it was."), e);
+        return;
+    }
+    if (found) {
         txtRequestingDoctor[1]->setText(search->DoctorRecord.ResultCode);
         txtRequestingDoctor[0]->setText(search->DoctorRecord.LastName.trimmed() + QStringLiteral(" ,") +
                                         search->DoctorRecord.FirstName.trimmed());
@@ -310,7 +317,7 @@ void frmRequestLab::cmdSave_Click()
         postLabOrders(userDb(), std::move(entries), states);
     } catch (const std::exception& e) {
         // Nothing of the save was kept; the rows stay to save again.
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Warning);
+        ui::ui().showError(QStringLiteral("The laboratory requests were not saved; nothing of them was written."), e);
         return;
     }
     ui::MsgBox(QStringLiteral("Request(s) has been successfully saved!"), ui::Buttons::OK, ui::Icon::Information);

@@ -84,7 +84,11 @@ std::optional<Decimal> Decimal::fromVariant(const QVariant& value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
+        return fromInt(value.toLongLong());
     case QMetaType::ULongLong:
+        // Beyond a qint64 it would read as a negative number.
+        if (value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
+            overflow();
         return fromInt(value.toLongLong());
     default:
         break;

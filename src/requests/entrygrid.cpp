@@ -259,23 +259,39 @@ void EntryGrid::commit()
         const QString typed = txtEntry_->text();
         EntryGridModel::Line before = model_->line(l);
         before.cells[size_t(column)] = cellBefore_;
+        std::vector<bool> locks;
+        for (int c = 0; c < model_->columnCount(); ++c)
+            locks.push_back(model_->locked(c));
+        // The line as it was, its columns' locks too, and the code back in
+        // the box to be corrected or confirmed again.
+        const auto putBack = [&] {
+            model_->restoreLine(l, before);
+            for (int c = 0; c < int(locks.size()); ++c)
+                model_->setLocked(c, locks[size_t(c)]);
+            leaveCell();
+            row_ = l - 1;
+            col_ = column;
+            enterCell();
+            txtEntry_->setText(typed);
+            txtEntry_->selectAll();
+            priced(hooks_.changed);
+        };
         try {
             lookUpCode();
+            if (priced(hooks_.lookedUp) && totalHolds())
+                return;
         } catch (const std::exception& e) {
-            ui::ui().showError(QStringLiteral("The code could not be looked up; the line is unchanged."), e);
-        }
-        if (priced(hooks_.lookedUp) && totalHolds())
+            // A look-up that failed half-way (the server away) leaves nothing of it.
+            putBack();
+            ui::ui().showError(QStringLiteral("The code could not be looked up; the line is as it was."), e);
             return;
+        }
         // A price looked up that takes the request beyond what a charge
-        // holds is refused as a typed one: the line as it was, the code back
-        // in the box to be corrected.
-        model_->restoreLine(l, before);
-        leaveCell();
-        row_ = l - 1;
-        col_ = column;
-        enterCell();
-        txtEntry_->setText(typed);
-        refuse(QStringLiteral("Invalid Amount!"));
+        // holds is refused as a typed one.
+        putBack();
+        ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
+        txtEntry_->setFocus();
+        txtEntry_->selectAll();
         return;
     }
     advance();
@@ -315,11 +331,42 @@ void EntryGrid::expose(QTableView*& grid, QLineEdit*& box, QPushButton*& film, Q
 
 void EntryGrid::refuse(const QString& message)
 {
+    // The cell and its box both show the last value accepted (or nothing),
+    // never the refused text, so that what shows is what is saved.
     model_->setCell(line(), col_, cellBefore_);
+    txtEntry_->setText(cellBefore_);
     priced(hooks_.changed);
     ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning);
     txtEntry_->setFocus();
     txtEntry_->selectAll();
+}
+
+std::optional<EntryGrid::Unconfirmed> EntryGrid::unconfirmed() const
+{
+    if (txtEntry_->isHidden() || row_ < 0 || row_ >= model_->lines())
+        return std::nullopt;
+    const QString shown = txtEntry_->text();
+    // A number is the line's only once Enter checked and priced it; any other
+    // cell takes what is typed, its look-up checked again at the save.
+    const bool number = col_ == kPriceColumn || col_ == kQuantityColumn || col_ == kAmountColumn;
+    if (shown == model_->cell(line(), col_) && (!number || shown == cellBefore_))
+        return std::nullopt;
+    return Unconfirmed{line(), col_, shown};
+}
+
+bool EntryGrid::refuseUnconfirmed()
+{
+    const auto u = unconfirmed();
+    if (!u)
+        return false;
+    ui::MsgBox(QStringLiteral("Line %1: its %2 shows \"%3\", which is not what the line holds: confirm it with Enter "
+                              "or type it again. Nothing was saved.")
+                   .arg(u->line)
+                   .arg(model_->column(u->column).caption.trimmed(), u->text),
+               ui::Buttons::OK, ui::Icon::Warning);
+    txtEntry_->setFocus();
+    txtEntry_->selectAll();
+    return true;
 }
 
 void EntryGrid::doubleClick(int line)
@@ -603,6 +650,18 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
             enterCell();
             return true;
         }
+    }
+    // Clicked into from elsewhere, the box takes the focus with its text
+    // selected, as entering the cell does: typing replaces it. (The focus
+    // comes just before the click that gave it.)
+    if (watched == txtEntry_ && event->type() == QEvent::FocusIn) {
+        clickedInto_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        txtEntry_->selectAll();
+    }
+    if (watched == txtEntry_ && event->type() == QEvent::MouseButtonPress && clickedInto_) {
+        clickedInto_ = false;
+        txtEntry_->selectAll();
+        return true;
     }
     // The box lies over the cell: a double-click on it is one on the line.
     if (event->type() == QEvent::MouseButtonDblClick && watched == txtEntry_) {

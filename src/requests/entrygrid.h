@@ -131,9 +131,24 @@ class EntryGrid : public QObject {
     void jumpTo(int line, int column);
     // Typed text committed into a cell, as keys in its box and Enter would.
     void enterText(int line, int column, const QString& text);
-    // The current cell's text refused: the cell gets back what it held, the
-    // message is shown and the box keeps the text to be corrected.
+    // The current cell's text refused: the cell and its box get back what
+    // the cell held (its last accepted value, or nothing), the message is
+    // shown and the box keeps the focus, its text selected.
     void refuse(const QString& message);
+    // The box open over a cell showing text the line does not hold (a code
+    // whose look-up was refused or failed, a quantity the box opens with), or
+    // a price, quantity or amount typed and not confirmed with Enter, which
+    // the line's amount does not follow yet: the line, the column and the
+    // text shown.
+    struct Unconfirmed {
+        int line = 0;
+        int column = 0;
+        QString text;
+    };
+    std::optional<Unconfirmed> unconfirmed() const;
+    // Save's check: such a cell refuses the save, naming the line and the
+    // column, and the box gets the focus. False when there is none.
+    bool refuseUnconfirmed();
     // A double-click on a line.
     void doubleClick(int line);
     // Enter in the Stat list: its choice written into the line, the cursor on.
@@ -196,6 +211,7 @@ class EntryGrid : public QObject {
     QComboBox* cmbType_;
     QTableWidget* supplies_ = nullptr;
     QString cellBefore_;
+    bool clickedInto_ = false; // the box took the focus from a click, which selects its text
     int row_ = 0, col_ = kDeptColumn;
 };
 

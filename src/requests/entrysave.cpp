@@ -11,6 +11,7 @@
 #include "requests/inpatientsave.h"
 #include "suite/currentuser.h"
 #include <QCoreApplication>
+#include <utility>
 
 namespace talvir::requests {
 
@@ -54,6 +55,47 @@ bool refuseUnknownExamLine(EntryGrid& grid, int codeColumn, const std::vector<Co
     return true;
 }
 
+namespace {
+
+const QString kNotSaved = QStringLiteral("The request was not saved; nothing of it was written.");
+
+// The road being taken: whether its checks passed and whether its write
+// committed, so that a failure after the write is never said as "not saved".
+struct RoadRun {
+    bool checked = false;
+    bool written = false;
+    bool failedAfterWrite = false;
+};
+RoadRun* currentRun = nullptr;
+
+// A form's checks, then its save, as one step: a failure anywhere in them
+// (a look-up of the checks, the write, what the form does after it) is said
+// once, with what it means for the entry, and never leaves the road. The
+// last slip issued, or nothing when refused or failed.
+std::optional<QString> runRoad(const EntrySaveRoad& road, bool printing, BusinessAction action, RoadRun& run)
+{
+    RoadRun* const outer = std::exchange(currentRun, &run);
+    std::optional<QString> slip;
+    try {
+        if (road.check(printing)) {
+            run.checked = true;
+            slip = road.save(action);
+        }
+    } catch (const std::exception& e) {
+        ui::ui().setBusy(false);
+        run.failedAfterWrite = run.written;
+        if (run.written)
+            ui::ui().showError(
+                QStringLiteral("The request was saved, but what follows its save could not be finished."), e);
+        else
+            ui::ui().showError(kNotSaved, e);
+    }
+    currentRun = outer;
+    return slip;
+}
+
+} // namespace
+
 EntryWrite writeEntry(const std::function<void()>& write)
 {
     ui::ui().setBusy(true);
@@ -62,35 +104,41 @@ EntryWrite writeEntry(const std::function<void()>& write)
     } catch (const db::CommittedAnswerLostError& e) {
         ui::ui().setBusy(false);
         ui::ui().showError(QStringLiteral("The request was saved."), e);
+        if (currentRun)
+            currentRun->written = true;
         return EntryWrite::WrittenAnswerLost;
     } catch (const std::exception& e) {
         ui::ui().setBusy(false);
-        ui::ui().showError(QStringLiteral("The request was not saved; nothing of it was written."), e);
+        ui::ui().showError(kNotSaved, e);
         return EntryWrite::NotWritten;
     }
     ui::ui().setBusy(false);
+    if (currentRun)
+        currentRun->written = true;
     return EntryWrite::Written;
 }
 
 bool saveEntry(const EntrySaveRoad& road, BusinessAction action)
 {
-    if (!road.check(false))
+    if (road.grid && road.grid->refuseUnconfirmed())
         return false;
-    const std::optional<QString> slip = road.save(action);
-    if (slip || road.logUnsavedClick)
+    RoadRun run;
+    const std::optional<QString> slip = runRoad(road, false, action, run);
+    if (slip || (run.checked && road.logUnsavedClick))
         logEntryPhrase(QStringLiteral("Click Save; "));
     forgetIssuedSlips();
-    return slip.has_value();
+    return slip.has_value() || run.failedAfterWrite;
 }
 
 bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action)
 {
-    if (!road.check(true))
+    if (road.grid && road.grid->refuseUnconfirmed())
         return false;
-    const std::optional<QString> slip = road.save(action);
+    RoadRun run;
+    const std::optional<QString> slip = runRoad(road, true, action, run);
     if (!slip) {
         forgetIssuedSlips();
-        return false;
+        return run.failedAfterWrite;
     }
     logEntryPhrase(QStringLiteral("Click Save and Print; "));
     if (slip->isEmpty()) {

@@ -13,6 +13,8 @@
 // everything typed.
 namespace talvir::requests {
 
+class EntryGrid;
+
 struct EntrySaveRoad {
     // The form's checks before anything is written, each showing its own
     // message; `printing` tells Save/Print from Save. False stops the road.
@@ -28,9 +30,15 @@ struct EntrySaveRoad {
     std::function<void(const QString& slip)> printFormVersion2;
     // Whether Save logs its click when nothing was saved too.
     bool logUnsavedClick = false;
+    // The form's grid: a cell showing what its line does not hold refuses
+    // the save before anything else (EntryGrid::refuseUnconfirmed).
+    EntryGrid* grid = nullptr;
 };
 
-// Save: true when the entry was saved and the form may close.
+// Save: true when the entry was saved and the form may close. A failure of
+// the checks or the save (a look-up, the write, the server away) is said
+// once, as not saved with its reason and advice, and leaves the form as
+// typed.
 bool saveEntry(const EntrySaveRoad& road, BusinessAction action);
 // Save/Print: the save, then each saved section's papers under that
 // section's setup; true when saved (papers that fail to print are said so and
@@ -38,7 +46,6 @@ bool saveEntry(const EntrySaveRoad& road, BusinessAction action);
 bool saveAndPrintEntry(const EntrySaveRoad& road, BusinessAction action);
 
 struct CodedLine;
-class EntryGrid;
 // A form's save refused for a code the look-up did not find, left on a line
 // (unknownExamLine): the message names the code ("XR999 is not an exam of
 // X-Ray.") and the cursor goes to the line's code. True when refused, or

@@ -443,8 +443,13 @@ void frmAssess::cmdDoctor_Click()
     if (!s.gCodeSearch)
         return;
     s.gCodeSearch->SearchMode = true;
-    if (!s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor))
+    try {
+        if (!s.gCodeSearch->SearchListing(txtDoctorID->text().trimmed(), suite::clsCodeSearch::kDoctor))
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the doctor is as it was."), e);
         return;
+    }
     const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
     txtDoctor->setText(QStringLiteral("DR. ") + d.LastName + u',' + d.FirstName + u' ' + d.MiddleName);
     txtDoctorID->setText(d.ResultCode);
@@ -830,13 +835,9 @@ std::optional<QString> frmAssess::SaveAssessment()
     }
     // A visit (not a walk-in) is assessed only with its chief complaint on
     // file, where the section asks for the imaging reason.
+    // A complaint that cannot be read stops the save with the road's one message.
     if (s.gImagingReason && txtIDNum->text() != u"CASH") {
-        try {
-            GetDiagnosis();
-        } catch (const std::exception& ex) {
-            ui::ui().showError(QStringLiteral("The patient's chief complaint could not be read."), ex);
-            return std::nullopt;
-        }
+        GetDiagnosis();
         if (chiefComplaint_.trimmed().isEmpty()) {
             reasonPanel_.show(QLatin1String(kReasonMessage));
             return std::nullopt;
@@ -869,6 +870,7 @@ void frmAssess::GetDiagnosis()
 EntrySaveRoad frmAssess::saveRoad()
 {
     EntrySaveRoad road;
+    road.grid = entry_;
     road.check = [this](bool printing) { return preSaveChecks(printing); };
     road.save = [this](BusinessAction) { return SaveAssessment(); };
     road.printForm = [this](const QString& number) { printAssessment(number, session().gCashRequestForm); };

@@ -445,18 +445,22 @@ void frmInPatient::txtSname_Validate()
 void frmInPatient::GetDiagnosis()
 {
     try {
-        const ClinicalHistory h =
-            exchangeBriefHistory(txtAdmNo->text(), txtReason->toPlainText(), txtSurgical->toPlainText(), ItemID_,
-                                 session().gSectionRevenueId);
-        if (!h.found)
-            return;
-        txtDiagnosis->setPlainText(h.diagnosis);
-        txtReason->setPlainText(h.reason);
-        txtSurgical->setPlainText(h.surgical);
-        wardReason_ = h.reason;
+        readDiagnosis();
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The patient's clinical history could not be read."), e);
     }
+}
+
+void frmInPatient::readDiagnosis()
+{
+    const ClinicalHistory h = exchangeBriefHistory(txtAdmNo->text(), txtReason->toPlainText(),
+                                                   txtSurgical->toPlainText(), ItemID_, session().gSectionRevenueId);
+    if (!h.found)
+        return;
+    txtDiagnosis->setPlainText(h.diagnosis);
+    txtReason->setPlainText(h.reason);
+    txtSurgical->setPlainText(h.surgical);
+    wardReason_ = h.reason;
 }
 
 // --- The grid -----------------------------------------------------------------
@@ -769,7 +773,8 @@ bool frmInPatient::saveAllowed(bool printing)
 {
     const auto& s = session();
     if (s.gImagingReason) {
-        GetDiagnosis();
+        // A history that cannot be read stops the save with the save's one message.
+        readDiagnosis();
         // The panel holds the form until its OK; nothing else is locked.
         if (txtReason->toPlainText().trimmed().isEmpty() && (printing || wardReason_.trimmed().isEmpty())) {
             reasonPanel_.show(QLatin1String(kReasonMessage));
@@ -784,6 +789,7 @@ bool frmInPatient::saveAllowed(bool printing)
 EntrySaveRoad frmInPatient::saveRoad()
 {
     EntrySaveRoad road;
+    road.grid = entry_;
     road.check = [this](bool printing) { return saveAllowed(printing); };
     road.save = [this](BusinessAction action) { return SaveInPatientCharges(action); };
     road.printForm = [this](const QString& slip) { PrintRequestForm(slip); };

@@ -94,7 +94,10 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
     bool isPriceFixed(int line) const;
 
     void cmdClose_Click() override;
+    // The admission's clinical history into the boxes; a failure is shown.
     void GetDiagnosis();
+    // The same, a failure thrown: the save's check says it as the save's.
+    void readDiagnosis();
 
     bool saveAllowed(bool printing);
     std::optional<QString> SaveInPatientCharges(BusinessAction action);

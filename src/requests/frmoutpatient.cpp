@@ -770,7 +770,14 @@ void frmOutPatient::cmdAccount_Click()
     auto& s = session();
     if (!s.gCodeSearch)
         return;
-    if (s.gCodeSearch->SearchListing(txtAccountNum->text(), suite::clsCodeSearch::kCompany)) {
+    bool found = false;
+    try {
+        found = s.gCodeSearch->SearchListing(txtAccountNum->text(), suite::clsCodeSearch::kCompany);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The accounts could not be searched; the account is as it was."), e);
+        return;
+    }
+    if (found) {
         txtAccount->setText(s.gCodeSearch->CompanyRecord.CompanyName);
         txtAccountNum->setText(s.gCodeSearch->CompanyRecord.ResultCode);
         if (grdTable->isVisible()) {
@@ -782,8 +789,13 @@ void frmOutPatient::cmdAccount_Click()
 
 void frmOutPatient::cmdCDF_Click()
 {
-    if (!modCDF::IsCdfCompany(txtOPDNo->text().trimmed()))
+    try {
+        if (!modCDF::IsCdfCompany(txtOPDNo->text().trimmed()))
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The assistance fund's balance could not be looked up."), e);
         return;
+    }
     ui::ScreenCall call;
     call.owner = this;
     call.handOver = {{QStringLiteral("HospNum"), txtHospNo->text().trimmed()},
@@ -911,6 +923,7 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
 EntrySaveRoad frmOutPatient::saveRoad()
 {
     EntrySaveRoad road;
+    road.grid = entry_;
     road.check = [this](bool) { return preSaveChecks(); };
     road.save = [this](BusinessAction action) { return SaveOutPatientCharges(action); };
     road.printForm = [this](const QString& slip) { PrintRequestForm(slip); };

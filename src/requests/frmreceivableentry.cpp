@@ -757,6 +757,7 @@ std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction action)
 EntrySaveRoad frmReceivableEntry::saveRoad()
 {
     EntrySaveRoad road;
+    road.grid = entry_;
     road.check = [this](bool) { return preSaveChecks(); };
     road.save = [this](BusinessAction action) { return SaveReceivable(action); };
     road.printForm = [this](const QString& slip) { PrintSlipAndRequestForm(slip); };

@@ -171,10 +171,11 @@ std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, cons
         return SaveRefusal{SaveRefusal::Kind::AmountOutOfRange, beyond->row, beyond->message, QString()};
     const bool byQuantity = entry.mode != EntryMode::Normal;
     for (const EntryLine& l : entry.lines) {
-        // The amount was read above by the one reader (outOfRangeAmount) and
-        // a quantity is read by storedQuantity: Val only tells 0 from more.
-        const QString tested = byQuantity ? l.quantity : amountOf(l.amount);
-        if (text::Val(tested) == 0 || !pricing::storedQuantity(l.quantity))
+        // The amount was read above by the one reader (outOfRangeAmount), a
+        // quantity is read as the cell reads it (storedQuantity): Val only
+        // tells an amount of 0 from more.
+        const auto quantity = pricing::storedQuantity(l.quantity);
+        if (!quantity || (byQuantity ? *quantity == 0 : text::Val(amountOf(l.amount)) == 0))
             return SaveRefusal{SaveRefusal::Kind::ZeroQuantity, l.row,
                                QStringLiteral("Enter the quantity for %1.").arg(l.exam), QString()};
         if (byQuantity && text::Val(amountOf(l.amount)) == 0)
@@ -356,10 +357,11 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
         }
         case LineKind::Supply: {
             // Ward and scheduled lines carry no stock location of their own.
-            // The quantity passed storedQuantity and the amount is the
-            // checked amount's own "0.00" text: Val reads them exactly.
+            // The quantity passed storedQuantity, which reads it here too, and
+            // the amount is the checked amount's own "0.00" text: Val reads it
+            // exactly.
             ModFunc::AppendDrugStockCard(normal ? l.inventoryCode : QString(), hosp, adm, l.code, slip,
-                                         text::Val(l.quantity), text::Val(amount), QString(),
+                                         pricing::storedQuantity(l.quantity).value_or(0), text::Val(amount), QString(),
                                          normal ? l.location : QString(), room);
             QVariantList v = {sectionId, hosp, adm,  l.code,  e.doctorId.trimmed(), l.quantity, amount,
                               room,      slip, dept, employee};

@@ -122,8 +122,10 @@ std::optional<OutPatientRefusal> checkOutPatientEntry(const OutPatientEntry& e, 
     for (const OutPatientLine& l : e.lines) {
         if (l.code.trimmed().isEmpty())
             continue;
-        const QString tested = byQuantity ? amountOf(l.quantity) : amountOf(l.amount);
-        if ((!cash && text::Val(tested) == 0) || !pricing::storedQuantity(l.quantity))
+        // A quantity is read as the cell reads it (storedQuantity), never as
+        // an amount: a text that is none is refused, not an error.
+        const auto quantity = pricing::storedQuantity(l.quantity);
+        if (!quantity || (!cash && (byQuantity ? *quantity == 0 : text::Val(amountOf(l.amount)) == 0)))
             return OutPatientRefusal{
                 OutPatientRefusal::Kind::ZeroQuantity, l.row,
                 QStringLiteral("Please indicate the quantity for the exam '%1'.").arg(l.exam.trimmed()),
@@ -359,11 +361,12 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
             break;
         case LineKind::Supply:
             // Ward and scheduled lines carry no stock location of their own.
-            // The quantity passed storedQuantity and the amount is the
-            // checked amount's own "0.00" text: Val reads them exactly.
+            // The quantity passed storedQuantity, which reads it here too, and
+            // the amount is the checked amount's own "0.00" text: Val reads it
+            // exactly.
             ModFunc::AppendDrugStockCard(normal ? l.inventoryCode : QString(), e.hospNo, e.opdNo, l.code, slip,
-                                         text::Val(l.quantity), text::Val(amount), QString(),
-                                         normal ? l.location : QString(), e.roomNo);
+                                         pricing::storedQuantity(l.quantity).value_or(0), text::Val(amount),
+                                         QString(), normal ? l.location : QString(), e.roomNo);
             requestLine(l.code, l.quantity, amount, dept, employee);
             break;
         }

@@ -206,8 +206,14 @@ void PatientHeader::cmdDoctor_Click()
     auto& s = session();
     // "0" (no doctor yet) opens the whole list rather than looking for a doctor "0".
     const QString typed = txtDoctorID->text().trimmed();
-    const bool picked = s.gCodeSearch && s.gCodeSearch->SearchListing(typed == u"0" ? QStringLiteral("") : typed,
-                                                                      suite::clsCodeSearch::kDoctor);
+    bool picked = false;
+    try {
+        picked = s.gCodeSearch && s.gCodeSearch->SearchListing(typed == u"0" ? QStringLiteral("") : typed,
+                                                               suite::clsCodeSearch::kDoctor);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the doctor is as it was."), e);
+        return;
+    }
     if (picked) {
         const suite::CodeSearchDoctor& d = s.gCodeSearch->DoctorRecord;
         txtDoctorID->setText(d.ResultCode);
@@ -268,19 +274,23 @@ void PatientHeader::cmdFileNum_Click()
     auto& s = session();
     if (options_.fileNumberButton == FileNumberButton::PatientsNumber) {
         // The patient's own number of the section, when the section filed one.
-        const QString number = ModFunc::GetFileNumber(txtHospNo->text().trimmed());
-        if (!number.isEmpty()) {
-            txtFileNumber->setText(number);
-            fileNumberIsNew_ = false;
-            txtFileNumber->setFocus();
+        try {
+            const QString number = ModFunc::GetFileNumber(txtHospNo->text().trimmed());
+            if (!number.isEmpty()) {
+                txtFileNumber->setText(number);
+                fileNumberIsNew_ = false;
+                txtFileNumber->setFocus();
+            }
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The patient's file number could not be looked up."), e);
         }
         return;
     }
     if (!s.gPatientSearch)
         return;
     suite::clsRadioSearch& search = *s.gPatientSearch;
-    search.RevenueID = fileNumberKey();
     try {
+        search.RevenueID = fileNumberKey();
         if (search.PatientListing(txtSname->text(), suite::clsRadioSearch::kFileNum, true)) {
             txtFileNumber->setText(search.FileNum.FileNum);
             fileNumberIsNew_ = false;
@@ -332,8 +342,15 @@ void PatientHeader::CmdNewFileNo_Click()
 
 void PatientHeader::cmdSaveFileNum_Click()
 {
+    QString series;
+    try {
+        series = fileNumberKey();
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The file number was not saved."), e);
+        return;
+    }
     if (const auto stored =
-            saveFileNumberBox(fileNumberKey(), txtFileNumber->text(), fileNumberIsNew_,
+            saveFileNumberBox(series, txtFileNumber->text(), fileNumberIsNew_,
                               {txtHospNo->text(), txtSname->text(), txtFname->text(), txtMname->text()})) {
         txtFileNumber->setText(*stored);
         fileNumberIsNew_ = false;

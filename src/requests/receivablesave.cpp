@@ -81,10 +81,10 @@ std::optional<ReceivableRefusal> checkReceivableEntry(const ReceivableEntry& e, 
         if (const auto beyond = totalBeyondACharge(amounts, QStringLiteral("request")))
             return ReceivableRefusal{Kind::AmountOutOfRange, beyond->row, beyond->message, kChargesTitle};
         // Read by the one reader, the amount checked above (outOfRangeAmount)
-        // and a quantity by storedQuantity: Val only tells 0 from more.
-        const QString tested =
-            pricing::amountText(pricing::valueOfText(byQuantity ? l.quantity : l.amount));
-        if ((!receipt && text::Val(tested) == 0) || !pricing::storedQuantity(l.quantity))
+        // and a quantity as the cell reads it (storedQuantity), never as an
+        // amount: a text that is none is refused, not an error.
+        const auto quantity = pricing::storedQuantity(l.quantity);
+        if (!quantity || (!receipt && (byQuantity ? *quantity == 0 : pricing::valueOfText(l.amount).isZero())))
             return ReceivableRefusal{Kind::ZeroAmount, l.row,
                                      QStringLiteral("Please indicate the quantity for the exam '%1'.")
                                          .arg(l.exam.trimmed()),

@@ -120,8 +120,14 @@ void frmResultEntry::grdVersions_DblClick(int row)
 {
     bool ok = false;
     const int version = cellText(grdVersions, row, 1).toInt(&ok);
-    const auto text =
-        ok ? loadVersion(userDb(), mSectionNumber, mRequestNum, version) : std::optional<QString>();
+    std::optional<QString> text;
+    try {
+        if (ok)
+            text = loadVersion(userDb(), mSectionNumber, mRequestNum, version);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The version could not be read; the result is as it was."), e);
+        return;
+    }
     if (!text) {
         ui::MsgBox(QStringLiteral("No data selected."));
         return;
@@ -309,8 +315,13 @@ bool frmResultEntry::lookUpDoctor(const QString& code, QLineEdit* codeBox, QLine
 void frmResultEntry::cmdRefPhysician_Click()
 {
     auto search = session().gCodeSearch;
-    if (!search || !search->SearchListing(txtRefPhysicianID->text(), suite::clsCodeSearch::kDoctor))
+    try {
+        if (!search || !search->SearchListing(txtRefPhysicianID->text(), suite::clsCodeSearch::kDoctor))
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The doctors could not be searched; the physician is as he was."), e);
         return;
+    }
     const auto& d = search->DoctorRecord;
     const QString name = (d.FirstName + u' ' + d.LastName).simplified();
     txtDoctorID->setText(d.ResultCode);
@@ -337,8 +348,13 @@ void frmResultEntry::cmdRadio_Click(int which)
     if (which < 2 || which > 4)
         return;
     clsRadiologist radiologist;
-    if (!radiologist.Validate(ids[which - 2]->text()))
+    try {
+        if (!radiologist.Validate(ids[which - 2]->text()))
+            return;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The radiologists could not be searched; the name is as it was."), e);
         return;
+    }
     ids[which - 2]->setText(radiologist.DoctorID());
     names[which - 2]->setText((radiologist.FirstName() + u' ' + radiologist.LastName()).simplified());
 }
@@ -348,13 +364,20 @@ void frmResultEntry::openDoctorsPanel(bool technologists)
     lblDoctors->setText(technologists ? kRadTechs : kDoctors);
     grdDoctors->setRowCount(0);
     QList<PickedPerson> list;
+    try {
+        list = technologists ? searchRadTechs(userDb(), txtRadTech->text(), mSectionRevenueId)
+                             : searchRadiologists(userDb(), txtRadiologist->text());
+    } catch (const std::exception& e) {
+        ui::ui().showError(technologists ? QStringLiteral("The technologists could not be listed.")
+                                         : QStringLiteral("The radiologists could not be listed."),
+                           e);
+        return;
+    }
     if (technologists) {
-        list = searchRadTechs(userDb(), txtRadTech->text(), mSectionRevenueId);
         grdDoctors->setHorizontalHeaderLabels({QString(), QStringLiteral("Code"), QStringLiteral("Name")});
         if (mRules.radiologistOnly)
             chkDefaultRadTech->setVisible(mRequestStatus == u"X");
     } else {
-        list = searchRadiologists(userDb(), txtRadiologist->text());
         grdDoctors->setHorizontalHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Code")});
         chkDefaultRadTech->hide();
     }

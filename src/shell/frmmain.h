@@ -340,6 +340,7 @@ class frmMain : public QMainWindow {
     std::unique_ptr<db::BackgroundPageCheck> pageCheck_;
     std::vector<QTimer*> pollingTimers_;
     PollHealth pollHealth_;
+    bool pollErrorOwed_ = false; // a failing poll's error, held while a window of the program was modal
     QElapsedTimer lastInput_;
     std::function<qint64()> idleSource_;
     int hoveredButton_ = -1;

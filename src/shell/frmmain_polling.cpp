@@ -8,6 +8,7 @@
 #include "suite/agent.h"
 #include "suite/currentuser.h"
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -97,10 +98,17 @@ template <class F> void frmMain::poll(F&& step)
         if (pollHealth_.failing())
             lblCaption->clear();
         pollHealth_.succeeded();
+        pollErrorOwed_ = false;
     } catch (const std::exception& e) {
         if (pollHealth_.failed()) {
             lblCaption->setText(QStringLiteral("Waiting work cannot be checked at the moment; the program keeps "
                                                "trying."));
+            pollErrorOwed_ = true;
+        }
+        // Never over a form or a message the clerk is in: what he is doing
+        // says its own failure; the status line says this one meanwhile.
+        if (pollErrorOwed_ && !QApplication::activeModalWidget()) {
+            pollErrorOwed_ = false;
             ui::ui().showError(QStringLiteral("Waiting work could not be checked. The program tries again in a "
                                               "while and says nothing more until it succeeds."),
                                e);

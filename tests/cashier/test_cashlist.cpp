@@ -275,6 +275,74 @@ TEST_F(CashList, AnUnreadableStoredAmountIsMarkedAndRefusedNeverStopsTheList)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR960102'"), 0);
 }
 
+// What a list reads of a stored amount: a sum of money within what pricing
+// computes (92,233,720,368.54 either way), Null as nothing paid; anything
+// else (beyond that, no number, a blank text) is unreadable, never 0.00 nor
+// a number the pricing cannot take.
+TEST(StoredAmount, ReadAsPricingCanTakeItOrUnreadable)
+{
+    const struct {
+        QVariant stored;
+        const char* shown;
+    } cases[] = {
+        {QVariant(), "0.00"},
+        {QVariant(350.5), "350.50"},
+        {QVariant(QStringLiteral("1,250.00")), "1250.00"},
+        {QVariant(qlonglong(700)), "700.00"},
+        {QVariant(92233720368.54), "92233720368.54"},
+        {QVariant(QStringLiteral("-92233720368.54")), "-92233720368.54"},
+        {QVariant(92233720368.55), "unreadable"},
+        {QVariant(QStringLiteral("92233720368.55")), "unreadable"},
+        {QVariant(1e12), "unreadable"},
+        {QVariant(qlonglong(1000000000000)), "unreadable"},
+        {QVariant(1e20), "unreadable"},
+        {QVariant(qQNaN()), "unreadable"},
+        {QVariant(QStringLiteral("")), "unreadable"},
+        {QVariant(QStringLiteral("  ")), "unreadable"},
+        {QVariant(QStringLiteral("abc")), "unreadable"},
+        {QVariant(QStringLiteral("12abc")), "unreadable"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cashier::storedAmountText(c.stored).toStdString(), c.shown) << c.stored.toString().toStdString();
+}
+
+// A paid amount a sum of money holds but the pricing cannot (above
+// 92,233,720,368.54) is as unreadable as one no sum holds: listed and
+// marked, and entering it is refused naming its line, not failed as an
+// error of the pricing.
+TEST_F(CashList, APaidAmountBeyondWhatPricingComputesIsUnreadable)
+{
+    givenLine("XR96", "XR", "XR", "XR001", "O'BRIEN, LUCIA REYES", "OR960101", "92233720368.54");
+    givenLine("XR97", "XR", "XR", "XR002", "O'BRIEN, LUCIA REYES", "OR960102", "1000000000000.00");
+    frmCashList list;
+    ASSERT_NO_THROW(list.Form_Load());
+    list.txtSearch->setText("O'BRIEN");
+    ASSERT_NO_THROW(list.cmdSearch_Click());
+    int within = -1, beyond = -1;
+    for (int r = 0; r < list.grdResult->rowCount(); ++r) {
+        if (list.grdResult->item(r, 1)->text() == "XR96")
+            within = r;
+        if (list.grdResult->item(r, 1)->text() == "XR97")
+            beyond = r;
+    }
+    ASSERT_GE(within, 0);
+    ASSERT_GE(beyond, 0);
+    EXPECT_EQ(list.grdResult->item(within, 5)->text(), "92233720368.54");
+    EXPECT_EQ(list.grdResult->item(beyond, 5)->text(), "unreadable");
+
+    ui_->onModal("frmCashPatient", [&](QWidget* w) {
+        static_cast<frmCashPatient*>(w)->cmdDisplay_Click();
+        return 1;
+    });
+    list.grdResult->setCurrentCell(beyond, 1);
+    pressKey(list.grdResult, Qt::Key_Return);
+    ASSERT_EQ(ui_->errors().size(), 1u) << ui_->messages().join("|").toStdString();
+    EXPECT_TRUE(ui_->errors().front().text.contains("XR002 EXAM XR002 (receipt OR960102) cannot be read"))
+        << ui_->errors().front().text.toStdString();
+    EXPECT_EQ(ui_->modalCount("frmOutPatient"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR960102'"), 0);
+}
+
 TEST_F(CashList, DisplayWithoutAWalkInSaysSelectANameFirst)
 {
     frmCashPatient listing;

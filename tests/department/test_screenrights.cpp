@@ -33,7 +33,10 @@
 #include "setup/frmsetup.h"
 #include "shell/frmmain.h"
 #include "shell/screennames.h"
+#include "support/databaseaway.h"
 #include "support/fixture.h"
+#include "support/handlers.h"
+#include "support/lastguard.h"
 #include "tracking/clinicalpanel.h"
 #include "tracking/frmrequestprinting.h"
 #include "tracking/frmrequeststatus.h"
@@ -44,18 +47,22 @@
 #include "ward/frmnursingrequest.h"
 #include "ward/wardqueue.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -225,15 +232,118 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     // press (the server away at that moment) for every screen alike.
     void press(QWidget* form, const std::function<void()>& save)
     {
-        Q_UNUSED(form);
-        save();
+        if (pokeAtPress_) {
+            pokeAtPress_ = false;
+            pokeWithTheServerAway(form);
+            return;
+        }
+        if (!awayAtPress_) {
+            save();
+            return;
+        }
+        awayAtPress_ = false;
+        pressWithTheServerAway(form, save);
     }
 
   protected:
+    // The server away at the press: the form lives and keeps every value,
+    // one message says why nothing was saved, nothing is written; the
+    // server back, the same press saves.
+    void pressWithTheServerAway(QWidget* form, const std::function<void()>& save)
+    {
+        const QPointer<QWidget> kept(form);
+        const QStringList typed = valuesOf(form);
+        const ui::ScriptedUi::Queued answers = ui_->queued();
+        const size_t told = ui_->calls().size();
+        {
+            const DatabaseAway away(store_->config(), userDb());
+            pressOnItsOwnRoad(save);
+        }
+        ASSERT_TRUE(kept) << "the form was closed";
+        const QStringList after = valuesOf(form);
+        for (qsizetype i = 0; i < std::max(typed.size(), after.size()); ++i)
+            EXPECT_EQ(after.value(i).toStdString(), typed.value(i).toStdString()) << "changed by the failed save";
+        QStringList said;
+        bool cannotBeReached = false;
+        for (size_t i = told; i < ui_->calls().size(); ++i) {
+            const ui::ScriptedUi::Call& c = ui_->calls()[i];
+            // A question the save asks before it writes is no message of its outcome.
+            if (c.kind == u"error" || (c.kind == u"msgBox" && c.buttons == ui::Buttons::OK)) {
+                said << c.text;
+                cannotBeReached = c.text.contains(u"cannot be reached") && c.text.contains(u"keeps trying");
+            }
+        }
+        EXPECT_EQ(said.size(), 1) << "one message for one failed save: " << said.join(u" | ").toStdString();
+        EXPECT_TRUE(cannotBeReached) << "the message says the server cannot be reached and the program keeps "
+                                        "trying: "
+                                     << said.join(u" | ").toStdString();
+        EXPECT_EQ(road_->written(*this), writtenBefore_) << "written while the server was away";
+        ui_->requeue(answers);
+        pressOnItsOwnRoad(save);
+    }
+    // In place of the save, every handler of the screen with the server
+    // away: none lets the error out (it would end the program).
+    void pokeWithTheServerAway(QWidget* form)
+    {
+        const int before = ui::GuardedApplication::caught();
+        QStringList leaked;
+        {
+            const DatabaseAway away(store_->config(), userDb());
+            leaked = handlersLettingErrorsOut(form, {"cmdClose", "cmdExit", "cmdCancel", "Command2"});
+        }
+        expectLastGuardCatches(ui::GuardedApplication::caught() - before);
+        EXPECT_TRUE(leaked.isEmpty()) << leaked.join(u'\n').toStdString();
+    }
+    // A press whose error escapes the screen would end the program.
+    static void pressOnItsOwnRoad(const std::function<void()>& save)
+    {
+        try {
+            save();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "escaped the screen: " << e.what();
+        }
+    }
+    // What a clerk has typed and chosen on the form: every box, check,
+    // choice, list and grid cell, in the order of the controls.
+    static QStringList valuesOf(QWidget* form)
+    {
+        QStringList out;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            const QString name = w->objectName() + u'=';
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                out << name + e->text();
+            else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+                out << name + p->toPlainText();
+            else if (auto* t = qobject_cast<QTextEdit*>(w))
+                out << name + t->toPlainText();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+                out << name + (b->isChecked() ? u'1' : u'0');
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                out << name + c->currentText();
+            else if (auto* d = qobject_cast<QDateTimeEdit*>(w))
+                out << name + d->dateTime().toString(Qt::ISODate);
+            else if (auto* n = qobject_cast<QAbstractSpinBox*>(w))
+                out << name + n->text();
+            else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+                const QAbstractItemModel& m = *v->model();
+                for (int r = 0; r < m.rowCount(); ++r)
+                    for (int col = 0; col < m.columnCount(); ++col) {
+                        const QModelIndex i = m.index(r, col);
+                        out << name + QStringLiteral("%1,%2:").arg(r).arg(col) + i.data().toString() + u'/' +
+                                   i.data(Qt::CheckStateRole).toString();
+                    }
+            }
+        }
+        return out;
+    }
     std::unique_ptr<frmMain> main;
     devices::SimulatedFingerprintReader* reader_ = nullptr;
     QTemporaryDir prints_;
     int printed_ = 0;
+    bool awayAtPress_ = false;
+    bool pokeAtPress_ = false;
+    const Road* road_ = nullptr;
+    qint64 writtenBefore_ = 0;
 };
 
 TEST_P(ScreenRights, TheScreensOwnRightSavesAndEveryOtherRightIsRefused)
@@ -263,6 +373,49 @@ TEST_P(ScreenRights, TheScreensOwnRightSavesAndEveryOtherRightIsRefused)
         return;
     road.save(*this);
     EXPECT_EQ(road.written(*this), before + road.rows) << messages().toStdString();
+}
+
+// The shared server away at the moment of the press (restarting, or its
+// connections ended): the program and the form live, every value typed
+// stays, one message says that the server cannot be reached and that the
+// program keeps trying, and nothing is written; the server back, the same
+// press saves the road's rows once.
+TEST_P(ScreenRights, WithTheServerAwayAtTheSaveNothingTypedIsLostAndTheSecondSaveWritesOnce)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never away";
+    const Road& road = roads()[GetParam()];
+    SCOPED_TRACE(road.name);
+
+    hold(road.rights, QLatin1String(road.letters));
+    startIn(road.section);
+    if (HasFatalFailure())
+        return;
+    road_ = &road;
+    writtenBefore_ = road.written(*this);
+    awayAtPress_ = true;
+    road.save(*this);
+    EXPECT_FALSE(awayAtPress_) << "the road never pressed its save";
+    EXPECT_EQ(road.written(*this), writtenBefore_ + road.rows) << messages().toStdString();
+}
+
+// The shared server away while the clerk is on the screen: whatever he
+// presses, types or chooses says so on the screen's own road; nothing ends
+// the program.
+TEST_P(ScreenRights, WithTheServerAwayNoHandlerOfTheScreenLetsAnErrorOut)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never away";
+    const Road& road = roads()[GetParam()];
+    SCOPED_TRACE(road.name);
+
+    hold(road.rights, QLatin1String(road.letters));
+    startIn(road.section);
+    if (HasFatalFailure())
+        return;
+    pokeAtPress_ = true;
+    road.save(*this);
+    EXPECT_FALSE(pokeAtPress_) << "the road never pressed its save";
 }
 
 // --- The roads ---------------------------------------------------------------

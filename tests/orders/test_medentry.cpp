@@ -250,7 +250,7 @@ TEST_F(MedEntry, AFailedOrEmptySaveKeepsTheFormAndWritesNothing)
     failAppendAt(2);
     click(save(*f));
     ASSERT_EQ(ui_->messages().size(), 1);
-    EXPECT_TRUE(ui_->messages().first().startsWith("Error While Saving Pharmacy Requests  "));
+    EXPECT_TRUE(ui_->messages().first().startsWith("Error While Saving Pharmacy Requests: nothing of them was saved."));
     EXPECT_EQ(logBook("PH").size(), 0);
     EXPECT_EQ(user().transactionDepth(), 0) << "no transaction left open";
     EXPECT_TRUE(f->isVisible());

@@ -247,7 +247,8 @@ TEST_F(EntryGridKit, TheEditorsOpenOverTheCellAndKeysGoThroughTheColumnsFilters)
         g.box->setCursorPosition(6);
         QTest::keyClicks(g.box, " a-");
         EXPECT_EQ(g.box->text(), "350.00");
-        // A refused price: the line keeps its price, the box its text, selected to be corrected.
+        // A refused price: the line and the box show the price it keeps,
+        // selected, so that what is typed next replaces it.
         g.box->selectAll();
         QTest::keyClicks(g.box, "3..5");
         EXPECT_EQ(g.lines->cell(1, Price), "3..5"); // the cell shows what is typed
@@ -255,7 +256,7 @@ TEST_F(EntryGridKit, TheEditorsOpenOverTheCellAndKeysGoThroughTheColumnsFilters)
         EXPECT_EQ(ui_->lastMessage()->text, "Invalid Price!");
         EXPECT_EQ(g.lines->cell(1, Price), "350.00");
         EXPECT_TRUE(g.box->isVisible());
-        EXPECT_EQ(g.box->selectedText(), "3..5");
+        EXPECT_EQ(g.box->selectedText(), "350.00");
         // The Stat list over the Stat cell, and never two editors at once.
         g.clickCell(1, Stat);
         EXPECT_TRUE(g.stat->isVisible());

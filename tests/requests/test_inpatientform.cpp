@@ -135,6 +135,7 @@ TEST_F(InPatientForm, AFailedSaveKeepsWhatWasTypedAndConsumesNoNumber)
     f->enterText(1, ColCode, "XR001");
     // A doctor's fee after the exam: its table is gone, so the save fails midway.
     f->enterText(2, ColDept, "MD");
+    pressKey(f->txtEntry, Qt::Key_Escape); // the fee's cells written as a loaded line's
     f->model().setCell(2, ColCode, "DR005");
     f->model().setCell(2, ColExam, "DR. REYES, MARIA");
     f->model().setCell(2, ColQuantity, "1");

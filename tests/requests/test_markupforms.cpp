@@ -671,7 +671,9 @@ TEST_F(MarkupForms, ALookedUpPriceCannotTakeTheTotalBeyondACharge)
         }
     }
 
-    // Loaded past the grid, the lines are refused by the save.
+    // Loaded past the grid, the lines are refused by the save (the refused
+    // code left in its box first).
+    pressKey(in->txtEntry, Qt::Key_Escape);
     in->model().setCell(2, ColDept, "XR");
     in->model().setCell(2, ColCode, "XR002");
     in->model().setCell(2, ColQuantity, "1");

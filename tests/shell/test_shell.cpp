@@ -661,6 +661,31 @@ TEST_F(Shell, AFailingPollIsReportedOnceAndThePollsBackOff)
     EXPECT_FALSE(child<QLabel>(main.get(), "lblCaption")->text().isEmpty());
 }
 
+// A poll that fails while the clerk is in a form or reading a message (a
+// window of the program modal) says so on the status line only: its error
+// box never comes over the form, whose own save says what went wrong. Once
+// no window is modal, the next poll that fails shows it, once.
+TEST_F(Shell, AFailingPollNeverShowsItsErrorOverAnOpenForm)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    ui_->clear();
+    session().gCurrentUser->CloseConnection(); // the connection is gone
+    {
+        QDialog form(main.get());
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &form);
+        for (int i = 0; i < 10; ++i)
+            main->tmrPackage_Timer();
+        EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
+        EXPECT_FALSE(child<QLabel>(main.get(), "lblCaption")->text().isEmpty());
+    }
+    for (int i = 0; i < 40; ++i)
+        main->tmrPackage_Timer();
+    EXPECT_EQ(ui_->errors().size(), 1u);
+}
+
 TEST(PollHealthRules, SkipsMoreTicksAfterEachFailureAndResetsOnSuccess)
 {
     PollHealth h;

@@ -1,10 +1,44 @@
+#include "platform/ui/lastguard.h"
 #include "server/accounts.h"
+#include "support/lastguard.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Every test runs inside one QApplication, headless unless told otherwise,
-// with its data and settings redirected to a folder of its own.
+namespace talvir::test {
+
+namespace {
+
+int expectedCatches = 0;
+
+// A test fails when an exception reached the last guard during it, beyond
+// those it expected.
+class LastGuardWatch : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        before_ = ui::GuardedApplication::caught();
+        expectedCatches = 0;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        EXPECT_EQ(ui::GuardedApplication::caught() - before_, expectedCatches)
+            << "an exception left a screen's handler and reached the program's last guard";
+    }
+    int before_ = 0;
+};
+
+} // namespace
+
+void expectLastGuardCatches(int count)
+{
+    expectedCatches = count;
+}
+
+} // namespace talvir::test
+
+// Every test runs inside one application object, the program's own with its
+// last guard, headless unless told otherwise, with its data and settings
+// redirected to a folder of its own.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -12,11 +46,12 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    QApplication app(argc, argv);
+    talvir::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvir-tests"));
     // New password hashes cost little in tests; the program's default is
     // today's guidance (server/accounts.h).
     talvir::server::setPasswordIterations(1000);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new talvir::test::LastGuardWatch);
     return RUN_ALL_TESTS();
 }

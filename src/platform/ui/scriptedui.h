@@ -31,6 +31,22 @@ class ScriptedUi final : public UiService {
     void answerInput(std::optional<QString> t) { inputs_.push_back(std::move(t)); }
     void answerFile(const QString& path) { files_.push_back(path); }
     void answerPrint(bool ok) { prints_.push_back(ok); }
+    // The answers queued and not yet given, to be queued again (a test
+    // that presses the same command twice, the first press failing).
+    struct Queued {
+        std::deque<Answer> answers;
+        std::deque<std::optional<QString>> inputs;
+        std::deque<QString> files;
+        std::deque<bool> prints;
+    };
+    Queued queued() const { return {answers_, inputs_, files_, prints_}; }
+    void requeue(const Queued& q)
+    {
+        answers_ = q.answers;
+        inputs_ = q.inputs;
+        files_ = q.files;
+        prints_ = q.prints;
+    }
     // What happens when a form of this object name is shown modally: the
     // handler may fill and click its controls, and returns the dialog result.
     void onModal(const QString& objectName, FormHandler handler) { handlers_[objectName] = std::move(handler); }
