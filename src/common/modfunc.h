@@ -34,8 +34,14 @@ void DisableMainMenu();
 QList<std::pair<QString, QString>> RightsControls();
 bool UserHasRight(const QString& employeeCode, const QString& rightCode);
 // True when the logged-in user holds the right now, with the workstation
-// access it needs (charging for 1, 2, 3 and 28, result entry for 4).
+// access it needs (charging for 1, 2, 3 and 28, result entry for 4). False
+// too when the rights could not be read (the server away): SayNoRight then
+// says that, not that the right is missing.
 bool HoldsRight(int code);
+// The refusal of a command whose right HoldsRight did not find: "You have no
+// right to this command.", or, where the rights could not be read, that
+// failure with its advice.
+void SayNoRight();
 // The employee's stored rights text ("|4|12|30"); empty without a row or on failure.
 QString EmployeeRightsText(const QString& employeeCode);
 // What a control switched off for want of a right says: the right's name in

@@ -141,8 +141,9 @@ bool AskAdministratorPassword(QWidget* screen)
             Approval::current().give(*d, dialog.employeecode, screen);
         return true;
     }
-    ui::MsgBox(QStringLiteral("Access denied!"), ui::Buttons::OK, ui::Icon::Information,
-               QStringLiteral("Unauthorized user"));
+    if (!dialog.Told)
+        ui::MsgBox(QStringLiteral("Access denied!"), ui::Buttons::OK, ui::Icon::Information,
+                   QStringLiteral("Unauthorized user"));
     return false;
 }
 

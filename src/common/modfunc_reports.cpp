@@ -330,6 +330,10 @@ bool EmailResultAsPdf(const QString& sectionNumber, const QString& hospNum, cons
                    ui::Icon::Critical, kMailTitle);
         gReport.reset();
         return false;
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The result could not be made into a PDF; nothing was mailed."), e);
+        gReport.reset();
+        return false;
     }
 
     mailer.Remarks = ResultEmailTag(requestNum, idNum, hospNum);

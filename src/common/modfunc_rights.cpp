@@ -2,11 +2,14 @@
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
 #include "server/users.h"
 #include "suite/currentuser.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace talvir::ModFunc {
 
@@ -258,14 +261,43 @@ QString MissingRightNote(int code)
     return missingRightNote(rightNames(), code);
 }
 
+namespace {
+// Why the last HoldsRight could not tell, for SayNoRight.
+std::exception_ptr rightsNotRead;
+} // namespace
+
 bool HoldsRight(int code)
 {
     const auto& s = session();
     const QString employee = s.gCurrentUser ? s.gCurrentUser->employeecode() : QString();
-    if (!codesOf(EmployeeRightsText(employee)).contains(code))
+    rightsNotRead = nullptr;
+    QString rights;
+    try {
+        const db::Result r = userDb().query(
+            QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employee});
+        if (!r.empty())
+            rights = r.first().text(QStringLiteral("EmployeeRights"));
+    } catch (const std::exception&) {
+        rightsNotRead = std::current_exception();
+        return false;
+    }
+    if (!codesOf(rights).contains(code))
         return false;
     const Grant* g = grantOf(code);
     return !g || conditionHolds(g->needs);
+}
+
+void SayNoRight()
+{
+    if (const std::exception_ptr failure = std::exchange(rightsNotRead, nullptr)) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("Your rights could not be read, so nothing was done."), e);
+        }
+        return;
+    }
+    ui::MsgBox(QStringLiteral("You have no right to this command."), ui::Buttons::OK, ui::Icon::Information);
 }
 
 void DisableMainMenu()

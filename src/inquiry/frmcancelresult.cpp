@@ -94,7 +94,7 @@ void frmCancelResult::cmdDelete_Click()
 {
     auto& s = session();
     if (!ModFunc::HoldsRight(kCancelResultRight)) {
-        ui::MsgBox(QStringLiteral("You have no right to this command."), ui::Buttons::OK, ui::Icon::Information);
+        ModFunc::SayNoRight();
         return;
     }
     const QString typed = txtRequestNum->text();

@@ -379,6 +379,14 @@ void frmVerification::cmdVerify_Click()
         if (f.OkFingerPrint)
             verifier = f.Verifier.trimmed();
     }
+    if (verifier.isEmpty() && frmFingerPrintScan::instance().Failure) {
+        try {
+            std::rethrow_exception(frmFingerPrintScan::instance().Failure);
+        } catch (const std::exception& e) {
+            ui::ui().showError(QStringLiteral("The result was not verified."), e);
+        }
+        return;
+    }
     if (verifier.isEmpty()) {
         ui::MsgBox(QStringLiteral("Fingerprint is not accepted. Unable to continue verifying the result."),
                    ui::Buttons::OK, ui::Icon::Warning, windowTitle());

@@ -236,7 +236,7 @@ bool frmMain::holds(int right)
         return true;
     if (ModFunc::HoldsRight(right))
         return true;
-    ui::MsgBox(QStringLiteral("You have no right to this command."), ui::Buttons::OK, ui::Icon::Information);
+    ModFunc::SayNoRight();
     return false;
 }
 

@@ -114,11 +114,14 @@ std::optional<QString> clsPasswordDialog::check(db::Database& d, const QString& 
 void clsPasswordDialog::ShowMain()
 {
     Valid = false;
+    Told = false;
     employeecode.clear();
     const auto waits = [this](const QString& account) {
         const int wait = loginThrottle().waitSeconds(account, Clock::now());
-        if (wait > 0)
+        if (wait > 0) {
             ui::MsgBox(LoginThrottle::waitMessage(wait), ui::Buttons::OK, ui::Icon::Warning, Passwordtitle);
+            Told = true;
+        }
         return wait > 0;
     };
     // The workstation's wait before a name is asked for, the account's once
@@ -139,6 +142,7 @@ void clsPasswordDialog::ShowMain()
         }
     } catch (const db::DbError& e) {
         ui::ui().showError(QStringLiteral("The password could not be checked."), e);
+        Told = true;
     }
 }
 

@@ -174,6 +174,10 @@ class clsPasswordDialog : public Component {
     void ShowMain();
     bool Valid = false;
     QString employeecode;
+    // Whether the dialog itself said why no one was confirmed (the wait
+    // before another try, a password that could not be checked), so that
+    // the caller adds no message of its own.
+    bool Told = false;
 
     // The check behind ShowMain: the confirming user's employee code when
     // the log-in name, the password and the rights satisfy the codes set.

@@ -3,6 +3,7 @@
 #include "common/colorscheme.h"
 #include "common/modfunc.h"
 #include "common/session.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "suite/currentuser.h"
@@ -408,6 +409,10 @@ void frmEditAppointment::cmdRevoke_Click()
         return;
     try {
         markAppointment(userDb(), a->number, QStringLiteral("R"), loggedInUser(), *approver);
+    } catch (const db::ConnectionLostError& e) {
+        // The list cannot be read either: one message, the list as it was.
+        ui::ui().showError(QStringLiteral("The appointment was not revoked."), e);
+        return;
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The appointment was not revoked."), e);
         refill();

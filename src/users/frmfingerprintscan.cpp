@@ -91,6 +91,7 @@ void frmFingerPrintScan::Form_Load()
     picSample->clear();
     lblEvents->setText(kInstruction);
     OkFingerPrint = false;
+    Failure = nullptr;
     comparing_ = false;
     const auto& user = session().gCurrentUser;
     txtUserID->setText(user ? user->employeecode() : QString());
@@ -193,6 +194,7 @@ void frmFingerPrintScan::VerifyFingerPrint(const QByteArray& live)
         users::workstationFingerprintReader(), txtUserID->text(), live, [] { ui::ui().doEvents(); });
     comparing_ = false;
     OkFingerPrint = c.accepted;
+    Failure = c.failure;
     if (!c.status.isEmpty())
         lblEvents->setText(c.status);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <exception>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,10 @@ class frmFingerPrintScan : public QDialog {
     // The code box's text at the last accepted scan, as it stood there; kept
     // for the run, never cleared.
     QString Verifier;
+    // Why the last scan of this showing could not be compared (the enrolled
+    // fingers could not be read: the server away), for the caller to say
+    // rather than that the finger was not accepted; null otherwise.
+    std::exception_ptr Failure;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -101,7 +101,8 @@ FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, co
                       .empty();
         fingers = enrolledFingers(employeeCode);
     } catch (const std::exception&) {
-        result.status = QStringLiteral("No registered fingerprint found");
+        result.status = QStringLiteral("The registered fingerprints could not be read. Try again in a moment.");
+        result.failure = std::current_exception();
         return result;
     }
     if (fingers.isEmpty()) {

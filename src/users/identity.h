@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 
 namespace talvir::devices {
@@ -82,6 +83,9 @@ void enrolFinger(const QString& employeeCode, const QString& finger, const QByte
 struct FingerprintComparison {
     bool accepted = false;
     QString status; // the status line to show; empty: leave it as it is
+    // The enrolled fingers could not be read (the server away): nothing
+    // was compared, and the caller says why, not that the finger was refused.
+    std::exception_ptr failure;
 };
 
 inline const char* const kFingerprintAccepted = "Fingerprint Accepted.";

@@ -380,10 +380,21 @@ TEST_P(ScreenRights, TheScreensOwnRightSavesAndEveryOtherRightIsRefused)
 // stays, one message says that the server cannot be reached and that the
 // program keeps trying, and nothing is written; the server back, the same
 // press saves the road's rows once.
-TEST_P(ScreenRights, WithTheServerAwayAtTheSaveNothingTypedIsLostAndTheSecondSaveWritesOnce)
+// The server away: on a server only. Suites of their own, so that the
+// test runner runs them beside the table's first.
+class ScreenRightsServerAway : public ScreenRights {
+  protected:
+    void SetUp() override
+    {
+        if (testBackend() != db::Backend::PostgreSQL)
+            GTEST_SKIP() << "a file is never away";
+        ScreenRights::SetUp();
+    }
+};
+class ScreenRightsHandlers : public ScreenRightsServerAway {};
+
+TEST_P(ScreenRightsServerAway, WithTheServerAwayAtTheSaveNothingTypedIsLostAndTheSecondSaveWritesOnce)
 {
-    if (testBackend() != db::Backend::PostgreSQL)
-        GTEST_SKIP() << "a file is never away";
     const Road& road = roads()[GetParam()];
     SCOPED_TRACE(road.name);
 
@@ -402,10 +413,8 @@ TEST_P(ScreenRights, WithTheServerAwayAtTheSaveNothingTypedIsLostAndTheSecondSav
 // The shared server away while the clerk is on the screen: whatever he
 // presses, types or chooses says so on the screen's own road; nothing ends
 // the program.
-TEST_P(ScreenRights, WithTheServerAwayNoHandlerOfTheScreenLetsAnErrorOut)
+TEST_P(ScreenRightsHandlers, WithTheServerAwayNoHandlerOfTheScreenLetsAnErrorOut)
 {
-    if (testBackend() != db::Backend::PostgreSQL)
-        GTEST_SKIP() << "a file is never away";
     const Road& road = roads()[GetParam()];
     SCOPED_TRACE(road.name);
 
@@ -1439,9 +1448,13 @@ std::vector<size_t> roadIndices()
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ScreenRights, ::testing::ValuesIn(roadIndices()),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                             return std::string(roads()[info.param].name);
-                         });
+std::string roadName(const ::testing::TestParamInfo<size_t>& info)
+{
+    return std::string(roads()[info.param].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ScreenRights, ::testing::ValuesIn(roadIndices()), roadName);
+INSTANTIATE_TEST_SUITE_P(Roads, ScreenRightsServerAway, ::testing::ValuesIn(roadIndices()), roadName);
+INSTANTIATE_TEST_SUITE_P(Roads, ScreenRightsHandlers, ::testing::ValuesIn(roadIndices()), roadName);
 
 } // namespace

@@ -261,6 +261,8 @@ void frmReport::exportTo(const QString& filter, const QString& suffix, ExportFor
         exportDocument(report->document(), format, file);
     } catch (const ReportError& e) {
         ui::MsgBox(e.text(), ui::Buttons::OK, ui::Icon::Critical);
+    } catch (const std::exception& e) {
+        ui::ui().showError(QStringLiteral("The report could not be exported."), e);
     }
 }
 

@@ -168,6 +168,12 @@ class Layouter {
                         d.procedure.startsWith(QLatin1String("..")) ? database + d.procedure : d.procedure;
                     set.result = report_.database().call(proc, args);
                 }
+            } catch (const db::ConnectionLostError&) {
+                // The server away, not a fault of the report: the caller
+                // says so with the program's advice.
+                throw;
+            } catch (const db::BusyError&) {
+                throw;
             } catch (const db::DbError& e) {
                 fail(d.line, QStringLiteral("the data source \"%1\" could not be read: %2").arg(d.name, e.message()));
             }
