@@ -55,6 +55,15 @@ class CashList : public EntryFormsFixture {
         return out;
     }
 
+    // The grid row listing the assessment, or -1.
+    static int rowOf(const frmCashList& list, const QString& assessment)
+    {
+        for (int r = 0; r < list.grdResult->rowCount(); ++r)
+            if (list.grdResult->item(r, 1)->text() == assessment)
+                return r;
+        return -1;
+    }
+
     QString actionLog()
     {
         return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 1").toString();
@@ -247,13 +256,7 @@ TEST_F(CashList, AnUnreadableStoredAmountIsMarkedAndRefusedNeverStopsTheList)
     ASSERT_NO_THROW(list.Form_Load());
     list.txtSearch->setText("O'BRIEN");
     ASSERT_NO_THROW(list.cmdSearch_Click());
-    int good = -1, bad = -1;
-    for (int r = 0; r < list.grdResult->rowCount(); ++r) {
-        if (list.grdResult->item(r, 1)->text() == "XR96")
-            good = r;
-        if (list.grdResult->item(r, 1)->text() == "XR97")
-            bad = r;
-    }
+    const int good = rowOf(list, "XR96"), bad = rowOf(list, "XR97");
     ASSERT_GE(good, 0);
     ASSERT_GE(bad, 0);
     EXPECT_EQ(list.grdResult->item(good, 5)->text(), "350.00");
@@ -318,13 +321,7 @@ TEST_F(CashList, APaidAmountBeyondWhatPricingComputesIsUnreadable)
     ASSERT_NO_THROW(list.Form_Load());
     list.txtSearch->setText("O'BRIEN");
     ASSERT_NO_THROW(list.cmdSearch_Click());
-    int within = -1, beyond = -1;
-    for (int r = 0; r < list.grdResult->rowCount(); ++r) {
-        if (list.grdResult->item(r, 1)->text() == "XR96")
-            within = r;
-        if (list.grdResult->item(r, 1)->text() == "XR97")
-            beyond = r;
-    }
+    const int within = rowOf(list, "XR96"), beyond = rowOf(list, "XR97");
     ASSERT_GE(within, 0);
     ASSERT_GE(beyond, 0);
     EXPECT_EQ(list.grdResult->item(within, 5)->text(), "92233720368.54");

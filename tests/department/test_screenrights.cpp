@@ -37,6 +37,7 @@
 #include "support/fixture.h"
 #include "support/handlers.h"
 #include "support/lastguard.h"
+#include "support/printhooks.h"
 #include "tracking/clinicalpanel.h"
 #include "tracking/frmrequestprinting.h"
 #include "tracking/frmrequeststatus.h"
@@ -128,10 +129,7 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     void TearDown() override
     {
         closeWindows();
-        reports::setPrinterSetup({});
-        reports::frmReport::setReleaseHook({});
-        reports::frmReport::setActionLogHook({});
-        reports::frmReport::setPrintOptionsHook({});
+        forgetPrintHooks();
         ModFunc::gReport.reset();
         devices::setFingerprintReader(nullptr);
         DbFixture::TearDown();

@@ -2,6 +2,7 @@
 #include "platform/reports/print.h"
 #include "platform/reports/runner.h"
 #include "report_fixture.h"
+#include "support/printhooks.h"
 #include <QFrame>
 #include <QLabel>
 #include <QPrinter>
@@ -90,10 +91,7 @@ class Viewer : public ReportTest {
     void TearDown() override
     {
         frm.reset();
-        setPrinterSetup({});
-        frmReport::setReleaseHook({});
-        frmReport::setActionLogHook({});
-        frmReport::setPrintOptionsHook({});
+        test::forgetPrintHooks();
         ReportTest::TearDown();
     }
 

@@ -110,19 +110,24 @@ TEST_F(RequestProcedures, RevokingAWardRequestNamesWhoDidIt)
 
 namespace {
 
+// The arguments of one exam line of an in-patient charge, as the entry grid
+// passes them.
+QVariantList chargeArgs(const char* code, const char* amount, const char* slip)
+{
+    QVariantList args{"2", "O260001", code, "CHEST PA", "1", amount, "H000002", "DR005", "OPD", "E1002", slip};
+    for (int i = 0; i < 7; ++i)
+        args << QString();
+    args << "A" << "" << "XR" << "0" << "XR" << "";
+    for (int i = 0; i < 9; ++i)
+        args << QString();
+    return args << "0" << "0" << "";
+}
+
 // Called directly, the charge procedures hold a line and the exams written
 // together to what a charge holds, as the entry grids and saves do.
 TEST_F(RequestProcedures, AChargeCalledDirectlyStaysWithinWhatAChargeHolds)
 {
-    const auto exam = [](const char* code, const char* amount) {
-        QVariantList args{"2", "O260001", code, "CHEST PA", "1", amount, "H000002", "DR005", "OPD", "E1002", "C901X"};
-        for (int i = 0; i < 7; ++i)
-            args << QString();
-        args << "A" << "" << "XR" << "0" << "XR" << "";
-        for (int i = 0; i < 9; ++i)
-            args << QString();
-        return args << "0" << "0" << "";
-    };
+    const auto exam = [](const char* code, const char* amount) { return chargeArgs(code, amount, "C901X"); };
     const auto written = [&] { return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C901X'"); };
     EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharge", exam("XR001", "10000000000.00")), db::DbError);
     EXPECT_THROW(user().call("RADIOLOGY..spRadio_SaveInCharges",
@@ -266,15 +271,7 @@ TEST_F(RequestProcedures, AChargeCalledDirectlyTakesWhatTheGridsTake)
 // room for more.
 TEST_F(RequestProcedures, ASlipsChargedLinesStayWithinWhatAChargeHolds)
 {
-    const auto exam = [](const char* code, const char* amount, const char* slip) {
-        QVariantList args{"2", "O260001", code, "CHEST PA", "1", amount, "H000002", "DR005", "OPD", "E1002", slip};
-        for (int i = 0; i < 7; ++i)
-            args << QString();
-        args << "A" << "" << "XR" << "0" << "XR" << "";
-        for (int i = 0; i < 9; ++i)
-            args << QString();
-        return args << "0" << "0" << "";
-    };
+    const auto exam = chargeArgs;
     const auto lines = [&](const char* slip) {
         return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = ?", {QLatin1String(slip)});
     };

@@ -362,8 +362,9 @@ TEST_F(SiteForm, TheIdentityTableOfTheVerifyingRoads)
         f->runRoad(c.road);
         EXPECT_EQ(ui_->modalCount("frmDeletePassword"), 1) << "every verification asks who verifies";
         EXPECT_EQ(resultValue(request, "VerifyByID").toString(), QString(c.stored));
-        if (*c.refusal)
+        if (*c.refusal) {
             EXPECT_TRUE(ui_->messages().contains(QString(c.refusal))) << ui_->messages().join('|').toStdString();
+        }
         if (QString(c.stored).isEmpty()) {
             EXPECT_TRUE(f && f->isVisible()) << "a refused identity keeps the form";
             EXPECT_EQ(f->txtInterpretation->toPlainText(), "Clear lungs.");

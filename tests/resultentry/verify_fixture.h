@@ -5,6 +5,7 @@
 #include "platform/reports/render.h"
 #include "resultentry/resultprinting.h"
 #include "resultentry_fixture.h"
+#include "support/printhooks.h"
 #include "users/identity.h"
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -41,10 +42,7 @@ class VerifyFixture : public ResultEntryFixture {
     }
     void TearDown() override
     {
-        reports::setPrinterSetup({});
-        reports::frmReport::setReleaseHook({});
-        reports::frmReport::setActionLogHook({});
-        reports::frmReport::setPrintOptionsHook({});
+        forgetPrintHooks();
         ModFunc::gReport.reset();
         devices::setFingerprintReader(nullptr);
         ResultEntryFixture::TearDown();
