@@ -64,6 +64,24 @@ class CashList : public EntryFormsFixture {
         return -1;
     }
 
+    // Entering the line of the demo's second exam (XR97, paid under
+    // OR960102), whose amount cannot be read, is refused naming it, and
+    // nothing is charged.
+    void expectEnteringRefused(frmCashList& list, int row)
+    {
+        ui_->onModal("frmCashPatient", [&](QWidget* w) {
+            static_cast<frmCashPatient*>(w)->cmdDisplay_Click();
+            return 1;
+        });
+        list.grdResult->setCurrentCell(row, 1);
+        pressKey(list.grdResult, Qt::Key_Return);
+        ASSERT_EQ(ui_->errors().size(), 1u) << ui_->messages().join("|").toStdString();
+        EXPECT_TRUE(ui_->errors().front().text.contains("XR002 EXAM XR002 (receipt OR960102) cannot be read"))
+            << ui_->errors().front().text.toStdString();
+        EXPECT_EQ(ui_->modalCount("frmOutPatient"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR960102'"), 0);
+    }
+
     QString actionLog()
     {
         return db().scalar("SELECT Remarks FROM RADIOLOGY..tbRadiology_UserLogin WHERE logsequence = 1").toString();
@@ -265,17 +283,7 @@ TEST_F(CashList, AnUnreadableStoredAmountIsMarkedAndRefusedNeverStopsTheList)
     EXPECT_TRUE(list.grdResult->item(good, 1)->toolTip().isEmpty());
     EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join("|").toStdString();
 
-    ui_->onModal("frmCashPatient", [&](QWidget* w) {
-        static_cast<frmCashPatient*>(w)->cmdDisplay_Click();
-        return 1;
-    });
-    list.grdResult->setCurrentCell(bad, 1);
-    pressKey(list.grdResult, Qt::Key_Return);
-    ASSERT_EQ(ui_->errors().size(), 1u) << ui_->messages().join("|").toStdString();
-    EXPECT_TRUE(ui_->errors().front().text.contains("XR002 EXAM XR002 (receipt OR960102) cannot be read"))
-        << ui_->errors().front().text.toStdString();
-    EXPECT_EQ(ui_->modalCount("frmOutPatient"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR960102'"), 0);
+    expectEnteringRefused(list, bad);
 }
 
 // What a list reads of a stored amount: a sum of money within what pricing
@@ -327,17 +335,7 @@ TEST_F(CashList, APaidAmountBeyondWhatPricingComputesIsUnreadable)
     EXPECT_EQ(list.grdResult->item(within, 5)->text(), "92233720368.54");
     EXPECT_EQ(list.grdResult->item(beyond, 5)->text(), "unreadable");
 
-    ui_->onModal("frmCashPatient", [&](QWidget* w) {
-        static_cast<frmCashPatient*>(w)->cmdDisplay_Click();
-        return 1;
-    });
-    list.grdResult->setCurrentCell(beyond, 1);
-    pressKey(list.grdResult, Qt::Key_Return);
-    ASSERT_EQ(ui_->errors().size(), 1u) << ui_->messages().join("|").toStdString();
-    EXPECT_TRUE(ui_->errors().front().text.contains("XR002 EXAM XR002 (receipt OR960102) cannot be read"))
-        << ui_->errors().front().text.toStdString();
-    EXPECT_EQ(ui_->modalCount("frmOutPatient"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'OR960102'"), 0);
+    expectEnteringRefused(list, beyond);
 }
 
 TEST_F(CashList, DisplayWithoutAWalkInSaysSelectANameFirst)
