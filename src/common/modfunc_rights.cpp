@@ -217,13 +217,20 @@ const Grant* grantOf(int code)
 
 } // namespace
 
+namespace {
+// The employee's stored rights text; a failure to read it goes to the caller.
+QString readRightsText(const QString& employeeCode)
+{
+    const db::Result r = userDb().query(
+        QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employeeCode});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("EmployeeRights"));
+}
+} // namespace
+
 QString EmployeeRightsText(const QString& employeeCode)
 {
     try {
-        const db::Result r = userDb().query(
-            QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employeeCode});
-        if (!r.empty())
-            return r.first().text(QStringLiteral("EmployeeRights"));
+        return readRightsText(employeeCode);
     } catch (...) {
     }
     return {};
@@ -273,10 +280,7 @@ bool HoldsRight(int code)
     rightsNotRead = nullptr;
     QString rights;
     try {
-        const db::Result r = userDb().query(
-            QStringLiteral("SELECT * FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?"), {employee});
-        if (!r.empty())
-            rights = r.first().text(QStringLiteral("EmployeeRights"));
+        rights = readRightsText(employee);
     } catch (const std::exception&) {
         rightsNotRead = std::current_exception();
         return false;

@@ -390,7 +390,7 @@ Result pdafPay(Database& d, const ProcArgs& a)
     judgeSlipWrite(d, QStringLiteral("BILLING..sp_PARS_SaveCompanyPayment"), a,
                    {SlipWrite::Kind::FundPayment, a.text(4).trimmed(), a.text(0).trimmed(), a.text(9).trimmed(), 0, {}});
     const QVariant amount = amountOf(a.text(3));
-    if (Money::fromText(amount.toString()) < Money())
+    if (Money::fromText(a.text(3)) < Money())
         throw db::DbError(QStringLiteral("The fund's payment %1 is no amount to pay.").arg(amount.toString()));
     const QString seq = a.text(7).trimmed();
     const int changed = d.exec(QStringLiteral("UPDATE BILLING..tbPDAFAllocation SET FundBalance = FundBalance - ?"

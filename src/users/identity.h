@@ -98,8 +98,8 @@ inline const char* const kNoFingerprintEnrolled = "No registered fingerprint fou
 // employee whose account is not active is compared with nothing and proves
 // nobody; the status says so. `between`
 // runs before each template (the screen lets its events run). A template the
-// reader cannot read ends the search silently; a database failure reads as
-// no enrolled fingerprint.
+// reader cannot read ends the search silently; a database failure compares
+// nothing and is given back as `failure`.
 FingerprintComparison compareWithEnrolled(devices::FingerprintReader& reader, const QString& employeeCode,
                                           const QByteArray& live, const std::function<void()>& between = {});
 
