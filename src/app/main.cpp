@@ -14,6 +14,7 @@
 #include "shell/startup.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
@@ -56,6 +57,12 @@ int main(int argc, char** argv)
     talvir::resultentry::installResultEmail();
     talvir::lookup::installSuitePickList();
     talvir::registerAllScreens();
+    // A save is the work of the screen the user is in: what a save whose
+    // answer was lost is called when the user is told what became of it.
+    talvir::db::setSaveDescriber([] {
+        QWidget* screen = talvir::ui::innermostModalScreen();
+        return screen ? QStringLiteral("the entry of \"%1\"").arg(screen->windowTitle()) : QString();
+    });
 
     talvir::frmMain w;
     if (!w.Form_Load())

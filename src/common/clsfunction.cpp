@@ -68,6 +68,7 @@ void clsFunction::Update_LogFile(const QString& employeeCode, const QString& phr
     if (!s.gSessionLoginRows.isEmpty())
         row = s.gSessionLoginRows.last();
     try {
+        const db::SideWrite side(userDb());
         userDb().call(QStringLiteral("Radiology..sp_Radio_AppendLogRemarks"), {employeeCode, phrase, row});
     } catch (...) {
     }

@@ -11,6 +11,8 @@
 #include "requests/inpatientsave.h"
 #include "suite/currentuser.h"
 #include <QCoreApplication>
+#include <QUuid>
+#include <QVariant>
 #include <utility>
 
 namespace talvir::requests {
@@ -96,26 +98,69 @@ std::optional<QString> runRoad(const EntrySaveRoad& road, bool printing, Busines
 
 } // namespace
 
-EntryWrite writeEntry(const std::function<void()>& write)
+namespace {
+
+// A form's entry: the same for every Save pressed on the form.
+QString entryKey(QObject* form)
 {
+    if (!form)
+        return {};
+    static const char* const kEntry = "talvirEntry";
+    QVariant key = form->property(kEntry);
+    if (!key.isValid()) {
+        key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        form->setProperty(kEntry, key);
+    }
+    return key.toString();
+}
+
+} // namespace
+
+QString entryWhat(const QString& kind, const QString& lastName, const QString& firstName, const QString& number)
+{
+    QString name = lastName.trimmed();
+    if (!firstName.trimmed().isEmpty())
+        name += (name.isEmpty() ? QString() : QStringLiteral(", ")) + firstName.trimmed();
+    QString what = kind;
+    if (!name.isEmpty())
+        what += QStringLiteral(" of ") + name;
+    if (!number.trimmed().isEmpty())
+        what += QStringLiteral(" (%1)").arg(number.trimmed());
+    return what;
+}
+
+EntryWrite writeEntry(QObject* form, const QString& what, const std::function<void()>& write)
+{
+    // The save is this form's entry (see Database::begin); without a
+    // connection the write fails on its own.
+    std::optional<db::SaveLabel> label;
+    if (session().gCurrentUser && session().gCurrentUser->SqlConnection())
+        label.emplace(*session().gCurrentUser->SqlConnection(), db::SaveOf{what, entryKey(form)});
     ui::ui().setBusy(true);
+    const auto written = [](EntryWrite how) {
+        if (currentRun)
+            currentRun->written = true;
+        return how;
+    };
     try {
         write();
     } catch (const db::CommittedAnswerLostError& e) {
         ui::ui().setBusy(false);
         ui::ui().showError(QStringLiteral("The request was saved."), e);
-        if (currentRun)
-            currentRun->written = true;
-        return EntryWrite::WrittenAnswerLost;
+        return written(EntryWrite::WrittenAnswerLost);
+    } catch (const db::EarlierSaveWrittenError& e) {
+        ui::ui().setBusy(false);
+        ui::ui().showError(kNotSaved, e);
+        if (e.sameEntry())
+            return written(EntryWrite::WrittenAnswerLost);
+        return EntryWrite::NotWritten;
     } catch (const std::exception& e) {
         ui::ui().setBusy(false);
         ui::ui().showError(kNotSaved, e);
         return EntryWrite::NotWritten;
     }
     ui::ui().setBusy(false);
-    if (currentRun)
-        currentRun->written = true;
-    return EntryWrite::Written;
+    return written(EntryWrite::Written);
 }
 
 bool saveEntry(const EntrySaveRoad& road, BusinessAction action)

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+class QObject;
+
 // The save-and-print road of the request-entry kit, the one every form that
 // prices a request takes from its Save and Save/Print buttons: the form's own
 // checks, the save in one transaction, the papers of each saved section, the
@@ -64,8 +66,14 @@ enum class EntryWrite {
     // its numbers are not known: shown so, and the form is done with it.
     WrittenAnswerLost,
 };
-// Runs a form's write under the busy cursor; a failure is shown.
-EntryWrite writeEntry(const std::function<void()>& write);
+// Runs a form's write under the busy cursor; a failure is shown. The write
+// saves `form`'s entry, described as `what` ("the out-patient request of
+// DELA CRUZ, ROSARIO (O260001)"): where an earlier Save of the same entry
+// lost its answer and turns out written, the entry is saved and this write
+// writes nothing (WrittenAnswerLost), however often Save is pressed.
+EntryWrite writeEntry(QObject* form, const QString& what, const std::function<void()>& write);
+// "the <kind> of <LAST, FIRST> (<number>)", for writeEntry.
+QString entryWhat(const QString& kind, const QString& lastName, const QString& firstName, const QString& number);
 
 // The papers of one saved slip of an entry that charges a visit's account:
 // the charge slip and, where the section prints it, the request form (with

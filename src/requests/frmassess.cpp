@@ -844,7 +844,8 @@ std::optional<QString> frmAssess::SaveAssessment()
         }
     }
     SaveOutcome outcome;
-    switch (writeEntry([&] { outcome = saveAssessment(userDb(), e, s); })) {
+    switch (writeEntry(this, entryWhat(QStringLiteral("the cash assessment"), e.lastName, e.firstName, e.hospNum),
+                       [&] { outcome = saveAssessment(userDb(), e, s); })) {
     case EntryWrite::NotWritten:
         return std::nullopt;
     case EntryWrite::WrittenAnswerLost:

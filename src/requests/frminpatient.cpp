@@ -754,7 +754,8 @@ std::optional<QString> frmInPatient::SaveInPatientCharges(BusinessAction action)
         return std::nullopt;
     }
     SaveOutcome outcome;
-    switch (writeEntry([&] { outcome = saveInPatientCharges(userDb(), e, s, action); })) {
+    switch (writeEntry(this, entryWhat(QStringLiteral("the in-patient request"), e.lastName, e.firstName, e.admNo),
+                       [&] { outcome = saveInPatientCharges(userDb(), e, s, action); })) {
     case EntryWrite::NotWritten:
         return std::nullopt;
     case EntryWrite::WrittenAnswerLost:

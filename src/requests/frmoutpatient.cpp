@@ -899,7 +899,8 @@ std::optional<QString> frmOutPatient::SaveOutPatientCharges(BusinessAction actio
         return std::nullopt;
     }
     OutPatientSaveOutcome outcome;
-    switch (writeEntry([&] { outcome = saveOutPatientCharges(userDb(), e, s, action); })) {
+    switch (writeEntry(this, entryWhat(QStringLiteral("the out-patient request"), e.lastName, e.firstName, e.opdNo),
+                       [&] { outcome = saveOutPatientCharges(userDb(), e, s, action); })) {
     case EntryWrite::NotWritten:
         return std::nullopt;
     case EntryWrite::WrittenAnswerLost:

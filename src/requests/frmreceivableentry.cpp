@@ -741,7 +741,8 @@ std::optional<QString> frmReceivableEntry::SaveReceivable(BusinessAction action)
         return std::nullopt;
     }
     SaveOutcome outcome;
-    switch (writeEntry([&] { outcome = saveReceivableCharges(userDb(), e, s, action); })) {
+    switch (writeEntry(this, entryWhat(QStringLiteral("the receivable charges"), QString(), QString(), e.admNo),
+                       [&] { outcome = saveReceivableCharges(userDb(), e, s, action); })) {
     case EntryWrite::NotWritten:
         return std::nullopt;
     case EntryWrite::WrittenAnswerLost:

@@ -128,6 +128,7 @@ void registerSharedSchema()
     Migrations::add({"BILLING", 3, "assistance-fund accounts", billingAssistanceFund});
     Migrations::add({"STATION", 1, "nursing-station log book", stationLogBook});
     Migrations::add({"CARDIO", 1, "cardiology request items", cardioRequestItems});
+    Migrations::add({"RADIOLOGY", 191, "what became of a save whose answer was lost", db::createSaveMarks});
 }
 
 } // namespace talvir::server

@@ -54,6 +54,9 @@ class frmMain : public QMainWindow {
 
     bool Login();
     void UserSetup();
+    // Tells the user what became of saves whose answer was lost, as learned
+    // (Database::takeSettledSaves), unless a form or message is open.
+    void tellSettledSaves();
     QString Get_Sequence();
     bool GetPRights(const QString& employeeId, int rightCode);
     void GetPAccess(const QString& employeeId);
@@ -340,6 +343,7 @@ class frmMain : public QMainWindow {
     std::unique_ptr<db::BackgroundPageCheck> pageCheck_;
     std::vector<QTimer*> pollingTimers_;
     PollHealth pollHealth_;
+    QString pendingAskedOn_; // the connection (its station) asked about earlier sessions' saves
     bool pollErrorOwed_ = false; // a failing poll's error, held while a window of the program was modal
     QElapsedTimer lastInput_;
     std::function<qint64()> idleSource_;

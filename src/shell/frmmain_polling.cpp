@@ -1,6 +1,7 @@
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/base/text.h"
+#include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -148,6 +149,12 @@ void frmMain::RefreshSectionCounts()
 
 void frmMain::tmrTimer_Timer()
 {
+    // A save whose answer was lost is asked about while nothing waits on
+    // it, and the user told once no form is open.
+    if (session().gCurrentUser && session().gCurrentUser->Connected() && !QApplication::activeModalWidget()) {
+        userDb().askPendingSaves();
+        tellSettledSaves();
+    }
     poll([this] {
         auto& s = session();
         if (s.gCurrentUser && s.gCurrentUser->Connected()) {

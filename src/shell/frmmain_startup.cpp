@@ -210,6 +210,7 @@ void frmMain::failAfterLogIn(const std::exception& error)
     // workstation, whose session goes on.
     try {
         if (s.gCurrentUser && s.gCurrentUser->SqlConnection() && !s.gUserCode.isEmpty()) {
+            const db::SideWrite side(userDb());
             for (const qint64 row : s.gSessionLoginRows)
                 userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});
         }
@@ -229,6 +230,20 @@ void frmMain::failAfterLogIn(const std::exception& error)
     hide();
 }
 
+void frmMain::tellSettledSaves()
+{
+    auto& s = session();
+    if (!s.gCurrentUser || !s.gCurrentUser->Connected())
+        return;
+    // Never over a form or a message the user is in: the poll tells it
+    // once none is open.
+    if (QApplication::activeModalWidget())
+        return;
+    for (const db::SettledSave& settled : userDb().takeSettledSaves())
+        ui::MsgBox(db::tellSettled(settled), ui::Buttons::OK,
+                   settled.outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
+}
+
 QString frmMain::Get_Sequence()
 {
     return QString::number(server::nextLoginSequence(userDb()));
@@ -246,11 +261,27 @@ void frmMain::UserSetup()
     // given: the procedure draws it in the transaction that writes the row,
     // so a failed write leaves no gap, and answers the sequence it wrote.
     const QString now = text::formatDate(userDb().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-    const db::Result written = userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
-                                             {QString(), s.gUserCode, QStringLiteral("LogIn:"), now, QString()});
+    const db::Result written = [&] {
+        const db::SideWrite side(userDb());
+        return userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin"),
+                             {QString(), s.gUserCode, QStringLiteral("LogIn:"), now, QString()});
+    }();
     // This session's own row: the action log appends to it, the exit closes it.
     if (!written.empty())
         s.gSessionLoginRows.append(written.first().toLongLong(QStringLiteral("logsequence")));
+    // A save of an earlier session here whose answer was lost: the server
+    // is asked once per connection (each log-in opens one), and the user
+    // is told what became of it.
+    if (userDb().station() != pendingAskedOn_) {
+        pendingAskedOn_ = userDb().station();
+        try {
+            userDb().adoptPendingSaves();
+        } catch (const std::exception& e) {
+            log::append(QStringLiteral("Earlier saves whose answer was lost could not be asked about."),
+                        QString::fromUtf8(e.what()));
+        }
+        QTimer::singleShot(0, this, &frmMain::tellSettledSaves);
+    }
     LoadWorkstationAccess();
     ModFunc::ApplyUserRights();
     // The out-patient request forms have no other opener: their button shows
@@ -501,6 +532,7 @@ void frmMain::closeSessionRows()
     // Closes the rows this session wrote, never another workstation's. They
     // are the user's own: an unlock by another user closed the rows of the
     // user who locked the workstation (closeRowsOfTheUserWhoLeft).
+    const db::SideWrite side(userDb());
     db::Transaction tx(userDb());
     for (const qint64 row : s.gSessionLoginRows)
         userDb().call(QStringLiteral("Radiology..SP_Radiology_UserLogin_Update"), {s.gUserCode, row});

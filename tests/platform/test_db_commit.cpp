@@ -1,6 +1,9 @@
 // A save that writes to several hospital databases commits as one: a failure
 // midway or a program killed at any moment leaves all of it or nothing.
+#include "platform/base/paths.h"
 #include "platform/db/database.h"
+#include "platform/db/migrations.h"
+#include "support/pgcluster.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
 #include <QCoreApplication>
@@ -8,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <random>
@@ -208,6 +213,7 @@ class CommitOutcome : public ::testing::Test {
         admin = store->open();
         admin->actAsSystem();
         createTables(*admin);
+        createSaveMarks(*admin);
         proxy = std::make_unique<talvir::test::PgProxy>();
         d = Database::open(proxy->configFor(store->config()));
         d->actAsSystem();
@@ -252,23 +258,31 @@ TEST_F(CommitOutcome, AnAnswerLostAtTheCommitIsAskedOfTheServerBeforeAnythingIsS
         Cut cut;
         bool draw;
         Said said;
+        bool serverAway = false; // from the cut on, until the save has answered
     };
     const Case cases[] = {
         {"the ready lost after the commit's answer", Cut::AfterTheCommit, false, Said::Saved},
+        // A COMMIT answered as done is done: nothing is asked, so a server
+        // away afterwards changes nothing.
+        {"the ready lost after the commit's answer, the server away", Cut::AfterTheCommit, false, Said::Saved, true},
         {"the commit's answer lost", Cut::AtTheCommit, false, Said::Saved},
         {"the whole round lost", Cut::WholeRound, false, Said::Saved},
         {"the commit never reached the server", Cut::BeforeTheCommit, false, Said::NotSaved},
+        {"the connection ended as the commit was sent", Cut::AsTheCommitIsSent, false, Said::Saved},
         {"draw: the ready lost after the commit's answer", Cut::AfterTheCommit, true, Said::Saved},
+        {"draw: the ready lost after the commit's answer, the server away", Cut::AfterTheCommit, true, Said::Saved,
+         true},
         {"draw: the commit's answer lost", Cut::AtTheCommit, true, Said::Saved},
         {"draw: the whole round lost", Cut::WholeRound, true, Said::SavedAnswerLost},
         {"draw: the commit never reached the server", Cut::BeforeTheCommit, true, Said::NotSaved},
+        {"draw: the connection ended as the commit was sent", Cut::AsTheCommitIsSent, true, Said::SavedAnswerLost},
     };
     qint64 k = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++k;
         const qint64 before = counterValue();
-        proxy->cutNextCommit(c.cut);
+        proxy->cutNextCommit(c.cut, c.serverAway);
         Said said = Said::Saved;
         qint64 number = 0;
         try {
@@ -283,6 +297,7 @@ TEST_F(CommitOutcome, AnAnswerLostAtTheCommitIsAskedOfTheServerBeforeAnythingIsS
             said = Said::NotSaved;
         }
         EXPECT_TRUE(proxy->cutDone());
+        proxy->setDown(false);
         EXPECT_EQ(int(said), int(c.said));
         EXPECT_EQ(saved(k), c.said != Said::NotSaved);
         if (c.draw && c.said == Said::Saved) {
@@ -328,6 +343,238 @@ TEST_F(CommitOutcome, AnOutcomeNotKnownIsSaidSoAndTheNextSaveAsksFirst)
         proxy->setDown(false);
         saveWith(draw, k + 2); // asked first: undone, so it is saved now
         EXPECT_TRUE(saved(k + 2));
+    }
+}
+
+// The connection ends as the COMMIT reaches the server, which takes a while
+// to commit (a check deferred to the commit): when the workstation asks, the
+// server process that holds the save is still at it. It is waited for, and
+// the answer is what became of the save, never a guess.
+TEST_F(CommitOutcome, AServerProcessStillCommittingIsWaitedForAndItsOutcomeTold)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    QSqlQuery q(admin->qt());
+    ASSERT_TRUE(q.exec("CREATE FUNCTION radiology.slowcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "PERFORM pg_sleep(2.5); IF NEW.K < 0 THEN RAISE EXCEPTION 'refused at the commit'; END IF; "
+                       "RETURN NULL; END $$"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("CREATE CONSTRAINT TRIGGER slowcommit AFTER INSERT ON radiology.tbcommita DEFERRABLE "
+                       "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.slowcommit()"))
+        << q.lastError().text().toStdString();
+    struct Case {
+        const char* name;
+        qint64 k; // negative: the commit fails once it has waited
+        bool draw;
+    };
+    const Case cases[] = {
+        {"committed", 31, false},
+        {"undone at the commit", -31, false},
+        {"draw: committed", 32, true},
+        {"draw: undone at the commit", -32, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy->cutNextCommit(Cut::AsTheCommitIsSent);
+        bool told = false, toldSaved = false;
+        try {
+            saveWith(c.draw, c.k);
+            told = toldSaved = true;
+        } catch (const CommittedAnswerLostError&) {
+            told = toldSaved = true;
+        } catch (const CommitOutcomeUnknownError& e) {
+            ADD_FAILURE() << "not learned: " << e.message().toStdString();
+        } catch (const ConnectionLostError&) {
+            told = true;
+        }
+        EXPECT_TRUE(proxy->cutDone());
+        EXPECT_TRUE(told);
+        EXPECT_EQ(toldSaved, saved(c.k)) << "the clerk was told what did not happen";
+        EXPECT_EQ(saved(c.k), c.k > 0);
+    }
+}
+
+// A save whose outcome could not be learned is kept in the workstation's
+// data folder with what it was: the next program (or log-in) takes it up,
+// asks the server and tells the clerk what became of it; a save that only
+// another database could answer for is said once and let go.
+TEST_F(CommitOutcome, APendingSaveOutlivesTheProgramAndIsToldAtTheNextLogIn)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    const QDir pending(talvir::paths::dataFolder() + "/unfinished-saves");
+    const auto files = [&] { return pending.entryList({"*.json"}, QDir::Files); };
+    const auto reopen = [&] {
+        d = Database::open(proxy->configFor(store->config()));
+        d->actAsSystem();
+    };
+    struct Case {
+        const char* name;
+        Cut cut;
+        bool written;
+    };
+    const Case cases[] = {
+        {"written", Cut::WholeRound, true},
+        {"not written", Cut::BeforeTheCommit, false},
+    };
+    qint64 k = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        {
+            const SaveLabel label(*d, {"the test entry", QStringLiteral("entry-%1").arg(k)});
+            proxy->cutNextCommit(c.cut, true);
+            EXPECT_THROW(saveWith(false, k), CommitOutcomeUnknownError);
+        }
+        ASSERT_EQ(files().size(), 1);
+        EXPECT_EQ(QFile::permissions(pending.filePath(files().first())) & 0077, 0) << "readable by others";
+        // The program closes; it starts again once the server is back, and
+        // the clerk logs in.
+        d.reset();
+        proxy->setDown(false);
+        reopen();
+        d->adoptPendingSaves();
+        const std::vector<SettledSave> told = d->takeSettledSaves();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(int(told.front().outcome), int(c.written ? SaveOutcome::Written : SaveOutcome::NotWritten));
+        EXPECT_TRUE(tellSettled(told.front()).contains("the test entry"));
+        EXPECT_FALSE(d->hasPendingSave());
+        EXPECT_TRUE(files().isEmpty());
+        EXPECT_EQ(saved(k), c.written);
+        // Nothing left to ask: saves go on.
+        saveWith(false, k + 200);
+        EXPECT_TRUE(saved(k + 200));
+        EXPECT_TRUE(d->takeSettledSaves().empty());
+    }
+
+    // A pending save of another database: said once, and let go.
+    proxy->cutNextCommit(Cut::WholeRound, true);
+    EXPECT_THROW(saveWith(false, 60), CommitOutcomeUnknownError);
+    d.reset();
+    proxy->setDown(false);
+    {
+        ASSERT_EQ(files().size(), 1);
+        QFile file(pending.filePath(files().first()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray text = file.readAll();
+        text.replace(store->config().database.toUtf8(), "some_other_department");
+        file.resize(0);
+        file.write(text);
+    }
+    reopen();
+    d->adoptPendingSaves();
+    const std::vector<SettledSave> told = d->takeSettledSaves();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::CannotTell));
+    EXPECT_TRUE(tellSettled(told.front()).contains("another database")) << tellSettled(told.front()).toStdString();
+    EXPECT_TRUE(files().isEmpty());
+    saveWith(false, 61);
+    EXPECT_TRUE(saved(61));
+}
+
+// The department's server crashes (a power cut, an out-of-memory kill)
+// between a save's commit and its answer, or before the commit reached it,
+// and recovers: the workstation tells the truth of every save. After a crash
+// the server hands the id of a transaction that never reached its disk to
+// another one, so only what the save itself wrote can say that it was.
+class CrashRecovery : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        if (talvir::test::testBackend() != Backend::PostgreSQL)
+            GTEST_SKIP() << "a file's commit has no answer to lose";
+        if (!talvir::test::DurableCluster::available())
+            GTEST_SKIP() << "PostgreSQL's server programs are not installed";
+        cluster = std::make_unique<talvir::test::DurableCluster>();
+        cluster->createDatabase("crash");
+        admin = Database::open(cluster->config("crash"));
+        admin->actAsSystem();
+        migrate(*admin);
+        createTables(*admin);
+        createSaveMarks(*admin);
+        proxy = std::make_unique<talvir::test::PgProxy>(cluster->config("crash"));
+        d = Database::open(proxy->configFor(cluster->config("crash")));
+        d->actAsSystem();
+        d->nextNumber(counter);
+    }
+    void TearDown() override
+    {
+        d.reset();
+        admin.reset();
+        proxy.reset();
+        cluster.reset();
+    }
+    qint64 count(qint64 k)
+    {
+        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbCommitA WHERE K = ?", {k}).toLongLong();
+    }
+
+    const QString counter = QStringLiteral("test.crash");
+    std::unique_ptr<talvir::test::DurableCluster> cluster;
+    std::unique_ptr<Database> admin;
+    std::unique_ptr<talvir::test::PgProxy> proxy;
+    std::unique_ptr<Database> d;
+};
+
+TEST_F(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    struct Case {
+        const char* name;
+        Cut cut;
+        bool draw;
+        bool written;
+    };
+    const Case cases[] = {
+        {"crashed after the commit, before its answer", Cut::WholeRound, false, true},
+        {"crashed before the commit reached the server", Cut::BeforeTheCommit, false, false},
+        {"draw: crashed after the commit, before its answer", Cut::WholeRound, true, true},
+        {"draw: crashed before the commit reached the server", Cut::BeforeTheCommit, true, false},
+    };
+    qint64 k = 0;
+    qint64 other = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        proxy->cutNextCommit(c.cut);
+        // While the workstation waits: the server crashes and recovers,
+        // and other workstations save at once, taking the ids that the
+        // save cut short may have been given.
+        std::string crashFailed;
+        proxy->atNextCut([&] {
+            try {
+                cluster->crash();
+                cluster->start();
+                for (int i = 0; i < 5; ++i)
+                    cluster->run("crash", QStringLiteral("INSERT INTO nuclear.tbcommitb (k) VALUES (%1)").arg(++other));
+            } catch (const std::exception& e) {
+                crashFailed = e.what();
+            }
+        });
+        bool toldSaved = false;
+        try {
+            Transaction tx(*d);
+            d->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
+            if (c.draw)
+                tx.commitWith([&] { d->nextNumber(counter); });
+            else
+                tx.commit();
+            toldSaved = true;
+        } catch (const CommittedAnswerLostError&) {
+            toldSaved = true;
+        } catch (const CommitOutcomeUnknownError& e) {
+            ADD_FAILURE() << "the server answered, yet the outcome was not learned: " << e.message().toStdString();
+        } catch (const ConnectionLostError&) {
+        }
+        ASSERT_TRUE(proxy->cutDone());
+        ASSERT_EQ(crashFailed, "");
+        EXPECT_EQ(toldSaved, c.written) << "the clerk was told what did not happen";
+        EXPECT_EQ(count(k), c.written ? 1 : 0) << "a save told saved was lost in the crash";
+        // Save pressed again until it is saved: never twice.
+        if (!toldSaved) {
+            Transaction tx(*d);
+            d->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
+            tx.commit();
+        }
+        EXPECT_EQ(count(k), 1);
     }
 }
 

@@ -68,7 +68,7 @@ class CommitOutcomeForms : public EntryFormsFixture {
     }
 
     // What the clerk was told by the last press.
-    enum class Told { Saved, SavedNumbersLost, NotSaved, NotKnown, EarlierWritten, Other };
+    enum class Told { Saved, SavedNumbersLost, SavedEarlier, NotSaved, NotKnown, EarlierWritten, Other };
     Told told(size_t from) const
     {
         const auto& calls = ui_->calls();
@@ -80,6 +80,8 @@ class CommitOutcomeForms : public EntryFormsFixture {
                 continue;
             if (t.startsWith("The save was written, but the connection") && !t.contains("not saved"))
                 return Told::SavedNumbersLost;
+            if (t.startsWith("This entry is saved: your last save of it") && !t.contains("not saved"))
+                return Told::SavedEarlier;
             if (t.contains("may be saved or not") && !t.contains("nothing of it was written"))
                 return Told::NotKnown;
             if (t.startsWith("The request was not saved; nothing of it was written. Your last save"))
@@ -142,26 +144,31 @@ TEST_F(CommitOutcomeForms, TheClerkIsToldWhatBecameOfASaveWhoseCommitLostItsAnsw
             proxy->setDown(false);
             from = ui_->calls().size();
             press(f);
-            EXPECT_EQ(int(told(from)), int(c.written ? Told::EarlierWritten : Told::Saved))
+            // The entry's earlier save was written: it is saved, and the
+            // form is done with it.
+            EXPECT_EQ(int(told(from)), int(c.written ? Told::SavedEarlier : Told::Saved))
                 << ui_->messages().join(" | ").toStdString();
+            EXPECT_EQ(f->result(), QDialog::Accepted);
             EXPECT_EQ(exams(entry.patient), before + 1) << "charged twice, or not at all";
-            if (c.written) {
-                // Told once: a save after it goes on.
+            // Pressed any number of times more, it writes nothing.
+            for (int again = 0; c.written && again < 2; ++again) {
                 from = ui_->calls().size();
                 press(f);
-                EXPECT_EQ(int(told(from)), int(Told::Saved));
-                EXPECT_EQ(exams(entry.patient), before + 2);
+                EXPECT_EQ(int(told(from)), int(Told::SavedEarlier));
             }
+            EXPECT_EQ(exams(entry.patient), before + 1);
         }
     }
 }
 
 // The server process ends at any moment around the commit, as an
-// administrator's restart ends it: round after round the clerk is told the
-// truth, and pressing Save until the form says it is saved charges the exam
-// exactly once.
+// administrator's restart ends it, or the wire drops at a point of the
+// commit's round, with the server away for a while or not: round after round
+// the clerk is told the truth, and pressing Save until the form says it is
+// saved charges the exam exactly once.
 TEST_F(CommitOutcomeForms, RoundAfterRoundOfEndedSavesEachExamIsChargedOnce)
 {
+    throughTheProxy();
     const QByteArray killer = QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'")
                                   .arg(config_.host)
                                   .arg(config_.port)
@@ -170,7 +177,12 @@ TEST_F(CommitOutcomeForms, RoundAfterRoundOfEndedSavesEachExamIsChargedOnce)
     PGconn* admin = PQconnectdb(killer.constData());
     ASSERT_EQ(PQstatus(admin), CONNECTION_OK) << PQerrorMessage(admin);
     std::mt19937 random(20261215);
+    const Cut cuts[] = {Cut::BeforeTheCommit, Cut::AsTheCommitIsSent, Cut::WholeRound, Cut::AtTheCommit,
+                        Cut::AfterTheCommit};
     int toldSaved = 0, toldNotSaved = 0, toldOther = 0;
+    // Rounds whose answer was lost after the COMMIT went, and which the
+    // server wrote: only asking what became of the save tells them right.
+    int lostYetWritten = 0;
     for (const bool inPatientForm : {false, true}) {
         for (int round = 0; round < 30; ++round) {
             SCOPED_TRACE(std::string(inPatientForm ? "in-patient round " : "out-patient round ") +
@@ -178,27 +190,37 @@ TEST_F(CommitOutcomeForms, RoundAfterRoundOfEndedSavesEachExamIsChargedOnce)
             const Entry entry = inPatientForm ? inPatient() : outPatient();
             QDialog* f = entry.open();
             const qint64 before = exams(entry.patient);
+            // One round in three ends the server process at a random moment
+            // of the save's last write; the others drop the wire.
+            const bool killed = random() % 3 == 0;
+            const Cut cut = cuts[random() % 5];
+            if (!killed)
+                proxy->cutNextCommit(cut, random() % 2 == 0);
             const QByteArray pid = userDb().scalar("SELECT pg_backend_pid()").toString().toUtf8();
             const int delayUs = int(random() % 2500);
             std::thread end;
-            userDb().setStatementObserver([&](const QString& sql, const QVariantList&) {
-                // The save's last write, which draws the slip's number and
-                // goes with the commit.
-                if (!end.joinable() && userDb().transactionDepth() > 0 && sql.contains("tbCounters"))
-                    end = std::thread([&, delayUs] {
-                        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-                        const char* values[] = {pid.constData()};
-                        PQclear(PQexecParams(admin, "SELECT pg_terminate_backend($1::int, 5000)", 1, nullptr, values,
-                                             nullptr, nullptr, 0));
-                    });
-            });
+            if (killed)
+                userDb().setStatementObserver([&](const QString& sql, const QVariantList&) {
+                    // The save's last write, which draws the slip's number and
+                    // goes with the commit.
+                    if (!end.joinable() && userDb().transactionDepth() > 0 && sql.contains("tbCounters"))
+                        end = std::thread([&, delayUs] {
+                            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+                            const char* values[] = {pid.constData()};
+                            PQclear(PQexecParams(admin, "SELECT pg_terminate_backend($1::int, 5000)", 1, nullptr,
+                                                 values, nullptr, nullptr, 0));
+                        });
+                });
             size_t from = ui_->calls().size();
             press(f);
             if (end.joinable())
                 end.join();
             userDb().setStatementObserver({});
+            proxy->setDown(false);
             const Told first = told(from);
             const qint64 written = exams(entry.patient) - before;
+            if (!killed && proxy->cutDone() && cut != Cut::BeforeTheCommit && written == 1)
+                ++lostYetWritten;
             switch (first) {
             case Told::Saved:
             case Told::SavedNumbersLost:
@@ -218,16 +240,18 @@ TEST_F(CommitOutcomeForms, RoundAfterRoundOfEndedSavesEachExamIsChargedOnce)
             for (int again = 0; again < 3 && f->result() != QDialog::Accepted; ++again) {
                 from = ui_->calls().size();
                 press(f);
-                if (told(from) == Told::EarlierWritten)
-                    break;
             }
+            EXPECT_EQ(f->result(), QDialog::Accepted);
             EXPECT_EQ(exams(entry.patient), before + 1) << ui_->messages().join(" | ").toStdString();
+            // A cut that did not come (the save failed before its commit) is not left for the next round.
+            proxy->cutNextCommit(Cut::None);
         }
     }
     PQfinish(admin);
+    EXPECT_GE(lostYetWritten, 10) << "the rounds hardly ever lost a written save's answer";
     // Not a figure to meet, only what the rounds met.
     std::cout << "told saved " << toldSaved << ", not saved " << toldNotSaved << ", otherwise " << toldOther
-              << std::endl;
+              << "; answers lost of written saves " << lostYetWritten << std::endl;
 }
 
 } // namespace

@@ -123,18 +123,28 @@ TEST_F(EntryKit, SavePrintPrintsEachSavedSectionUnderItsOwnSetupAndSaysWhatFaile
 
 TEST_F(EntryKit, AFailedWriteIsShownAndCountsAsNothingWritten)
 {
-    EXPECT_EQ(writeEntry([] {}), EntryWrite::Written);
-    EXPECT_EQ(writeEntry([] { throw std::runtime_error("deadlock"); }), EntryWrite::NotWritten);
+    QObject form;
+    const auto write = [&form](const std::function<void()>& w) { return writeEntry(&form, "the test entry", w); };
+    EXPECT_EQ(write([] {}), EntryWrite::Written);
+    EXPECT_EQ(write([] { throw std::runtime_error("deadlock"); }), EntryWrite::NotWritten);
     ASSERT_EQ(ui_->errors().size(), 1u);
     EXPECT_TRUE(ui_->errors().front().text.contains("The request was not saved; nothing of it was written."));
     // A save whose outcome is not known is never said to be "not saved".
-    EXPECT_EQ(writeEntry([] { throw db::CommitOutcomeUnknownError("lost at the commit"); }), EntryWrite::NotWritten);
+    EXPECT_EQ(write([] {
+                  throw db::CommitOutcomeUnknownError("lost at the commit", db::CommitOutcomeUnknownError::Asked::Later);
+              }),
+              EntryWrite::NotWritten);
     EXPECT_FALSE(ui_->errors().back().text.contains("not saved")) << ui_->errors().back().text.toStdString();
     EXPECT_TRUE(ui_->errors().back().text.contains("may be saved or not"));
     // Written, its answer lost: said so, and the form is done with it.
-    EXPECT_EQ(writeEntry([] { throw db::CommittedAnswerLostError("lost at the commit"); }),
-              EntryWrite::WrittenAnswerLost);
+    EXPECT_EQ(write([] { throw db::CommittedAnswerLostError("lost at the commit"); }), EntryWrite::WrittenAnswerLost);
     EXPECT_TRUE(ui_->errors().back().text.startsWith("The save was written, but"));
+    // This entry's earlier save turned out written: saved, never "not saved".
+    EXPECT_EQ(write([] { throw db::EarlierSaveWrittenError("the test entry", true); }), EntryWrite::WrittenAnswerLost);
+    EXPECT_TRUE(ui_->errors().back().text.startsWith("This entry is saved")) << ui_->errors().back().text.toStdString();
+    // Another's turned out written: this one is not saved, once.
+    EXPECT_EQ(write([] { throw db::EarlierSaveWrittenError("another entry", false); }), EntryWrite::NotWritten);
+    EXPECT_TRUE(ui_->errors().back().text.contains("another entry")) << ui_->errors().back().text.toStdString();
 }
 
 // Leaving a box as the focus moves on.

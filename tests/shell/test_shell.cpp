@@ -21,6 +21,7 @@
 #include "suite/currentuser.h"
 #include "support/administrator.h"
 #include "support/fixture.h"
+#include "support/pgproxy.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -684,6 +685,55 @@ TEST_F(Shell, AFailingPollNeverShowsItsErrorOverAnOpenForm)
     for (int i = 0; i < 40; ++i)
         main->tmrPackage_Timer();
     EXPECT_EQ(ui_->errors().size(), 1u);
+}
+
+// The program closed (or the user logged out) while a save's outcome was not
+// known: at the next log-in at the workstation the server is asked, and the
+// user is told what became of each such save, once; a message over an open
+// form waits for the poll once the form is gone.
+TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldAtTheNextLogIn)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    const db::ConnectionConfig through = proxy.configFor(config_);
+    // The program before: two saves whose answers were lost while the
+    // server went away, one written and one not.
+    for (const bool written : {true, false}) {
+        auto earlier = db::Database::open(through);
+        earlier->actAsSystem();
+        const db::SaveLabel label(*earlier, {written ? "the out-patient request of DELA CRUZ, ROSARIO (O260001)"
+                                                     : "the in-patient request of SANTOS, JUAN (260001)",
+                                             "entry"});
+        proxy.cutNextCommit(written ? PgProxy::Cut::WholeRound : PgProxy::Cut::BeforeTheCommit, true);
+        EXPECT_THROW(
+            {
+                db::Transaction tx(*earlier);
+                earlier->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Company = Company");
+                tx.commit();
+            },
+            db::CommitOutcomeUnknownError);
+        proxy.setDown(false);
+    }
+    suite::setConnectionConfig(through);
+    ASSERT_TRUE(start("xray"));
+    QCoreApplication::processEvents();
+    QStringList told;
+    for (const auto& c : ui_->calls())
+        if (c.kind == "msgBox" && c.text.startsWith("Your save of"))
+            told << c.text;
+    ASSERT_EQ(told.size(), 2) << ui_->messages().join(" | ").toStdString();
+    EXPECT_TRUE(told.join(" ").contains("DELA CRUZ, ROSARIO (O260001) at "));
+    for (const QString& t : told)
+        EXPECT_TRUE(t.contains("DELA CRUZ") ? t.contains("was written.") : t.contains("was not written"))
+            << t.toStdString();
+    // Told once: the next activation says nothing of them.
+    ui_->clear();
+    main->Form_Activate();
+    main->tmrTimer_Timer();
+    QCoreApplication::processEvents();
+    for (const auto& c : ui_->calls())
+        EXPECT_FALSE(c.text.startsWith("Your save of")) << c.text.toStdString();
 }
 
 TEST(PollHealthRules, SkipsMoreTicksAfterEachFailureAndResetsOnSuccess)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <poll.h>
 #include <stdexcept>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -87,11 +88,17 @@ struct PgProxy::Link {
     }
 };
 
-PgProxy::PgProxy()
+PgProxy::PgProxy() : PgProxy(testServerConfig(QStringLiteral("postgres"))) {}
+
+PgProxy::PgProxy(const db::ConnectionConfig& server)
 {
-    const db::ConnectionConfig server = testServerConfig(QStringLiteral("postgres"));
     port_ = server.port;
     serverSocket_ = QStringLiteral("%1/.s.PGSQL.%2").arg(server.host).arg(port_);
+    listen();
+}
+
+void PgProxy::listen()
+{
     if (!dir_.isValid())
         throw std::runtime_error("no folder for the proxy's socket");
     listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -140,6 +147,13 @@ void PgProxy::setDown(bool down)
 
 void PgProxy::cutDone(Link& link, bool end)
 {
+    std::function<void()> step;
+    {
+        std::lock_guard lock(mutex_);
+        step = std::exchange(atCut_, {});
+    }
+    if (step)
+        step();
     if (downAfterCut_)
         down_ = true;
     cutDone_ = true;
@@ -222,6 +236,17 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                         cutDone(*link, true);
                         break;
                     }
+                    Cut sent = Cut::AsTheCommitIsSent;
+                    if (cut_.compare_exchange_strong(sent, Cut::None)) {
+                        // The rest of what the workstation sent with it (a
+                        // pipeline's sync) goes too; nothing comes back.
+                        pass += message + fromClient;
+                        fromClient.clear();
+                        sendAll(link->server, pass.constData(), pass.size());
+                        pass.clear();
+                        cutDone(*link, true);
+                        break;
+                    }
                 }
                 pass += message;
             }
@@ -283,7 +308,8 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                 Cut asked = Cut::None;
                 if (commitAt >= 0) {
                     asked = cut_.load();
-                    if (asked == Cut::BeforeTheCommit || !cut_.compare_exchange_strong(asked, Cut::None))
+                    if (asked == Cut::BeforeTheCommit || asked == Cut::AsTheCommitIsSent ||
+                        !cut_.compare_exchange_strong(asked, Cut::None))
                         asked = Cut::None;
                 }
                 if (asked == Cut::None) {

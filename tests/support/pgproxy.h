@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,10 +33,15 @@ class PgProxy {
         // Everything up to the COMMIT's answer passes, then the connection
         // ends: the workstation read that the save committed, not the "ready".
         AfterTheCommit,
+        // The COMMIT reaches the server and the connection ends at once: the
+        // server process may still be committing when the workstation asks.
+        AsTheCommitIsSent,
     };
 
     // Passes on to the test server's socket (TALVIR_TEST_PG_HOST and _PORT).
     PgProxy();
+    // Passes on to the unix socket of `server` (its host is the socket's folder).
+    explicit PgProxy(const db::ConnectionConfig& server);
     ~PgProxy();
     PgProxy(const PgProxy&) = delete;
     PgProxy& operator=(const PgProxy&) = delete;
@@ -53,6 +59,14 @@ class PgProxy {
     }
     // Whether that cut happened (since it was asked).
     bool cutDone() const { return cutDone_.load(); }
+    // Runs at the moment of the next cut, on the proxy's thread, while the
+    // workstation waits for answers it will never get (a server crashed and
+    // restarted there); the link ends after it.
+    void atNextCut(std::function<void()> step)
+    {
+        std::lock_guard lock(mutex_);
+        atCut_ = std::move(step);
+    }
     // The next connection's settings statement (the first statement of the
     // program's own on it) is answered by an error without a code that a
     // workstation would know, as a server still starting may answer (once).
@@ -63,6 +77,7 @@ class PgProxy {
 
   private:
     struct Link;
+    void listen();
     void accept();
     void relay(std::shared_ptr<Link> link);
     // The cut asked is done: the server goes down where asked, and the link
@@ -81,6 +96,7 @@ class PgProxy {
     std::atomic<bool> down_{false};
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
+    std::function<void()> atCut_;
     std::vector<std::shared_ptr<Link>> links_;
     std::vector<std::thread> threads_;
     std::thread acceptor_;

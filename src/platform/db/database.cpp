@@ -1,17 +1,22 @@
 #include "platform/db/database.h"
 #include "platform/base/clock.h"
 #include "platform/db/procedures.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
+#include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <utility>
@@ -28,6 +33,24 @@ std::map<Backend, std::function<std::unique_ptr<Dialect>()>>& dialectFactories()
 }
 
 std::atomic<int> connectionCounter{0};
+
+// The stations of this program's open connections: a pending save of one of
+// them is its own to ask, not another log-in's to take up.
+std::mutex stationsMutex;
+std::set<QString>& stations()
+{
+    static std::set<QString> s;
+    return s;
+}
+
+QSet<QString> openStations()
+{
+    std::lock_guard lock(stationsMutex);
+    QSet<QString> out;
+    for (const QString& station : stations())
+        out.insert(station);
+    return out;
+}
 
 // Whether a statement changes rows: its first word is a write's (a write
 // inside WITH is not looked for: the procedures write plainly).
@@ -122,6 +145,10 @@ void Database::connect()
     if (config_.backend == Backend::PostgreSQL && handle.isValid() &&
         (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         pg_ = *static_cast<PGconn* const*>(handle.constData());
+    const Dialect::Opened opened = dialect_->opened(qt_);
+    process_ = opened.process;
+    if (opened.marks)
+        marksTable_ = opened.marks;
 }
 
 bool Database::serverEndedConnection()
@@ -182,33 +209,160 @@ bool Database::lostConnection(const QSqlError& error)
     return classify(backend(), error) == DbErrorKind::ConnectionLost || PQstatus(pg_) == CONNECTION_BAD;
 }
 
-Database::Outcome Database::outcomeOf(const QString& xid)
+QString Database::serverKey() const
 {
+    if (config_.backend == Backend::SQLite)
+        return QStringLiteral("sqlite|%1").arg(QDir::cleanPath(config_.dataDir));
+    return QStringLiteral("postgresql|%1|%2|%3").arg(config_.host).arg(config_.port).arg(config_.database);
+}
+
+bool Database::marksTable()
+{
+    if (!marksTable_)
+        marksTable_ = dialect_->lockAndMarkSql(Writers::OneAtATime).isEmpty()
+                          ? false
+                          : tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks"));
+    return *marksTable_;
+}
+
+SaveOf Database::currentSave() const
+{
+    SaveOf of = saveOf_;
+    if (of.what.isEmpty())
+        of.what = describeSave();
+    return of;
+}
+
+Database::Outcome Database::outcomeOf(const PendingSave& save, bool mayWait, QString* why)
+{
+    const auto cannotTell = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return Outcome::CannotTell;
+    };
+    if (save.server != serverKey())
+        return cannotTell(QStringLiteral("it was sent to another database than the one this workstation uses now"));
     // Asked after the save's last write, which may have been its commit.
     struct Asking {
         bool& done;
         bool was;
         ~Asking() { done = was; }
     } asking{commitWithDrawDone_, std::exchange(commitWithDrawDone_, false)};
-    // The server process that held the transaction may not have finished
-    // with it yet (a network that dropped leaves it running a moment): it
-    // is asked again for a little while.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const auto marked = [&] {
+        return scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.station})
+                   .toString() == save.mark;
+    };
+    // A server process that is still writing the save is waited for a few
+    // seconds, then ended; one that holds the transaction open and idle (its
+    // workstation gone before the commit) is ended at once: until it is gone
+    // the save may still commit.
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 patienceMs = mayWait ? 5000 : 0;
+    const qint64 giveUpMs = mayWait ? 10000 : 0;
+    bool endAsked = false;
+    for (;;) {
         try {
             reopenIfEnded();
-            const QString status = dialect_->transactionStatus(*this, xid);
-            if (status == QLatin1String("committed"))
+            if (!marksTable())
+                return cannotTell(QStringLiteral("the database holds no marks of saves"));
+            if (marked())
                 return Outcome::Committed;
-            if (status == QLatin1String("aborted"))
-                return Outcome::Undone;
-            if (status != QLatin1String("in progress"))
-                return Outcome::Unknown;
+            if (!save.process.known())
+                return cannotTell(QStringLiteral("the database server did not name its process for the save"));
+            using State = Dialect::ProcessState;
+            const State state = dialect_->processState(*this, save.process);
+            // Read after the process is seen gone or idle: the save's end
+            // came before this statement began, so its mark is seen.
+            if (state == State::Gone || state == State::Idle)
+                return marked() ? Outcome::Committed : Outcome::Undone;
+            if (!endAsked && (state == State::IdleInTransaction || waited.elapsed() >= patienceMs)) {
+                endAsked = true;
+                try {
+                    dialect_->endProcess(*this, save.process);
+                } catch (const DbError&) {
+                    // Not this user's to end: waited for as long as it lasts.
+                }
+            }
         } catch (const DbError&) {
             return Outcome::Unknown;
         }
-        QThread::msleep(100);
+        if (waited.elapsed() >= giveUpMs)
+            return Outcome::Unknown;
+        QThread::msleep(50);
     }
-    return Outcome::Unknown;
+}
+
+void Database::askPending(bool mayWait)
+{
+    std::vector<PendingSave> still;
+    for (PendingSave& save : pending_) {
+        QString why;
+        const Outcome outcome = outcomeOf(save, mayWait, &why);
+        if (outcome == Outcome::Unknown) {
+            still.push_back(std::move(save));
+            continue;
+        }
+        forgetPendingSave(save);
+        SettledSave settled{std::move(save), SaveOutcome::CannotTell, why};
+        if (outcome == Outcome::Committed) {
+            settled.outcome = SaveOutcome::Written;
+            if (!settled.save.entry.isEmpty())
+                writtenEntries_.insert(settled.save.entry);
+        } else if (outcome == Outcome::Undone) {
+            settled.outcome = SaveOutcome::NotWritten;
+        }
+        settled_.push_back(std::move(settled));
+    }
+    pending_ = std::move(still);
+}
+
+void Database::adoptPendingSaves()
+{
+    for (PendingSave& save : pendingSavesLeft(openStations()))
+        if (std::none_of(pending_.begin(), pending_.end(),
+                         [&](const PendingSave& p) { return p.mark == save.mark; }))
+            pending_.push_back(std::move(save));
+    askPendingSaves();
+}
+
+void Database::askPendingSaves()
+{
+    if (!pending_.empty() && depth_ == 0)
+        askPending(false);
+}
+
+void Database::settleBeforeSave()
+{
+    const SaveOf of = currentSave();
+    const auto sameEntry = [&](const PendingSave& save) { return !of.entry.isEmpty() && save.entry == of.entry; };
+    if (!pending_.empty()) {
+        askPending(true);
+        if (!pending_.empty())
+            throw CommitOutcomeUnknownError(
+                QStringLiteral("The outcome of the save of %1 is still not known.").arg(savedAt(pending_.front())),
+                CommitOutcomeUnknownError::Asked::Later);
+    }
+    // What was learned meanwhile: this entry's own save found written ends
+    // it; another's found written refuses this save once, so that it is not
+    // written twice; this entry's found not written is written now.
+    for (auto it = settled_.begin(); it != settled_.end(); ++it) {
+        if (sameEntry(it->save) && it->outcome != SaveOutcome::Written) {
+            settled_.erase(it);
+            break;
+        }
+    }
+    for (auto it = settled_.begin(); it != settled_.end(); ++it) {
+        if (it->outcome != SaveOutcome::Written)
+            continue;
+        const PendingSave save = it->save;
+        settled_.erase(it);
+        if (sameEntry(save))
+            break;
+        throw EarlierSaveWrittenError(savedAt(save), false);
+    }
+    if (!of.entry.isEmpty() && writtenEntries_.count(of.entry))
+        throw EarlierSaveWrittenError(of.what, true);
 }
 
 void Database::transactionEnded()
@@ -216,28 +370,44 @@ void Database::transactionEnded()
     depth_ = 0;
     transactionMemo_.clear();
     memoAtSavepoint_.clear();
-    transactionId_.clear();
+    transactionMark_.clear();
     changeEnded();
 }
 
 void Database::settleLostCommit(const QString& technical)
 {
-    const QString xid = transactionId_;
+    const QString mark = transactionMark_;
+    const SaveOf of = transactionSave_;
     transactionEnded();
     // The connection is gone: it is opened again now, to ask.
     reopen_ = true;
-    if (xid.isEmpty())
-        throw CommitOutcomeUnknownError(technical);
-    switch (outcomeOf(xid)) {
+    if (mark.isEmpty())
+        throw CommitOutcomeUnknownError(technical, CommitOutcomeUnknownError::Asked::Never);
+    PendingSave save;
+    save.server = serverKey();
+    save.station = station_;
+    save.mark = mark;
+    save.process = transactionProcess_;
+    save.what = of.what;
+    save.entry = of.entry;
+    save.user = actingUser_;
+    save.at = Clock::now();
+    save.programPid = QCoreApplication::applicationPid();
+    QString why;
+    switch (outcomeOf(save, true, &why)) {
     case Outcome::Committed:
         return;
     case Outcome::Undone:
-        throw ConnectionLostError(
-            QStringLiteral("%1 (the server undid the whole of the save)").arg(technical));
+        throw ConnectionLostError(QStringLiteral("%1 (the save is not in the database)").arg(technical));
+    case Outcome::CannotTell:
+        throw CommitOutcomeUnknownError(QStringLiteral("%1 (%2)").arg(technical, why),
+                                        CommitOutcomeUnknownError::Asked::Never);
     case Outcome::Unknown:
-        pendingCommit_ = xid;
-        throw CommitOutcomeUnknownError(technical);
+        break;
     }
+    keepPendingSave(save);
+    pending_.push_back(std::move(save));
+    throw CommitOutcomeUnknownError(technical, CommitOutcomeUnknownError::Asked::Later);
 }
 
 namespace {
@@ -258,12 +428,18 @@ void removeQtConnection(const QString& name)
 }
 
 Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName)
-    : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName))
-{}
+    : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName)),
+      station_(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    std::lock_guard lock(stationsMutex);
+    stations().insert(station_);
+}
 
 Database::~Database()
 {
     close();
+    std::lock_guard lock(stationsMutex);
+    stations().erase(station_);
 }
 
 bool Database::isOpen() const
@@ -273,6 +449,15 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    // The connection's row of the saves' marks goes with it, unless a save
+    // of it is still to be asked about; never a reopening for it.
+    if (markedRow_ && depth_ == 0 && pending_.empty() && pg_ && !reopen_ && PQstatus(pg_) == CONNECTION_OK) {
+        try {
+            exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {station_});
+        } catch (const DbError&) {
+        }
+    }
+    markedRow_ = false;
     reopen_ = false;
     statements_.clear(); // finalized before the connection closes
     sqlite_ = nullptr;
@@ -291,7 +476,7 @@ void Database::close()
     rowsOnly_ = false;
     failsWholeAround_.clear();
     memoAtSavepoint_.clear();
-    transactionId_.clear();
+    transactionMark_.clear();
     qt_ = QSqlDatabase();
     removeQtConnection(connectionName_);
 }
@@ -569,6 +754,7 @@ void Database::schemaChanged()
                 PQclear(PQexec(pg_, "DEALLOCATE " + p.pgName));
     statements_.clear();
     memo_.clear();
+    marksTable_.reset();
 }
 
 QVariant Database::memo(const QString& key, const std::function<QVariant()>& read)
@@ -1070,21 +1256,21 @@ void Database::begin(Writers writers, Failures failures)
     if (commitWithDrawDone_)
         throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
     reopenIfEnded();
-    if (depth_ == 0 && !pendingCommit_.isEmpty()) {
-        // The last save's commit lost its answer and the server could not
-        // be asked then: a save now might write the same again.
-        const Outcome outcome = outcomeOf(pendingCommit_);
-        if (outcome == Outcome::Unknown)
-            throw CommitOutcomeUnknownError(
-                QStringLiteral("The outcome of the last save (transaction %1) is still not known.").arg(pendingCommit_));
-        pendingCommit_.clear();
-        if (outcome == Outcome::Committed)
-            throw EarlierSaveWrittenError();
-    }
-    // Cached statements must not hold read locks across the boundary.
     if (depth_ == 0) {
-        transactionId_.clear();
-        const QStringList statements = dialect_->beginSql(writers);
+        // A save whose commit lost its answer may be written or not: a
+        // save now might write the same again (SideWrites write nothing a
+        // user entered, and do not wait for it).
+        if (sideWrites_ == 0)
+            settleBeforeSave();
+        transactionSave_ = currentSave();
+        transactionProcess_ = process_;
+        transactionMark_.clear();
+        // Where a commit's answer can be lost, the begin's lock writes the
+        // save's mark as well, in the same round trip.
+        const QString lockAndMark = marksTable() ? dialect_->lockAndMarkSql(writers) : QString();
+        QStringList statements = dialect_->beginSql(writers);
+        if (!lockAndMark.isEmpty())
+            statements.removeLast();
         for (const QString& statement : statements) {
             ++statementsSent_;
             ++roundTrips_;
@@ -1096,11 +1282,25 @@ void Database::begin(Writers writers, Failures failures)
                 r.exec(QStringLiteral("ROLLBACK"));
                 raise(error, QStringLiteral("Could not start a transaction: %1").arg(driverText(error)));
             }
-            if (&statement == &statements.last() && q.next()) {
-                const int xid = q.record().indexOf(QStringLiteral("xid"));
-                if (xid >= 0)
-                    transactionId_ = q.value(xid).toString();
+        }
+        if (!lockAndMark.isEmpty()) {
+            const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            // Inside the transaction just begun: a connection lost here is
+            // not opened again under it.
+            depth_ = 1;
+            try {
+                run(lockAndMark, {station_, mark}, nullptr, nullptr);
+            } catch (...) {
+                if (!serverEndedConnection()) {
+                    QSqlQuery r(qt_);
+                    r.exec(QStringLiteral("ROLLBACK"));
+                }
+                transactionEnded();
+                throw;
             }
+            depth_ = 0;
+            transactionMark_ = mark;
+            markedRow_ = true;
         }
         rowsOnly_ = writers == Writers::Rows;
         failsWhole_ = failures == Failures::FailTheSave;

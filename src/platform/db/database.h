@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/dberror.h"
 #include "platform/db/row.h"
+#include "platform/db/saveoutcome.h"
 #include "platform/db/sqlnames.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -84,10 +86,11 @@ struct ConnectionConfig {
 // A connection that ends while a save commits leaves the save's outcome
 // open: the server may have committed it before the answer was lost. The
 // connection is then opened again at once and the server asked what became
-// of the transaction: committed, the commit returns as any commit does;
-// undone, it fails with ConnectionLostError (nothing of it is written);
-// where the server cannot be asked, it fails with CommitOutcomeUnknownError,
-// and the next save asks first (see begin).
+// of the save, by the mark the save wrote (see saveoutcome.h): written, the
+// commit returns as any commit does; not written, it fails with
+// ConnectionLostError (nothing of it is written); where that cannot be
+// learned yet, it fails with CommitOutcomeUnknownError, the save is kept as
+// pending (in the data folder too), and the next save asks first (see begin).
 class Database {
   public:
     static std::unique_ptr<Database> open(const ConnectionConfig& config);
@@ -126,10 +129,13 @@ class Database {
     QString mapSql(const QString& sql) const;
 
     // Transactions nest: the outermost begins and commits, inner ones are savepoints.
-    // The outermost first asks what became of a save whose commit's outcome
-    // was not known (CommitOutcomeUnknownError): written, it refuses with
-    // EarlierSaveWrittenError, once, so that it is not written twice; still
-    // unknown, it fails as that save did.
+    // The outermost (but a SideWrite) first asks what became of a save whose
+    // commit's outcome was not known (CommitOutcomeUnknownError): still
+    // unknown, it fails as that save did. A save of an entry (SaveOf::entry)
+    // known written is refused with EarlierSaveWrittenError every time it is
+    // begun again (sameEntry()); an earlier save found written now refuses
+    // the first other save once, naming it, so that it is not written twice.
+    // What else was learned is kept for the clerk (takeSettledSaves).
     void begin(Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable);
     void commit();
     void rollback();
@@ -177,6 +183,24 @@ class Database {
     // A statement that draws from several counters, each condition in it
     // already (Dialect::drawSql), inside a save.
     Result draw(const QString& sql, const QVariantList& params);
+
+    // The saves whose outcome is not known yet (this connection's, and those
+    // taken up by adoptPendingSaves).
+    bool hasPendingSave() const { return !pending_.empty(); }
+    // Takes up the pending saves that programs which ended, and this
+    // program's closed connections, left in the data folder, and asks the
+    // server what became of them, without waiting for a server process that
+    // still holds one: at a log-in, so that the clerk is told.
+    void adoptPendingSaves();
+    // Asks what became of the pending saves without waiting (a poll's).
+    void askPendingSaves();
+    // What was learned of pending saves and not yet told to the clerk by a
+    // refusal: the window layer tells it (tellSettled) and it is forgotten.
+    std::vector<SettledSave> takeSettledSaves() { return std::exchange(settled_, {}); }
+    // The department's database as the pending saves name it.
+    QString serverKey() const;
+    // This connection's own key among the saves' marks.
+    const QString& station() const { return station_; }
 
     // Limits how long one statement may run (the original's command time-out);
     // kept for the connection: a reopened one gets it again.
@@ -278,16 +302,29 @@ class Database {
     // Reopens a connection the server ended, outside a transaction; inside
     // one throws ConnectionLostError.
     void reopenIfEnded();
-    // What became of a transaction whose commit's answer was lost, asked on
-    // the connection opened again.
-    enum class Outcome { Committed, Undone, Unknown };
-    Outcome outcomeOf(const QString& xid);
+    // What became of a save whose commit's answer was lost, asked on the
+    // connection opened again: its mark found is the save written; not
+    // found, undone once the server process that held it is gone, waited
+    // for (`mayWait`, a few seconds, then ended) or not. Unknown while the
+    // server cannot be reached or that process still runs; CannotTell where
+    // the server can never say (`why`).
+    enum class Outcome { Committed, Undone, Unknown, CannotTell };
+    Outcome outcomeOf(const PendingSave& save, bool mayWait, QString* why = nullptr);
+    // Asks each pending save (see outcomeOf): what is learned moves to
+    // settled_, the entries written to writtenEntries_.
+    void askPending(bool mayWait);
+    // The outermost begin's question (see begin).
+    void settleBeforeSave();
     // The connection ended at the commit of the transaction: ends it here
     // and learns its outcome. Returns when it committed; otherwise throws
     // (ConnectionLostError when undone, CommitOutcomeUnknownError when not
     // known, which the next begin asks again). `technical` is the driver's
     // text of the failure.
     void settleLostCommit(const QString& technical);
+    // Whether the department has the marks' table (asked once per schema).
+    bool marksTable();
+    // What the save begun now is (its label, else the window layer's).
+    SaveOf currentSave() const;
     // Whether a failure met on a server's connection ended the connection.
     bool lostConnection(const QSqlError& error);
     // The transaction's bookkeeping once the outermost level ended, committed or not.
@@ -360,11 +397,27 @@ class Database {
     // The server ended the connection: the next statement outside a
     // transaction reopens it (set again by a failure that ended it).
     mutable bool reopen_ = false;
-    QString transactionId_; // the open transaction's name on the server, where it gives one (beginSql)
-    QString pendingCommit_; // a transaction whose commit's outcome is not known yet
+    // The saves' marks: this connection's row (its station), whether the
+    // department has the table, the open transaction's mark (empty when it
+    // wrote none) and what it is, the server process that serves the
+    // connection now (read as it opens).
+    QString station_;
+    std::optional<bool> marksTable_;
+    bool markedRow_ = false; // a save wrote the station's row
+    QString transactionMark_;
+    SaveOf transactionSave_;
+    ServerProcess transactionProcess_;
+    ServerProcess process_;
+    std::vector<PendingSave> pending_;
+    std::vector<SettledSave> settled_;
+    std::set<QString> writtenEntries_; // entries whose save was learned written after its answer was lost
+    SaveOf saveOf_;      // SaveLabel's
+    int sideWrites_ = 0; // SideWrite's
     int commandTimeout_ = 0; // seconds (setCommandTimeout), 0 for none set
     friend class MailRoad;
     friend class AsSystem;
+    friend class SaveLabel;
+    friend class SideWrite;
 };
 
 // The mailing of a result, for as long as it lasts: a procedure that lets
@@ -446,13 +499,32 @@ class Dialect {
                                 const QString& connectionName) const = 0;
     // The statements that begin a write transaction, run one at a time so
     // that a failure of any of them (a lock not granted) is reported there.
-    // Where the server can tell afterwards whether a transaction committed,
-    // the last one answers a row whose column "xid" names the transaction
-    // (see transactionStatus).
     virtual QStringList beginSql(Writers writers) const = 0;
-    // What the server knows of the transaction `xid` named: "committed",
-    // "aborted" or "in progress"; empty where it cannot tell.
-    virtual QString transactionStatus(Database& db, const QString& xid) const { return {}; }
+    // Where a commit's answer can be lost (a server), the statement that
+    // takes the place of beginSql's last: it takes the same lock and writes
+    // the save's mark, its values the connection's station and the mark
+    // (see saveoutcome.h). Empty where no answer is ever lost.
+    virtual QString lockAndMarkSql(Writers writers) const { return {}; }
+    // What a connection just opened learns in one round trip, where a
+    // commit's answer can be lost: the server process that serves it, and
+    // whether the department has the saves' marks (see lockAndMarkSql).
+    struct Opened {
+        ServerProcess process;
+        std::optional<bool> marks;
+    };
+    virtual Opened opened(QSqlDatabase& db) const { return {}; }
+    // What the server process `process` does now, asked on another
+    // connection: gone (ended, or the server restarted since), idle outside
+    // a transaction, holding a transaction open and idle, or working (or
+    // not to be seen by this connection's user).
+    enum class ProcessState { Gone, Idle, IdleInTransaction, Working };
+    virtual ProcessState processState(Database& db, const ServerProcess& process) const
+    {
+        return ProcessState::Gone;
+    }
+    // Asks the server to end that process (a transaction it holds is
+    // undone, a commit it is writing is finished first).
+    virtual void endProcess(Database& db, const ServerProcess& process) const {}
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }

@@ -23,11 +23,17 @@ QString ConnectionLostError::advice() const
 
 QString CommitOutcomeUnknownError::advice() const
 {
+    if (asked_ == Asked::Never)
+        return QStringLiteral("The connection to the department's database server ended while the save was being "
+                              "written, and the server cannot tell whether it was: it may be saved or not. What you "
+                              "typed stays on the screen. Check the saved records (the slip list, the patient's "
+                              "charges) before you save it again.");
     return QStringLiteral("The connection to the department's database server ended while the save was being "
-                          "written, and the server cannot be reached to tell whether it was: it may be saved or not. "
-                          "What you typed stays on the screen. When the server answers again, press Save again: the "
-                          "program first asks the server, and saves nothing twice. Or check the saved records "
-                          "(the slip list, the patient's charges) before going on.");
+                          "written, and whether it was written cannot be learned yet: it may be saved or not. What "
+                          "you typed stays on the screen. When the server answers again, press Save again: the "
+                          "program first learns what became of this save and writes it only if it was not written. "
+                          "If you close this screen or the program first, the program learns it before your next "
+                          "save or at your next log-in here, and tells you.");
 }
 
 QString CommittedAnswerLostError::advice() const
@@ -38,11 +44,24 @@ QString CommittedAnswerLostError::advice() const
                           "its papers from there.");
 }
 
-EarlierSaveWrittenError::EarlierSaveWrittenError()
-    : RefusalError(QStringLiteral(
-          "Your last save, whose answer was lost when the connection to the database server ended, was written "
-          "after all. Nothing was saved now, so that it is not saved twice: check what that save wrote (the slip "
-          "list, the patient's charges), close the screen that holds it, and save again only what is missing."))
+namespace {
+QString earlierWritten(const QString& earlier, bool sameEntry)
+{
+    if (sameEntry)
+        return QStringLiteral("This entry is saved: your last save of it, whose answer was lost when the connection "
+                              "to the database server ended, was written, and this Save wrote nothing more. Do not "
+                              "enter it again: find it in the saved records (the slip list, the patient's charges) "
+                              "and print its papers from there.");
+    return QStringLiteral("Your save of %1, whose answer was lost when the connection to the database server ended, "
+                          "was written after all. Nothing was saved now, so that it is not saved twice: check what "
+                          "that save wrote (the slip list, the patient's charges) and save again only what is "
+                          "missing.")
+        .arg(earlier.isEmpty() ? QStringLiteral("a record") : earlier);
+}
+} // namespace
+
+EarlierSaveWrittenError::EarlierSaveWrittenError(const QString& earlier, bool sameEntry)
+    : RefusalError(earlierWritten(earlier, sameEntry)), sameEntry_(sameEntry)
 {}
 
 QString PasswordRefusedError::advice() const

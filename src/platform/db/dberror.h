@@ -51,14 +51,21 @@ class ConnectionLostError : public DbError {
 };
 
 // The connection ended while a save was being committed, and whether the
-// server committed it could not be learned (it cannot be reached, or has
-// not finished with it): the save may be written or not. The workstation
-// asks again before its next save (see Database::begin).
+// server committed it could not be learned: the save may be written or not.
+// Asked::Later: the server cannot be reached, or its process that held the
+// save has not finished with it; the workstation asks again before its next
+// save and at the next log-in (see Database::begin). Asked::Never: the
+// server cannot tell (the department's database holds no marks of saves).
 class CommitOutcomeUnknownError : public ConnectionLostError {
   public:
-    explicit CommitOutcomeUnknownError(const QString& message) : ConnectionLostError(message) {}
+    enum class Asked { Later, Never };
+    CommitOutcomeUnknownError(const QString& message, Asked asked) : ConnectionLostError(message), asked_(asked) {}
+    Asked asked() const { return asked_; }
     QString advice() const override;
     bool replacesSentence() const override { return true; }
+
+  private:
+    Asked asked_;
 };
 
 // The save was committed, but the connection ended before the server's
@@ -100,12 +107,21 @@ class RefusalError : public DbError {
     QString advice() const override { return message(); }
 };
 
-// A save refused because the workstation's last save, whose outcome was not
-// known when the connection ended at its commit, turned out to be written:
-// saving again would write it twice. Said once; the next save goes on.
+// A save refused because an earlier save, whose outcome was not known when
+// the connection ended at its commit, turned out to be written: saving again
+// would write it twice. `sameEntry`: the save begun is the same entry's
+// (SaveOf::entry), which is saved already, refused however often it is
+// pressed; otherwise another save, refused once, and the next goes on.
+// `earlier` names the earlier save ("the out-patient request of ... at 10:32").
 class EarlierSaveWrittenError : public RefusalError {
   public:
-    EarlierSaveWrittenError();
+    EarlierSaveWrittenError(const QString& earlier, bool sameEntry);
+    bool sameEntry() const { return sameEntry_; }
+    // The same entry's says that it is saved, not that it was not.
+    bool replacesSentence() const override { return sameEntry_; }
+
+  private:
+    bool sameEntry_;
 };
 
 // A procedure the connection's user may not run: the sentence says which

@@ -190,21 +190,64 @@ class PostgresDialect final : public Dialect {
 
     QStringList beginSql(Writers writers) const override
     {
-        // The lock's statement also names the transaction, with no round
-        // trip of its own: where the connection ends as the save commits,
-        // the server is asked afterwards whether it committed. Naming it
-        // gives a transaction that writes nothing an id as well; its commit
-        // then writes a record, but waits for no flush.
-        const QString lock = writers == Writers::Rows
-                                 ? QStringLiteral("pg_advisory_xact_lock_shared(%1)").arg(writerLockKey)
-                                 : QStringLiteral("pg_advisory_xact_lock(%1)").arg(writerLockKey);
-        return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"),
-                QStringLiteral("SELECT %1, pg_current_xact_id()::text AS xid").arg(lock)};
+        return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), QStringLiteral("SELECT %1").arg(lock(writers))};
     }
 
-    QString transactionStatus(Database& db, const QString& xid) const override
+    QString lockAndMarkSql(Writers writers) const override
     {
-        return db.scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {xid}).toString();
+        // The save's mark is written on the connection's own row, which no
+        // other workstation touches, before the lock is granted or after:
+        // either way it commits with the save or not at all.
+        return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
+                              "VALUES (?, ?, LOCALTIMESTAMP(0)) ON CONFLICT (Station) DO UPDATE "
+                              "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
+                              "SELECT %1 FROM marked")
+            .arg(lock(writers));
+    }
+
+    Opened opened(QSqlDatabase& db) const override
+    {
+        // The moment it started names the process along with its id, which
+        // the system gives again to a later process.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT pg_backend_pid(), (SELECT %1 FROM pg_catalog.pg_stat_activity "
+                                   "WHERE pid = pg_backend_pid()), to_regclass('%2') IS NOT NULL")
+                        .arg(QLatin1String(kStartedUs),
+                             mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL))) ||
+            !q.next())
+            return {};
+        return {{q.value(0).toLongLong(), q.value(1).toLongLong()}, q.value(2).toBool()};
+    }
+
+    ProcessState processState(Database& db, const ServerProcess& process) const override
+    {
+        const Result r = db.query(QStringLiteral("SELECT state, %1 AS started FROM pg_catalog.pg_stat_activity "
+                                                 "WHERE pid = ?")
+                                      .arg(QLatin1String(kStartedUs)),
+                                  {process.pid});
+        if (r.empty())
+            return ProcessState::Gone;
+        const Row& row = r.first();
+        // Another user's process shows neither; this connection's user is
+        // the one that held the save, so this is rare: it is waited for.
+        if (row.isNull(QStringLiteral("started")))
+            return ProcessState::Working;
+        if (row.toLongLong(QStringLiteral("started")) != process.startedUs)
+            return ProcessState::Gone;
+        const QString state = row.text(QStringLiteral("state"));
+        if (state == QLatin1String("idle"))
+            return ProcessState::Idle;
+        if (state.startsWith(QLatin1String("idle in transaction")))
+            return ProcessState::IdleInTransaction;
+        return ProcessState::Working;
+    }
+
+    void endProcess(Database& db, const ServerProcess& process) const override
+    {
+        db.query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
+                                "WHERE pid = ? AND %1 = ?")
+                     .arg(QLatin1String(kStartedUs)),
+                 {process.pid, process.startedUs});
     }
 
     QString oneAtATimeSql() const override
@@ -330,6 +373,15 @@ class PostgresDialect final : public Dialect {
     }
 
   private:
+    // A server process's start, in whole microseconds since the epoch.
+    static constexpr const char* kStartedUs = "(extract(epoch FROM backend_start) * 1000000)::bigint";
+
+    static QString lock(Writers writers)
+    {
+        return writers == Writers::Rows ? QStringLiteral("pg_advisory_xact_lock_shared(%1)").arg(writerLockKey)
+                                        : QStringLiteral("pg_advisory_xact_lock(%1)").arg(writerLockKey);
+    }
+
     static std::pair<QString, QString> split(const QString& qualifiedTable)
     {
         const QString mapped = mapSqlNames(qualifiedTable, Backend::PostgreSQL);
