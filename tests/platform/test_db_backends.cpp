@@ -835,6 +835,32 @@ TEST(DbBackendMigrations, AStepBelowTheLastAppliedIsStillApplied)
 
 // The TLS settings reach libpq: a mode it does not know is refused by it, and
 // a full check is no obstacle over the unix socket, which TLS does not cover.
+// The schema steps ask whether a column is there before they add it: only the
+// named table's own columns count, spelt in any case, and a dropped one is
+// gone.
+TEST(DbBackendSchema, AColumnIsFoundOnlyInItsOwnTableAndNotOnceDropped)
+{
+    TestDatabase store;
+    auto db = store.open();
+    migrate(*db); // the schemas of a new database
+    db->ddl("CREATE TABLE STATION..tbLogBook (Id IDENTITY, Remarks CITEXT, UserID CITEXT)");
+    db->ddl("CREATE TABLE LABORATORY..tbLogBook (Id IDENTITY, Shift CITEXT)");
+    db->ddl("ALTER TABLE STATION..tbLogBook DROP COLUMN UserID");
+    const struct {
+        const char* table;
+        const char* column;
+        bool there;
+    } cases[] = {
+        {"STATION..tbLogBook", "Remarks", true},    {"Station..TBLOGBOOK", "REMARKS", true},
+        {"STATION..tbLogBook", "Id", true},         {"STATION..tbLogBook", "UserID", false},
+        {"STATION..tbLogBook", "Shift", false},     {"LABORATORY..tbLogBook", "shift", true},
+        {"STATION..tbNoSuchTable", "Remarks", false}, {"LABORATORY..tbLogBook", "Remarks", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db->columnExists(QLatin1String(c.table), QLatin1String(c.column)), c.there)
+            << c.table << " " << c.column;
+}
+
 TEST(DbBackendOpen, TlsSettingsReachTheServerConnection)
 {
     if (talvir::test::testBackend() != Backend::PostgreSQL)

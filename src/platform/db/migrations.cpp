@@ -159,16 +159,14 @@ void migrate(Database& db)
     // Every step not recorded is applied, in number order: a department
     // upgraded between two landings that numbered their steps out of order
     // holds a higher step without a lower one, and still needs the lower.
-    const auto recorded = [&db](const QString& database, int version) {
-        return db
-                   .scalar(QStringLiteral("SELECT count(*) FROM RADIOLOGY..tbSchemaMigrations "
-                                          "WHERE DatabaseName = ? AND Version = ?"),
-                           {database, version})
-                   .toInt() > 0;
-    };
     QSet<QString> done;
-    for (const auto& r : db.query(QStringLiteral("SELECT DatabaseName, Version FROM RADIOLOGY..tbSchemaMigrations")))
-        done.insert(r.at(0).toString().toUpper() + u'/' + QString::number(r.at(1).toInt()));
+    const auto readDone = [&db, &done] {
+        done.clear();
+        for (const auto& r :
+             db.query(QStringLiteral("SELECT DatabaseName, Version FROM RADIOLOGY..tbSchemaMigrations")))
+            done.insert(r.at(0).toString().toUpper() + u'/' + QString::number(r.at(1).toInt()));
+    };
+    readDone();
     const auto isDone = [&done](const Migration& step) {
         return done.contains(step.database.toUpper() + u'/' + QString::number(step.version));
     };
@@ -179,16 +177,16 @@ void migrate(Database& db)
     // All pending steps succeed together or none stays: a failed upgrade
     // leaves the database exactly as the older program left it.
     Transaction all(db);
+    // Transactions take the write lock: the steps that a workstation which
+    // started at the same time applied first are seen here, read once for
+    // all of them rather than asked step by step.
+    readDone();
     for (const auto& step : steps) {
         if (isDone(step))
             continue;
         const QString key = step.database.toUpper();
         try {
             Transaction tx(db);
-            // Transactions take the write lock: a workstation that started at
-            // the same time and applied this step first is seen here.
-            if (recorded(key, step.version))
-                continue;
             step.apply(db);
             db.exec(QStringLiteral(
                         "INSERT INTO RADIOLOGY..tbSchemaMigrations (DatabaseName, Version, Description, AppliedAt) "

@@ -312,9 +312,15 @@ class PostgresDialect final : public Dialect {
 
     bool columnExists(Database& db, const QString& qualifiedTable, const QString& column) const override
     {
+        // Read from the catalogue itself: the standard's view of columns
+        // costs the planner some ten milliseconds a question, and a new
+        // department's tables ask it hundreds of times.
         const auto [schema, table] = split(qualifiedTable);
-        return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns "
-                                        "WHERE table_schema = ? AND table_name = lower(?) AND column_name = lower(?)"),
+        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_attribute a"
+                                        " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                                        " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                                        " WHERE n.nspname = ? AND c.relname = lower(?) AND c.relkind IN ('r', 'p', 'v', 'f')"
+                                        " AND a.attname = lower(?) AND a.attnum > 0 AND NOT a.attisdropped"),
                          {schema, table, column})
                    .toInt() > 0;
     }
