@@ -27,8 +27,10 @@ class AwayOnceTrue {
         workstation_.setStatementObserver([this, &config, now](const QString& sql, const QVariantList&) {
             if (!away_ && now()) {
                 away_ = true;
+                // On PostgreSQL the server ends this connection before the
+                // statement runs; SQLite's file never goes, so it fails here.
                 if (config.backend == db::Backend::PostgreSQL)
-                    server_ = std::make_unique<DatabaseAway>(config, workstation_); // ends this connection before the statement runs
+                    server_ = std::make_unique<DatabaseAway>(config, workstation_);
             }
             if (away_ && !server_)
                 throw db::ConnectionLostError(QStringLiteral("The database cannot be reached [%1]").arg(sql));
