@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "lookups/defaultradiologist.h"
 #include "lookups/storedprocs.h"
+#include "platform/base/personname.h"
 #include "platform/db/database.h"
 #include "platform/settings/setting.h"
 #include "suite/currentuser.h"
@@ -68,7 +69,7 @@ void LoadDefaultRadiologist()
     if (!row)
         return;
     s.gDefaultRadiologistId = row->code;
-    s.gDefaultRadiologistName = row->firstName + u' ' + row->middleName + u' ' + row->lastName;
+    s.gDefaultRadiologistName = joinName({row->firstName, row->middleName, row->lastName});
 }
 
 void ClearUserDoctorContext()

@@ -3,6 +3,7 @@
 #include "common/modfunc.h"
 #include "common/session.h"
 #include "patients/grids.h"
+#include "platform/base/personname.h"
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -220,7 +221,7 @@ void frmPrevious::showReader(int row, QLabel* label)
         try {
             if (codes->SearchListing(e.readerCode, suite::clsCodeSearch::kDoctor)) {
                 const auto& d = codes->DoctorRecord;
-                label->setText(QStringLiteral("DR. ") + d.FirstName + u' ' + d.MiddleName + u' ' + d.LastName);
+                label->setText(QStringLiteral("DR. ") + joinName({d.FirstName, d.MiddleName, d.LastName}));
                 return;
             }
         } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
+#include "server/quantityargs.h"
 #include "server/schema.h"
 #include "server/searchpatients.h"
 #include "server/searchtext.h"
@@ -22,11 +23,12 @@ using db::Result;
 
 namespace {
 
-QVariant wholeOrNull(const QString& text)
+// A film count of the line, as the films dialog takes it; no value when the
+// line was sent none.
+QVariant filmCountOf(const QString& text)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? QVariant(n) : QVariant();
+    const std::optional<int> n = optionalQuantityArgument(text, QStringLiteral("film count"));
+    return n ? QVariant(*n) : QVariant();
 }
 
 // Section number, patient name, time of the save, the line's department,
@@ -67,16 +69,18 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
     const bool fee = dept == u"RD" || dept == u"MD" || dept == u"SN" || dept == u"RS";
     const std::optional<int> quantity = storedQuantity(a.text(5));
     if (!quantity || *quantity < (fee ? 0 : 1))
-        throw db::DbError(
-            QStringLiteral("The quantity \"%1\" of item %2 is not a whole number from %3 to 32767.")
-                .arg(a.text(5).trimmed(), a.text(4).trimmed(), fee ? QStringLiteral("0") : QStringLiteral("1")));
+        throw db::DbError(QStringLiteral("The quantity \"%1\" of item %2 is not a whole number from %3 to 32767.")
+                              .arg(shownText(a.text(5).trimmed()), a.text(4).trimmed(),
+                                   fee ? QStringLiteral("0") : QStringLiteral("1")));
+    QVariantList films;
+    for (int i = 14; i < 21; ++i)
+        films << filmCountOf(a.text(i));
     const QDateTime at = a.value(2).toDateTime();
     QVariantList v{a.text(8).trimmed(), a.text(13).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
                    a.text(24),          *quantity,            amount.toVariant(),  a.text(1),
                    at.isValid() ? at : d.serverNow(),                              a.text(7).trimmed(),
                    a.text(9).trimmed(), a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed()};
-    for (int i = 14; i < 21; ++i)
-        v << wholeOrNull(a.text(i));
+    v += films;
     v << a.text(21) << a.text(22) << a.text(23);
     d.exec(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (refnum, SectionRevenueID, RevenueID, ItemID,"
                           " Description, Quantity, Amount, PatientName, AssessDate, UserID, IdNum, HospNum, DoctorID,"

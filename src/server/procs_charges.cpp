@@ -3,6 +3,7 @@
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
 #include "server/furtherneed.h"
+#include "server/quantityargs.h"
 #include "server/receiptcharge.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
@@ -83,16 +84,12 @@ bool isFeeCode(const QString& dept)
 }
 
 // A line's quantity as the grids take it and every save reads it
-// (storedQuantity: 0 to 32767 in digits alone). Anything else, a sign, a
+// (quantityArgument: 0 to 32767 in digits alone). Anything else, a sign, a
 // point, a NUL among the digits or no quantity at all, fails the line
 // rather than storing a number read up to where the text stops being one.
 int quantityOf(const QString& text)
 {
-    const std::optional<int> q = storedQuantity(text);
-    if (!q)
-        throw db::DbError(
-            QStringLiteral("The quantity \"%1\" is not a whole number from 0 to 32767.").arg(text.trimmed()));
-    return *q;
+    return quantityArgument(text, QStringLiteral("quantity"));
 }
 
 // The largest amount a charge holds.
@@ -137,17 +134,12 @@ void refuseSlipBeyondACharge(Database& d, const QString& slip, Money added)
                               .arg(slip, kLargestCharge.toString(), added.toString()));
 }
 
+// A film count of an exam, as the films dialog takes it; no value when the
+// exam was sent none.
 QVariant filmOf(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QVariant();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    // Films are counted from 0 up.
-    if (ok && n < 0)
-        throw db::DbError(QStringLiteral("A film count must be a whole number from 0 up; %1 was given.").arg(t));
-    return ok ? QVariant(n) : QVariant();
+    const std::optional<int> n = optionalQuantityArgument(text, QStringLiteral("film count"));
+    return n ? QVariant(*n) : QVariant();
 }
 
 QVariant orNull(const QString& text)
@@ -217,6 +209,7 @@ struct ExamCharge {
     ProcArgs args;
     QString idNum, code, exam, hospNum, doctorId, room, user, slip, classification, dept;
     QVariant quantity, amount;
+    QVariantList films; // film codes 1 to 8, no value where none was sent
     bool routine = true;
 };
 
@@ -240,6 +233,10 @@ ExamCharge examChargeOf(const ProcArgs& a)
     if (c.code.isEmpty() || c.hospNum.isEmpty() || c.dept.isEmpty())
         throw db::DbError(QStringLiteral("A charge needs its item, the patient's hospital number and a department."));
     c.routine = a.text(33) == u"0" && a.text(34) == u"0";
+    for (int i = 11; i <= 17; ++i)
+        c.films << filmOf(a.text(i));
+    // The eighth size comes last, after the remarks (absent from older callers).
+    c.films << (a.size() > 36 ? filmOf(a.text(36)) : QVariant());
     return c;
 }
 
@@ -285,10 +282,7 @@ QVariantList sectionRequestRow(const ExamCharge& c, const QString& requestNum, c
 {
     QVariantList row{requestNum, c.slip,     c.code, c.exam, c.hospNum,        c.idNum, c.quantity,
                      c.amount,   c.doctorId, c.room, now,    c.classification, c.user};
-    for (int i = 11; i <= 17; ++i)
-        row << filmOf(c.args.text(i));
-    // The eighth size comes last, after the remarks (absent from older callers).
-    return row << (c.args.size() > 36 ? filmOf(c.args.text(36)) : QVariant());
+    return row + c.films;
 }
 
 // The exam's line on the slip.
@@ -334,16 +328,6 @@ QString rowWith(const QString& row, const std::map<int, QString>& expressions)
         const auto e = expressions.find(placeholder++);
         out += e == expressions.end() ? QStringLiteral("?") : e->second;
     }
-    return out;
-}
-
-// A row's values without those at the given positions (ascending).
-QVariantList valuesWithout(const QVariantList& values, std::initializer_list<int> positions)
-{
-    QVariantList out;
-    for (int i = 0; i < values.size(); ++i)
-        if (std::find(positions.begin(), positions.end(), i) == positions.end())
-            out << values[i];
     return out;
 }
 
@@ -603,28 +587,49 @@ std::optional<ReversedFee> reversedFeeOf(const QString& amountText, const QStrin
     return ReversedFee{-amount, *quantity};
 }
 
-// Whether the fee of the doctor and fee code stands on the slip and was not
-// reversed yet: its line is not cancelled, and fewer such fees were reversed
-// than such lines were charged (a cancellation reverses a fee before it
-// cancels its line, so every line charged less the reversals is what is
-// left to reverse).
-bool feeStandsUnreversed(Database& d, const QString& slip, const QString& doctor, const QString& dept,
-                         const ReversedFee& fee)
+// The visit a fee was charged to and its patient type ("I" or "O", as the
+// fee's line on the slip holds it).
+struct FeeVisit {
+    QString idNum;
+    QString type;
+};
+
+// The visits of the fee of the doctor and fee code that stands on the slip
+// and was not reversed yet: its line is not cancelled, and fewer such fees
+// were reversed than such lines were charged (a cancellation reverses a fee
+// before it cancels its line, so every line charged less the reversals is
+// what is left to reverse). Empty when none is left to reverse.
+std::vector<FeeVisit> unreversedFeeVisits(Database& d, const QString& slip, const QString& doctor, const QString& dept,
+                                          const ReversedFee& fee)
 {
     const QString ofTheFee =
         QStringLiteral("RefNum = ? AND ItemID = ? AND RevenueID = ? AND Amount = ? AND Quantity = ?");
     const QVariantList charged{slip, doctor, dept, fee.amount.toVariant(), fee.quantity};
     const QVariantList reversed{slip, doctor, dept, (-fee.amount).toVariant(), -fee.quantity};
-    const Result r = d.query(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE %1 AND CancelDate IS NULL)"
-                       " AS Standing, (SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE %1) AS Charged,"
-                       " (SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ? AND DoctorID = ?"
-                       " AND RevenueID = ? AND Amount = ? AND Quantity = ?) AS Reversed")
-            .arg(ofTheFee),
-        charged + charged + reversed);
+    const Result r =
+        d.query(QStringLiteral("SELECT (SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE %1) AS Charged,"
+                               " (SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ? AND DoctorID = ?"
+                               " AND RevenueID = ? AND Amount = ? AND Quantity = ?) AS Reversed")
+                    .arg(ofTheFee),
+                charged + reversed);
     const db::Row& n = r.first();
-    return n.toLongLong(QStringLiteral("Standing")) > 0 &&
-           n.toLongLong(QStringLiteral("Charged")) > n.toLongLong(QStringLiteral("Reversed"));
+    if (n.toLongLong(QStringLiteral("Charged")) <= n.toLongLong(QStringLiteral("Reversed")))
+        return {};
+    std::vector<FeeVisit> visits;
+    for (const db::Row& line : d.query(QStringLiteral("SELECT IdNum, PatientType FROM RADIOLOGY..tbRadioCharge WHERE %1"
+                                                      " AND CancelDate IS NULL ORDER BY ChargeID")
+                                           .arg(ofTheFee),
+                                       charged))
+        visits.push_back({line.text(QStringLiteral("IdNum")).trimmed(),
+                          line.text(QStringLiteral("PatientType")).trimmed().toUpper() == u"O" ? QStringLiteral("O")
+                                                                                               : QStringLiteral("I")});
+    return visits;
+}
+
+QString visitShown(const QString& idNum, const QString& type)
+{
+    return QStringLiteral("%1 %2").arg(type == u"O" ? QStringLiteral("out-patient visit") : QStringLiteral("admission"),
+                                       idNum.isEmpty() ? QStringLiteral("(none)") : idNum);
 }
 
 // "I" or "O", slip number, visit number, doctor code, amount, user,
@@ -643,10 +648,10 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const QString quantityText = a.size() > 7 ? a.text(7) : QStringLiteral("1");
     if (slip.isEmpty() || doctor.isEmpty())
         throw db::DbError(QStringLiteral("A doctor's fee needs its slip number and the doctor's code."));
-    const auto writeFee = [&](const QVariant& amount, int quantity, const QDateTime& now) {
+    const auto writeFee = [&](const FeeVisit& visit, const QVariant& amount, int quantity, const QDateTime& now) {
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioDoctorFee (PatientType, RefNum, IdNum, DoctorID,"
                               " RevenueID, Quantity, Amount, UserID, ChargeDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {type, slip, idNum, doctor, dept, quantity, amount, user, now});
+               {visit.type, slip, visit.idNum, doctor, dept, quantity, amount, user, now});
     };
     // A reversal is the negative of a fee that stands on the slip, by the
     // right that reverses it; anything else is a charge, judged as one and
@@ -657,17 +662,33 @@ Result doctorCharge(Database& d, const ProcArgs& a)
         // locks, a reversal runs one at a time, so that two reversals of one
         // fee never both pass.
         db::Transaction oneAtATime(d);
-        if (!feeStandsUnreversed(d, slip, doctor, dept, *reversed))
+        const std::vector<FeeVisit> visits = unreversedFeeVisits(d, slip, doctor, dept, *reversed);
+        if (visits.empty())
             throw db::RefusalError(QStringLiteral("This item is no longer charged: no fee of %1 for %2 x %3 stands on "
                                                   "slip %4 to be reversed (it may have been cancelled already). "
                                                   "Nothing was written.")
                                        .arg(doctor, reversed->amount.toString())
                                        .arg(reversed->quantity)
                                        .arg(slip));
+        // The reversal belongs to the visit and patient type of the fee it
+        // reverses: booked to another, it would leave the fee standing on
+        // its patient's statement and take it off another patient's.
+        const QString namedType = type.toUpper() == u"O" ? QStringLiteral("O") : QStringLiteral("I");
+        const auto feeVisit = std::find_if(visits.begin(), visits.end(), [&](const FeeVisit& v) {
+            return v.type == namedType && v.idNum.compare(idNum, Qt::CaseInsensitive) == 0;
+        });
+        if (feeVisit == visits.end())
+            throw db::RefusalError(
+                QStringLiteral("The fee of %1 for %2 x %3 on slip %4 was charged to %5, not to %6: a "
+                               "reversal is written to the visit of the fee it reverses. Nothing was "
+                               "written.")
+                    .arg(doctor, reversed->amount.toString())
+                    .arg(reversed->quantity)
+                    .arg(slip, visitShown(visits.front().idNum, visits.front().type), visitShown(idNum, namedType)));
         // The doctors' statements net the reversal out; the slip's line is
         // cancelled by the cancellation itself, so that the account is
         // credited once.
-        writeFee((-reversed->amount).toVariant(), -reversed->quantity, d.serverNow());
+        writeFee(*feeVisit, (-reversed->amount).toVariant(), -reversed->quantity, d.serverNow());
         oneAtATime.commit();
         return {};
     }
@@ -678,7 +699,7 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const int quantity = quantityOf(quantityText);
     refuseSlipBeyondACharge(d, slip, fee);
     const QDateTime now = d.serverNow();
-    writeFee(amount, quantity, now);
+    writeFee({idNum, type}, amount, quantity, now);
     const Result name =
         d.query(QStringLiteral("SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctor});
     const QString description = name.empty() ? doctor

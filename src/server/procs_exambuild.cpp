@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/quantityargs.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 #include "server/sectiontables.h"
@@ -24,20 +25,6 @@ const SectionTables& sectionOrThrow(Database& d, const QString& revenueId, const
         throw db::DbError(
             QStringLiteral("%1: no section has the revenue id \"%2\"").arg(QLatin1String(procedure), revenueId));
     return *s;
-}
-
-// A number typed into an amount or quantity box: an empty box is 0; text
-// that is no number is refused rather than stored.
-QVariant numberOf(const QString& typed, const char* what)
-{
-    const QString t = typed.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        throw db::DbError(QStringLiteral("%1 is not a number: \"%2\"").arg(QLatin1String(what), t));
-    return v;
 }
 
 // A rate of the exam master: a sum of money as every money box reads it
@@ -271,6 +258,10 @@ Result saveBuildSupplies(Database& d, const ProcArgs& a)
                            " WHERE RevenueID = ? AND ExamID = ? ORDER BY LineNo"),
             {revenueId, exam});
     if (mode == QLatin1String("1")) {
+        // The exam build's supply grid sends a whole quantity; an empty one is 0.
+        const int quantity =
+            optionalQuantityArgument(a.text(6), QStringLiteral("quantity of supply %1").arg(a.text(4).trimmed()))
+                .value_or(0);
         db::Transaction tx(d);
         const qint64 line =
             d.scalar(QStringLiteral("SELECT COALESCE(MAX(LineNo), 0) + 1 FROM RADIOLOGY..tbBuildSupplies"
@@ -279,8 +270,7 @@ Result saveBuildSupplies(Database& d, const ProcArgs& a)
                 .toLongLong();
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbBuildSupplies (RevenueID, ExamID, LineNo, Department, ItemID,"
                               " ItemDesc, Quantity, Location, InventoryCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {revenueId, exam, line, a.text(3), a.text(4), a.text(5), numberOf(a.text(6), "Quantity"), a.text(7),
-                a.text(8)});
+               {revenueId, exam, line, a.text(3), a.text(4), a.text(5), quantity, a.text(7), a.text(8)});
         tx.commit();
         return {};
     }

@@ -1,6 +1,7 @@
 #include "platform/base/failure.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/quantityargs.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 #include "server/stockcard.h"
@@ -50,20 +51,14 @@ QString numbered(const char* name, int i)
     return QLatin1String(name) + QString::number(i);
 }
 
-// A count as the film procedures receive it (" 2", empty for 0). Films are
-// counted from 0 up: a negative count would take films off the request and
-// the stock card that were never used, and is refused.
+// A count as the film procedures receive it (" 2", empty for 0), read as
+// the film-count grid takes it: a whole number from 0 to 32767. A negative
+// count would take films off the request and the stock card that were never
+// used, and is refused, as is a count read only up to where it stops being
+// one ("1", NUL, "5").
 int countOf(const ProcArgs& a, int index)
 {
-    const QString text = a.text(index).trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < 0 || n > 32767)
-        throw Failure(QStringLiteral("A film count must be a whole number from 0 to 32767; %1 was given.")
-                          .arg(a.text(index)));
-    return n;
+    return optionalQuantityArgument(a.text(index), QStringLiteral("film count")).value_or(0);
 }
 
 // The release date and time, as the film dialogs write them.
@@ -379,10 +374,10 @@ Result postFilmStock(Database& d, const ProcArgs& a)
     const QString filmCode = a.text(3).trimmed();
     const QString location = a.text(11).trimmed();
     const QString requestNum = a.text(13).trimmed();
-    bool ok = false;
-    const double quantity = a.text(7).trimmed().isEmpty() ? 0.0 : a.text(7).trimmed().toDouble(&ok);
-    if (!a.text(7).trimmed().isEmpty() && !ok)
-        throw Failure(QStringLiteral("The quantity of film %1 is not a number: %2.").arg(filmCode, a.text(7)));
+    // The count of the film's row, as the film-count grid takes it (an
+    // empty row posts as 0).
+    const int quantity =
+        optionalQuantityArgument(a.text(7), QStringLiteral("quantity of film %1").arg(filmCode)).value_or(0);
 
     db::Transaction t(d);
     double posted = 0;

@@ -4,6 +4,7 @@
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
 #include "server/furtherneed.h"
+#include "server/quantityargs.h"
 #include "server/receiptcharge.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
@@ -244,11 +245,10 @@ Result cashUpdate(Database& d, const ProcArgs& a)
     const QString receipt = a.text(0).trimmed();
     const QString item = a.text(1).trimmed();
     const QString section = a.text(2).trimmed();
-    bool whole = false;
-    const qint64 quantity = a.text(3).trimmed().toLongLong(&whole);
-    if (!whole || a.text(4).trimmed().isEmpty())
+    if (a.text(3).trimmed().isEmpty() || a.text(4).trimmed().isEmpty())
         throw db::DbError(QStringLiteral("Item %1 of official receipt %2 needs the quantity and the amount it charges.")
                               .arg(item, receipt));
+    const qint64 quantity = quantityArgument(a.text(3), QStringLiteral("quantity of item %1").arg(item));
     const QVariant amount = amountOf(a.text(4));
     const Money paidAmount = Money::fromText(a.text(4));
     const QDateTime now = d.serverNow();

@@ -1,6 +1,7 @@
 #include "platform/base/failure.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/joinedname.h"
 #include "server/resultneeds.h"
 #include "server/resultopener.h"
 #include "server/schema.h"
@@ -87,12 +88,9 @@ QVariant dateOrNull(const QVariant& v)
 }
 
 // A doctor's name as result entry shows it: "FIRST MIDDLE LAST".
-constexpr auto kDoctorName = "TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.MiddleName, '') || ' ' ||"
-                             " COALESCE(%1.LastName, ''))";
-
 QString doctorName(const char* alias)
 {
-    return QString::fromLatin1(kDoctorName).arg(QLatin1String(alias));
+    return joinedNameSql(QLatin1String(alias));
 }
 
 // An employee's or technologist's name: "LAST, FIRST MIDDLE"; "," when there

@@ -3,6 +3,7 @@
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
 #include "server/birads.h"
+#include "server/joinedname.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
 
@@ -307,9 +308,7 @@ Result formattedResult(Database& d, const ProcArgs& a)
     if (!s)
         return Result::make(columns, {});
     const auto doctor = [](const char* alias) {
-        return QStringLiteral("NULLIF(TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.MiddleName, '') || ' ' ||"
-                              " COALESCE(%1.LastName, '')), '')")
-            .arg(QLatin1String(alias));
+        return QStringLiteral("NULLIF(%1, '')").arg(joinedNameSql(QLatin1String(alias)));
     };
     // X-ray, CT and ultrasound results carry remarks and BI-RADS findings
     // (the retrieve form writes them), printed as the plain printout prints

@@ -31,6 +31,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -649,12 +650,25 @@ void frmMain::leaveSection()
     ClearSectionCounts();
 }
 
+// The program ends by leaving the application's event loop. Before that loop
+// has started (a log-in cancelled or refused at start-up) there is none to
+// leave: Form_Load's answer ends the program. A quit asked for then would not
+// be spent: it would stand, and end at once every event loop started later
+// in the process, a dialog's or a screen's, before it turned.
+namespace {
+void leaveEventLoop(int code)
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(code);
+}
+} // namespace
+
 void frmMain::endProgram()
 {
     ending_ = true;
     unloaded_ = true;
     hide();
-    QCoreApplication::exit(failed_ ? 1 : 0);
+    leaveEventLoop(failed_ ? 1 : 0);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -662,7 +676,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (ending_ || Form_Unload()) {
         unloaded_ = true;
         event->accept();
-        QCoreApplication::exit(0);
+        leaveEventLoop(0);
     } else {
         event->ignore();
     }

@@ -328,9 +328,10 @@ TEST_F(Plans, TheAdmittedErListTheCensusAndTheMonthReportsProbeTheirKeys)
         const QRegularExpression joinOfKeys(QStringLiteral("(merge|hash) cond: .*(%1)").arg(c.keys));
         EXPECT_FALSE(text.contains(joinOfKeys))
             << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
-        if (c.keys == er)
+        if (c.keys == er) {
             EXPECT_TRUE(text.contains(QLatin1String("ix_patient_ernum")))
                 << c.procedure << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+        }
     }
 }
 
@@ -389,8 +390,9 @@ TEST_F(Plans, TheResultMasterBySurnameWalksTheNamesInItsOrder)
     const QString text = lines.join(u'\n').toLower();
     EXPECT_TRUE(text.contains(QLatin1String("ix_master_nameorder"))) << lines.join(QStringLiteral("\n  ")).toStdString();
     // SQLite sorts only the results of each name, as the patients come.
-    if (db().backend() == db::Backend::SQLite)
+    if (db().backend() == db::Backend::SQLite) {
         EXPECT_TRUE(text.contains(QLatin1String("right part of order by"))) << lines.join(QStringLiteral("\n  ")).toStdString();
+    }
 }
 
 // The billed-patient search by number reads each account table's first page

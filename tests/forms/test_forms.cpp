@@ -361,9 +361,10 @@ TEST_F(FormsFixture, ValuesRoundTripExactlyPerKindAndReopenAsSaved)
         EXPECT_EQ(StoredProcs::GetResultFormType(request, f.section.revenueId), f.formCode);
         if (isOlder(f)) {
             // A form without remarks writes none.
-            if (f.store != u"spRadio_SaveHResults") // the coronary store keeps no remarks
+            if (f.store != u"spRadio_SaveHResults") { // the coronary store keeps no remarks
                 EXPECT_EQ(storedColumn(f, request, "Remarks").toString(),
                       f.older.remarks ? QStringLiteral("Remarks' own\nline.") : QString());
+            }
             EXPECT_EQ(storedColumn(f, request, "Interpretation").toString(), "It's a remark.\nSecond line.");
             EXPECT_EQ(storedColumn(f, request, "SONOLOGISTID").toString(), "DR003");
             EXPECT_EQ(resultOf(f, request, "CoRadiologistID").toString(), "DR001");
@@ -764,10 +765,12 @@ TEST_F(FormsFixture, OlderLifeCycleStateByButton)
                                                                                        : "verified";
         EXPECT_EQ(after, QLatin1String(c.after));
         EXPECT_EQ(ui_->modalCount("frmReport"), c.reports);
-        if (c.state == Verified && c.button == SavePrint)
+        if (c.state == Verified && c.button == SavePrint) {
             EXPECT_EQ(resultOf(f, request, "SaveCount").toInt(), saves) << "a verified result prints as stored";
-        if (QLatin1String(c.after) != u"none")
+        }
+        if (QLatin1String(c.after) != u"none") {
             EXPECT_EQ(storedColumn(f, request, "FormCode").toString(), "13");
+        }
         if (!gone(w))
             w->close();
     }

@@ -127,8 +127,9 @@ TEST_F(HssgTwinFixture, EachValueComesBackFromItsColumn)
         // The form opens again with what it stored.
         w->close();
         auto again = open(c.form);
-        if (c.box >= 0)
+        if (c.box >= 0) {
             EXPECT_EQ(again->enteredValues().value(c.box + 1), typed);
+        }
         EXPECT_EQ(again->rtfRemarks->toPlainText(), c.box == -1 ? typed : QString(c.form) == u"frmHSSG" ? "remarks" : "");
         EXPECT_EQ(again->txtRemarks->toPlainText(), c.box == -2 ? typed : QStringLiteral("impression"));
         again->close();

@@ -284,7 +284,7 @@ TEST_F(Admin, ControlCharactersAreRefusedAtTheBoxAndABusyDatabaseKeepsTheTyping)
     EXPECT_EQ(nuclearRow(), (QStringList{"DR002", "GARCIA", "JOSE", "LIM"}));
 }
 
-TEST_F(Admin, AnEmptyMiddleNameIsSavedAsTextAndLoadsWithTwoBlanks)
+TEST_F(Admin, AnEmptyMiddleNameIsSavedAsTextAndLoadsWithOneBlank)
 {
     ui_->onModal("frmDefaultRadio", [&](QWidget* form) {
         child<QLineEdit>(form, "txtMname")->clear();
@@ -295,7 +295,7 @@ TEST_F(Admin, AnEmptyMiddleNameIsSavedAsTextAndLoadsWithTwoBlanks)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbNUDefaultRadiologist WHERE MiddleName = ''").toInt(), 1);
     EXPECT_EQ(session().gDefaultRadiologistName, "JOSE CRUZ");
     StoredProcs::LoadDefaultRadiologist();
-    EXPECT_EQ(session().gDefaultRadiologistName, "JOSE  CRUZ");
+    EXPECT_EQ(session().gDefaultRadiologistName, "JOSE CRUZ");
 }
 
 TEST_F(Admin, ADoctorSearchThatFindsNothingLeavesTheBoxesAsTheyStand)

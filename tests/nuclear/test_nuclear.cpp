@@ -124,8 +124,9 @@ TEST_F(NuclearFixture, EveryFormsColumnMapRoundTrips)
         EXPECT_EQ(again->txtCaseNum->text(), QStringLiteral("26-10%1").arg(number));
         EXPECT_EQ(again->txtWeight->text(), "61 kg");
         EXPECT_EQ(again->DtResultDate->date(), QDate(2026, 12, 1));
-        if (again->grdTable)
+        if (again->grdTable) {
             EXPECT_EQ(again->grdTable->item(4, 1)->text(), " 4-1 ");
+        }
         EXPECT_EQ(logBook(request, "Status"), "S");
         // The printout shows this request's result.
         QString printed;

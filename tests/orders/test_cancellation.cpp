@@ -307,8 +307,9 @@ TEST_F(Cancellation, TheRightsHoldOnEveryRoadAndARefusalChangesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.who) + " " + c.admission);
-        if (QLatin1String(c.who) == QLatin1String("E1001"))
+        if (QLatin1String(c.who) == QLatin1String("E1001")) {
             ASSERT_TRUE(logIn("admin", "demo"));
+        }
         db::Database& d = QLatin1String(c.who) == QLatin1String("E1007") ? *filmroom : user();
         const QString request = requestOf(c.admission);
         const orders::CancelLoad load = orders::loadCancellation(db(), "CTSCAN", request);

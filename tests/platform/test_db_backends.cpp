@@ -537,8 +537,9 @@ TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
             else
                 EXPECT_EQ(mine, theirs) << what << ": " << mine.toString().toStdString() << " / "
                                         << theirs.toString().toStdString();
-            if (mine.typeId() == QMetaType::QDateTime)
+            if (mine.typeId() == QMetaType::QDateTime) {
                 EXPECT_EQ(mine.toDateTime().offsetFromUtc(), theirs.toDateTime().offsetFromUtc()) << what;
+            }
         }
     }
     QStringList names;
@@ -546,10 +547,11 @@ TEST_F(DbBackend, ValuesReadAsQtsDriverReadsThem)
         names << qt.record().fieldName(c);
     EXPECT_EQ(ours.columnNames(), names);
     qt.finish();
-    if (pg) // the layer's own statements, prepared on the server under its names
+    if (pg) { // the layer's own statements, prepared on the server under its names
         EXPECT_GT(
             db->scalar("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'talvir!_%' ESCAPE '!'").toInt(),
             0);
+    }
 }
 
 // A statement whose third row fails fails whole: the rows before it are

@@ -137,8 +137,9 @@ TEST_F(OutPatientSave, RefusalsComeBeforeAnythingIsWritten)
             continue;
         EXPECT_EQ(refusal->kind, *c.kind) << c.what;
         EXPECT_EQ(refusal->row, c.row) << c.what;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(refusal->message, QLatin1String(c.message)) << c.what;
+        }
     }
 }
 

@@ -286,6 +286,41 @@ TEST_F(Printing, TheResultReportShowsThePatientTheTextAndTheSignatures)
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 }
 
+// A radiologist without a middle name is named with one blank between his
+// first and last names, in the result window and on the printed signature
+// lines alike (a blank middle name and one never given).
+TEST_F(Printing, ARadiologistWithoutAMiddleNameIsNamedWithOneBlank)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoDoctor SET MiddleName = '  ' WHERE DoctorID = 'DR001'");
+    db().exec("UPDATE BUILD_FILE..tbCoDoctor SET MiddleName = NULL WHERE DoctorID = 'DR002'");
+    saved("1001", "FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.", true);
+    db().exec("UPDATE RADIOLOGY..tbXRResult SET CoRadiologistID = 'DR002' WHERE RequestNum = '1001'");
+    const auto opened = openRequest(db(), "2", "1001");
+    ASSERT_TRUE(opened && opened->saved);
+    EXPECT_EQ(opened->saved->radiologistName, "JOSE CRUZ");
+    EXPECT_EQ(opened->saved->coRadiologistName[0], "ANA LIM");
+
+    const StagedPrint s = stageResultPrint(db(), "XRAY", "1001", std::nullopt, "E1001", PrintKind::Viewer);
+    EXPECT_EQ(printed("Radiologist", "1001").toString(), "JOSE CRUZ, MD, FPCR");
+    EXPECT_EQ(printed("VerifiedBy", "1001").toString(), "JOSE CRUZ, MD, FPCR");
+    auto report = reports::openReportFile(resultReportPath(), db());
+    reports::fillParameters(
+        *report, {"X-RAY SECTION", "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", s.user, s.admNum, QDate(1958, 3, 14)},
+        false);
+    const QString text = reports::plainText(report->document());
+    EXPECT_TRUE(text.contains("JOSE CRUZ, MD, FPCR")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ANA LIM, M.D.")) << text.toStdString();
+
+    auto formatted = reports::openReportFile(formattedReportPath(), db());
+    reports::fillParameters(
+        *formatted,
+        {"1001", "XR", "", "TALVIR GENERAL HOSPITAL", "123 Rizal Avenue", "JLC", "A100", QDate(1958, 3, 14)}, false);
+    const QString signedText = reports::plainText(formatted->document());
+    EXPECT_TRUE(signedText.contains("Verified by JOSE CRUZ, MD, FPCR")) << signedText.toStdString();
+    for (const QString& shown : {text, signedText})
+        EXPECT_FALSE(shown.contains("JOSE  CRUZ") || shown.contains("ANA  LIM")) << shown.toStdString();
+}
+
 // A released result amended afterwards is no longer shown as released: the
 // paper handed out shows the earlier text. The amendment's own print
 // releases it again; a verification that changes nothing keeps the mark.

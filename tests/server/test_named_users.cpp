@@ -140,8 +140,9 @@ TEST_F(NamedUsers, AVerifiedSaveNamesTheUserOrAVerifierProvedOnTheConnection)
         QVariantList draft = mine;
         draft[c.verifier] = QString();
         EXPECT_EQ(undone(*typist, c.procedure, draft), QString());
-        if (c.typist >= 0)
+        if (c.typist >= 0) {
             EXPECT_NE(undone(*typist, c.procedure, typedByCruz), QString());
+        }
         {
             // The holder of the verify commands signs in his own name.
             auto signer = connectAs("E4003");
@@ -570,6 +571,61 @@ TEST_F(NamedUsers, TheCancellationRightReversesAFeeButChargesNone)
               1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C2X'").toInt(), 2)
         << "a reversal writes no line on the slip";
+}
+
+// A reversal belongs to the fee it reverses: it is written to the fee's
+// visit and patient type, and a call that names another visit or type is
+// refused, so that no patient's statement takes another's reversal. A fee
+// whose line was cancelled without its reversal no longer stands to be
+// reversed. C2X holds DR006's fee of 300.00 for out-patient O260001 and
+// DR005's of 500.00, whose line is cancelled.
+TEST_F(NamedUsers, AReversalIsWrittenToTheVisitOfTheFeeItReverses)
+{
+    givenEmployee("E4008", "canceller", "x", {11}, "|15|", "CAN");
+    db().call("RADIOLOGY..spRadio_DoctorCharge1",
+              {"O", "C2X", "O260001", "DR006", "300.00", "E1002", "H000002", "", "1"});
+    db().call("RADIOLOGY..spRadio_DoctorCharge1",
+              {"O", "C2X", "O260001", "DR005", "500.00", "E1002", "H000002", "", "1"});
+    db().exec("UPDATE RADIOLOGY..tbRadioCharge SET CancelDate = ? WHERE RefNum = 'C2X' AND ItemID = 'DR005'",
+              {db().serverNow()});
+    auto canceller = connectAs("E4008");
+    const auto reversal = [](const char* type, const char* visit, const char* doctor = "DR006",
+                             const char* amount = "-300.00") {
+        return QVariantList{type, "C2X", visit, doctor, amount, "E4008", "H000002", "", "-1"};
+    };
+    const auto fees = [&] {
+        return test::rowsAsText(db(), {"SELECT PatientType, RefNum, IdNum, DoctorID, Quantity, Amount"
+                                       " FROM RADIOLOGY..tbRadioDoctorFee ORDER BY FeeID"});
+    };
+    const std::string before = fees();
+    const struct {
+        const char *type, *visit, *why;
+    } refused[] = {
+        {"O", "260001", "another patient's admission"},
+        {"I", "260001", "another patient's admission, as an admission"},
+        {"I", "O260001", "the fee's visit as an admission"},
+        {"O", "O260099", "another out-patient visit"},
+        {"O", "", "no visit"},
+    };
+    for (const auto& c : refused) {
+        const QString said = refusedOrUndone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", reversal(c.type, c.visit));
+        EXPECT_TRUE(said.contains("was charged to out-patient visit O260001")) << c.why << ": " << said.toStdString();
+    }
+    EXPECT_TRUE(
+        refusedOrUndone(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", reversal("O", "O260001", "DR005", "-500.00"))
+            .startsWith("This item is no longer charged"))
+        << "a fee whose line was cancelled";
+    EXPECT_EQ(fees(), before);
+
+    EXPECT_EQ(outcome(*canceller, "RADIOLOGY..spRadio_DoctorCharge1", reversal("O", "o260001 ")), QString());
+    const db::Result written = db().query("SELECT PatientType, IdNum, DoctorID, Quantity, Amount"
+                                          " FROM RADIOLOGY..tbRadioDoctorFee WHERE Amount < 0");
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written.first().text("PatientType"), "O");
+    EXPECT_EQ(written.first().text("IdNum"), "O260001");
+    EXPECT_EQ(written.first().text("DoctorID"), "DR006");
+    EXPECT_EQ(written.first().toLongLong("Quantity"), -1);
+    EXPECT_EQ(written.first().toDouble("Amount"), -300.0);
 }
 
 // A slip of a visit is charged by the rights of the screens that charge that

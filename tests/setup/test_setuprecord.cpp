@@ -172,10 +172,12 @@ TEST_F(SetupStore, EveryFieldIsSavedAndReadBackInItsEncoding)
     for (const auto& f : sectionSetupFields()) {
         if (!(f.loaders & OnSectionPick) || QLatin1String(f.name) == QLatin1String("isAllowChargePersonal"))
             continue;
-        if (f.flag)
+        if (f.flag) {
             EXPECT_EQ(s.*f.flag, save.record.isOn(QLatin1String(f.name))) << f.name;
-        if (f.text)
+        }
+        if (f.text) {
             EXPECT_EQ(s.*f.text, save.record.value(QLatin1String(f.name))) << f.name;
+        }
     }
     EXPECT_EQ(QString::number(s.gResultEdit), save.record.value("ResultEdit"));
     const db::Result switched = db().call("Radiology..Sp_RadioSetup", {"3", "MR"});

@@ -307,8 +307,9 @@ TEST_F(SetupSave, ItsWritersRefuseAClerkWhateverAdministratorHeNames)
         }
         // An administrator, and a clerk with the administrator's password.
         EXPECT_NO_THROW(c.run(*admin, "E1001"));
-        if (c.changesRows)
+        if (c.changesRows) {
             EXPECT_NE(setupTables(db()), before);
+        }
         clerk->setProvedApprover("E1001");
         EXPECT_NO_THROW(c.run(*clerk, "E1001"));
         clerk->setActingUser("E1002"); // forgets the approval

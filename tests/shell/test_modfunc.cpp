@@ -114,7 +114,7 @@ TEST_F(Session_, ActionLogAppendsPhrasesAndSwallowsFailures)
     EXPECT_TRUE(ui_->messages().isEmpty());
 }
 
-TEST_F(Session_, DefaultRadiologistFollowsTheSectionAndKeepsTwoBlanks)
+TEST_F(Session_, DefaultRadiologistFollowsTheSectionWithOneBlankForNoMiddleName)
 {
     givenEmployee("E1", "u", "pw", {11});
     logIn("u");
@@ -123,7 +123,7 @@ TEST_F(Session_, DefaultRadiologistFollowsTheSectionAndKeepsTwoBlanks)
     session().gSectionCode = "NUCLEAR";
     StoredProcs::LoadDefaultRadiologist();
     EXPECT_EQ(session().gDefaultRadiologistId, "D9");
-    EXPECT_EQ(session().gDefaultRadiologistName, "JOSE  CRUZ");
+    EXPECT_EQ(session().gDefaultRadiologistName, "JOSE CRUZ");
     session().gSectionCode = "XRAY"; // empty table: the values stay
     StoredProcs::LoadDefaultRadiologist();
     EXPECT_EQ(session().gDefaultRadiologistId, "D9");

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,9 @@ TEST_F(StartUp, DemoClerkSeesHisSectionsAndTheMainButtonsWait)
     EXPECT_EQ(rows[1].text("Remarks"), "LogIn:");
 }
 
+// The window ends the program before its event loop has started: it asks
+// the application for nothing, so that no request to quit stands and ends at
+// once every event loop started later in the process (a screen's, a dialog's).
 TEST_F(StartUp, CancelledLogInEndsWithoutRowsOrComponents)
 {
     loadDemo();
@@ -133,6 +137,15 @@ TEST_F(StartUp, CancelledLogInEndsWithoutRowsOrComponents)
     EXPECT_EQ(db().scalar("SELECT count(*) FROM RADIOLOGY..tbRadiology_UserLogin").toInt(), 0);
     EXPECT_FALSE(session().gSupplyList);
     EXPECT_FALSE(session().gCurrentUser->Connected());
+
+    QEventLoop loop;
+    bool turned = false;
+    QTimer::singleShot(0, &loop, [&] {
+        turned = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(turned) << "an event loop started after the log-in was cancelled ended before it turned";
 }
 
 TEST_F(StartUp, LogInDialogWorksFromTheKeyboard)

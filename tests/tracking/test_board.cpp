@@ -93,8 +93,9 @@ TEST_F(Board, EachStateItsLetterColourAndRowActions)
         EXPECT_EQ(f->mnuChargeslipPrinting->isVisible(), c.chargeSlip);
         const auto refusal = chargeSlipRefusal(*row);
         EXPECT_EQ(refusal.has_value(), c.slipRefusal != nullptr);
-        if (refusal && c.slipRefusal)
+        if (refusal && c.slipRefusal) {
             EXPECT_EQ(*refusal, c.slipRefusal);
+        }
     }
     // The details of the row chosen, the doctor by the code search.
     rowOf(*f, "TB0003");

@@ -222,6 +222,17 @@ TEST_F(RightsEditor, TypingARightsNameFindsItAndOnlyAClickOrTheSpaceBarTicks)
              QTest::keyClick(l, Qt::Key_Space);
          },
          "Radiology Reports", true},
+        // A click on a name, not its tick, makes that row current and ends
+        // the search: the space bar at once toggles it.
+        {"the space bar after a click on a name ended the search", oneSearch,
+         [](QListWidget* l) {
+             QTest::keyClicks(l, "Result Entr");
+             const QList<QListWidgetItem*> status = l->findItems("Request Status", Qt::MatchExactly);
+             ASSERT_EQ(status.size(), 1);
+             QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(status.first()).center());
+             QTest::keyClick(l, Qt::Key_Space);
+         },
+         "Request Status", true},
         {"a click on the tick after typing", oneSearch,
          [](QListWidget* l) {
              QTest::keyClicks(l, "Result ");

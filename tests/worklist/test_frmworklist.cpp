@@ -117,8 +117,9 @@ TEST_F(FrmWorklist, OpensFromResultsSearchesYesterdayAndTodayAndComesForwardOnce
     // Status texts and colours on the lines; by name, newest last name first.
     const auto& lines = w->lines();
     for (int i = 0; i < lines.rows().size(); ++i)
-        if (lines.cell(i, 16) == "5")
+        if (lines.cell(i, 16) == "5") {
             EXPECT_EQ(lines.cell(i, 2), "Cancelled");
+        }
     EXPECT_EQ(lines.cell(0, 6).left(6), "SANTOS") << "by name, descending";
     ui::openScreen("frmStatusPatientList_New");
     EXPECT_EQ(frmStatusPatientList_New::instance(false), w) << "one window for the run";
@@ -255,8 +256,9 @@ TEST_F(FrmWorklist, TheChooserOpensTheChosenFormAndRefreshesTheList)
     click(child<QPushButton>(chooser, "cmdSel_1"));
     EXPECT_EQ(ui_->modalCount("frmFirstTrimesterScan"), 1) << "a placeholder until the form exists";
     for (int i = 0; i < w->lines().rows().size(); ++i)
-        if (w->lines().cell(i, 16) == "1")
+        if (w->lines().cell(i, 16) == "1") {
             EXPECT_EQ(w->lines().cell(i, 1), "Y") << "closing the chooser searched again";
+        }
 }
 
 TEST_F(FrmWorklist, AFailingSearchIsShownAndLeavesTheList)

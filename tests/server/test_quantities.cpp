@@ -1,0 +1,85 @@
+#include "support/fixture.h"
+#include "writercalls.h"
+#include <QRegularExpression>
+
+// Called directly, every procedure that takes a quantity or a film count
+// reads it as the grids and the film-count grid take it: a whole number from
+// 0 to 32767 in digits alone. Anything else is refused with a message that
+// names it, and nothing is written.
+
+using namespace talvir;
+using talvir::test::DbFixture;
+
+namespace {
+
+class Quantities : public DbFixture {
+  protected:
+    void SetUp() override { setUpDemo(); }
+};
+
+TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
+{
+    const struct {
+        const char* procedure;
+        int position; // of the quantity or count
+    } quantities[] = {
+        {"Radiology..sp_Inv_XRFilmStocks", 7},
+        {"RADIOLOGY..spRadio_UpdateFilmsUsed", 2},
+        {"RADIOLOGY..spRadio_UpdateFilmsUsed", 9},
+        {"RADIOLOGY..spRadio_UpdateFilmsWasted", 3},
+        {"RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", 3},
+        {"RADIOLOGY..spRadio_UpdateFilmsUsed_Waste", 15},
+        {"RADIOLOGY..spRadio_CashUpdate", 3},
+        {"RADIOLOGY..spRadio_SaveInCharge", 4},
+        {"RADIOLOGY..spRadio_SaveInCharge", 11},
+        {"RADIOLOGY..spRadio_AssessmentEntry", 5},
+        {"RADIOLOGY..spRadio_AssessmentEntry", 14},
+        {"Radiology..Radio_SaveBuildSupplies", 6},
+    };
+    const QString nul = QStringLiteral("1") + QChar(0) + QStringLiteral("5");
+    const QString refused[] = {"-5", "nan", "1e3", "2.5", nul, "123456789012"};
+    static const QRegularExpression write(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const auto& q : quantities) {
+        const test::WriterCall* call = test::writerCallOf(QLatin1String(q.procedure));
+        ASSERT_TRUE(call) << q.procedure;
+        const auto withQuantity = [&](const QString& quantity) {
+            QVariantList args = call->arguments();
+            args[q.position] = quantity;
+            return args;
+        };
+        SCOPED_TRACE(std::string(q.procedure) + " at " + std::to_string(q.position));
+        {
+            // What the screen sends is taken.
+            db::Transaction undone(db());
+            if (call->before)
+                call->before(db());
+            EXPECT_NO_THROW(db().call(q.procedure, withQuantity(" 1 ")));
+        }
+        for (const QString& quantity : refused) {
+            SCOPED_TRACE(QString(quantity).replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
+            db::Transaction undone(db());
+            if (call->before)
+                call->before(db());
+            QStringList written;
+            db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+                if (write.match(sql).hasMatch())
+                    written << sql;
+            });
+            QString said;
+            try {
+                db().call(q.procedure, withQuantity(quantity));
+            } catch (const Failure& e) {
+                said = e.technical();
+            }
+            db().setStatementObserver({});
+            EXPECT_TRUE(said.contains("is not a whole number from")) << said.toStdString();
+            // The message shows the text as given, a NUL too, and is not cut at it.
+            EXPECT_FALSE(said.contains(QChar(0)));
+            EXPECT_TRUE(said.contains(quantity == nul ? QStringLiteral("1\\u00005") : quantity)) << said.toStdString();
+            EXPECT_TRUE(written.isEmpty()) << written.join(" / ").toStdString();
+        }
+    }
+}
+
+} // namespace
