@@ -682,14 +682,18 @@ void frmNuclearResult::btnRevoke_Click()
     if (ui::MsgBox(QStringLiteral("Do you want to revoke the result of this request?"), ui::Buttons::YesNo,
                    ui::Icon::Question, QStringLiteral("Confirmation"), ui::Answer::No) != ui::Answer::Yes)
         return;
-    // Revoking needs its right, or an approver who confirms it.
-    if (!ModFunc::UserHasRight(session().gUserCode, QString::number(kRightCancelResult)) &&
-        !ModFunc::AskAdministratorPassword(this))
-        return;
+    // Revoking needs its right, or an approver who confirms it; the revoke
+    // names that approver, and is judged by it where it is written.
+    QString approver;
+    if (!ModFunc::UserHasRight(session().gUserCode, QString::number(kRightCancelResult))) {
+        if (!ModFunc::AskAdministratorPassword(this))
+            return;
+        approver = session().gApproverCode;
+    }
     bool revoked = false;
     try {
         Busy busy;
-        revoked = revokeNuclear(userDb(), opened_, businessLogUser(LogUser::Approver));
+        revoked = revokeNuclear(userDb(), opened_, approver);
     } catch (const std::exception& e) {
         notSaved(e);
         return;

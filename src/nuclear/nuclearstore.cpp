@@ -198,17 +198,16 @@ NuclearSaved saveNuclear(db::Database& d, const NuclearForm& form, const OpenedN
     return {outcome.stamp, resultDate};
 }
 
-bool revokeNuclear(db::Database& d, const OpenedNuclear& opened, const QString& user)
+bool revokeNuclear(db::Database& d, const OpenedNuclear& opened, const QString& approver)
 {
     if (!opened.request)
         return false;
     const NuclearRequest& r = *opened.request;
     db::Transaction t(d);
-    const db::Result revoked = d.call(kCancelResult, {r.requestNum.trimmed()});
+    // The revoke marks the ward's rows of the request itself.
+    const db::Result revoked = d.call(kCancelResult, {r.requestNum.trimmed(), approver.trimmed()});
     if (revoked.empty() || revoked.first().toInt(QStringLiteral("Revoked")) == 0)
         return false;
-    d.call(kWardRows, {r.idNum.trimmed(), r.nurseRequestNum.trimmed(), r.revenueId, r.itemId.trimmed(),
-                       QStringLiteral("X"), QDateTime(), user});
     writeBusinessLog(d, BusinessAction::RevokeNuclearResult, LogUser::Approver, {r.hospNum.trimmed(), r.idNum.trimmed()});
     t.commit();
     return true;

@@ -89,6 +89,8 @@ NuclearSaved saveNuclear(db::Database& d, const NuclearForm& form, const OpenedN
 // its case number marked revoked (the number may be used again), the ward
 // rows of the request are marked revoked, the request waits for a result
 // again, the business log line is written. False when no result stood.
-bool revokeNuclear(db::Database& d, const OpenedNuclear& opened, const QString& user);
+// The approver is the administrator who confirmed the revoke, empty where
+// the user holds "Cancel Result" (35).
+bool revokeNuclear(db::Database& d, const OpenedNuclear& opened, const QString& approver);
 
 } // namespace talvir::nuclear

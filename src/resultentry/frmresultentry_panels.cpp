@@ -429,15 +429,19 @@ void frmResultEntry::chkDefaultRadTech_Click()
         return;
     const int row = grdDoctors->currentRow();
     const QString code = cellText(grdDoctors, row, 1).trimmed();
+    const QSignalBlocker block(chkDefaultRadTech);
     if (!code.isEmpty()) {
         try {
             saveRequestRadTech(userDb(), mSectionNumber, txtTransNum->text(), code);
         } catch (const std::exception& e) {
+            // Not stored: the list stays open and the result's technologist
+            // as it was, so that the same tick stores it again.
+            chkDefaultRadTech->setChecked(false);
             ui::ui().showError(QStringLiteral("The technologist was not stored with the request."), e);
+            return;
         }
         grdDoctors_DblClick(row);
     }
-    const QSignalBlocker block(chkDefaultRadTech);
     chkDefaultRadTech->setChecked(false);
     pctDoctors->hide();
 }
@@ -560,7 +564,9 @@ void frmResultEntry::cmdSaveExamDate_Click()
     try {
         saveRequestExamDate(userDb(), mSectionNumber, txtTransNum->text(), dtExamDate->dateTime());
     } catch (const std::exception& e) {
+        // Not saved: Save stays on for the same date.
         ui::ui().showError(QStringLiteral("The exam date was not saved."), e);
+        return;
     }
     cmdSaveExamDate->setEnabled(false);
 }

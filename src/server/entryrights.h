@@ -15,5 +15,7 @@ constexpr int kRightPendingRequests = 25;  // the ward request queue, which open
 constexpr int kRightReceivable = 28;       // receivable entry
 constexpr int kRightAssessmentStatus = 29; // the assessment status list and its revoke
 constexpr int kRightScheduling = 32;       // the scheduling board, which opens either entry
+constexpr int kRightResultEntry = 4;       // the worklist, which opens result entry
+constexpr int kRightResultCommands = 37;   // result entry's result commands
 
 } // namespace talvir::server

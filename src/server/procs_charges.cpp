@@ -1173,10 +1173,13 @@ void registerChargeProcedures()
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", eitherSave.actorOrApproverAt(10), saveRequestOnly);
     Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", eitherSave, inNurseUpdate);
     Procedures::addRowLocked("RADIOLOGY..spRadio_ScheduleDone", inPatientSave, scheduleDone);
-    // Result entry, which every user reaches from the worklist, keeps the
-    // film folder's number as well.
-    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", Need::anyUser(), fileNumUpdate);
-    Procedures::add("Radiology..Sp_RadioFileNoSetup", Need::anyUser().readsWhen(1, {""}), fileNoSetup);
+    // The film folder's number and its section's series: kept by the
+    // in-patient save (and what opens it) and by result entry, the worklist's
+    // right (4) or its result commands (37).
+    const Need fileNumbers = Need::anyRight({kRightInPatient, kRightPendingRequests, kRightReceivable, kRightScheduling,
+                                             kRightResultEntry, kRightResultCommands});
+    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumbers, fileNumUpdate);
+    Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNumbers.readsWhen(1, {""}), fileNoSetup);
     Procedures::add("RADIOLOGY..Radio_BriefHistory", eitherSave.readsWhen(0, {"0"}), briefHistory);
     // Only a form opened for a ward request revokes one.
     Procedures::add("Radiology..spRadio_RevokedStatusNurse",

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/furtherneed.h"
 #include "server/nucleartables.h"
 #include "server/resultneeds.h"
 #include "server/resultopener.h"
@@ -174,41 +175,78 @@ Result markCaseNumber(Database& d, const ProcArgs& a)
     return {};
 }
 
-// Admission number, the ward's request number, section revenue id, exam
-// code, status ("W" resulted, "X" revoked), result date, user: the ward's
-// request row and log-book row of the exam. A request that did not come from
-// a ward (no ward request number) has none.
-Result wardRows(Database& d, const ProcArgs& a)
+// The ward's request row and log-book row of a nuclear exam (admission
+// number, the ward's request number, section revenue id, exam code) given
+// the status "W" (resulted: with the result date and the user) or "X"
+// (revoked). A request that did not come from a ward has none.
+void markWardRows(Database& d, const QVariantList& keys, const QString& status, const QVariant& resultDate = {},
+                  const QString& user = {})
 {
-    const QString ward = a.text(1).trimmed();
-    if (ward.isEmpty())
-        return {};
-    const QVariantList keys{a.text(0).trimmed(), ward, a.text(2).trimmed(), a.text(3).trimmed()};
-    const QString status = a.text(4).trimmed();
     d.exec(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RECORDSTATUS = ?"
                           " WHERE IDNum = ? AND RequestNum = ? AND RevenueID = ? AND ItemID = ?"),
            QVariantList{status} + keys);
     if (status == u"W")
         d.exec(QStringLiteral("UPDATE STATION..tbNurseLogBook SET RecordStatus = ?, resultdate = ?, resultby = ?"
                               " WHERE IdNum = ? AND RequestNum = ? AND RevenueID = ? AND ItemID = ?"),
-               QVariantList{status, a.value(5).toDateTime(), a.text(6).trimmed()} + keys);
+               QVariantList{status, resultDate, user} + keys);
     else
         d.exec(QStringLiteral("UPDATE STATION..tbNurseLogBook SET RecordStatus = ?"
                               " WHERE IdNum = ? AND RequestNum = ? AND RevenueID = ? AND ItemID = ?"),
                QVariantList{status} + keys);
+}
+
+// Admission number, the ward's request number, section revenue id, exam
+// code, status "W", result date, user: a saved result marks the ward's rows
+// of the exam. A revoke marks them itself (sp_Nuclear_CancelResult), under
+// the revoke's own right: no other status is taken here.
+Result wardRows(Database& d, const ProcArgs& a)
+{
+    const QString ward = a.text(1).trimmed();
+    const QString status = a.text(4).trimmed();
+    if (status != u"W")
+        throw db::DbError(QStringLiteral("NUCLEAR..sp_Nuclear_WardRows: a saved result marks the ward's rows \"W\";"
+                                         " a revoke marks its own."));
+    if (ward.isEmpty())
+        return {};
+    markWardRows(d, {a.text(0).trimmed(), ward, a.text(2).trimmed(), a.text(3).trimmed()}, status,
+                 a.value(5).toDateTime(), a.text(6).trimmed());
     return {};
 }
 
-// Request number: revokes the request's standing result: its log-book row
-// keeps the case number with status "R" (the number may be used again) and
+// "Cancel Result": the right that revokes a result without an approver.
+constexpr int kCancelResultRight = 35;
+
+// Request number, the administrator who confirmed the revoke (empty where
+// the user holds "Cancel Result"): revokes the request's standing result:
+// its log-book row keeps the case number with status "R" (the number may be
+// used again), the ward's rows of the request are marked revoked ("X") and
 // the request waits for a result again. Answers Revoked 1, or 0 when no
 // result stood.
 Result cancelResult(Database& d, const ProcArgs& a)
 {
+    static const QString name = QStringLiteral("NUCLEAR..sp_Nuclear_CancelResult");
+    if (a.text(1).trimmed().isEmpty())
+        judgeFurther(d, name, Need::right(kCancelResultRight), a);
+    else
+        judgeFurther(d, name, Need::anyUser().approvedByAdministratorAt(1), a);
     const QString request = a.text(0).trimmed();
-    const int revoked = d.exec(
-        QStringLiteral("UPDATE NUCLEAR..tbNucLogBook SET Status = 'R' WHERE RequestNum = ? AND Status = 'S'"), {request});
+    const int revoked =
+        d.exec(QStringLiteral("UPDATE NUCLEAR..tbNucLogBook SET Status = 'R' WHERE RequestNum = ? AND Status = 'S'"),
+               {request});
     if (revoked > 0) {
+        const Result ward = d.query(QStringLiteral("SELECT r.IdNum, r.NurseRequestRef, r.RevenueID, q.Code"
+                                                   " FROM RADIOLOGY..tbRadiologyRequests r"
+                                                   " JOIN NUCLEAR..tbNucMaster q ON q.RequestNum = r.RequestNum"
+                                                   " WHERE r.RequestNum = ?"),
+                                    {request});
+        if (!ward.empty() && !ward.first().text(QStringLiteral("NurseRequestRef")).trimmed().isEmpty()) {
+            const db::Row& w = ward.first();
+            markWardRows(d,
+                         {w.text(QStringLiteral("IdNum")).trimmed(),
+                          w.text(QStringLiteral("NurseRequestRef")).trimmed(),
+                          w.text(QStringLiteral("RevenueID")).trimmed(), w.text(QStringLiteral("Code")).trimmed()},
+                         QStringLiteral("X"));
+        }
         d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadiologyRequests SET Status = 'X', ResultDate = NULL,"
                               " TranscribedBy = NULL, EditedBy = NULL WHERE RequestNum = ?"),
                {request});
@@ -225,8 +263,11 @@ void registerNuclearProcedures()
     Procedures::add("NUCLEAR..sp_Nuclear_SaveResult", resultWriter().actorOrApproverAt(5), saveResult);
     Procedures::add("NUCLEAR..sp_Nuclear_CaseNumberHolders", Need::reads(), caseNumberHolders);
     Procedures::add("NUCLEAR..sp_Nuclear_MarkCaseNumber", resultWriter(), markCaseNumber);
-    Procedures::add("NUCLEAR..sp_Nuclear_WardRows", Need::anyRight({4, 37, 35}).actorOrApproverAt(6), wardRows);
-    Procedures::add("NUCLEAR..sp_Nuclear_CancelResult", Need::anyRight({4, 37, 35}), cancelResult);
+    Procedures::add("NUCLEAR..sp_Nuclear_WardRows", resultWriter().actorOrApproverAt(6), wardRows);
+    // The revoke judges its approver itself: it names one only where the
+    // user lacks "Cancel Result".
+    Procedures::add("NUCLEAR..sp_Nuclear_CancelResult",
+                    Need::anyRight({4, 37, kCancelResultRight}).approvedIfNamedAt(1), cancelResult);
 }
 
 void registerNuclear()

@@ -55,6 +55,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -211,6 +212,8 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
         ui::openScreen(form, call);
     }
     qint64 count(const QString& sql, const QVariantList& args = {}) { return db().scalar(sql, args).toLongLong(); }
+    // The department as a road finds it, set before the screen opens.
+    void given(const QString& sql) { db().exec(sql); }
     QString value(const QString& sql, const QVariantList& args = {}) { return db().scalar(sql, args).toString(); }
     // What the clerk was told, errors included.
     QString messages() const
@@ -1262,6 +1265,187 @@ void programSettings(ScreenRights& t)
     });
 }
 
+// The clerk's own charge-slip number in the X-ray section.
+void chargeSlip(ScreenRights& t)
+{
+    t.modal("frmChargeSlip", {}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtNewCSlip"), "CS7701");
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+
+// A daily report of the day, of the kind the report browser's button sets.
+void dailyReport(ScreenRights& t, const QString& kind)
+{
+    session().gDailyReportKind = kind;
+    t.modal("frmDaily", {}, [&t](QWidget* w) { t.press(w, [w] { click(child<QPushButton>(w, "cmdOk")); }); });
+}
+void inPatientCensus(ScreenRights& t)
+{
+    dailyReport(t, "IN");
+}
+void filmConsumption(ScreenRights& t)
+{
+    dailyReport(t, "XRAY-FILM");
+}
+
+// The inquiry's Cancel Result: the verified chest film's result cancelled
+// so that a new one can be written, the administrator confirming it as the
+// menu asks.
+void cancelResult(ScreenRights& t)
+{
+    const QString request = t.value("SELECT MIN(r.RequestNum) FROM RADIOLOGY..tbRadiologyRequests r"
+                                    " WHERE r.RevenueID = 'XR' AND r.Status = 'V' AND EXISTS (SELECT 1"
+                                    " FROM RADIOLOGY..tbXRResult x WHERE x.RequestNum = r.RequestNum)");
+    t.scripted().onModal("frmCancelResult", [&t, request](QWidget* w) {
+        w->show();
+        typeInto(child<QLineEdit>(w, "txtRequestNum"), request);
+        t.press(w, [&t, w] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(child<QPushButton>(w, "cmdDelete"));
+        });
+        w->hide();
+        return static_cast<QDialog*>(w)->result();
+    });
+    t.window()->findChild<QAction*>("mnuInquiryCancel")->trigger();
+}
+
+// The narrative nuclear study's result, saved under its NM No., revoked.
+void nuclearRevoke(ScreenRights& t)
+{
+    resultForm(t, "frmNucResultEntryNarrative", {{"RequestNum", requestOfPatient(t, "H000381")}}, [&t](QWidget* w) {
+        typeInto(child<QLineEdit>(w, "txtCaseNum"), "26-0902");
+        click(child<QPushButton>(w, "btnSave"));
+        t.press(w, [&t, w] {
+            t.scripted().answer(ui::Answer::Yes);
+            click(child<QPushButton>(w, "btnRevoke"));
+        });
+    });
+}
+
+// The STAT abdominal film's ward request: the patient's chief complaint
+// completed in the queue's brief history, then the request processed.
+void wardChiefComplaint(ScreenRights& t)
+{
+    inTheQueue(t, "XR260105", [&t](frmNursingRequest* q) {
+        // No action of the queue shows the panel: it is shown as a panel
+        // that would be.
+        auto* panel = child<QWidget>(q, "fraBriefHistory");
+        panel->show();
+        child<QPlainTextEdit>(q, "txtComplaint")->setPlainText("Abdominal distension since morning");
+        t.press(q, [q] { click(child<QPushButton>(q, "lblUpdateWoResult")); });
+    });
+}
+
+// Today's waiting chest film in result entry, opened from the worklist.
+frmResultEntry* waitingResult(ScreenRights& t)
+{
+    const QString request = waitingXray(t);
+    EXPECT_FALSE(request.isEmpty());
+    ui::ScreenCall call;
+    call.owner = t.window();
+    call.handOver = {{"RequestNum", request}, {"RequestStatus", "X"}};
+    ui::openScreen("frmResultEntry", call);
+    frmResultEntry* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<frmResultEntry*>(w); r && r->RequestNum() == request)
+            f = r;
+    if (f)
+        f->show();
+    return f;
+}
+// Its patient's film folder number typed and saved.
+void resultFileNumber(ScreenRights& t)
+{
+    frmResultEntry* f = waitingResult(t);
+    if (!f)
+        return;
+    f->txtFileNo->setText("XR-7701");
+    t.press(f, [f] { click(f->cmdOk); });
+}
+// The day and hour of the examination corrected.
+void resultExamDate(ScreenRights& t)
+{
+    frmResultEntry* f = waitingResult(t);
+    if (!f)
+        return;
+    f->dtExamDate->setDateTime(QDateTime(QDate(2026, 1, 5), QTime(9, 30)));
+    t.press(f, [f] { click(f->cmdSaveExamDate); });
+}
+// The technologist chosen from the section's list and kept with the request.
+void resultTechnologist(ScreenRights& t)
+{
+    frmResultEntry* f = waitingResult(t);
+    if (!f)
+        return;
+    f->txtRadTech->setText("SANTIAGO");
+    click(f->cmdRadCode);
+    for (int r = 0; r < f->grdDoctors->rowCount(); ++r)
+        if (f->grdDoctors->item(r, 1) && f->grdDoctors->item(r, 1)->text().trimmed() == u"RT002")
+            f->grdDoctors->setCurrentCell(r, 1);
+    t.press(f, [f] { click(f->chkDefaultRadTech); });
+}
+// The result saved as a draft with the equipment used.
+void resultEquipment(ScreenRights& t)
+{
+    frmResultEntry* f = waitingResult(t);
+    if (!f)
+        return;
+    f->txtRadioID->setText("DR001");
+    f->txtRadiologist->setText("REYES, MARIA");
+    f->txtInterpretation->setPlainText("FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.");
+    for (int i = 0; i < f->cboEquipment->count(); ++i)
+        if (f->cboEquipment->itemText(i).startsWith(u"XR2."))
+            f->cboEquipment->setCurrentIndex(i);
+    t.scripted().answer(ui::Answer::Yes);
+    t.press(f, [f] { click(f->cmdSave); });
+}
+
+// The setup editor, opened by the main window's Settings button, driven
+// and saved.
+void inTheSetup(ScreenRights& t, const std::function<void(QWidget*)>& drive)
+{
+    t.modal("frmSetup", {}, [&t, drive](QWidget* w) {
+        drive(w);
+        t.scripted().answer(ui::Answer::Yes);
+        t.press(w, [w] { click(child<QPushButton>(w, "cmdSave")); });
+    });
+}
+// The section's file-number series moved on.
+void setupFileNumber(ScreenRights& t)
+{
+    inTheSetup(t, [](QWidget* w) { typeInto(child<QLineEdit>(w, "txtFileNo"), "7700"); });
+}
+// The mammography section, which has no revenue code yet, given one.
+void setupRevenueCodes(ScreenRights& t)
+{
+    t.given("UPDATE RADIOLOGY..tbradiorevenuecodes SET Mammography = NULL");
+    inTheSetup(t, [](QWidget* w) { typeInto(child<QLineEdit>(w, "txtMammography"), "MG"); });
+}
+// Charging of personal accounts allowed in every section.
+void setupSwitches(ScreenRights& t)
+{
+    inTheSetup(t, [](QWidget* w) {
+        auto* box = child<QCheckBox>(w, "chkChargePersonal");
+        box->setChecked(false);
+        click(box);
+    });
+}
+// The main window's background picture stored.
+void setupBackground(ScreenRights& t)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("background.jpg"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    picture.save(path, "JPG");
+    t.modal("frmSetup", {}, [&t, path](QWidget* w) {
+        t.scripted().answerFile(path);
+        click(child<QPushButton>(w, "cmdAddPicture"));
+        t.press(w, [w] { click(child<QPushButton>(w, "Image1")); });
+    });
+}
+
 // What a road writes: the rows the statements count, summed.
 std::function<qint64(ScreenRights&)> rowsOf(std::initializer_list<const char*> statements)
 {
@@ -1433,6 +1617,47 @@ const std::vector<Road>& roads()
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioAccess WHERE PrevResults = '0'"}), 1},
         {"ProgramSettings", {}, "A", "XRAY", programSettings,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbDuvidAdovSettings"}), 1},
+        {"ChargeSlipNumber", {2}, "", "XRAY", chargeSlip,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRChargeSlip WHERE ChargeSlipNum = 'CS7701'"}), 1},
+        // The daily reports prepare the lines they print: the census under
+        // "Daily Census" (9), the film reports under the statistical reports (10).
+        {"DailyInPatientCensus", {9}, "", "XRAY", inPatientCensus,
+         rowsOf({"SELECT COUNT(DISTINCT PrintKey) FROM RADIOLOGY..tbRadioDailyPrint WHERE PatientType = 'I'"}), 1},
+        {"DailyFilmConsumption", {10}, "", "XRAY", filmConsumption,
+         rowsOf({"SELECT COUNT(DISTINCT PrintKey) FROM RADIOLOGY..tbRadioDailyPrint WHERE PatientType IS NULL"}), 1},
+        {"CancelResult", {35}, "A", "XRAY", cancelResult,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioDeletedResult"}), 1},
+        // The nuclear result form is result entry's (4); its revoke asks
+        // "Cancel Result" (35), or an administrator's approval.
+        {"NuclearRevoke", {4, 35}, "", "NUCLEAR", nuclearRevoke,
+         rowsOf({"SELECT COUNT(*) FROM NUCLEAR..tbNucLogBook WHERE CaseNumber = '26-0902' AND Status = 'R'",
+                 "SELECT COUNT(*) FROM STATION..tbNurseLogBook WHERE RequestNum = 'W268401' AND RecordStatus = 'X'"}),
+         2, "mnuResultEntry"},
+        {"WardChiefComplaint", {25}, "", "XRAY", wardChiefComplaint,
+         rowsOf({"SELECT COUNT(*) FROM PATIENT_DATA..tbPatientHistory"
+                 " WHERE ChiefComplaint = 'Abdominal distension since morning'"}), 1},
+        // Result entry's saves beside the result: its commands (37) or the
+        // worklist's right (4). The film folder's number is kept by request
+        // entry as well: the worklist refuses him.
+        {"ResultFileNumber", {4, 37}, "", "XRAY", resultFileNumber,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE FileNum = 'XR-7701'"}), 1, "mnuResultEntry"},
+        {"ResultExamDate", {4, 37}, "", "XRAY", resultExamDate,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest WHERE ExamDate IS NOT NULL"
+                 " AND ExamDate >= '2026-01-05' AND ExamDate < '2026-01-06'"}), 1},
+        {"ResultTechnologist", {4, 37}, "", "XRAY", resultTechnologist,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRRequest WHERE RadTech = 'RT002'"}), 1},
+        {"ResultEquipmentUsed", {4, 6, 37}, "", "XRAY", resultEquipment,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbXRResult WHERE EquipmentCode = 'XR2'"}), 1},
+        // The setup editor's other saves, each allowed by the administrator
+        // who opened it.
+        {"SetupFileNumber", {}, "A", "XRAY", setupFileNumber,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR' AND FileNumber = 7700"}), 1},
+        {"SetupRevenueCodes", {}, "A", "XRAY", setupRevenueCodes,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbradiorevenuecodes WHERE Mammography = 'MG'"}), 1},
+        {"SetupSectionSwitches", {}, "A", "XRAY", setupSwitches,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioSetup WHERE RevenueID = 'XR' AND isAllowChargePersonal = 1"}), 1},
+        {"SetupBackgroundPicture", {}, "A", "XRAY", setupBackground,
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadBG WHERE BGImage IS NOT NULL"}), 1},
     };
     // clang-format on
     return list;

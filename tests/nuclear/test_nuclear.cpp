@@ -243,6 +243,29 @@ TEST_F(NuclearFixture, RevokePaths)
     EXPECT_FALSE(again->txtCaseNum->isReadOnly());
 }
 
+// The revoke is judged where it is written, whatever calls it: a user of
+// result entry (4) without "Cancel Result" (35) revokes only with an
+// administrator's approval, and the ward's rows go with the revoke, never
+// on their own.
+TEST_F(NuclearFixture, TheRevokeIsJudgedWhereItIsWritten)
+{
+    const QString request = requestOf("1N");
+    auto w = open(form("frmNucResultEntryNarrative"), request);
+    w->txtCaseNum->setText("26-0003");
+    ASSERT_TRUE(w->btnSave_Click());
+
+    db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|4' WHERE EmployeeID = 'E1006'");
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = '' WHERE EmployeeID = 'E1006'");
+    auto clerk = connectAs("E1006");
+    EXPECT_THROW(clerk->call("NUCLEAR..sp_Nuclear_CancelResult", {request}), db::NoRightError);
+    EXPECT_THROW(
+        clerk->call("NUCLEAR..sp_Nuclear_WardRows", {"268401", "W268401", "NU", "NU001", "X", QVariant(), "E1006"}),
+        db::DbError);
+    EXPECT_EQ(logBook(request, "Status"), "S");
+    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'W268401'"),
+              "W");
+}
+
 // A save that fails anywhere writes nothing and says so; the form keeps
 // what was typed.
 TEST_F(NuclearFixture, FailedSaveRollsBack)

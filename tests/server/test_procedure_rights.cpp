@@ -441,9 +441,6 @@ TEST_F(ProcedureRights, OnlyTheNamedWritersServeAnyLoggedInUser)
         "radiology.spradio_markresultongoing",
         // The verifier's password check, which upgrades the password's hash.
         "radiology.spradio_checkifcanverify",
-        // The film folder's number, kept by result entry and request entry alike.
-        "radiology.spradio_filenumupdate",
-        "radiology.sp_radiofilenosetup",
         // Printing marks of the forms a ward or a clerk prints.
         "radiology.spradio_prepaidrequestprintstatus",
         "station.spradio_packagepaperprinted",
