@@ -175,6 +175,9 @@ class EntryGrid : public QObject {
 
   private:
     bool editorKey(QKeyEvent* key);
+    // Escape, Tab and the keys that move the grid's cursor: the editor
+    // closes, the cell keeping its last accepted value. True when handled.
+    bool leavingKey(QKeyEvent* key);
     void commit();
     // The current cell as typed: a price, quantity or amount checked; a
     // refused one is refused (false). A typed amount (a doctor's fee) gives
@@ -194,8 +197,13 @@ class EntryGrid : public QObject {
     // the price, quantity and amount open as the kind of line allows, and the
     // cursor goes on. A line of another section is looked up there and the
     // clerk's section comes back afterwards.
-    void lookUpCode();
-    void lookUpLineCode(const QString& typed); // lookUpCode's work, in the line's section
+    // True when the typed code was taken; false when refused (the look-up
+    // said why), the line to be put back.
+    bool lookUpCode(const QString& typed);
+    bool lookUpLineCode(const QString& typed); // lookUpCode's work, in the line's section
+    // A line's department confirmed (it was `previous`, the line `kept`):
+    // the same one keeps the line's item; another empties the line of it.
+    void takeDepartment(int line, const QString& previous, const EntryGridModel::Line& kept);
     bool lookUpDoctorFee(const QString& typed);
     void placeOver(QWidget* editor);
     void filmClicked();
