@@ -20,8 +20,11 @@ namespace talvir::requests {
 // form's column table), the view `grdTable`, and the editors laid over its
 // current cell, never more than one at a time: the entry box `txtEntry`, the
 // Stat list `cmbType` and the film button `cmdFilm`. Cells are never edited in
-// the view itself; what is typed into the box is copied into the cell as it is
-// typed, and Enter commits the cell through the form's commit hook.
+// the view itself, and the line never takes what is typed as it is typed: the
+// editor holds it, Enter commits it through the cell's check and the form's
+// commit hook, and every other way out of the cell (Escape, Tab, the keys that
+// move the cursor, a click on another cell) leaves the cell's last accepted
+// value on the line, the editor closed.
 //
 // The grid owns the cursor (the current line and column), its moves over the
 // unlocked columns (adding a line below the last when needed), typed text
@@ -135,11 +138,10 @@ class EntryGrid : public QObject {
     // the cell held (its last accepted value, or nothing), the message is
     // shown and the box keeps the focus, its text selected.
     void refuse(const QString& message);
-    // The box open over a cell showing text the line does not hold (a code
-    // whose look-up was refused or failed, a quantity the box opens with), or
-    // a price, quantity or amount typed and not confirmed with Enter, which
-    // the line's amount does not follow yet: the line, the column and the
-    // text shown.
+    // The editor that is open showing what its line does not hold: text
+    // typed and not confirmed with Enter, a code whose look-up failed, a
+    // quantity the box opens with, a Stat choice not confirmed. The line, the
+    // column and the text shown; a closed editor's text never counts.
     struct Unconfirmed {
         int line = 0;
         int column = 0;
@@ -147,7 +149,7 @@ class EntryGrid : public QObject {
     };
     std::optional<Unconfirmed> unconfirmed() const;
     // Save's check: such a cell refuses the save, naming the line and the
-    // column, and the box gets the focus. False when there is none.
+    // column, and its editor gets the focus. False when there is none.
     bool refuseUnconfirmed();
     // A double-click on a line.
     void doubleClick(int line);
