@@ -85,6 +85,8 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
         const bool fee = isDoctorFeeCode(l.dept);
         const auto q = pricing::storedQuantity(l.quantity);
         if (fee) {
+            if (!ModFunc::IsValidDoctor(l.code.trimmed()))
+                return AssessmentRefusal{K::NotADoctor, l.row, notADoctorMessage(l.row, l.dept, l.code)};
             if (!l.quantity.trimmed().isEmpty() && !q)
                 return AssessmentRefusal{K::Quantity, l.row,
                                          QStringLiteral("The quantity of %1 (line %2) must be a whole number.")

@@ -42,7 +42,7 @@ struct AssessmentEntry {
 // Why an assessment cannot be saved: the message, its title and the line it
 // names (0: the patient or the doctor).
 struct AssessmentRefusal {
-    enum class Kind { NoEntries, NoName, NoDoctor, UnknownDoctor, Quantity, Amount };
+    enum class Kind { NoEntries, NoName, NoDoctor, UnknownDoctor, NotADoctor, Quantity, Amount };
     Kind kind;
     int row = 0;
     QString message;
@@ -51,7 +51,8 @@ struct AssessmentRefusal {
 
 // The checks before anything is written: a line with a code, a name, a
 // requesting doctor looked up in the doctors' master (a code "0" with a
-// name is the doctor typed by name), on every line other than a doctor's fee
+// name is the doctor typed by name), a doctor's fee charged to a doctor of
+// that master, on every line other than a doctor's fee
 // a whole quantity from 1 to 32767 and an amount that is not 0 (a free
 // supply of a section that charges no supplies saves at 0.00), and every
 // amount one a charge can hold.

@@ -16,6 +16,7 @@
 #include "suite/components.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,11 +65,6 @@ EntryGrid::EntryGrid(QWidget* form, EntryColumns columns, Options options, Hooks
     cmbType_->hide();
     cmbType_->installEventFilter(this);
     connect(cmdFilm_, &QPushButton::clicked, this, &EntryGrid::filmClicked);
-    connect(txtEntry_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        model_->setCell(line(), col_, t);
-        // A total beyond what pricing computes while typing is refused at Enter.
-        priced(hooks_.changed);
-    });
     connect(view_, &QTableView::clicked, this, [this](const QModelIndex& i) {
         leaveCell();
         row_ = i.row();
@@ -106,6 +102,10 @@ void EntryGrid::placeOver(QWidget* editor)
 
 void EntryGrid::leaveCell()
 {
+    // The grid keeps the focus an editor had, rather than whatever box
+    // follows the hidden editor.
+    if (txtEntry_->hasFocus() || cmbType_->hasFocus() || cmdFilm_->hasFocus())
+        view_->setFocus();
     txtEntry_->hide();
     cmdFilm_->hide();
     cmbType_->hide();
@@ -115,6 +115,9 @@ void EntryGrid::enterCell()
 {
     if (row_ < 0 || row_ >= model_->lines())
         return;
+    // One editor at a time: whatever was open over another cell closes,
+    // that cell keeping what its line holds.
+    leaveCell();
     const int l = line();
     view_->setCurrentIndex(model_->index(row_, col_));
     if (col_ == options_.filmColumn && !model_->locked(col_)) {
@@ -222,7 +225,6 @@ void EntryGrid::enterText(int line, int column, const QString& text)
     if (model_->cell(line, kDeptColumn).trimmed().isEmpty())
         model_->setCell(line, kDeptColumn, session().gSectionRevenueId);
     cellBefore_ = model_->cell(line, column);
-    model_->setCell(line, column, typed);
     txtEntry_->setText(typed);
     commit();
 }
@@ -234,9 +236,17 @@ void EntryGrid::commit()
         leaveCell();
         return;
     }
-    model_->setCell(l, col_, txtEntry_->text());
+    // The cell's last accepted value: what the line holds until this text
+    // passes the cell's check, and what a refusal gives back.
+    const QString accepted = cellBefore_;
+    const QString typed = txtEntry_->text();
+    const bool lookUp = model_->isLookUp(col_);
+    const EntryGridModel::Line unpriced = model_->line(l);
+    // A code is written on the line by its look-up, never as typed.
+    if (!lookUp)
+        model_->setCell(l, col_, typed);
     // A typed amount also gives the line's price: both go back if the line is refused.
-    const QString priceBefore = col_ == kPriceColumn ? cellBefore_ : model_->cell(l, kPriceColumn);
+    const QString priceBefore = col_ == kPriceColumn ? accepted : model_->cell(l, kPriceColumn);
     // A refused text goes back to the box to be corrected; the line keeps what
     // it held before, so nothing refused is priced or saved.
     if (!acceptNumber())
@@ -246,25 +256,36 @@ void EntryGrid::commit()
         if (hooks_.commit)
             hooks_.commit(l, col_);
     };
-    if (!priced(price) || (number && !totalHolds())) {
+    bool held = false;
+    try {
+        held = priced(price) && (!number || totalHolds());
+    } catch (const std::exception& e) {
+        // Pricing that failed half-way (the server away) leaves nothing of
+        // it: the line as it was, the text in the box, so that Enter tries
+        // it again.
+        model_->restoreLine(l, unpriced);
+        priced(hooks_.changed);
+        txtEntry_->setText(typed);
+        ui::ui().showError(QStringLiteral("The line could not be priced; it is as it was."), e);
+        return;
+    }
+    if (!held) {
         // The line as it was, priced again.
         model_->setCell(l, kPriceColumn, priceBefore);
-        model_->setCell(l, col_, cellBefore_);
+        model_->setCell(l, col_, accepted);
         priced(price);
         refuse(QStringLiteral("Invalid Amount!"));
         return;
     }
-    if (model_->isLookUp(col_)) {
+    if (lookUp) {
         const int column = col_;
-        const QString typed = txtEntry_->text();
-        EntryGridModel::Line before = model_->line(l);
-        before.cells[size_t(column)] = cellBefore_;
+        const EntryGridModel::Line before = model_->line(l);
         std::vector<bool> locks;
         for (int c = 0; c < model_->columnCount(); ++c)
             locks.push_back(model_->locked(c));
-        // The line as it was, its columns' locks too, and the code back in
-        // the box to be corrected or confirmed again.
-        const auto putBack = [&] {
+        // The line as it was, its columns' locks too, and the cell open
+        // again showing `shown`.
+        const auto putBack = [&](const QString& shown) {
             model_->restoreLine(l, before);
             for (int c = 0; c < int(locks.size()); ++c)
                 model_->setLocked(c, locks[size_t(c)]);
@@ -272,26 +293,36 @@ void EntryGrid::commit()
             row_ = l - 1;
             col_ = column;
             enterCell();
-            txtEntry_->setText(typed);
+            txtEntry_->setText(shown);
             txtEntry_->selectAll();
-            priced(hooks_.changed);
         };
+        bool found = false;
         try {
-            lookUpCode();
-            if (priced(hooks_.lookedUp) && totalHolds())
-                return;
+            found = lookUpCode(typed);
         } catch (const std::exception& e) {
-            // A look-up that failed half-way (the server away) leaves nothing of it.
-            putBack();
+            // A look-up that failed half-way (the server away) leaves nothing
+            // of it; the code stays in the box, so that Enter tries it again.
+            putBack(typed);
+            priced(hooks_.changed);
             ui::ui().showError(QStringLiteral("The code could not be looked up; the line is as it was."), e);
             return;
         }
-        // A price looked up that takes the request beyond what a charge
-        // holds is refused as a typed one.
-        putBack();
-        ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
-        txtEntry_->setFocus();
-        txtEntry_->selectAll();
+        const bool holds = priced(hooks_.lookedUp) && totalHolds();
+        if (found && holds) {
+            priced(hooks_.changed);
+            return;
+        }
+        // Refused (the look-up said why), or a price looked up that takes
+        // the request beyond what a charge holds: the line as it was, the
+        // box showing the cell's last accepted value, so that nothing shown
+        // is left unconfirmed.
+        putBack(accepted);
+        priced(hooks_.changed);
+        if (found) {
+            ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);
+            txtEntry_->setFocus();
+            txtEntry_->selectAll();
+        }
         return;
     }
     advance();
@@ -343,15 +374,23 @@ void EntryGrid::refuse(const QString& message)
 
 std::optional<EntryGrid::Unconfirmed> EntryGrid::unconfirmed() const
 {
-    if (txtEntry_->isHidden() || row_ < 0 || row_ >= model_->lines())
+    if (row_ < 0 || row_ >= model_->lines())
         return std::nullopt;
-    const QString shown = txtEntry_->text();
-    // A number is the line's only once Enter checked and priced it; any other
-    // cell takes what is typed, its look-up checked again at the save.
-    const bool number = col_ == kPriceColumn || col_ == kQuantityColumn || col_ == kAmountColumn;
-    if (shown == model_->cell(line(), col_) && (!number || shown == cellBefore_))
-        return std::nullopt;
-    return Unconfirmed{line(), col_, shown};
+    // The editor that is open, and only it: a closed box's text is stale.
+    if (!txtEntry_->isHidden()) {
+        const QString shown = txtEntry_->text();
+        if (shown == model_->cell(line(), col_))
+            return std::nullopt;
+        return Unconfirmed{line(), col_, shown};
+    }
+    if (!cmbType_->isHidden()) {
+        // The list shows the line's choice when it opens (cellBefore_).
+        const QString shown = cmbType_->currentText();
+        if (shown == cellBefore_)
+            return std::nullopt;
+        return Unconfirmed{line(), col_, shown};
+    }
+    return std::nullopt;
 }
 
 bool EntryGrid::refuseUnconfirmed()
@@ -364,6 +403,10 @@ bool EntryGrid::refuseUnconfirmed()
                    .arg(u->line)
                    .arg(model_->column(u->column).caption.trimmed(), u->text),
                ui::Buttons::OK, ui::Icon::Warning);
+    if (!cmbType_->isHidden()) {
+        cmbType_->setFocus();
+        return true;
+    }
     txtEntry_->setFocus();
     txtEntry_->selectAll();
     return true;
@@ -463,49 +506,76 @@ bool EntryGrid::acceptNumber()
     return true;
 }
 
-void EntryGrid::lookUpCode()
+bool EntryGrid::lookUpCode(const QString& typed)
 {
     auto& s = session();
-    const QString typed = model_->cell(line(), col_);
+    const int l = line();
     if (col_ == kDeptColumn) {
+        const EntryGridModel::Line kept = model_->line(l);
+        const QString previous = model_->cell(l, kDeptColumn).trimmed();
         if (lookUpDepartment(typed)) {
+            takeDepartment(l, previous, kept);
             advance();
-            return;
+            return true;
         }
-        // A doctor's fee has no revenue code of its own: it stays. Any other
-        // department the look-up refused (it said why) leaves the line its
-        // own, the typed text in the box to be corrected.
-        if (isDoctorFeeCode(typed.trimmed()))
-            return;
-        model_->setCell(line(), col_, cellBefore_);
-        txtEntry_->setFocus();
-        txtEntry_->selectAll();
-        return;
+        // A doctor's fee has no revenue code of its own where the section
+        // lists none: it stays, a line of that department. Any other
+        // department the look-up refused (it said why) leaves the line its own.
+        if (!isDoctorFeeCode(typed.trimmed()))
+            return false;
+        model_->setCell(l, kDeptColumn, typed.trimmed());
+        takeDepartment(l, previous, kept);
+        return true;
     }
     if (col_ != kCodeColumn)
-        return;
+        return false;
     const QString home = s.gSectionRevenueId;
-    const int looked = line();
     QString lineSection;
+    bool found = false;
     {
         // The line's section prices it and lists its supplies as the cursor
         // leaves it; the clerk's section, with its setup, comes back after.
         const SectionScope scope;
-        lookUpLineCode(typed);
+        found = lookUpLineCode(typed);
         lineSection = s.gSectionRevenueId;
     }
     // A fresh line the cursor came on to took the line's section: it takes
     // the clerk's, as every fresh line does.
-    const int l = line();
-    if (l != looked && lineSection != home && model_->cell(l, kCodeColumn).isEmpty() &&
-        model_->cell(l, kDeptColumn) == lineSection) {
-        model_->setCell(l, kDeptColumn, home);
+    const int now = line();
+    if (now != l && lineSection != home && model_->cell(now, kCodeColumn).isEmpty() &&
+        model_->cell(now, kDeptColumn) == lineSection) {
+        model_->setCell(now, kDeptColumn, home);
         if (col_ == kDeptColumn)
             enterCell();
     }
+    return found;
 }
 
-void EntryGrid::lookUpLineCode(const QString& typed)
+void EntryGrid::takeDepartment(int l, const QString& previous, const EntryGridModel::Line& kept)
+{
+    const QString dept = model_->cell(l, kDeptColumn).trimmed();
+    if (dept == previous) {
+        // The same department again: a line with its item keeps it whole
+        // (its description too); a fresh one takes the department's name.
+        if (!kept.cells.empty() && !kept.cells[size_t(kCodeColumn)].trimmed().isEmpty())
+            model_->restoreLine(l, kept);
+        return;
+    }
+    // Another department: nothing of the old one's item stays on the line
+    // (its code, price, quantity, amount, mark-ups, a ward request's
+    // reference, its supplies), so that an exam's code is never charged as
+    // a doctor or a supply. Only what the department look-up wrote stays.
+    EntryGridModel::Line fresh;
+    fresh.cells.assign(size_t(model_->columnCount()), QString());
+    for (int c : {int(kDeptColumn), int(kExamColumn), options_.locationColumn, options_.inventoryColumn})
+        if (c >= 0 && c < model_->columnCount())
+            fresh.cells[size_t(c)] = model_->cell(l, c);
+    model_->restoreLine(l, fresh);
+    if (supplies_)
+        clearExamSupplies(supplies_, l);
+}
+
+bool EntryGrid::lookUpLineCode(const QString& typed)
 {
     auto& s = session();
     const int l = line();
@@ -514,27 +584,26 @@ void EntryGrid::lookUpLineCode(const QString& typed)
     StoredProcs::SwitchSection(dept);
     if (!dept.isEmpty() && dept == s.gSectionRevenueId) {
         if (!hooks_.exam(l, typed))
-            return;
+            return false;
         model_->setLocked(kPriceColumn, gLoadExam().ISExamFixRate(s.gSectionRevenueId, model_->cell(l, kCodeColumn)));
         model_->setLocked(kAmountColumn, true);
     } else if (isDoctorFeeCode(dept)) {
-        // A code that finds no doctor does not stay on the line.
         if (!lookUpDoctorFee(typed)) {
-            model_->setCell(l, kCodeColumn, QString());
             ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
-            return;
+            return false;
         }
         model_->setLocked(kPriceColumn, false);
         model_->setLocked(kQuantityColumn, true);
         model_->setLocked(kAmountColumn, false);
     } else if (!model_->cell(l, options_.locationColumn).isEmpty()) {
         if (!lookUpSupply(typed, model_->cell(l, options_.locationColumn)))
-            return;
+            return false;
         model_->setLocked(kQuantityColumn, false);
     } else {
-        return;
+        return false;
     }
     advance();
+    return true;
 }
 
 bool EntryGrid::lookUpDepartment(const QString& code)
@@ -608,11 +677,8 @@ bool EntryGrid::editorKey(QKeyEvent* key)
         commit();
         return true;
     }
-    if (key->key() == Qt::Key_Escape) {
-        leaveCell();
-        view_->setFocus();
+    if (leavingKey(key))
         return true;
-    }
     const QString t = key->text();
     if (t.size() != 1 || t.at(0).unicode() < 32)
         return false;
@@ -621,11 +687,55 @@ bool EntryGrid::editorKey(QKeyEvent* key)
         return true;
     if (c != t.at(0)) {
         txtEntry_->insert(QString(c));
-        model_->setCell(line(), col_, txtEntry_->text());
-        priced(hooks_.changed);
         return true;
     }
     return false;
+}
+
+bool EntryGrid::leavingKey(QKeyEvent* key)
+{
+    // Every way out of a cell but Enter puts the cell's last accepted value
+    // back: the line never took what was typed, and the editor closes.
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        leaveCell();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        leaveCell();
+        // The focus goes on from the grid, as Tab goes on from any box.
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        QWidget* w = view_;
+        for (int guard = 0; guard < 1000; ++guard) {
+            w = back ? w->previousInFocusChain() : w->nextInFocusChain();
+            if (!w || w == view_)
+                break;
+            if (!view_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form_) &&
+                w->isEnabled()) {
+                w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        // The box closes; the grid's cursor moves as the grid's own keys move it.
+        leaveCell();
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(view_, &copy);
+        const QModelIndex at = view_->currentIndex();
+        if (at.isValid()) {
+            row_ = at.row();
+            col_ = std::max(1, at.column());
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
@@ -640,10 +750,10 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
             commitStat();
             return true;
         }
-        if (watched == cmbType_ && key->key() == Qt::Key_Escape) {
-            leaveCell();
+        // The list's arrows choose; Escape and Tab leave it, the line as it was.
+        if (watched == cmbType_ && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab ||
+                                    key->key() == Qt::Key_Backtab) && leavingKey(key))
             return true;
-        }
         if (watched == view_ && isEnter(key)) {
             row_ = std::max(0, view_->currentIndex().row());
             col_ = std::max(1, view_->currentIndex().column());

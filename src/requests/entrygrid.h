@@ -20,8 +20,11 @@ namespace talvir::requests {
 // form's column table), the view `grdTable`, and the editors laid over its
 // current cell, never more than one at a time: the entry box `txtEntry`, the
 // Stat list `cmbType` and the film button `cmdFilm`. Cells are never edited in
-// the view itself; what is typed into the box is copied into the cell as it is
-// typed, and Enter commits the cell through the form's commit hook.
+// the view itself, and the line never takes what is typed as it is typed: the
+// editor holds it, Enter commits it through the cell's check and the form's
+// commit hook, and every other way out of the cell (Escape, Tab, the keys that
+// move the cursor, a click on another cell) leaves the cell's last accepted
+// value on the line, the editor closed.
 //
 // The grid owns the cursor (the current line and column), its moves over the
 // unlocked columns (adding a line below the last when needed), typed text
@@ -135,11 +138,10 @@ class EntryGrid : public QObject {
     // the cell held (its last accepted value, or nothing), the message is
     // shown and the box keeps the focus, its text selected.
     void refuse(const QString& message);
-    // The box open over a cell showing text the line does not hold (a code
-    // whose look-up was refused or failed, a quantity the box opens with), or
-    // a price, quantity or amount typed and not confirmed with Enter, which
-    // the line's amount does not follow yet: the line, the column and the
-    // text shown.
+    // The editor that is open showing what its line does not hold: text
+    // typed and not confirmed with Enter, a code whose look-up failed, a
+    // quantity the box opens with, a Stat choice not confirmed. The line, the
+    // column and the text shown; a closed editor's text never counts.
     struct Unconfirmed {
         int line = 0;
         int column = 0;
@@ -147,7 +149,7 @@ class EntryGrid : public QObject {
     };
     std::optional<Unconfirmed> unconfirmed() const;
     // Save's check: such a cell refuses the save, naming the line and the
-    // column, and the box gets the focus. False when there is none.
+    // column, and its editor gets the focus. False when there is none.
     bool refuseUnconfirmed();
     // A double-click on a line.
     void doubleClick(int line);
@@ -175,6 +177,9 @@ class EntryGrid : public QObject {
 
   private:
     bool editorKey(QKeyEvent* key);
+    // Escape, Tab and the keys that move the grid's cursor: the editor
+    // closes, the cell keeping its last accepted value. True when handled.
+    bool leavingKey(QKeyEvent* key);
     void commit();
     // The current cell as typed: a price, quantity or amount checked; a
     // refused one is refused (false). A typed amount (a doctor's fee) gives
@@ -194,8 +199,13 @@ class EntryGrid : public QObject {
     // the price, quantity and amount open as the kind of line allows, and the
     // cursor goes on. A line of another section is looked up there and the
     // clerk's section comes back afterwards.
-    void lookUpCode();
-    void lookUpLineCode(const QString& typed); // lookUpCode's work, in the line's section
+    // True when the typed code was taken; false when refused (the look-up
+    // said why), the line to be put back.
+    bool lookUpCode(const QString& typed);
+    bool lookUpLineCode(const QString& typed); // lookUpCode's work, in the line's section
+    // A line's department confirmed (it was `previous`, the line `kept`):
+    // the same one keeps the line's item; another empties the line of it.
+    void takeDepartment(int line, const QString& previous, const EntryGridModel::Line& kept);
     bool lookUpDoctorFee(const QString& typed);
     void placeOver(QWidget* editor);
     void filmClicked();

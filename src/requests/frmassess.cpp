@@ -827,7 +827,7 @@ std::optional<QString> frmAssess::SaveAssessment()
     if (const auto refusal = checkAssessment(e, s)) {
         ui::MsgBox(refusal->message, ui::Buttons::OK, ui::Icon::Warning, refusal->title);
         if (refusal->row > 0)
-            entry_->jumpTo(refusal->row, ColQuantity);
+            entry_->jumpTo(refusal->row, refusal->kind == AssessmentRefusal::Kind::NotADoctor ? ColCode : ColQuantity);
         else if (refusal->kind == AssessmentRefusal::Kind::NoDoctor ||
                  refusal->kind == AssessmentRefusal::Kind::UnknownDoctor)
             txtDoctorID->setFocus();

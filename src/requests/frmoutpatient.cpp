@@ -288,7 +288,11 @@ void frmOutPatient::buildExaminations()
 
     EntryGrid::Hooks hooks;
     hooks.open = [this](int line, int column) { return openCell(line, column); };
-    hooks.commit = [this](int, int column) {
+    hooks.commit = [this](int line, int column) {
+        // A typed price is what the line charges: its discount per piece is
+        // that of the typed price.
+        if (column == ColPrice && grid_->lineValue(line, kUnitDiscount).isValid())
+            discountLine(line);
         if (column == ColPrice || column == ColQuantity || column == ColAmount)
             ComputeRowAmount();
     };

@@ -126,10 +126,24 @@ LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId)
     return isDoctorFeeCode(dept) ? LineKind::DoctorFee : LineKind::Supply;
 }
 
+QString notADoctorMessage(int row, const QString& dept, const QString& code)
+{
+    return QStringLiteral("Line %1: its doctor's fee (%2) is charged to %3, which is not a doctor. Enter the doctor's "
+                          "code again, or remove the line.")
+        .arg(row)
+        .arg(dept.trimmed(), code.trimmed());
+}
+
 std::optional<UnknownExam> unknownExamLine(db::Database& d, const Session& s, const std::vector<CodedLine>& lines)
 {
     for (const CodedLine& l : lines) {
         const QString code = l.code.trimmed();
+        if (isDoctorFeeCode(l.dept)) {
+            if (!code.isEmpty() &&
+                d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {code}).empty())
+                return UnknownExam{l.row, notADoctorMessage(l.row, l.dept, code)};
+            continue;
+        }
         const SectionInfo* section = sectionOfRevenueId(s, l.dept.trimmed());
         if (code.isEmpty() || !section)
             continue;

@@ -199,13 +199,17 @@ template <class Lines> std::vector<CodedLine> codedLines(const Lines& lines)
 }
 // The first exam line (a department of one of the sections) whose code the
 // section's exam master does not hold: a code the look-up did not find, left
-// on the line. Its row and the message naming the code and the section
-// ("XR999 is not an exam of X-Ray."); nothing when every exam line's code
-// is an exam. Errors of the database pass to the caller.
+// on the line; or doctor's fee line whose code is not a doctor's. Its row and
+// the message naming the code and the section ("XR999 is not an exam of
+// X-Ray.") or the line (notADoctorMessage); nothing when every exam line's
+// code is an exam and every fee a doctor's. Errors of the database pass to
+// the caller.
 struct UnknownExam {
     int row = 0;
     QString message;
 };
 std::optional<UnknownExam> unknownExamLine(db::Database& d, const Session& s, const std::vector<CodedLine>& lines);
+// "Line 2: its doctor's fee (RD) is charged to XR001, which is not a doctor. ..."
+QString notADoctorMessage(int row, const QString& dept, const QString& code);
 
 } // namespace talvir::requests

@@ -698,14 +698,20 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const QVariant amount = amountOf(a.text(4));
     const int quantity = quantityOf(quantityText);
     refuseSlipBeyondACharge(d, slip, fee);
-    const QDateTime now = d.serverNow();
-    writeFee({idNum, type}, amount, quantity, now);
+    // A fee is a doctor's: a code the doctors' master does not hold (an
+    // exam's code left on a line whose department became a fee code) is
+    // never charged as one.
     const Result name =
         d.query(QStringLiteral("SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctor});
-    const QString description = name.empty() ? doctor
-                                             : QStringLiteral("DR. %1, %2")
-                                                   .arg(name.first().text(QStringLiteral("LastName")),
-                                                        name.first().text(QStringLiteral("FirstName")));
+    if (name.empty())
+        throw db::RefusalError(
+            QStringLiteral("A doctor's fee (%1) cannot be charged to %2: it is not a doctor. Nothing was written.")
+                .arg(dept, doctor));
+    const QDateTime now = d.serverNow();
+    writeFee({idNum, type}, amount, quantity, now);
+    const QString description = QStringLiteral("DR. %1, %2")
+                                    .arg(name.first().text(QStringLiteral("LastName")),
+                                         name.first().text(QStringLiteral("FirstName")));
     const QString patientType = type == u"O" ? QStringLiteral("O") : QStringLiteral("I");
     insertCharge(d, {slip, sectionOfSlip(d, slip), dept, patientType, idNum, QVariant(), doctor, description, quantity,
                      amount, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), user, now});

@@ -261,7 +261,8 @@ TEST_F(EntryGridKit, TheEditorsOpenOverTheCellAndKeysGoThroughTheColumnsFilters)
         // selected, so that what is typed next replaces it.
         g.box->selectAll();
         QTest::keyClicks(g.box, "3..5");
-        EXPECT_EQ(g.lines->cell(1, Price), "3..5"); // the cell shows what is typed
+        EXPECT_EQ(g.box->text(), "3..5");
+        EXPECT_EQ(g.lines->cell(1, Price), "350.00"); // the line takes a text only through Enter
         QTest::keyClick(g.box, Qt::Key_Return);
         EXPECT_EQ(ui_->lastMessage()->text, "Invalid Price!");
         EXPECT_EQ(g.lines->cell(1, Price), "350.00");

@@ -613,8 +613,8 @@ TEST_F(MarkupForms, AnUnknownExamCodeLeftOnALineIsNamedAtSave)
          [&] { in->cmdSave_Click(); }, ColCode},
         {"out-patient", [&](int l, int c, const QString& t) { out->enterText(l, c, t); },
          [&] {
-             out->enterText(2, OutCode, "XR999");
-             ASSERT_EQ(out->cell(2, OutCode), "XR999");
+             out->model().setCell(2, OutDept, "XR");
+             out->model().setCell(2, OutCode, "XR999");
          },
          [&] { out->cmdSave_Click(); }, OutCode},
     };

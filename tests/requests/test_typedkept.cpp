@@ -127,7 +127,8 @@ TEST_F(TypedKept, ARefusedQuantityShowsTheLastAcceptedOneAndSaveTakesOnlyWhatThe
 
 // The section box of a new line holds the section ("XR"): clicked into
 // from another box, it takes the focus with its text selected, as entering
-// the cell does, and what is typed replaces it.
+// the cell does, and what is typed replaces it in the box; the line keeps
+// its section until Enter confirms another.
 TEST_F(TypedKept, ClickingIntoTheSectionBoxAndTypingReplacesIt)
 {
     auto f = santosForm();
@@ -141,7 +142,7 @@ TEST_F(TypedKept, ClickingIntoTheSectionBoxAndTypingReplacesIt)
     QTest::mouseClick(f->txtEntry, Qt::LeftButton, Qt::NoModifier, f->txtEntry->rect().center());
     QTest::keyClicks(f->txtEntry, "US");
     EXPECT_EQ(f->txtEntry->text().toStdString(), "US");
-    EXPECT_EQ(f->cell(1, ColDept), "US");
+    EXPECT_EQ(f->cell(1, ColDept), "XR");
 }
 
 // The database away at Save: whichever step of the checks meets it first
