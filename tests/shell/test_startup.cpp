@@ -777,6 +777,7 @@ TEST_F(StartUp, ALogInThatMeetsTheServerAwaySaysSoOnceAndKeepsWhatWasTyped)
         return;
 
     ui_->clear();
+    const int rows = loginRows("E1002");
     std::optional<DatabaseAway> away(std::in_place, config_, db());
     ui_->onModal("frmLogin", [&](QWidget* form) {
         typeAndPress(form);
@@ -785,7 +786,6 @@ TEST_F(StartUp, ALogInThatMeetsTheServerAwaySaysSoOnceAndKeepsWhatWasTyped)
         click(child<QAbstractButton>(form, "cmdOK"));
         return static_cast<QDialog*>(form)->result();
     });
-    const int rows = loginRows("E1002");
     main = std::make_unique<frmMain>();
     EXPECT_TRUE(main->Form_Load());
     EXPECT_EQ(loginRows("E1002"), rows + 1);
