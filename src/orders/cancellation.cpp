@@ -208,7 +208,16 @@ CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelIt
         const auto* failure = dynamic_cast<const Failure*>(&e);
         out.details = failure ? failure->technical() : QString::fromUtf8(e.what());
         const QString advice = failure ? failure->advice() : QString();
-        out.problem = advice.isEmpty() ? QStringLiteral("the database refused it; nothing of it was written") : advice;
+        if (failure && failure->replacesSentence()) {
+            // Not "nothing written": the connection ended as it committed.
+            out.unknown = true;
+            out.problem = QStringLiteral("the connection to the database server ended as its cancellation was being "
+                                         "written, and the server could not be asked whether it was; check the "
+                                         "patient's charges before cancelling it again");
+        } else {
+            out.problem =
+                advice.isEmpty() ? QStringLiteral("the database refused it; nothing of it was written") : advice;
+        }
     }
     return out;
 }
@@ -230,18 +239,28 @@ QString closingMessage(const std::vector<CancelOutcome>& outcomes)
 {
     if (allCancelled(outcomes))
         return QStringLiteral("Record Successfully Cancelled.");
-    QStringList cancelled, failed;
+    QStringList cancelled, unknown, failed;
     for (const CancelOutcome& o : outcomes) {
         const QString name = (o.item.code + QStringLiteral(" ") + o.item.description).trimmed();
         if (o.cancelled)
             cancelled << QStringLiteral("  ") + name;
         else
-            failed << QStringLiteral("  %1: %2").arg(name, o.problem);
+            (o.unknown ? unknown : failed) << QStringLiteral("  %1: %2").arg(name, o.problem);
     }
-    QString text = QStringLiteral("%1 of %2 item(s) cancelled.").arg(cancelled.size()).arg(outcomes.size());
+    QString text = unknown.isEmpty()
+                       ? QStringLiteral("%1 of %2 item(s) cancelled.").arg(cancelled.size()).arg(outcomes.size())
+                       : QStringLiteral("Of %1 item(s), %2 cancelled, %3 not cancelled, and whether %4 was cancelled "
+                                        "is not known.")
+                             .arg(outcomes.size())
+                             .arg(cancelled.size())
+                             .arg(failed.size())
+                             .arg(unknown.size());
     if (!cancelled.isEmpty())
         text += QStringLiteral("\n\nCancelled:\n") + cancelled.join(u'\n');
-    text += QStringLiteral("\n\nNot cancelled:\n") + failed.join(u'\n');
+    if (!unknown.isEmpty())
+        text += QStringLiteral("\n\nNot known whether cancelled:\n") + unknown.join(u'\n');
+    if (!failed.isEmpty())
+        text += QStringLiteral("\n\nNot cancelled:\n") + failed.join(u'\n');
     return text;
 }
 

@@ -80,6 +80,9 @@ struct CancelOutcome {
     bool cancelled = false;
     QString problem; // why not, in a clerk's words
     QString details; // the technical text, for the log
+    // Not known: the connection ended as its cancellation committed, and the
+    // server could not be asked whether it was written.
+    bool unknown = false;
 };
 
 // Cancels one item in a transaction of its own, its stock line inside it:
@@ -92,8 +95,8 @@ std::vector<CancelOutcome> cancelItems(db::Database& d, const CancelContext& c, 
 
 bool allCancelled(const std::vector<CancelOutcome>& outcomes);
 // What the screen says after the items: "Record Successfully Cancelled."
-// when all were, else the items cancelled and those that were not, each
-// with its reason.
+// when all were, else the items cancelled, those whose cancellation is not
+// known and those that were not, each with its reason.
 QString closingMessage(const std::vector<CancelOutcome>& outcomes);
 
 } // namespace talvir::orders

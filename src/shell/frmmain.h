@@ -200,6 +200,10 @@ class frmMain : public QMainWindow {
     void ShowSayingOfTheDay();
     // Runs one poll; a failure is reported once and the polls back off.
     template <class F> void poll(F&& step);
+    // A new session (a log-in after a log-off, an unlock): the last one's
+    // failing polls and their note on the status line are not its own, and
+    // its polls run at once.
+    void pollsAnew();
     void hideCharacter(const QString& name);
     // Lock (frmmain_lock.cpp).
     void createIdleTimer();

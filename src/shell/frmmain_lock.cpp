@@ -126,6 +126,7 @@ void frmMain::closeRowsOfTheUserWhoLeft()
 void frmMain::unlockedBy(const QString& initials)
 {
     lblUser->setText(QStringLiteral(" USER : ") + initials);
+    pollsAnew();
     CheckTimers();
     SetTimers(true);
 }

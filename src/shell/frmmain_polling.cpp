@@ -1,7 +1,9 @@
 #include "common/session.h"
 #include "lookups/storedprocs.h"
+#include "platform/base/failure.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -41,6 +43,28 @@ void setBack(QPushButton* b, const QColor& c)
 QColor backOf(const QPushButton* b)
 {
     return b->palette().color(QPalette::Button);
+}
+
+// A poll's failure in its own words: nobody pressed anything and nothing was
+// typed, so the advice written for a command (what was typed stays, try
+// again) is not said; the technical text goes under the details.
+void showPollFailure(const std::exception& e)
+{
+    const auto* failure = dynamic_cast<const Failure*>(&e);
+    const QString details = failure ? failure->technical() : QString::fromUtf8(e.what());
+    if (dynamic_cast<const db::ConnectionLostError*>(&e)) {
+        ui::ui().showError(QStringLiteral("Waiting work cannot be checked: the department's database server cannot be "
+                                          "reached at the moment. The program keeps trying, and says nothing more "
+                                          "until it succeeds; if it goes on, call the department's administrator."),
+                           details);
+        return;
+    }
+    const QString sentence = QStringLiteral("Waiting work could not be checked. The program tries again in a while "
+                                            "and says nothing more until it succeeds.");
+    if (dynamic_cast<const db::BusyError*>(&e))
+        ui::ui().showError(sentence, details);
+    else
+        ui::ui().showError(sentence, e);
 }
 
 } // namespace
@@ -110,11 +134,16 @@ template <class F> void frmMain::poll(F&& step)
         // says its own failure; the status line says this one meanwhile.
         if (pollErrorOwed_ && !QApplication::activeModalWidget()) {
             pollErrorOwed_ = false;
-            ui::ui().showError(QStringLiteral("Waiting work could not be checked. The program tries again in a "
-                                              "while and says nothing more until it succeeds."),
-                               e);
+            showPollFailure(e);
         }
     }
+}
+
+void frmMain::pollsAnew()
+{
+    pollHealth_ = PollHealth();
+    pollErrorOwed_ = false;
+    lblCaption->clear();
 }
 
 void frmMain::ClearSectionCounts()

@@ -611,6 +611,7 @@ void frmMain::Logout(bool exitProgram)
     replaceCurrentUser(s.gCurrentUser);
     leaveSection();
     GetPAccess(s.gCurrentUser->employeecode());
+    pollsAnew();
     SetTimers(true);
     CheckTimers();
 }

@@ -54,46 +54,43 @@ bool clsCurrentUser::HAVE_RIGHTS(const QString& letter) const
 QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& password)
 {
     static const QString refused = QStringLiteral("Invalid user name or password.");
-    if (!db_)
-        return QStringLiteral("There is no connection to the database.");
     if (loginName.trimmed().isEmpty())
         return refused;
     auto& throttle = loginThrottle();
     const QString account = LoginThrottle::loginAccount(loginName);
     if (const int wait = throttle.waitSeconds(account, Clock::now()); wait > 0)
         return LoginThrottle::waitMessage(wait);
-    try {
-        const auto row = server::authenticate(*db_, loginName, password);
-        if (!row) {
-            throttle.failed(account, Clock::now());
-            return refused;
-        }
-        throttle.succeeded(account);
-        // The code names a module of the suite ("IMG"), or in digits a
-        // department of the program's (an unlock of a section's workstation):
-        // then the user must hold the program's module and work there.
-        const QString code = PasswordDeptCode.trimmed();
-        bool isDepartment = false;
-        const int department = code.toInt(&isDepartment);
-        const QString module = code.isEmpty() || isDepartment ? QStringLiteral("IMG") : code;
-        const QString modules = row->text(QStringLiteral("Modules"));
-        if (!modules.contains(u'|' + module + u'|', Qt::CaseInsensitive))
-            return QStringLiteral("You have no access to this module.");
-        if (isDepartment && !server::worksInDepartment(*db_, row->text(QStringLiteral("EmployeeID")), department))
-            return QStringLiteral("You do not work in this section's department.");
-        employeeCode_ = row->text(QStringLiteral("EmployeeID"));
-        employeeName_ =
-            (row->text(QStringLiteral("FirstName")) + u' ' + row->text(QStringLiteral("LastName"))).trimmed();
-        initial_ = row->text(QStringLiteral("Initial"));
-        rightLetters_ = row->text(QStringLiteral("RightLetters"));
-        canChangeSettings_ = row->flag(QStringLiteral("CanChangeSettings"));
-        loggedIn_ = true;
-        // What the procedures ask of a user they ask of this one.
-        db_->setActingUser(employeeCode_);
-        return {};
-    } catch (const db::DbError& e) {
-        return e.message();
+    // The dialog opened while the server could not be reached (a restart):
+    // the connection is opened now, or the failure goes to the dialog again.
+    if (!db_)
+        OpenConnection();
+    const auto row = server::authenticate(*db_, loginName, password);
+    if (!row) {
+        throttle.failed(account, Clock::now());
+        return refused;
     }
+    throttle.succeeded(account);
+    // The code names a module of the suite ("IMG"), or in digits a
+    // department of the program's (an unlock of a section's workstation):
+    // then the user must hold the program's module and work there.
+    const QString code = PasswordDeptCode.trimmed();
+    bool isDepartment = false;
+    const int department = code.toInt(&isDepartment);
+    const QString module = code.isEmpty() || isDepartment ? QStringLiteral("IMG") : code;
+    const QString modules = row->text(QStringLiteral("Modules"));
+    if (!modules.contains(u'|' + module + u'|', Qt::CaseInsensitive))
+        return QStringLiteral("You have no access to this module.");
+    if (isDepartment && !server::worksInDepartment(*db_, row->text(QStringLiteral("EmployeeID")), department))
+        return QStringLiteral("You do not work in this section's department.");
+    employeeCode_ = row->text(QStringLiteral("EmployeeID"));
+    employeeName_ = (row->text(QStringLiteral("FirstName")) + u' ' + row->text(QStringLiteral("LastName"))).trimmed();
+    initial_ = row->text(QStringLiteral("Initial"));
+    rightLetters_ = row->text(QStringLiteral("RightLetters"));
+    canChangeSettings_ = row->flag(QStringLiteral("CanChangeSettings"));
+    loggedIn_ = true;
+    // What the procedures ask of a user they ask of this one.
+    db_->setActingUser(employeeCode_);
+    return {};
 }
 
 void clsCurrentUser::OpenConnection()
@@ -107,14 +104,18 @@ void clsCurrentUser::ShowMain()
 {
     try {
         OpenConnection();
+    } catch (const db::ConnectionLostError&) {
+        // The server cannot be reached just now (it restarts): the dialog
+        // opens all the same, and its OK tries again.
+        db_.reset();
     } catch (const db::DbError& e) {
-        ui::MsgBox(e.message(), ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("TALVIR Log In"));
+        ui::ui().showError(QStringLiteral("Nobody can log in: the department's database cannot be opened."), e);
         db_.reset();
         return;
     }
     bool demo = false;
     try {
-        demo = server::isDemoDatabase(*db_);
+        demo = db_ && server::isDemoDatabase(*db_);
     } catch (const db::DbError&) {
     }
     frmLogin dialog(hwndParentForm.data());

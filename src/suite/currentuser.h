@@ -25,7 +25,10 @@ class clsCurrentUser {
     QString PasswordDeptCode;
     QPointer<QWidget> hwndParentForm;
 
-    // Shows the log-in dialog modally; returns when it closes, connected or not.
+    // Shows the log-in dialog modally; returns when it closes, connected or
+    // not. A server that cannot be reached as it opens (it restarts) still
+    // gets the dialog, whose OK tries again; a database that refuses (a
+    // password, a database missing) is said, and no dialog shows.
     void ShowMain();
     // The dialog's first step: a new connection, no one logged in on it yet
     // (throws db::DbError when the database cannot be reached). A log-in
@@ -52,7 +55,10 @@ class clsCurrentUser {
     bool HAVE_RIGHTS(const QString& letter) const;
     bool CheckUserSettings() const { return canChangeSettings_; }
 
-    // Checks a log-in; empty text on success, else the message to show.
+    // Checks a log-in; empty text on success, else the refusal to show.
+    // Throws db::DbError when the database cannot be asked (the server
+    // away: the dialog says so and keeps what was typed). Opens the
+    // connection first where ShowMain could not.
     QString tryLogIn(const QString& loginName, const QString& password);
 
   private:

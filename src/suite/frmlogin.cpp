@@ -33,7 +33,15 @@ void frmLogin::okPressed()
 {
     if (!ui::checkTypedText(this))
         return;
-    const QString message = check_ ? check_(userName(), password()) : QStringLiteral("Invalid user name or password.");
+    QString message;
+    try {
+        message = check_ ? check_(userName(), password()) : QStringLiteral("Invalid user name or password.");
+    } catch (const std::exception& e) {
+        // The database could not be asked (the server away, a restart):
+        // what was typed stays, and OK tries again.
+        ui::ui().showError(QStringLiteral("The log-in could not be checked."), e);
+        return;
+    }
     if (message.isEmpty()) {
         accept();
         return;

@@ -8,6 +8,9 @@ namespace talvir::suite {
 class frmLogin : public CredentialsDialog {
     Q_OBJECT
   public:
+    // Empty text lets the user in; other text is a refusal, shown. A failure
+    // it throws (the database could not be asked) is shown with its advice,
+    // what was typed kept.
     using Check = std::function<QString(const QString& user, const QString& password)>;
     explicit frmLogin(QWidget* parent = nullptr);
     void setDemo(bool demo);

@@ -382,8 +382,8 @@ TEST_F(CreditMemo, ALineWhoseExamHasASavedResultIsNotRefunded)
         ui_->answer(ui::Answer::Yes);
         EXPECT_TRUE(printed([&] { click(f->cmdSave); }).isEmpty()) << c.status;
         ASSERT_EQ(ui_->errors().size(), 1u) << c.status;
-        EXPECT_TRUE(ui_->errors().front().details.contains("saved result")) << ui_->errors().front().details.toStdString();
-        EXPECT_TRUE(ui_->errors().front().details.contains("XR001")) << ui_->errors().front().details.toStdString();
+        EXPECT_TRUE(ui_->errors().front().text.contains("saved result")) << ui_->errors().front().text.toStdString();
+        EXPECT_TRUE(ui_->errors().front().text.contains("XR001")) << ui_->errors().front().text.toStdString();
         EXPECT_EQ(counter(), 57);
         EXPECT_TRUE(credited().isEmpty());
         EXPECT_EQ(advices(), 0);

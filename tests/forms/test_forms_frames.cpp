@@ -162,7 +162,9 @@ TEST_F(FramesFixture, AnotherPatientsFileNumberIsTakenOnlyWithTheApprover)
 // The approval given at Enter serves the save it was asked for whenever the
 // user clicks Save: the events run between the two clicks, a command that
 // stopped before writing (a verification declined at its question) leaves
-// it, and another screen shown modally meanwhile cannot name it. It ends
+// it, a server restart that ended the session's connection meanwhile
+// leaves it (the connection is opened again as Save begins), and another
+// screen shown modally meanwhile cannot name it. It ends
 // with its window's record: the window loads another request or closes, and
 // it approves nothing after.
 TEST_F(FramesFixture, TheTakeOverApprovalLivesUntilItsSaveOrItsRecordEnds)
@@ -198,12 +200,19 @@ TEST_F(FramesFixture, TheTakeOverApprovalLivesUntilItsSaveOrItsRecordEnds)
                        .toInt() == 1;
     };
 
-    enum class Before { Nothing, AVerificationDeclined, AnotherScreen };
-    for (Before before : {Before::Nothing, Before::AVerificationDeclined, Before::AnotherScreen}) {
+    enum class Before { Nothing, AVerificationDeclined, TheServerRestarted, AnotherScreen };
+    for (Before before :
+         {Before::Nothing, Before::AVerificationDeclined, Before::TheServerRestarted, Before::AnotherScreen}) {
+        if (before == Before::TheServerRestarted && testBackend() != db::Backend::PostgreSQL)
+            continue; // a file is never disconnected
         SCOPED_TRACE(static_cast<int>(before));
         const QString number = QStringLiteral("WC-50%1").arg(++cases);
         ui_->clear();
         auto w = approvedTakeOver(number);
+        if (before == Before::TheServerRestarted) {
+            ASSERT_TRUE(db().scalar("SELECT pg_terminate_backend(?, 10000)", {userDb().scalar("SELECT pg_backend_pid()")})
+                            .toBool());
+        }
         if (before == Before::AVerificationDeclined) {
             ui_->answer(ui::Answer::No);
             click(w->cmdSaveVerify);
@@ -221,6 +230,7 @@ TEST_F(FramesFixture, TheTakeOverApprovalLivesUntilItsSaveOrItsRecordEnds)
         }
         click(w->cmdSave);
         EXPECT_TRUE(taken(number)) << ui_->messages().join('|').toStdString();
+        EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join('|').toStdString();
         // Spent by its save: it approves nothing more.
         EXPECT_THROW(takeOverNamingTheApprover(number), db::NoRightError);
         w->close();

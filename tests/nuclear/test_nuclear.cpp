@@ -10,7 +10,9 @@
 #include "platform/reports/render.h"
 #include "platform/ui/screens.h"
 #include "suite/components.h"
+#include "suite/currentuser.h"
 #include "support/fixture.h"
+#include "support/pgproxy.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -283,6 +285,32 @@ TEST_F(NuclearFixture, FailedSaveRollsBack)
     EXPECT_TRUE(logBook(request, "RequestNum").isNull());
     EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}), "X");
     EXPECT_EQ(w->txtCaseNum->text(), "26-0003");
+}
+
+// The connection ends as the save commits and the server cannot be asked
+// what became of it: the form says so in the words of a save whose outcome
+// is not known, never that the data was not saved.
+TEST_F(NuclearFixture, ASaveWhoseOutcomeIsNotKnownIsNotSaidToHaveFailed)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    suite::setConnectionConfig(proxy.configFor(config_));
+    ASSERT_TRUE(logIn("admin", "demo"));
+    const QString request = requestOf("1N");
+    auto w = open(form("frmNucResultEntryNarrative"), request);
+    w->txtCaseNum->setText("26-0004");
+    ui_->clear();
+    proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
+    EXPECT_FALSE(w->btnSave_Click());
+    ASSERT_TRUE(proxy.cutDone());
+    proxy.setDown(false);
+    const auto said = ui_->lastMessage();
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->text, db::CommitOutcomeUnknownError(QString(), db::CommitOutcomeUnknownError::Asked::Later).advice());
+    EXPECT_EQ(said->title, "Warning");
+    EXPECT_EQ(ui_->messages().size(), 1) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(logBook(request, "Status"), "S") << "written all the same";
 }
 
 // What a saved result opens greyed, read-only or editable, per form, and

@@ -4,7 +4,10 @@
 #include "orders/screens.h"
 #include "orders/stock.h"
 #include "platform/ui/screens.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
 #include "support/administrator.h"
+#include "support/pgproxy.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,6 +233,41 @@ TEST_F(Cancellation, AFailingItemBetweenTwoGoodOnesIsRolledBackAndReported)
     const orders::CancelOutcome twice = orders::cancelItem(user(), other, load.items[2]);
     EXPECT_FALSE(twice.cancelled);
     EXPECT_EQ(reversals(), 1);
+}
+
+// The connection ends as the first item's cancellation commits (the server
+// wrote it) and the server cannot be asked what became of it: the closing
+// message lists that item apart, as cancelled or not, never under "Not
+// cancelled:"; the items after it, the server away, are not cancelled.
+TEST_F(Cancellation, AnItemWhoseCancelMayBeWrittenIsNotListedAsNotCancelled)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    suite::setConnectionConfig(proxy.configFor(config_));
+    ASSERT_TRUE(logIn("xray", "demo"));
+    session().gDrugStockCard->InitConnect(&userDb());
+    openFor(requestOf("262001"), [&](frmCancellation& f) {
+        ASSERT_EQ(f.grdExams->rowCount(), 3);
+        click(f.chkMarkAll);
+        typeInto(f.txtReason, "Wrong patient");
+        proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
+        click(f.cmdSave);
+        ASSERT_TRUE(proxy.cutDone());
+        proxy.setDown(false);
+    });
+    const auto closing = ui_->lastMessage();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->kind, "error");
+    const QString text = closing->text;
+    const qsizetype notCancelled = text.indexOf("Not cancelled:");
+    ASSERT_GE(notCancelled, 0) << text.toStdString();
+    EXPECT_FALSE(text.mid(notCancelled).contains("CT002")) << text.toStdString();
+    EXPECT_TRUE(text.left(notCancelled).contains("CT002 CRANIAL CT SCAN WITH CONTRAST")) << text.toStdString();
+    EXPECT_TRUE(text.mid(notCancelled).contains("DR001")) << text.toStdString();
+    EXPECT_TRUE(text.mid(notCancelled).contains("200201")) << text.toStdString();
+    EXPECT_FALSE(text.startsWith("0 of 3 item(s) cancelled.")) << text.toStdString();
+    EXPECT_EQ(cancelledLines(), QStringList{"CT002"});
 }
 
 TEST_F(Cancellation, OutPatientAndCashExamsAndItemsWithNothingToWrite)

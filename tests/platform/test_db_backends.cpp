@@ -4,6 +4,8 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/procedures.h"
+#include "support/ownserver.h"
+#include "support/pgproxy.h"
 #include "support/testdb.h"
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +13,7 @@
 #include <QSqlRecord>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sqlite3.h>
@@ -367,7 +370,8 @@ TEST_F(DbBackend, FailuresComeAsTypedErrorsThatKeepTheStatementForTheLog)
 // administrator ended its process): the next statement outside a
 // transaction opens it again as open() opened it, with the session's
 // settings and command time-out and every statement prepared afresh; who
-// acts stays, nothing proved does. Inside a transaction nothing is tried
+// acts stays, and so does who proved his identity here (a screen that asked
+// for it still counts on it). Inside a transaction nothing is tried
 // again: each further statement of it fails, the server has undone all of
 // it, and once it is rolled back the next statement goes on. While the
 // server cannot be reached each statement fails saying the program keeps
@@ -405,7 +409,7 @@ TEST_F(DbBackend, AConnectionTheServerEndedIsOpenedAgainOutsideATransactionOnly)
     EXPECT_NE(db->scalar("SELECT pg_backend_pid()").toLongLong(), ended);
     EXPECT_EQ(settingsOf(*db), settingsOf(*fresh));
     EXPECT_EQ(db->actingUser(), "E1002");
-    EXPECT_TRUE(db->proved(Database::Proof::Verifier).isEmpty());
+    EXPECT_EQ(db->proved(Database::Proof::Verifier), "E2001");
 
     // Ended inside a save, in a savepoint of it.
     {
@@ -916,6 +920,71 @@ TEST(DbBackendOpen, UnreachableDatabaseIsNamedInTheError)
             talvir::test::testBackend() == Backend::PostgreSQL ? "talvir_no_such_database" : "not-a-folder";
         EXPECT_TRUE(e.message().contains(where)) << e.message().toStdString();
     }
+}
+
+// A server that takes no connections just now (starting up, recovering as a
+// standby, shutting down) is told as one the program keeps trying
+// (ConnectionLostError), from what the failed connection itself was told: a
+// second look a moment later, as a restart finishes, finds the server up, and
+// took the failure for a refusal for a person to mend. It is met by a
+// connection opened anew and by one the server ended and the next statement
+// opens again; the statement after that, the server up, goes on. A refusal of
+// a server that is up (a role it does not know) stays a refusal.
+TEST(DbBackendOpen, AServerThatTakesNoConnectionsJustNowIsOneToTryAgain)
+{
+    if (talvir::test::testBackend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file has no server to start or stop";
+    talvir::test::OwnServer own;
+    TestDatabase store;
+    const auto admin = store.open();
+    talvir::test::PgProxy proxy;
+    const ConnectionConfig through = proxy.configFor(store.config());
+    const auto workstation = Database::open(through);
+    // The kind a failure is thrown as, and its text.
+    const auto failure = [](const std::function<void()>& f) -> std::pair<QString, QString> {
+        try {
+            f();
+        } catch (const ConnectionLostError& e) {
+            return {"try again", e.message()};
+        } catch (const DbError& e) {
+            return {"refused", e.message()};
+        }
+        return {"none", {}};
+    };
+    struct State {
+        const char* name;
+        std::function<void()> enter;
+        const char* told;
+    };
+    const State states[] = {
+        {"starting up", [&] { own.startHeldInStartUp(); }, "the database system is starting up"},
+        {"a standby recovering", [&] { own.releaseStartUp(); }, "the database system is not accepting connections"},
+        {"shutting down", [&] { own.startShuttingDown(); }, "the database system is shutting down"},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        state.enter();
+        const auto straight = failure([&] { Database::open(own.config()); });
+        EXPECT_EQ(straight.first, "try again") << straight.second.toStdString();
+        EXPECT_TRUE(straight.second.contains(state.told)) << straight.second.toStdString();
+
+        proxy.sendNextConnectionTo(own.socket());
+        const auto opened = failure([&] { Database::open(through); });
+        EXPECT_EQ(opened.first, "try again") << opened.second.toStdString();
+
+        const qint64 pid = workstation->scalar("SELECT pg_backend_pid()").toLongLong();
+        ASSERT_TRUE(admin->scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
+        proxy.sendNextConnectionTo(own.socket());
+        const auto reopened = failure([&] { workstation->scalar("SELECT 1"); });
+        EXPECT_EQ(reopened.first, "try again") << reopened.second.toStdString();
+        EXPECT_EQ(workstation->scalar("SELECT 1").toInt(), 1);
+    }
+    own.start();
+    ConnectionConfig stranger = own.config();
+    stranger.user = "talvir_nobody";
+    const auto refused = failure([&] { Database::open(stranger); });
+    EXPECT_EQ(refused.first, "refused") << refused.second.toStdString();
+    EXPECT_TRUE(refused.second.contains("refused the connection")) << refused.second.toStdString();
 }
 
 // A server that refuses the log-in says so: the password was refused, not

@@ -3,7 +3,7 @@
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
-#include "support/pgcluster.h"
+#include "support/ownserver.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
 #include <QCoreApplication>
@@ -481,9 +481,8 @@ class CrashRecovery : public ::testing::Test {
     {
         if (talvir::test::testBackend() != Backend::PostgreSQL)
             GTEST_SKIP() << "a file's commit has no answer to lose";
-        if (!talvir::test::DurableCluster::available())
-            GTEST_SKIP() << "PostgreSQL's server programs are not installed";
-        cluster = std::make_unique<talvir::test::DurableCluster>();
+        cluster = std::make_unique<talvir::test::OwnServer>(talvir::test::OwnServer::Durability::Durable);
+        cluster->start();
         cluster->createDatabase("crash");
         admin = Database::open(cluster->config("crash"));
         admin->actAsSystem();
@@ -508,7 +507,7 @@ class CrashRecovery : public ::testing::Test {
     }
 
     const QString counter = QStringLiteral("test.crash");
-    std::unique_ptr<talvir::test::DurableCluster> cluster;
+    std::unique_ptr<talvir::test::OwnServer> cluster;
     std::unique_ptr<Database> admin;
     std::unique_ptr<talvir::test::PgProxy> proxy;
     std::unique_ptr<Database> d;
@@ -541,7 +540,7 @@ TEST_F(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
         std::string crashFailed;
         proxy->atNextCut([&] {
             try {
-                cluster->crash();
+                cluster->stop(); // at once, as a power cut stops it
                 cluster->start();
                 for (int i = 0; i < 5; ++i)
                     cluster->run("crash", QStringLiteral("INSERT INTO nuclear.tbcommitb (k) VALUES (%1)").arg(++other));

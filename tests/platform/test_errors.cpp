@@ -22,18 +22,25 @@ TEST(ErrorDisplay, ShowsTheSentenceAndAdviceWithTheTechnicalTextUnderDetailsAndI
 {
     QFile::remove(log::file());
     ui::ScriptedUi ui;
+    // A refusal's sentence is its advice and its technical text alike: it is
+    // said once, not again under the details.
+    const QString refusal = "You have no right to name E1001 as the approver: E1001 gave no password here.";
     struct Case {
         std::function<void()> fail;
         QString shown;
         QString details;
+        QString logged;
     };
     const Case cases[] = {
         {[] { throw db::BusyError("database is locked [UPDATE radiology.tbX SET A = ?]"); },
          "The request could not be saved. The database is busy, try again.",
-         "database is locked [UPDATE radiology.tbX SET A = ?]"},
+         "database is locked [UPDATE radiology.tbX SET A = ?]", "database is locked [UPDATE radiology.tbX SET A = ?]"},
         {[] { throw db::ConstraintError("UNIQUE constraint failed [INSERT INTO tbX (A) VALUES (?)]"); },
-         "The request could not be saved.", "UNIQUE constraint failed [INSERT INTO tbX (A) VALUES (?)]"},
-        {[] { throw std::runtime_error("plain failure"); }, "The request could not be saved.", "plain failure"},
+         "The request could not be saved.", "UNIQUE constraint failed [INSERT INTO tbX (A) VALUES (?)]",
+         "UNIQUE constraint failed [INSERT INTO tbX (A) VALUES (?)]"},
+        {[] { throw std::runtime_error("plain failure"); }, "The request could not be saved.", "plain failure",
+         "plain failure"},
+        {[&] { throw db::NoRightError(refusal); }, "The request could not be saved. " + refusal, "", refusal},
     };
     for (const Case& c : cases) {
         try {
@@ -46,11 +53,11 @@ TEST(ErrorDisplay, ShowsTheSentenceAndAdviceWithTheTechnicalTextUnderDetailsAndI
         EXPECT_EQ(ui.lastMessage()->text, c.shown);
         EXPECT_EQ(ui.lastMessage()->details, c.details);
         EXPECT_EQ(ui.lastMessage()->icon, ui::Icon::Critical);
-        EXPECT_TRUE(logText().contains("The request could not be saved.\n    " + c.details + "\n"))
+        EXPECT_TRUE(logText().contains("The request could not be saved.\n    " + c.logged + "\n"))
             << logText().toStdString();
     }
-    EXPECT_EQ(ui.errors().size(), 3u);
-    EXPECT_EQ(ui.messages().size(), 3);
+    EXPECT_EQ(ui.errors().size(), 4u);
+    EXPECT_EQ(ui.messages().size(), 4);
     // In the data folder, readable by its owner only.
     EXPECT_EQ(QFileInfo(log::file()).path(), settings::dataDir());
     EXPECT_EQ(QFile::permissions(log::file()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);

@@ -9,6 +9,10 @@
 #include "requests/frmoutpatient.h"
 #include "requests/frmpdaf.h"
 #include "requests/outpatientscreens.h"
+#include "suite/components.h"
+#include "suite/currentuser.h"
+#include "support/ownserver.h"
+#include "support/pgproxy.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -247,6 +251,43 @@ TEST_F(OutPatientForm, ASaveCutShortByTheServerKeepsTheFormAndSavesWhenPressedAg
 
     f->cmdSave_Click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui_->messages().join("|").contains("ChargeSlip No. : " + QStringLiteral("C%1X").arg(before)))
+        << ui_->messages().join("|").toStdString();
+}
+
+// The connection the server ended (a restart) is opened again at Save and
+// meets the server still starting up: the form says, as for a server away,
+// that the server cannot be reached and the program keeps trying, keeps
+// what was typed, and Save pressed again, the server up, saves it.
+TEST_F(OutPatientForm, ASaveThatMeetsTheServerStillStartingSaysItKeepsTrying)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file has no server to start";
+    OwnServer starting;
+    starting.startHeldInStartUp();
+    PgProxy proxy;
+    suite::setConnectionConfig(proxy.configFor(config_));
+    ASSERT_TRUE(logIn("xray", "demo"));
+    session().gCodeSearch->Connection = &userDb();
+    auto f = charge();
+    f->enterText(1, 2, "xr001");
+    const qint64 before = slipCounter("XRAY");
+    ASSERT_TRUE(db().scalar("SELECT pg_terminate_backend(?, 10000)", {user().scalar("SELECT pg_backend_pid()")})
+                    .toBool());
+    proxy.sendNextConnectionTo(starting.socket());
+    ui_->clear();
+    f->cmdSave_Click();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+    EXPECT_TRUE(errors[0].text.contains("The department's database server cannot be reached at the moment. The "
+                                        "program keeps trying"))
+        << errors[0].text.toStdString();
+    EXPECT_EQ(f->cell(1, 2), "XR001");
+    EXPECT_EQ(slipCounter("XRAY"), before);
+
+    f->cmdSave_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join("|").toStdString();
     EXPECT_TRUE(ui_->messages().join("|").contains("ChargeSlip No. : " + QStringLiteral("C%1X").arg(before)))
         << ui_->messages().join("|").toStdString();
 }

@@ -20,6 +20,7 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "support/administrator.h"
+#include "support/databaseaway.h"
 #include "support/fixture.h"
 #include "support/pgproxy.h"
 #include <QAbstractButton>
@@ -369,8 +370,10 @@ TEST_F(Shell, ScreensWithoutARightOfTheirOwnAskForTheAdministrator)
 
 // A screen whose opening asks for the administrator keeps that approval for
 // what it saves later: the clerk's click comes from the screen's own event
-// loop, which turns between the opening and the save. Once the screen has
-// closed, saved or not, the approval approves nothing. The X-ray clerk holds
+// loop, which turns between the opening and the save, and a server restart
+// that ended the session's connection meanwhile leaves it (the connection is
+// opened again by the save). Once the screen has closed, saved or not, the
+// approval approves nothing. The X-ray clerk holds
 // the deletion right (35) and the letter A that the setup editor and the
 // credit memo ask of him; the administrator E1001 approves.
 TEST_F(Shell, AnApprovalGivenAtAScreensOpeningServesItsSaveAndEndsWithIt)
@@ -427,14 +430,21 @@ TEST_F(Shell, AnApprovalGivenAtAScreensOpeningServesItsSaveAndEndsWithIt)
     };
     for (const Case& c : cases)
         for (bool saving : {false, true}) {
-            SCOPED_TRACE(std::string(c.command) + (saving ? " saved" : " closed"));
+            // On a server, the save comes after a restart (a file is never disconnected).
+            const bool restart = saving && testBackend() == db::Backend::PostgreSQL;
+            SCOPED_TRACE(std::string(c.command) + (saving ? " saved" : " closed") + (restart ? " after a restart" : ""));
             ui_->clear();
             const qint64 before = db().scalar(c.written).toLongLong();
             ui_->onModal("frmAdminPassword", logInAs("admin", "demo"));
             // The screen runs a loop of its own while it is up, as a modal
             // window does, and the clerk's click comes from it.
-            ui_->onModal(c.screen, [&c, saving](QWidget* w) {
+            ui_->onModal(c.screen, [this, &c, restart, saving](QWidget* w) {
                 w->show();
+                if (restart) {
+                    EXPECT_TRUE(db().scalar("SELECT pg_terminate_backend(?, 10000)",
+                                            {userDb().scalar("SELECT pg_backend_pid()")})
+                                    .toBool());
+                }
                 QEventLoop loop;
                 QTimer::singleShot(0, &loop, [&] {
                     if (saving)
@@ -455,6 +465,7 @@ TEST_F(Shell, AnApprovalGivenAtAScreensOpeningServesItsSaveAndEndsWithIt)
             for (const auto& e : ui_->errors())
                 said << e.details;
             EXPECT_EQ(db().scalar(c.written).toLongLong(), before + (saving ? 1 : 0)) << said.join('|').toStdString();
+            EXPECT_TRUE(ui_->errors().empty()) << said.join('|').toStdString();
             // Saved or not, the screen has closed: the connection holds no approver.
             EXPECT_EQ(userDb().proved(db::Database::Proof::Approver), "");
         }
@@ -734,6 +745,37 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldAtTheNextLogIn)
     QCoreApplication::processEvents();
     for (const auto& c : ui_->calls())
         EXPECT_FALSE(c.text.startsWith("Your save of")) << c.text.toStdString();
+
+// The server away while the main window stands idle: the poll says once
+// that waiting work cannot be checked and that the program keeps trying,
+// nothing of what was typed (nothing was), the driver's text under the
+// details. Its note on the status line is that session's: the next user
+// logs in over an empty status line, and his polls run at once.
+TEST_F(Shell, APollThatMeetsTheServerAwaySaysSoInItsOwnWordsForItsSessionOnly)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    ui_->clear();
+    auto* caption = child<QLabel>(main.get(), "lblCaption");
+    {
+        DatabaseAway away(config_, userDb());
+        main->tmrPackage_Timer();
+    }
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+    EXPECT_TRUE(errors[0].text.startsWith("Waiting work cannot be checked")) << errors[0].text.toStdString();
+    EXPECT_TRUE(errors[0].text.contains("keeps trying")) << errors[0].text.toStdString();
+    EXPECT_FALSE(errors[0].text.contains("typed")) << errors[0].text.toStdString();
+    EXPECT_FALSE(errors[0].details.isEmpty());
+    EXPECT_FALSE(caption->text().isEmpty());
+
+    wardRequest("XR0001", "XR");
+    ui_->onModal("frmLogin", logInAs("xray", "demo"));
+    main->Logout(false);
+    EXPECT_EQ(session().gUserCode, "E1002");
+    EXPECT_EQ(caption->text(), "");
+    EXPECT_FALSE(button("cmdPendingReq")->isHidden()) << "the new user's polls ran";
+    EXPECT_EQ(ui_->errors().size(), 1u);
 }
 
 TEST(PollHealthRules, SkipsMoreTicksAfterEachFailureAndResetsOnSuccess)

@@ -14,7 +14,10 @@
 #include "suite/components.h"
 #include "suite/currentuser.h"
 #include "suite/loginthrottle.h"
+#include "support/databaseaway.h"
 #include "support/fixture.h"
+#include "support/ownserver.h"
+#include "support/pgproxy.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -718,6 +721,87 @@ TEST_F(StartUp, ThePollsGoOnOnTheConnectionOpenedAgainAfterTheServerEndedIt)
     EXPECT_NE(sessions.scalar("SELECT pg_backend_pid()").toLongLong(), pid);
     EXPECT_EQ(sessions.actingUser(), "E1002");
     EXPECT_EQ(sessions.scalar("SELECT current_setting('statement_timeout')").toString(), "2min");
+}
+
+// A start that meets the department's server still starting up (a restart
+// not finished) says the server is not answering, never that the
+// department cannot be opened or brought up to date: the second look at the
+// server finds it up.
+TEST_F(StartUp, AStartThatMeetsTheServerStillStartingSaysItIsNotAnswering)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file has no server to start";
+    loadDemo();
+    OwnServer starting;
+    starting.startHeldInStartUp();
+    PgProxy proxy;
+    const db::ConnectionConfig through = proxy.configFor(config_);
+    proxy.sendNextConnectionTo(starting.socket());
+    try {
+        server::openDepartment(through, false);
+        ADD_FAILURE() << "opened a server still starting";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(departmentOpenProblem(e, through).toStdString(),
+                  ("The department's database server is not answering (is it running?). Start it or ask the "
+                   "department's administrator, then start the program again.\n\n" +
+                   through.describe())
+                      .toStdString())
+            << e.message().toStdString();
+    }
+}
+
+// The server goes away while the log-in dialog is up (a restart): OK says
+// so in one message, a sentence with the advice of a server away, the
+// driver's text under the details; what was typed stays, so OK pressed
+// again once the server is back logs in. On a server, a log-in that begins
+// while it is away opens the dialog all the same, its OK saying the same.
+TEST_F(StartUp, ALogInThatMeetsTheServerAwaySaysSoOnceAndKeepsWhatWasTyped)
+{
+    loadDemo();
+    const auto typeAndPress = [](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtUserName"), "xray");
+        typeInto(child<QLineEdit>(form, "txtPassword"), "demo");
+        click(child<QAbstractButton>(form, "cmdOK"));
+    };
+    const auto toldOnce = [&] {
+        const auto errors = ui_->errors();
+        ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+        EXPECT_EQ(errors[0].text, "The log-in could not be checked. " + db::ConnectionLostError(QString()).advice());
+        EXPECT_FALSE(errors[0].details.isEmpty());
+        EXPECT_FALSE(errors[0].text.contains(errors[0].details));
+        EXPECT_EQ(ui_->messages().size(), 1) << ui_->messages().join("|").toStdString();
+    };
+    ui_->onModal("frmLogin", [&](QWidget* form) {
+        {
+            DatabaseAway away(config_, *session().gCurrentUser->SqlConnection());
+            typeAndPress(form);
+        }
+        toldOnce();
+        EXPECT_EQ(child<QLineEdit>(form, "txtUserName")->text(), "xray");
+        EXPECT_EQ(child<QLineEdit>(form, "txtPassword")->text(), "demo");
+        click(child<QAbstractButton>(form, "cmdOK"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    main = std::make_unique<frmMain>();
+    EXPECT_TRUE(main->Form_Load());
+    EXPECT_EQ(session().gUserCode, "E1002");
+    main.reset();
+    if (testBackend() != db::Backend::PostgreSQL)
+        return;
+
+    ui_->clear();
+    const int rows = loginRows("E1002");
+    std::optional<DatabaseAway> away(std::in_place, config_, db());
+    ui_->onModal("frmLogin", [&](QWidget* form) {
+        typeAndPress(form);
+        toldOnce();
+        away.reset();
+        click(child<QAbstractButton>(form, "cmdOK"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    main = std::make_unique<frmMain>();
+    EXPECT_TRUE(main->Form_Load());
+    EXPECT_EQ(loginRows("E1002"), rows + 1);
 }
 
 // After the log-in the full check runs beside the work; a damaged file ends

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace talvir::test {
 
@@ -181,10 +182,10 @@ void PgProxy::accept()
         auto link = std::make_shared<Link>();
         link->client = client;
         link->server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const sockaddr_un a = addressOf(serverSocket_);
+        std::lock_guard lock(mutex_);
+        const sockaddr_un a = addressOf(nextServer_.isEmpty() ? serverSocket_ : std::exchange(nextServer_, {}));
         if (::connect(link->server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
             continue; // the workstation sees the connection end
-        std::lock_guard lock(mutex_);
         links_.push_back(link);
         threads_.emplace_back([this, link] { relay(link); });
     }

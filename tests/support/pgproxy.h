@@ -74,6 +74,14 @@ class PgProxy {
     // While down, every new connection is closed at once and every open one
     // is ended: the server cannot be reached.
     void setDown(bool down);
+    // The next connection made through here goes to the server listening at
+    // `socket` (a server of the test's own, in a state the test server is
+    // never put in), the ones after it to the test server again.
+    void sendNextConnectionTo(const QString& socket)
+    {
+        std::lock_guard lock(mutex_);
+        nextServer_ = socket;
+    }
 
   private:
     struct Link;
@@ -97,6 +105,8 @@ class PgProxy {
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::function<void()> atCut_;
+
+    QString nextServer_; // where the next connection goes instead (sendNextConnectionTo)
     std::vector<std::shared_ptr<Link>> links_;
     std::vector<std::thread> threads_;
     std::thread acceptor_;

@@ -178,6 +178,45 @@ TEST_F(Appointments, TheSaveRefusesATimeThatIsNotATime)
     EXPECT_EQ(value("AppTime", "CRUZ, ANA").toString(), "09:05 AM");
 }
 
+// Where the section confirms each save, the administrator approves a
+// booking or a revoke at its press; a server restart that ended the
+// session's connection as the prompt closed leaves that approval to the
+// change it was asked for (the connection is opened again as it saves),
+// which records him.
+TEST_F(Appointments, AnApprovalOutlastsAServerRestartBeforeItsSave)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file is never disconnected";
+    session().gLoginID = true;
+    ui_->onModal("frmAdminPassword", [this](QWidget* form) {
+        const int result = logInAs("admin", "demo")(form);
+        EXPECT_TRUE(db().scalar("SELECT pg_terminate_backend(?, 10000)", {userDb().scalar("SELECT pg_backend_pid()")})
+                        .toBool());
+        return result;
+    });
+    auto f = list("SHOW");
+    ui_->onModal("frmAppointment", [&](QWidget* w) {
+        auto* single = static_cast<frmAppointment*>(w);
+        click(single->cmdNew);
+        typeInto(single->txtPatientName, "lim, ana");
+        single->txtProcedure->setText("KUB ULTRASOUND");
+        single->dtpDate->setDate(QDate(2026, 12, 14));
+        single->txtTime->setText("08:00 AM");
+        click(single->cmdSave);
+        return int(QDialog::Rejected);
+    });
+    click(f->cmdNew);
+    EXPECT_EQ(value("RecordedBy", "LIM, ANA").toString(), "E1001") << messages().toStdString();
+
+    f->chooseRow(rowOf(*f, "GARCIA, TERESA"));
+    ui_->answer(ui::Answer::OK);
+    f->cmdRevoke_Click();
+    EXPECT_EQ(value("Status", "GARCIA, TERESA").toString(), "R") << messages().toStdString();
+    EXPECT_EQ(value("StatusApprover", "GARCIA, TERESA").toString(), "E1001");
+    EXPECT_EQ(ui_->modalCount("frmAdminPassword"), 2);
+    EXPECT_TRUE(ui_->errors().empty()) << messages().toStdString();
+}
+
 TEST_F(Appointments, TheSearchAndANewAppointmentOpenFromTheDaysBook)
 {
     auto f = list("SHOW");

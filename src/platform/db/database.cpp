@@ -181,15 +181,14 @@ void Database::reopenIfEnded()
     // The statements prepared were the ended server process's, and so were
     // its settings: the connection is opened as open() opens it, and what
     // the session set on it since is set again. Who acts is the
-    // workstation's and stays; what was proved on the old connection is
-    // not carried over.
+    // workstation's and stays, and so do the identities proved here: a
+    // password or a finger was checked at this workstation for a change that
+    // a screen still holds, and they end as that change or screen ends.
     statements_.clear();
     memo_.clear();
     transactionMemo_.clear();
     sqlite_ = nullptr;
     pg_ = nullptr;
-    prove(Proof::Approver, {});
-    prove(Proof::Verifier, {});
     if (qt_.isValid())
         qt_.close();
     qt_ = QSqlDatabase();

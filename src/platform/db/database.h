@@ -78,11 +78,12 @@ struct ConnectionConfig {
 // A connection the server ended (the server restarted, or its process for
 // this workstation was ended) is opened again by the next statement outside
 // a transaction, as open() opened it: the same settings, every statement
-// prepared afresh, the command time-out set again; who acts stays, nothing
-// proved does. While the server cannot be reached that statement fails
-// (ConnectionLostError) and the next one tries again. Inside a transaction
-// nothing is tried again: the server has undone the transaction, and each of
-// its further statements fails until it is rolled back.
+// prepared afresh, the command time-out set again; who acts stays, and so
+// does what was proved on it (see prove). While the server cannot be
+// reached that statement fails (ConnectionLostError) and the next one tries
+// again. Inside a transaction nothing is tried again: the server has undone
+// the transaction, and each of its further statements fails until it is
+// rolled back.
 // A connection that ends while a save commits leaves the save's outcome
 // open: the server may have committed it before the answer was lost. The
 // connection is then opened again at once and the server asked what became
@@ -249,6 +250,9 @@ class Database {
     // being judged: an approval serves the changes of the screen that asked
     // for it and none of another. While it says no, the proof is kept but
     // serves nothing (proved answers nobody).
+    // A connection the server ended and the layer opened again keeps them:
+    // the password or finger was checked at this workstation, for a change
+    // that its screen still holds.
     enum class Proof { Approver, Verifier };
     void prove(Proof proof, const QString& employeeId, std::function<bool()> servesNow = {});
     const QString& proved(Proof proof) const;

@@ -102,38 +102,82 @@ ServerAnswer pingServer(const ConnectionConfig& config)
     return ServerAnswer::BadOptions;
 }
 
+// What the failure of a connection's opening says of the server, read from
+// the failure itself: a second look afterwards (the ping below) may find a
+// server that has finished starting meanwhile, and call "refused" what was
+// "not yet". libpq gives no SQLSTATE for a failure at the log-in, so the
+// server's own words are read (in English; in another language they are not
+// recognised, and the ping decides); where a SQLSTATE is given, it decides.
+enum class OpenFailure { NotNow, NoAnswer, Other };
+OpenFailure readOpenFailure(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode().trimmed();
+    // 57P03: the server is starting up, in recovery or shutting down; 57P01
+    // and 57P02: it ended the connection as it stops; 53300: every connection
+    // taken.
+    if (code.startsWith(QLatin1String("57P")) || code == QLatin1String("53300"))
+        return OpenFailure::NotNow;
+    if (code.startsWith(QLatin1String("08")))
+        return OpenFailure::NoAnswer;
+    const QString text = driverText(error);
+    // A database closed to connections for a while, or a server with every
+    // connection taken, takes connections again later too.
+    for (const char* notNow :
+         {"the database system is starting up", "the database system is not yet accepting connections",
+          "the database system is not accepting connections", "the database system is in recovery mode",
+          "the database system is shutting down", "is not currently accepting connections", "too many clients",
+          "remaining connection slots are reserved"})
+        if (text.contains(QLatin1String(notNow)))
+            return OpenFailure::NotNow;
+    // libpq's own words: nothing listens at the address ("... failed:
+    // Connection refused. Is the server running ..."), the wait ran out, or
+    // the server's process ended before it answered the log-in.
+    for (const char* noAnswer :
+         {"Is the server running", "timeout expired", "server closed the connection unexpectedly"})
+        if (text.contains(QLatin1String(noAnswer)))
+            return OpenFailure::NoAnswer;
+    return OpenFailure::Other;
+}
+
 // A connection that could not be opened, said as what happened: the server
-// refused the password, never answered, takes no connections just now, has
-// no such database, or refused the connection otherwise. The program keeps
-// trying a server that cannot be reached (ConnectionLostError); the others
-// are for a person to mend.
+// refused the password, never answered, takes no connections just now
+// (starting, in recovery, stopping, full), has no such database, or refused
+// the connection otherwise. The program keeps trying a server that cannot be
+// reached or takes no connections yet (ConnectionLostError); the others are
+// for a person to mend.
 [[noreturn]] void throwOpenFailure(const ConnectionConfig& config, const QSqlError& error)
 {
     const QString where = config.describe();
     const QString text = driverText(error);
     if (classify(Backend::PostgreSQL, error) == DbErrorKind::PasswordRefused)
         throw PasswordRefusedError(QStringLiteral("The database server refused the log-in (%1): %2").arg(where, text));
+    const auto notNow = [&] {
+        return ConnectionLostError(
+            QStringLiteral("The database server takes no connections at the moment (%1): %2").arg(where, text));
+    };
+    const auto noAnswer = [&] {
+        return ConnectionLostError(QStringLiteral("The database server cannot be reached (%1): %2").arg(where, text));
+    };
+    switch (readOpenFailure(error)) {
+    case OpenFailure::NotNow:
+        throw notNow();
+    case OpenFailure::NoAnswer:
+        throw noAnswer();
+    case OpenFailure::Other:
+        break;
+    }
+    // Words not recognised: whether a server answers at the address tells a
+    // server away from one that refused.
     switch (pingServer(config)) {
     case ServerAnswer::None:
-        throw ConnectionLostError(QStringLiteral("The database server cannot be reached (%1): %2").arg(where, text));
+        throw noAnswer();
     case ServerAnswer::NotNow:
-        throw ConnectionLostError(
-            QStringLiteral("The database server takes no connections at the moment (%1): %2").arg(where, text));
+        throw notNow();
     case ServerAnswer::BadOptions:
         throw DbError(QStringLiteral("The connection to the database server could not be made (%1): %2").arg(where, text));
     case ServerAnswer::Answered:
         break;
     }
-    // The server's own words; in a language other than English they are
-    // not recognised, and the sentences below still say what was asked.
-    // A database closed to connections for a while, or a server with every
-    // connection taken, takes connections again later: the program keeps
-    // trying as for a server away.
-    for (const char* notNow : {"is not currently accepting connections", "too many clients",
-                               "remaining connection slots are reserved"})
-        if (text.contains(QLatin1String(notNow)))
-            throw ConnectionLostError(
-                QStringLiteral("The database server takes no connections at the moment (%1): %2").arg(where, text));
     const QString& database = config.database;
     if (!database.isEmpty() && text.contains(QStringLiteral("database \"%1\" does not exist").arg(database)))
         throw NoSuchDatabaseError(QStringLiteral("The database server has no database %1 (%2): %3").arg(database, where, text),

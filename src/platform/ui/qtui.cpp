@@ -83,7 +83,10 @@ void UiService::showError(const QString& sentence, const std::exception& error)
     // A save whose outcome is not "nothing written" is told by its own words.
     const QString said = failure && failure->replacesSentence() ? advice : sentence;
     log::append(said, details);
-    errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice, details, appTitle());
+    // A refusal's technical text is its advice, said in the box already:
+    // the details do not say it a second time.
+    errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice, details == advice ? QString() : details,
+             appTitle());
 }
 
 void UiService::showError(const QString& sentence, const QString& details)

@@ -1,0 +1,253 @@
+#include "support/ownserver.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QVersionNumber>
+#include <chrono>
+#include <libpq-fe.h>
+#include <pwd.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace talvir::test {
+
+namespace {
+
+constexpr int kPort = 5432; // the socket is in the server's own folder: no other server's
+
+// The newest of the server's installed versions (/usr/lib/postgresql/<n>/bin).
+QString serverPrograms()
+{
+    QString best;
+    QVersionNumber bestVersion;
+    for (const QString& v : QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(v);
+        const QVersionNumber version = QVersionNumber::fromString(v);
+        if (QFile::exists(bin + QStringLiteral("/initdb")) && (best.isEmpty() || version > bestVersion)) {
+            best = bin;
+            bestVersion = version;
+        }
+    }
+    if (best.isEmpty())
+        throw std::runtime_error("PostgreSQL's server programs (initdb, pg_ctl) are not installed");
+    return best;
+}
+
+} // namespace
+
+OwnServer::OwnServer(Durability durability) : bin_(serverPrograms())
+{
+    QByteArray pattern("/tmp/talvir-own.XXXXXX");
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("no folder for the server");
+    dir_ = QString::fromLocal8Bit(pattern);
+    // initdb refuses to run as root: the cluster then belongs to the
+    // `postgres` user that Debian's package creates.
+    if (::geteuid() == 0) {
+        const passwd* pw = ::getpwnam("postgres");
+        if (!pw || ::chown(pattern.constData(), pw->pw_uid, pw->pw_gid) != 0)
+            throw std::runtime_error("the folder cannot be given to the postgres user");
+        owner_ = QStringLiteral("postgres");
+    } else {
+        owner_ = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    }
+    runAsOwner({bin_ + QStringLiteral("/initdb"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"),
+                QStringLiteral("-U"), owner_, QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=reject"),
+                QStringLiteral("--encoding=UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
+    QFile conf(dir_ + QStringLiteral("/data/postgresql.conf"));
+    if (!conf.open(QIODevice::Append))
+        throw std::runtime_error("the server's settings cannot be written");
+    conf.write(QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n"
+                              "shared_buffers = 16MB\nmax_connections = 20\n%3")
+                   .arg(dir_)
+                   .arg(kPort)
+                   .arg(durability == Durability::Durable
+                            ? QStringLiteral("fsync = on\nsynchronous_commit = on\nfull_page_writes = on\n"
+                                             "wal_writer_delay = 10000ms\n")
+                            : QStringLiteral("fsync = off\n"))
+                   .toUtf8());
+}
+
+OwnServer::~OwnServer()
+{
+    try {
+        stop();
+    } catch (...) {
+    }
+    QDir(dir_).removeRecursively();
+}
+
+void OwnServer::runAsOwner(const QStringList& command, bool wait) const
+{
+    QProcess p;
+    p.setWorkingDirectory(dir_);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (::geteuid() == 0)
+        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), owner_, QStringLiteral("--")} + command);
+    else
+        p.start(command.first(), command.mid(1));
+    if (!p.waitForFinished(120000) || (wait && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)))
+        throw std::runtime_error(QStringLiteral("%1 failed: %2")
+                                     .arg(command.join(u' '), QString::fromLocal8Bit(p.readAll()))
+                                     .toStdString());
+}
+
+void OwnServer::pgCtl(const QStringList& args, bool wait) const
+{
+    runAsOwner(QStringList{bin_ + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"),
+                           QStringLiteral("-l"), dir_ + QStringLiteral("/server.log"), QStringLiteral("-t"),
+                           QStringLiteral("60"), wait ? QStringLiteral("-w") : QStringLiteral("-W")} +
+                   args,
+               wait);
+}
+
+void OwnServer::writeAutoConf(const QString& text) const
+{
+    QFile f(dir_ + QStringLiteral("/data/postgresql.auto.conf"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0)
+        throw std::runtime_error("the server's settings cannot be written");
+}
+
+QString OwnServer::socket() const
+{
+    return QStringLiteral("%1/.s.PGSQL.%2").arg(dir_).arg(kPort);
+}
+
+db::ConnectionConfig OwnServer::config(const QString& database) const
+{
+    db::ConnectionConfig c;
+    c.backend = db::Backend::PostgreSQL;
+    c.host = dir_;
+    c.port = kPort;
+    c.user = owner_;
+    c.database = database;
+    return c;
+}
+
+QString OwnServer::answer() const
+{
+    const QByteArray info = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres connect_timeout=5")
+                                .arg(dir_)
+                                .arg(kPort)
+                                .arg(owner_)
+                                .toUtf8();
+    PGconn* c = PQconnectdb(info.constData());
+    const QString told = PQstatus(c) == CONNECTION_OK ? QString() : QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    PQfinish(c);
+    return told;
+}
+
+void OwnServer::run(const QString& database, const QString& sql) const
+{
+    const QByteArray info =
+        QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'").arg(dir_).arg(kPort).arg(owner_, database).toUtf8();
+    PGconn* c = PQconnectdb(info.constData());
+    std::string failure;
+    if (PQstatus(c) != CONNECTION_OK) {
+        failure = PQerrorMessage(c);
+    } else {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            failure = PQerrorMessage(c);
+        PQclear(r);
+    }
+    PQfinish(c);
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}
+
+void OwnServer::createDatabase(const QString& name) const
+{
+    run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+}
+
+void OwnServer::waitUntilTold(const char* words) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    QString told;
+    while (std::chrono::steady_clock::now() < until) {
+        told = answer();
+        if (told.contains(QLatin1String(words)))
+            return;
+        QThread::msleep(50);
+    }
+    throw std::runtime_error(QStringLiteral("the server never said \"%1\"; it said: %2")
+                                 .arg(QLatin1String(words), told)
+                                 .toStdString());
+}
+
+void OwnServer::start()
+{
+    stop();
+    writeAutoConf({});
+    QFile::remove(dir_ + QStringLiteral("/data/standby.signal"));
+    pgCtl({QStringLiteral("start")});
+    running_ = true;
+}
+
+void OwnServer::startHeldInStartUp()
+{
+    stop();
+    // A standby reads its first record from the archive first: the archive's
+    // command waits at a gate the test opens (at most a minute).
+    const QString gate = dir_ + QStringLiteral("/gate.sh");
+    QFile::remove(dir_ + QStringLiteral("/released"));
+    QFile script(gate);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        script.write(QStringLiteral("i=0\nwhile [ ! -f '%1/released' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); "
+                                    "done\nexit 1\n")
+                         .arg(dir_)
+                         .toUtf8()) < 0)
+        throw std::runtime_error("the gate cannot be written");
+    script.close();
+    writeAutoConf(QStringLiteral("hot_standby = off\nrestore_command = 'sh %1'\n").arg(gate));
+    QFile signal(dir_ + QStringLiteral("/data/standby.signal"));
+    if (!signal.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the standby's signal cannot be written");
+    signal.close();
+    pgCtl({QStringLiteral("start")}, false);
+    running_ = true;
+    waitUntilTold("the database system is starting up");
+}
+
+void OwnServer::releaseStartUp()
+{
+    QFile released(dir_ + QStringLiteral("/released"));
+    if (!released.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the gate cannot be opened");
+    released.close();
+    waitUntilTold("the database system is not accepting connections");
+}
+
+void OwnServer::startShuttingDown()
+{
+    start();
+    const QByteArray info =
+        QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres").arg(dir_).arg(kPort).arg(owner_).toUtf8();
+    held_ = PQconnectdb(info.constData());
+    if (PQstatus(held_) != CONNECTION_OK)
+        throw std::runtime_error(std::string("no session to hold: ") + PQerrorMessage(held_));
+    pgCtl({QStringLiteral("-m"), QStringLiteral("smart"), QStringLiteral("stop")}, false);
+    waitUntilTold("the database system is shutting down");
+}
+
+void OwnServer::stop()
+{
+    if (held_) {
+        PQfinish(held_);
+        held_ = nullptr;
+    }
+    if (!running_)
+        return;
+    // A gate still closed is opened, so that its wait ends with the server.
+    QFile released(dir_ + QStringLiteral("/released"));
+    if (released.open(QIODevice::WriteOnly))
+        released.close();
+    runAsOwner({bin_ + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"),
+                QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
+               false);
+    running_ = false;
+}
+
+} // namespace talvir::test

@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/db/database.h"
+#include <QString>
+
+struct pg_conn;
+
+namespace talvir::test {
+
+// A PostgreSQL server of one test's own, made by initdb in a folder under
+// /tmp and listening only on a unix socket there (as the test server does),
+// so that a test can put a real server in the states the shared test server
+// must never be put in: starting up, in recovery, shutting down. It is
+// stopped at once and its folder removed when this goes.
+// A durable one keeps what it committed as a department's server does
+// (fsync and synchronous commit on), so that a test may crash it (stop) and
+// let it recover (start); its WAL writer flushes only every ten seconds, so
+// that what a save wrote before its commit reaches the disk only with the
+// commit, as it often does.
+class OwnServer {
+  public:
+    enum class Durability { None, Durable };
+    explicit OwnServer(Durability durability = Durability::None);
+    ~OwnServer();
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    // Started, taking connections (the states below are left first).
+    void start();
+    // Started as a standby held before it has read its first record: every
+    // connection is told "the database system is starting up" until
+    // releaseStartUp, after which the server recovers and, hot standby off,
+    // tells every connection "the database system is not accepting
+    // connections".
+    void startHeldInStartUp();
+    void releaseStartUp();
+    // Started and taking connections, then told to stop once its last
+    // session ends while one session is held open: every new connection is
+    // told "the database system is shutting down".
+    void startShuttingDown();
+    // Stopped at once (as a power cut would stop it).
+    void stop();
+
+    // The socket the server listens on (a path ending ".s.PGSQL.<port>").
+    QString socket() const;
+    db::ConnectionConfig config(const QString& database = QStringLiteral("postgres")) const;
+    // What a new connection is told now: empty when it is taken.
+    QString answer() const;
+    // A database of the server's; statements run as its owner (throws with
+    // the server's message).
+    void createDatabase(const QString& name) const;
+    void run(const QString& database, const QString& sql) const;
+
+  private:
+    void runAsOwner(const QStringList& command, bool wait = true) const;
+    void pgCtl(const QStringList& args, bool wait = true) const;
+    void writeAutoConf(const QString& text) const;
+    void waitUntilTold(const char* words) const;
+
+    QString dir_;     // the cluster's folder: data/, the socket, the log
+    QString bin_;     // the server's programs
+    QString owner_;   // the cluster's owner (postgres when the tests run as root)
+    bool running_ = false;
+    pg_conn* held_ = nullptr; // the session a smart shutdown waits for
+};
+
+} // namespace talvir::test
