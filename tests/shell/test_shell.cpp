@@ -745,6 +745,7 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldAtTheNextLogIn)
     QCoreApplication::processEvents();
     for (const auto& c : ui_->calls())
         EXPECT_FALSE(c.text.startsWith("Your save of")) << c.text.toStdString();
+}
 
 // The server away while the main window stands idle: the poll says once
 // that waiting work cannot be checked and that the program keeps trying,

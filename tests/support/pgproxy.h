@@ -105,7 +105,6 @@ class PgProxy {
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::function<void()> atCut_;
-
     QString nextServer_; // where the next connection goes instead (sendNextConnectionTo)
     std::vector<std::shared_ptr<Link>> links_;
     std::vector<std::thread> threads_;
