@@ -15,7 +15,12 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <map>
 #include <random>
+#include <thread>
 
 using namespace talvir::db;
 using talvir::test::TestDatabase;
@@ -575,6 +580,112 @@ TEST_F(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
         }
         EXPECT_EQ(count(k), 1);
     }
+}
+
+// Workstations save one entry after another while the server crashes and
+// recovers, again and again: each presses Save until it is told the entry is
+// saved. Every answer is true: an entry told saved is there, one told not
+// saved was not written (pressed again, it is there once), none is lost and
+// none is there twice.
+TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
+{
+    admin->ddl("CREATE TABLE RADIOLOGY..tbCrashSaves (K INTEGER NOT NULL)");
+    constexpr int kWorkstations = 6;
+    std::atomic<bool> stop{false};
+    struct Tally {
+        int saved = 0, notSaved = 0, unknown = 0, answerLost = 0, earlierWritten = 0;
+        std::vector<qint64> keys;
+        std::string failure;
+    };
+    std::vector<Tally> tallies(kWorkstations);
+    std::vector<std::thread> workstations;
+    for (int w = 0; w < kWorkstations; ++w)
+        workstations.emplace_back([&, w] {
+            Tally& t = tallies[size_t(w)];
+            std::unique_ptr<Database> own;
+            for (qint64 k = qint64(w) * 100000 + 1; !stop; ++k) {
+                // The entry is pressed until it is saved, whatever happens.
+                for (int press = 0;; ++press) {
+                    if (press > 2000) {
+                        t.failure = "an entry never got saved";
+                        return;
+                    }
+                    try {
+                        if (!own) {
+                            own = Database::open(cluster->config("crash"));
+                            own->actAsSystem();
+                        }
+                        const SaveLabel label(*own, {QStringLiteral("entry %1").arg(k), QString::number(k)});
+                        Transaction tx(*own);
+                        own->exec("INSERT INTO RADIOLOGY..tbCrashSaves (K) VALUES (?)", {k});
+                        tx.commitWith([&] { own->nextNumber(counter); });
+                        ++t.saved;
+                        break;
+                    } catch (const CommittedAnswerLostError&) {
+                        ++t.answerLost;
+                        break;
+                    } catch (const EarlierSaveWrittenError& e) {
+                        if (!e.sameEntry()) {
+                            t.failure = "another entry's save was refused: " + e.message().toStdString();
+                            return;
+                        }
+                        ++t.earlierWritten;
+                        break;
+                    } catch (const CommitOutcomeUnknownError&) {
+                        ++t.unknown;
+                    } catch (const ConnectionLostError&) {
+                        ++t.notSaved;
+                    } catch (const DbError&) {
+                        // The server refused the connection as it starts, or is busy: pressed again.
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                t.keys.push_back(k);
+            }
+        });
+    std::mt19937 random(20261215);
+    std::string crashFailed;
+    for (int crash = 0; crash < 5 && crashFailed.empty(); ++crash) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400 + random() % 800));
+        try {
+            cluster->stop();
+            cluster->start();
+        } catch (const std::exception& e) {
+            crashFailed = e.what();
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    stop = true;
+    for (std::thread& t : workstations)
+        t.join();
+    ASSERT_EQ(crashFailed, "");
+    Tally all;
+    for (const Tally& t : tallies) {
+        EXPECT_EQ(t.failure, "");
+        all.saved += t.saved;
+        all.notSaved += t.notSaved;
+        all.unknown += t.unknown;
+        all.answerLost += t.answerLost;
+        all.earlierWritten += t.earlierWritten;
+        all.keys.insert(all.keys.end(), t.keys.begin(), t.keys.end());
+    }
+    std::map<qint64, int> stored;
+    for (const Row& r : admin->query("SELECT K FROM RADIOLOGY..tbCrashSaves"))
+        ++stored[r.toLongLong("K")];
+    int lost = 0, twice = 0;
+    for (const qint64 k : all.keys) {
+        const int n = stored.count(k) ? stored[k] : 0;
+        lost += n == 0;
+        twice += n > 1;
+    }
+    EXPECT_EQ(lost, 0) << "entries told saved and not in the database";
+    EXPECT_EQ(twice, 0) << "entries in the database twice";
+    EXPECT_EQ(stored.size(), all.keys.size()) << "rows of entries no workstation saved";
+    EXPECT_GT(all.notSaved + all.unknown + all.answerLost + all.earlierWritten, 0) << "no save met a crash";
+    // Not figures to meet, only what the run met.
+    std::cout << all.keys.size() << " entries saved; answers: saved " << all.saved << ", saved with the answer lost "
+              << all.answerLost << ", found saved when pressed again " << all.earlierWritten << ", not saved "
+              << all.notSaved << ", not known yet " << all.unknown << std::endl;
 }
 
 // A server still starting answers the connection's settings with an error
