@@ -1150,18 +1150,18 @@ void boardReason(ScreenRights& t)
     });
 }
 
-// The wrong result of a verified chest film deleted, the administrator
-// confirming it as the main window asks.
-void wrongResult(ScreenRights& t)
+// A verified chest film's result taken away on the screen `form` that the
+// main window's `action` opens, the administrator confirming it as asked:
+// the question is answered at each press, as a save pressed again asks it
+// again.
+void deleteVerifiedChestResult(ScreenRights& t, const char* form, const char* action)
 {
     const QString request = t.value("SELECT MIN(r.RequestNum) FROM RADIOLOGY..tbRadiologyRequests r"
                                     " WHERE r.RevenueID = 'XR' AND r.Status = 'V' AND EXISTS (SELECT 1"
                                     " FROM RADIOLOGY..tbXRResult x WHERE x.RequestNum = r.RequestNum)");
-    t.scripted().onModal("frmRequestNumEntry", [&t, request](QWidget* w) {
+    t.scripted().onModal(form, [&t, request](QWidget* w) {
         w->show();
         typeInto(child<QLineEdit>(w, "txtRequestNum"), request);
-        // The question the deletion asks is answered at each press, as a
-        // save pressed again asks it again.
         t.press(w, [&t, w] {
             t.scripted().answer(ui::Answer::Yes);
             click(child<QPushButton>(w, "cmdDelete"));
@@ -1169,7 +1169,13 @@ void wrongResult(ScreenRights& t)
         w->hide();
         return static_cast<QDialog*>(w)->result();
     });
-    t.window()->findChild<QAction*>("mnuCancelResult")->trigger();
+    t.window()->findChild<QAction*>(action)->trigger();
+}
+
+// The wrong result of a verified chest film deleted.
+void wrongResult(ScreenRights& t)
+{
+    deleteVerifiedChestResult(t, "frmRequestNumEntry", "mnuCancelResult");
 }
 
 // SANTOS's X-ray ledger printed: its seven lines prepared for the report.
@@ -1290,24 +1296,10 @@ void filmConsumption(ScreenRights& t)
 }
 
 // The inquiry's Cancel Result: the verified chest film's result cancelled
-// so that a new one can be written, the administrator confirming it as the
-// menu asks.
+// so that a new one can be written.
 void cancelResult(ScreenRights& t)
 {
-    const QString request = t.value("SELECT MIN(r.RequestNum) FROM RADIOLOGY..tbRadiologyRequests r"
-                                    " WHERE r.RevenueID = 'XR' AND r.Status = 'V' AND EXISTS (SELECT 1"
-                                    " FROM RADIOLOGY..tbXRResult x WHERE x.RequestNum = r.RequestNum)");
-    t.scripted().onModal("frmCancelResult", [&t, request](QWidget* w) {
-        w->show();
-        typeInto(child<QLineEdit>(w, "txtRequestNum"), request);
-        t.press(w, [&t, w] {
-            t.scripted().answer(ui::Answer::Yes);
-            click(child<QPushButton>(w, "cmdDelete"));
-        });
-        w->hide();
-        return static_cast<QDialog*>(w)->result();
-    });
-    t.window()->findChild<QAction*>("mnuInquiryCancel")->trigger();
+    deleteVerifiedChestResult(t, "frmCancelResult", "mnuInquiryCancel");
 }
 
 // The narrative nuclear study's result, saved under its NM No., revoked.
