@@ -636,18 +636,17 @@ void creditMemo(ScreenRights& t)
     });
 }
 
-// A result of today's waiting X-ray, by the worklist's road: the window
-// opened on the request, the result typed, saved as a draft or verified.
 QString waitingXray(ScreenRights& t)
 {
     return t.value("SELECT MIN(r.RequestNum) FROM RADIOLOGY..tbRadiologyRequests r WHERE r.RevenueID = 'XR'"
                    " AND r.Status = 'X' AND NOT EXISTS (SELECT 1 FROM RADIOLOGY..tbXRResult x"
                    " WHERE x.RequestNum = r.RequestNum)");
 }
-void result(ScreenRights& t, bool verify)
+// Today's waiting chest film in result entry, opened from the worklist.
+frmResultEntry* waitingResult(ScreenRights& t)
 {
     const QString request = waitingXray(t);
-    ASSERT_FALSE(request.isEmpty());
+    EXPECT_FALSE(request.isEmpty());
     ui::ScreenCall call;
     call.owner = t.window();
     call.handOver = {{"RequestNum", request}, {"RequestStatus", "X"}};
@@ -656,9 +655,17 @@ void result(ScreenRights& t, bool verify)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* r = qobject_cast<frmResultEntry*>(w); r && r->RequestNum() == request)
             f = r;
+    if (f)
+        f->show();
+    return f;
+}
+// A result of today's waiting X-ray, by the worklist's road: the window
+// opened on the request, the result typed, saved as a draft or verified.
+void result(ScreenRights& t, bool verify)
+{
+    frmResultEntry* f = waitingResult(t);
     if (!f)
         return; // refused at the opening
-    f->show();
     f->txtRadioID->setText("DR001");
     f->txtRadiologist->setText("REYES, MARIA");
     f->txtInterpretation->setPlainText("FINDINGS: Clear lungs.\nIMPRESSION: Normal chest.");
@@ -1329,23 +1336,6 @@ void wardChiefComplaint(ScreenRights& t)
     });
 }
 
-// Today's waiting chest film in result entry, opened from the worklist.
-frmResultEntry* waitingResult(ScreenRights& t)
-{
-    const QString request = waitingXray(t);
-    EXPECT_FALSE(request.isEmpty());
-    ui::ScreenCall call;
-    call.owner = t.window();
-    call.handOver = {{"RequestNum", request}, {"RequestStatus", "X"}};
-    ui::openScreen("frmResultEntry", call);
-    frmResultEntry* f = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* r = qobject_cast<frmResultEntry*>(w); r && r->RequestNum() == request)
-            f = r;
-    if (f)
-        f->show();
-    return f;
-}
 // Its patient's film folder number typed and saved.
 void resultFileNumber(ScreenRights& t)
 {
