@@ -548,7 +548,8 @@ TEST_F(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
                 cluster->stop(); // at once, as a power cut stops it
                 cluster->start();
                 for (int i = 0; i < 5; ++i)
-                    cluster->run("crash", QStringLiteral("INSERT INTO nuclear.tbcommitb (k) VALUES (%1)").arg(++other));
+                    cluster->run("crash", QStringLiteral("INSERT INTO nuclear.tbcommitb (k) VALUES ($1)"),
+                                 {QString::number(++other)});
             } catch (const std::exception& e) {
                 crashFailed = e.what();
             }

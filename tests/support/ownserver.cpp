@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace talvir::test {
 
@@ -125,29 +126,41 @@ db::ConnectionConfig OwnServer::config(const QString& database) const
     return c;
 }
 
+// A connection to one of the server's databases as its owner; each value
+// goes to libpq as a value of its own, never through a connection string.
+pg_conn* OwnServer::connect(const QString& database, bool briefly) const
+{
+    const QByteArray host = dir_.toUtf8(), port = QByteArray::number(kPort), user = owner_.toUtf8(),
+                     dbname = database.toUtf8();
+    const char* keys[] = {"host", "port", "user", "dbname", briefly ? "connect_timeout" : nullptr, nullptr};
+    const char* values[] = {host.constData(), port.constData(), user.constData(), dbname.constData(),
+                            briefly ? "5" : nullptr, nullptr};
+    return PQconnectdbParams(keys, values, 0);
+}
+
 QString OwnServer::answer() const
 {
-    const QByteArray info = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres connect_timeout=5")
-                                .arg(dir_)
-                                .arg(kPort)
-                                .arg(owner_)
-                                .toUtf8();
-    PGconn* c = PQconnectdb(info.constData());
+    PGconn* c = connect(QStringLiteral("postgres"), true);
     const QString told = PQstatus(c) == CONNECTION_OK ? QString() : QString::fromUtf8(PQerrorMessage(c)).trimmed();
     PQfinish(c);
     return told;
 }
 
-void OwnServer::run(const QString& database, const QString& sql) const
+void OwnServer::run(const QString& database, const QString& sql, const QStringList& values) const
 {
-    const QByteArray info =
-        QStringLiteral("host='%1' port=%2 user='%3' dbname='%4'").arg(dir_).arg(kPort).arg(owner_, database).toUtf8();
-    PGconn* c = PQconnectdb(info.constData());
+    PGconn* c = connect(database);
     std::string failure;
     if (PQstatus(c) != CONNECTION_OK) {
         failure = PQerrorMessage(c);
     } else {
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        std::vector<QByteArray> bytes;
+        std::vector<const char*> params;
+        for (const QString& v : values)
+            bytes.push_back(v.toUtf8());
+        for (const QByteArray& b : bytes)
+            params.push_back(b.constData());
+        PGresult* r = PQexecParams(c, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
+                                   nullptr, 0);
         if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
             failure = PQerrorMessage(c);
         PQclear(r);
@@ -159,7 +172,17 @@ void OwnServer::run(const QString& database, const QString& sql) const
 
 void OwnServer::createDatabase(const QString& name) const
 {
-    run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+    // A name cannot be a bound value; libpq quotes it as an identifier.
+    PGconn* c = connect(QStringLiteral("postgres"));
+    const QByteArray bytes = name.toUtf8();
+    char* quoted = PQstatus(c) == CONNECTION_OK ? PQescapeIdentifier(c, bytes.constData(), size_t(bytes.size())) : nullptr;
+    const QString identifier = quoted ? QString::fromUtf8(quoted) : QString();
+    PQfreemem(quoted);
+    const std::string failure = quoted ? std::string() : std::string(PQerrorMessage(c));
+    PQfinish(c);
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+    run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE ") + identifier);
 }
 
 void OwnServer::waitUntilTold(const char* words) const
@@ -223,9 +246,7 @@ void OwnServer::releaseStartUp()
 void OwnServer::startShuttingDown()
 {
     start();
-    const QByteArray info =
-        QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres").arg(dir_).arg(kPort).arg(owner_).toUtf8();
-    held_ = PQconnectdb(info.constData());
+    held_ = connect(QStringLiteral("postgres"));
     if (PQstatus(held_) != CONNECTION_OK)
         throw std::runtime_error(std::string("no session to hold: ") + PQerrorMessage(held_));
     pgCtl({QStringLiteral("-m"), QStringLiteral("smart"), QStringLiteral("stop")}, false);

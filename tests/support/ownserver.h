@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/database.h"
 #include <QString>
+#include <QStringList>
 
 struct pg_conn;
 
@@ -48,9 +49,11 @@ class OwnServer {
     // A database of the server's; statements run as its owner (throws with
     // the server's message).
     void createDatabase(const QString& name) const;
-    void run(const QString& database, const QString& sql) const;
+    // The statement's $1, $2 ... are bound to values, in that order.
+    void run(const QString& database, const QString& sql, const QStringList& values = {}) const;
 
   private:
+    pg_conn* connect(const QString& database, bool briefly = false) const;
     void runAsOwner(const QStringList& command, bool wait = true) const;
     void pgCtl(const QStringList& args, bool wait = true) const;
     void writeAutoConf(const QString& text) const;
