@@ -139,8 +139,7 @@ std::optional<UnknownExam> unknownExamLine(db::Database& d, const Session& s, co
     for (const CodedLine& l : lines) {
         const QString code = l.code.trimmed();
         if (isDoctorFeeCode(l.dept)) {
-            if (!code.isEmpty() &&
-                d.query(QStringLiteral("SELECT DoctorID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {code}).empty())
+            if (!code.isEmpty() && !ModFunc::IsValidDoctor(code))
                 return UnknownExam{l.row, notADoctorMessage(l.row, l.dept, code)};
             continue;
         }
