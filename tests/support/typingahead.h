@@ -23,6 +23,8 @@ namespace talvir::test {
 class TypingAhead {
   public:
     explicit TypingAhead(QWidget* window = nullptr) : window_(window) {}
+    // Steps still queued when the typist is gone (a run that was late) are dropped.
+    ~TypingAhead() { *gone_ = true; }
 
     // Each character a key: letters and digits as typed, '\n' Enter.
     TypingAhead& type(const QString& keys)
@@ -57,7 +59,9 @@ class TypingAhead {
     {
         auto taken = std::make_shared<size_t>(0);
         for (size_t i = 0; i < steps_.size(); ++i)
-            QTimer::singleShot(int(i) * gapMs, qApp, [step = steps_[i], taken] {
+            QTimer::singleShot(int(i) * gapMs, qApp, [step = steps_[i], taken, gone = gone_] {
+                if (*gone)
+                    return;
                 step();
                 ++*taken;
             });
@@ -93,6 +97,7 @@ class TypingAhead {
 
   private:
     QPointer<QWidget> window_;
+    std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
     std::vector<std::function<void()>> steps_;
 };
 
