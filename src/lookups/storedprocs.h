@@ -94,7 +94,8 @@ QString GetAccountDisplay(const QString& visitId);
 QString GetAccountNum(const QString& visitId);
 QString GetAccountCompany(const QString& visitId);
 // Warns (titled "WARNING!") when the visit was already charged a positive
-// amount for the item in the section; stops nothing.
+// amount for the item in the section; stops nothing. The box is one no key
+// answers (ui::DeliberateMsgBox): keys typed ahead never reach the line.
 void WarnIfAlreadyCharged(const QString& visitId, const QString& revenueId, const QString& itemCode,
                           const QString& itemName);
 // The visit is sponsored by the foundation (trimmed).

@@ -96,9 +96,11 @@ void WarnIfAlreadyCharged(const QString& visitId, const QString& revenueId, cons
         return;
     const QString when =
         text::formatDate(r.first().dateTime(QStringLiteral("DateCharge")), QStringLiteral("General Date"));
-    ui::MsgBox(QStringLiteral("Patient was already charged with (") + itemCode + QStringLiteral(") ") + itemName +
-                   QStringLiteral(" at ") + when,
-               ui::Buttons::OK, ui::Icon::Information, QStringLiteral("WARNING!"));
+    // It opens as a line is priced, the clerk typing on: no key typed ahead
+    // answers it and goes on into the line's price or quantity.
+    ui::DeliberateMsgBox(QStringLiteral("Patient was already charged with (") + itemCode + QStringLiteral(") ") +
+                             itemName + QStringLiteral(" at ") + when,
+                         ui::Icon::Information, QStringLiteral("WARNING!"));
 }
 
 bool IsVelmoraPatient(const QString& visitId)

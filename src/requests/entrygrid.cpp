@@ -317,6 +317,12 @@ void EntryGrid::commit()
         // box showing the cell's last accepted value, so that nothing shown
         // is left unconfirmed.
         putBack(accepted);
+        // A line left without an item holds no item's text either: the
+        // department's name its look-up wrote goes, so that every save
+        // leaves the line out alike, never refusing it as an item without
+        // its code. The line keeps its department for the code typed next.
+        if (column == kCodeColumn && model_->cell(l, kCodeColumn).trimmed().isEmpty())
+            model_->setCell(l, kExamColumn, QString());
         priced(hooks_.changed);
         if (found) {
             ui::MsgBox(QStringLiteral("Invalid Amount!"), ui::Buttons::OK, ui::Icon::Warning);

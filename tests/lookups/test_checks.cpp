@@ -230,6 +230,7 @@ TEST_F(Checks, AChargedExamIsWarnedAboutAndNotStopped)
         << ui_->messages().first().toStdString();
     EXPECT_EQ(ui_->lastMessage()->title, "WARNING!");
     EXPECT_EQ(ui_->lastMessage()->icon, ui::Icon::Information);
+    EXPECT_TRUE(ui_->lastMessage()->deliberate); // no key typed ahead answers it
 
     ui_->clear();
     StoredProcs::WarnIfAlreadyCharged("260001", "XR", "XR002", "CHEST PA/LATERAL"); // never charged

@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include "support/typingahead.h"
 
 using namespace talvir;
 
@@ -132,11 +134,60 @@ TEST(MessageBoxes, AreWideEnoughForTheirWholeTitle)
         {QStringLiteral("Message Alert"),
          [] { ui::MsgBox(QStringLiteral("OK?"), ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("Message Alert")); }},
         {ui::appTitle(), [] { ui::ui().showError(QStringLiteral("Not saved."), QString()); }},
+        {QStringLiteral("WARNING!"),
+         [] { ui::DeliberateMsgBox(QStringLiteral("Charged before."), ui::Icon::Information, QStringLiteral("WARNING!")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         const int width = widthOfBoxShownBy(c.show);
         ASSERT_GT(width, 0) << "no message box was shown";
         EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(c.title) + 96);
+    }
+}
+
+// A message that opens while a person types on (a line priced as its keys
+// come) is answered by no key typed ahead of it: Enter, Space, Escape, Tab,
+// the arrows, letters and digits are all spent on nothing while it is up,
+// and the box meant for them never gets them. Only a click on OK or Alt+O,
+// its underlined letter, closes it.
+TEST(MessageBoxes, OneThatNoKeyAnswersTakesOnlyAClickOrItsUnderlinedLetter)
+{
+    struct Answer {
+        const char* name;
+        std::function<void(QMessageBox&)> give;
+    };
+    const Answer answers[] = {
+        {"a click on OK", [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); }},
+        {"Alt+O", [](QMessageBox& box) { QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_O, Qt::AltModifier); }},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        QDialog form;
+        auto* price = ui::make<QLineEdit>(&form, "txtEntry");
+        price->setText("500.00");
+        form.show();
+        QApplication::setActiveWindow(&form);
+        price->setFocus();
+        price->selectAll();
+        bool shown = false, upAfterTheKeys = false, closed = false;
+        test::TypingAhead clerk(&form);
+        clerk.then([&] {
+            shown = true;
+            ui::DeliberateMsgBox(QStringLiteral("Patient was already charged with (XR001) CHEST PA"),
+                                 ui::Icon::Information, QStringLiteral("WARNING!"));
+            closed = true;
+        });
+        clerk.type("\n2\n").key(Qt::Key_Space).key(Qt::Key_Escape).key(Qt::Key_Tab).key(Qt::Key_Down).type("XR7\n");
+        clerk.then([&] { upAfterTheKeys = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && !closed; });
+        clerk.then([&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                answer.give(*box);
+        });
+        ASSERT_TRUE(clerk.run());
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(upAfterTheKeys) << "a key typed ahead answered the box";
+        EXPECT_TRUE(closed) << "the deliberate answer did not close the box";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(price->text().toStdString(), "500.00");
     }
 }

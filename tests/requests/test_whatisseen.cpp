@@ -620,6 +620,62 @@ TEST_F(WhatIsSeen, EveryRefusalShowsTheCellsLastAcceptedValueAndSaveGoesOn)
         }();
 }
 
+// A department typed on a line (its look-up writes the department's name in
+// the Exam cell), then a code refused: the line holds no item and no item's
+// text, only its department, the Code cell open for the next code. Every
+// form's Save then leaves the line out alike and saves the others; none
+// refuses the slip over it as an item without its code.
+TEST_F(WhatIsSeen, ACodeRefusedAfterATypedDepartmentLeavesTheLineEmptyAndSaveLeavesItOut)
+{
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET RateA = 0, RateB = 0, RateC = 0, RateD = 0, RateE = 0"
+              " WHERE XrayExamID = 'XR003'");
+    struct Refusal {
+        const char* what;
+        const char* dept; // typed on line 2
+        const char* typed;
+        const char* told; // the message's beginning
+        bool assessed = true; // the assessment refuses it at the cell too
+        bool largest = false; // line 1 priced near what a charge holds
+    };
+    const Refusal refusals[] = {
+        {"an unknown exam", "XR", "ZZ999", ""},
+        {"an exam already on the entry", "XR", "XR001", "Exam already selected."},
+        {"a zero-priced exam", "XR", "XR003", "Cannot process Zero Amount", false},
+        {"an exam beyond what a charge holds", "XR", "XR002", "Invalid Amount!", true, true},
+        {"a doctor not found", "MD", "ZZ", "Invalid Code."},
+        {"a supply not found", "XRS", "999999", "Supply not found on file."},
+    };
+    for (const Kind kind : kForms)
+        for (const Refusal& r : refusals) [&] {
+            if (!r.assessed && kind == Kind::Assessment)
+                return;
+            Form f = open(kind);
+            SCOPED_TRACE(std::string(f.name) + ", " + r.what);
+            f.enterText(1, Code, "XR001");
+            if (r.largest)
+                f.enterText(1, Price, "9999999950");
+            f.enterText(2, Dept, r.dept);
+            ASSERT_EQ(f.cell(2, Dept).toStdString(), r.dept);
+            clickCell(f, 2, Code);
+            ui_->clear();
+            QTest::keyClicks(f.box, r.typed);
+            key(f.box, Qt::Key_Return);
+
+            const QStringList told = ui_->messages();
+            if (*r.told) {
+                ASSERT_FALSE(told.isEmpty());
+                EXPECT_TRUE(told.last().startsWith(QLatin1String(r.told))) << told.join(" | ").toStdString();
+            }
+            EXPECT_EQ(f.cell(2, Dept).toStdString(), r.dept);
+            EXPECT_EQ(f.cell(2, Code).toStdString(), "");
+            EXPECT_EQ(f.cell(2, Exam).toStdString(), "") << f.line(2);
+            EXPECT_EQ(valueOf(f.cell(2, Amount)), 0);
+            EXPECT_TRUE(f.box->isVisible());
+            EXPECT_EQ(f.box->text().toStdString(), "");
+            expectSavedAsShown(f);
+        }();
+}
+
 // Save reads the editor that is open. The box left open over a price while
 // the grid's cursor went on to another cell (the clerk clicked the grid
 // below its lines and moved with the arrows) is closed by the cell that

@@ -1,7 +1,9 @@
 #include "platform/base/failure.h"
 #include "platform/base/log.h"
 #include "platform/ui/ui.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
@@ -159,30 +161,58 @@ void keepTitleWhole(QMessageBox& box)
                   grid->columnCount());
 }
 
+// The title, text and icon of a message box.
+void describe(QMessageBox& box, const QString& text, Icon icon, const QString& title)
+{
+    box.setWindowTitle(title.isEmpty() ? appTitle() : title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
+    }
+}
+
+// While it lives, every key pressed in `box` is discarded, those typed
+// before it opened and delivered since too. Shortcuts are taken before the
+// key reaches the box, so its buttons' underlined letters (Alt+O) still
+// answer it.
+class KeysDiscarded final : public QObject {
+  public:
+    explicit KeysDiscarded(QWidget& box) : box_(box) { QCoreApplication::instance()->installEventFilter(this); }
+    ~KeysDiscarded() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && (w == &box_ || box_.isAncestorOf(w));
+    }
+
+  private:
+    QWidget& box_;
+};
+
 class QtUi final : public UiService {
   public:
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                   std::optional<Answer> defaultButton) override
     {
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(title.isEmpty() ? appTitle() : title);
-        box.setText(text);
-        switch (icon) {
-        case Icon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case Icon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case Icon::Critical:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case Icon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case Icon::None:
-            break;
-        }
+        describe(box, text, icon, title);
         QMessageBox::StandardButtons set;
         switch (buttons) {
         case Buttons::OK:
@@ -209,6 +239,22 @@ class QtUi final : public UiService {
             box.setDefaultButton(toQt(*defaultButton));
         keepTitleWhole(box);
         return fromQt(box.exec());
+    }
+
+    void deliberateMsgBox(const QString& text, Icon icon, const QString& title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        describe(box, text, icon, title);
+        box.setStandardButtons(QMessageBox::Ok);
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ok->setText(QStringLiteral("&OK"));
+        // No button of it is the one Enter presses (the keys are discarded
+        // besides: the box is never answered by accident).
+        if (auto* push = qobject_cast<QPushButton*>(ok))
+            push->setAutoDefault(false);
+        keepTitleWhole(box);
+        const KeysDiscarded discarded(box);
+        box.exec();
     }
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override

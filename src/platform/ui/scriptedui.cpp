@@ -82,6 +82,14 @@ Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const
     }
 }
 
+void ScriptedUi::deliberateMsgBox(const QString& text, Icon icon, const QString& title)
+{
+    calls_.push_back({QStringLiteral("msgBox"), text, title, Buttons::OK, icon, std::nullopt, {}, true});
+    // It has one answer, OK: an answer queued for it is spent on it.
+    if (!answers_.empty())
+        answers_.pop_front();
+}
+
 std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     calls_.push_back({QStringLiteral("inputBox"), prompt, title, Buttons::OK, Icon::None, std::nullopt, {}});

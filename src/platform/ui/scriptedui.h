@@ -20,6 +20,7 @@ class ScriptedUi final : public UiService {
         Icon icon = Icon::None;
         std::optional<Answer> defaultButton;
         QString details; // an error's technical text
+        bool deliberate = false; // a message box no key answers (deliberateMsgBox)
     };
     using FormHandler = std::function<int(QWidget*)>;
 
@@ -63,6 +64,7 @@ class ScriptedUi final : public UiService {
 
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                   std::optional<Answer> defaultButton) override;
+    void deliberateMsgBox(const QString& text, Icon icon, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& filter, const QString& dir) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& dir) override;

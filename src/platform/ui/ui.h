@@ -30,6 +30,17 @@ class UiService {
     virtual ~UiService() = default;
     virtual Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                           const QString& title = QString(), std::optional<Answer> defaultButton = std::nullopt) = 0;
+    // A message that may open while the user types on without looking (a
+    // line priced as its keys come): no key answers it, so that the keys
+    // typed ahead of it are spent on nothing and never reach the box the
+    // focus goes back to. Enter, Space, Escape, Tab, the arrows, letters and
+    // digits are discarded while it is up, those already on their way when it
+    // opens too; only a click on its OK button or Alt+O (its underlined
+    // letter) closes it. Afterwards everything stands as before it opened.
+    virtual void deliberateMsgBox(const QString& text, Icon icon = Icon::None, const QString& title = QString())
+    {
+        msgBox(text, Buttons::OK, icon, title);
+    }
     // Empty optional when cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
                                             const QString& defaultText = QString()) = 0;
@@ -80,6 +91,12 @@ inline Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon ic
                      const QString& title = QString(), std::optional<Answer> defaultButton = std::nullopt)
 {
     return ui().msgBox(text, buttons, icon, title, defaultButton);
+}
+
+// Shorthand for the message that no key typed ahead answers.
+inline void DeliberateMsgBox(const QString& text, Icon icon = Icon::None, const QString& title = QString())
+{
+    ui().deliberateMsgBox(text, icon, title);
 }
 
 } // namespace talvir::ui

@@ -1,0 +1,113 @@
+// A clerk types a request's line on without looking at the screen: a box
+// that opens as the line is priced takes none of the keys meant for the line.
+#include "entryforms_fixture.h"
+#include "platform/ui/screens.h"
+#include "requests/entrygrid.h"
+#include "requests/frmreceivableentry.h"
+#include "support/typingahead.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+
+using namespace talvir;
+using namespace talvir::requests;
+using namespace talvir::test;
+
+namespace {
+
+constexpr int kDept = EntryGrid::kDeptColumn, kPrice = EntryGrid::kPriceColumn,
+              kQuantity = EntryGrid::kQuantityColumn, kAmount = EntryGrid::kAmountColumn;
+
+class TypedAhead : public EntryFormsFixture {
+  protected:
+    // Receivable entry as the billed-patient search hands SANTOS or Rosario to it.
+    std::unique_ptr<EntryForm> receivable(const QString& visit, const QString& hospNo, const QString& lastName)
+    {
+        givenTheClerkPostsReceivables();
+        auto f = std::make_unique<frmReceivableEntry>();
+        EXPECT_TRUE(ui::applyHandOver(f.get(), {{"txtHospNo.text", hospNo},
+                                                {"txtOPDNo.text", visit},
+                                                {"txtAdmNo.text", visit},
+                                                {"txtSname.text", lastName},
+                                                {"Account", "P260001"}}));
+        return f;
+    }
+
+    struct Form {
+        const char* name;
+        std::function<std::unique_ptr<EntryForm>()> open;
+        const char* code; // an exam the patient was charged before
+    };
+    std::vector<Form> formsThatWarn()
+    {
+        return {
+            {"in-patient", [this] { return std::unique_ptr<EntryForm>(santosForm()); }, "XR001"},
+            {"out-patient", [this] { return std::unique_ptr<EntryForm>(charge()); }, "XR004"},
+            {"receivable, an admission", [this] { return receivable("260001", "H000001", "SANTOS"); }, "XR001"},
+            {"receivable, an out-patient", [this] { return receivable("O260001", "H000002", "DELA CRUZ"); }, "XR004"},
+        };
+    }
+};
+
+QString cell(QTableView* grid, int line, int column)
+{
+    return grid->model()->index(line - 1, column).data().toString();
+}
+
+// "XR Enter XR001 Enter Enter 2 Enter", typed on as the clerk means Price
+// 500.00 and Quantity 2: the "WARNING!" box about the earlier charge opens
+// as the code is priced and the keys typed after it come while it is up.
+// None of them answers it or reaches the line: after the clerk's click on
+// OK the line is as it was priced, its Price cell open with the price
+// selected, as if no box had opened. (The cash assessment has no such
+// warning.)
+TEST_F(TypedAhead, NoKeyTypedAheadOfTheAlreadyChargedWarningChangesTheLine)
+{
+    for (const Form& form : formsThatWarn()) {
+        SCOPED_TRACE(form.name);
+        auto f = form.open();
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        auto* grid = f->findChild<QTableView*>("grdTable");
+        auto* box = f->findChild<QLineEdit*>("txtEntry");
+        ASSERT_TRUE(grid && box);
+        grid->setCurrentIndex(grid->model()->index(0, kDept));
+        grid->setFocus();
+        pressKey(grid, Qt::Key_Return);
+        ASSERT_FALSE(box->isHidden());
+
+        bool warned = false;
+        TypingAhead clerk(f.get());
+        clerk.type(QStringLiteral("XR\n") + form.code + QStringLiteral("\n\n2\n"));
+        clerk.then([&] {
+            const auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            warned = up && up->windowTitle() == "WARNING!";
+        });
+        clerk.then([] {
+            if (auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::mouseClick(up->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        ui::setUi(nullptr); // the program's own boxes, as the clerk meets them
+        const bool ran = clerk.run(5, 10000);
+        ui::setUi(ui_.get());
+        ASSERT_TRUE(ran) << "a box was left open";
+
+        EXPECT_TRUE(warned) << "the warning was answered by a key typed ahead";
+        EXPECT_EQ(cell(grid, 1, EntryGrid::kCodeColumn).toStdString(), form.code);
+        const QString price = cell(grid, 1, kPrice);
+        EXPECT_GT(price.toDouble(), 2.0) << price.toStdString(); // the exam's price, never the "2" typed ahead
+        EXPECT_EQ(cell(grid, 1, kQuantity).toStdString(), "1");
+        EXPECT_EQ(cell(grid, 1, kAmount), price);
+        // The Price cell open, showing the price, all of it selected.
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_EQ(grid->currentIndex().column(), kPrice);
+        EXPECT_FALSE(box->isHidden());
+        EXPECT_EQ(box->text(), price);
+        EXPECT_EQ(box->selectedText(), price);
+        f->close();
+    }
+}
+
+} // namespace
