@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
@@ -839,6 +842,45 @@ TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBa
     }
     cluster->start();
     EXPECT_EQ(direct->scalar("SELECT 1").toInt(), 1);
+}
+
+// A workstation or a server that goes silent over the network (its power
+// or its cable gone) is given up by the other end within a minute: both ends
+// of a workstation's TCP connection probe the silence, and neither waits
+// longer for data it sent to be acknowledged.
+TEST_P(CrashRecovery, EachEndOfATcpConnectionGivesASilentPeerUpWithinAMinute)
+{
+    if (GetParam() != Wire::Tls)
+        GTEST_SKIP() << "a unix socket has no silent peer to give up";
+    const auto direct = Database::open(cluster->workstationConfig("crash"));
+    int serverSide = 0, serverUnacknowledgedMs = 0;
+    {
+        const auto setting = [&](const char* name) {
+            return direct->scalar("SELECT CAST(setting AS INTEGER) FROM pg_catalog.pg_settings WHERE name = ?",
+                                  {QString::fromLatin1(name)})
+                .toInt();
+        };
+        serverSide = setting("tcp_keepalives_idle") + setting("tcp_keepalives_interval") * setting("tcp_keepalives_count");
+        serverUnacknowledgedMs = setting("tcp_user_timeout");
+    }
+    EXPECT_GT(serverSide, 0);
+    EXPECT_LE(serverSide, 60);
+    EXPECT_GT(serverUnacknowledgedMs, 0);
+    EXPECT_LE(serverUnacknowledgedMs, 60000);
+    // The workstation's end: the options its connection runs with.
+    const QVariant handle = direct->qt().driver()->handle();
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    std::map<std::string, int> options;
+    PQconninfoOption* info = PQconninfo(conn);
+    for (PQconninfoOption* o = info; o && o->keyword; ++o)
+        if (o->val && *o->val)
+            options[o->keyword] = std::atoi(o->val);
+    PQconninfoFree(info);
+    EXPECT_EQ(options["keepalives"], 1);
+    EXPECT_GT(options["keepalives_idle"], 0);
+    EXPECT_LE(options["keepalives_idle"] + options["keepalives_interval"] * options["keepalives_count"], 60);
+    EXPECT_GT(options["tcp_user_timeout"], 0);
+    EXPECT_LE(options["tcp_user_timeout"], 60000);
 }
 
 // A server still starting answers the connection's settings with an error
