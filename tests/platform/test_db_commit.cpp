@@ -20,6 +20,7 @@
 #include <libpq-fe.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -46,6 +47,21 @@ void save(Database& d, qint64 k)
     d.exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
     d.exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
     tx.commit();
+}
+
+// `step` fails as the server away, which the program keeps trying (what was
+// typed stays), never as a refusal or as a save that may be written.
+void expectServerAway(const std::function<void()>& step, const char* ifNot)
+{
+    try {
+        step();
+        ADD_FAILURE() << ifNot;
+    } catch (const ConnectionLostError& e) {
+        EXPECT_FALSE(e.replacesSentence()) << "told as unknown";
+        EXPECT_TRUE(e.advice().contains("keeps trying")) << e.advice().toStdString();
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "not said as the server away: " << e.message().toStdString();
+    }
 }
 
 QList<qint64> keys(Database& d, const char* table)
@@ -815,15 +831,7 @@ TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBa
         };
         if (c.stop == Stop::BeforeTheSave)
             cluster->stop();
-        try {
-            saveIt(true);
-            ADD_FAILURE() << "saved with the server stopped";
-        } catch (const ConnectionLostError& e) {
-            EXPECT_FALSE(e.replacesSentence()) << "told as unknown";
-            EXPECT_TRUE(e.advice().contains("keeps trying")) << e.advice().toStdString();
-        } catch (const DbError& e) {
-            ADD_FAILURE() << "not said as the server away: " << e.message().toStdString();
-        }
+        expectServerAway([&] { saveIt(true); }, "saved with the server stopped");
         cluster->start();
         EXPECT_EQ(count(k), 0);
         saveIt(false);
@@ -832,14 +840,7 @@ TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBa
     // Stopped while the connection is idle: the next read after the restart
     // reaches the server again.
     cluster->stop();
-    try {
-        direct->scalar("SELECT 1");
-        ADD_FAILURE() << "read with the server stopped";
-    } catch (const ConnectionLostError& e) {
-        EXPECT_TRUE(e.advice().contains("keeps trying")) << e.advice().toStdString();
-    } catch (const DbError& e) {
-        ADD_FAILURE() << "not said as the server away: " << e.message().toStdString();
-    }
+    expectServerAway([&] { direct->scalar("SELECT 1"); }, "read with the server stopped");
     cluster->start();
     EXPECT_EQ(direct->scalar("SELECT 1").toInt(), 1);
 }
@@ -891,14 +892,7 @@ TEST_F(CommitOutcome, AConnectionThatMeetsTheServerStillStartingIsTheServerNotBa
     const qint64 pid = d->scalar("SELECT pg_backend_pid()").toLongLong();
     ASSERT_TRUE(admin->scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
     proxy->failNextSettings();
-    try {
-        d->scalar("SELECT 1");
-        ADD_FAILURE() << "read on a connection whose settings failed";
-    } catch (const ConnectionLostError& e) {
-        EXPECT_TRUE(e.advice().contains("keeps trying")) << e.advice().toStdString();
-    } catch (const DbError& e) {
-        ADD_FAILURE() << "not said as the server away: " << e.message().toStdString();
-    }
+    expectServerAway([&] { d->scalar("SELECT 1"); }, "read on a connection whose settings failed");
     EXPECT_EQ(d->scalar("SELECT 1").toInt(), 1);
 }
 
