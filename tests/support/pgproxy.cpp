@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <utility>
 #include <sys/socket.h>
@@ -256,6 +258,13 @@ void PgProxy::accept()
 
 void PgProxy::relay(std::shared_ptr<Link> link)
 {
+    // TLS writes to the workstation's socket with write(), which raises
+    // SIGPIPE once the workstation has gone: blocked in this thread, it
+    // stays pending here and the write fails instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     QByteArray fromClient; // what the workstation sent, not yet read whole
     bool started = false;  // the workstation's start-up packet went by
     QByteArray fromServer; // the server's answers, not yet read whole
