@@ -1017,4 +1017,19 @@ TEST(DbBackendOpen, ARefusedPasswordIsSaidToBeRefused)
     EXPECT_EQ(classify(Backend::PostgreSQL, dropped), DbErrorKind::ConnectionLost);
 }
 
+// A connection that TLS carried and that ended without TLS's closing word (a
+// server crashed or stopped at once, a network gone) is said by the driver
+// in TLS's words, with no SQLSTATE: a lost connection, like its plain twin.
+// (The words are libpq's, with OpenSSL 1.1 and 3.)
+TEST(DbBackendOpen, AConnectionEndedUnderTlsIsALostConnection)
+{
+    for (const char* text : {"SSL SYSCALL error: EOF detected", "SSL error: unexpected eof while reading",
+                             "SSL SYSCALL error: Connection reset by peer", "SSL connection has been closed unexpectedly",
+                             "SSL error: decryption failed or bad record mac"}) {
+        SCOPED_TRACE(text);
+        const QSqlError ended("QPSQL: Unable to execute query", QString::fromLatin1(text), QSqlError::StatementError);
+        EXPECT_EQ(classify(Backend::PostgreSQL, ended), DbErrorKind::ConnectionLost);
+    }
+}
+
 } // namespace

@@ -8,15 +8,20 @@
 #include "support/testdb.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
@@ -24,6 +29,7 @@
 
 using namespace talvir::db;
 using talvir::test::TestDatabase;
+using talvir::test::Wire;
 
 namespace {
 
@@ -41,6 +47,21 @@ void save(Database& d, qint64 k)
     d.exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
     d.exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
     tx.commit();
+}
+
+// `step` fails as the server away, which the program keeps trying (what was
+// typed stays), never as a refusal or as a save that may be written.
+void expectServerAway(const std::function<void()>& step, const char* ifNot)
+{
+    try {
+        step();
+        ADD_FAILURE() << ifNot;
+    } catch (const ConnectionLostError& e) {
+        EXPECT_FALSE(e.replacesSentence()) << "told as unknown";
+        EXPECT_TRUE(e.advice().contains("keeps trying")) << e.advice().toStdString();
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "not said as the server away: " << e.message().toStdString();
+    }
 }
 
 QList<qint64> keys(Database& d, const char* table)
@@ -210,6 +231,8 @@ TEST(Commit, AProgramsLastCloseEmptiesTheWriteAheadLog)
 // earlier one was written, so that nothing is written twice.
 class CommitOutcome : public ::testing::Test {
   protected:
+    // How the workstation reaches the server.
+    virtual Wire wire() const { return Wire::Plain; }
     void SetUp() override
     {
         if (talvir::test::testBackend() != Backend::PostgreSQL)
@@ -219,7 +242,8 @@ class CommitOutcome : public ::testing::Test {
         admin->actAsSystem();
         createTables(*admin);
         createSaveMarks(*admin);
-        proxy = std::make_unique<talvir::test::PgProxy>();
+        proxy = std::make_unique<talvir::test::PgProxy>(talvir::test::testServerConfig(QStringLiteral("postgres")),
+                                                        wire());
         d = Database::open(proxy->configFor(store->config()));
         d->actAsSystem();
         drawn = d->nextNumber(counter); // the counter exists: a save's draw goes with its commit
@@ -254,7 +278,18 @@ class CommitOutcome : public ::testing::Test {
     std::unique_ptr<Database> d;
 };
 
-TEST_F(CommitOutcome, AnAnswerLostAtTheCommitIsAskedOfTheServerBeforeAnythingIsSaid)
+// The cuts, over a plain connection and over TLS as a department's
+// workstations connect: a connection that TLS carried ends without TLS's
+// closing word, and the driver says so in words of its own; every answer is
+// the same.
+class CommitCuts : public CommitOutcome, public ::testing::WithParamInterface<Wire> {
+  protected:
+    Wire wire() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Plain, CommitCuts, ::testing::Values(Wire::Plain));
+INSTANTIATE_TEST_SUITE_P(Tls, CommitCuts, ::testing::Values(Wire::Tls));
+
+TEST_P(CommitCuts, AnAnswerLostAtTheCommitIsAskedOfTheServerBeforeAnythingIsSaid)
 {
     using Cut = talvir::test::PgProxy::Cut;
     enum class Said { Saved, SavedAnswerLost, NotSaved };
@@ -317,7 +352,7 @@ TEST_F(CommitOutcome, AnAnswerLostAtTheCommitIsAskedOfTheServerBeforeAnythingIsS
     }
 }
 
-TEST_F(CommitOutcome, AnOutcomeNotKnownIsSaidSoAndTheNextSaveAsksFirst)
+TEST_P(CommitCuts, AnOutcomeNotKnownIsSaidSoAndTheNextSaveAsksFirst)
 {
     using Cut = talvir::test::PgProxy::Cut;
     for (const bool draw : {false, true}) {
@@ -348,6 +383,63 @@ TEST_F(CommitOutcome, AnOutcomeNotKnownIsSaidSoAndTheNextSaveAsksFirst)
         proxy->setDown(false);
         saveWith(draw, k + 2); // asked first: undone, so it is saved now
         EXPECT_TRUE(saved(k + 2));
+    }
+}
+
+// A workstation vanishes in the middle of a save (its network or its power
+// fails before the COMMIT leaves it) while the server's side of its
+// connection stays open: the server process sits in the transaction holding
+// the writer lock. The server ends it within seconds, so another
+// workstation's save goes through well before its wait for the lock would
+// end in "busy"; the vanished workstation, back, learns by the save's mark
+// that it was not written, and ends the old process at once when it is
+// still there.
+TEST_P(CommitCuts, AWorkstationThatVanishesMidSaveHoldsNoOtherSaveUp)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    const auto other = Database::open(store->config());
+    other->actAsSystem();
+    const auto present = [&](qint64 pid) {
+        return admin->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid = ?", {pid}).toInt() == 1;
+    };
+    for (const bool backAtOnce : {true, false}) {
+        SCOPED_TRACE(backAtOnce ? "back before the server ended its process" : "away until the server ended it");
+        const qint64 k = backAtOnce ? 71 : 72;
+        const qint64 pid = d->scalar("SELECT pg_backend_pid()").toLongLong();
+        const auto saveTheEntry = [&] {
+            const SaveLabel label(*d, {"the test entry", QStringLiteral("entry-%1").arg(k)});
+            saveWith(false, k);
+        };
+        proxy->cutNextCommit(Cut::TheWorkstationVanishes, true);
+        EXPECT_THROW(saveTheEntry(), CommitOutcomeUnknownError);
+        ASSERT_TRUE(proxy->cutDone());
+        QElapsedTimer waited;
+        if (!backAtOnce) {
+            waited.start();
+            try {
+                Transaction tx(*other);
+                other->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k + 100});
+                tx.commit();
+            } catch (const DbError& e) {
+                ADD_FAILURE() << "another workstation's save failed after " << waited.elapsed()
+                              << " ms: " << e.message().toStdString();
+            }
+            EXPECT_LT(waited.elapsed(), 10000) << "held up by the vanished workstation's lock";
+            EXPECT_TRUE(saved(k + 100));
+            EXPECT_FALSE(present(pid)) << "the vanished workstation's server process is still there";
+        }
+        EXPECT_FALSE(saved(k));
+        // Back: Save pressed again asks first, learns that the save was not
+        // written, and writes it, once.
+        proxy->setDown(false);
+        waited.start();
+        EXPECT_NO_THROW(saveTheEntry());
+        if (backAtOnce) {
+            EXPECT_LT(waited.elapsed(), 3000) << "the old process was not ended at once";
+        }
+        EXPECT_FALSE(present(pid));
+        EXPECT_TRUE(saved(k));
+        EXPECT_FALSE(d->hasPendingSave());
     }
 }
 
@@ -480,13 +572,17 @@ TEST_F(CommitOutcome, APendingSaveOutlivesTheProgramAndIsToldAtTheNextLogIn)
 // and recovers: the workstation tells the truth of every save. After a crash
 // the server hands the id of a transaction that never reached its disk to
 // another one, so only what the save itself wrote can say that it was.
-class CrashRecovery : public ::testing::Test {
+// Each runs over a plain connection and over TLS as a department's
+// workstations connect (the server taking TLS only): a crashed server ends a
+// TLS connection without TLS's closing word, which the driver says in words
+// of its own; every answer is the same.
+class CrashRecovery : public ::testing::TestWithParam<Wire> {
   protected:
     void SetUp() override
     {
         if (talvir::test::testBackend() != Backend::PostgreSQL)
             GTEST_SKIP() << "a file's commit has no answer to lose";
-        cluster = std::make_unique<talvir::test::OwnServer>(talvir::test::OwnServer::Durability::Durable);
+        cluster = std::make_unique<talvir::test::OwnServer>(talvir::test::OwnServer::Durability::Durable, GetParam());
         cluster->start();
         cluster->createDatabase("crash");
         admin = Database::open(cluster->config("crash"));
@@ -494,7 +590,7 @@ class CrashRecovery : public ::testing::Test {
         migrate(*admin);
         createTables(*admin);
         createSaveMarks(*admin);
-        proxy = std::make_unique<talvir::test::PgProxy>(cluster->config("crash"));
+        proxy = std::make_unique<talvir::test::PgProxy>(cluster->config("crash"), GetParam());
         d = Database::open(proxy->configFor(cluster->config("crash")));
         d->actAsSystem();
         d->nextNumber(counter);
@@ -518,7 +614,10 @@ class CrashRecovery : public ::testing::Test {
     std::unique_ptr<Database> d;
 };
 
-TEST_F(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
+INSTANTIATE_TEST_SUITE_P(Plain, CrashRecovery, ::testing::Values(Wire::Plain));
+INSTANTIATE_TEST_SUITE_P(Tls, CrashRecovery, ::testing::Values(Wire::Tls));
+
+TEST_P(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
 {
     using Cut = talvir::test::PgProxy::Cut;
     struct Case {
@@ -588,7 +687,7 @@ TEST_F(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
 // saved. Every answer is true: an entry told saved is there, one told not
 // saved was not written (pressed again, it is there once), none is lost and
 // none is there twice.
-TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
+TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
 {
     admin->ddl("CREATE TABLE RADIOLOGY..tbCrashSaves (K INTEGER NOT NULL)");
     constexpr int kWorkstations = 6;
@@ -613,7 +712,7 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                     }
                     try {
                         if (!own) {
-                            own = Database::open(cluster->config("crash"));
+                            own = Database::open(cluster->workstationConfig("crash"));
                             own->actAsSystem();
                         }
                         const SaveLabel label(*own, {QStringLiteral("entry %1").arg(k), QString::number(k)});
@@ -689,6 +788,102 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
               << all.notSaved << ", not known yet " << all.unknown << std::endl;
 }
 
+// The server stops at once (a power cut) while a workstation is connected:
+// before a save, while a statement of the save is at the server, and while
+// the connection is idle. Each is said as the server away, which the program
+// keeps trying, with nothing of the save written; once the server is back,
+// Save pressed again saves it once.
+TEST_P(CrashRecovery, ASaveWithTheServerStoppedIsTheServerAwayAndSavedOnceWhenBack)
+{
+    const auto direct = Database::open(cluster->workstationConfig("crash"));
+    direct->actAsSystem();
+    enum class Stop { BeforeTheSave, DuringAStatement };
+    struct Case {
+        const char* name;
+        Stop stop;
+    };
+    const Case cases[] = {
+        {"stopped before the save", Stop::BeforeTheSave},
+        {"stopped while a statement of the save is at the server", Stop::DuringAStatement},
+    };
+    qint64 k = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        ASSERT_EQ(direct->scalar("SELECT 1").toInt(), 1);
+        const auto saveIt = [&](bool stopping) {
+            Transaction tx(*direct);
+            direct->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
+            if (stopping && c.stop == Stop::DuringAStatement) {
+                std::thread stopper([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    cluster->stop();
+                });
+                struct Joined {
+                    std::thread& t;
+                    ~Joined() { t.join(); }
+                } joined{stopper};
+                direct->exec("INSERT INTO NUCLEAR..tbCommitB (K) SELECT CAST(? AS INTEGER) FROM pg_sleep(3)", {k});
+            } else {
+                direct->exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
+            }
+            tx.commit();
+        };
+        if (c.stop == Stop::BeforeTheSave)
+            cluster->stop();
+        expectServerAway([&] { saveIt(true); }, "saved with the server stopped");
+        cluster->start();
+        EXPECT_EQ(count(k), 0);
+        saveIt(false);
+        EXPECT_EQ(count(k), 1);
+    }
+    // Stopped while the connection is idle: the next read after the restart
+    // reaches the server again.
+    cluster->stop();
+    expectServerAway([&] { direct->scalar("SELECT 1"); }, "read with the server stopped");
+    cluster->start();
+    EXPECT_EQ(direct->scalar("SELECT 1").toInt(), 1);
+}
+
+// A workstation or a server that goes silent over the network (its power
+// or its cable gone) is given up by the other end within a minute: both ends
+// of a workstation's TCP connection probe the silence, and neither waits
+// longer for data it sent to be acknowledged.
+TEST_P(CrashRecovery, EachEndOfATcpConnectionGivesASilentPeerUpWithinAMinute)
+{
+    if (GetParam() != Wire::Tls)
+        GTEST_SKIP() << "a unix socket has no silent peer to give up";
+    const auto direct = Database::open(cluster->workstationConfig("crash"));
+    int serverSide = 0, serverUnacknowledgedMs = 0;
+    {
+        const auto setting = [&](const char* name) {
+            return direct->scalar("SELECT CAST(setting AS INTEGER) FROM pg_catalog.pg_settings WHERE name = ?",
+                                  {QString::fromLatin1(name)})
+                .toInt();
+        };
+        serverSide = setting("tcp_keepalives_idle") + setting("tcp_keepalives_interval") * setting("tcp_keepalives_count");
+        serverUnacknowledgedMs = setting("tcp_user_timeout");
+    }
+    EXPECT_GT(serverSide, 0);
+    EXPECT_LE(serverSide, 60);
+    EXPECT_GT(serverUnacknowledgedMs, 0);
+    EXPECT_LE(serverUnacknowledgedMs, 60000);
+    // The workstation's end: the options its connection runs with.
+    const QVariant handle = direct->qt().driver()->handle();
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    std::map<std::string, int> options;
+    PQconninfoOption* info = PQconninfo(conn);
+    for (PQconninfoOption* o = info; o && o->keyword; ++o)
+        if (o->val && *o->val)
+            options[o->keyword] = std::atoi(o->val);
+    PQconninfoFree(info);
+    EXPECT_EQ(options["keepalives"], 1);
+    EXPECT_GT(options["keepalives_idle"], 0);
+    EXPECT_LE(options["keepalives_idle"] + options["keepalives_interval"] * options["keepalives_count"], 60);
+    EXPECT_GT(options["tcp_user_timeout"], 0);
+    EXPECT_LE(options["tcp_user_timeout"], 60000);
+}
+
 // A server still starting answers the connection's settings with an error
 // of its own: that is the server not back yet, said as such, and the next
 // statement tries again.
@@ -697,14 +892,7 @@ TEST_F(CommitOutcome, AConnectionThatMeetsTheServerStillStartingIsTheServerNotBa
     const qint64 pid = d->scalar("SELECT pg_backend_pid()").toLongLong();
     ASSERT_TRUE(admin->scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
     proxy->failNextSettings();
-    try {
-        d->scalar("SELECT 1");
-        ADD_FAILURE() << "read on a connection whose settings failed";
-    } catch (const ConnectionLostError& e) {
-        EXPECT_TRUE(e.advice().contains("keeps trying")) << e.advice().toStdString();
-    } catch (const DbError& e) {
-        ADD_FAILURE() << "not said as the server away: " << e.message().toStdString();
-    }
+    expectServerAway([&] { d->scalar("SELECT 1"); }, "read on a connection whose settings failed");
     EXPECT_EQ(d->scalar("SELECT 1").toInt(), 1);
 }
 

@@ -6,7 +6,9 @@
 #include <QVersionNumber>
 #include <chrono>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +18,38 @@ namespace talvir::test {
 namespace {
 
 constexpr int kPort = 5432; // the socket is in the server's own folder: no other server's
+
+// A TCP port at 127.0.0.1 that nothing listens on now.
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 &&
+                    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0;
+    if (s >= 0)
+        ::close(s);
+    if (!ok)
+        throw std::runtime_error("no free port for the server");
+    return ntohs(a.sin_port);
+}
+
+// A file of the test certificates copied into the server's folder, its
+// owner's alone (the server refuses a key that others may read).
+QString copyForServer(const QString& from, const QString& to, const QString& owner)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner))
+        throw std::runtime_error("the server's certificate cannot be copied");
+    if (::geteuid() == 0) {
+        const passwd* pw = ::getpwnam(owner.toLocal8Bit().constData());
+        if (!pw || ::chown(to.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0)
+            throw std::runtime_error("the server's certificate cannot be given to its owner");
+    }
+    return to;
+}
 
 // The newest of the server's installed versions (/usr/lib/postgresql/<n>/bin).
 QString serverPrograms()
@@ -37,7 +71,8 @@ QString serverPrograms()
 
 } // namespace
 
-OwnServer::OwnServer(Durability durability) : bin_(serverPrograms())
+OwnServer::OwnServer(Durability durability, Wire wire)
+    : bin_(serverPrograms()), wire_(wire), port_(wire == Wire::Tls ? freePort() : kPort)
 {
     QByteArray pattern("/tmp/talvir-own.XXXXXX");
     if (!::mkdtemp(pattern.data()))
@@ -59,14 +94,29 @@ OwnServer::OwnServer(Durability durability) : bin_(serverPrograms())
     QFile conf(dir_ + QStringLiteral("/data/postgresql.conf"));
     if (!conf.open(QIODevice::Append))
         throw std::runtime_error("the server's settings cannot be written");
-    conf.write(QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n"
-                              "shared_buffers = 16MB\nmax_connections = 20\n%3")
+    QString tls;
+    if (wire == Wire::Tls) {
+        const TestCertificates& certificates = testCertificates();
+        const QString data = dir_ + QStringLiteral("/data/");
+        tls = QStringLiteral("ssl = on\nssl_cert_file = '%1'\nssl_key_file = '%2'\n")
+                  .arg(copyForServer(certificates.serverCertificate, data + QStringLiteral("server.crt"), owner_),
+                       copyForServer(certificates.serverKey, data + QStringLiteral("server.key"), owner_));
+        QFile hba(data + QStringLiteral("pg_hba.conf"));
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            hba.write(QStringLiteral("local all all trust\nhostssl all all %1/32 trust\n")
+                          .arg(QLatin1String(tlsHost))
+                          .toUtf8()) < 0)
+            throw std::runtime_error("the server's access rules cannot be written");
+    }
+    conf.write(QStringLiteral("\nlisten_addresses = '%4'\nunix_socket_directories = '%1'\nport = %2\n"
+                              "shared_buffers = 16MB\nmax_connections = 20\n%3%5")
                    .arg(dir_)
-                   .arg(kPort)
+                   .arg(port_)
                    .arg(durability == Durability::Durable
                             ? QStringLiteral("fsync = on\nsynchronous_commit = on\nfull_page_writes = on\n"
                                              "wal_writer_delay = 10000ms\n")
-                            : QStringLiteral("fsync = off\n"))
+                            : QStringLiteral("fsync = off\n"),
+                        wire == Wire::Tls ? QLatin1String(tlsHost) : QLatin1String(""), tls)
                    .toUtf8());
 }
 
@@ -112,7 +162,7 @@ void OwnServer::writeAutoConf(const QString& text) const
 
 QString OwnServer::socket() const
 {
-    return QStringLiteral("%1/.s.PGSQL.%2").arg(dir_).arg(kPort);
+    return QStringLiteral("%1/.s.PGSQL.%2").arg(dir_).arg(port_);
 }
 
 db::ConnectionConfig OwnServer::config(const QString& database) const
@@ -120,9 +170,20 @@ db::ConnectionConfig OwnServer::config(const QString& database) const
     db::ConnectionConfig c;
     c.backend = db::Backend::PostgreSQL;
     c.host = dir_;
-    c.port = kPort;
+    c.port = port_;
     c.user = owner_;
     c.database = database;
+    return c;
+}
+
+db::ConnectionConfig OwnServer::workstationConfig(const QString& database) const
+{
+    db::ConnectionConfig c = config(database);
+    if (wire_ == Wire::Tls) {
+        c.host = QLatin1String(tlsHost);
+        c.sslMode = QStringLiteral("verify-full");
+        c.sslRootCert = testCertificates().authority;
+    }
     return c;
 }
 
@@ -130,7 +191,7 @@ db::ConnectionConfig OwnServer::config(const QString& database) const
 // goes to libpq as a value of its own, never through a connection string.
 pg_conn* OwnServer::connect(const QString& database, bool briefly) const
 {
-    const QByteArray host = dir_.toUtf8(), port = QByteArray::number(kPort), user = owner_.toUtf8(),
+    const QByteArray host = dir_.toUtf8(), port = QByteArray::number(port_), user = owner_.toUtf8(),
                      dbname = database.toUtf8();
     const char* keys[] = {"host", "port", "user", "dbname", briefly ? "connect_timeout" : nullptr, nullptr};
     const char* values[] = {host.constData(), port.constData(), user.constData(), dbname.constData(),

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/database.h"
+#include "support/testtls.h"
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +18,14 @@ namespace talvir::test {
 // let it recover (start); its WAL writer flushes only every ten seconds, so
 // that what a save wrote before its commit reaches the disk only with the
 // commit, as it often does.
+// One over TLS takes TCP connections at 127.0.0.1 too, on a port of its own,
+// over TLS only (hostssl), with a certificate of the test certificate
+// authority's, as the README sets a department's server up; its owner still
+// runs the test's statements through the socket.
 class OwnServer {
   public:
     enum class Durability { None, Durable };
-    explicit OwnServer(Durability durability = Durability::None);
+    explicit OwnServer(Durability durability = Durability::None, Wire wire = Wire::Plain);
     ~OwnServer();
     OwnServer(const OwnServer&) = delete;
     OwnServer& operator=(const OwnServer&) = delete;
@@ -44,6 +49,9 @@ class OwnServer {
     // The socket the server listens on (a path ending ".s.PGSQL.<port>").
     QString socket() const;
     db::ConnectionConfig config(const QString& database = QStringLiteral("postgres")) const;
+    // How a workstation connects: over TLS with the server's certificate
+    // checked in full (verify-full), for a server over TLS; else config().
+    db::ConnectionConfig workstationConfig(const QString& database) const;
     // What a new connection is told now: empty when it is taken.
     QString answer() const;
     // A database of the server's; statements run as its owner (throws with
@@ -62,6 +70,8 @@ class OwnServer {
     QString dir_;     // the cluster's folder: data/, the socket, the log
     QString bin_;     // the server's programs
     QString owner_;   // the cluster's owner (postgres when the tests run as root)
+    Wire wire_;
+    int port_;        // the socket's, and over TLS the TCP port's too
     bool running_ = false;
     pg_conn* held_ = nullptr; // the session a smart shutdown waits for
 };

@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <cerrno>
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <utility>
 #include <sys/socket.h>
@@ -67,11 +72,15 @@ bool isCommit(const QByteArray& message)
     return text > 0 && message.mid(text, 7) == QByteArray("COMMIT\0", 7);
 }
 
+// The code of a start-up packet that asks for TLS.
+constexpr quint32 kSslRequest = 80877103;
+
 } // namespace
 
 struct PgProxy::Link {
     int client = -1;
     int server = -1;
+    SSL* tls = nullptr; // the workstation's side, once it asked for TLS
     std::atomic<bool> ended{false};
     void end()
     {
@@ -80,8 +89,31 @@ struct PgProxy::Link {
             ::shutdown(server, SHUT_RDWR);
         }
     }
+    // What the workstation sent (decrypted over TLS): 0 when it ended.
+    ssize_t read(char* buffer, size_t size)
+    {
+        if (!tls)
+            return ::recv(client, buffer, size, 0);
+        const int n = SSL_read(tls, buffer, int(size));
+        return n > 0 ? n : 0;
+    }
+    bool toClient(const char* data, qsizetype size)
+    {
+        if (!tls)
+            return sendAll(client, data, size);
+        while (size > 0) {
+            const int n = SSL_write(tls, data, int(size));
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
     ~Link()
     {
+        if (tls)
+            SSL_free(tls);
         if (client >= 0)
             ::close(client);
         if (server >= 0)
@@ -91,10 +123,18 @@ struct PgProxy::Link {
 
 PgProxy::PgProxy() : PgProxy(testServerConfig(QStringLiteral("postgres"))) {}
 
-PgProxy::PgProxy(const db::ConnectionConfig& server)
+PgProxy::PgProxy(const db::ConnectionConfig& server, Wire wire) : wire_(wire)
 {
     port_ = server.port;
     serverSocket_ = QStringLiteral("%1/.s.PGSQL.%2").arg(server.host).arg(port_);
+    if (wire_ == Wire::Tls) {
+        const TestCertificates& certificates = testCertificates();
+        tls_ = SSL_CTX_new(TLS_server_method());
+        if (!tls_ ||
+            SSL_CTX_use_certificate_chain_file(tls_, certificates.serverCertificate.toLocal8Bit().constData()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(tls_, certificates.serverKey.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
+            throw std::runtime_error("the proxy's certificate cannot be read");
+    }
     listen();
 }
 
@@ -102,10 +142,22 @@ void PgProxy::listen()
 {
     if (!dir_.isValid())
         throw std::runtime_error("no folder for the proxy's socket");
-    listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const sockaddr_un a = addressOf(QStringLiteral("%1/.s.PGSQL.%2").arg(dir_.path()).arg(port_));
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 16) != 0 || ::pipe(wake_) != 0)
+    bool bound = false;
+    if (wire_ == Wire::Tls) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        bound = listener_ >= 0 && ::bind(listener_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 &&
+                ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size) == 0;
+        port_ = ntohs(a.sin_port);
+    } else {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un a = addressOf(QStringLiteral("%1/.s.PGSQL.%2").arg(dir_.path()).arg(port_));
+        bound = listener_ >= 0 && ::bind(listener_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    }
+    if (!bound || ::listen(listener_, 16) != 0 || ::pipe(wake_) != 0)
         throw std::runtime_error("the proxy could not listen");
     acceptor_ = std::thread([this] { accept(); });
 }
@@ -123,6 +175,10 @@ PgProxy::~PgProxy()
     }
     for (std::thread& t : threads_)
         t.join();
+    for (const int fd : held_)
+        ::close(fd);
+    if (tls_)
+        SSL_CTX_free(tls_);
     ::close(listener_);
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -133,6 +189,11 @@ db::ConnectionConfig PgProxy::configFor(const db::ConnectionConfig& server) cons
     db::ConnectionConfig c = server;
     c.host = dir_.path();
     c.port = port_;
+    if (wire_ == Wire::Tls) {
+        c.host = QLatin1String(tlsHost);
+        c.sslMode = QStringLiteral("verify-full");
+        c.sslRootCert = testCertificates().authority;
+    }
     return c;
 }
 
@@ -179,6 +240,10 @@ void PgProxy::accept()
             ::close(client);
             continue;
         }
+        if (wire_ == Wire::Tls) {
+            const int on = 1;
+            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
         auto link = std::make_shared<Link>();
         link->client = client;
         link->server = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -193,6 +258,13 @@ void PgProxy::accept()
 
 void PgProxy::relay(std::shared_ptr<Link> link)
 {
+    // TLS writes to the workstation's socket with write(), which raises
+    // SIGPIPE once the workstation has gone: blocked in this thread, it
+    // stays pending here and the write fails instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     QByteArray fromClient; // what the workstation sent, not yet read whole
     bool started = false;  // the workstation's start-up packet went by
     QByteArray fromServer; // the server's answers, not yet read whole
@@ -200,12 +272,16 @@ void PgProxy::relay(std::shared_ptr<Link> link)
     bool ready = false;    // the server was ready once: answers go a round at a time from then on
     char buffer[65536];
     while (!link->ended && !stopping_) {
+        // TLS may hold what the workstation sent, read off the socket already.
+        const bool held = link->tls && SSL_pending(link->tls) > 0;
         pollfd fds[2] = {{link->client, POLLIN, 0}, {link->server, POLLIN, 0}};
-        const int n = ::poll(fds, 2, 100);
-        if (n <= 0)
+        const int n = ::poll(fds, 2, held ? 0 : 100);
+        if (held)
+            fds[0].revents |= POLLIN;
+        else if (n <= 0)
             continue;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t got = ::recv(link->client, buffer, sizeof buffer, 0);
+            const ssize_t got = link->read(buffer, sizeof buffer);
             if (got <= 0)
                 break;
             fromClient.append(buffer, got);
@@ -216,6 +292,17 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                     if (fromClient.size() < 4 || fromClient.size() < qsizetype(lengthAt(fromClient, 0)))
                         break;
                     const qsizetype size = lengthAt(fromClient, 0);
+                    if (tls_ && size == 8 && lengthAt(fromClient, 4) == kSslRequest) {
+                        // Answered here: the workstation's TLS ends at the proxy.
+                        fromClient.remove(0, size);
+                        link->tls = SSL_new(tls_);
+                        if (!sendAll(link->client, "S", 1) || !link->tls ||
+                            SSL_set_fd(link->tls, link->client) != 1 || SSL_accept(link->tls) != 1) {
+                            link->end();
+                            break;
+                        }
+                        continue;
+                    }
                     pass += fromClient.left(size);
                     fromClient.remove(0, size);
                     // A request for TLS is answered "no" by the server, then the real packet follows.
@@ -234,6 +321,15 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                 if (isCommit(message)) {
                     Cut before = Cut::BeforeTheCommit;
                     if (cut_.compare_exchange_strong(before, Cut::None)) {
+                        cutDone(*link, true);
+                        break;
+                    }
+                    Cut vanish = Cut::TheWorkstationVanishes;
+                    if (cut_.compare_exchange_strong(vanish, Cut::None)) {
+                        {
+                            std::lock_guard lock(mutex_);
+                            held_.push_back(std::exchange(link->server, -1));
+                        }
                         cutDone(*link, true);
                         break;
                     }
@@ -260,8 +356,8 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                 putLength(error, 1);
                 QByteArray idle("Z\0\0\0\0I", 6);
                 putLength(idle, 1);
-                sendAll(link->client, error.constData(), error.size());
-                sendAll(link->client, idle.constData(), idle.size());
+                link->toClient(error.constData(), error.size());
+                link->toClient(idle.constData(), idle.size());
                 continue;
             }
             if (link->ended)
@@ -276,7 +372,7 @@ void PgProxy::relay(std::shared_ptr<Link> link)
             fromServer.append(buffer, got);
             if (!ready && fromServer.size() == 1 && fromServer.at(0) == 'N') {
                 // The answer to a request for TLS: one byte.
-                sendAll(link->client, fromServer.constData(), 1);
+                link->toClient(fromServer.constData(), 1);
                 fromServer.clear();
                 continue;
             }
@@ -288,7 +384,7 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                 round += message;
                 if (!ready && message.at(0) != 'Z') {
                     // The log-in's exchange may wait for the workstation.
-                    sendAll(link->client, round.constData(), round.size());
+                    link->toClient(round.constData(), round.size());
                     round.clear();
                     continue;
                 }
@@ -310,11 +406,12 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                 if (commitAt >= 0) {
                     asked = cut_.load();
                     if (asked == Cut::BeforeTheCommit || asked == Cut::AsTheCommitIsSent ||
+                        asked == Cut::TheWorkstationVanishes ||
                         !cut_.compare_exchange_strong(asked, Cut::None))
                         asked = Cut::None;
                 }
                 if (asked == Cut::None) {
-                    if (!sendAll(link->client, round.constData(), round.size()))
+                    if (!link->toClient(round.constData(), round.size()))
                         cut = true;
                     round.clear();
                     continue;
@@ -322,9 +419,9 @@ void PgProxy::relay(std::shared_ptr<Link> link)
                 // Done before the workstation can hear of it.
                 cutDone(*link, false);
                 if (asked == Cut::AtTheCommit)
-                    sendAll(link->client, round.constData(), commitAt);
+                    link->toClient(round.constData(), commitAt);
                 else if (asked == Cut::AfterTheCommit)
-                    sendAll(link->client, round.constData(), commitEnd);
+                    link->toClient(round.constData(), commitEnd);
                 link->end();
                 cut = true;
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/database.h"
+#include "support/testtls.h"
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
@@ -7,6 +8,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+struct ssl_ctx_st;
 
 namespace talvir::test {
 
@@ -17,6 +20,11 @@ namespace talvir::test {
 // its own (configFor gives the connection through it) and passes every byte
 // on; the server's answers are passed on a whole round at a time (up to the
 // server's "ready"), so that a round can be cut where the test asks.
+// Over TLS it takes the workstation's connections at 127.0.0.1 as a
+// department's server does (the test certificate authority's certificate,
+// checked in full) and ends a connection as a crashed server's does, without
+// TLS's closing word; it reads the workstation's statements and passes them
+// on to the server's socket.
 class PgProxy {
   public:
     // What happens to the next round of answers that holds a COMMIT's.
@@ -36,12 +44,18 @@ class PgProxy {
         // The COMMIT reaches the server and the connection ends at once: the
         // server process may still be committing when the workstation asks.
         AsTheCommitIsSent,
+        // The workstation's side ends as it sends the COMMIT, which never
+        // reaches the server, while the server's side stays open, as a
+        // workstation whose network or power fails leaves it: the server
+        // process sits in the transaction, holding its locks, until the
+        // server ends it.
+        TheWorkstationVanishes,
     };
 
     // Passes on to the test server's socket (TALVIR_TEST_PG_HOST and _PORT).
     PgProxy();
     // Passes on to the unix socket of `server` (its host is the socket's folder).
-    explicit PgProxy(const db::ConnectionConfig& server);
+    explicit PgProxy(const db::ConnectionConfig& server, Wire wire = Wire::Plain);
     ~PgProxy();
     PgProxy(const PgProxy&) = delete;
     PgProxy& operator=(const PgProxy&) = delete;
@@ -93,6 +107,9 @@ class PgProxy {
     void cutDone(Link& link, bool end);
 
     QTemporaryDir dir_;
+    Wire wire_ = Wire::Plain;
+    ssl_ctx_st* tls_ = nullptr; // the server's side of TLS, over TLS
+    std::vector<int> held_;     // servers' sides of workstations that vanished
     QString serverSocket_;
     int port_ = 5432;
     int listener_ = -1;

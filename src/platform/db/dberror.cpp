@@ -116,15 +116,25 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
         (code.isEmpty() && (text.contains(QLatin1String("password authentication failed")) ||
                             text.contains(QLatin1String("no password supplied")))))
         return DbErrorKind::PasswordRefused;
-    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")))
+    // 25P03: the server ended a session whose transaction sat idle past
+    // the department's limit (its workstation gone); the session is over.
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+        code == QLatin1String("25P03"))
         return DbErrorKind::ConnectionLost;
     if (code.isEmpty()) {
-        // libpq reports a dropped connection without a SQLSTATE.
+        // libpq reports a dropped connection without a SQLSTATE. Over TLS
+        // (as a department's workstations connect) a server that crashed or
+        // a network that broke ends the stream without TLS's closing word,
+        // which libpq says in TLS's words ("SSL SYSCALL error: EOF
+        // detected", "SSL error: unexpected eof while reading"): every
+        // failure of TLS on a connection ends it.
         const QString t = driverText(e);
         if (e.type() == QSqlError::ConnectionError || t.contains(QLatin1String("no connection to the server")) ||
             t.contains(QLatin1String("server closed the connection")) ||
             t.contains(QLatin1String("connection to server")) || t.contains(QLatin1String("could not receive data")) ||
-            t.contains(QLatin1String("could not send data")))
+            t.contains(QLatin1String("could not send data")) || t.contains(QLatin1String("SSL SYSCALL error")) ||
+            t.contains(QLatin1String("SSL error:")) ||
+            t.contains(QLatin1String("SSL connection has been closed unexpectedly")))
             return DbErrorKind::ConnectionLost;
     }
     return DbErrorKind::Other;

@@ -40,6 +40,32 @@ qint32 counterTurnKey(const QString& counter)
     return qint32(h);
 }
 
+// A workstation that vanishes (its network or its power gone) leaves its
+// server process behind: in the middle of a save, it holds the writer lock
+// and the counters the save drew, and every other workstation's save waits
+// for them until its own wait ends in "busy". Each connection therefore
+// tells the server to end its session once a transaction sits idle this
+// long: a save never waits for a person inside its transaction (what it asks,
+// a password, a confirmation, is asked before it begins), and its
+// statements follow each other within milliseconds, so only a workstation
+// that is gone leaves one idle for seconds. Well inside the lock wait
+// (ConnectionConfig::lockWaitMs), so that a save that waited for the lock
+// goes on. A save cut so is undone whole, and its workstation, back, learns
+// it by its mark (see saveoutcome.h).
+constexpr int idleInTransactionSeconds = 5;
+
+// A workstation or server that vanishes between statements sends nothing
+// more: TCP keep-alive on both ends (a probe after 20 s of silence, then
+// every 10 s, three unanswered ending the connection) and a limit on data
+// left unacknowledged let each side notice within a minute, where the
+// system's default takes some two hours. The server's side is set per
+// session, as the workstation's is in libpq's options; neither applies to a
+// unix socket.
+constexpr int keepAliveIdleSeconds = 20;
+constexpr int keepAliveIntervalSeconds = 10;
+constexpr int keepAliveCount = 3;
+constexpr int unacknowledgedMs = (keepAliveIdleSeconds + keepAliveIntervalSeconds * keepAliveCount) * 1000;
+
 void run(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -60,7 +86,12 @@ QString conninfoValue(const QString& v)
 
 QString connectOptions(const ConnectionConfig& config)
 {
-    QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=talvir")};
+    QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=talvir"),
+                           QStringLiteral("keepalives=1"),
+                           QStringLiteral("keepalives_idle=%1").arg(keepAliveIdleSeconds),
+                           QStringLiteral("keepalives_interval=%1").arg(keepAliveIntervalSeconds),
+                           QStringLiteral("keepalives_count=%1").arg(keepAliveCount),
+                           QStringLiteral("tcp_user_timeout=%1").arg(unacknowledgedMs)};
     if (!config.sslMode.isEmpty())
         options << QStringLiteral("sslmode=") + conninfoValue(config.sslMode);
     if (!config.sslRootCert.isEmpty())
@@ -222,10 +253,21 @@ class PostgresDialect final : public Dialect {
         // a connection the server accepted while it was still starting (or
         // already stopping) fails here, however the failure reads, and the
         // server is not back yet.
-        const QString settings = QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
-                                                "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; "
-                                                "SET jit TO off; SET max_parallel_workers_per_gather TO 0")
-                                     .arg(config.lockWaitMs);
+        // The session's end of a transaction left idle and its keep-alive
+        // are set here too (see idleInTransactionSeconds).
+        const QString settings =
+            QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
+                           "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; "
+                           "SET jit TO off; SET max_parallel_workers_per_gather TO 0; "
+                           "SET idle_in_transaction_session_timeout TO '%2s'; SET tcp_keepalives_idle TO %3; "
+                           "SET tcp_keepalives_interval TO %4; SET tcp_keepalives_count TO %5; "
+                           "SET tcp_user_timeout TO %6")
+                .arg(config.lockWaitMs)
+                .arg(idleInTransactionSeconds)
+                .arg(keepAliveIdleSeconds)
+                .arg(keepAliveIntervalSeconds)
+                .arg(keepAliveCount)
+                .arg(unacknowledgedMs);
         QSqlQuery q(db);
         if (!q.exec(settings))
             throw ConnectionLostError(QStringLiteral("The database server is not ready yet (%1): %2 [%3]")
