@@ -83,3 +83,75 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
 }
 
 } // namespace
+
+namespace {
+
+// Called directly, every procedure that charges an exam refuses a quantity
+// beyond what the section's exam listing lets one line charge, as the
+// grids' Quantity cell does: up to its Max Qty with an open quantity, one
+// without. Nothing of the refused call is written; the largest quantity
+// allowed is taken.
+TEST_F(Quantities, EveryProcedureThatChargesAnExamRefusesAQuantityBeyondItsMaximum)
+{
+    const struct {
+        const char* procedure;
+        int quantity, code, dept; // positions of the values
+    } charges[] = {
+        {"RADIOLOGY..spRadio_SaveInCharge", 4, 2, 22},
+        {"RADIOLOGY..spRadio_SaveOutCharge", 3, 2, 20},
+        {"RADIOLOGY..spRadio_AssessmentEntry", 5, 4, 3},
+    };
+    const struct {
+        const char* listing;
+        int open;
+        QVariant maxQty;
+        int most;
+    } listings[] = {{"an open quantity up to 3", 1, 3, 3}, {"no open quantity", 0, QVariant(), 1}};
+    for (const auto& c : charges)
+        for (const auto& l : listings) {
+            SCOPED_TRACE(std::string(c.procedure) + ", " + l.listing);
+            const test::WriterCall* call = test::writerCallOf(QLatin1String(c.procedure));
+            ASSERT_TRUE(call);
+            const auto withQuantity = [&](int quantity) {
+                QVariantList args = call->arguments();
+                args[c.quantity] = QString::number(quantity);
+                args[c.code] = "XR004";
+                args[c.dept] = "XR";
+                return args;
+            };
+            const auto given = [&] {
+                if (call->before)
+                    call->before(db());
+                db().exec("DELETE FROM RADIOLOGY..tbBillExamListing WHERE ItemID = 'XR004' AND RevenueID = 'XR'");
+                db().exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType, OpenQuantity, MaxQty)"
+                          " VALUES ('XR004', 'XR', '', ?, ?)",
+                          {l.open, l.maxQty});
+            };
+            {
+                db::Transaction undone(db());
+                given();
+                EXPECT_NO_THROW(db().call(c.procedure, withQuantity(l.most)));
+            }
+            db::Transaction undone(db());
+            given();
+            static const QRegularExpression write(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            QStringList written;
+            db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+                if (write.match(sql).hasMatch())
+                    written << sql;
+            });
+            QString said;
+            try {
+                db().call(c.procedure, withQuantity(l.most + 1));
+            } catch (const Failure& e) {
+                said = e.technical();
+            }
+            db().setStatementObserver({});
+            EXPECT_TRUE(said.contains(QStringLiteral("Exam XR004 takes a quantity of at most %1").arg(l.most)))
+                << said.toStdString();
+            EXPECT_TRUE(written.isEmpty()) << written.join(" / ").toStdString();
+        }
+}
+
+} // namespace
