@@ -15,6 +15,30 @@ namespace {
 class Quantities : public DbFixture {
   protected:
     void SetUp() override { setUpDemo(); }
+
+    // A call expected to be refused: what it said (its technical text) and
+    // the statements that write which it sent before.
+    struct Refused {
+        QString said;
+        QStringList written;
+    };
+    Refused refusedCall(const QString& procedure, const QVariantList& args)
+    {
+        static const QRegularExpression write(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        Refused r;
+        db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (write.match(sql).hasMatch())
+                r.written << sql;
+        });
+        try {
+            db().call(procedure, args);
+        } catch (const Failure& e) {
+            r.said = e.technical();
+        }
+        db().setStatementObserver({});
+        return r;
+    }
 };
 
 TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
@@ -38,8 +62,6 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
     };
     const QString nul = QStringLiteral("1") + QChar(0) + QStringLiteral("5");
     const QString refused[] = {"-5", "nan", "1e3", "2.5", nul, "123456789012"};
-    static const QRegularExpression write(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
-                                          QRegularExpression::CaseInsensitiveOption);
     for (const auto& q : quantities) {
         const test::WriterCall* call = test::writerCallOf(QLatin1String(q.procedure));
         ASSERT_TRUE(call) << q.procedure;
@@ -61,18 +83,7 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
             db::Transaction undone(db());
             if (call->before)
                 call->before(db());
-            QStringList written;
-            db().setStatementObserver([&](const QString& sql, const QVariantList&) {
-                if (write.match(sql).hasMatch())
-                    written << sql;
-            });
-            QString said;
-            try {
-                db().call(q.procedure, withQuantity(quantity));
-            } catch (const Failure& e) {
-                said = e.technical();
-            }
-            db().setStatementObserver({});
+            const auto [said, written] = refusedCall(q.procedure, withQuantity(quantity));
             EXPECT_TRUE(said.contains("is not a whole number from")) << said.toStdString();
             // The message shows the text as given, a NUL too, and is not cut at it.
             EXPECT_FALSE(said.contains(QChar(0)));
@@ -134,20 +145,7 @@ TEST_F(Quantities, EveryProcedureThatChargesAnExamRefusesAQuantityBeyondItsMaxim
             }
             db::Transaction undone(db());
             given();
-            static const QRegularExpression write(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-            QStringList written;
-            db().setStatementObserver([&](const QString& sql, const QVariantList&) {
-                if (write.match(sql).hasMatch())
-                    written << sql;
-            });
-            QString said;
-            try {
-                db().call(c.procedure, withQuantity(l.most + 1));
-            } catch (const Failure& e) {
-                said = e.technical();
-            }
-            db().setStatementObserver({});
+            const auto [said, written] = refusedCall(c.procedure, withQuantity(l.most + 1));
             EXPECT_TRUE(said.contains(QStringLiteral("Exam XR004 takes a quantity of at most %1").arg(l.most)))
                 << said.toStdString();
             EXPECT_TRUE(written.isEmpty()) << written.join(" / ").toStdString();
