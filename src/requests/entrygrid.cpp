@@ -43,7 +43,6 @@ bool isEnter(const QKeyEvent* k)
 // maximum of its own).
 const QString kMaxQuantity = QStringLiteral("maxQuantity");
 
-
 } // namespace
 
 EntryGrid::EntryGrid(QWidget* form, EntryColumns columns, Options options, Hooks hooks)
@@ -497,8 +496,8 @@ bool EntryGrid::acceptNumber()
         // A quantity within what the line's exam takes, shown as it is read
         // and saved (a pasted " 7 " is 7).
         const QVariant most = model_->lineValue(l, kMaxQuantity);
-        const pricing::TypedQuantity q = pricing::readTypedQuantity(
-            text, price, most.isValid() ? std::optional<int>(most.toInt()) : std::nullopt);
+        const pricing::TypedQuantity q =
+            pricing::readTypedQuantity(text, price, most.isValid() ? std::optional<int>(most.toInt()) : std::nullopt);
         if (!ModFunc::IsIntegerText(text) || !q.quantity) {
             refuse(q.refusal.isEmpty() ? QStringLiteral("Invalid Quantity!") : q.refusal);
             return false;

@@ -35,11 +35,12 @@ void refuseBeyondExamMaximum(db::Database& d, const QString& revenueId, const QS
     const std::optional<int> most =
         examMaximumQuantity(r.first().flag(QStringLiteral("OpenQuantity")), r.first().value(QStringLiteral("MaxQty")));
     if (most && quantity > *most)
-        throw db::RefusalError(QStringLiteral("Exam %1 takes a quantity of at most %2 on one line; %3 was given: nothing "
-                                         "was written.")
-                              .arg(code.trimmed())
-                              .arg(*most)
-                              .arg(quantity));
+        throw db::RefusalError(
+            QStringLiteral("Exam %1 takes a quantity of at most %2 on one line; %3 was given: nothing "
+                           "was written.")
+                .arg(code.trimmed())
+                .arg(*most)
+                .arg(quantity));
 }
 
 std::optional<int> optionalQuantityArgument(const QString& text, const QString& what)

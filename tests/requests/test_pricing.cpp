@@ -235,8 +235,10 @@ TEST(ExamQuantity, TheMaximumAndWhatTheCellTakes)
         bool open;
         QVariant maxQty;
         std::optional<int> most;
-    } maxima[] = {{false, 5, 1},         {true, QVariant(), std::nullopt}, {true, 5, 5},  {true, "5.00", 5},
-                  {true, 2.5, 2},        {true, 0, 1},                     {true, 99999, 32767}};
+    } maxima[] = {{false, 5, 1},       {true, QVariant(), std::nullopt},
+                  {true, 5, 5},        {true, "5.00", 5},
+                  {true, 2.5, 2},      {true, 0, 1},
+                  {true, 99999, 32767}};
     for (const auto& m : maxima)
         EXPECT_EQ(examMaximumQuantity(m.open, m.maxQty), m.most) << m.open << " " << m.maxQty.toString().toStdString();
 

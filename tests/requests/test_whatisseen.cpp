@@ -15,10 +15,10 @@
 #include "requests/frmreceivableentry.h"
 #include "requests/walkinscreens.h"
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
