@@ -12,6 +12,7 @@
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
 #include "requests/inpatientsave.h"
+#include "requests/outpatient.h"
 #include "requests/pricing.h"
 #include "suite/components.h"
 #include <QCheckBox>
@@ -38,6 +39,9 @@ bool isEnter(const QKeyEvent* k)
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
+// The most a line's exam takes (a line value, absent where the line has no
+// maximum of its own).
+const QString kMaxQuantity = QStringLiteral("maxQuantity");
 
 } // namespace
 
@@ -120,7 +124,7 @@ void EntryGrid::enterCell()
     leaveCell();
     const int l = line();
     view_->setCurrentIndex(model_->index(row_, col_));
-    if (col_ == options_.filmColumn && !model_->locked(col_)) {
+    if (col_ == options_.filmColumn && !model_->locked(l, col_)) {
         if (model_->cell(l, options_.classColumn) == u"A") {
             placeOver(cmdFilm_);
             cmdFilm_->setFocus();
@@ -164,7 +168,7 @@ void EntryGrid::moveToNextCell()
     if (hooks_.moving)
         hooks_.moving(line());
     for (int c = col_ + 1; c < model_->columnCount(); ++c)
-        if (!model_->locked(c) && c != 0) {
+        if (!model_->locked(line(), c) && c != 0) {
             col_ = c;
             view_->setCurrentIndex(model_->index(row_, col_));
             return;
@@ -173,7 +177,7 @@ void EntryGrid::moveToNextCell()
         model_->addLine();
     ++row_;
     for (int c = 1; c < model_->columnCount(); ++c)
-        if (!model_->locked(c)) {
+        if (!model_->locked(line(), c)) {
             col_ = c;
             break;
         }
@@ -495,10 +499,16 @@ bool EntryGrid::acceptNumber()
             return false;
         }
     } else if (col_ == kQuantityColumn) {
-        if (!ModFunc::IsIntegerText(text) || !pricing::isValidQuantity(text, price)) {
-            refuse(QStringLiteral("Invalid Quantity!"));
+        // A quantity within what the line's exam takes, shown as it is read
+        // and saved (a pasted " 7 " is 7).
+        const QVariant most = model_->lineValue(l, kMaxQuantity);
+        const pricing::TypedQuantity q =
+            pricing::readTypedQuantity(text, price, most.isValid() ? std::optional<int>(most.toInt()) : std::nullopt);
+        if (!ModFunc::IsIntegerText(text) || !q.quantity) {
+            refuse(q.refusal.isEmpty() ? QStringLiteral("Invalid Quantity!") : q.refusal);
             return false;
         }
+        model_->setCell(l, kQuantityColumn, QString::number(*q.quantity));
     } else if (col_ == kAmountColumn) {
         if (!ModFunc::IsDecimalText(text) || !pricing::isValidAmount(text)) {
             refuse(QStringLiteral("Invalid Amount!"));
@@ -593,23 +603,33 @@ bool EntryGrid::lookUpLineCode(const QString& typed)
             return false;
         model_->setLocked(kPriceColumn, gLoadExam().ISExamFixRate(s.gSectionRevenueId, model_->cell(l, kCodeColumn)));
         model_->setLocked(kAmountColumn, true);
+        takeExamQuantity(l, readExamQuantity(model_->cell(l, kCodeColumn), s.gSectionRevenueId));
     } else if (isDoctorFeeCode(dept)) {
         if (!lookUpDoctorFee(typed)) {
             ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
             return false;
         }
         model_->setLocked(kPriceColumn, false);
-        model_->setLocked(kQuantityColumn, true);
         model_->setLocked(kAmountColumn, false);
     } else if (!model_->cell(l, options_.locationColumn).isEmpty()) {
         if (!lookUpSupply(typed, model_->cell(l, options_.locationColumn)))
             return false;
-        model_->setLocked(kQuantityColumn, false);
     } else {
         return false;
     }
     advance();
     return true;
+}
+
+void EntryGrid::takeExamQuantity(int l, const ExamQuantity& exam)
+{
+    model_->setLineLocked(l, kQuantityColumn, !exam.open);
+    model_->setLineValue(l, kMaxQuantity, exam.maximum ? QVariant(*exam.maximum) : QVariant());
+    // A quantity the line kept from its previous item that this exam does
+    // not take: the exam is counted once (the form prices the line after).
+    const auto q = pricing::storedQuantity(model_->cell(l, kQuantityColumn));
+    if (q && ((!exam.open && *q != 1) || (exam.maximum && *q > *exam.maximum)))
+        model_->setCell(l, kQuantityColumn, QStringLiteral("1"));
 }
 
 bool EntryGrid::lookUpDepartment(const QString& code)
@@ -641,7 +661,10 @@ bool EntryGrid::lookUpDoctorFee(const QString& typed)
     model_->setCell(l, kCodeColumn, d.ResultCode);
     model_->setCell(l, kExamColumn, options_.feeCaption + d.LastName + QStringLiteral(", ") + d.FirstName);
     model_->setCell(l, kPriceColumn, QString());
+    // A doctor's fee is charged once, by its amount.
     model_->setCell(l, kQuantityColumn, QStringLiteral("1"));
+    model_->setLineLocked(l, kQuantityColumn, true);
+    model_->setLineValue(l, kMaxQuantity, QVariant());
     if (options_.statColumn >= 0 && model_->cell(l, options_.statColumn).isEmpty())
         model_->setCell(l, options_.statColumn, QStringLiteral("Routine"));
     return true;
@@ -672,6 +695,9 @@ bool EntryGrid::lookUpSupply(const QString& typed, const QString& location)
                                      : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
     if (options_.statColumn >= 0 && model_->cell(l, options_.statColumn).isEmpty())
         model_->setCell(l, options_.statColumn, QStringLiteral("Routine"));
+    // A supply's quantity is typed, up to what a quantity holds.
+    model_->setLineLocked(l, kQuantityColumn, false);
+    model_->setLineValue(l, kMaxQuantity, QVariant());
     if (hooks_.supplyFound)
         hooks_.supplyFound(l);
     return true;
@@ -767,15 +793,15 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    // Clicked into from elsewhere, the box takes the focus with its text
-    // selected, as entering the cell does: typing replaces it. (The focus
+    // Clicked into, from elsewhere or while it has the focus already, the
+    // box has its text selected, as entering the cell does: typing replaces
+    // it, never adds to it ("1" and a typed 4 are 4, not 14). (The focus
     // comes just before the click that gave it.)
-    if (watched == txtEntry_ && event->type() == QEvent::FocusIn) {
-        clickedInto_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+    if (watched == txtEntry_ && event->type() == QEvent::FocusIn)
         txtEntry_->selectAll();
-    }
-    if (watched == txtEntry_ && event->type() == QEvent::MouseButtonPress && clickedInto_) {
-        clickedInto_ = false;
+    if (watched == txtEntry_ && event->type() == QEvent::MouseButtonPress) {
+        if (!txtEntry_->hasFocus())
+            txtEntry_->setFocus(Qt::MouseFocusReason);
         txtEntry_->selectAll();
         return true;
     }

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace talvir::requests {
 
+struct ExamQuantity;
+
 // The entry grid of a pricing form: the lines (an `EntryGridModel` over the
 // form's column table), the view `grdTable`, and the editors laid over its
 // current cell, never more than one at a time: the entry box `txtEntry`, the
@@ -207,6 +209,12 @@ class EntryGrid : public QObject {
     // the same one keeps the line's item; another empties the line of it.
     void takeDepartment(int line, const QString& previous, const EntryGridModel::Line& kept);
     bool lookUpDoctorFee(const QString& typed);
+    // An exam priced on a line: its Quantity opens or not as the exam's
+    // listing says, up to the exam's maximum, for this line alone; a
+    // quantity the line kept that the exam does not take becomes 1. (A
+    // doctor's fee counts once and a supply's quantity is typed, each on
+    // its own line: their look-ups say so.)
+    void takeExamQuantity(int line, const ExamQuantity& exam);
     void placeOver(QWidget* editor);
     void filmClicked();
     int filmCountColumn(int size) const;
@@ -221,7 +229,6 @@ class EntryGrid : public QObject {
     QComboBox* cmbType_;
     QTableWidget* supplies_ = nullptr;
     QString cellBefore_;
-    bool clickedInto_ = false; // the box took the focus from a click, which selects its text
     int row_ = 0, col_ = kDeptColumn;
 };
 

@@ -143,4 +143,24 @@ void EntryGridModel::setLineValue(int line, const QString& name, const QVariant&
         lines_[size_t(line - 1)].values.insert(name, value);
 }
 
+namespace {
+
+QString lineLockName(int c)
+{
+    return QStringLiteral("locked:") + QString::number(c);
+}
+
+} // namespace
+
+void EntryGridModel::setLineLocked(int line, int c, bool locked)
+{
+    setLineValue(line, lineLockName(c), locked);
+}
+
+bool EntryGridModel::locked(int line, int c) const
+{
+    const QVariant own = lineValue(line, lineLockName(c));
+    return own.isValid() && c >= 0 && c < int(columns_.size()) ? own.toBool() : locked(c);
+}
+
 } // namespace talvir::requests

@@ -57,6 +57,11 @@ class EntryGridModel : public QAbstractTableModel {
     const EntryColumn& column(int c) const { return columns_[size_t(c)]; }
     bool locked(int c) const { return c < 0 || c >= int(columns_.size()) || columns_[size_t(c)].locked; }
     void setLocked(int c, bool locked);
+    // A line's own lock of a column, as what the line holds decides it (a
+    // doctor's fee counts once, an exam as its listing allows), kept and
+    // removed with the line; a line without one follows the column's.
+    void setLineLocked(int line, int c, bool locked);
+    bool locked(int line, int c) const;
     bool isLookUp(int c) const { return c >= 0 && c < int(columns_.size()) && columns_[size_t(c)].lookUp; }
     // A typed character through the column's key filter.
     QChar filter(int c, QChar typed) const;

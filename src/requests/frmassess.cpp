@@ -580,7 +580,7 @@ EntryGrid::Opening frmAssess::openCell(int line, int column)
 {
     // The price of an exam whose rate is not fixed can be typed over.
     const bool openPrice = column == ColPrice && !cell(line, ColCode).isEmpty() && cell(line, ColFixedPrice) == u"N";
-    if (grid_->locked(column) && !openPrice)
+    if (grid_->locked(line, column) && !openPrice)
         return {};
     if (column == ColQuantity && cell(line, column).isEmpty())
         return {EntryGrid::Opening::Editor, QStringLiteral("1")};
@@ -617,7 +617,6 @@ bool frmAssess::ValidateExams(int line, const QString& typed)
         const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
         if (!exam)
             return false;
-        grid_->setLocked(ColQuantity, !exam->openQuantity);
         for (int other = 1; other <= lines(); ++other)
             if (other != line && cell(other, ColCode) == code && cell(other, ColDept) == cell(line, ColDept)) {
                 ui::MsgBox(QStringLiteral("Exam already selected."), ui::Buttons::OK, ui::Icon::Warning,

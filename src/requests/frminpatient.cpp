@@ -224,9 +224,7 @@ void frmInPatient::buildExaminations()
 
     EntryGrid::Hooks hooks;
     hooks.open = [this](int line, int column) { return openCell(line, column); };
-    hooks.commit = [this](int line, int column) {
-        if (column == ColQuantity && pricing::valueOfText(cell(line, ColQuantity)).isZero())
-            grid_->setCell(line, ColQuantity, QStringLiteral("1"));
+    hooks.commit = [this](int, int column) {
         if (column == ColPrice || column == ColQuantity || column == ColAmount)
             ComputeRowAmount();
     };
@@ -246,7 +244,6 @@ void frmInPatient::buildExaminations()
     hooks.exam = [this](int line, const QString& code) {
         if (!ValidateExams(code))
             return false;
-        grid_->setLocked(ColQuantity, !openQuantity_);
         grid_->setCell(line, ColQuantity, QStringLiteral("1"));
         ComputeRowAmount();
         return true;
@@ -477,7 +474,7 @@ EntryGrid::Opening frmInPatient::openCell(int line, int column)
         return {EntryGrid::Opening::Skip, {}};
     // A doctor's fee always takes its price, whatever the exam lines lock.
     const bool feePrice = column == ColPrice && isDoctorFeeCode(cell(line, ColDept));
-    if (grid_->locked(column) && !feePrice)
+    if (grid_->locked(line, column) && !feePrice)
         return {};
     if (column == ColQuantity && session().gSectionCode != u"MRI")
         return {EntryGrid::Opening::Editor, QStringLiteral("1")};
@@ -554,7 +551,6 @@ bool frmInPatient::ValidateExams(const QString& typed)
     StoredProcs::GetCashBasisSetting(s.gSectionRevenueId);
     const QString code = pickSectionExam(typed, cell(line, ColDept));
     const auto exam = code.isEmpty() ? std::nullopt : readInPatientExam(code, s);
-    openQuantity_ = exam && exam->openQuantity;
     const QString roomLetter = RoomClassID_.trimmed().toUpper();
     const Money readerFee = Money::fromDouble(code.isEmpty() ? 0 : ModFunc::GetReaderFee(code, roomLetter));
     const Money pfFee = Money::fromDouble(code.isEmpty() ? 0 : ModFunc::GetProfessionalFee(code, roomLetter));

@@ -106,7 +106,6 @@ class frmInPatient : public requests::EntryForm, public requests::PatientHeader 
     void PrintRequestFormVersion2(const QString& slip);
     void PrintCostCenterSlip(const QString& slip);
 
-    bool openQuantity_ = false; // the exam priced last lets its quantity be changed
     bool busy_ = false, closing_ = false;
     QString wardRequestNum_;
     QString wardReason_;

@@ -513,7 +513,7 @@ EntryGrid::Opening frmOutPatient::openCell(int line, int column)
 {
     if (column == ColPrice && cell(line, ColCanEdit) == u"Y")
         return {EntryGrid::Opening::Skip, {}};
-    if (grid_->locked(column))
+    if (grid_->locked(line, column))
         return {};
     if (column == ColStat)
         return {EntryGrid::Opening::StatList,
@@ -624,7 +624,6 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
     const auto exam = readOutPatientExam(code, s.gSectionRevenueId);
     if (!exam)
         return false;
-    grid_->setLocked(ColQuantity, !exam->openQuantity);
     const auto facts = outPatientFacts(txtOPDNo->text(), s);
     if (!facts)
         return false;

@@ -495,7 +495,7 @@ EntryGrid::Opening frmReceivableEntry::openCell(int line, int column)
 {
     if (column == ColPrice && cell(line, ColCanEdit) == u"Y")
         return {EntryGrid::Opening::Skip, {}};
-    if (grid_->locked(column))
+    if (grid_->locked(line, column))
         return {};
     if (column == ColQuantity && cell(line, column).isEmpty())
         return {EntryGrid::Opening::Editor, QStringLiteral("1")};

@@ -157,11 +157,11 @@ pricing::PricingFacts inPatientFacts(const QString& admissionNum, const QString&
 
 std::optional<InPatientExam> readInPatientExam(const QString& code, const Session& s)
 {
-    // The same master row and billing-list flag as out-patient entry reads.
+    // The same master row as out-patient entry reads.
     const auto read = readOutPatientExam(code, s.gSectionRevenueId);
     if (!read)
         return std::nullopt;
-    InPatientExam e{read->code, read->name, read->classification, read->rates, read->openQuantity};
+    InPatientExam e{read->code, read->name, read->classification, read->rates};
     // Only CT scan, X-ray and ultrasound exams carry a class of their own.
     if (!(s.gSectionCode == u"CTSCAN" || s.gSectionCode == u"XRAY" || s.gSectionCode == u"ULTRA"))
         e.classification = QStringLiteral("A");

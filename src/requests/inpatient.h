@@ -53,12 +53,11 @@ bool sectionMayCharge(const QString& sectionCode, const AdmittedPatient& p);
 // foundation and ER status, the section's company mode and switches.
 pricing::PricingFacts inPatientFacts(const QString& admissionNum, const QString& roomClass, const Session& s);
 // An exam of the current section as the in-patient pricing reads it: name,
-// class, its rates with the ICU rate (rounded to the cent before any factor),
-// and whether its quantity may be changed.
+// class and its rates with the ICU rate (rounded to the cent before any
+// factor).
 struct InPatientExam {
     QString code, name, classification;
     pricing::ExamRates rates;
-    bool openQuantity = false;
     bool fixedRate = false;
 };
 std::optional<InPatientExam> readInPatientExam(const QString& code, const Session& s);

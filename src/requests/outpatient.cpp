@@ -3,6 +3,7 @@
 #include "lookups/exammasters.h"
 #include "lookups/sectionsetup.h"
 #include "lookups/storedprocs.h"
+#include "platform/base/examquantity.h"
 #include "platform/db/database.h"
 
 namespace talvir::requests {
@@ -123,7 +124,7 @@ FundPlan planFundPayment(Money amount, std::optional<Money> registeredBalance,
 namespace talvir::requests {
 
 namespace {
-constexpr QLatin1String kOpenQuantity("SELECT OpenQuantity FROM RADIOLOGY..tbBillExamListing"
+constexpr QLatin1String kExamQuantity("SELECT OpenQuantity, MaxQty FROM RADIOLOGY..tbBillExamListing"
                                       " WHERE ItemID = ? AND RevenueID = ?");
 constexpr QLatin1String kDepartmentCodes("SELECT RevenueID, Revenue FROM BUILD_FILE..tbCoRevenueCode"
                                          " WHERE SectionRevenueID = ? ORDER BY RevenueID");
@@ -151,9 +152,16 @@ std::optional<OutPatientExam> readOutPatientExam(const QString& code, const QStr
         e.classification = QStringLiteral("A");
     for (int i = 0; i < 8; ++i)
         e.rates.letters[size_t(i)] = Money::fromDouble(m.toDouble(QStringLiteral("Rate") + QChar(u'A' + i)));
-    const db::Result open = d.query(kOpenQuantity, {code, revenueId});
-    e.openQuantity = !open.empty() && open.first().flag(QStringLiteral("OpenQuantity"));
     return e;
+}
+
+ExamQuantity readExamQuantity(const QString& code, const QString& revenueId)
+{
+    const db::Result r = userDb().query(kExamQuantity, {code.trimmed(), revenueId.trimmed()});
+    if (r.empty())
+        return {};
+    const bool open = r.first().flag(QStringLiteral("OpenQuantity"));
+    return {open, examMaximumQuantity(open, r.first().value(QStringLiteral("MaxQty")))};
 }
 
 QStringList departmentCodes(const QString& sectionRevenueId)

@@ -91,14 +91,23 @@ FundPlan planFundPayment(Money amount, std::optional<Money> registeredBalance,
 namespace talvir::requests {
 
 // An exam of a section's master as the out-patient pricing needs it: its
-// name, class ("A" when the master has none) and rates, and whether its
-// quantity may be changed (the billing list's OpenQuantity).
+// name, class ("A" when the master has none) and rates.
 struct OutPatientExam {
     QString code, name, classification;
     pricing::ExamRates rates;
-    bool openQuantity = false;
 };
 std::optional<OutPatientExam> readOutPatientExam(const QString& code, const QString& revenueId);
+
+// What an exam's line may count, as the section's exam listing keeps it:
+// whether the clerk types its quantity (OpenQuantity) and the most it
+// takes (examMaximumQuantity; nothing where no maximum is kept). An exam
+// without a listing row is not typed either, and keeps no maximum (the
+// procedures judge none for it).
+struct ExamQuantity {
+    bool open = false;
+    std::optional<int> maximum;
+};
+ExamQuantity readExamQuantity(const QString& code, const QString& revenueId);
 
 // The department codes a clerk may type in the Dept. column of the section:
 // "PM-Pulmo Medicines".

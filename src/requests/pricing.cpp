@@ -362,6 +362,18 @@ bool isValidQuantity(const QString& quantity, const QString& price)
     return q && lineAmount(valueOfText(price), Decimal::fromInt(*q == 0 ? 1 : *q));
 }
 
+TypedQuantity readTypedQuantity(const QString& typed, const QString& price, std::optional<int> maximum)
+{
+    const auto q = storedQuantity(typed);
+    if (q && *q > 0 && (!maximum || *q <= *maximum) && isValidQuantity(typed, price))
+        return {*q, {}};
+    // The maximum written as the laboratory's request names its own, a
+    // blank before the number.
+    if (maximum && q && (*q == 0 || *q > *maximum))
+        return {std::nullopt, QStringLiteral("Quantity should be > 0 and <=  %1!").arg(*maximum)};
+    return {std::nullopt, QStringLiteral("Invalid Quantity!")};
+}
+
 bool isValidAmount(const QString& amount)
 {
     return amountOfText(amount).has_value();

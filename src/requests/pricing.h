@@ -136,6 +136,18 @@ bool isValidPrice(const QString& price, const QString& quantity);
 bool isValidQuantity(const QString& quantity, const QString& price);
 bool isValidAmount(const QString& amount);
 
+// A quantity typed into a line's Quantity cell, as the cell takes it: a
+// whole number from 1 to the line's maximum (its exam's, where it has one:
+// examMaximumQuantity) whose line amount holds with the line's price
+// (isValidQuantity), as every save reads it (" 7 " and "00005" are 7 and
+// 5); or why the cell refuses it: "Quantity should be > 0 and <=  5!"
+// naming the maximum where the line has one, else "Invalid Quantity!".
+struct TypedQuantity {
+    std::optional<int> quantity;
+    QString refusal;
+};
+TypedQuantity readTypedQuantity(const QString& typed, const QString& price, std::optional<int> maximum);
+
 // A quantity as the request tables hold it (0 to 32767 in digits alone):
 // the one reader of the quantity cell (isValidQuantity), every save and the
 // charge procedures, kept beside the reader of numbers in platform/base.

@@ -72,6 +72,7 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
         throw db::DbError(QStringLiteral("The quantity \"%1\" of item %2 is not a whole number from %3 to 32767.")
                               .arg(shownText(a.text(5).trimmed()), a.text(4).trimmed(),
                                    fee ? QStringLiteral("0") : QStringLiteral("1")));
+    refuseBeyondExamMaximum(d, dept, a.text(4), *quantity);
     QVariantList films;
     for (int i = 14; i < 21; ++i)
         films << filmCountOf(a.text(i));

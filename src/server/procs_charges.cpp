@@ -505,6 +505,7 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
     // too), then what the slips already hold.
     std::map<QString, Money> added;
     for (const ExamCharge& c : charges) {
+        refuseBeyondExamMaximum(d, c.dept, c.code, c.quantity.toLongLong());
         const Money amount = Money::fromText(c.amount.toString());
         judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveInCharge"), c.args,
                        {SlipWrite::Kind::Line, c.slip, c.idNum, c.code, c.quantity.toLongLong(), amount});

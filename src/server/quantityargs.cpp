@@ -1,5 +1,7 @@
 #include "server/quantityargs.h"
+#include "platform/base/examquantity.h"
 #include "platform/base/money.h"
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
 namespace talvir::server {
@@ -21,6 +23,24 @@ int quantityArgument(const QString& text, const QString& what)
                                          "nothing was written.")
                               .arg(what, shownText(text.trimmed())));
     return *q;
+}
+
+void refuseBeyondExamMaximum(db::Database& d, const QString& revenueId, const QString& code, qint64 quantity)
+{
+    const db::Result r = d.query(QStringLiteral("SELECT OpenQuantity, MaxQty FROM RADIOLOGY..tbBillExamListing"
+                                                " WHERE ItemID = ? AND RevenueID = ?"),
+                                 {code.trimmed(), revenueId.trimmed()});
+    if (r.empty())
+        return;
+    const std::optional<int> most =
+        examMaximumQuantity(r.first().flag(QStringLiteral("OpenQuantity")), r.first().value(QStringLiteral("MaxQty")));
+    if (most && quantity > *most)
+        throw db::RefusalError(
+            QStringLiteral("Exam %1 takes a quantity of at most %2 on one line; %3 was given: nothing "
+                           "was written.")
+                .arg(code.trimmed())
+                .arg(*most)
+                .arg(quantity));
 }
 
 std::optional<int> optionalQuantityArgument(const QString& text, const QString& what)

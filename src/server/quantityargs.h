@@ -2,6 +2,10 @@
 #include <QString>
 #include <optional>
 
+namespace talvir::db {
+class Database;
+}
+
 // The one reader of the quantity arguments of the procedures: a line's
 // quantity, a paid item's, a film count, a stock posting's, a default
 // supply's. Each is read by the shared storedQuantity (0 to 32767 in digits
@@ -18,6 +22,13 @@ int quantityArgument(const QString& text, const QString& what);
 // As quantityArgument, but an empty text (blanks alone) gives nothing: a
 // count left blank, which its caller stores as 0 or as no value.
 std::optional<int> optionalQuantityArgument(const QString& text, const QString& what);
+
+// Refuses (db::DbError naming the exam, the quantity and the maximum) a
+// quantity of an exam beyond what the section's exam listing lets one line
+// charge (examMaximumQuantity, as the grids' Quantity cell judges it): the
+// exam of `revenueId` under `code`. An item the listing does not keep (a
+// supply, a doctor's fee) is not judged here.
+void refuseBeyondExamMaximum(db::Database& d, const QString& revenueId, const QString& code, qint64 quantity);
 
 // A text as an error message shows it: characters that are not printable
 // (a NUL among digits, a form feed) as \uXXXX, so that no message is cut at

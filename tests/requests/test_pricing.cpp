@@ -1,3 +1,4 @@
+#include "platform/base/examquantity.h"
 #include "requests/pricing.h"
 #include <gtest/gtest.h>
 
@@ -223,6 +224,47 @@ TEST(InPatientPricing, AmountOfAPricedLine)
     EXPECT_EQ(pricedAmount(money("350.50"), ""), money("350.50"));
     EXPECT_EQ(examRates().rate("h"), money("800"));
     EXPECT_FALSE(examRates().rate("I"));
+}
+
+// The most of an exam a line takes, as the exam listing keeps it (MaxQty is
+// money on either backend, read as a number or its text), and what the
+// Quantity cell makes of a typed quantity within it.
+TEST(ExamQuantity, TheMaximumAndWhatTheCellTakes)
+{
+    const struct {
+        bool open;
+        QVariant maxQty;
+        std::optional<int> most;
+    } maxima[] = {{false, 5, 1},       {true, QVariant(), std::nullopt},
+                  {true, 5, 5},        {true, "5.00", 5},
+                  {true, 2.5, 2},      {true, 0, 1},
+                  {true, 99999, 32767}};
+    for (const auto& m : maxima)
+        EXPECT_EQ(examMaximumQuantity(m.open, m.maxQty), m.most) << m.open << " " << m.maxQty.toString().toStdString();
+
+    const struct {
+        const char* typed;
+        std::optional<int> most;
+        std::optional<int> quantity;
+        const char* refusal;
+    } typed[] = {
+        {"5", 5, 5, ""},
+        {"00005", 5, 5, ""},
+        {" 7 ", std::nullopt, 7, ""},
+        {"6", 5, std::nullopt, "Quantity should be > 0 and <=  5!"},
+        {"0", 5, std::nullopt, "Quantity should be > 0 and <=  5!"},
+        {"0", std::nullopt, std::nullopt, "Invalid Quantity!"},
+        {"1.5", 5, std::nullopt, "Invalid Quantity!"},
+        {"", 5, std::nullopt, "Invalid Quantity!"},
+        {"40000", std::nullopt, std::nullopt, "Invalid Quantity!"},
+    };
+    for (const auto& t : typed) {
+        const TypedQuantity q = readTypedQuantity(QLatin1String(t.typed), "350.00", t.most);
+        EXPECT_EQ(q.quantity, t.quantity) << t.typed;
+        EXPECT_EQ(q.refusal.toStdString(), t.refusal) << t.typed;
+    }
+    // A quantity whose line amount a charge cannot hold.
+    EXPECT_EQ(readTypedQuantity("2", "9999999999.00", std::nullopt).refusal, "Invalid Quantity!");
 }
 
 } // namespace

@@ -16,12 +16,16 @@
 #include "requests/walkinscreens.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -239,6 +243,7 @@ class WhatIsSeen : public EntryFormsFixture {
             out << QStringList{r.text("RevenueID"), r.text("ItemID"), QString::number(r.toLongLong("Quantity")),
                                money(r.value("Amount").toDouble())}
                        .join(u'|');
+        out.sort(); // as `shown` gives them
         return out;
     }
     // The discount stored since the mark (out-patient entry).
@@ -742,6 +747,207 @@ TEST_F(WhatIsSeen, Screenshots)
         settleForGrab();
         f.dialog->grab().save(dir + QStringLiteral("/entry-%1-escape-after-refusal.png").arg(f.name));
     }
+}
+
+// What a Quantity cell takes, on every form, typed and pasted: a whole
+// number from 1 up to the exam's Max Qty (chest PA: 5), or up to what a
+// quantity holds on a line without a maximum (a supply). A refused quantity
+// (beyond the maximum, 0) is told at the cell, naming the maximum where
+// the line has one, and the cell and its box keep the last accepted value,
+// the line and the total as they were; an accepted one shows as it is read
+// and saved.
+TEST_F(WhatIsSeen, AQuantityCellTakesAWholeNumberUpToTheExamsMaximumShownAsItIsRead)
+{
+    db().exec("UPDATE RADIOLOGY..tbBillExamListing SET MaxQty = 5 WHERE ItemID = 'XR001' AND RevenueID = 'XR'");
+    const struct {
+        const char* what;
+        int line; // 1: chest PA; 2: a supply
+        const char* typed;
+        bool pasted;
+        const char* told;
+        const char* shows;
+    } typed[] = {
+        {"beyond the exam's maximum", 1, "14", false, "Quantity should be > 0 and <=  5!", "1"},
+        {"none of the exam", 1, "0", false, "Quantity should be > 0 and <=  5!", "1"},
+        {"the exam's maximum pasted with zeros before it", 1, "00005", true, "", "5"},
+        {"one beyond it", 1, "6", false, "Quantity should be > 0 and <=  5!", "5"},
+        {"none of a supply", 2, "0", false, "Invalid Quantity!", "1"},
+        {"a supply's quantity pasted between blanks", 2, " 7 ", true, "", "7"},
+    };
+    for (const Kind kind : kForms) [&] {
+        Form f = open(kind);
+        SCOPED_TRACE(f.name);
+        f.enterText(1, Code, "XR001");
+        f.enterText(2, Dept, "XRS");
+        f.enterText(2, Code, "100101");
+        f.enterText(2, Quantity, "1");
+        ASSERT_EQ(f.cell(2, Exam), "X-RAY FILM 14 X 17");
+        for (const auto& t : typed) {
+            SCOPED_TRACE(t.what);
+            clickCell(f, t.line, Quantity);
+            ASSERT_TRUE(f.box->isVisible());
+            const std::string other = f.line(3 - t.line);
+            const std::string before = f.line(t.line);
+            const QString total = f.total->text();
+            ui_->clear();
+            if (t.pasted) {
+                QGuiApplication::clipboard()->setText(QLatin1String(t.typed));
+                f.box->selectAll();
+                f.box->paste();
+            } else {
+                QTest::keyClicks(f.box, t.typed); // over the selected text
+            }
+            settle();
+            key(f.box, Qt::Key_Return);
+            EXPECT_EQ(f.cell(t.line, Quantity).toStdString(), t.shows);
+            EXPECT_EQ(f.line(3 - t.line), other);
+            if (*t.told) {
+                EXPECT_EQ(ui_->messages(), QStringList{QLatin1String(t.told)});
+                EXPECT_TRUE(f.box->isVisible());
+                EXPECT_EQ(f.box->text().toStdString(), t.shows);
+                EXPECT_EQ(f.line(t.line), before);
+                EXPECT_EQ(f.total->text(), total);
+            } else {
+                EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join(" | ").toStdString();
+            }
+            expectLinesAgree(f);
+            if (f.box->isVisible())
+                key(f.box, Qt::Key_Escape);
+        }
+        expectSavedAsShown(f);
+    }();
+}
+
+// A click into the Quantity box already open over its cell selects the
+// box's text, as entering the cell does: the 4 typed after it replaces the
+// "1", never makes 14 of it.
+TEST_F(WhatIsSeen, AClickIntoTheOpenQuantityBoxSelectsItsTextSoThatTypingReplacesIt)
+{
+    db().exec("UPDATE RADIOLOGY..tbBillExamListing SET MaxQty = 5 WHERE ItemID = 'XR001' AND RevenueID = 'XR'");
+    for (const Kind kind : kForms) [&] {
+        Form f = open(kind);
+        SCOPED_TRACE(f.name);
+        f.enterText(1, Code, "XR001");
+        clickCell(f, 1, Quantity);
+        ASSERT_TRUE(f.box->isVisible());
+        ASSERT_EQ(f.box->text(), "1");
+        ASSERT_TRUE(f.box->hasFocus());
+        QTest::mouseClick(f.box, Qt::LeftButton, Qt::NoModifier, f.box->rect().center());
+        settle();
+        QTest::keyClicks(f.box, "4");
+        settle();
+        EXPECT_EQ(f.box->text().toStdString(), "4");
+        ui_->clear();
+        key(f.box, Qt::Key_Return);
+        EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join(" | ").toStdString();
+        EXPECT_EQ(f.cell(1, Quantity), "4");
+        expectSavedAsShown(f);
+    }();
+}
+
+// What a line's Quantity cell takes is decided by the line itself, never by
+// the line looked up last: a doctor's fee counts once, an exam whose
+// quantity is not open (lumbosacral APL) once, a supply and chest PA (an
+// open quantity) as typed. In every order of the four lines on every form,
+// each Quantity cell opens (or not) by its own line, and the lines that
+// open take their quantity.
+TEST_F(WhatIsSeen, EachQuantityCellOpensByItsOwnLineInEveryOrder)
+{
+    enum Line { Fee, Supply, Fixed, Open };
+    const char* const names[] = {"fee", "supply", "fixed exam", "open exam"};
+    const auto type = [](Form& f, int line, Line kind) {
+        switch (kind) {
+        case Fee:
+            f.enterText(line, Dept, "MD");
+            f.enterText(line, Code, "DR006");
+            f.enterText(line, Price, "500");
+            break;
+        case Supply:
+            f.enterText(line, Dept, "XRS");
+            f.enterText(line, Code, "100101");
+            f.enterText(line, Quantity, "1");
+            break;
+        case Fixed:
+            f.enterText(line, Code, "XR004");
+            break;
+        case Open:
+            f.enterText(line, Code, "XR001");
+            break;
+        }
+    };
+    for (const Kind kind : kForms) {
+        std::array<Line, 4> order{Fee, Supply, Fixed, Open};
+        do [&] {
+            Form f = open(kind);
+            std::string named = f.name;
+            for (Line l : order)
+                named += std::string(", ") + names[l];
+            SCOPED_TRACE(named);
+            for (int i = 0; i < 4; ++i)
+                type(f, i + 1, order[size_t(i)]);
+            for (int i = 0; i < 4; ++i) {
+                const Line l = order[size_t(i)];
+                SCOPED_TRACE(names[l]);
+                const int line = i + 1;
+                const bool opens = l == Supply || l == Open;
+                clickCell(f, line, Quantity);
+                const bool opened = f.box->isVisible() && f.view->currentIndex() == f.lines->index(line - 1, Quantity);
+                EXPECT_EQ(opened, opens);
+                if (!opened) {
+                    if (f.box->isVisible())
+                        key(f.box, Qt::Key_Escape);
+                    continue;
+                }
+                QTest::keyClicks(f.box, "3");
+                key(f.box, Qt::Key_Return);
+                EXPECT_EQ(f.cell(line, Quantity), "3");
+                if (f.box->isVisible())
+                    key(f.box, Qt::Key_Escape);
+            }
+            for (int i = 0; i < 4; ++i) {
+                const bool typedOver = order[size_t(i)] == Supply || order[size_t(i)] == Open;
+                EXPECT_EQ(f.cell(i + 1, Quantity), typedOver ? "3" : "1") << names[order[size_t(i)]];
+            }
+            expectSavedAsShown(f);
+        }();
+        while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// A quantity the cell took that the exam's maximum no longer allows (the
+// exam build lowered its Max Qty meanwhile) is refused by every form's
+// save, through the procedure that charges it: nothing is written, the form
+// stays open as typed, and the quantity typed again within the maximum is
+// saved.
+TEST_F(WhatIsSeen, EverySaveRefusesAQuantityBeyondTheExamsMaximum)
+{
+    for (const Kind kind : kForms) [&] {
+        db().exec("UPDATE RADIOLOGY..tbBillExamListing SET MaxQty = 5 WHERE ItemID = 'XR001' AND RevenueID = 'XR'");
+        Form f = open(kind);
+        SCOPED_TRACE(f.name);
+        f.enterText(1, Code, "XR001");
+        clickCell(f, 1, Quantity);
+        QTest::keyClicks(f.box, "5");
+        key(f.box, Qt::Key_Return);
+        ASSERT_EQ(f.cell(1, Quantity), "5");
+        if (f.box->isVisible())
+            key(f.box, Qt::Key_Escape);
+        db().exec("UPDATE RADIOLOGY..tbBillExamListing SET MaxQty = 3 WHERE ItemID = 'XR001' AND RevenueID = 'XR'");
+        const qint64 since = mark(f);
+        ui_->clear();
+        clickButton(f.save);
+        EXPECT_NE(f.dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(stored(f, since).isEmpty());
+        EXPECT_TRUE(ui_->messages().join(" | ").contains("Exam XR001 takes a quantity of at most 3"))
+            << ui_->messages().join(" | ").toStdString();
+        EXPECT_EQ(f.cell(1, Quantity), "5");
+        clickCell(f, 1, Quantity);
+        QTest::keyClicks(f.box, "3");
+        key(f.box, Qt::Key_Return);
+        if (f.box->isVisible())
+            key(f.box, Qt::Key_Escape);
+        expectSavedAsShown(f);
+    }();
 }
 
 } // namespace

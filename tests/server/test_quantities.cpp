@@ -15,6 +15,30 @@ namespace {
 class Quantities : public DbFixture {
   protected:
     void SetUp() override { setUpDemo(); }
+
+    // A call expected to be refused: what it said (its technical text) and
+    // the statements that write which it sent before.
+    struct Refused {
+        QString said;
+        QStringList written;
+    };
+    Refused refusedCall(const QString& procedure, const QVariantList& args)
+    {
+        static const QRegularExpression write(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        Refused r;
+        db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (write.match(sql).hasMatch())
+                r.written << sql;
+        });
+        try {
+            db().call(procedure, args);
+        } catch (const Failure& e) {
+            r.said = e.technical();
+        }
+        db().setStatementObserver({});
+        return r;
+    }
 };
 
 TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
@@ -38,8 +62,6 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
     };
     const QString nul = QStringLiteral("1") + QChar(0) + QStringLiteral("5");
     const QString refused[] = {"-5", "nan", "1e3", "2.5", nul, "123456789012"};
-    static const QRegularExpression write(QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s"),
-                                          QRegularExpression::CaseInsensitiveOption);
     for (const auto& q : quantities) {
         const test::WriterCall* call = test::writerCallOf(QLatin1String(q.procedure));
         ASSERT_TRUE(call) << q.procedure;
@@ -61,18 +83,7 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
             db::Transaction undone(db());
             if (call->before)
                 call->before(db());
-            QStringList written;
-            db().setStatementObserver([&](const QString& sql, const QVariantList&) {
-                if (write.match(sql).hasMatch())
-                    written << sql;
-            });
-            QString said;
-            try {
-                db().call(q.procedure, withQuantity(quantity));
-            } catch (const Failure& e) {
-                said = e.technical();
-            }
-            db().setStatementObserver({});
+            const auto [said, written] = refusedCall(q.procedure, withQuantity(quantity));
             EXPECT_TRUE(said.contains("is not a whole number from")) << said.toStdString();
             // The message shows the text as given, a NUL too, and is not cut at it.
             EXPECT_FALSE(said.contains(QChar(0)));
@@ -80,6 +91,65 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
             EXPECT_TRUE(written.isEmpty()) << written.join(" / ").toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Called directly, every procedure that charges an exam refuses a quantity
+// beyond what the section's exam listing lets one line charge, as the
+// grids' Quantity cell does: up to its Max Qty with an open quantity, one
+// without. Nothing of the refused call is written; the largest quantity
+// allowed is taken.
+TEST_F(Quantities, EveryProcedureThatChargesAnExamRefusesAQuantityBeyondItsMaximum)
+{
+    const struct {
+        const char* procedure;
+        int quantity, code, dept; // positions of the values
+    } charges[] = {
+        {"RADIOLOGY..spRadio_SaveInCharge", 4, 2, 22},
+        {"RADIOLOGY..spRadio_SaveOutCharge", 3, 2, 20},
+        {"RADIOLOGY..spRadio_AssessmentEntry", 5, 4, 3},
+    };
+    const struct {
+        const char* listing;
+        int open;
+        QVariant maxQty;
+        int most;
+    } listings[] = {{"an open quantity up to 3", 1, 3, 3}, {"no open quantity", 0, QVariant(), 1}};
+    for (const auto& c : charges)
+        for (const auto& l : listings) {
+            SCOPED_TRACE(std::string(c.procedure) + ", " + l.listing);
+            const test::WriterCall* call = test::writerCallOf(QLatin1String(c.procedure));
+            ASSERT_TRUE(call);
+            const auto withQuantity = [&](int quantity) {
+                QVariantList args = call->arguments();
+                args[c.quantity] = QString::number(quantity);
+                args[c.code] = "XR004";
+                args[c.dept] = "XR";
+                return args;
+            };
+            const auto given = [&] {
+                if (call->before)
+                    call->before(db());
+                db().exec("DELETE FROM RADIOLOGY..tbBillExamListing WHERE ItemID = 'XR004' AND RevenueID = 'XR'");
+                db().exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType, OpenQuantity, MaxQty)"
+                          " VALUES ('XR004', 'XR', '', ?, ?)",
+                          {l.open, l.maxQty});
+            };
+            {
+                db::Transaction undone(db());
+                given();
+                EXPECT_NO_THROW(db().call(c.procedure, withQuantity(l.most)));
+            }
+            db::Transaction undone(db());
+            given();
+            const auto [said, written] = refusedCall(c.procedure, withQuantity(l.most + 1));
+            EXPECT_TRUE(said.contains(QStringLiteral("Exam XR004 takes a quantity of at most %1").arg(l.most)))
+                << said.toStdString();
+            EXPECT_TRUE(written.isEmpty()) << written.join(" / ").toStdString();
+        }
 }
 
 } // namespace
