@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
+#include "server/doctorfee.h"
 #include "server/furtherneed.h"
 #include "server/quantityargs.h"
 #include "server/receiptcharge.h"
@@ -75,12 +76,6 @@ QString sectionOfSlip(Database& d, const QString& slip)
         if (s.endsWith(QLatin1String(sec.slipLetter), Qt::CaseInsensitive))
             return revenueIdOfColumn(d, sec.revenueColumn);
     return {};
-}
-
-bool isFeeCode(const QString& dept)
-{
-    const QString d = dept.trimmed();
-    return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
 }
 
 // A line's quantity as the grids take it and every save reads it
@@ -505,6 +500,9 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
     // too), then what the slips already hold.
     std::map<QString, Money> added;
     for (const ExamCharge& c : charges) {
+        // A line under a fee department is a doctor's fee, charged to a doctor.
+        if (isFeeCode(c.dept))
+            feeDoctor(d, c.dept, c.code);
         const Money amount = Money::fromText(c.amount.toString());
         judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveInCharge"), c.args,
                        {SlipWrite::Kind::Line, c.slip, c.idNum, c.code, c.quantity.toLongLong(), amount});
@@ -698,20 +696,11 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const QVariant amount = amountOf(a.text(4));
     const int quantity = quantityOf(quantityText);
     refuseSlipBeyondACharge(d, slip, fee);
-    // A fee is a doctor's: a code the doctors' master does not hold (an
-    // exam's code left on a line whose department became a fee code) is
-    // never charged as one.
-    const Result name =
-        d.query(QStringLiteral("SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctor});
-    if (name.empty())
-        throw db::RefusalError(
-            QStringLiteral("A doctor's fee (%1) cannot be charged to %2: it is not a doctor. Nothing was written.")
-                .arg(dept, doctor));
+    // A fee is a doctor's.
+    const FeeDoctor name = feeDoctor(d, dept, doctor);
     const QDateTime now = d.serverNow();
     writeFee({idNum, type}, amount, quantity, now);
-    const QString description = QStringLiteral("DR. %1, %2")
-                                    .arg(name.first().text(QStringLiteral("LastName")),
-                                         name.first().text(QStringLiteral("FirstName")));
+    const QString description = QStringLiteral("DR. %1, %2").arg(name.lastName, name.firstName);
     const QString patientType = type == u"O" ? QStringLiteral("O") : QStringLiteral("I");
     insertCharge(d, {slip, sectionOfSlip(d, slip), dept, patientType, idNum, QVariant(), doctor, description, quantity,
                      amount, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), user, now});
@@ -755,6 +744,9 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
                    {hospNum, doctorId, room, priority, priorityText, slip, code, dept});
         if (changed == 1)
             return {};
+        // No fee of the doctor stands on the slip: the line written here
+        // is a fee line of its own, and a doctor's.
+        feeDoctor(d, dept, code);
     }
     refuseSlipBeyondACharge(d, slip, lineAmount);
     const Result item = d.query(QStringLiteral("SELECT ItemName FROM BUILD_FILE..tbInvItem WHERE ItemID = ?"), {code});
