@@ -96,6 +96,13 @@ Need Need::approvedIfNamedAt(int index) const
     return n;
 }
 
+Need Need::approvedIfNamedByAdministratorAt(int index) const
+{
+    Need n = naming(index, Names::ApproverIfAny);
+    n.approverAdministrator_ = true;
+    return n;
+}
+
 Need Need::withLetter(const QString& letters) const
 {
     Need n = *this;

@@ -96,6 +96,8 @@ class Need {
     Need approvedByAdministratorAt(int index) const;
     // As approvedAt, or empty where the section asks for no approver.
     Need approvedIfNamedAt(int index) const;
+    // As approvedByAdministratorAt, or empty where no approver is asked.
+    Need approvedIfNamedByAdministratorAt(int index) const;
     // The argument at `index` names the user the change is about (whose
     // rights, whose finger, which account a doctor is): not who acts. Only
     // a procedure that asks a right or an administrator declares one.
