@@ -789,7 +789,8 @@ Result inNurseUpdate(Database& d, const ProcArgs& a)
 }
 
 // Section revenue id, file number, hospital number, last, first and middle
-// name: the patient's film-folder number in the section.
+// name, the right of the screen that keeps it: the patient's film-folder
+// number in the section.
 Result fileNumUpdate(Database& d, const ProcArgs& a)
 {
     const QString section = a.text(0).trimmed();
@@ -825,8 +826,9 @@ Result fileNumUpdate(Database& d, const ProcArgs& a)
     return {};
 }
 
-// Section revenue id: its file-number series (FileNoPrefix, FileNumber);
-// with "1" as the second value, the series moves on by one; with "2" the
+// Section revenue id[, mode, the right of the screen that draws]: its
+// file-number series (FileNoPrefix, FileNumber); with "1" as the mode, the
+// series moves on by one; with "2" the
 // next number is drawn: the series moves on and answers the number it gave,
 // in one statement, so two workstations never draw the same number.
 Result fileNoSetup(Database& d, const ProcArgs& a)
@@ -1171,13 +1173,17 @@ void registerChargeProcedures()
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", eitherSave.actorOrApproverAt(10), saveRequestOnly);
     Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", eitherSave, inNurseUpdate);
     Procedures::addRowLocked("RADIOLOGY..spRadio_ScheduleDone", inPatientSave, scheduleDone);
-    // The film folder's number and its section's series: kept by the
-    // in-patient save (and what opens it) and by result entry, the worklist's
-    // right (4) or its result commands (37).
-    const Need fileNumbers = Need::anyRight({kRightInPatient, kRightPendingRequests, kRightReceivable, kRightScheduling,
+    // The film folder's number and its section's series: kept by every
+    // screen that shows it (the cash assessment, out-patient and in-patient
+    // entry and what opens them, receivable entry) and by result entry, the
+    // worklist's right (4) or its result commands (37). Each passes its own
+    // right last, which a refusal names.
+    const Need fileNumbers = Need::anyRight({kRightAssessment, kRightOutPatient, kRightInPatient,
+                                             kRightPendingRequests, kRightReceivable, kRightScheduling,
                                              kRightResultEntry, kRightResultCommands});
-    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumbers, fileNumUpdate);
-    Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNumbers.readsWhen(1, {""}), fileNoSetup);
+    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumbers.namesScreenRightAt(6), fileNumUpdate);
+    Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNumbers.readsWhen(1, {""}).namesScreenRightAt(2),
+                    fileNoSetup);
     Procedures::add("RADIOLOGY..Radio_BriefHistory", eitherSave.readsWhen(0, {"0"}), briefHistory);
     // Only a form opened for a ward request revokes one.
     Procedures::add("Radiology..spRadio_RevokedStatusNurse",
