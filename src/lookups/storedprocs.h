@@ -61,8 +61,9 @@ void ClearIssuedSlipNumbers();
 QString ProposedFileNumber(db::Database& d, const QString& revenueId);
 // Draws the section's next file number ("prefix" + number): the series moves
 // on in the same statement, so two workstations never get the same number.
-// Empty when the section keeps no series.
-QString DrawFileNumber(db::Database& d, const QString& revenueId);
+// Empty when the section keeps no series. `screenRight` is the right of the
+// screen that draws, which a refusal names.
+QString DrawFileNumber(db::Database& d, const QString& revenueId, int screenRight);
 void EmptyProcedure();
 
 // Opens the second connection from the workstation's registry settings;

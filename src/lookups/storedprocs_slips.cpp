@@ -24,9 +24,9 @@ QString ProposedFileNumber(db::Database& d, const QString& revenueId)
     return fileNumberOf(d.call(kFileNoSetup, {revenueId}), 1);
 }
 
-QString DrawFileNumber(db::Database& d, const QString& revenueId)
+QString DrawFileNumber(db::Database& d, const QString& revenueId, int screenRight)
 {
-    return fileNumberOf(d.call(kFileNoSetup, {revenueId, QStringLiteral("2")}), 0);
+    return fileNumberOf(d.call(kFileNoSetup, {revenueId, QStringLiteral("2"), screenRight}), 0);
 }
 
 qint64 DrawSlipCounter(db::Database& d, const SectionInfo& section)

@@ -425,7 +425,7 @@ QString storeAssessmentFileNumber(db::Database& d, const Session& s, const QStri
 {
     const SectionInfo* sec = sectionByCode(s.gSectionCode);
     db::Transaction tx(d);
-    const QString stored = storeFileNumber(d, key, sec ? s.*sec->revenueId : s.gSectionRevenueId, number, proposed,
+    const QString stored = storeFileNumber(d, kAssessmentRight, key, sec ? s.*sec->revenueId : s.gSectionRevenueId, number, proposed,
                                            patient, s.gCashFileNum);
     tx.commit();
     return stored;

@@ -106,7 +106,7 @@ frmInPatient::frmInPatient(QWidget* parent)
         closing_ = true;
         reject();
     };
-    attachHeader(this, {DoctorPicked::GridWhenOpen, true, FileNumberButton::PatientsNumber},
+    attachHeader(this, {DoctorPicked::GridWhenOpen, true, FileNumberButton::PatientsNumber, kInPatientRight},
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, close});
     connect(chkHoliday, &QCheckBox::toggled, this, [this] {
         entry_->markUp(chkHoliday, [this] {

@@ -19,6 +19,7 @@
 #include "requests/entrysave.h"
 #include "requests/examsuppliesgrid.h"
 #include "requests/inpatient.h"
+#include "requests/inpatientsave.h"
 #include "requests/outpatient.h"
 #include "requests/reasonpanel.h"
 #include "suite/components.h"
@@ -237,7 +238,7 @@ frmOutPatient::frmOutPatient(QWidget* parent)
         grdTable->setFocus();
         entry_->enterCell();
     };
-    attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList},
+    attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList, kOutPatientRight},
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, [this] { reject(); }});
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
         connect(c, &QCheckBox::toggled, this, [this, c] { entry_->markUp(c, [this] { InitMarkUps(); }); });

@@ -10,6 +10,7 @@
 #include "requests/entrygrid.h"
 #include "requests/entrysave.h"
 #include "requests/inpatient.h"
+#include "requests/inpatientsave.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
 #include "requests/pricing.h"
@@ -217,7 +218,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
         grdTable->setFocus();
         entry_->enterCell();
     };
-    attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList},
+    attachHeader(this, {DoctorPicked::OpensGrid, false, FileNumberButton::PickList, kReceivableRight},
                  {grdTable, txtReason, enterGrid, cmdSave, cmdPrint, [this] { reject(); }});
     for (QCheckBox* c : {chkStat, chkERPatient, chkHoliday, chkPortable})
         connect(c, &QCheckBox::toggled, this, [this, c] { entry_->markUp(c, [this] { InitMarkUps(); }); });

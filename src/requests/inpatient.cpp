@@ -242,8 +242,8 @@ std::optional<QString> proposeFileNumber()
     }
 }
 
-std::optional<QString> saveFileNumberBox(const QString& fileSection, const QString& number, bool proposed,
-                                         const FilePatient& patient)
+std::optional<QString> saveFileNumberBox(int screenRight, const QString& fileSection, const QString& number,
+                                         bool proposed, const FilePatient& patient)
 {
     // A blank box holds no number: stored, it would be an empty one.
     if (number.trimmed().isEmpty()) {
@@ -254,7 +254,7 @@ std::optional<QString> saveFileNumberBox(const QString& fileSection, const QStri
     try {
         db::Database& d = userDb();
         db::Transaction tx(d);
-        stored = storeFileNumber(d, fileSection, session().gSectionRevenueId, number, proposed, patient);
+        stored = storeFileNumber(d, screenRight, fileSection, session().gSectionRevenueId, number, proposed, patient);
         tx.commit();
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("The file number was not saved."), e);

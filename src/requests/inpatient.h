@@ -96,11 +96,12 @@ std::optional<QString> proposeFileNumber();
 // box under `fileSection` in one transaction of its own (a proposal of the
 // current section's series is drawn from it, a typed or picked number moves
 // no series, see storeFileNumber) and says "File Number Saved!", or shows
-// why not (another patient's number names its holder). The number stored;
+// why not (another patient's number names its holder; a refusal of the
+// clerk's right names `screenRight`, the form's own). The number stored;
 // nothing when nothing was.
 struct FilePatient;
-std::optional<QString> saveFileNumberBox(const QString& fileSection, const QString& number, bool proposed,
-                                         const FilePatient& patient);
+std::optional<QString> saveFileNumberBox(int screenRight, const QString& fileSection, const QString& number,
+                                         bool proposed, const FilePatient& patient);
 
 // Revokes the line of a pending ward request that the clerk double-clicked
 // in either entry form: it takes the cancellation right, or an

@@ -82,7 +82,7 @@ FileNumberHeld::FileNumberHeld(const QString& fileNumber, const FilePatient& h)
 {
 }
 
-QString storeFileNumber(db::Database& d, const QString& fileSection, const QString& seriesSection,
+QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSection, const QString& seriesSection,
                         const QString& number, bool drawn, const FilePatient& p, const QString& drawnPrefix)
 {
     const QString hosp = p.hospNum.trimmed();
@@ -99,7 +99,7 @@ QString storeFileNumber(db::Database& d, const QString& fileSection, const QStri
         // A number typed by hand for another patient may lie ahead in the
         // series: it is passed over, as many times as it takes.
         do {
-            fileNumber = StoredProcs::DrawFileNumber(d, seriesSection);
+            fileNumber = StoredProcs::DrawFileNumber(d, seriesSection, screenRight);
             if (fileNumber.isEmpty())
                 throw db::DbError(QStringLiteral("The section %1 has no file-number series to draw a new number from.")
                                       .arg(seriesSection));
@@ -109,7 +109,7 @@ QString storeFileNumber(db::Database& d, const QString& fileSection, const QStri
         throw FileNumberHeld(fileNumber, *holder);
     }
     d.call(kFileNumUpdate, {fileSection, fileNumber, hosp, p.lastName.trimmed(), p.firstName.trimmed(),
-                            p.middleName.trimmed()});
+                            p.middleName.trimmed(), screenRight});
     return fileNumber;
 }
 
@@ -389,7 +389,7 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // The file number belongs to the section the entry was opened in, whose
     // series proposed it, whatever section the last line was charged to.
     if (!e.fileNumber.trimmed().isEmpty())
-        out.fileNumber = storeFileNumber(d, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
+        out.fileNumber = storeFileNumber(d, kInPatientRight, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
                                          {hosp, e.lastName, e.firstName, e.middleName});
     if (e.callersWrite)
         e.callersWrite(d);

@@ -94,7 +94,17 @@ class FileNumberHeld : public db::DbError {
 };
 // A drawn number carries `drawnPrefix` before the series' own (the cash
 // assessment's cash file-number prefix).
-QString storeFileNumber(db::Database& d, const QString& fileSection, const QString& seriesSection,
+// The rights of the screens that keep a file number, as the rights catalogue
+// numbers them.
+constexpr int kAssessmentRight = 1;
+constexpr int kOutPatientRight = 2;
+constexpr int kInPatientRight = 3;
+constexpr int kReceivableRight = 28;
+
+// `screenRight` is the right of the screen that keeps the number (the
+// cash assessment's, out-patient, in-patient or receivable entry's), which a
+// refusal names.
+QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSection, const QString& seriesSection,
                         const QString& number, bool drawn, const FilePatient& patient,
                         const QString& drawnPrefix = QString());
 

@@ -375,7 +375,7 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     }
     // The file number belongs to the section the entry was opened in.
     if (!e.fileNumber.trimmed().isEmpty())
-        out.fileNumber = storeFileNumber(d, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
+        out.fileNumber = storeFileNumber(d, kOutPatientRight, s.*home->revenueId, s.*home->revenueId, e.fileNumber, e.fileNumberIsNew,
                                          {e.hospNo, e.lastName, e.firstName, e.middleName});
     // Each section's slip keeps the discount given on its own lines: the
     // slips drawn so far get it now, the one that the exams not written

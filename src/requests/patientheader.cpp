@@ -350,7 +350,7 @@ void PatientHeader::cmdSaveFileNum_Click()
         return;
     }
     if (const auto stored =
-            saveFileNumberBox(series, txtFileNumber->text(), fileNumberIsNew_,
+            saveFileNumberBox(options_.screenRight, series, txtFileNumber->text(), fileNumberIsNew_,
                               {txtHospNo->text(), txtSname->text(), txtFname->text(), txtMname->text()})) {
         txtFileNumber->setText(*stored);
         fileNumberIsNew_ = false;

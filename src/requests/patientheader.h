@@ -60,6 +60,8 @@ class PatientHeader {
         // section asks for the imaging reason (in-patient entry).
         bool reasonAfterDoctorCode = false;
         FileNumberButton fileNumberButton = FileNumberButton::PatientsNumber;
+        // The form's own right, which a refusal of its file number names.
+        int screenRight = 0;
     };
     // The form's parts the header hands the cursor to or acts on.
     struct Hooks {

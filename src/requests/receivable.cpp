@@ -42,7 +42,7 @@ QString storeReceivableFileNumber(db::Database& d, const QString& key, const QSt
     if (const auto refusal = receivableFileNumberRefusal(number))
         throw db::DbError(*refusal);
     db::Transaction tx(d);
-    const QString stored = storeFileNumber(d, key.trimmed(), key.trimmed(), number, proposed, patient);
+    const QString stored = storeFileNumber(d, kReceivableRight, key.trimmed(), key.trimmed(), number, proposed, patient);
     tx.commit();
     return stored;
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
+#include "resultentry/resultpolicy.h"
 #include "resultentry/frmresultentry.h"
 #include "resultentry/resultgrid.h"
 #include "resultentry/resulttext.h"
@@ -483,7 +484,7 @@ void frmResultEntry::CmdNewFileNo_Click()
     // time gets the next one. A number drawn and then not used stays unused.
     QString next;
     try {
-        next = StoredProcs::DrawFileNumber(userDb(), mSectionRevenueId);
+        next = StoredProcs::DrawFileNumber(userDb(), mSectionRevenueId, kRightResultEntry);
     } catch (const std::exception& e) {
         ui::ui().showError(QStringLiteral("A new file number could not be drawn."), e);
         return;

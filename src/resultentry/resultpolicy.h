@@ -8,6 +8,8 @@ namespace talvir::resultentry {
 
 // The feature rights result entry reads ("|"-joined codes of the employee).
 constexpr int kRightVerifyResult = 6;
+// The worklist's right, which opens result entry.
+constexpr int kRightResultEntry = 4;
 constexpr int kRightResultCommands = 37;
 // Whether the "|"-joined rights text holds the right (codes compare as
 // numbers: "|06" holds 6).

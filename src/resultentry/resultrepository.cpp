@@ -2,6 +2,7 @@
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
+#include "resultentry/resultpolicy.h"
 #include "resultentry/resultsections.h"
 #include <QHash>
 
@@ -349,7 +350,7 @@ SaveOutcome writeResult(db::Database& d, const ResultValues& v, const EditState&
         // print station's row and the procedure dates.
         if (!v.fileNum.trimmed().isEmpty() && !v.hospNum.trimmed().isEmpty())
             d.call(kFileNumUpdate, {fileSeries(v), v.fileNum.trimmed(), v.hospNum.trimmed(), v.lastName.trimmed(),
-                                    v.firstName.trimmed(), v.middleName.trimmed()});
+                                    v.firstName.trimmed(), v.middleName.trimmed(), kRightResultEntry});
         const QHash<QString, QString> drawn = saveFirstResults(d, QList<ResultValues>{v} + plan.firsts, verifier, now);
         plan.firsts.clear();
         out.controlNum = drawn.value(v.requestNum.trimmed());
@@ -663,7 +664,7 @@ void saveFileNumber(db::Database& d, const QString& fileRevenueId, const QString
 {
     db::Transaction t(d);
     d.call(kFileNumUpdate, {fileRevenueId, fileNum.trimmed(), hospNum.trimmed(), lastName.trimmed(),
-                            firstName.trimmed(), middleName.trimmed()});
+                            firstName.trimmed(), middleName.trimmed(), kRightResultEntry});
     t.commit();
 }
 

@@ -15,15 +15,6 @@ const char* const kStockRevenueCodes =
     "SELECT COALESCE(RevenueID, '') AS RevenueID, COALESCE(Revenue, '') AS Revenue FROM BUILD_FILE..tbCoRevenueCode"
     " WHERE SectionRevenueID = ? AND StockCardRevenueID IN ('CS') ORDER BY RevenueID";
 
-// A typed number as the database takes it (thousands commas dropped); an
-// empty box is 0. For the maximum quantity, which checkExam read as a number.
-double numberValue(const QString& typed)
-{
-    QString t = typed.trimmed();
-    t.remove(u',');
-    return text::Val(t);
-}
-
 // A rate as every money box reads it (Money::fromText: thousands in threes,
 // exact to the cent), from 0 to the largest a charge holds; an empty box is
 // 0. Nothing for any other text, so that "1,2.50" is refused, never 12.50.
@@ -54,6 +45,14 @@ std::optional<ExamRefusal> checkExam(const ExamEntry& e)
     // The maximum counts only for an open quantity.
     if (e.openQuantity && !text::IsNumeric(e.maxQty))
         return ExamRefusal{QStringLiteral("Maximum Quantity should be of type NUMERIC."), ExamRefusal::MaxQty, -1};
+    // A number that is no whole count (a fraction, a sign, thousands commas,
+    // an exponent) is refused as the save's procedure refuses it: the
+    // maximum is read as every quantity is.
+    if (e.openQuantity && !storedQuantity(e.maxQty))
+        return ExamRefusal{QStringLiteral("Maximum Quantity \"%1\" should be a whole number from 0 to 32767, in "
+                                          "digits alone.")
+                               .arg(e.maxQty.trimmed()),
+                           ExamRefusal::MaxQty, -1};
     for (int i = 0; i < 5; ++i) {
         const QString& rate = e.rates[size_t(i)];
         if (!rate.trimmed().isEmpty() && !text::IsNumeric(rate))
@@ -149,7 +148,8 @@ QString saveExam(db::Database& d, const ExamEntry& e, const ExamSaveContext& c)
     }
     // The open quantity and its maximum, kept in the section's exam listing.
     d.call(QStringLiteral("RADIOLOGY..spRadio_SaveExamOpenQuantity"),
-           {code, c.sectionRevenueId, e.openQuantity ? 1 : 0, e.openQuantity ? numberValue(e.maxQty) : 1});
+           {code, c.sectionRevenueId, e.openQuantity ? QStringLiteral("1") : QStringLiteral("0"),
+            e.openQuantity ? e.maxQty.trimmed() : QStringLiteral("1")});
     d.call(QStringLiteral("Radiology..Radiology_BuildInvDefaultFilm"),
            {QStringLiteral("2"), e.filmCode, code, c.sectionRevenueId, e.revenueCode, e.inventoryCode, e.locationId});
     d.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"),

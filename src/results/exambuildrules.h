@@ -59,8 +59,9 @@ struct ExamRefusal {
 
 // The checks a save makes before anything is written. Nothing selected
 // comes first; then the name must fit its column; then the maximum quantity
-// and the rates must be numbers (an
-// empty rate counts as 0); then every supply row with an item needs its
+// of an open quantity must be a whole count (0 to 32767, digits alone) and
+// the rates must be numbers (an empty rate counts as 0); then every supply
+// row with an item needs its
 // stock location (a row without an item is an empty line and is skipped).
 std::optional<ExamRefusal> checkExam(const ExamEntry& entry);
 

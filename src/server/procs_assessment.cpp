@@ -3,6 +3,7 @@
 #include "platform/db/migrations.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/doctorfee.h"
 #include "server/entryrights.h"
 #include "server/quantityargs.h"
 #include "server/schema.h"
@@ -66,12 +67,15 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
     // whole number from 1 to 32767, or 0 on a doctor's fee, whose line is
     // charged by its amount.
     const QString dept = a.text(3).trimmed();
-    const bool fee = dept == u"RD" || dept == u"MD" || dept == u"SN" || dept == u"RS";
+    const bool fee = isFeeCode(dept);
     const std::optional<int> quantity = storedQuantity(a.text(5));
     if (!quantity || *quantity < (fee ? 0 : 1))
         throw db::DbError(QStringLiteral("The quantity \"%1\" of item %2 is not a whole number from %3 to 32767.")
                               .arg(shownText(a.text(5).trimmed()), a.text(4).trimmed(),
                                    fee ? QStringLiteral("0") : QStringLiteral("1")));
+    // A fee line's item is the doctor charged.
+    if (fee)
+        feeDoctor(d, dept, a.text(4));
     refuseBeyondExamMaximum(d, dept, a.text(4), *quantity);
     QVariantList films;
     for (int i = 14; i < 21; ++i)

@@ -1,6 +1,7 @@
 #include "platform/base/age.h"
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
+#include "server/doctorfee.h"
 #include "server/furtherneed.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
@@ -19,13 +20,6 @@ using db::Procedures;
 using db::Result;
 
 namespace {
-
-// The fee departments whose lines are doctors' fees rather than supplies.
-bool isFeeDepartment(const QString& dept)
-{
-    const QString d = dept.trimmed();
-    return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
-}
 
 // "Request Cancellation" opens the screen; "Cancel Billed Charges" is needed
 // besides where the patient's account is billed.
@@ -80,7 +74,7 @@ Result loadRequestByRefNum(Database& d, const ProcArgs& a)
     for (const db::Row& r : d.query(kLinesOfSlip, {refNum, revenueIdOfSection(d, *section)})) {
         QVariant location, inventoryCode;
         const bool exam = !r.text(QStringLiteral("RequestNum")).trimmed().isEmpty();
-        if (!exam && !isFeeDepartment(r.text(QStringLiteral("RevenueID")))) {
+        if (!exam && !isFeeCode(r.text(QStringLiteral("RevenueID")))) {
             const Result issue = d.query(kIssueOfSupply, {refNum, r.text(QStringLiteral("Code")).trimmed()});
             if (!issue.empty()) {
                 location = issue.first().value(QStringLiteral("LocationID"));

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
+#include "server/doctorfee.h"
 #include "server/furtherneed.h"
 #include "server/quantityargs.h"
 #include "server/receiptcharge.h"
@@ -75,12 +76,6 @@ QString sectionOfSlip(Database& d, const QString& slip)
         if (s.endsWith(QLatin1String(sec.slipLetter), Qt::CaseInsensitive))
             return revenueIdOfColumn(d, sec.revenueColumn);
     return {};
-}
-
-bool isFeeCode(const QString& dept)
-{
-    const QString d = dept.trimmed();
-    return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
 }
 
 // A line's quantity as the grids take it and every save reads it
@@ -505,6 +500,9 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
     // too), then what the slips already hold.
     std::map<QString, Money> added;
     for (const ExamCharge& c : charges) {
+        // A line under a fee department is a doctor's fee, charged to a doctor.
+        if (isFeeCode(c.dept))
+            feeDoctor(d, c.dept, c.code);
         refuseBeyondExamMaximum(d, c.dept, c.code, c.quantity.toLongLong());
         const Money amount = Money::fromText(c.amount.toString());
         judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveInCharge"), c.args,
@@ -699,20 +697,11 @@ Result doctorCharge(Database& d, const ProcArgs& a)
     const QVariant amount = amountOf(a.text(4));
     const int quantity = quantityOf(quantityText);
     refuseSlipBeyondACharge(d, slip, fee);
-    // A fee is a doctor's: a code the doctors' master does not hold (an
-    // exam's code left on a line whose department became a fee code) is
-    // never charged as one.
-    const Result name =
-        d.query(QStringLiteral("SELECT LastName, FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctor});
-    if (name.empty())
-        throw db::RefusalError(
-            QStringLiteral("A doctor's fee (%1) cannot be charged to %2: it is not a doctor. Nothing was written.")
-                .arg(dept, doctor));
+    // A fee is a doctor's.
+    const FeeDoctor name = feeDoctor(d, dept, doctor);
     const QDateTime now = d.serverNow();
     writeFee({idNum, type}, amount, quantity, now);
-    const QString description = QStringLiteral("DR. %1, %2")
-                                    .arg(name.first().text(QStringLiteral("LastName")),
-                                         name.first().text(QStringLiteral("FirstName")));
+    const QString description = QStringLiteral("DR. %1, %2").arg(name.lastName, name.firstName);
     const QString patientType = type == u"O" ? QStringLiteral("O") : QStringLiteral("I");
     insertCharge(d, {slip, sectionOfSlip(d, slip), dept, patientType, idNum, QVariant(), doctor, description, quantity,
                      amount, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), user, now});
@@ -756,6 +745,9 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
                    {hospNum, doctorId, room, priority, priorityText, slip, code, dept});
         if (changed == 1)
             return {};
+        // No fee of the doctor stands on the slip: the line written here
+        // is a fee line of its own, and a doctor's.
+        feeDoctor(d, dept, code);
     }
     refuseSlipBeyondACharge(d, slip, lineAmount);
     const Result item = d.query(QStringLiteral("SELECT ItemName FROM BUILD_FILE..tbInvItem WHERE ItemID = ?"), {code});
@@ -798,7 +790,8 @@ Result inNurseUpdate(Database& d, const ProcArgs& a)
 }
 
 // Section revenue id, file number, hospital number, last, first and middle
-// name: the patient's film-folder number in the section.
+// name, the right of the screen that keeps it: the patient's film-folder
+// number in the section.
 Result fileNumUpdate(Database& d, const ProcArgs& a)
 {
     const QString section = a.text(0).trimmed();
@@ -834,8 +827,9 @@ Result fileNumUpdate(Database& d, const ProcArgs& a)
     return {};
 }
 
-// Section revenue id: its file-number series (FileNoPrefix, FileNumber);
-// with "1" as the second value, the series moves on by one; with "2" the
+// Section revenue id[, mode, the right of the screen that draws]: its
+// file-number series (FileNoPrefix, FileNumber); with "1" as the mode, the
+// series moves on by one; with "2" the
 // next number is drawn: the series moves on and answers the number it gave,
 // in one statement, so two workstations never draw the same number.
 Result fileNoSetup(Database& d, const ProcArgs& a)
@@ -1180,13 +1174,17 @@ void registerChargeProcedures()
     Procedures::addRowLocked("RADIOLOGY..spRadio_SaveRequestOnly", eitherSave.actorOrApproverAt(10), saveRequestOnly);
     Procedures::addRowLocked("RADIOLOGY..spRadio_InNurseUpdate", eitherSave, inNurseUpdate);
     Procedures::addRowLocked("RADIOLOGY..spRadio_ScheduleDone", inPatientSave, scheduleDone);
-    // The film folder's number and its section's series: kept by the
-    // in-patient save (and what opens it) and by result entry, the worklist's
-    // right (4) or its result commands (37).
-    const Need fileNumbers = Need::anyRight({kRightInPatient, kRightPendingRequests, kRightReceivable, kRightScheduling,
+    // The film folder's number and its section's series: kept by every
+    // screen that shows it (the cash assessment, out-patient and in-patient
+    // entry and what opens them, receivable entry) and by result entry, the
+    // worklist's right (4) or its result commands (37). Each passes its own
+    // right last, which a refusal names.
+    const Need fileNumbers = Need::anyRight({kRightAssessment, kRightOutPatient, kRightInPatient,
+                                             kRightPendingRequests, kRightReceivable, kRightScheduling,
                                              kRightResultEntry, kRightResultCommands});
-    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumbers, fileNumUpdate);
-    Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNumbers.readsWhen(1, {""}), fileNoSetup);
+    Procedures::add("RADIOLOGY..spRadio_FileNumUpdate", fileNumbers.namesScreenRightAt(6), fileNumUpdate);
+    Procedures::add("Radiology..Sp_RadioFileNoSetup", fileNumbers.readsWhen(1, {""}).namesScreenRightAt(2),
+                    fileNoSetup);
     Procedures::add("RADIOLOGY..Radio_BriefHistory", eitherSave.readsWhen(0, {"0"}), briefHistory);
     // Only a form opened for a ward request revokes one.
     Procedures::add("Radiology..spRadio_RevokedStatusNurse",

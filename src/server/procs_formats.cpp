@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/quantityargs.h"
 #include "server/schema.h"
 #include "server/searchtext.h"
 
@@ -77,15 +78,26 @@ Result updateExamFormat(Database& d, const ProcArgs& a)
     return Result(nullptr, {}, n);
 }
 
-// Exam code, section revenue id, 1 when the exam takes an open quantity,
-// its maximum: kept in the section's exam listing beside the exam's format.
+// Exam code, section revenue id, 1 when the exam takes an open quantity (0
+// when not), its maximum: kept in the section's exam listing beside the
+// exam's format. The flag is "0" or "1" and the maximum a whole count read
+// as every quantity is (quantityArgument), so that both servers store the
+// same value and nothing a grid could not compare with.
 Result saveExamOpenQuantity(Database& d, const ProcArgs& a)
 {
+    const QString code = a.text(0).trimmed();
+    const QString section = a.text(1).trimmed();
+    const QString open = a.text(2).trimmed();
+    if (open != u"0" && open != u"1")
+        throw db::DbError(QStringLiteral("The open-quantity flag \"%1\" of exam %2 is neither 0 nor 1: nothing was "
+                                         "written.")
+                              .arg(shownText(open), code));
+    const int maximum = quantityArgument(a.text(3), QStringLiteral("maximum quantity"));
     d.exec(QStringLiteral(
                "INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, OpenQuantity, MaxQty) VALUES (?, ?, ?, ?)"
                " ON CONFLICT (ItemID, RevenueID) DO UPDATE SET OpenQuantity = excluded.OpenQuantity,"
                " MaxQty = excluded.MaxQty"),
-           {a.value(0), a.value(1), a.value(2), a.value(3)});
+           {code, section, open == u"1" ? 1 : 0, maximum});
     return {};
 }
 

@@ -225,10 +225,9 @@ constexpr int kCancelResultRight = 35;
 Result cancelResult(Database& d, const ProcArgs& a)
 {
     static const QString name = QStringLiteral("NUCLEAR..sp_Nuclear_CancelResult");
+    // The approver, where one is named, is judged by the registration.
     if (a.text(1).trimmed().isEmpty())
         judgeFurther(d, name, Need::right(kCancelResultRight), a);
-    else
-        judgeFurther(d, name, Need::anyUser().approvedByAdministratorAt(1), a);
     const QString request = a.text(0).trimmed();
     const int revoked =
         d.exec(QStringLiteral("UPDATE NUCLEAR..tbNucLogBook SET Status = 'R' WHERE RequestNum = ? AND Status = 'S'"),
@@ -264,10 +263,11 @@ void registerNuclearProcedures()
     Procedures::add("NUCLEAR..sp_Nuclear_CaseNumberHolders", Need::reads(), caseNumberHolders);
     Procedures::add("NUCLEAR..sp_Nuclear_MarkCaseNumber", resultWriter(), markCaseNumber);
     Procedures::add("NUCLEAR..sp_Nuclear_WardRows", resultWriter().actorOrApproverAt(6), wardRows);
-    // The revoke judges its approver itself: it names one only where the
-    // user lacks "Cancel Result".
+    // The revoke names an approver only where the user lacks "Cancel
+    // Result", and then an administrator, who proved his password here,
+    // approves it; without one the revoke judges "Cancel Result" itself.
     Procedures::add("NUCLEAR..sp_Nuclear_CancelResult",
-                    Need::anyRight({4, 37, kCancelResultRight}).approvedIfNamedAt(1), cancelResult);
+                    Need::anyRight({4, 37, kCancelResultRight}).approvedIfNamedByAdministratorAt(1), cancelResult);
 }
 
 void registerNuclear()

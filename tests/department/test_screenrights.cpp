@@ -254,6 +254,9 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     {
         const QPointer<QWidget> kept(form);
         const QStringList typed = valuesOf(form);
+        // What the road saved before its press (a file number by its frame's
+        // own Save) stays saved.
+        const qint64 atThePress = road_->written(*this);
         const ui::ScriptedUi::Queued answers = ui_->queued();
         const size_t told = ui_->calls().size();
         {
@@ -278,7 +281,7 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
         EXPECT_TRUE(cannotBeReached) << "the message says the server cannot be reached and the program keeps "
                                         "trying: "
                                      << said.join(u" | ").toStdString();
-        EXPECT_EQ(road_->written(*this), writtenBefore_) << "written while the server was away";
+        EXPECT_EQ(road_->written(*this), atThePress) << "written while the server was away";
         ui_->requeue(answers);
         pressOnItsOwnRoad(save);
     }
@@ -467,12 +470,14 @@ void inPatient(ScreenRights& t)
     });
 }
 
-// Out-patient entry as the Charge button hands Rosario Dela Cruz over.
+// Out-patient entry as the Charge button hands Rosario Dela Cruz over: an
+// exam, and her film folder's number typed, stored with the save.
 void outPatient(ScreenRights& t)
 {
     t.modal("frmOutPatient", rosarioChargeHandOver(), [&t](QWidget* w) {
         auto* f = static_cast<frmOutPatient*>(w);
         giveReason(f);
+        typeInto(f->txtFileNumber, "XR-7001");
         f->enterText(1, 2, "XR001");
         t.press(f, [f] { f->cmdSave_Click(); });
     });
@@ -494,7 +499,8 @@ void cashRequest(ScreenRights& t)
             });
 }
 
-// A cash assessment of a walk-in: an exam and a doctor's fee.
+// A cash assessment of a walk-in: her film folder's number typed and stored
+// with the frame's Save, then an exam and a doctor's fee.
 void assessment(ScreenRights& t)
 {
     t.modal("frmAssess", {}, [&t](QWidget* w) {
@@ -506,6 +512,8 @@ void assessment(ScreenRights& t)
         typeInto(f->txtReason, "Fall from a ladder");
         typeInto(f->txtSurgical, "NONE");
         f->txtDoctorID->setText("DR001");
+        typeInto(f->txtFileNumber, "XR-7002");
+        click(f->cmdSaveFileNum);
         f->enterText(1, frmAssess::ColCode, "XR001");
         f->enterText(2, frmAssess::ColDept, "MD");
         f->enterText(2, frmAssess::ColCode, "DR002");
@@ -1465,11 +1473,18 @@ const std::vector<Road>& roads()
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'",
                  "SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE IdNum = '260001'"}), 4, "btnInRequest"},
         {"OutPatientCharge", {2}, "", "XRAY", outPatient,
-         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'O260001'"}), 1, "cmdCharge"},
+         rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'O260001'",
+                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE FileNum = 'XR-7001'"}),
+         2, "cmdCharge"},
         {"CashRequestOfAPaidAssessment", {1}, "", "XRAY", cashRequest,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = 'C260001'"}), 1, "mnuCashCommunication"},
+        // The film folder's number is kept by every screen that shows it:
+        // the refused clerk's other rights keep it, and he is refused at the
+        // main window's command.
         {"CashAssessment", {1}, "", "XRAY", assessment,
-         rowsOf({"SELECT COUNT(*) FROM BILLING..tbCashAssessment"}), 2},
+         rowsOf({"SELECT COUNT(*) FROM BILLING..tbCashAssessment",
+                 "SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE FileNum = 'XR-7002'"}),
+         3, "mnuAssessment"},
         {"ReceivableEntry", {28}, "S", "XRAY", receivable,
          rowsOf({"SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"}), 1},
         {"PendingWardRequest", {25}, "", "XRAY", wardRequest,

@@ -268,6 +268,40 @@ TEST_F(NuclearFixture, TheRevokeIsJudgedWhereItIsWritten)
               "W");
 }
 
+// A revoke that names an approver is approved by an administrator: an
+// approver who proved his password here and holds the result rights, even
+// "Cancel Result", but is no administrator, is refused with nothing written.
+TEST_F(NuclearFixture, ARevokesApproverIsAnAdministrator)
+{
+    const QString request = requestOf("1N");
+    auto w = open(form("frmNucResultEntryNarrative"), request);
+    w->txtCaseNum->setText("26-0003");
+    ASSERT_TRUE(w->btnSave_Click());
+
+    db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|4' WHERE EmployeeID = 'E1006'");
+    db().exec("UPDATE RADIOLOGY..tbDuvidAdovRights SET EmployeeRights = '|4|35|37' WHERE EmployeeID = 'E1003'");
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = '' WHERE EmployeeID IN ('E1003', 'E1006')");
+    const QVariant resulted =
+        db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request});
+    auto clerk = connectAs("E1006");
+    clerk->setProvedApprover("E1003");
+    try {
+        clerk->call("NUCLEAR..sp_Nuclear_CancelResult", {request, "E1003"});
+        ADD_FAILURE() << "approved by a user who is no administrator";
+    } catch (const db::NoRightError& e) {
+        EXPECT_EQ(e.technical(), "You have no right to do this: E1003 is no administrator to approve it.");
+    }
+    EXPECT_EQ(logBook(request, "Status"), "S");
+    EXPECT_EQ(db().scalar("SELECT RECORDSTATUS FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'W268401'"),
+              "W");
+    EXPECT_EQ(db().scalar("SELECT Status FROM RADIOLOGY..tbRadiologyRequests WHERE RequestNum = ?", {request}),
+              resulted);
+
+    clerk->setProvedApprover("E1001");
+    EXPECT_EQ(clerk->call("NUCLEAR..sp_Nuclear_CancelResult", {request, "E1001"}).first().toInt("Revoked"), 1);
+    EXPECT_EQ(logBook(request, "Status"), "R");
+}
+
 // A save that fails anywhere writes nothing and says so; the form keeps
 // what was typed.
 TEST_F(NuclearFixture, FailedSaveRollsBack)

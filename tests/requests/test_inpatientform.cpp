@@ -656,7 +656,7 @@ TEST_F(InPatientForm, TheFileNumberButtonDrawsOnlyAProposalAndRefusesAnotherPati
     click(f->CmdNewFileNo);
     EXPECT_EQ(f->txtFileNumber->text(), "X-42");
     EXPECT_EQ(series(), 41);
-    EXPECT_EQ(StoredProcs::DrawFileNumber(user(), "XR"), "X-42");
+    EXPECT_EQ(StoredProcs::DrawFileNumber(user(), "XR", requests::kInPatientRight), "X-42");
     click(f->cmdSaveFileNum);
     EXPECT_EQ(ui_->lastMessage()->text, "File Number Saved!");
     EXPECT_EQ(f->txtFileNumber->text(), "X-43");

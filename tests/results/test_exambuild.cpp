@@ -110,6 +110,35 @@ TEST(ExamBuildRules, ASaveIsCheckedBeforeAnythingIsWritten)
              x.maxQty = "two";
          },
          "Maximum Quantity should be of type NUMERIC.", results::ExamRefusal::MaxQty},
+        // The maximum is read as every quantity is: a whole count in digits alone.
+        {"an open quantity's maximum a fraction",
+         [](auto& x) {
+             x.openQuantity = true;
+             x.maxQty = "2.5";
+         },
+         "Maximum Quantity \"2.5\" should be a whole number from 0 to 32767, in digits alone.",
+         results::ExamRefusal::MaxQty},
+        {"an open quantity's maximum below nothing",
+         [](auto& x) {
+             x.openQuantity = true;
+             x.maxQty = "-5";
+         },
+         "Maximum Quantity \"-5\" should be a whole number from 0 to 32767, in digits alone.",
+         results::ExamRefusal::MaxQty},
+        {"an open quantity's maximum beyond a quantity",
+         [](auto& x) {
+             x.openQuantity = true;
+             x.maxQty = "1e400";
+         },
+         "Maximum Quantity \"1e400\" should be a whole number from 0 to 32767, in digits alone.",
+         results::ExamRefusal::MaxQty},
+        {"an open quantity's maximum grouped",
+         [](auto& x) {
+             x.openQuantity = true;
+             x.maxQty = "32,768";
+         },
+         "Maximum Quantity \"32,768\" should be a whole number from 0 to 32767, in digits alone.",
+         results::ExamRefusal::MaxQty},
         {"a rate in words", [](auto& x) { x.rates[2] = "free"; }, "Rate C should be of type NUMERIC.",
          results::ExamRefusal::Rate},
         // What the money boxes refuse, a rate refuses too: never "1,2.50" saved as 12.50.
@@ -409,6 +438,12 @@ TEST_F(ExamBuild, ANewExamRightAfterOpeningIsChargedOnceALineUnlessItsQuantityIs
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(ui_->messages().last(), "Maximum Quantity should be of type NUMERIC.");
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbBuildSupplies WHERE ExamID = 'NEW'").toInt(), 0);
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "2.5");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(),
+                  "Maximum Quantity \"2.5\" should be a whole number from 0 to 32767, in digits alone.");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbBillExamListing WHERE MaxQty = 2.5").toInt(), 0);
+        child<QLineEdit>(form, "txtMaxQty")->clear();
         typeInto(child<QLineEdit>(form, "txtMaxQty"), "4");
         click(child<QPushButton>(form, "cmdSave"));
         EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");

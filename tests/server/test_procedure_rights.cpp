@@ -662,3 +662,62 @@ TEST_F(ProcedureRights, TheLogInMakesTheConnectionActAsTheUser)
     EXPECT_EQ(d.actingUser(), "E1006");
     EXPECT_FALSE(d.actsAsSystem());
 }
+
+// The film folder's number is kept by every screen that shows it, each for
+// its own clerk: a clerk holding only the cash assessment's right (1) or
+// only out-patient entry's (2) stores a number and draws one from the
+// series; a clerk holding none is refused, told the right of the screen he
+// called from, with nothing written.
+TEST_F(ProcedureRights, TheFileNumberServesTheClerkOfEveryScreenThatShowsItAndARefusalNamesHisScreensRight)
+{
+    givenEmployee("E9101", "assessor", "secret", {11}, "|1|", "ASR");
+    givenEmployee("E9102", "opdclerk", "secret", {11}, "|2|", "OPC");
+    auto assessor = connectAs("E9101");
+    auto opdClerk = connectAs("E9102");
+    auto clerk = connectAs("E9001"); // holds none
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X', 500)");
+    const auto stored = [this](const char* number) {
+        return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE FileNum = ?", {number}).toInt();
+    };
+    const auto series = [this] {
+        return db().scalar("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'").toInt();
+    };
+
+    assessor->call("RADIOLOGY..spRadio_FileNumUpdate", {"XR", "X-9001", "H000004", "AGUILAR", "ANA", "", 1});
+    EXPECT_EQ(stored("X-9001"), 1);
+    opdClerk->call("RADIOLOGY..spRadio_FileNumUpdate", {"XR", "X-9002", "H000002", "DELA CRUZ", "ROSARIO", "", 2});
+    EXPECT_EQ(stored("X-9002"), 1);
+    EXPECT_EQ(assessor->call("Radiology..Sp_RadioFileNoSetup", {"XR", "2", 1}).first().toInt("FileNumber"), 501);
+    EXPECT_EQ(opdClerk->call("Radiology..Sp_RadioFileNoSetup", {"XR", "2", 2}).first().toInt("FileNumber"), 502);
+
+    const struct {
+        QVariant screen;
+        const char* named;
+    } refusals[] = {
+        {1, "(right 1)."},
+        {2, "(right 2)."},
+        {3, "(right 3)."},
+        {28, "(right 28)."},
+        {4, "(right 4)."},
+        {40, "(right 1)."}, // no screen that keeps the number: the first of them
+        {QVariant(), "(right 1)."},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.screen.toString().toStdString());
+        for (const QVariantList& call : {QVariantList{"RADIOLOGY..spRadio_FileNumUpdate", "XR", "X-9003", "H000007",
+                                                      "SANTOS", "JUAN", "", r.screen},
+                                         QVariantList{"Radiology..Sp_RadioFileNoSetup", "XR", "2", r.screen}}) {
+            QString said;
+            try {
+                clerk->call(call.first().toString(), call.mid(1));
+            } catch (const db::NoRightError& e) {
+                said = e.message();
+            }
+            EXPECT_TRUE(said.startsWith("You have no right to ") && said.endsWith(QLatin1String(r.named)))
+                << call.first().toString().toStdString() << ": " << said.toStdString();
+        }
+    }
+    EXPECT_EQ(stored("X-9003"), 0);
+    EXPECT_EQ(series(), 502);
+}

@@ -59,6 +59,7 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
         {"RADIOLOGY..spRadio_AssessmentEntry", 5},
         {"RADIOLOGY..spRadio_AssessmentEntry", 14},
         {"Radiology..Radio_SaveBuildSupplies", 6},
+        {"RADIOLOGY..spRadio_SaveExamOpenQuantity", 3},
     };
     const QString nul = QStringLiteral("1") + QChar(0) + QStringLiteral("5");
     const QString refused[] = {"-5", "nan", "1e3", "2.5", nul, "123456789012"};
@@ -90,6 +91,63 @@ TEST_F(Quantities, EveryProcedureRefusesAQuantityItsScreenWouldNotTake)
             EXPECT_TRUE(said.contains(quantity == nul ? QStringLiteral("1\\u00005") : quantity)) << said.toStdString();
             EXPECT_TRUE(written.isEmpty()) << written.join(" / ").toStdString();
         }
+    }
+}
+
+// An exam's open quantity is "0" or "1" and its maximum a whole count: what
+// the exam build's screen sends is stored as it reads back on either
+// server, and anything else is refused, naming it, with nothing written.
+TEST_F(Quantities, AnExamsOpenQuantityIsAFlagAndAWholeCountOnEitherServer)
+{
+    const auto stored = [this] {
+        return db().query("SELECT OpenQuantity, MaxQty FROM RADIOLOGY..tbBillExamListing"
+                          " WHERE ItemID = 'XR006' AND RevenueID = 'XR'");
+    };
+    const struct {
+        QVariant open, maximum;
+        bool taken;
+        int storedOpen, storedMaximum;
+    } cases[] = {
+        {"1", "5", true, 1, 5},
+        {" 0 ", "1", true, 0, 1},
+        {1, 32767, true, 1, 32767},
+        {"1", "0", true, 1, 0},
+        {"abc", "5", false},
+        {"2", "5", false},
+        {"-1", "5", false},
+        {"1.0", "5", false},
+        {"", "5", false},
+        {"1", "abc", false},
+        {"1", "1e400", false},
+        {"1", "inf", false},
+        {"1", "nan", false},
+        {"1", "-5", false},
+        {"1", "2.5", false},
+        {"1", "32768", false},
+        {"1", 2.5, false},
+        {"1", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open.toString().toStdString() + " / " + c.maximum.toString().toStdString());
+        db::Transaction undone(db());
+        db().exec("DELETE FROM RADIOLOGY..tbBillExamListing WHERE ItemID = 'XR006' AND RevenueID = 'XR'");
+        QString said;
+        try {
+            db().call("RADIOLOGY..spRadio_SaveExamOpenQuantity", {"XR006", "XR", c.open, c.maximum});
+        } catch (const Failure& e) {
+            said = e.technical();
+        }
+        const db::Result r = stored();
+        if (!c.taken) {
+            EXPECT_FALSE(said.isEmpty()) << "taken";
+            EXPECT_TRUE(said.contains("nothing was written")) << said.toStdString();
+            EXPECT_TRUE(r.empty()) << "written";
+            continue;
+        }
+        EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.first().flag("OpenQuantity") ? 1 : 0, c.storedOpen);
+        EXPECT_EQ(r.first().toDouble("MaxQty"), c.storedMaximum);
     }
 }
 

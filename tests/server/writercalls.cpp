@@ -145,7 +145,7 @@ const std::vector<WriterCall>& writerCalls()
     {"Radiology..spRadio_SaveEquipmentUsed", 4, {{0, "27"}, {1, "EQ1"}, {2, "2"}, {3, "X-RAY ROOM 1"}}},
     {"RADIOLOGY..spRadio_SaveExamBuild", 13, {{0, "XR"}, {1, "NEW"}, {3, "XR"}}},
     {"RADIOLOGY..spRadio_SaveExamFormFormats", 3, {{0, "US"}, {1, "US004"}}},
-    {"RADIOLOGY..spRadio_SaveExamOpenQuantity", 4, {{0, "XR006"}, {1, "XR"}}},
+    {"RADIOLOGY..spRadio_SaveExamOpenQuantity", 4, {{0, "XR006"}, {1, "XR"}, {2, "1"}, {3, "5"}}},
     {"RADIOLOGY..spRadio_SaveFilmType", 4, {{0, "XRAY"}}},
     {"RADIOLOGY..spRadio_SaveFindings", 3, {{0, "2"}, {1, "27"}, {2, "0|0|0|1|0|0|0"}}},
     {"RADIOLOGY..spRadio_SaveFingerPrint", 4, {{0, "E1004"}, {1, "RI"}, {2, QByteArray::fromBase64("VEFMVklSLVNJTVRQTDGzIYgFTImQZdDJOiTSNyBwGxVT+kXnKrDigBjGqw7tdw==")}}},

@@ -2,6 +2,7 @@
 #include "lookups/workstationsettings.h"
 #include "platform/db/procedures.h"
 #include "platform/settings/settings.h"
+#include "requests/inpatientsave.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
 #include "setup/sectionsetupstore.h"
@@ -114,8 +115,8 @@ TEST_F(SetupSave, TheFileCounterIsWrittenOnlyWhenTheAdministratorChangedIt)
         EXPECT_EQ(child<QLineEdit>(f, "txtFileNo")->text(), "100");
         // Another workstation draws two numbers while the editor is open.
         const auto other = connectAs("E1001");
-        EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR"), "X-101");
-        EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR"), "X-102");
+        EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR", requests::kInPatientRight), "X-101");
+        EXPECT_EQ(StoredProcs::DrawFileNumber(*other, "XR", requests::kInPatientRight), "X-102");
         save(f);
         EXPECT_EQ(counter(), 102); // never rolled back to the 100 the editor read
         EXPECT_EQ(child<QLineEdit>(f, "txtFileNo")->text(), "102");

@@ -96,6 +96,13 @@ Need Need::approvedIfNamedAt(int index) const
     return n;
 }
 
+Need Need::approvedIfNamedByAdministratorAt(int index) const
+{
+    Need n = naming(index, Names::ApproverIfAny);
+    n.approverAdministrator_ = true;
+    return n;
+}
+
 Need Need::withLetter(const QString& letters) const
 {
     Need n = *this;
@@ -113,10 +120,28 @@ Need Need::readsWhen(int index, std::initializer_list<const char*> values) const
     return n;
 }
 
+Need Need::namesScreenRightAt(int index) const
+{
+    Need n = *this;
+    n.screenRightIndex_ = index;
+    return n;
+}
+
 Need Need::of(const ProcArgs& args) const
 {
     if (readingIndex_ >= 0 && readingModes_.contains(args.text(readingIndex_).trimmed()))
         return reads();
+    if (screenRightIndex_ >= 0) {
+        // The judge names the first of the rights.
+        bool number = false;
+        const int screen = args.text(screenRightIndex_).trimmed().toInt(&number);
+        const qsizetype at = number ? rights_.indexOf(screen) : -1;
+        if (at > 0) {
+            Need n = *this;
+            n.rights_.move(at, 0);
+            return n;
+        }
+    }
     return *this;
 }
 

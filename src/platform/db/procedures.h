@@ -96,6 +96,8 @@ class Need {
     Need approvedByAdministratorAt(int index) const;
     // As approvedAt, or empty where the section asks for no approver.
     Need approvedIfNamedAt(int index) const;
+    // As approvedByAdministratorAt, or empty where no approver is asked.
+    Need approvedIfNamedByAdministratorAt(int index) const;
     // The argument at `index` names the user the change is about (whose
     // rights, whose finger, which account a doctor is): not who acts. Only
     // a procedure that asks a right or an administrator declares one.
@@ -109,6 +111,11 @@ class Need {
     // A procedure of several modes that only reads in some: called with the
     // argument at `index` (trimmed) one of `values`, it is judged as Reads.
     Need readsWhen(int index, std::initializer_list<const char*> values) const;
+    // A writer that several screens share: the argument at `index`, where
+    // the caller gives it, is the right of the screen that calls, and a
+    // refusal names that one of the rights (the first where it is none of
+    // them). What the user must hold is unchanged.
+    Need namesScreenRightAt(int index) const;
     // The actor argument may name the mail's print user, on the mail's own
     // road only (see MailRoad), where the user's right is not asked.
     Need orTheMail() const;
@@ -140,6 +147,7 @@ class Need {
     QString letters_;
     int readingIndex_ = -1;
     QStringList readingModes_;
+    int screenRightIndex_ = -1;
 };
 
 // The stored procedures of the hospital databases, as C++ functions
