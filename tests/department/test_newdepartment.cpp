@@ -123,6 +123,52 @@ class NewDepartment : public DbFixture {
         EXPECT_EQ(ui_->messages().last(), "User Rights Updated");
     }
 
+    // The section's settings (the administrator's password asked first):
+    // walk-ins, outside doctors and charging a patient's own account on.
+    void turnOnWalkIns()
+    {
+        ui_->onModal("frmAdminPassword", logInAs("chief", "Chief's 1"));
+        ui_->onModal("frmSetup", [&](QWidget* form) {
+            for (const char* box : {"chkWalkIn", "chkOutsideDoctors", "chkChargePersonal"}) {
+                auto* b = child<QCheckBox>(form, box);
+                EXPECT_FALSE(b->isChecked()) << box;
+                click(b);
+            }
+            click(child<QPushButton>(form, "cmdSave"));
+            return 0;
+        });
+        click(button("btnSettings"));
+        EXPECT_TRUE(ui_->messages().last().startsWith("Settings has been successfully saved."))
+            << ui_->messages().join(" | ").toStdString();
+    }
+    // A new X-ray exam of the exam master at its regular rate: its code.
+    QString enterExam(const char* name, const char* rateA)
+    {
+        ui_->onModal("frmExamBuild", [&](QWidget* form) {
+            click(child<QPushButton>(form, "cmdNew"));
+            typeInto(child<QLineEdit>(form, "txtExam"), QLatin1String(name));
+            auto* section = child<QLineEdit>(form, "txtSectionID");
+            typeInto(section, "XR");
+            pressKey(section, Qt::Key_Return);
+            typeInto(child<QLineEdit>(form, "txtRateA"), QLatin1String(rateA));
+            click(child<QPushButton>(form, "cmdSave"));
+            EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+            click(child<QPushButton>(form, "cmdClose"));
+            return 0;
+        });
+        click(button("btnExam"));
+        return db().scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam WHERE Exam = ?", {QString::fromLatin1(name)}).toString();
+    }
+    // The clerk's charge-slip booklet, asked before the first charge.
+    void recordsSlipBooklet(const char* number)
+    {
+        ui_->onModal("frmChargeSlip", [number](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtNewCSlip"), QLatin1String(number));
+            click(child<QPushButton>(form, "cmdSave"));
+            return static_cast<QDialog*>(form)->result();
+        });
+    }
+
     frmResultEntry* resultWindow(const QString& requestNum)
     {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -179,33 +225,8 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
     giveRights("E0002", {"2"}, {"2"});
     giveRights("E0003", {"4", "6", "37"}, {"2"});
 
-    ui_->onModal("frmAdminPassword", logInAs("chief", "Chief's 1"));
-    ui_->onModal("frmSetup", [&](QWidget* form) {
-        for (const char* box : {"chkWalkIn", "chkOutsideDoctors", "chkChargePersonal"}) {
-            auto* b = child<QCheckBox>(form, box);
-            EXPECT_FALSE(b->isChecked()) << box;
-            click(b);
-        }
-        click(child<QPushButton>(form, "cmdSave"));
-        return 0;
-    });
-    click(button("btnSettings"));
-    EXPECT_TRUE(ui_->messages().last().startsWith("Settings has been successfully saved."))
-        << ui_->messages().join(" | ").toStdString();
-
-    ui_->onModal("frmExamBuild", [&](QWidget* form) {
-        click(child<QPushButton>(form, "cmdNew"));
-        typeInto(child<QLineEdit>(form, "txtExam"), "CHEST PA");
-        auto* section = child<QLineEdit>(form, "txtSectionID");
-        typeInto(section, "XR");
-        pressKey(section, Qt::Key_Return);
-        typeInto(child<QLineEdit>(form, "txtRateA"), "350");
-        click(child<QPushButton>(form, "cmdSave"));
-        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
-        click(child<QPushButton>(form, "cmdClose"));
-        return 0;
-    });
-    click(button("btnExam"));
+    turnOnWalkIns();
+    const QString exam = enterExam("CHEST PA", "350");
 
     ui_->onModal("frmSearch", [](QWidget* form) {
         click(child<QPushButton>(form, "cmdSelect"));
@@ -221,8 +242,6 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         return static_cast<QDialog*>(form)->result();
     });
     click(button("btnDefault"));
-    const QString exam =
-        db().scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam WHERE Exam = 'CHEST PA'").toString();
     ASSERT_FALSE(exam.isEmpty()) << ui_->messages().join(" | ").toStdString();
 
     // 4. The clerk registers a walk-in from the Charge button's patient list,
@@ -241,11 +260,7 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         click(child<QPushButton>(form, "cmdSave"));
         return static_cast<QDialog*>(form)->result();
     });
-    ui_->onModal("frmChargeSlip", [&](QWidget* form) {
-        typeInto(child<QLineEdit>(form, "txtNewCSlip"), "1001");
-        click(child<QPushButton>(form, "cmdSave"));
-        return static_cast<QDialog*>(form)->result();
-    });
+    recordsSlipBooklet("1001");
     QString charged;
     ui_->onModal("frmOutPatient", [&](QWidget* form) {
         auto* f = static_cast<frmOutPatient*>(form);
@@ -335,28 +350,8 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
     // walk-ins on, an exam of 350.00.
     startAs("chief", "Chief's 1");
     giveRights("E0002", {"2", "28"}, {"2"});
-    ui_->onModal("frmAdminPassword", logInAs("chief", "Chief's 1"));
-    ui_->onModal("frmSetup", [&](QWidget* form) {
-        for (const char* box : {"chkWalkIn", "chkOutsideDoctors", "chkChargePersonal"})
-            click(child<QCheckBox>(form, box));
-        click(child<QPushButton>(form, "cmdSave"));
-        return 0;
-    });
-    click(button("btnSettings"));
-    ui_->onModal("frmExamBuild", [&](QWidget* form) {
-        click(child<QPushButton>(form, "cmdNew"));
-        typeInto(child<QLineEdit>(form, "txtExam"), "CHEST PA");
-        auto* section = child<QLineEdit>(form, "txtSectionID");
-        typeInto(section, "XR");
-        pressKey(section, Qt::Key_Return);
-        typeInto(child<QLineEdit>(form, "txtRateA"), "350");
-        click(child<QPushButton>(form, "cmdSave"));
-        click(child<QPushButton>(form, "cmdClose"));
-        return 0;
-    });
-    click(button("btnExam"));
-    const QString exam =
-        db().scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam WHERE Exam = 'CHEST PA'").toString();
+    turnOnWalkIns();
+    const QString exam = enterExam("CHEST PA", "350");
     ASSERT_FALSE(exam.isEmpty()) << ui_->messages().join(" | ").toStdString();
     // The department's senior citizens' rate: 20% off every X-ray item.
     db().exec("INSERT INTO RADIOLOGY..tbRadioDiscount (DiscType, RevenueID, Percentage) VALUES ('SM', 'XR', 20)");
@@ -385,11 +380,7 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
         click(child<QPushButton>(form, "cmdSelect"));
         return static_cast<QDialog*>(form)->result();
     });
-    ui_->onModal("frmChargeSlip", [&](QWidget* form) {
-        typeInto(child<QLineEdit>(form, "txtNewCSlip"), "1001");
-        click(child<QPushButton>(form, "cmdSave"));
-        return static_cast<QDialog*>(form)->result();
-    });
+    recordsSlipBooklet("1001");
     QString charged;
     ui_->onModal("frmOutPatient", [&](QWidget* form) {
         auto* f = static_cast<frmOutPatient*>(form);
