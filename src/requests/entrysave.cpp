@@ -100,21 +100,33 @@ std::optional<QString> runRoad(const EntrySaveRoad& road, bool printing, Busines
 
 namespace {
 
+const char* const kEntryProperty = "talvirEntry";
+
 // A form's entry: the same for every Save pressed on the form.
 QString entryKey(QObject* form)
 {
     if (!form)
         return {};
-    static const char* const kEntry = "talvirEntry";
-    QVariant key = form->property(kEntry);
+    QVariant key = form->property(kEntryProperty);
     if (!key.isValid()) {
         key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        form->setProperty(kEntry, key);
+        form->setProperty(kEntryProperty, key);
     }
     return key.toString();
 }
 
 } // namespace
+
+QString leaveUnsavedQuestion(QObject* form)
+{
+    const QVariant key = form ? form->property(kEntryProperty) : QVariant();
+    db::Database* d = session().gCurrentUser ? session().gCurrentUser->SqlConnection() : nullptr;
+    if (d && key.isValid() && d->hasPendingSaveOf(key.toString()))
+        return QStringLiteral("Whether this request was saved is not known yet: the connection to the database "
+                              "server ended while it was being written. You will be told what became of it: the "
+                              "program learns it before your next save or at your next log-in here. Exit anyway?");
+    return QStringLiteral("Request not saved. Exit anyway?");
+}
 
 QString entryWhat(const QString& kind, const QString& lastName, const QString& firstName, const QString& number)
 {

@@ -72,6 +72,11 @@ enum class EntryWrite {
 // lost its answer and turns out written, the entry is saved and this write
 // writes nothing (WrittenAnswerLost), however often Save is pressed.
 EntryWrite writeEntry(QObject* form, const QString& what, const std::function<void()>& write);
+// The question before a form's typed request is left unsaved: where a Save
+// of the form's entry lost its answer and its outcome is not known yet, it
+// says so, and that the clerk will be told what became of it; otherwise
+// "Request not saved. Exit anyway?".
+QString leaveUnsavedQuestion(QObject* form);
 // "the <kind> of <LAST, FIRST> (<number>)", for writeEntry.
 QString entryWhat(const QString& kind, const QString& lastName, const QString& firstName, const QString& number);
 

@@ -809,7 +809,7 @@ void frmOutPatient::cmdCDF_Click()
 
 void frmOutPatient::cmdClose_Click()
 {
-    if (ui::MsgBox(QStringLiteral("Request not saved. Exit anyway?"), ui::Buttons::YesNo, ui::Icon::Question, QString(),
+    if (ui::MsgBox(leaveUnsavedQuestion(this), ui::Buttons::YesNo, ui::Icon::Question, QString(),
                    ui::Answer::No) != ui::Answer::Yes)
         return;
     logPhrase(QStringLiteral("Exit Out-Patient Request Entry Form; "));

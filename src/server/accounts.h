@@ -39,6 +39,9 @@ struct Account {
 // the account's own: no feature right of RADIOLOGY..tbDuvidAdovRights stands
 // for it.
 inline constexpr char16_t kAdministratorLetter = u'A';
+// The letter that, with the right "Receivable Entry", opens receivable entry
+// (the administrator's letter opens it too).
+inline constexpr char16_t kReceivableLetter = u'S';
 // True when the account's right letters hold the letter (in either case).
 bool holdsRightLetter(const QString& rightLetters, QChar letter);
 

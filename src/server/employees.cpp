@@ -188,6 +188,18 @@ Result setEmployeePasswordRow(Database& d, const ProcArgs& a)
     return {};
 }
 
+// The department's active administrators but the employee.
+int otherActiveAdministrators(Database& d, const QString& code)
+{
+    int administrators = 0;
+    for (const db::Row& other :
+         d.query(QStringLiteral("SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE Active = 1 AND EmployeeID <> ?"),
+                 {code}))
+        if (holdsRightLetter(other.text(QStringLiteral("RightLetters")), kAdministratorLetter))
+            ++administrators;
+    return administrators;
+}
+
 // Employee code: the account of a user who left can no longer log in or
 // act; the account, its names and everything it wrote stay, so that the
 // rows that name the user still show who it was. Refused for no such
@@ -203,19 +215,49 @@ Result deactivateEmployeeRow(Database& d, const ProcArgs& a)
     if (r.first().toInt(QStringLiteral("Active")) != 1)
         throw RefusalError(QStringLiteral("%1 is deactivated already.").arg(code));
     if (holdsRightLetter(r.first().text(QStringLiteral("RightLetters")), kAdministratorLetter)) {
-        int administrators = 0;
-        for (const db::Row& other :
-             d.query(QStringLiteral(
-                         "SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE Active = 1 AND EmployeeID <> ?"),
-                     {code}))
-            if (holdsRightLetter(other.text(QStringLiteral("RightLetters")), kAdministratorLetter))
-                ++administrators;
-        if (administrators == 0)
+        if (otherActiveAdministrators(d, code) == 0)
             throw RefusalError(QStringLiteral("%1 (employee code %2) is the department's last active administrator: "
                                               "nobody could add or change a user without one. Nothing was changed.")
                                    .arg(r.first().text(QStringLiteral("LoginName")), code));
     }
     d.exec("UPDATE PASSWORD..tbEmployeeLogin SET Active = 0 WHERE EmployeeID = ?", {code});
+    tx.commit();
+    return {};
+}
+
+// Employee code, right letters: the account's letters of the suite become
+// those given, each once, in the order A, S (an empty text takes them
+// away). Refused, changing nothing, for a letter the program does not know,
+// no such account, a deactivated one, and taking the letter A from the
+// department's last active administrator (nobody could add or change a user
+// without one).
+Result setRightLettersRow(Database& d, const ProcArgs& a)
+{
+    const QString code = a.text(0).trimmed();
+    const QString typed = a.text(1).trimmed().toUpper();
+    QString letters;
+    for (const QChar c : typed) {
+        if (c != kAdministratorLetter && c != kReceivableLetter)
+            throw RefusalError(QStringLiteral("\"%1\" is no right letter: the letters are A (administrator) and S "
+                                              "(receivable entry).")
+                                   .arg(c));
+    }
+    for (const QChar c : {QChar(kAdministratorLetter), QChar(kReceivableLetter)})
+        if (typed.contains(c))
+            letters += c;
+    db::Transaction tx(d);
+    const db::Result r = d.query(QString::fromLatin1(kAccountState), {code});
+    if (r.empty())
+        throw RefusalError(QStringLiteral("There is no user with the employee code %1.").arg(code));
+    if (r.first().toInt(QStringLiteral("Active")) != 1)
+        throw RefusalError(QStringLiteral("%1 is deactivated: the account no longer logs in.").arg(code));
+    if (holdsRightLetter(r.first().text(QStringLiteral("RightLetters")), kAdministratorLetter) &&
+        !holdsRightLetter(letters, kAdministratorLetter) && otherActiveAdministrators(d, code) == 0)
+        throw RefusalError(QStringLiteral("%1 (employee code %2) is the department's last active administrator: "
+                                          "nobody could add or change a user without the letter A. Nothing was "
+                                          "changed.")
+                               .arg(r.first().text(QStringLiteral("LoginName")), code));
+    d.exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = ? WHERE EmployeeID = ?", {letters, code});
     tx.commit();
     return {};
 }
@@ -301,6 +343,13 @@ void deactivateEmployee(Database& d, const QString& employeeId)
     tx.commit();
 }
 
+void setRightLetters(Database& d, const QString& employeeId, const QString& letters)
+{
+    db::Transaction tx(d);
+    d.call(QStringLiteral("PASSWORD..spPassword_SetRightLetters"), {employeeId, letters});
+    tx.commit();
+}
+
 void registerEmployeeProcedures()
 {
     using db::Need;
@@ -316,6 +365,10 @@ void registerEmployeeProcedures()
     db::Procedures::add("PASSWORD..spPassword_SetPassword", Need::administrator().aboutUserAt(0),
                         setEmployeePasswordRow);
     db::Procedures::add("PASSWORD..spPassword_Deactivate", Need::administrator().aboutUserAt(0), deactivateEmployeeRow);
+    // The suite's letters of an account: the administrator's own (A) and
+    // receivable entry's (S), which no rights row holds.
+    db::Procedures::add("PASSWORD..spPassword_SetRightLetters", Need::administrator().aboutUserAt(0),
+                        setRightLettersRow);
 }
 
 } // namespace talvir::server

@@ -46,6 +46,11 @@ void setEmployeePassword(db::Database& d, const QString& employeeId, const QStri
 // account's row, names and everything it wrote stay. Throws
 // db::RefusalError for no active account, or the last active administrator.
 void deactivateEmployee(db::Database& d, const QString& employeeId);
+// Sets the account's right letters of the suite: A (administrator), S
+// (receivable entry); empty takes them away. Throws db::RefusalError
+// (nothing written) for another letter, no active account, or the letter A
+// taken from the last active administrator.
+void setRightLetters(db::Database& d, const QString& employeeId, const QString& letters);
 // The next free employee code of the form "E0002".
 QString nextEmployeeCode(db::Database& d);
 // The department number of a section's revenue id; empty for no section.

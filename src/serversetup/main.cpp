@@ -100,7 +100,7 @@ bool hasItsUsers(db::Database& d)
 }
 
 // What the administrator named with --by does in a run of the tool.
-enum class Change { None, AddUser, SetPassword, Deactivate, GrantAccess };
+enum class Change { None, AddUser, SetPassword, Deactivate, GrantAccess, SetLetters };
 
 QString changeWork(Change c)
 {
@@ -113,6 +113,8 @@ QString changeWork(Change c)
         return QStringLiteral("Deactivating a user");
     case Change::GrantAccess:
         return QStringLiteral("Giving a workstation its access");
+    case Change::SetLetters:
+        return QStringLiteral("Setting a user's right letters");
     case Change::None:
         break;
     }
@@ -136,7 +138,8 @@ int main(int argc, char** argv)
                        "department instead, to try the program. --add-user adds a user to a department that has "
                        "its administrator; the administrator then gives the user rights and sections in the "
                        "rights editor. --set-password, --deactivate and --grant-access are the administrator's "
-                       "other changes of the department's people and workstations. Each of these four names the "
+                       "other changes of the department's people and workstations, and --set-letters gives a user "
+                       "the right letters (S for receivable entry). Each of these five names the "
                        "administrator with --by, whose password is asked first. With --sqlite the same is done "
                        "for this workstation's own SQLite department. With --configure-workstation it also points "
                        "this workstation (this user's settings) at that database.\n\n"
@@ -215,8 +218,20 @@ int main(int argc, char** argv)
                        "Maintenance -> Build File -> Settings -> Unit Accessibility on that workstation narrows "
                        "it."),
         QStringLiteral("workstation"));
+    const QCommandLineOption setLetters(
+        QStringLiteral("set-letters"),
+        QStringLiteral("Sets the right letters of the user of this log-in name to those --letters gives: S lets a "
+                       "user who holds \"Receivable Entry\" (in the rights editor) into receivable entry, A makes "
+                       "the user one of the department's administrators; --letters \"\" takes them away. The last "
+                       "active administrator keeps A."),
+        QStringLiteral("login"));
+    const QCommandLineOption letters(QStringLiteral("letters"),
+                                     QStringLiteral("With --set-letters: the letters the user holds (S, A, AS or "
+                                                    "\"\" for none)."),
+                                     QStringLiteral("letters"));
     const QCommandLineOption by(QStringLiteral("by"),
-                                QStringLiteral("With --add-user, --set-password, --deactivate or --grant-access: the "
+                                QStringLiteral("With --add-user, --set-password, --deactivate, --grant-access or "
+                                               "--set-letters: the "
                                                "log-in name of the department's administrator who makes the change; "
                                                "the tool asks for that administrator's password and makes the "
                                                "change as the administrator's."),
@@ -291,6 +306,8 @@ int main(int argc, char** argv)
                        setPassword,
                        deactivate,
                        grantAccess,
+                       setLetters,
+                       letters,
                        by,
                        code,
                        lastName,
@@ -325,7 +342,8 @@ int main(int argc, char** argv)
     int changes = 0;
     for (const auto& [option, kind] :
          {std::pair{&addUser, Change::AddUser}, std::pair{&setPassword, Change::SetPassword},
-          std::pair{&deactivate, Change::Deactivate}, std::pair{&grantAccess, Change::GrantAccess}}) {
+          std::pair{&deactivate, Change::Deactivate}, std::pair{&grantAccess, Change::GrantAccess},
+          std::pair{&setLetters, Change::SetLetters}}) {
         if (parser.isSet(*option)) {
             change = kind;
             ++changes;
@@ -334,12 +352,12 @@ int main(int argc, char** argv)
     const bool byAdministrator = change != Change::None;
     if (changes > 1 || (byAdministrator && (demo || parser.isSet(admin) || parser.isSet(workstationOnly) ||
                                             parser.isSet(hospitalPassword)))) {
-        err << "--add-user, --set-password, --deactivate and --grant-access change a department that has its "
-               "administrator, each in a run of its own.\n";
+        err << "--add-user, --set-password, --deactivate, --grant-access and --set-letters change a department "
+               "that has its administrator, each in a run of its own.\n";
         return 2;
     }
     static const QRegularExpression loginName(QStringLiteral("^[A-Za-z0-9._-]{1,30}$"));
-    for (const QCommandLineOption* o : {&admin, &addUser, &setPassword, &deactivate, &by}) {
+    for (const QCommandLineOption* o : {&admin, &addUser, &setPassword, &deactivate, &setLetters, &by}) {
         if (parser.isSet(*o) && !loginName.match(parser.value(*o).trimmed()).hasMatch()) {
             err << "A log-in name holds letters, digits, dots, dashes and underscores only (at most 30): "
                 << parser.value(*o) << "\n";
@@ -353,6 +371,22 @@ int main(int argc, char** argv)
         err << "A workstation's user name holds letters, digits, dots, dashes, underscores, @ and $ only (at most "
                "64): "
             << parser.value(grantAccess) << "\n";
+        return 2;
+    }
+    // The letters the program knows, before anything is asked.
+    static const QRegularExpression letterText(QStringLiteral("^[AaSs]{0,2}$"));
+    if (change == Change::SetLetters && !parser.isSet(letters)) {
+        err << "Name the letters the user is to hold with --letters: S (receivable entry), A (administrator), AS, "
+               "or \"\" for none.\n";
+        return 2;
+    }
+    if (change != Change::SetLetters && parser.isSet(letters)) {
+        err << "--letters goes with --set-letters.\n";
+        return 2;
+    }
+    if (change == Change::SetLetters && !letterText.match(parser.value(letters).trimmed()).hasMatch()) {
+        err << "The right letters are S (receivable entry) and A (administrator): " << parser.value(letters)
+            << "\n";
         return 2;
     }
     if (byAdministrator && !parser.isSet(by)) {
@@ -390,7 +424,7 @@ int main(int argc, char** argv)
             }
         }
         if (!byAdministrator && parser.isSet(by)) {
-            err << "--by goes with --add-user, --set-password, --deactivate or --grant-access.\n";
+            err << "--by goes with --add-user, --set-password, --deactivate, --grant-access or --set-letters.\n";
             return 2;
         }
     }
@@ -548,9 +582,12 @@ int main(int argc, char** argv)
                 err << "The employee code " << employee.code << " is taken already; nothing was changed.\n";
                 return 1;
             }
-        } else if (change == Change::SetPassword || change == Change::Deactivate) {
+        } else if (change == Change::SetPassword || change == Change::Deactivate || change == Change::SetLetters) {
             db::AsSystem asSystem(*d);
-            const QString login = parser.value(change == Change::SetPassword ? setPassword : deactivate).trimmed();
+            const QCommandLineOption& named = change == Change::SetPassword ? setPassword
+                                              : change == Change::Deactivate ? deactivate
+                                                                             : setLetters;
+            const QString login = parser.value(named).trimmed();
             const db::Result r = d->query(QStringLiteral("SELECT EmployeeID, LoginName, Active FROM"
                                                          " PASSWORD..tbEmployeeLogin WHERE LoginName = ?"),
                                           {login});
@@ -562,7 +599,9 @@ int main(int argc, char** argv)
             subjectLogin = r.first().text(QStringLiteral("LoginName"));
             if (r.first().toInt(QStringLiteral("Active")) != 1) {
                 err << subjectLogin << " is deactivated"
-                    << (change == Change::Deactivate ? " already" : ": a new password would not let the user in")
+                    << (change == Change::Deactivate  ? " already"
+                        : change == Change::SetLetters ? ": the account no longer logs in"
+                                                       : ": a new password would not let the user in")
                     << "; nothing was changed.\n";
                 return 1;
             }
@@ -634,6 +673,24 @@ int main(int argc, char** argv)
             server::deactivateEmployee(*d, subject);
             out << subjectLogin << " (employee code " << subject
                 << ") can no longer log in; what the user entered keeps the user's name.\n";
+        } else if (change == Change::SetLetters) {
+            server::setRightLetters(*d, subject, parser.value(letters).trimmed().toUpper());
+            const QString held = d->scalar(QStringLiteral("SELECT RightLetters FROM PASSWORD..tbEmployeeLogin"
+                                                          " WHERE EmployeeID = ?"),
+                                           {subject})
+                                     .toString();
+            QStringList works;
+            if (server::holdsRightLetter(held, server::kAdministratorLetter))
+                works << QStringLiteral("is one of the department's administrators");
+            if (server::holdsRightLetter(held, server::kReceivableLetter) ||
+                server::holdsRightLetter(held, server::kAdministratorLetter))
+                works << QStringLiteral("opens receivable entry with the right \"Receivable Entry\" of the rights "
+                                        "editor");
+            out << subjectLogin << " (employee code " << subject << ") holds "
+                << (held.isEmpty() ? QStringLiteral("no right letter") : QStringLiteral("the right letters ") + held)
+                << (works.isEmpty() ? QStringLiteral(": no receivable entry, no administrator's work")
+                                    : QStringLiteral(": ") + works.join(QStringLiteral(", and ")))
+                << ".\n";
         } else if (change == Change::GrantAccess) {
             // The setup editor's own write of a workstation's access row,
             // approved by the administrator who makes it.

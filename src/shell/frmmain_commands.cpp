@@ -367,7 +367,12 @@ void frmMain::cmdReceivableEntry_Click()
     if (a || s)
         open(QStringLiteral("frmReceivableSearch"));
     else
-        ui::MsgBox(QStringLiteral("Unauthorized Access."));
+        // The letter is the account's own, which no rights row holds: the
+        // refusal says which and who gives it.
+        ui::MsgBox(QStringLiteral("Unauthorized Access.\n\nReceivable entry needs, besides the right \"Receivable "
+                                  "Entry\" (28), the right letter S of your account (or the administrator's A). "
+                                  "The department's administrator gives it with the set-up tool "
+                                  "(talvir-server-setup --set-letters)."));
 }
 
 void frmMain::cancelResult()

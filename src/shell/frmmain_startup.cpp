@@ -455,7 +455,11 @@ void frmMain::Form_Activate()
     try {
         UserSetup();
     } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("Your session could not be brought up to date."), e);
+        ui::ui().showError(QStringLiteral("Your session could not be brought up to date."), e,
+                           QStringLiteral("The department's database server cannot be reached at the moment: the "
+                                          "main window keeps the rights and settings it showed, and they are read "
+                                          "again when you come back to it. If it goes on, call the department's "
+                                          "administrator."));
     }
     ApplyColorScheme();
     GetPhoto();
@@ -541,6 +545,18 @@ void frmMain::closeSessionRows()
     s.gSessionLoginRows.clear();
 }
 
+namespace {
+// The program closes whatever the server answers: nothing typed waits to be
+// tried again, and what the failure leaves is the session's row in the user
+// log without its log-out time.
+void showLogOutFailure(const std::exception& e)
+{
+    ui::ui().showError(QStringLiteral("Your log-out could not be recorded; the program closes all the same."), e,
+                       QStringLiteral("The department's database server cannot be reached at the moment, so the "
+                                      "user log keeps this session without its log-out time."));
+}
+} // namespace
+
 void frmMain::exitSession()
 {
     auto& s = session();
@@ -550,7 +566,7 @@ void frmMain::exitSession()
         StoredProcs::ClearUserDoctorContext();
         Logout(true);
     } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("Your log-out could not be recorded; the program closes all the same."), e);
+        showLogOutFailure(e);
         Logout(true);
     }
 }
@@ -563,7 +579,7 @@ void frmMain::exitFromLock()
         closeSessionRows();
         StoredProcs::ClearUserDoctorContext();
     } catch (const std::exception& e) {
-        ui::ui().showError(QStringLiteral("Your log-out could not be recorded; the program closes all the same."), e);
+        showLogOutFailure(e);
     }
     Logout(true);
 }

@@ -14,6 +14,8 @@
 #include "worklist/frmstatuspatientlist_new.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
+#include <QLabel>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextEdit>
 
 using namespace talvir;
@@ -120,6 +123,52 @@ class NewDepartment : public DbFixture {
         EXPECT_EQ(ui_->messages().last(), "User Rights Updated");
     }
 
+    // The section's settings (the administrator's password asked first):
+    // walk-ins, outside doctors and charging a patient's own account on.
+    void turnOnWalkIns()
+    {
+        ui_->onModal("frmAdminPassword", logInAs("chief", "Chief's 1"));
+        ui_->onModal("frmSetup", [&](QWidget* form) {
+            for (const char* box : {"chkWalkIn", "chkOutsideDoctors", "chkChargePersonal"}) {
+                auto* b = child<QCheckBox>(form, box);
+                EXPECT_FALSE(b->isChecked()) << box;
+                click(b);
+            }
+            click(child<QPushButton>(form, "cmdSave"));
+            return 0;
+        });
+        click(button("btnSettings"));
+        EXPECT_TRUE(ui_->messages().last().startsWith("Settings has been successfully saved."))
+            << ui_->messages().join(" | ").toStdString();
+    }
+    // A new X-ray exam of the exam master at its regular rate: its code.
+    QString enterExam(const char* name, const char* rateA)
+    {
+        ui_->onModal("frmExamBuild", [&](QWidget* form) {
+            click(child<QPushButton>(form, "cmdNew"));
+            typeInto(child<QLineEdit>(form, "txtExam"), QLatin1String(name));
+            auto* section = child<QLineEdit>(form, "txtSectionID");
+            typeInto(section, "XR");
+            pressKey(section, Qt::Key_Return);
+            typeInto(child<QLineEdit>(form, "txtRateA"), QLatin1String(rateA));
+            click(child<QPushButton>(form, "cmdSave"));
+            EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+            click(child<QPushButton>(form, "cmdClose"));
+            return 0;
+        });
+        click(button("btnExam"));
+        return db().scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam WHERE Exam = ?", {QString::fromLatin1(name)}).toString();
+    }
+    // The clerk's charge-slip booklet, asked before the first charge.
+    void recordsSlipBooklet(const char* number)
+    {
+        ui_->onModal("frmChargeSlip", [number](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtNewCSlip"), QLatin1String(number));
+            click(child<QPushButton>(form, "cmdSave"));
+            return static_cast<QDialog*>(form)->result();
+        });
+    }
+
     frmResultEntry* resultWindow(const QString& requestNum)
     {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -176,33 +225,8 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
     giveRights("E0002", {"2"}, {"2"});
     giveRights("E0003", {"4", "6", "37"}, {"2"});
 
-    ui_->onModal("frmAdminPassword", logInAs("chief", "Chief's 1"));
-    ui_->onModal("frmSetup", [&](QWidget* form) {
-        for (const char* box : {"chkWalkIn", "chkOutsideDoctors", "chkChargePersonal"}) {
-            auto* b = child<QCheckBox>(form, box);
-            EXPECT_FALSE(b->isChecked()) << box;
-            click(b);
-        }
-        click(child<QPushButton>(form, "cmdSave"));
-        return 0;
-    });
-    click(button("btnSettings"));
-    EXPECT_TRUE(ui_->messages().last().startsWith("Settings has been successfully saved."))
-        << ui_->messages().join(" | ").toStdString();
-
-    ui_->onModal("frmExamBuild", [&](QWidget* form) {
-        click(child<QPushButton>(form, "cmdNew"));
-        typeInto(child<QLineEdit>(form, "txtExam"), "CHEST PA");
-        auto* section = child<QLineEdit>(form, "txtSectionID");
-        typeInto(section, "XR");
-        pressKey(section, Qt::Key_Return);
-        typeInto(child<QLineEdit>(form, "txtRateA"), "350");
-        click(child<QPushButton>(form, "cmdSave"));
-        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
-        click(child<QPushButton>(form, "cmdClose"));
-        return 0;
-    });
-    click(button("btnExam"));
+    turnOnWalkIns();
+    const QString exam = enterExam("CHEST PA", "350");
 
     ui_->onModal("frmSearch", [](QWidget* form) {
         click(child<QPushButton>(form, "cmdSelect"));
@@ -218,8 +242,6 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         return static_cast<QDialog*>(form)->result();
     });
     click(button("btnDefault"));
-    const QString exam =
-        db().scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam WHERE Exam = 'CHEST PA'").toString();
     ASSERT_FALSE(exam.isEmpty()) << ui_->messages().join(" | ").toStdString();
 
     // 4. The clerk registers a walk-in from the Charge button's patient list,
@@ -238,11 +260,7 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         click(child<QPushButton>(form, "cmdSave"));
         return static_cast<QDialog*>(form)->result();
     });
-    ui_->onModal("frmChargeSlip", [&](QWidget* form) {
-        typeInto(child<QLineEdit>(form, "txtNewCSlip"), "1001");
-        click(child<QPushButton>(form, "cmdSave"));
-        return static_cast<QDialog*>(form)->result();
-    });
+    recordsSlipBooklet("1001");
     QString charged;
     ui_->onModal("frmOutPatient", [&](QWidget* form) {
         auto* f = static_cast<frmOutPatient*>(form);
@@ -308,6 +326,100 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         "V");
     EXPECT_EQ(db().scalar("SELECT VerifyByID FROM RADIOLOGY..tbXRResult WHERE RequestNum = ?", {requestNum}).toString(),
               "E0003");
+}
+
+// The same department's roads to a senior's discount and to receivable
+// entry, as the README gives them: the discount type and the department's
+// rates are rows the hospital's systems write (here written as they would),
+// and the receivable clerk's letter is the administrator's, by the tool.
+TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
+{
+    ASSERT_EQ(tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n").exitCode, 0);
+    const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--by"),
+                                QStringLiteral("chief"), QStringLiteral("--last-name"), QStringLiteral("Santos"),
+                                QStringLiteral("--first-name"), QStringLiteral("Ana"), QStringLiteral("--section"),
+                                QStringLiteral("XR")},
+                               "Chief's 1\nClerk's 1\nClerk's 1\n");
+    ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
+    config_ = department;
+    suite::setConnectionConfig(department);
+    db_ = db::Database::open(department);
+    db_->actAsSystem();
+
+    // The administrator: out-patient and receivable entry for the clerk,
+    // walk-ins on, an exam of 350.00.
+    startAs("chief", "Chief's 1");
+    giveRights("E0002", {"2", "28"}, {"2"});
+    turnOnWalkIns();
+    const QString exam = enterExam("CHEST PA", "350");
+    ASSERT_FALSE(exam.isEmpty()) << ui_->messages().join(" | ").toStdString();
+    // The department's senior citizens' rate: 20% off every X-ray item.
+    db().exec("INSERT INTO RADIOLOGY..tbRadioDiscount (DiscType, RevenueID, Percentage) VALUES ('SM', 'XR', 20)");
+
+    // A senior of 78 registered by the hospital's registration as the
+    // README's list says: the patient, his out-patient visit as a pay
+    // patient, and his discount type.
+    const QDateTime now = db().serverNow();
+    db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, Sex, BirthDate)"
+              " VALUES ('H000100', 'BAUTISTA', 'LORENZO', 'M', ?)",
+              {QDateTime(now.date().addYears(-78).addDays(-10), QTime(0, 0))});
+    db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, PatientClass)"
+              " VALUES ('O260100', 'H000100', ?, 'P')",
+              {now});
+    db().exec("INSERT INTO RADIOLOGY..tbRadioPatientDiscount (HospNum, DiscType) VALUES ('H000100', 'SM')");
+    const QString senior = QStringLiteral("H000100");
+
+    // The clerk finds him in the Charge button's list and charges an exam.
+    startAs("clerk", "Clerk's 1");
+    ui_->onModal("frmPatientListOPD", [&](QWidget* form) {
+        typeInto(child<QLineEdit>(form, "txtSearch"), "BAUTISTA");
+        pressKey(child<QLineEdit>(form, "txtSearch"), Qt::Key_Return);
+        auto* grid = child<QTableWidget>(form, "grdTable");
+        EXPECT_EQ(grid->rowCount(), 1);
+        grid->setCurrentCell(0, 1);
+        click(child<QPushButton>(form, "cmdSelect"));
+        return static_cast<QDialog*>(form)->result();
+    });
+    recordsSlipBooklet("1001");
+    QString charged;
+    ui_->onModal("frmOutPatient", [&](QWidget* form) {
+        auto* f = static_cast<frmOutPatient*>(form);
+        f->show();
+        EXPECT_EQ(f->txtSname->text(), "BAUTISTA");
+        EXPECT_EQ(f->lblDiscount->text(), "Senior Citizen");
+        f->txtDoctorID->setText("0");
+        pressKey(f->txtDoctorID, Qt::Key_Return);
+        typeInto(f->txtDoctor, "DR. JUAN DELA CRUZ");
+        f->enterText(1, 2, exam);
+        EXPECT_EQ(f->cell(1, 6), "350.00");
+        EXPECT_EQ(f->cell(1, 41), "70.00");
+        EXPECT_EQ(f->cell(1, 42), "280.00");
+        EXPECT_EQ(f->txtNetAmount->text(), "280.00");
+        f->cmdSave_Click();
+        charged = ui_->messages().join(" | ");
+        return f->result();
+    });
+    click(button("cmdCharge"));
+    EXPECT_TRUE(charged.contains("Saving completed")) << charged.toStdString();
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioDiscountSaved WHERE HospNum = ?", {senior})
+                         .toDouble(),
+                     70);
+
+    // Receivable entry: refused without the letter, saying what is missing;
+    // the administrator gives it with the tool, and it opens.
+    ui_->clear();
+    click(button("cmdReceivableEntry"));
+    ASSERT_FALSE(ui_->messages().isEmpty());
+    EXPECT_TRUE(ui_->messages().last().contains("--set-letters")) << ui_->messages().last().toStdString();
+    EXPECT_EQ(ui_->modalCount("frmReceivableSearch"), 0);
+    const ToolRun letter = tool({QStringLiteral("--set-letters"), QStringLiteral("clerk"), QStringLiteral("--letters"),
+                                 QStringLiteral("S"), QStringLiteral("--by"), QStringLiteral("chief")},
+                                "Chief's 1\n");
+    ASSERT_EQ(letter.exitCode, 0) << letter.output.toStdString();
+    startAs("clerk", "Clerk's 1");
+    ui_->onModal("frmReceivableSearch", [](QWidget*) { return 0; });
+    click(button("cmdReceivableEntry"));
+    EXPECT_EQ(ui_->modalCount("frmReceivableSearch"), 1) << ui_->messages().join(" | ").toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "entryforms_fixture.h"
 #include "support/pgproxy.h"
 #include <QDialog>
+#include <QPushButton>
 #include <chrono>
 #include <iostream>
 #include <libpq-fe.h>
@@ -158,6 +159,52 @@ TEST_F(CommitOutcomeForms, TheClerkIsToldWhatBecameOfASaveWhoseCommitLostItsAnsw
             }
             EXPECT_EQ(exams(entry.patient), before + 1);
         }
+    }
+}
+
+// Closing the form after a save whose outcome is not known yet: the
+// question says so, and that the clerk will be told what became of it,
+// not that the request is not saved. Once the outcome is known (the form
+// saved on the next Save), or on a form without such a save, it asks as
+// before.
+TEST_F(CommitOutcomeForms, ClosingAfterASaveNotKnownYetSaysItWillBeTold)
+{
+    throughTheProxy();
+    for (const bool inPatientForm : {false, true}) {
+        SCOPED_TRACE(inPatientForm ? "in-patient" : "out-patient");
+        const Entry entry = inPatientForm ? inPatient() : outPatient();
+        auto* f = static_cast<requests::EntryForm*>(entry.open());
+        proxy->cutNextCommit(Cut::WholeRound, true);
+        size_t from = ui_->calls().size();
+        press(f);
+        ASSERT_EQ(int(told(from)), int(Told::NotKnown)) << ui_->messages().join(" | ").toStdString();
+
+        // Closed by its button, and the in-patient form by Escape too; No
+        // keeps it open with what was typed.
+        std::vector<std::function<void()>> closings{[&] { click(f->cmdClose); }};
+        if (inPatientForm)
+            closings.push_back([&] { pressKey(inForm->txtSname, Qt::Key_Escape); });
+        for (const auto& close : closings) {
+            ui_->answer(ui::Answer::No);
+            close();
+            const QString asked = ui_->lastMessage()->text;
+            EXPECT_TRUE(asked.contains("not known yet") && asked.contains("told") && asked.endsWith("Exit anyway?"))
+                << asked.toStdString();
+            EXPECT_FALSE(asked.startsWith("Request not saved")) << asked.toStdString();
+            EXPECT_NE(f->result(), QDialog::Accepted);
+            EXPECT_TRUE(f->isVisible() || f->result() == 0);
+        }
+
+        // Saved again once the server is back, the form is done with it;
+        // another form of the same patient has no such save of its own.
+        proxy->setDown(false);
+        press(f);
+        EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+        const Entry other = inPatientForm ? inPatient() : outPatient();
+        auto* g = static_cast<requests::EntryForm*>(other.open());
+        ui_->answer(ui::Answer::No);
+        click(g->cmdClose);
+        EXPECT_EQ(ui_->lastMessage()->text, "Request not saved. Exit anyway?");
     }
 }
 

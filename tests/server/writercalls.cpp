@@ -60,6 +60,7 @@ const std::vector<WriterCall>& writerCalls()
     {"PASSWORD..spPassword_AddEmployee", 12, {{0, "E5001"}, {1, "newuser"}, {2, "NEWLAST"}, {3, "NEWFIRST"}, {7, "|11"}, {8, "aGFzaA=="}, {9, "c2FsdA=="}, {10, "1000"}}},
     {"PASSWORD..spPassword_Deactivate", 1, {{0, "E1004"}}},
     {"PASSWORD..spPassword_SetPassword", 4, {{0, "E1004"}, {1, "aGFzaA=="}, {2, "c2FsdA=="}, {3, "1000"}}},
+    {"PASSWORD..spPassword_SetRightLetters", 2, {{0, "E1004"}, {1, "S"}}},
     {"PATIENT_DATA..spGlobal_NextWalkInNumber", 1, {}},
     {"PATIENT_DATA..spGlobal_UpdateWalkIn", 11, {{0, "W260001"}, {1, "REYES"}, {2, "ANA"}}},
     {"PATIENT_DATA..spRadio_MarkOPDRequestPrinted", 3, {{0, "E1002"}, {1, "O263010"}, {2, "OPD263101"}}},

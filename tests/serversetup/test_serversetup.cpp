@@ -913,3 +913,61 @@ TEST_F(DepartmentTool, TheAdministratorGivesAnotherWorkstationItsAccess)
 }
 
 } // namespace
+
+namespace {
+
+// Receivable entry asks the account's right letter S besides its right: the
+// administrator gives it (and A, a second administrator) with the tool, and
+// takes it away; not a user who is no administrator, not a letter the
+// program does not know, and never the letter A of the last administrator.
+TEST_F(DepartmentTool, TheAdministratorGivesAUserTheRightLetters)
+{
+    startDepartment();
+    const auto letters = [&](const char* code) {
+        return d->scalar("SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?", {code}).toString();
+    };
+    const auto setting = [](const char* login, const char* to) {
+        return by({QStringLiteral("--set-letters"), QLatin1String(login), QStringLiteral("--letters"),
+                   QLatin1String(to)});
+    };
+    expectRefused(
+        {
+            {"a letter the program does not know", setting("clerk", "X"), "Chief's 1\n", "are S (receivable entry)"},
+            {"no letters named", by({QStringLiteral("--set-letters"), QStringLiteral("clerk")}), "Chief's 1\n",
+             "--letters"},
+            {"letters without the change", by({QStringLiteral("--deactivate"), QStringLiteral("clerk"),
+                                               QStringLiteral("--letters"), QStringLiteral("S")}),
+             "Chief's 1\n", "--letters goes with --set-letters"},
+            {"a user the department does not have", setting("nobody", "S"), "Chief's 1\n", "no user nobody"},
+        },
+        true);
+    expectRefused({
+        {"by a user who is no administrator", by({QStringLiteral("--set-letters"), QStringLiteral("clerk"),
+                                                  QStringLiteral("--letters"), QStringLiteral("S")},
+                                                 "rtlim"),
+         "Tech's 1\n", "administrator's work"},
+        {"the administrator's password wrong", setting("clerk", "S"), "Chief's 2\n", "is wrong"},
+        {"the last administrator's A", setting("chief", "S"), "Chief's 1\n", "last active administrator"},
+    });
+    EXPECT_EQ(letters("E0002"), "");
+
+    const Run given = tool(setting("clerk", "s"), "Chief's 1\n");
+    ASSERT_EQ(given.exitCode, 0) << given.output.toStdString();
+    EXPECT_TRUE(given.output.contains(QLatin1String("clerk (employee code E0002) holds the right letters S: opens "
+                                                    "receivable entry")))
+        << given.output.toStdString();
+    EXPECT_EQ(letters("E0002"), "S");
+    EXPECT_FALSE(server::isAdministrator(*d, QStringLiteral("E0002")));
+
+    // A second administrator: the first may then give up his letter A.
+    ASSERT_EQ(tool(setting("clerk", "SA"), "Chief's 1\n").exitCode, 0);
+    EXPECT_EQ(letters("E0002"), "AS");
+    EXPECT_TRUE(server::isAdministrator(*d, QStringLiteral("E0002")));
+    const Run stepsDown = tool(setting("chief", ""), "Chief's 1\n");
+    ASSERT_EQ(stepsDown.exitCode, 0) << stepsDown.output.toStdString();
+    EXPECT_TRUE(stepsDown.output.contains(QLatin1String("holds no right letter"))) << stepsDown.output.toStdString();
+    EXPECT_EQ(letters("E0001"), "");
+    EXPECT_FALSE(server::isAdministrator(*d, QStringLiteral("E0001")));
+}
+
+} // namespace

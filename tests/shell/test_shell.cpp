@@ -301,6 +301,33 @@ TEST_F(Shell, AGovernedCommandChecksTheRightAgainWhenReachedDirectly)
     EXPECT_EQ(ui_->messages().last(), "You have no right to this command.");
 }
 
+// Receivable entry asks the right letter S (or A) of the account besides its
+// right: a clerk who holds the right and no letter is told what is missing
+// and who gives it, and nothing opens; with the letter it opens.
+TEST_F(Shell, ReceivableEntryWithoutTheLetterSaysWhichAndWhoGivesIt)
+{
+    ASSERT_TRUE(start("xray")); // right 28, no letter
+    main->optRevenueID_Click(0);
+    fakeScreen("frmReceivableSearch");
+    ui_->clear();
+    button("cmdReceivableEntry")->click();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ui_->messages().size(), 1);
+    const QString said = ui_->messages().first();
+    EXPECT_TRUE(said.startsWith("Unauthorized Access.")) << said.toStdString();
+    for (const char* part : {"\"Receivable Entry\" (28)", "right letter S", "administrator", "--set-letters"})
+        EXPECT_TRUE(said.contains(QLatin1String(part))) << part << ": " << said.toStdString();
+
+    main.reset();
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = 'S' WHERE EmployeeID = 'E1002'");
+    ASSERT_TRUE(start("xray"));
+    main->optRevenueID_Click(0);
+    ui_->clear();
+    button("cmdReceivableEntry")->click();
+    EXPECT_EQ(opened, QStringList{"frmReceivableSearch"});
+    EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("|").toStdString();
+}
+
 // The demo's radiologists do a radiologist's work; a user without a right
 // sees its commands off, each saying which right it lacks.
 TEST_F(Shell, DemoRadiologistsSaveResultsAndACommandOffNamesTheRightItLacks)
@@ -777,6 +804,44 @@ TEST_F(Shell, APollThatMeetsTheServerAwaySaysSoInItsOwnWordsForItsSessionOnly)
     EXPECT_EQ(caption->text(), "");
     EXPECT_FALSE(button("cmdPendingReq")->isHidden()) << "the new user's polls ran";
     EXPECT_EQ(ui_->errors().size(), 1u);
+}
+
+// The server away where nothing typed waits on the screen: the main window
+// coming back (its session brought up to date) and the program closing (its
+// log-out recorded) each say what holds there, never a command's advice
+// that what was typed stays on the screen to try again.
+TEST_F(Shell, TheServerAwayAtAnActivationOrTheExitSaysWhatHoldsThere)
+{
+    ASSERT_TRUE(start("admin"));
+    main->optRevenueID_Click(0);
+    ui_->clear();
+    {
+        DatabaseAway away(config_, userDb());
+        main->Form_Activate();
+    }
+    {
+        DatabaseAway away(config_, userDb());
+        ui_->answer(ui::Answer::Yes); // "Do you want to terminate the program?"
+        EXPECT_TRUE(main->Form_Unload());
+    }
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 2u) << ui_->messages().join("|").toStdString();
+    const struct {
+        const char* sentence;
+        const char* holds;
+    } said[] = {
+        {"Your session could not be brought up to date.", "come back to it"},
+        {"Your log-out could not be recorded; the program closes all the same.", "log-out time"},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        const QString& text = errors[i].text;
+        EXPECT_TRUE(text.startsWith(QLatin1String(said[i].sentence))) << text.toStdString();
+        EXPECT_TRUE(text.contains("cannot be reached")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(said[i].holds))) << text.toStdString();
+        EXPECT_FALSE(text.contains("typed")) << text.toStdString();
+        EXPECT_FALSE(text.contains("try again")) << text.toStdString();
+        EXPECT_FALSE(errors[i].details.isEmpty());
+    }
 }
 
 TEST(PollHealthRules, SkipsMoreTicksAfterEachFailureAndResetsOnSuccess)

@@ -18,6 +18,11 @@ class Failure : public std::runtime_error {
     // written for a failure that wrote nothing ("... was not saved"), and
     // this one cannot say that (a save whose outcome is not known).
     virtual bool replacesSentence() const { return false; }
+    // Whether the failure is the database server out of reach: its advice is
+    // written for a command whose typed entry waits on the screen (try again
+    // in a moment), which a place where nothing waits replaces with what
+    // holds there (see UiService::showError).
+    virtual bool serverOutOfReach() const { return false; }
 
   private:
     QString technical_;

@@ -316,6 +316,12 @@ void Database::askPending(bool mayWait)
     pending_ = std::move(still);
 }
 
+bool Database::hasPendingSaveOf(const QString& entry) const
+{
+    return !entry.isEmpty() && std::any_of(pending_.begin(), pending_.end(),
+                                           [&entry](const PendingSave& save) { return save.entry == entry; });
+}
+
 void Database::adoptPendingSaves()
 {
     for (PendingSave& save : pendingSavesLeft(openStations()))

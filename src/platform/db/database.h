@@ -188,6 +188,9 @@ class Database {
     // The saves whose outcome is not known yet (this connection's, and those
     // taken up by adoptPendingSaves).
     bool hasPendingSave() const { return !pending_.empty(); }
+    // Whether one of them is a save of the entry (SaveOf::entry; an empty
+    // entry is none).
+    bool hasPendingSaveOf(const QString& entry) const;
     // Takes up the pending saves that programs which ended, and this
     // program's closed connections, left in the data folder, and asks the
     // server what became of them, without waiting for a server process that

@@ -48,6 +48,7 @@ class ConnectionLostError : public DbError {
   public:
     explicit ConnectionLostError(const QString& message) : DbError(message, DbErrorKind::ConnectionLost) {}
     QString advice() const override;
+    bool serverOutOfReach() const override { return true; }
 };
 
 // The connection ended while a save was being committed, and whether the

@@ -91,6 +91,17 @@ void UiService::showError(const QString& sentence, const std::exception& error)
              appTitle());
 }
 
+void UiService::showError(const QString& sentence, const std::exception& error, const QString& whatHolds)
+{
+    const auto* failure = dynamic_cast<const Failure*>(&error);
+    if (!failure || !failure->serverOutOfReach()) {
+        showError(sentence, error);
+        return;
+    }
+    log::append(sentence, failure->technical());
+    errorBox(sentence + u' ' + whatHolds, failure->technical(), appTitle());
+}
+
 void UiService::showError(const QString& sentence, const QString& details)
 {
     log::append(sentence, details);

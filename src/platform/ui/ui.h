@@ -63,6 +63,11 @@ class UiService {
     // technical text (the driver's message, the statement) is shown only under
     // details. Sentence and technical text are appended to the log file.
     void showError(const QString& sentence, const std::exception& error);
+    // The same where no typed entry waits on the screen (a window standing
+    // idle, the program closing): for the database server out of reach,
+    // `whatHolds` says what holds there in place of the error's advice,
+    // which tells a command's user that what was typed stays to try again.
+    void showError(const QString& sentence, const std::exception& error, const QString& whatHolds);
     // The same for a failure that is not an exception: `details` is the
     // technical text.
     void showError(const QString& sentence, const QString& details);
