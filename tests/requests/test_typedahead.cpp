@@ -84,6 +84,13 @@ TEST_F(TypedAhead, NoKeyTypedAheadOfTheAlreadyChargedWarningChangesTheLine)
         clerk.then([&] {
             const auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             warned = up && up->windowTitle() == "WARNING!";
+            // A picture of the box over the form for a person to look at.
+            const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+            if (up && !dir.isEmpty()) {
+                const QString name = QString::fromUtf8(form.name).replace(' ', '-').remove(',');
+                f->grab().save(dir + "/warned-" + name + "-form.png");
+                const_cast<QMessageBox*>(up)->grab().save(dir + "/warned-" + name + "-box.png");
+            }
         });
         clerk.then([] {
             if (auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
