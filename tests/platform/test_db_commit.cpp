@@ -20,6 +20,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <sys/stat.h>
@@ -998,15 +999,59 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     std::atomic<bool> stop{false};
     struct Tally {
         int saved = 0, notSaved = 0, unknown = 0, answerLost = 0, earlierWritten = 0;
+        int closedAtUnknown = 0, toldWrittenAtLogIn = 0, toldNotWrittenAtLogIn = 0;
         std::vector<qint64> keys;
         std::string failure;
     };
     std::vector<Tally> tallies(kWorkstations);
     std::vector<std::thread> workstations;
+    // One workstation at a time closes the program and logs in again: the
+    // workstations share this test's data folder, where a log-in takes up
+    // every pending save that a closed program left.
+    std::mutex loggingIn;
     for (int w = 0; w < kWorkstations; ++w)
         workstations.emplace_back([&, w] {
             Tally& t = tallies[size_t(w)];
+            std::mt19937 clerk(uint32_t(w) + 1);
             std::unique_ptr<Database> own;
+            // The clerk closes the program at "not known", starts it again and
+            // logs in: told what became of the save, she enters it again only
+            // if it was not written. False once the entry is told written.
+            const auto closeAndLogInAgain = [&](qint64 k) {
+                std::lock_guard lock(loggingIn);
+                ++t.closedAtUnknown;
+                own.reset();
+                QElapsedTimer waited;
+                waited.start();
+                std::vector<SettledSave> told;
+                while (waited.elapsed() < 60000) {
+                    try {
+                        if (!own) {
+                            own = Database::open(cluster->config("crash"));
+                            own->actAsSystem();
+                            own->adoptPendingSaves();
+                        } else {
+                            own->askPendingSaves();
+                        }
+                        if (!own->hasPendingSave()) {
+                            told = own->takeSettledSaves();
+                            break;
+                        }
+                    } catch (const DbError&) {
+                        own.reset(); // the server refused the log-in as it starts: logged in again
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                if (told.size() != 1 || told.front().save.entry != QString::number(k)) {
+                    t.failure = "the log-in did not tell the one save left: " + std::to_string(told.size());
+                    return true;
+                }
+                const bool written = told.front().outcome == SaveOutcome::Written;
+                if (!written && told.front().outcome != SaveOutcome::NotWritten)
+                    t.failure = "the log-in could not tell: " + tellSettled(told.front()).toStdString();
+                ++(written ? t.toldWrittenAtLogIn : t.toldNotWrittenAtLogIn);
+                return !written;
+            };
             for (qint64 k = qint64(w) * 100000 + 1; !stop; ++k) {
                 // The entry is pressed until it is saved, whatever happens.
                 for (int press = 0;; ++press) {
@@ -1037,6 +1082,12 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         break;
                     } catch (const CommitOutcomeUnknownError&) {
                         ++t.unknown;
+                        if (t.closedAtUnknown == 0 || clerk() % 2 == 0) {
+                            if (!closeAndLogInAgain(k))
+                                break; // told written: not entered again
+                            if (!t.failure.empty())
+                                return;
+                        }
                     } catch (const ConnectionLostError&) {
                         ++t.notSaved;
                     } catch (const DbError&) {
@@ -1053,6 +1104,11 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
         std::this_thread::sleep_for(std::chrono::milliseconds(400 + random() % 800));
         try {
             cluster->stop();
+            // Once the server stays down past a save's wait for its answer:
+            // the saves cut then are not known, and their clerks close the
+            // program.
+            if (crash == 2)
+                std::this_thread::sleep_for(std::chrono::seconds(11));
             cluster->start();
         } catch (const std::exception& e) {
             crashFailed = e.what();
@@ -1071,6 +1127,9 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
         all.unknown += t.unknown;
         all.answerLost += t.answerLost;
         all.earlierWritten += t.earlierWritten;
+        all.closedAtUnknown += t.closedAtUnknown;
+        all.toldWrittenAtLogIn += t.toldWrittenAtLogIn;
+        all.toldNotWrittenAtLogIn += t.toldNotWrittenAtLogIn;
         all.keys.insert(all.keys.end(), t.keys.begin(), t.keys.end());
     }
     std::map<qint64, int> stored;
@@ -1089,7 +1148,10 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     // Not figures to meet, only what the run met.
     std::cout << all.keys.size() << " entries saved; answers: saved " << all.saved << ", saved with the answer lost "
               << all.answerLost << ", found saved when pressed again " << all.earlierWritten << ", not saved "
-              << all.notSaved << ", not known yet " << all.unknown << std::endl;
+              << all.notSaved << ", not known yet " << all.unknown << "; closed at not known "
+              << all.closedAtUnknown << ", told at the log-in written " << all.toldWrittenAtLogIn << ", not written "
+              << all.toldNotWrittenAtLogIn << std::endl;
+    EXPECT_GT(all.closedAtUnknown, 0) << "no clerk closed the program at not known";
 }
 
 // A server still starting answers the connection's settings with an error
