@@ -1014,6 +1014,11 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
             Tally& t = tallies[size_t(w)];
             std::mt19937 clerk(uint32_t(w) + 1);
             std::unique_ptr<Database> own;
+            // The workstation's program connects as the clerk logs in.
+            const auto logIn = [&] {
+                own = Database::open(cluster->config("crash"));
+                own->actAsSystem();
+            };
             // The clerk closes the program at "not known", starts it again and
             // logs in: told what became of the save, she enters it again only
             // if it was not written. False once the entry is told written.
@@ -1027,8 +1032,7 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                 while (waited.elapsed() < 60000) {
                     try {
                         if (!own) {
-                            own = Database::open(cluster->config("crash"));
-                            own->actAsSystem();
+                            logIn();
                             own->adoptPendingSaves();
                         } else {
                             own->askPendingSaves();
@@ -1060,10 +1064,8 @@ TEST_F(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         return;
                     }
                     try {
-                        if (!own) {
-                            own = Database::open(cluster->config("crash"));
-                            own->actAsSystem();
-                        }
+                        if (!own)
+                            logIn();
                         const SaveLabel label(*own, {QStringLiteral("entry %1").arg(k), QString::number(k)});
                         Transaction tx(*own);
                         own->exec("INSERT INTO RADIOLOGY..tbCrashSaves (K) VALUES (?)", {k});
