@@ -606,6 +606,9 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
                 }
                 EXPECT_FALSE(d->hasPendingSave());
                 EXPECT_EQ(entries(), 1) << "written twice, or lost";
+                // The marks hold a row per open connection that saved: the
+                // closed one's, kept for its pending save, went once it was told.
+                EXPECT_LE(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks").toInt(), 1);
             }
 }
 
