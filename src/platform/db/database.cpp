@@ -363,10 +363,10 @@ void Database::settleBeforeSave()
     // What was learned meanwhile: this entry's own save found written ends
     // it; another's found written refuses this save once, so that it is not
     // written twice; this entry's found not written (every one of them) is
-    // written now, and nothing is left to say of it.
+    // written now, and nothing is left to say of it. One whose outcome
+    // cannot be learned is still told: this save may write it twice.
     std::erase_if(settled_, [&](const SettledSave& s) {
-        return sameEntry(s.save) &&
-               (s.outcome == SaveOutcome::NotWritten || s.outcome == SaveOutcome::CannotTell);
+        return sameEntry(s.save) && s.outcome == SaveOutcome::NotWritten;
     });
     for (auto it = settled_.begin(); it != settled_.end(); ++it) {
         if (it->outcome != SaveOutcome::Written)
