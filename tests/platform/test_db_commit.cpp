@@ -859,12 +859,13 @@ TEST_F(CommitOutcome, AServerProcessIdleInTheSavesTransactionIsEndedBeforeItIsJu
 
 // An entry's saves learned not written (every one of them) are settled by
 // the entry's next Save, which writes it: nothing is left to tell the clerk
-// "Enter it again" of an entry now in the database.
+// "Enter it again" of an entry now in the database. One whose outcome cannot
+// be learned (sent to another database) is still told: it may be there too.
 TEST_F(CommitOutcome, AnEntrysSavesLearnedNotWrittenAreNotToldOnceItsSaveWroteIt)
 {
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         PendingSave gone;
-        gone.server = d->serverKey();
+        gone.server = i < 2 ? d->serverKey() : QStringLiteral("another department");
         gone.station = QStringLiteral("a closed station %1").arg(i);
         gone.mark = QStringLiteral("a mark never written %1").arg(i);
         gone.process = {999999, 1}; // long gone
@@ -878,8 +879,9 @@ TEST_F(CommitOutcome, AnEntrysSavesLearnedNotWrittenAreNotToldOnceItsSaveWroteIt
         saveWith(false, 95);
     }
     EXPECT_TRUE(saved(95));
-    for (const SettledSave& s : d->takeSettledSaves())
-        ADD_FAILURE() << "left to tell: " << tellSettled(s).toStdString();
+    const std::vector<SettledSave> left = d->takeSettledSaves();
+    ASSERT_EQ(left.size(), 1u) << (left.empty() ? std::string() : tellSettled(left.front()).toStdString());
+    EXPECT_EQ(int(left.front().outcome), int(SaveOutcome::CannotTell));
 }
 
 // The department's server crashes (a power cut, an out-of-memory kill)
