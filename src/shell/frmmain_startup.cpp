@@ -241,7 +241,7 @@ void frmMain::tellSettledSaves()
     if (QApplication::activeModalWidget())
         return;
     for (const db::SettledSave& settled : userDb().takeSettledSaves())
-        ui::MsgBox(db::tellSettled(settled), ui::Buttons::OK,
+        ui::MsgBox(db::tellSettled(settled, s.gUserCode), ui::Buttons::OK,
                    settled.outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
 }
 

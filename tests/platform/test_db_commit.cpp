@@ -24,8 +24,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
+#include <sys/stat.h>
 
 using namespace talvir::db;
 using talvir::test::TestDatabase;
@@ -370,6 +372,28 @@ TEST_P(CommitCuts, AnOutcomeNotKnownIsSaidSoAndTheNextSaveAsksFirst)
         EXPECT_TRUE(saved(k));
         // Still away: the next save fails as any save without the server.
         EXPECT_THROW(saveWith(draw, k + 1), ConnectionLostError);
+        // Back, but gone again as it is asked: the next save is refused
+        // before anything of it is sent, and says so of itself, naming the
+        // earlier save.
+        proxy->setDown(false);
+        d->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (sql.contains("tbsavemarks", Qt::CaseInsensitive))
+                proxy->setDown(true);
+        });
+        try {
+            const SaveLabel label(*d, {"the next entry", "next"});
+            saveWith(draw, k + 1);
+            ADD_FAILURE() << "saved while an earlier save's outcome was not known";
+        } catch (const CommitOutcomeUnknownError& e) {
+            ADD_FAILURE() << "told of itself as maybe saved: " << e.advice().toStdString();
+        } catch (const ConnectionLostError& e) {
+            EXPECT_TRUE(e.replacesSentence());
+            EXPECT_TRUE(e.advice().startsWith("This was not saved: nothing of it was sent.")) << e.advice().toStdString();
+            EXPECT_TRUE(e.advice().contains("The earlier save of a record at ")) << e.advice().toStdString();
+            EXPECT_FALSE(e.advice().contains("may be saved or not")) << e.advice().toStdString();
+        }
+        d->setStatementObserver({});
+        EXPECT_FALSE(saved(k + 1));
         proxy->setDown(false);
         // Back: the earlier save was written, so this one is refused once.
         EXPECT_THROW(saveWith(draw, k + 1), EarlierSaveWrittenError);
@@ -522,7 +546,11 @@ TEST_F(CommitOutcome, APendingSaveOutlivesTheProgramAndIsToldAtTheNextLogIn)
             EXPECT_THROW(saveWith(false, k), CommitOutcomeUnknownError);
         }
         ASSERT_EQ(files().size(), 1);
-        EXPECT_EQ(QFile::permissions(pending.filePath(files().first())) & 0077, 0) << "readable by others";
+        struct stat mode {};
+        ASSERT_EQ(::stat(QFile::encodeName(pending.filePath(files().first())).constData(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 0077, 0u) << "readable by others: " << std::oct << mode.st_mode;
+        ASSERT_EQ(::stat(QFile::encodeName(pending.path()).constData(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 0077, 0u) << "the folder open to others: " << std::oct << mode.st_mode;
         // The program closes; it starts again once the server is back, and
         // the clerk logs in.
         d.reset();
@@ -565,6 +593,386 @@ TEST_F(CommitOutcome, APendingSaveOutlivesTheProgramAndIsToldAtTheNextLogIn)
     EXPECT_TRUE(files().isEmpty());
     saveWith(false, 61);
     EXPECT_TRUE(saved(61));
+}
+
+// A write that repeats nothing a user entered, as the action log line of a
+// screen opened, the log-in row's closing at a log-off, an exit, a lock or
+// an unlock writes it.
+void sideWrite(Database& d, qint64 k)
+{
+    const SideWrite side(d);
+    Transaction tx(d);
+    d.exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
+    tx.commit();
+}
+
+// Between a save whose answer was lost and the question of what became of
+// it, the program writes on: side writes on the same connection (also once
+// the server ended it and it was opened again), another connection's save.
+// None of it changes the answer: asked at the next Save, by the poll or at
+// the next log-in after the program closed, a written save is told written
+// and never written again; an unwritten one is told not written and, entered
+// again, written once.
+TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    admin->ddl("CREATE TABLE RADIOLOGY..tbEntries (K INTEGER NOT NULL)");
+    enum class Between { SideWrite, SideWriteOnAReopenedConnection, AnotherConnectionsSave };
+    enum class Asked { AtTheNextSave, ByThePoll, AtTheNextLogIn };
+    const std::pair<Between, const char*> betweens[] = {
+        {Between::SideWrite, "a side write"},
+        {Between::SideWriteOnAReopenedConnection, "a side write on the connection opened again"},
+        {Between::AnotherConnectionsSave, "another connection's save"},
+    };
+    const std::pair<Asked, const char*> questions[] = {
+        {Asked::AtTheNextSave, "asked at the next Save"},
+        {Asked::ByThePoll, "asked by the poll"},
+        {Asked::AtTheNextLogIn, "asked at the next log-in"},
+    };
+    qint64 k = 0, other = 9000;
+    for (const auto& [between, betweenName] : betweens)
+        for (const auto& [asked, askedName] : questions)
+            for (const bool written : {true, false}) {
+                SCOPED_TRACE(std::string(betweenName) + ", " + askedName + (written ? ", written" : ", not written"));
+                ++k;
+                const auto saveEntry = [&] {
+                    const SaveLabel label(*d, {"the test entry", QStringLiteral("entry-%1").arg(k)});
+                    Transaction tx(*d);
+                    d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {k});
+                    tx.commit();
+                };
+                const auto entries = [&] {
+                    return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbEntries WHERE K = ?", {k}).toInt();
+                };
+                proxy->cutNextCommit(written ? Cut::WholeRound : Cut::BeforeTheCommit, true);
+                EXPECT_THROW(saveEntry(), CommitOutcomeUnknownError);
+                ASSERT_EQ(entries(), written ? 1 : 0);
+                proxy->setDown(false);
+                switch (between) {
+                case Between::SideWrite:
+                    sideWrite(*d, ++other);
+                    break;
+                case Between::SideWriteOnAReopenedConnection: {
+                    const qint64 pid = d->scalar("SELECT pg_backend_pid()").toLongLong();
+                    ASSERT_TRUE(admin->scalar("SELECT pg_terminate_backend(?, 10000)", {pid}).toBool());
+                    sideWrite(*d, ++other);
+                    break;
+                }
+                case Between::AnotherConnectionsSave: {
+                    auto second = Database::open(proxy->configFor(store->config()));
+                    second->actAsSystem();
+                    save(*second, ++other);
+                    break;
+                }
+                }
+                std::vector<SettledSave> told;
+                switch (asked) {
+                case Asked::AtTheNextSave:
+                    // The clerk presses Save again on the form.
+                    if (written)
+                        EXPECT_THROW(saveEntry(), EarlierSaveWrittenError);
+                    else
+                        EXPECT_NO_THROW(saveEntry());
+                    EXPECT_TRUE(d->takeSettledSaves().empty()) << "left to tell of an entry the Save settled";
+                    break;
+                case Asked::ByThePoll:
+                    d->askPendingSaves();
+                    told = d->takeSettledSaves();
+                    break;
+                case Asked::AtTheNextLogIn:
+                    d.reset();
+                    d = Database::open(proxy->configFor(store->config()));
+                    d->actAsSystem();
+                    d->adoptPendingSaves();
+                    told = d->takeSettledSaves();
+                    break;
+                }
+                if (asked != Asked::AtTheNextSave) {
+                    ASSERT_EQ(told.size(), 1u);
+                    EXPECT_EQ(int(told.front().outcome),
+                              int(written ? SaveOutcome::Written : SaveOutcome::NotWritten));
+                    // Entered again as told: only what was not written.
+                    if (!written)
+                        saveEntry();
+                }
+                EXPECT_FALSE(d->hasPendingSave());
+                EXPECT_EQ(entries(), 1) << "written twice, or lost";
+                // The marks hold a row per open connection that saved: the
+                // closed one's, kept for its pending save, went once it was told.
+                EXPECT_LE(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks").toInt(), 1);
+            }
+}
+
+// The program that wrote a pending record is named by its process id, the
+// moment that process started and the machine's boot: a record is taken up
+// once that program has ended, never while it (a second copy of the program
+// under the same account) still runs, even where its id now names another
+// process or the machine started again since.
+TEST(PendingRecords, ARecordIsTakenUpOnlyOnceTheProgramThatWroteItHasEnded)
+{
+    QProcess running;
+    running.start("sleep", {"60"});
+    ASSERT_TRUE(running.waitForStarted());
+    const qint64 pid = running.processId();
+    qint64 started = 0;
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+        const QByteArray text = stat.readAll();
+        started = text.mid(text.lastIndexOf(')') + 2).split(' ').at(19).toLongLong();
+        ASSERT_GT(started, 0);
+    }
+    PendingSave self;
+    nameThisProgram(self);
+    ASSERT_FALSE(self.boot.isEmpty());
+    struct Case {
+        const char* name;
+        qint64 pid;
+        qint64 started;
+        QString boot;
+        bool stationOpen;
+        bool takenUp;
+    };
+    const Case cases[] = {
+        {"a second copy of the program, still running", pid, started, self.boot, false, false},
+        {"its id now another program's", pid, started - 1, self.boot, false, true},
+        {"its id a running process's since the machine started again", pid, started,
+         "00000000-0000-0000-0000-000000000000", false, true},
+        {"this program, the save's connection open", self.programPid, self.programStarted, self.boot, true, false},
+        {"this program, the save's connection closed", self.programPid, self.programStarted, self.boot, false, true},
+    };
+    std::vector<PendingSave> kept;
+    for (const Case& c : cases) {
+        PendingSave s;
+        s.server = "the department";
+        s.mark = QStringLiteral("mark-%1").arg(kept.size());
+        s.station = c.stationOpen ? QStringLiteral("open") : QStringLiteral("closed-%1").arg(kept.size());
+        s.programPid = c.pid;
+        s.programStarted = c.started;
+        s.boot = c.boot;
+        ASSERT_TRUE(keepPendingSave(s));
+        kept.push_back(s);
+    }
+    const PendingLeft left = pendingSavesLeft({QStringLiteral("open")});
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const bool takenUp = std::any_of(left.saves.begin(), left.saves.end(),
+                                         [&](const PendingSave& s) { return s.mark == kept[i].mark; });
+        EXPECT_EQ(takenUp, cases[i].takenUp);
+        forgetPendingSave(kept[i]);
+    }
+    EXPECT_TRUE(left.damaged.empty());
+    running.kill();
+    running.waitForFinished();
+}
+
+// A record of a pending save that cannot be read (cut short, not a record,
+// empty, without its mark, a folder in its place, not to be opened) is a save
+// that may be lost: the user who logs in is told, with what can still be read
+// of it and where it is kept, and the file is moved aside, never deleted.
+TEST(PendingRecords, ARecordThatCannotBeReadIsToldAndMovedAsideNeverDropped)
+{
+    TestDatabase store;
+    auto d = store.open();
+    d->actAsSystem();
+    const QDir folder(talvir::paths::dataFolder() + "/unfinished-saves");
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    PendingSave whole;
+    whole.server = "the department";
+    whole.station = "a station";
+    whole.mark = "cut";
+    whole.what = "the out-patient request of DELA CRUZ, ROSARIO (O260001)";
+    whole.user = "E1002";
+    ASSERT_TRUE(keepPendingSave(whole));
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    {
+        QFile file(folder.filePath("cut.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        file.close();
+        write("cut.json", text.left(text.lastIndexOf('}')));
+    }
+    write("garbage.json", "\x01\x02 not a record");
+    write("empty.json", "");
+    write("nomark.json", R"x({"server": "the department", "station": "s", "what": "the in-patient request of SANTOS, JUAN (260001)"})x");
+    ASSERT_TRUE(folder.mkdir("folder.json"));
+    ASSERT_TRUE(QFile::link("/nonexistent/record", folder.filePath("unopenable.json")));
+
+    d->adoptPendingSaves();
+    const std::vector<SettledSave> told = d->takeSettledSaves();
+    ASSERT_EQ(told.size(), 6u);
+    QStringList said;
+    for (const SettledSave& t : told) {
+        EXPECT_EQ(int(t.outcome), int(SaveOutcome::Unreadable));
+        const QString text = tellSettled(t, "E1001");
+        said << text;
+        EXPECT_TRUE(text.contains("could not be read")) << text.toStdString();
+        EXPECT_TRUE(text.contains("the slip list")) << text.toStdString();
+        EXPECT_TRUE(text.contains(folder.filePath("damaged"))) << text.toStdString();
+    }
+    EXPECT_TRUE(said.join(" ").contains("DELA CRUZ, ROSARIO (O260001) by E1002")) << said.join(" ").toStdString();
+    EXPECT_TRUE(said.join(" ").contains("SANTOS, JUAN (260001)")) << said.join(" ").toStdString();
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(folder.entryList({"*.json"}, all).isEmpty()) << folder.entryList(all).join(" ").toStdString();
+    EXPECT_EQ(QDir(folder.filePath("damaged")).entryList(all).size(), 6);
+    // Told once.
+    d->adoptPendingSaves();
+    EXPECT_TRUE(d->takeSettledSaves().empty());
+    QDir(folder.filePath("damaged")).removeRecursively();
+}
+
+// A pending save told to another user than the one who saved names whose
+// save it was; told to its own user, it is "your save".
+TEST(PendingRecords, ASaveToldToAnotherUserNamesWhoseItWas)
+{
+    SettledSave settled;
+    settled.save.what = "the out-patient request of DELA CRUZ, ROSARIO (O260001)";
+    settled.save.user = "E1002";
+    for (const SaveOutcome outcome : {SaveOutcome::Written, SaveOutcome::NotWritten, SaveOutcome::CannotTell}) {
+        settled.outcome = outcome;
+        settled.why = "the reason";
+        SCOPED_TRACE(tellSettled(settled, "E1001").toStdString());
+        EXPECT_TRUE(tellSettled(settled, "E1001").contains("save by user E1002 of the out-patient request"));
+        EXPECT_FALSE(tellSettled(settled, "E1001").contains("your save", Qt::CaseInsensitive));
+        EXPECT_TRUE(tellSettled(settled, "e1002").contains("our save of the out-patient request"));
+        EXPECT_FALSE(tellSettled(settled, "e1002").contains("E1002"));
+    }
+}
+
+// The workstation's data folder cannot hold the record of a save whose
+// outcome is not known (its folder cannot be made, the disk is full): the
+// clerk is told at once that it could not be kept, and to check the slip
+// list if the program closes first; while the program runs, the next save
+// still asks.
+TEST_F(CommitOutcome, ASaveThatCannotBeKeptOnTheWorkstationIsSaidSoAtOnce)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    const QString folder = talvir::paths::dataFolder() + "/unfinished-saves";
+    QDir(folder).removeRecursively();
+    {
+        QFile inTheWay(folder); // a file where the folder is to be made
+        ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    }
+    proxy->cutNextCommit(Cut::WholeRound, true);
+    try {
+        saveWith(false, 70);
+        ADD_FAILURE() << "a save whose outcome is not known was reported saved";
+    } catch (const CommitOutcomeUnknownError& e) {
+        EXPECT_TRUE(e.advice().contains("could not be kept on this workstation")) << e.advice().toStdString();
+        EXPECT_TRUE(e.advice().contains("check the saved records (the slip list")) << e.advice().toStdString();
+        EXPECT_FALSE(e.advice().contains("at your next log-in here, and tells you")) << e.advice().toStdString();
+    }
+    QFile::remove(folder);
+    proxy->setDown(false);
+    EXPECT_THROW(saveWith(false, 71), EarlierSaveWrittenError);
+    saveWith(false, 71);
+    EXPECT_TRUE(saved(70));
+    EXPECT_TRUE(saved(71));
+}
+
+// The server process that held a save whose answer was lost is still in
+// its commit when the workstation asks, and stays there past the wait: it
+// is ended, and the save told by what it left (here: not written), rather
+// than the clerk left without an answer.
+TEST_F(CommitOutcome, AServerProcessCommittingPastTheWaitIsEndedAndTheSaveTold)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    QSqlQuery q(admin->qt());
+    ASSERT_TRUE(q.exec("CREATE FUNCTION radiology.longcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "PERFORM pg_sleep(60); RETURN NULL; END $$"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("CREATE CONSTRAINT TRIGGER longcommit AFTER INSERT ON radiology.tbcommita DEFERRABLE "
+                       "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.longcommit()"))
+        << q.lastError().text().toStdString();
+    proxy->cutNextCommit(Cut::AsTheCommitIsSent);
+    QElapsedTimer took;
+    took.start();
+    try {
+        saveWith(false, 80);
+        ADD_FAILURE() << "told saved";
+    } catch (const CommitOutcomeUnknownError& e) {
+        ADD_FAILURE() << "not learned: " << e.message().toStdString();
+    } catch (const ConnectionLostError& e) {
+        EXPECT_FALSE(e.replacesSentence());
+    }
+    EXPECT_LT(took.elapsed(), 15000);
+    EXPECT_FALSE(saved(80));
+    EXPECT_EQ(admin->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE wait_event = 'PgSleep' "
+                            "AND datname = current_database()")
+                  .toInt(),
+              0)
+        << "the server process still holds the save";
+}
+
+// A server process that holds a pending save's transaction open and idle
+// (its workstation gone before the commit arrived, or the commit still on
+// the wire) may yet commit it: it is ended before the save is judged, and
+// the clerk told what it then is.
+TEST_F(CommitOutcome, AServerProcessIdleInTheSavesTransactionIsEndedBeforeItIsJudged)
+{
+    auto holder = Database::open(store->config());
+    QSqlQuery q(holder->qt());
+    ASSERT_TRUE(q.exec("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint FROM "
+                       "pg_catalog.pg_stat_activity WHERE pid = pg_backend_pid()") &&
+                q.next());
+    PendingSave held;
+    held.server = d->serverKey();
+    held.station = "the held save's station";
+    held.mark = "the held save's mark";
+    held.process = {q.value(0).toLongLong(), q.value(1).toLongLong()};
+    held.what = "the held save";
+    ASSERT_TRUE(q.exec("BEGIN") &&
+                q.exec("INSERT INTO radiology.tbsavemarks (station, mark) VALUES ('the held save''s station', "
+                       "'the held save''s mark')") &&
+                q.exec("INSERT INTO radiology.tbcommita (k) VALUES (90)"))
+        << q.lastError().text().toStdString();
+    keepPendingSave(held);
+    // The next log-in takes it up (the program that sent it is gone).
+    d.reset();
+    d = Database::open(proxy->configFor(store->config()));
+    d->actAsSystem();
+    d->adoptPendingSaves();
+    std::vector<SettledSave> told = d->takeSettledSaves();
+    // The commit arrives now, too late.
+    EXPECT_FALSE(q.exec("COMMIT")) << "the process holding the save was not ended";
+    if (told.empty()) {
+        d->askPendingSaves(); // the poll
+        told = d->takeSettledSaves();
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::NotWritten));
+    EXPECT_FALSE(saved(90)) << "told not written, yet written";
+}
+
+// An entry's saves learned not written (every one of them) are settled by
+// the entry's next Save, which writes it: nothing is left to tell the clerk
+// "Enter it again" of an entry now in the database. One whose outcome cannot
+// be learned (sent to another database) is still told: it may be there too.
+TEST_F(CommitOutcome, AnEntrysSavesLearnedNotWrittenAreNotToldOnceItsSaveWroteIt)
+{
+    for (int i = 0; i < 3; ++i) {
+        PendingSave gone;
+        gone.server = i < 2 ? d->serverKey() : QStringLiteral("another department");
+        gone.station = QStringLiteral("a closed station %1").arg(i);
+        gone.mark = QStringLiteral("a mark never written %1").arg(i);
+        gone.process = {999999, 1}; // long gone
+        gone.what = "the test entry";
+        gone.entry = "the entry";
+        ASSERT_TRUE(keepPendingSave(gone));
+    }
+    d->adoptPendingSaves();
+    {
+        const SaveLabel label(*d, {"the test entry", "the entry"});
+        saveWith(false, 95);
+    }
+    EXPECT_TRUE(saved(95));
+    const std::vector<SettledSave> left = d->takeSettledSaves();
+    ASSERT_EQ(left.size(), 1u) << (left.empty() ? std::string() : tellSettled(left.front()).toStdString());
+    EXPECT_EQ(int(left.front().outcome), int(SaveOutcome::CannotTell));
 }
 
 // The department's server crashes (a power cut, an out-of-memory kill)
@@ -694,15 +1102,63 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     std::atomic<bool> stop{false};
     struct Tally {
         int saved = 0, notSaved = 0, unknown = 0, answerLost = 0, earlierWritten = 0;
+        int closedAtUnknown = 0, toldWrittenAtLogIn = 0, toldNotWrittenAtLogIn = 0;
         std::vector<qint64> keys;
         std::string failure;
     };
     std::vector<Tally> tallies(kWorkstations);
     std::vector<std::thread> workstations;
+    // One workstation at a time closes the program and logs in again: the
+    // workstations share this test's data folder, where a log-in takes up
+    // every pending save that a closed program left.
+    std::mutex loggingIn;
     for (int w = 0; w < kWorkstations; ++w)
         workstations.emplace_back([&, w] {
             Tally& t = tallies[size_t(w)];
+            std::mt19937 clerk(uint32_t(w) + 1);
             std::unique_ptr<Database> own;
+            // The workstation's program connects as the clerk logs in.
+            const auto logIn = [&] {
+                own = Database::open(cluster->workstationConfig("crash"));
+                own->actAsSystem();
+            };
+            // The clerk closes the program at "not known", starts it again and
+            // logs in: told what became of the save, she enters it again only
+            // if it was not written. False once the entry is told written.
+            const auto closeAndLogInAgain = [&](qint64 k) {
+                std::lock_guard lock(loggingIn);
+                ++t.closedAtUnknown;
+                own.reset();
+                QElapsedTimer waited;
+                waited.start();
+                std::vector<SettledSave> told;
+                while (waited.elapsed() < 60000) {
+                    try {
+                        if (!own) {
+                            logIn();
+                            own->adoptPendingSaves();
+                        } else {
+                            own->askPendingSaves();
+                        }
+                        if (!own->hasPendingSave()) {
+                            told = own->takeSettledSaves();
+                            break;
+                        }
+                    } catch (const DbError&) {
+                        own.reset(); // the server refused the log-in as it starts: logged in again
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                if (told.size() != 1 || told.front().save.entry != QString::number(k)) {
+                    t.failure = "the log-in did not tell the one save left: " + std::to_string(told.size());
+                    return true;
+                }
+                const bool written = told.front().outcome == SaveOutcome::Written;
+                if (!written && told.front().outcome != SaveOutcome::NotWritten)
+                    t.failure = "the log-in could not tell: " + tellSettled(told.front()).toStdString();
+                ++(written ? t.toldWrittenAtLogIn : t.toldNotWrittenAtLogIn);
+                return !written;
+            };
             for (qint64 k = qint64(w) * 100000 + 1; !stop; ++k) {
                 // The entry is pressed until it is saved, whatever happens.
                 for (int press = 0;; ++press) {
@@ -711,10 +1167,8 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         return;
                     }
                     try {
-                        if (!own) {
-                            own = Database::open(cluster->workstationConfig("crash"));
-                            own->actAsSystem();
-                        }
+                        if (!own)
+                            logIn();
                         const SaveLabel label(*own, {QStringLiteral("entry %1").arg(k), QString::number(k)});
                         Transaction tx(*own);
                         own->exec("INSERT INTO RADIOLOGY..tbCrashSaves (K) VALUES (?)", {k});
@@ -733,6 +1187,12 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         break;
                     } catch (const CommitOutcomeUnknownError&) {
                         ++t.unknown;
+                        if (t.closedAtUnknown == 0 || clerk() % 2 == 0) {
+                            if (!closeAndLogInAgain(k))
+                                break; // told written: not entered again
+                            if (!t.failure.empty())
+                                return;
+                        }
                     } catch (const ConnectionLostError&) {
                         ++t.notSaved;
                     } catch (const DbError&) {
@@ -749,6 +1209,11 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
         std::this_thread::sleep_for(std::chrono::milliseconds(400 + random() % 800));
         try {
             cluster->stop();
+            // Once the server stays down past a save's wait for its answer:
+            // the saves cut then are not known, and their clerks close the
+            // program.
+            if (crash == 2)
+                std::this_thread::sleep_for(std::chrono::seconds(11));
             cluster->start();
         } catch (const std::exception& e) {
             crashFailed = e.what();
@@ -767,6 +1232,9 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
         all.unknown += t.unknown;
         all.answerLost += t.answerLost;
         all.earlierWritten += t.earlierWritten;
+        all.closedAtUnknown += t.closedAtUnknown;
+        all.toldWrittenAtLogIn += t.toldWrittenAtLogIn;
+        all.toldNotWrittenAtLogIn += t.toldNotWrittenAtLogIn;
         all.keys.insert(all.keys.end(), t.keys.begin(), t.keys.end());
     }
     std::map<qint64, int> stored;
@@ -785,7 +1253,10 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     // Not figures to meet, only what the run met.
     std::cout << all.keys.size() << " entries saved; answers: saved " << all.saved << ", saved with the answer lost "
               << all.answerLost << ", found saved when pressed again " << all.earlierWritten << ", not saved "
-              << all.notSaved << ", not known yet " << all.unknown << std::endl;
+              << all.notSaved << ", not known yet " << all.unknown << "; closed at not known "
+              << all.closedAtUnknown << ", told at the log-in written " << all.toldWrittenAtLogIn << ", not written "
+              << all.toldNotWrittenAtLogIn << std::endl;
+    EXPECT_GT(all.closedAtUnknown, 0) << "no clerk closed the program at not known";
 }
 
 // The server stops at once (a power cut) while a workstation is connected:

@@ -774,6 +774,68 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldAtTheNextLogIn)
         EXPECT_FALSE(c.text.startsWith("Your save of")) << c.text.toStdString();
 }
 
+// A clerk's save loses its answer with the server away; the server comes
+// back and the program writes on before it asks (a screen opened writes the
+// action log line; a log-off closes the session's row): asked by the poll,
+// or at the next log-in, here another user's, the save is told truly, and
+// to another user as the saver's.
+TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    suite::setConnectionConfig(proxy.configFor(config_));
+    db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
+    const auto entries = [&](int k) {
+        return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbShellEntries WHERE K = ?", {k}).toInt();
+    };
+    ASSERT_TRUE(start("xray"));
+    int k = 0;
+    for (const bool atTheNextLogIn : {false, true}) {
+        for (const bool written : {true, false}) {
+            SCOPED_TRACE(std::string(atTheNextLogIn ? "at the next log-in" : "by the poll") +
+                         (written ? ", written" : ", not written"));
+            ++k;
+            const auto saveEntry = [&] {
+                const db::SaveLabel label(userDb(), {QStringLiteral("the test entry %1").arg(k), QString::number(k)});
+                db::Transaction tx(userDb());
+                userDb().exec("INSERT INTO RADIOLOGY..tbShellEntries (K) VALUES (?)", {k});
+                tx.commit();
+            };
+            proxy.cutNextCommit(written ? PgProxy::Cut::WholeRound : PgProxy::Cut::BeforeTheCommit, true);
+            EXPECT_THROW(saveEntry(), db::CommitOutcomeUnknownError);
+            proxy.setDown(false);
+            ui_->clear();
+            if (atTheNextLogIn) {
+                // xray leaves; admin logs in at the workstation.
+                ui_->onModal("frmLogin", logInAs("admin", "demo"));
+                main->Logout(false);
+                ASSERT_NE(session().gUserCode, "E1002");
+            } else {
+                main->optRevenueID_Click(0); // a screen opened
+                main->tmrTimer_Timer();
+            }
+            QCoreApplication::processEvents();
+            QStringList told;
+            for (const auto& c : ui_->calls())
+                if (c.kind == "msgBox" && c.text.contains(QStringLiteral("the test entry %1 at").arg(k)))
+                    told << c.text;
+            ASSERT_EQ(told.size(), 1) << ui_->messages().join(" | ").toStdString();
+            EXPECT_TRUE(told.front().startsWith(atTheNextLogIn ? "The save by user E1002 of" : "Your save of"))
+                << told.front().toStdString();
+            EXPECT_TRUE(told.front().contains(written ? "was written." : "was not written")) << told.front().toStdString();
+            // Entered again as told: once.
+            if (!written)
+                saveEntry();
+            EXPECT_EQ(entries(k), 1) << "written twice, or lost";
+            if (atTheNextLogIn) {
+                ui_->onModal("frmLogin", logInAs("xray", "demo"));
+                main->Logout(false);
+            }
+        }
+    }
+}
+
 // The server away while the main window stands idle: the poll says once
 // that waiting work cannot be checked and that the program keeps trying,
 // nothing of what was typed (nothing was), the driver's text under the

@@ -303,6 +303,16 @@ void Database::askPending(bool mayWait)
             continue;
         }
         forgetPendingSave(save);
+        // A closed connection's row, kept for this save only, goes with it
+        // (this connection's own is the next save's).
+        if (save.station != station_ && save.server == serverKey() && outcome != Outcome::CannotTell) {
+            try {
+                exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND Mark = ?"),
+                     {save.station, save.mark});
+            } catch (const DbError&) {
+                // Left for a later look: it names no save that is pending.
+            }
+        }
         SettledSave settled{std::move(save), SaveOutcome::CannotTell, why};
         if (outcome == Outcome::Committed) {
             settled.outcome = SaveOutcome::Written;
@@ -324,10 +334,20 @@ bool Database::hasPendingSaveOf(const QString& entry) const
 
 void Database::adoptPendingSaves()
 {
-    for (PendingSave& save : pendingSavesLeft(openStations()))
+    PendingLeft left = pendingSavesLeft(openStations());
+    for (PendingSave& save : left.saves)
         if (std::none_of(pending_.begin(), pending_.end(),
                          [&](const PendingSave& p) { return p.mark == save.mark; }))
             pending_.push_back(std::move(save));
+    // A record that cannot be read is a save that may be lost: said, with
+    // what it still says and where it is kept.
+    for (DamagedRecord& damaged : left.damaged) {
+        SettledSave settled;
+        settled.save.what = std::move(damaged.readable);
+        settled.outcome = SaveOutcome::Unreadable;
+        settled.why = std::move(damaged.keptAt);
+        settled_.push_back(std::move(settled));
+    }
     askPendingSaves();
 }
 
@@ -344,19 +364,16 @@ void Database::settleBeforeSave()
     if (!pending_.empty()) {
         askPending(true);
         if (!pending_.empty())
-            throw CommitOutcomeUnknownError(
-                QStringLiteral("The outcome of the save of %1 is still not known.").arg(savedAt(pending_.front())),
-                CommitOutcomeUnknownError::Asked::Later);
+            throw EarlierSaveNotKnownError(savedAt(pending_.front()));
     }
     // What was learned meanwhile: this entry's own save found written ends
     // it; another's found written refuses this save once, so that it is not
-    // written twice; this entry's found not written is written now.
-    for (auto it = settled_.begin(); it != settled_.end(); ++it) {
-        if (sameEntry(it->save) && it->outcome != SaveOutcome::Written) {
-            settled_.erase(it);
-            break;
-        }
-    }
+    // written twice; this entry's found not written (every one of them) is
+    // written now, and nothing is left to say of it. One whose outcome
+    // cannot be learned is still told: this save may write it twice.
+    std::erase_if(settled_, [&](const SettledSave& s) {
+        return sameEntry(s.save) && s.outcome == SaveOutcome::NotWritten;
+    });
     for (auto it = settled_.begin(); it != settled_.end(); ++it) {
         if (it->outcome != SaveOutcome::Written)
             continue;
@@ -397,7 +414,7 @@ void Database::settleLostCommit(const QString& technical)
     save.entry = of.entry;
     save.user = actingUser_;
     save.at = Clock::now();
-    save.programPid = QCoreApplication::applicationPid();
+    nameThisProgram(save);
     QString why;
     switch (outcomeOf(save, true, &why)) {
     case Outcome::Committed:
@@ -410,8 +427,12 @@ void Database::settleLostCommit(const QString& technical)
     case Outcome::Unknown:
         break;
     }
-    keepPendingSave(save);
+    QString notKept;
+    const bool kept = keepPendingSave(save, &notKept);
     pending_.push_back(std::move(save));
+    if (!kept)
+        throw CommitOutcomeUnknownError(QStringLiteral("%1 (the pending save could not be kept: %2)").arg(technical, notKept),
+                                        CommitOutcomeUnknownError::Asked::LaterNotKept);
     throw CommitOutcomeUnknownError(technical, CommitOutcomeUnknownError::Asked::Later);
 }
 
@@ -1271,8 +1292,12 @@ void Database::begin(Writers writers, Failures failures)
         transactionProcess_ = process_;
         transactionMark_.clear();
         // Where a commit's answer can be lost, the begin's lock writes the
-        // save's mark as well, in the same round trip.
-        const QString lockAndMark = marksTable() ? dialect_->lockAndMarkSql(writers) : QString();
+        // save's mark as well, in the same round trip. A SideWrite writes
+        // none: it may run while a save of this connection is pending, whose
+        // mark it would replace (then that save, written, would be told not
+        // written), and what it writes is never entered again.
+        const QString lockAndMark =
+            sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers) : QString();
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty())
             statements.removeLast();

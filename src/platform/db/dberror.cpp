@@ -28,12 +28,32 @@ QString CommitOutcomeUnknownError::advice() const
                               "written, and the server cannot tell whether it was: it may be saved or not. What you "
                               "typed stays on the screen. Check the saved records (the slip list, the patient's "
                               "charges) before you save it again.");
-    return QStringLiteral("The connection to the department's database server ended while the save was being "
-                          "written, and whether it was written cannot be learned yet: it may be saved or not. What "
-                          "you typed stays on the screen. When the server answers again, press Save again: the "
-                          "program first learns what became of this save and writes it only if it was not written. "
-                          "If you close this screen or the program first, the program learns it before your next "
-                          "save or at your next log-in here, and tells you.");
+    const QString then = QStringLiteral(
+        "The connection to the department's database server ended while the save was being written, and whether it "
+        "was written cannot be learned yet: it may be saved or not. What you typed stays on the screen. When the "
+        "server answers again, press Save again: the program first learns what became of this save and writes it "
+        "only if it was not written. ");
+    if (asked_ == Asked::LaterNotKept)
+        return then + QStringLiteral("This save could not be kept on this workstation to be asked about later, so if "
+                                     "you close this screen or the program first, nobody will be told what became of "
+                                     "it: then check the saved records (the slip list, the patient's charges) before "
+                                     "you enter it again.");
+    return then + QStringLiteral("If you close this screen or the program first, the program learns it before your "
+                                 "next save or at your next log-in here, and tells you.");
+}
+
+EarlierSaveNotKnownError::EarlierSaveNotKnownError(QString earlier)
+    : ConnectionLostError(QStringLiteral("The outcome of the save of %1 is still not known.").arg(earlier)),
+      earlier_(std::move(earlier))
+{}
+
+QString EarlierSaveNotKnownError::advice() const
+{
+    return QStringLiteral("This was not saved: nothing of it was sent. The earlier save of %1, whose answer was lost "
+                          "when the connection to the database server ended, may be written or not, and the server "
+                          "cannot tell yet; nothing is saved until it can, so that nothing is written twice. What you "
+                          "typed stays on the screen: press Save again when the server answers.")
+        .arg(earlier_.isEmpty() ? QStringLiteral("a record") : earlier_);
 }
 
 QString CommittedAnswerLostError::advice() const

@@ -55,11 +55,13 @@ class ConnectionLostError : public DbError {
 // server committed it could not be learned: the save may be written or not.
 // Asked::Later: the server cannot be reached, or its process that held the
 // save has not finished with it; the workstation asks again before its next
-// save and at the next log-in (see Database::begin). Asked::Never: the
-// server cannot tell (the department's database holds no marks of saves).
+// save and at the next log-in (see Database::begin). Asked::LaterNotKept:
+// the same, but the save could not be kept in the workstation's data folder,
+// so only this program, while it runs, can ask. Asked::Never: the server
+// cannot tell (the department's database holds no marks of saves).
 class CommitOutcomeUnknownError : public ConnectionLostError {
   public:
-    enum class Asked { Later, Never };
+    enum class Asked { Later, LaterNotKept, Never };
     CommitOutcomeUnknownError(const QString& message, Asked asked) : ConnectionLostError(message), asked_(asked) {}
     Asked asked() const { return asked_; }
     QString advice() const override;
@@ -67,6 +69,21 @@ class CommitOutcomeUnknownError : public ConnectionLostError {
 
   private:
     Asked asked_;
+};
+
+// A save refused before anything of it was sent: an earlier save, whose
+// answer was lost with the connection, may be written or not, and that is
+// still not known (the server away, or its process still holding it).
+// Nothing is saved until it is, so that nothing is written twice. `earlier`
+// names it ("the out-patient request of ... at 10:32").
+class EarlierSaveNotKnownError : public ConnectionLostError {
+  public:
+    explicit EarlierSaveNotKnownError(QString earlier);
+    QString advice() const override;
+    bool replacesSentence() const override { return true; }
+
+  private:
+    QString earlier_;
 };
 
 // The save was committed, but the connection ended before the server's

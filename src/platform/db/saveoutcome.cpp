@@ -4,8 +4,11 @@
 #include "platform/db/database.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 #include <csignal>
@@ -33,11 +36,31 @@ QString fileOf(const PendingSave& save)
     return folder() + QStringLiteral("/%1.json").arg(save.mark);
 }
 
-bool programRuns(qint64 pid)
+// The moment the system started process `pid`, in clock ticks since the
+// boot (the 22nd field of its stat), or 0 when no such process runs.
+qint64 processStarted(qint64 pid)
 {
-    if (pid <= 0)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The program's name, in parentheses, may hold spaces and parentheses:
+    // the fields after it are counted from its last closing one.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    constexpr int kStartTime = 22 - 3; // fields 1 and 2 are the id and the name
+    return fields.size() > kStartTime ? fields[kStartTime].toLongLong() : 0;
+}
+
+QString bootId()
+{
+    static const QString id = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+    }();
+    return id;
 }
 
 QJsonObject toJson(const PendingSave& s)
@@ -53,6 +76,8 @@ QJsonObject toJson(const PendingSave& s)
         {QStringLiteral("user"), s.user},
         {QStringLiteral("at"), s.at.toString(Qt::ISODate)},
         {QStringLiteral("program"), QString::number(s.programPid)},
+        {QStringLiteral("programStarted"), QString::number(s.programStarted)},
+        {QStringLiteral("boot"), s.boot},
     };
 }
 
@@ -69,6 +94,8 @@ std::optional<PendingSave> fromJson(const QJsonObject& o)
     s.user = o.value(QStringLiteral("user")).toString();
     s.at = QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate);
     s.programPid = o.value(QStringLiteral("program")).toString().toLongLong();
+    s.programStarted = o.value(QStringLiteral("programStarted")).toString().toLongLong();
+    s.boot = o.value(QStringLiteral("boot")).toString();
     if (s.server.isEmpty() || s.station.isEmpty() || s.mark.isEmpty())
         return std::nullopt;
     return s;
@@ -109,16 +136,41 @@ QString describeSave()
     return d ? d() : QString();
 }
 
-void keepPendingSave(const PendingSave& save)
+void nameThisProgram(PendingSave& save)
 {
+    save.programPid = ::getpid();
+    save.programStarted = processStarted(save.programPid);
+    save.boot = bootId();
+}
+
+bool programRuns(const PendingSave& save)
+{
+    if (save.programPid <= 0)
+        return false;
+    if (!save.boot.isEmpty() && save.boot != bootId())
+        return false; // the machine started again since
+    if (save.programStarted != 0)
+        return processStarted(save.programPid) == save.programStarted;
+    return ::kill(pid_t(save.programPid), 0) == 0 || errno == EPERM;
+}
+
+bool keepPendingSave(const PendingSave& save, QString* why)
+{
+    const auto fail = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     if (!paths::makePrivateFolder(folder()))
-        return;
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder())));
     QSaveFile file(fileOf(save));
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(toJson(save)).toJson());
-    file.commit();
+    const QByteArray text = QJsonDocument(toJson(save)).toJson();
+    if (file.write(text) != text.size() || !file.commit())
+        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    return true;
 }
 
 void forgetPendingSave(const PendingSave& save)
@@ -126,26 +178,73 @@ void forgetPendingSave(const PendingSave& save)
     QFile::remove(fileOf(save));
 }
 
-std::vector<PendingSave> pendingSavesLeft(const QSet<QString>& openStations)
+namespace {
+
+// What a damaged record still says of its save: the text fields that were
+// written whole, in a clerk's words.
+QString readableOf(const QByteArray& raw)
 {
-    std::vector<PendingSave> left;
-    const QDir dir(folder());
-    const qint64 self = ::getpid();
-    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Time | QDir::Reversed)) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+    const QString text = QString::fromUtf8(raw);
+    QStringList said;
+    static const QRegularExpression field(QStringLiteral("\"(what|user|at)\"\\s*:\\s*\"((?:[^\"\\\\]|\\\\.)*)\""));
+    for (auto it = field.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString value = QJsonDocument::fromJson("[\"" + m.captured(2).toUtf8() + "\"]").array().at(0).toString();
+        if (value.isEmpty())
             continue;
-        const auto save = fromJson(QJsonDocument::fromJson(file.readAll()).object());
-        if (!save) {
-            // Not one of ours, or cut short as it was written: nothing to ask.
+        if (m.captured(1) == QLatin1String("what"))
+            said.prepend(value);
+        else if (m.captured(1) == QLatin1String("user"))
+            said << QStringLiteral("by %1").arg(value);
+        else
+            said << QStringLiteral("at %1").arg(value);
+    }
+    return said.join(QLatin1Char(' '));
+}
+
+// Moves a damaged record into the "damaged" folder, under a name not taken;
+// answers where it is (where it was, when it cannot be moved).
+QString moveAside(const QDir& dir, const QString& name)
+{
+    const QString aside = dir.filePath(QStringLiteral("damaged"));
+    if (!paths::makePrivateFolder(aside))
+        return dir.filePath(name);
+    QString to = aside + QLatin1Char('/') + name;
+    for (int n = 1; QFileInfo::exists(to) || QFileInfo(to).isSymLink(); ++n)
+        to = aside + QStringLiteral("/%1.%2").arg(name).arg(n);
+    return QDir().rename(dir.filePath(name), to) ? to : dir.filePath(name);
+}
+
+} // namespace
+
+PendingLeft pendingSavesLeft(const QSet<QString>& openStations)
+{
+    PendingLeft left;
+    const QDir dir(folder());
+    PendingSave self;
+    nameThisProgram(self);
+    // Every entry named as a record, whatever it is: a folder in a record's
+    // place or a link to nothing is a record that cannot be read.
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, all, QDir::Time | QDir::Reversed)) {
+        QFile file(dir.filePath(name));
+        QByteArray raw;
+        std::optional<PendingSave> save;
+        if (!QFileInfo(file.fileName()).isDir() && file.open(QIODevice::ReadOnly)) {
+            raw = file.readAll();
+            const QJsonDocument doc = QJsonDocument::fromJson(raw);
+            if (doc.isObject())
+                save = fromJson(doc.object());
             file.close();
-            QFile::remove(dir.filePath(name));
+        }
+        if (!save) {
+            left.damaged.push_back({readableOf(raw), QDir::toNativeSeparators(moveAside(dir, name))});
             continue;
         }
-        const bool ownClosed = save->programPid == self && !openStations.contains(save->station);
-        const bool programEnded = save->programPid != self && !programRuns(save->programPid);
-        if (ownClosed || programEnded)
-            left.push_back(*save);
+        const bool own = save->programPid == self.programPid && programRuns(*save);
+        const bool ownClosed = own && !openStations.contains(save->station);
+        if (ownClosed || (!own && !programRuns(*save)))
+            left.saves.push_back(*save);
     }
     return left;
 }
@@ -160,31 +259,49 @@ QString savedAt(const PendingSave& save)
                                                                         : QStringLiteral("dd MMM yyyy hh:mm")));
 }
 
-QString tellSettled(const SettledSave& settled)
+QString tellSettled(const SettledSave& settled, const QString& user)
 {
     const QString save = savedAt(settled.save);
+    if (settled.outcome == SaveOutcome::Unreadable)
+        return QStringLiteral("A record of an unfinished save on this workstation, whose answer was lost when the "
+                              "connection to the database server ended, could not be read%1, so whether that save was "
+                              "written is not known. Check the saved records (the slip list, the patient's charges) "
+                              "and enter it again if it is not there. The record is kept in %2.")
+            .arg(settled.save.what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(settled.save.what),
+                 settled.why);
+    // Told to another user than the one who saved, it names whose it was.
+    const QString owner = settled.save.user.trimmed();
+    const bool another = !owner.isEmpty() && !user.trimmed().isEmpty() &&
+                         owner.compare(user.trimmed(), Qt::CaseInsensitive) != 0;
+    const QString yours = another ? QStringLiteral("The save by user %1 of %2").arg(owner, save)
+                                  : QStringLiteral("Your save of %1").arg(save);
+    const QString whose = another ? QStringLiteral("the save by user %1 of %2").arg(owner, save)
+                                  : QStringLiteral("your save of %1").arg(save);
     switch (settled.outcome) {
     case SaveOutcome::Written:
-        return QStringLiteral("Your save of %1, whose answer was lost when the connection to the database server "
-                              "ended, was written. Do not enter it again.")
-            .arg(save);
+        return QStringLiteral("%1, whose answer was lost when the connection to the database server ended, was "
+                              "written. Do not enter it again.")
+            .arg(yours);
     case SaveOutcome::NotWritten:
-        return QStringLiteral("Your save of %1, whose answer was lost when the connection to the database server "
-                              "ended, was not written: nothing of it is in the database. Enter it again.")
-            .arg(save);
+        return QStringLiteral("%1, whose answer was lost when the connection to the database server ended, was not "
+                              "written: nothing of it is in the database. Enter it again.")
+            .arg(yours);
     case SaveOutcome::CannotTell:
+    case SaveOutcome::Unreadable:
         break;
     }
-    return QStringLiteral("Whether your save of %1 was written cannot be learned: %2. Check the saved records (the "
-                          "slip list, the patient's charges) and enter it again if it is not there.")
-        .arg(save, settled.why);
+    return QStringLiteral("Whether %1 was written cannot be learned: %2. Check the saved records (the slip list, the "
+                          "patient's charges) and enter it again if it is not there.")
+        .arg(whose, settled.why);
 }
 
 void createSaveMarks(Database& db)
 {
     // One row per connection that saved (its station), holding the mark of
     // its last save; a connection that closes with nothing pending removes
-    // its row, so the table holds about one row per open connection.
+    // its row, and one left with a pending save goes once that save's
+    // outcome is learned, so the table holds about one row per open
+    // connection.
     db.ddl(QStringLiteral("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbSaveMarks ("
                           " Station TEXT NOT NULL PRIMARY KEY, Mark TEXT NOT NULL, SavedAt DATETIME)"));
 }

@@ -15,6 +15,12 @@
 // then it may still commit. A transaction's id says nothing after a crash:
 // the server hands an id whose records never reached its disk to another
 // transaction after its recovery.
+// Nothing written after a save whose outcome is not known touches its mark:
+// the writes that repeat nothing a user entered (SideWrite: the action log,
+// the log-in rows) write no mark at all, and a save begins only once every
+// pending save of its connection is learned (Database::begin), so the row
+// keeps the pending save's mark until its outcome is known. Another
+// connection, of this program or another, has a row of its own.
 //
 // A save whose outcome cannot be learned at once is kept as pending, in
 // memory and in a file of the workstation's data folder, so that the
@@ -48,7 +54,8 @@ class SaveLabel {
 
 // A write that never repeats what a user entered (the action log, the login
 // row): begun while it lives, a transaction neither waits for a pending
-// save's outcome nor is refused because of it.
+// save's outcome nor is refused because of it, and writes no mark (its
+// outcome is never asked: one lost with the connection is said as not known).
 class SideWrite {
   public:
     explicit SideWrite(Database& db);
@@ -83,28 +90,55 @@ struct PendingSave {
     QString what;
     QString entry;
     QString user;
-    QDateTime at;          // the workstation's time of the save
-    qint64 programPid = 0; // the program that sent it
+    QDateTime at; // the workstation's time of the save
+    // The program that sent it, by what neither a reused process id nor a
+    // restart of the machine can fake: its process id, the moment the
+    // system started that process (clock ticks since the boot) and the
+    // boot's own id. A record without them (an older program's) is judged
+    // by its process id alone.
+    qint64 programPid = 0;
+    qint64 programStarted = 0;
+    QString boot;
 };
 
-// The pending saves' files, in the folder "unfinished-saves" of the data
-// folder, owner-only. Written and removed quietly: a file that cannot be
-// written leaves the pending save in memory only, as before.
-void keepPendingSave(const PendingSave& save);
-void forgetPendingSave(const PendingSave& save);
-// The pending saves left by programs that ended, and by this program's
-// connections that closed (those whose station is not in `openStations`).
-std::vector<PendingSave> pendingSavesLeft(const QSet<QString>& openStations);
+// This program as a pending save names it.
+void nameThisProgram(PendingSave& save);
+// Whether the program that sent `save` still runs.
+bool programRuns(const PendingSave& save);
 
-// What became of a pending save, once learned.
-enum class SaveOutcome { Written, NotWritten, CannotTell };
+// The pending saves' files, in the folder "unfinished-saves" of the data
+// folder, owner-only. A file that cannot be written leaves the pending save
+// in memory only: false, `why` says why in a clerk's words.
+bool keepPendingSave(const PendingSave& save, QString* why = nullptr);
+void forgetPendingSave(const PendingSave& save);
+// A file of the folder that holds no pending save that can be read (cut
+// short, not a record, without its mark, or not to be opened): moved aside
+// into "damaged" of that folder rather than deleted, for someone to read.
+struct DamagedRecord {
+    QString readable; // what could be read of it ("what", "user", "at"), else empty
+    QString keptAt;   // where it is now
+};
+struct PendingLeft {
+    std::vector<PendingSave> saves;
+    std::vector<DamagedRecord> damaged;
+};
+// The pending saves left by programs that ended, and by this program's
+// connections that closed (those whose station is not in `openStations`);
+// the damaged records, moved aside.
+PendingLeft pendingSavesLeft(const QSet<QString>& openStations);
+
+// What became of a pending save, once learned. Unreadable: a record of a
+// save that could not be read (`save.what` holds what could, `why` where
+// the record is kept).
+enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable };
 struct SettledSave {
     PendingSave save;
     SaveOutcome outcome = SaveOutcome::CannotTell;
     QString why; // CannotTell: why not, in a clerk's words
 };
-// The sentence that tells the clerk.
-QString tellSettled(const SettledSave& settled);
+// The sentence that tells the clerk who is logged in (`user`, the acting
+// user's code): a save of another user's names whose it was.
+QString tellSettled(const SettledSave& settled, const QString& user = {});
 // "the out-patient request of ... at 10:32" (the day too when not today).
 QString savedAt(const PendingSave& save);
 
