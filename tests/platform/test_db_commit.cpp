@@ -1098,6 +1098,20 @@ TEST_P(CrashRecovery, EverySaveCutByACrashIsToldTrulyNothingLostNothingTwice)
 TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
 {
     admin->ddl("CREATE TABLE RADIOLOGY..tbCrashSaves (K INTEGER NOT NULL)");
+    // A save asked to be slow (its transaction's own setting) spends a while
+    // in its commit, so that one crash surely cuts a commit whose answer is
+    // then not known: its clerk closes the program and logs in again.
+    {
+        QSqlQuery q(admin->qt());
+        ASSERT_TRUE(q.exec("CREATE FUNCTION radiology.crashcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF current_setting('talvir.slow_commit', true) = 'on' THEN PERFORM pg_sleep(3); END IF; "
+                           "RETURN NULL; END $$"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("CREATE CONSTRAINT TRIGGER crashcommit AFTER INSERT ON radiology.tbcrashsaves DEFERRABLE "
+                           "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.crashcommit()"))
+            << q.lastError().text().toStdString();
+    }
+    std::atomic<bool> slowWanted{false}, inSlowCommit{false};
     constexpr int kWorkstations = 6;
     std::atomic<bool> stop{false};
     struct Tally {
@@ -1172,6 +1186,11 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         const SaveLabel label(*own, {QStringLiteral("entry %1").arg(k), QString::number(k)});
                         Transaction tx(*own);
                         own->exec("INSERT INTO RADIOLOGY..tbCrashSaves (K) VALUES (?)", {k});
+                        const bool slow = w == 0 && slowWanted;
+                        if (slow)
+                            own->scalar("SELECT set_config('talvir.slow_commit', 'on', true)");
+                        if (slow && slowWanted.exchange(false))
+                            inSlowCommit = true;
                         tx.commitWith([&] { own->nextNumber(counter); });
                         ++t.saved;
                         break;
@@ -1208,10 +1227,18 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     for (int crash = 0; crash < 5 && crashFailed.empty(); ++crash) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400 + random() % 800));
         try {
+            // Once the crash cuts a commit under way, and the server stays
+            // down past a save's wait for its answer: the saves cut then are
+            // not known, and their clerks close the program.
+            if (crash == 2) {
+                slowWanted = true;
+                QElapsedTimer waited;
+                waited.start();
+                while (!inSlowCommit && waited.elapsed() < 30000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
             cluster->stop();
-            // Once the server stays down past a save's wait for its answer:
-            // the saves cut then are not known, and their clerks close the
-            // program.
             if (crash == 2)
                 std::this_thread::sleep_for(std::chrono::seconds(11));
             cluster->start();

@@ -106,7 +106,7 @@ TEST_F(Quantities, AnExamsOpenQuantityIsAFlagAndAWholeCountOnEitherServer)
     const struct {
         QVariant open, maximum;
         bool taken;
-        int storedOpen, storedMaximum;
+        int storedOpen = 0, storedMaximum = 0;
     } cases[] = {
         {"1", "5", true, 1, 5},
         {" 0 ", "1", true, 0, 1},
