@@ -35,6 +35,20 @@ using talvir::test::Wire;
 
 namespace {
 
+// A check deferred to the commit of every insert into `table` that runs
+// `body` (PL/pgSQL) there, as a slow constraint would: the save's commit
+// then takes its time at the server. "" or what the server refused.
+std::string deferToTheCommit(Database& admin, const QString& name, const QString& table, const QString& body)
+{
+    QSqlQuery q(admin.qt());
+    if (!q.exec("CREATE FUNCTION radiology." + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
+                " RETURN NULL; END $$") ||
+        !q.exec("CREATE CONSTRAINT TRIGGER " + name + " AFTER INSERT ON radiology." + table +
+                " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology." + name + "()"))
+        return q.lastError().text().toStdString();
+    return {};
+}
+
 void createTables(Database& d)
 {
     d.dialect().prepareDatabase(d);
@@ -474,14 +488,10 @@ TEST_P(CommitCuts, AWorkstationThatVanishesMidSaveHoldsNoOtherSaveUp)
 TEST_F(CommitOutcome, AServerProcessStillCommittingIsWaitedForAndItsOutcomeTold)
 {
     using Cut = talvir::test::PgProxy::Cut;
-    QSqlQuery q(admin->qt());
-    ASSERT_TRUE(q.exec("CREATE FUNCTION radiology.slowcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                       "PERFORM pg_sleep(2.5); IF NEW.K < 0 THEN RAISE EXCEPTION 'refused at the commit'; END IF; "
-                       "RETURN NULL; END $$"))
-        << q.lastError().text().toStdString();
-    ASSERT_TRUE(q.exec("CREATE CONSTRAINT TRIGGER slowcommit AFTER INSERT ON radiology.tbcommita DEFERRABLE "
-                       "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.slowcommit()"))
-        << q.lastError().text().toStdString();
+    ASSERT_EQ(deferToTheCommit(*admin, "slowcommit", "tbcommita",
+                               "PERFORM pg_sleep(2.5); IF NEW.K < 0 THEN RAISE EXCEPTION 'refused at the commit'; "
+                               "END IF;"),
+              "");
     struct Case {
         const char* name;
         qint64 k; // negative: the commit fails once it has waited
@@ -881,13 +891,7 @@ TEST_F(CommitOutcome, ASaveThatCannotBeKeptOnTheWorkstationIsSaidSoAtOnce)
 TEST_F(CommitOutcome, AServerProcessCommittingPastTheWaitIsEndedAndTheSaveTold)
 {
     using Cut = talvir::test::PgProxy::Cut;
-    QSqlQuery q(admin->qt());
-    ASSERT_TRUE(q.exec("CREATE FUNCTION radiology.longcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                       "PERFORM pg_sleep(60); RETURN NULL; END $$"))
-        << q.lastError().text().toStdString();
-    ASSERT_TRUE(q.exec("CREATE CONSTRAINT TRIGGER longcommit AFTER INSERT ON radiology.tbcommita DEFERRABLE "
-                       "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.longcommit()"))
-        << q.lastError().text().toStdString();
+    ASSERT_EQ(deferToTheCommit(*admin, "longcommit", "tbcommita", "PERFORM pg_sleep(60);"), "");
     proxy->cutNextCommit(Cut::AsTheCommitIsSent);
     QElapsedTimer took;
     took.start();
@@ -1101,16 +1105,9 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     // A save asked to be slow (its transaction's own setting) spends a while
     // in its commit, so that one crash surely cuts a commit whose answer is
     // then not known: its clerk closes the program and logs in again.
-    {
-        QSqlQuery q(admin->qt());
-        ASSERT_TRUE(q.exec("CREATE FUNCTION radiology.crashcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                           "IF current_setting('talvir.slow_commit', true) = 'on' THEN PERFORM pg_sleep(3); END IF; "
-                           "RETURN NULL; END $$"))
-            << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.exec("CREATE CONSTRAINT TRIGGER crashcommit AFTER INSERT ON radiology.tbcrashsaves DEFERRABLE "
-                           "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.crashcommit()"))
-            << q.lastError().text().toStdString();
-    }
+    ASSERT_EQ(deferToTheCommit(*admin, "crashcommit", "tbcrashsaves",
+                               "IF current_setting('talvir.slow_commit', true) = 'on' THEN PERFORM pg_sleep(3); END IF;"),
+              "");
     std::atomic<bool> slowWanted{false}, inSlowCommit{false};
     constexpr int kWorkstations = 6;
     std::atomic<bool> stop{false};
