@@ -35,16 +35,46 @@ using talvir::test::Wire;
 
 namespace {
 
-// A check deferred to the commit of every insert into `table` that runs
-// `body` (PL/pgSQL) there, as a slow constraint would: the save's commit
-// then takes its time at the server. "" or what the server refused.
-std::string deferToTheCommit(Database& admin, const QString& name, const QString& table, const QString& body)
+// The checks a test defers to a save's commit, as a slow constraint would,
+// so that the commit takes its time at the server.
+enum class AtTheCommit {
+    Slow,    // 2.5 s, then a negative K is refused
+    Long,    // a minute
+    AsAsked, // 3 s where the transaction set talvir.slow_commit on
+};
+
+// Each check is the whole text of its two statements: nothing is joined in.
+// "" or what the server refused.
+std::string deferToTheCommit(Database& admin, AtTheCommit check)
 {
+    struct Statements {
+        const char* function;
+        const char* trigger;
+    };
+    const Statements statements = [check]() -> Statements {
+        switch (check) {
+        case AtTheCommit::Slow:
+            return {"CREATE FUNCTION radiology.slowcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                    "PERFORM pg_sleep(2.5); IF NEW.K < 0 THEN RAISE EXCEPTION 'refused at the commit'; END IF; "
+                    "RETURN NULL; END $$",
+                    "CREATE CONSTRAINT TRIGGER slowcommit AFTER INSERT ON radiology.tbcommita DEFERRABLE "
+                    "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.slowcommit()"};
+        case AtTheCommit::Long:
+            return {"CREATE FUNCTION radiology.longcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                    "PERFORM pg_sleep(60); RETURN NULL; END $$",
+                    "CREATE CONSTRAINT TRIGGER longcommit AFTER INSERT ON radiology.tbcommita DEFERRABLE "
+                    "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.longcommit()"};
+        case AtTheCommit::AsAsked:
+            break;
+        }
+        return {"CREATE FUNCTION radiology.crashcommit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF current_setting('talvir.slow_commit', true) = 'on' THEN PERFORM pg_sleep(3); END IF; "
+                "RETURN NULL; END $$",
+                "CREATE CONSTRAINT TRIGGER crashcommit AFTER INSERT ON radiology.tbcrashsaves DEFERRABLE "
+                "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology.crashcommit()"};
+    }();
     QSqlQuery q(admin.qt());
-    if (!q.exec("CREATE FUNCTION radiology." + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body +
-                " RETURN NULL; END $$") ||
-        !q.exec("CREATE CONSTRAINT TRIGGER " + name + " AFTER INSERT ON radiology." + table +
-                " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION radiology." + name + "()"))
+    if (!q.exec(QString::fromUtf8(statements.function)) || !q.exec(QString::fromUtf8(statements.trigger)))
         return q.lastError().text().toStdString();
     return {};
 }
@@ -488,10 +518,7 @@ TEST_P(CommitCuts, AWorkstationThatVanishesMidSaveHoldsNoOtherSaveUp)
 TEST_F(CommitOutcome, AServerProcessStillCommittingIsWaitedForAndItsOutcomeTold)
 {
     using Cut = talvir::test::PgProxy::Cut;
-    ASSERT_EQ(deferToTheCommit(*admin, "slowcommit", "tbcommita",
-                               "PERFORM pg_sleep(2.5); IF NEW.K < 0 THEN RAISE EXCEPTION 'refused at the commit'; "
-                               "END IF;"),
-              "");
+    ASSERT_EQ(deferToTheCommit(*admin, AtTheCommit::Slow), "");
     struct Case {
         const char* name;
         qint64 k; // negative: the commit fails once it has waited
@@ -891,7 +918,7 @@ TEST_F(CommitOutcome, ASaveThatCannotBeKeptOnTheWorkstationIsSaidSoAtOnce)
 TEST_F(CommitOutcome, AServerProcessCommittingPastTheWaitIsEndedAndTheSaveTold)
 {
     using Cut = talvir::test::PgProxy::Cut;
-    ASSERT_EQ(deferToTheCommit(*admin, "longcommit", "tbcommita", "PERFORM pg_sleep(60);"), "");
+    ASSERT_EQ(deferToTheCommit(*admin, AtTheCommit::Long), "");
     proxy->cutNextCommit(Cut::AsTheCommitIsSent);
     QElapsedTimer took;
     took.start();
@@ -1105,9 +1132,7 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     // A save asked to be slow (its transaction's own setting) spends a while
     // in its commit, so that one crash surely cuts a commit whose answer is
     // then not known: its clerk closes the program and logs in again.
-    ASSERT_EQ(deferToTheCommit(*admin, "crashcommit", "tbcrashsaves",
-                               "IF current_setting('talvir.slow_commit', true) = 'on' THEN PERFORM pg_sleep(3); END IF;"),
-              "");
+    ASSERT_EQ(deferToTheCommit(*admin, AtTheCommit::AsAsked), "");
     std::atomic<bool> slowWanted{false}, inSlowCommit{false};
     constexpr int kWorkstations = 6;
     std::atomic<bool> stop{false};
