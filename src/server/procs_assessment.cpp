@@ -76,7 +76,8 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
     // A fee line's item is the doctor charged.
     if (fee)
         feeDoctor(d, dept, a.text(4));
-    refuseBeyondExamMaximum(d, dept, a.text(4), *quantity);
+    else
+        refuseBeyondExamMaximum(d, dept, a.text(4), *quantity);
     QVariantList films;
     for (int i = 14; i < 21; ++i)
         films << filmCountOf(a.text(i));

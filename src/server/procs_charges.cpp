@@ -503,7 +503,8 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
         // A line under a fee department is a doctor's fee, charged to a doctor.
         if (isFeeCode(c.dept))
             feeDoctor(d, c.dept, c.code);
-        refuseBeyondExamMaximum(d, c.dept, c.code, c.quantity.toLongLong());
+        else
+            refuseBeyondExamMaximum(d, c.dept, c.code, c.quantity.toLongLong());
         const Money amount = Money::fromText(c.amount.toString());
         judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveInCharge"), c.args,
                        {SlipWrite::Kind::Line, c.slip, c.idNum, c.code, c.quantity.toLongLong(), amount});

@@ -27,6 +27,9 @@ int quantityArgument(const QString& text, const QString& what)
 
 void refuseBeyondExamMaximum(db::Database& d, const QString& revenueId, const QString& code, qint64 quantity)
 {
+    // Every exam takes one on a line: only more needs its listing read.
+    if (quantity <= 1)
+        return;
     const db::Result r = d.query(QStringLiteral("SELECT OpenQuantity, MaxQty FROM RADIOLOGY..tbBillExamListing"
                                                 " WHERE ItemID = ? AND RevenueID = ?"),
                                  {code.trimmed(), revenueId.trimmed()});

@@ -23,7 +23,7 @@ int quantityArgument(const QString& text, const QString& what);
 // count left blank, which its caller stores as 0 or as no value.
 std::optional<int> optionalQuantityArgument(const QString& text, const QString& what);
 
-// Refuses (db::DbError naming the exam, the quantity and the maximum) a
+// Refuses (db::RefusalError naming the exam, the quantity and the maximum) a
 // quantity of an exam beyond what the section's exam listing lets one line
 // charge (examMaximumQuantity, as the grids' Quantity cell judges it): the
 // exam of `revenueId` under `code`. An item the listing does not keep (a
