@@ -117,15 +117,16 @@ QString entryKey(QObject* form)
 
 } // namespace
 
-QString leaveUnsavedQuestion(QObject* form)
+QString leaveUnsavedQuestion(QObject* form, const QString& notSaved, const QString& leave)
 {
     const QVariant key = form ? form->property(kEntryProperty) : QVariant();
     db::Database* d = session().gCurrentUser ? session().gCurrentUser->SqlConnection() : nullptr;
     if (d && key.isValid() && d->hasPendingSaveOf(key.toString()))
-        return QStringLiteral("Whether this request was saved is not known yet: the connection to the database "
+        return QStringLiteral("Whether this entry was saved is not known yet: the connection to the database "
                               "server ended while it was being written. You will be told what became of it: the "
-                              "program learns it before your next save or at your next log-in here. Exit anyway?");
-    return QStringLiteral("Request not saved. Exit anyway?");
+                              "program learns it before your next save or at your next log-in here. %1")
+            .arg(leave);
+    return notSaved;
 }
 
 QString entryWhat(const QString& kind, const QString& lastName, const QString& firstName, const QString& number)

@@ -74,9 +74,10 @@ enum class EntryWrite {
 EntryWrite writeEntry(QObject* form, const QString& what, const std::function<void()>& write);
 // The question before a form's typed request is left unsaved: where a Save
 // of the form's entry lost its answer and its outcome is not known yet, it
-// says so, and that the clerk will be told what became of it; otherwise
-// "Request not saved. Exit anyway?".
-QString leaveUnsavedQuestion(QObject* form);
+// says so, and that the clerk will be told what became of it, asking
+// `leave` ("Exit anyway?"); otherwise the form's own question (`notSaved`).
+QString leaveUnsavedQuestion(QObject* form, const QString& notSaved = QStringLiteral("Request not saved. Exit anyway?"),
+                             const QString& leave = QStringLiteral("Exit anyway?"));
 // "the <kind> of <LAST, FIRST> (<number>)", for writeEntry.
 QString entryWhat(const QString& kind, const QString& lastName, const QString& firstName, const QString& number);
 

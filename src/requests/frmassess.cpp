@@ -13,6 +13,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
+#include "requests/entrysave.h"
 #include "requests/inpatient.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
@@ -746,8 +747,9 @@ void frmAssess::cmdClose_Click()
 void frmAssess::done(int result)
 {
     if (!txtSname->text().isEmpty() && !EntrySaved &&
-        ui::MsgBox(QStringLiteral("Abandon current entry?"), ui::Buttons::YesNo, ui::Icon::Question, QString(),
-                   ui::Answer::Yes) != ui::Answer::Yes)
+        ui::MsgBox(leaveUnsavedQuestion(this, QStringLiteral("Abandon current entry?"),
+                                        QStringLiteral("Abandon current entry?")),
+                   ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::Yes) != ui::Answer::Yes)
         return;
     logEntryPhrase(QStringLiteral("Exit Assessment Entry; "));
     QDialog::done(result);

@@ -129,6 +129,7 @@ void registerSharedSchema()
     Migrations::add({"STATION", 1, "nursing-station log book", stationLogBook});
     Migrations::add({"CARDIO", 1, "cardiology request items", cardioRequestItems});
     Migrations::add({"RADIOLOGY", 191, "what became of a save whose answer was lost", db::createSaveMarks});
+    Migrations::add({"RADIOLOGY", 192, "whose each save's mark is", db::addSaveMarkOwners});
 }
 
 } // namespace talvir::server

@@ -57,6 +57,9 @@ class frmMain : public QMainWindow {
     // Tells the user what became of saves whose answer was lost, as learned
     // (Database::takeSettledSaves), unless a form or message is open.
     void tellSettledSaves();
+    // Claims the unfinished saves that ended programs left here, asks about
+    // every one and tells what was learned: at a log-in and an unlock.
+    void takeUpUnfinishedSaves();
     QString Get_Sequence();
     bool GetPRights(const QString& employeeId, int rightCode);
     void GetPAccess(const QString& employeeId);
@@ -347,6 +350,11 @@ class frmMain : public QMainWindow {
     std::unique_ptr<db::BackgroundPageCheck> pageCheck_;
     std::vector<QTimer*> pollingTimers_;
     PollHealth pollHealth_;
+    // How the user told of an unfinished save names its saver ("DELA CRUZ,
+    // JUAN (E0003)"), empty for the user himself or one not found.
+    QString saverName(const QString& employeeId);
+    // A log-off's or exit's: asks once more and tells what was learned.
+    void tellBeforeLeaving();
     QString pendingAskedOn_; // the connection (its station) asked about earlier sessions' saves
     bool pollErrorOwed_ = false; // a failing poll's error, held while a window of the program was modal
     QElapsedTimer lastInput_;

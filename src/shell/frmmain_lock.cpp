@@ -126,6 +126,11 @@ void frmMain::closeRowsOfTheUserWhoLeft()
 void frmMain::unlockedBy(const QString& initials)
 {
     lblUser->setText(QStringLiteral(" USER : ") + initials);
+    // The unlock opened a connection of its own: the saves whose answer was
+    // lost are the program's keeper's, asked about and told here too (a
+    // form left open under the lock asks again at its next Save).
+    pendingAskedOn_ = userDb().station();
+    takeUpUnfinishedSaves();
     pollsAnew();
     CheckTimers();
     SetTimers(true);

@@ -12,6 +12,7 @@
 #include "platform/db/pagecheck.h"
 #include "platform/settings/setting.h"
 #include "platform/ui/ui.h"
+#include "requests/reprint.h"
 #include "server/sequences.h"
 #include "shell/frmmain.h"
 #include "shell/shellsession.h"
@@ -240,9 +241,57 @@ void frmMain::tellSettledSaves()
     // once none is open.
     if (QApplication::activeModalWidget())
         return;
-    for (const db::SettledSave& settled : userDb().takeSettledSaves())
-        ui::MsgBox(db::tellSettled(settled, s.gUserCode), ui::Buttons::OK,
+    db::SaveKeeper& keeper = userDb().keeper();
+    // Each leaves the keeper, and its record the disk, only once its box
+    // was closed: a program ended with the box up tells it again.
+    for (const db::SettledSave& settled : keeper.toTell()) {
+        ui::MsgBox(db::tellSettled(settled, s.gUserCode, saverName(settled.save.user)), ui::Buttons::OK,
                    settled.outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
+        keeper.told(settled);
+    }
+}
+
+QString frmMain::saverName(const QString& employeeId)
+{
+    if (employeeId.trimmed().isEmpty() ||
+        employeeId.trimmed().compare(session().gUserCode.trimmed(), Qt::CaseInsensitive) == 0)
+        return {};
+    try {
+        const QString name = GetEmployeeName(userDb(), employeeId.trimmed());
+        if (!name.trimmed().isEmpty())
+            return QStringLiteral("%1 (%2)").arg(name.trimmed(), employeeId.trimmed());
+    } catch (const std::exception&) {
+        // Named by the code alone.
+    }
+    return {};
+}
+
+void frmMain::tellBeforeLeaving()
+{
+    auto& s = session();
+    if (!s.gCurrentUser || !s.gCurrentUser->Connected())
+        return;
+    try {
+        userDb().askPendingSaves();
+    } catch (const std::exception& e) {
+        log::append(QStringLiteral("Earlier saves whose answer was lost could not be asked about."),
+                    QString::fromUtf8(e.what()));
+    }
+    tellSettledSaves();
+}
+
+void frmMain::takeUpUnfinishedSaves()
+{
+    // Saves whose answer was lost: those of programs that ended here are
+    // claimed, every one is asked about, and what was learned is told to
+    // whoever now works here (and counted told only once shown).
+    try {
+        userDb().adoptPendingSaves();
+    } catch (const std::exception& e) {
+        log::append(QStringLiteral("Earlier saves whose answer was lost could not be asked about."),
+                    QString::fromUtf8(e.what()));
+    }
+    QTimer::singleShot(0, this, &frmMain::tellSettledSaves);
 }
 
 QString frmMain::Get_Sequence()
@@ -270,18 +319,12 @@ void frmMain::UserSetup()
     // This session's own row: the action log appends to it, the exit closes it.
     if (!written.empty())
         s.gSessionLoginRows.append(written.first().toLongLong(QStringLiteral("logsequence")));
-    // A save of an earlier session here whose answer was lost: the server
-    // is asked once per connection (each log-in opens one), and the user
-    // is told what became of it.
+    // A save of an earlier session here whose answer was lost: asked once
+    // per connection (each log-in opens one), and the user told what became
+    // of it.
     if (userDb().station() != pendingAskedOn_) {
         pendingAskedOn_ = userDb().station();
-        try {
-            userDb().adoptPendingSaves();
-        } catch (const std::exception& e) {
-            log::append(QStringLiteral("Earlier saves whose answer was lost could not be asked about."),
-                        QString::fromUtf8(e.what()));
-        }
-        QTimer::singleShot(0, this, &frmMain::tellSettledSaves);
+        takeUpUnfinishedSaves();
     }
     LoadWorkstationAccess();
     ModFunc::ApplyUserRights();
@@ -560,6 +603,9 @@ void showLogOutFailure(const std::exception& e)
 void frmMain::exitSession()
 {
     auto& s = session();
+    // What was learned of unfinished saves is shown before the program
+    // goes; what is still unknown stays on disk for the next log-in.
+    tellBeforeLeaving();
     try {
         gFunction().Update_LogFile(s.gUserCode, QStringLiteral("Exit program;"));
         closeSessionRows();
@@ -594,6 +640,8 @@ void frmMain::Logout(bool exitProgram)
     }
     // Log-off: the user's session ends here, rows closed and doctor context
     // cleared, so that nothing of it stays open or passes to the next user.
+    // What was learned of his unfinished saves is shown to him first.
+    tellBeforeLeaving();
     try {
         closeSessionRows();
         StoredProcs::ClearUserDoctorContext();

@@ -3,6 +3,7 @@
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
+#include "platform/db/saverecords.h"
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
@@ -28,8 +29,25 @@
 #include <random>
 #include <thread>
 #include <sys/stat.h>
+#include <sys/resource.h>
+#include <QTemporaryDir>
+#include <csignal>
+#include <unistd.h>
 
 using namespace talvir::db;
+
+namespace {
+// A record of a pending save left on the workstation's disk by a program
+// that ended.
+bool keepPendingSave(const PendingSave& save)
+{
+    return SaveRecord::keep(save) != nullptr;
+}
+void forgetPendingSave(const PendingSave& save)
+{
+    QFile::remove(unfinishedSavesFolder() + "/" + save.mark + ".json");
+}
+} // namespace
 using talvir::test::TestDatabase;
 using talvir::test::Wire;
 
@@ -283,8 +301,11 @@ class CommitOutcome : public ::testing::Test {
     {
         if (talvir::test::testBackend() != Backend::PostgreSQL)
             GTEST_SKIP() << "a file's commit has no answer to lose";
+        // Each test is a program of its own; the test's own connection is a
+        // tool beside it, which no pending save of the program holds up.
+        SaveKeeper::startProgramAgain();
         store = std::make_unique<TestDatabase>(TestDatabase::Content::Migrated);
-        admin = store->open();
+        admin = Database::open(store->config(), std::make_shared<SaveKeeper>());
         admin->actAsSystem();
         createTables(*admin);
         createSaveMarks(*admin);
@@ -465,10 +486,19 @@ TEST_P(CommitCuts, AnOutcomeNotKnownIsSaidSoAndTheNextSaveAsksFirst)
 TEST_P(CommitCuts, AWorkstationThatVanishesMidSaveHoldsNoOtherSaveUp)
 {
     using Cut = talvir::test::PgProxy::Cut;
-    const auto other = Database::open(store->config());
+    // Another workstation's program.
+    const auto other = Database::open(store->config(), std::make_shared<SaveKeeper>());
     other->actAsSystem();
     const auto present = [&](qint64 pid) {
         return admin->scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid = ?", {pid}).toInt() == 1;
+    };
+    // A process the server ended leaves a moment after its lock is free.
+    const auto goneSoon = [&](qint64 pid) {
+        QElapsedTimer waited;
+        waited.start();
+        while (present(pid) && waited.elapsed() < 3000)
+            QThread::msleep(20);
+        return !present(pid);
     };
     for (const bool backAtOnce : {true, false}) {
         SCOPED_TRACE(backAtOnce ? "back before the server ended its process" : "away until the server ended it");
@@ -494,7 +524,7 @@ TEST_P(CommitCuts, AWorkstationThatVanishesMidSaveHoldsNoOtherSaveUp)
             }
             EXPECT_LT(waited.elapsed(), 10000) << "held up by the vanished workstation's lock";
             EXPECT_TRUE(saved(k + 100));
-            EXPECT_FALSE(present(pid)) << "the vanished workstation's server process is still there";
+            EXPECT_TRUE(goneSoon(pid)) << "the vanished workstation's server process is still there";
         }
         EXPECT_FALSE(saved(k));
         // Back: Save pressed again asks first, learns that the save was not
@@ -561,6 +591,7 @@ TEST_F(CommitOutcome, APendingSaveOutlivesTheProgramAndIsToldAtTheNextLogIn)
     const QDir pending(talvir::paths::dataFolder() + "/unfinished-saves");
     const auto files = [&] { return pending.entryList({"*.json"}, QDir::Files); };
     const auto reopen = [&] {
+        SaveKeeper::startProgramAgain();
         d = Database::open(proxy->configFor(store->config()));
         d->actAsSystem();
     };
@@ -696,7 +727,8 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
                     break;
                 }
                 case Between::AnotherConnectionsSave: {
-                    auto second = Database::open(proxy->configFor(store->config()));
+                    // Another workstation's program.
+                    auto second = Database::open(proxy->configFor(store->config()), std::make_shared<SaveKeeper>());
                     second->actAsSystem();
                     save(*second, ++other);
                     break;
@@ -718,6 +750,7 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
                     break;
                 case Asked::AtTheNextLogIn:
                     d.reset();
+                    SaveKeeper::startProgramAgain();
                     d = Database::open(proxy->configFor(store->config()));
                     d->actAsSystem();
                     d->adoptPendingSaves();
@@ -762,43 +795,69 @@ TEST(PendingRecords, ARecordIsTakenUpOnlyOnceTheProgramThatWroteItHasEnded)
     PendingSave self;
     nameThisProgram(self);
     ASSERT_FALSE(self.boot.isEmpty());
+    enum class Holder { None, ThisProgram, AnotherProgram };
     struct Case {
         const char* name;
         qint64 pid;
         qint64 started;
         QString boot;
-        bool stationOpen;
+        Holder holder;
         bool takenUp;
     };
     const Case cases[] = {
-        {"a second copy of the program, still running", pid, started, self.boot, false, false},
-        {"its id now another program's", pid, started - 1, self.boot, false, true},
+        {"a second copy of the program, still running and holding it", self.programPid, self.programStarted,
+         self.boot, Holder::AnotherProgram, false},
+        {"a program of an earlier make, still running", pid, started, self.boot, Holder::None, false},
+        {"its id now another program's", pid, started - 1, self.boot, Holder::None, true},
         {"its id a running process's since the machine started again", pid, started,
-         "00000000-0000-0000-0000-000000000000", false, true},
-        {"this program, the save's connection open", self.programPid, self.programStarted, self.boot, true, false},
-        {"this program, the save's connection closed", self.programPid, self.programStarted, self.boot, false, true},
+         "00000000-0000-0000-0000-000000000000", Holder::None, true},
+        {"this program, its keeper holding it", self.programPid, self.programStarted, self.boot, Holder::ThisProgram,
+         false},
+        {"this program, its keeper gone", self.programPid, self.programStarted, self.boot, Holder::None, true},
     };
     std::vector<PendingSave> kept;
+    std::vector<std::unique_ptr<SaveRecord>> held;
+    std::vector<std::unique_ptr<QProcess>> holders;
     for (const Case& c : cases) {
         PendingSave s;
         s.server = "the department";
         s.mark = QStringLiteral("mark-%1").arg(kept.size());
-        s.station = c.stationOpen ? QStringLiteral("open") : QStringLiteral("closed-%1").arg(kept.size());
+        s.station = QStringLiteral("station-%1").arg(kept.size());
         s.programPid = c.pid;
         s.programStarted = c.started;
         s.boot = c.boot;
-        ASSERT_TRUE(keepPendingSave(s));
+        auto record = SaveRecord::keep(s);
+        ASSERT_TRUE(record);
+        if (c.holder == Holder::ThisProgram) {
+            held.push_back(std::move(record));
+        } else if (c.holder == Holder::AnotherProgram) {
+            const QString path = record->path();
+            record.reset();
+            // Another program at this workstation takes the record's lock,
+            // as a second copy's keeper does.
+            auto other = std::make_unique<QProcess>();
+            other->start("flock", {"--exclusive", path, "sh", "-c", "echo held; sleep 60"});
+            ASSERT_TRUE(other->waitForReadyRead(10000)) << "flock could not hold the record";
+            holders.push_back(std::move(other));
+        }
         kept.push_back(s);
     }
-    const PendingLeft left = pendingSavesLeft({QStringLiteral("open")});
+    const RecordsLeft left = claimRecordsLeft({});
     for (size_t i = 0; i < kept.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const bool takenUp = std::any_of(left.saves.begin(), left.saves.end(),
-                                         [&](const PendingSave& s) { return s.mark == kept[i].mark; });
+        const bool takenUp = std::any_of(left.records.begin(), left.records.end(), [&](const ClaimedRecord& r) {
+            return r.settled.save.mark == kept[i].mark;
+        });
         EXPECT_EQ(takenUp, cases[i].takenUp);
-        forgetPendingSave(kept[i]);
     }
     EXPECT_TRUE(left.damaged.empty());
+    for (auto& other : holders) {
+        other->kill();
+        other->waitForFinished();
+    }
+    held.clear();
+    for (const PendingSave& s : kept)
+        forgetPendingSave(s);
     running.kill();
     running.waitForFinished();
 }
@@ -820,6 +879,7 @@ TEST(PendingRecords, ARecordThatCannotBeReadIsToldAndMovedAsideNeverDropped)
     whole.mark = "cut";
     whole.what = "the out-patient request of DELA CRUZ, ROSARIO (O260001)";
     whole.user = "E1002";
+    whole.at = QDateTime(QDate(2026, 12, 1), QTime(6, 39, 38));
     ASSERT_TRUE(keepPendingSave(whole));
     const auto write = [&](const QString& name, const QByteArray& text) {
         QFile file(folder.filePath(name));
@@ -851,7 +911,8 @@ TEST(PendingRecords, ARecordThatCannotBeReadIsToldAndMovedAsideNeverDropped)
         EXPECT_TRUE(text.contains("the slip list")) << text.toStdString();
         EXPECT_TRUE(text.contains(folder.filePath("damaged"))) << text.toStdString();
     }
-    EXPECT_TRUE(said.join(" ").contains("DELA CRUZ, ROSARIO (O260001) by E1002")) << said.join(" ").toStdString();
+    EXPECT_TRUE(said.join(" ").contains("DELA CRUZ, ROSARIO (O260001) by E1002 at 01 Dec 2026 06:39"))
+        << said.join(" ").toStdString();
     EXPECT_TRUE(said.join(" ").contains("SANTOS, JUAN (260001)")) << said.join(" ").toStdString();
     const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
     EXPECT_TRUE(folder.entryList({"*.json"}, all).isEmpty()) << folder.entryList(all).join(" ").toStdString();
@@ -860,6 +921,68 @@ TEST(PendingRecords, ARecordThatCannotBeReadIsToldAndMovedAsideNeverDropped)
     d->adoptPendingSaves();
     EXPECT_TRUE(d->takeSettledSaves().empty());
     QDir(folder.filePath("damaged")).removeRecursively();
+}
+
+// A record that cannot be written whole is never reported kept: a full disk
+// (here: no file may grow), or no file to be made in the folder (here: no
+// descriptor left). Nothing stands in the record's place.
+TEST(PendingRecords, ARecordThatCannotBeWrittenWholeIsNotKept)
+{
+    ASSERT_TRUE(talvir::paths::makePrivateFolder(unfinishedSavesFolder()));
+    PendingSave s;
+    s.server = "the department";
+    s.station = "a station";
+    s.mark = "never-kept";
+    s.what = "the out-patient request of DELA CRUZ, ROSARIO (O260001)";
+    QDir folder(unfinishedSavesFolder());
+    const auto left = [&] { return folder.entryList({"never-kept*"}, QDir::Files | QDir::Hidden); };
+    struct Limit {
+        const char* name;
+        int resource;
+    };
+    for (const Limit limit : {Limit{"the disk full", RLIMIT_FSIZE}, Limit{"no file to be made", RLIMIT_NOFILE}}) {
+        SCOPED_TRACE(limit.name);
+        rlimit was{};
+        ASSERT_EQ(::getrlimit(limit.resource, &was), 0);
+        rlimit now = was;
+        now.rlim_cur = limit.resource == RLIMIT_FSIZE ? 0 : rlim_t(::dup(0));
+        if (limit.resource == RLIMIT_NOFILE)
+            ::close(int(now.rlim_cur)); // every descriptor below it is taken
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(limit.resource, &now), 0);
+        QString why;
+        const bool kept = SaveRecord::keep(s, &why) != nullptr;
+        ::setrlimit(limit.resource, &was);
+        std::signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(kept) << "reported kept";
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_TRUE(left().isEmpty()) << left().join(" ").toStdString();
+        folder.remove("never-kept.json");
+    }
+}
+
+// The workstation's data folder is its owner's alone, whichever of the
+// program's files is made first: a record of an unfinished save made on a
+// new workstation leaves its data folder owner-only too.
+TEST(PendingRecords, TheDataFolderIsOwnerOnlyWhenARecordMakesItFirst)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray was = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/share"));
+    PendingSave s;
+    s.server = "the department";
+    s.station = "a station";
+    s.mark = "first";
+    const bool kept = SaveRecord::keep(s) != nullptr;
+    const QString data = talvir::paths::dataFolder();
+    qputenv("XDG_DATA_HOME", was);
+    ASSERT_TRUE(kept);
+    for (const QString& path : {data, data + "/unfinished-saves"}) {
+        struct stat mode {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 0077, 0u) << path.toStdString() << " open to others: " << std::oct << mode.st_mode;
+    }
 }
 
 // A pending save told to another user than the one who saved names whose
@@ -909,6 +1032,168 @@ TEST_F(CommitOutcome, ASaveThatCannotBeKeptOnTheWorkstationIsSaidSoAtOnce)
     saveWith(false, 71);
     EXPECT_TRUE(saved(70));
     EXPECT_TRUE(saved(71));
+}
+
+// The program's own record of the session (the log-in row closed at a
+// log-off, an exit or an unlock, the action log) loses its answer: it is
+// said as that record, which holds nothing the clerk typed, never as a save
+// whose typing stays on the screen to be checked and saved again.
+TEST_F(CommitOutcome, ASessionRecordWhoseAnswerIsLostIsSaidAsNothingTyped)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    proxy->cutNextCommit(Cut::WholeRound, true);
+    try {
+        sideWrite(*d, 161);
+        ADD_FAILURE() << "told written";
+    } catch (const ConnectionLostError& e) {
+        EXPECT_TRUE(e.advice().contains("nothing you typed")) << e.advice().toStdString();
+        EXPECT_FALSE(e.advice().contains("What you typed stays")) << e.advice().toStdString();
+        EXPECT_FALSE(e.replacesSentence()) << "the caller's sentence (the log-out not recorded) is dropped";
+    }
+    proxy->setDown(false);
+    EXPECT_FALSE(d->hasPendingSave());
+    saveWith(false, 162);
+    EXPECT_TRUE(saved(162));
+}
+
+// A save not written, whose answer was lost, is learned by the clerk's next
+// save of another entry, and the program ends (a log-off, an exit, a crash)
+// before the poll told it: what was learned stays on the workstation's disk
+// until it is shown, and the next log-in tells it.
+TEST_F(CommitOutcome, AnOutcomeLearnedIsKeptUntilItIsToldEvenWhenTheProgramEndsFirst)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written" : "not written");
+        const qint64 k = written ? 121 : 111;
+        {
+            const SaveLabel label(*d, {"the first entry", QStringLiteral("entry-%1").arg(k)});
+            proxy->cutNextCommit(written ? Cut::WholeRound : Cut::BeforeTheCommit, true);
+            EXPECT_THROW(saveWith(false, k), CommitOutcomeUnknownError);
+        }
+        proxy->setDown(false);
+        // The next entry's save learns the first's outcome (a written one
+        // refuses it once, naming it: the clerk saves it again).
+        {
+            const SaveLabel label(*d, {"the second entry", QStringLiteral("entry-%1").arg(k + 1)});
+            if (written) {
+                EXPECT_THROW(saveWith(false, k + 1), EarlierSaveWrittenError);
+                saveWith(false, k + 1);
+            } else {
+                saveWith(false, k + 1);
+            }
+        }
+        EXPECT_FALSE(d->hasPendingSave());
+        // The program ends before anyone was told; the clerk starts it again.
+        d.reset();
+        SaveKeeper::startProgramAgain();
+        d = Database::open(proxy->configFor(store->config()));
+        d->actAsSystem();
+        d->adoptPendingSaves();
+        const std::vector<SettledSave> told = d->takeSettledSaves();
+        if (written) {
+            // Told by the refusal already.
+            EXPECT_TRUE(told.empty());
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::NotWritten));
+            EXPECT_TRUE(tellSettled(told.front()).contains("the first entry"));
+        }
+        EXPECT_EQ(saved(k), written);
+        EXPECT_TRUE(saved(k + 1));
+        // Told once.
+        d.reset();
+        SaveKeeper::startProgramAgain();
+        d = Database::open(proxy->configFor(store->config()));
+        d->actAsSystem();
+        d->adoptPendingSaves();
+        EXPECT_TRUE(d->takeSettledSaves().empty());
+    }
+}
+
+// Two copies of the program run at one workstation (or two machines share
+// the home folder) and both take up the record of a save that a program
+// which ended left: one claims it, asks and tells the truth; the other
+// leaves it alone, whatever the first did to the save's mark meanwhile.
+TEST_F(CommitOutcome, TwoProgramsAtOneWorkstationTakeUpARecordOnce)
+{
+    using Cut = talvir::test::PgProxy::Cut;
+    // Both copies run while the save is cut, and take up what it left while
+    // the server is still away.
+    auto first = Database::open(proxy->configFor(store->config()), std::make_shared<SaveKeeper>());
+    auto second = Database::open(proxy->configFor(store->config()), std::make_shared<SaveKeeper>());
+    for (auto* program : {first.get(), second.get()})
+        program->actAsSystem();
+    {
+        const SaveLabel label(*d, {"the test entry", "the entry"});
+        proxy->cutNextCommit(Cut::WholeRound, true);
+        EXPECT_THROW(saveWith(false, 131), CommitOutcomeUnknownError);
+    }
+    d.reset();
+    SaveKeeper::startProgramAgain();
+    proxy->setDown(true);
+    first->adoptPendingSaves();
+    second->adoptPendingSaves();
+    proxy->setDown(false);
+    first->askPendingSaves();
+    second->askPendingSaves();
+    std::vector<SettledSave> told = first->takeSettledSaves();
+    for (const SettledSave& s : second->takeSettledSaves())
+        told.push_back(s);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::Written)) << tellSettled(told.front()).toStdString();
+    EXPECT_TRUE(saved(131));
+    // The first program ends: the second finds nothing left to take up.
+    first.reset();
+    second->adoptPendingSaves();
+    EXPECT_TRUE(second->takeSettledSaves().empty());
+}
+
+// A workstation killed, switched off at the wall or cut from the network
+// never closes its connections: their rows of the marks stay. Its next
+// log-in removes those whose server process is gone and whose save nobody
+// may still ask about; an open connection's row stays, and so do one that a
+// record on the disk names, one saved a moment ago and another
+// workstation's.
+TEST_F(CommitOutcome, AWorkstationsLeftMarksGoAtItsNextLogIn)
+{
+    const QString here = thisWorkstation();
+    ASSERT_FALSE(here.isEmpty());
+    const auto mark = [&](const QString& station, const QString& workstation, int minutesAgo) {
+        admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, "
+                    "ServerStarted) VALUES (?, 'a mark', ?, ?, 999999, 1)",
+                    {station, admin->serverNow().addSecs(-60 * minutesAgo), workstation});
+    };
+    const auto marked = [&](const QString& station) {
+        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Station = ?", {station}).toInt() == 1;
+    };
+    mark("killed", here, 5);
+    mark("cut off", here, 90);
+    mark("a moment ago", here, 0);
+    mark("another workstation's", "another workstation", 5);
+    mark("held by a record", here, 5);
+    PendingSave recorded;
+    recorded.server = d->serverKey();
+    recorded.station = "held by a record";
+    recorded.mark = "a mark of another copy";
+    const auto heldByAnotherCopy = SaveRecord::keep(recorded);
+    ASSERT_TRUE(heldByAnotherCopy);
+    // An open connection of this workstation that saved, a while ago.
+    saveWith(false, 151);
+    admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = ? WHERE Station = ?",
+                {admin->serverNow().addSecs(-600), d->station()});
+
+    auto next = Database::open(store->config(), std::make_shared<SaveKeeper>());
+    next->actAsSystem();
+    next->adoptPendingSaves();
+    EXPECT_FALSE(marked("killed"));
+    EXPECT_FALSE(marked("cut off"));
+    EXPECT_TRUE(marked("a moment ago"));
+    EXPECT_TRUE(marked("another workstation's"));
+    EXPECT_TRUE(marked("held by a record"));
+    EXPECT_TRUE(marked(d->station())) << "an open connection's row went";
+    EXPECT_TRUE(next->takeSettledSaves().empty());
+    heldByAnotherCopy->told();
 }
 
 // The server process that held a save whose answer was lost is still in
@@ -1024,7 +1309,8 @@ class CrashRecovery : public ::testing::TestWithParam<Wire> {
         cluster = std::make_unique<talvir::test::OwnServer>(talvir::test::OwnServer::Durability::Durable, GetParam());
         cluster->start();
         cluster->createDatabase("crash");
-        admin = Database::open(cluster->config("crash"));
+        SaveKeeper::startProgramAgain();
+        admin = Database::open(cluster->config("crash"), std::make_shared<SaveKeeper>());
         admin->actAsSystem();
         migrate(*admin);
         createTables(*admin);
@@ -1134,11 +1420,12 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     // then not known: its clerk closes the program and logs in again.
     ASSERT_EQ(deferToTheCommit(*admin, AtTheCommit::AsAsked), "");
     std::atomic<bool> slowWanted{false}, inSlowCommit{false};
+    std::atomic<int> slowWorkstation{0};
     constexpr int kWorkstations = 6;
     std::atomic<bool> stop{false};
     struct Tally {
         int saved = 0, notSaved = 0, unknown = 0, answerLost = 0, earlierWritten = 0;
-        int closedAtUnknown = 0, toldWrittenAtLogIn = 0, toldNotWrittenAtLogIn = 0;
+        int closedAtUnknown = 0, lockedAtUnknown = 0, toldWrittenAtLogIn = 0, toldNotWrittenAtLogIn = 0;
         std::vector<qint64> keys;
         std::string failure;
     };
@@ -1152,10 +1439,12 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
         workstations.emplace_back([&, w] {
             Tally& t = tallies[size_t(w)];
             std::mt19937 clerk(uint32_t(w) + 1);
+            // Each workstation's program keeps its own unfinished saves.
+            auto program = std::make_shared<SaveKeeper>();
             std::unique_ptr<Database> own;
             // The workstation's program connects as the clerk logs in.
             const auto logIn = [&] {
-                own = Database::open(cluster->workstationConfig("crash"));
+                own = Database::open(cluster->workstationConfig("crash"), program);
                 own->actAsSystem();
             };
             // The clerk closes the program at "not known", starts it again and
@@ -1164,7 +1453,21 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
             const auto closeAndLogInAgain = [&](qint64 k) {
                 std::lock_guard lock(loggingIn);
                 ++t.closedAtUnknown;
+                // The exit's own writes first (the log-in row closed, the
+                // action log's line), as the program writes them as it
+                // closes: they touch nothing of the save's answer.
+                if (own) {
+                    try {
+                        const SideWrite side(*own);
+                        Transaction tx(*own);
+                        own->exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
+                        tx.commit();
+                    } catch (const DbError&) {
+                        // The server away: the program closes all the same.
+                    }
+                }
                 own.reset();
+                program = std::make_shared<SaveKeeper>(); // the program started again
                 QElapsedTimer waited;
                 waited.start();
                 std::vector<SettledSave> told;
@@ -1208,7 +1511,7 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         const SaveLabel label(*own, {QStringLiteral("entry %1").arg(k), QString::number(k)});
                         Transaction tx(*own);
                         own->exec("INSERT INTO RADIOLOGY..tbCrashSaves (K) VALUES (?)", {k});
-                        const bool slow = w == 0 && slowWanted;
+                        const bool slow = w == slowWorkstation && slowWanted;
                         if (slow)
                             own->scalar("SELECT set_config('talvir.slow_commit', 'on', true)");
                         if (slow && slowWanted.exchange(false))
@@ -1228,6 +1531,23 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         break;
                     } catch (const CommitOutcomeUnknownError&) {
                         ++t.unknown;
+                        // The workstation locks at "not known" and is
+                        // unlocked: the unlock's log-in opens a connection of
+                        // its own, and the clerk presses Save again on the
+                        // form it left open.
+                        const bool locksFirst = w % 2 == 1;
+                        if ((locksFirst && t.lockedAtUnknown == 0) ||
+                            (t.closedAtUnknown > 0 && clerk() % 3 == 0)) {
+                            ++t.lockedAtUnknown;
+                            own.reset();
+                            try {
+                                logIn();
+                            } catch (const DbError&) {
+                                // The server away: the unlock is tried again at the next press.
+                            }
+                            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            continue;
+                        }
                         if (t.closedAtUnknown == 0 || clerk() % 2 == 0) {
                             if (!closeAndLogInAgain(k))
                                 break; // told written: not entered again
@@ -1249,10 +1569,16 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     for (int crash = 0; crash < 5 && crashFailed.empty(); ++crash) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400 + random() % 800));
         try {
-            // Once the crash cuts a commit under way, and the server stays
+            // Twice the crash cuts a commit under way, and the server stays
             // down past a save's wait for its answer: the saves cut then are
-            // not known, and their clerks close the program.
-            if (crash == 2) {
+            // not known, and their clerks close the program, or lock and
+            // unlock it.
+            const bool cutsASlowCommit = crash == 2 || crash == 3;
+            if (cutsASlowCommit) {
+                // The first workstation's clerk closes the program at "not
+                // known", the second's locks and unlocks it.
+                slowWorkstation = crash - 2;
+                inSlowCommit = false;
                 slowWanted = true;
                 QElapsedTimer waited;
                 waited.start();
@@ -1261,7 +1587,7 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
             }
             cluster->stop();
-            if (crash == 2)
+            if (cutsASlowCommit)
                 std::this_thread::sleep_for(std::chrono::seconds(11));
             cluster->start();
         } catch (const std::exception& e) {
@@ -1282,6 +1608,7 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
         all.answerLost += t.answerLost;
         all.earlierWritten += t.earlierWritten;
         all.closedAtUnknown += t.closedAtUnknown;
+        all.lockedAtUnknown += t.lockedAtUnknown;
         all.toldWrittenAtLogIn += t.toldWrittenAtLogIn;
         all.toldNotWrittenAtLogIn += t.toldNotWrittenAtLogIn;
         all.keys.insert(all.keys.end(), t.keys.begin(), t.keys.end());
@@ -1303,9 +1630,11 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
     std::cout << all.keys.size() << " entries saved; answers: saved " << all.saved << ", saved with the answer lost "
               << all.answerLost << ", found saved when pressed again " << all.earlierWritten << ", not saved "
               << all.notSaved << ", not known yet " << all.unknown << "; closed at not known "
-              << all.closedAtUnknown << ", told at the log-in written " << all.toldWrittenAtLogIn << ", not written "
+              << all.closedAtUnknown << ", locked and unlocked at not known " << all.lockedAtUnknown
+              << ", told at the log-in written " << all.toldWrittenAtLogIn << ", not written "
               << all.toldNotWrittenAtLogIn << std::endl;
     EXPECT_GT(all.closedAtUnknown, 0) << "no clerk closed the program at not known";
+    EXPECT_GT(all.lockedAtUnknown, 0) << "no clerk locked and unlocked at not known";
 }
 
 // The server stops at once (a power cut) while a workstation is connected:

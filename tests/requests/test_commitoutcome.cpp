@@ -162,6 +162,58 @@ TEST_F(CommitOutcomeForms, TheClerkIsToldWhatBecameOfASaveWhoseCommitLostItsAnsw
     }
 }
 
+// The workstation locks while a form's save is not known yet (the auto-lock
+// covers an open form), and is unlocked by the clerk or by another user: the
+// unlock's log-in opens a connection of its own, and the form's focus comes
+// back without the main window's activation. Save pressed again on the form
+// asks first what became of the earlier save: written, it writes nothing
+// more; not written, it writes it once, and nobody is told later to enter
+// it again.
+TEST_F(CommitOutcomeForms, AnUnlockWithTheFormOpenKeepsItsUnfinishedSave)
+{
+    throughTheProxy();
+    struct Case {
+        const char* name;
+        Cut cut;
+        const char* unlockedBy;
+        bool written;
+    };
+    const Case cases[] = {
+        {"written, unlocked by the clerk", Cut::WholeRound, "xray", true},
+        {"written, unlocked by another user", Cut::WholeRound, "admin", true},
+        {"not written, unlocked by the clerk", Cut::BeforeTheCommit, "xray", false},
+        {"not written, unlocked by another user", Cut::BeforeTheCommit, "admin", false},
+    };
+    for (const bool inPatientForm : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(inPatientForm ? "in-patient: " : "out-patient: ") + c.name);
+            ASSERT_TRUE(logIn("xray", "demo"));
+            session().gDrugStockCard->InitConnect(&userDb());
+            session().gCodeSearch->Connection = &userDb();
+            const Entry entry = inPatientForm ? inPatient() : outPatient();
+            QDialog* f = entry.open();
+            const qint64 before = exams(entry.patient);
+            proxy->cutNextCommit(c.cut, true);
+            size_t from = ui_->calls().size();
+            press(f);
+            ASSERT_EQ(int(told(from)), int(Told::NotKnown)) << ui_->messages().join(" | ").toStdString();
+            proxy->setDown(false);
+            // Locked and unlocked: the log-in of whoever unlocks replaces the
+            // session's connection while the form stays open.
+            ASSERT_TRUE(logIn(c.unlockedBy, "demo"));
+            session().gDrugStockCard->InitConnect(&userDb());
+            session().gCodeSearch->Connection = &userDb();
+            from = ui_->calls().size();
+            press(f);
+            EXPECT_EQ(int(told(from)), int(c.written ? Told::SavedEarlier : Told::Saved))
+                << ui_->messages().join(" | ").toStdString();
+            EXPECT_EQ(exams(entry.patient), before + 1) << "charged twice, or not at all";
+            EXPECT_FALSE(userDb().hasPendingSave());
+            EXPECT_TRUE(userDb().takeSettledSaves().empty()) << "left to tell of an entry its Save settled";
+        }
+    }
+}
+
 // Closing the form after a save whose outcome is not known yet: the
 // question says so, and that the clerk will be told what became of it,
 // not that the request is not saved. Once the outcome is known (the form

@@ -738,7 +738,8 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldAtTheNextLogIn)
     // The program before: two saves whose answers were lost while the
     // server went away, one written and one not.
     for (const bool written : {true, false}) {
-        auto earlier = db::Database::open(through);
+        // Each an ended program of its own.
+        auto earlier = db::Database::open(through, std::make_shared<db::SaveKeeper>());
         earlier->actAsSystem();
         const db::SaveLabel label(*earlier, {written ? "the out-patient request of DELA CRUZ, ROSARIO (O260001)"
                                                      : "the in-patient request of SANTOS, JUAN (260001)",
@@ -776,9 +777,11 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldAtTheNextLogIn)
 
 // A clerk's save loses its answer with the server away; the server comes
 // back and the program writes on before it asks (a screen opened writes the
-// action log line; a log-off closes the session's row): asked by the poll,
-// or at the next log-in, here another user's, the save is told truly, and
-// to another user as the saver's.
+// action log line; a lock, an unlock and a log-off close and write the
+// session's rows): asked by the poll, at an unlock by another user (whose
+// connection replaces the clerk's) or at a log-off, the save is told truly;
+// to another user as the saver's, named as the program names users, with
+// what is to be entered again passed on.
 TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile)
 {
     if (testBackend() != db::Backend::PostgreSQL)
@@ -791,9 +794,13 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile
     };
     ASSERT_TRUE(start("xray"));
     int k = 0;
-    for (const bool atTheNextLogIn : {false, true}) {
+    enum class Asked { ByThePoll, AtAnUnlockByAnotherUser, AtALogOff };
+    for (const Asked asked : {Asked::ByThePoll, Asked::AtAnUnlockByAnotherUser, Asked::AtALogOff}) {
+        const bool toAnother = asked == Asked::AtAnUnlockByAnotherUser;
         for (const bool written : {true, false}) {
-            SCOPED_TRACE(std::string(atTheNextLogIn ? "at the next log-in" : "by the poll") +
+            SCOPED_TRACE(std::string(asked == Asked::ByThePoll  ? "by the poll"
+                                     : toAnother               ? "at an unlock by another user"
+                                                               : "at a log-off") +
                          (written ? ", written" : ", not written"));
             ++k;
             const auto saveEntry = [&] {
@@ -806,13 +813,26 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile
             EXPECT_THROW(saveEntry(), db::CommitOutcomeUnknownError);
             proxy.setDown(false);
             ui_->clear();
-            if (atTheNextLogIn) {
-                // xray leaves; admin logs in at the workstation.
+            if (toAnother) {
+                // xray locks the workstation; admin unlocks it (the unlock
+                // closes xray's rows and writes admin's).
+                ui_->onModal("frmStandBy", [this](QWidget* lock) {
+                    ui_->onModal("frmLogin", logInAs("admin", "demo"));
+                    click(child<QPushButton>(lock, "cmdOk"));
+                    return static_cast<QDialog*>(lock)->result();
+                });
+                action("mnuLock")->trigger();
+                ASSERT_NE(session().gUserCode, "E1002");
+            } else if (asked == Asked::AtALogOff) {
+                // xray logs off (the session's row closed first); admin logs in.
                 ui_->onModal("frmLogin", logInAs("admin", "demo"));
                 main->Logout(false);
                 ASSERT_NE(session().gUserCode, "E1002");
             } else {
-                main->optRevenueID_Click(0); // a screen opened
+                // A section chosen and a screen opened: the screen writes its
+                // line in the user's action log, as every screen does.
+                main->optRevenueID_Click(0);
+                gFunction().Update_LogFile(session().gUserCode, QStringLiteral("Open Request Entry; "));
                 main->tmrTimer_Timer();
             }
             QCoreApplication::processEvents();
@@ -821,19 +841,58 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile
                 if (c.kind == "msgBox" && c.text.contains(QStringLiteral("the test entry %1 at").arg(k)))
                     told << c.text;
             ASSERT_EQ(told.size(), 1) << ui_->messages().join(" | ").toStdString();
-            EXPECT_TRUE(told.front().startsWith(atTheNextLogIn ? "The save by user E1002 of" : "Your save of"))
+            // Told to another user, the saver is named as the program names
+            // users, and what is to be entered again passed on.
+            // A log-off tells the clerk herself before she goes.
+            EXPECT_TRUE(told.front().startsWith(toAnother ? "The save by " : "Your save of"))
                 << told.front().toStdString();
+            EXPECT_EQ(told.front().contains("(E1002) of"), toAnother) << told.front().toStdString();
+            EXPECT_EQ(told.front().contains("pass this on"), toAnother && !written) << told.front().toStdString();
             EXPECT_TRUE(told.front().contains(written ? "was written." : "was not written")) << told.front().toStdString();
             // Entered again as told: once.
             if (!written)
                 saveEntry();
             EXPECT_EQ(entries(k), 1) << "written twice, or lost";
-            if (atTheNextLogIn) {
+            if (asked != Asked::ByThePoll) {
                 ui_->onModal("frmLogin", logInAs("xray", "demo"));
                 main->Logout(false);
             }
         }
     }
+}
+
+// A save not written, whose answer was lost, is learned by the clerk's next
+// save, and she logs off (or the program closes) before the poll told her:
+// she is told as she leaves, or the next log-in is, never nobody.
+TEST_F(Shell, AnOutcomeLearnedByTheNextSaveIsToldBeforeALogOffLeaves)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    suite::setConnectionConfig(proxy.configFor(config_));
+    db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
+    ASSERT_TRUE(start("xray"));
+    const auto saveEntry = [&](int k) {
+        const db::SaveLabel label(userDb(), {QStringLiteral("the test entry %1").arg(k), QString::number(k)});
+        db::Transaction tx(userDb());
+        userDb().exec("INSERT INTO RADIOLOGY..tbShellEntries (K) VALUES (?)", {k});
+        tx.commit();
+    };
+    proxy.cutNextCommit(PgProxy::Cut::BeforeTheCommit, true);
+    EXPECT_THROW(saveEntry(1), db::CommitOutcomeUnknownError);
+    proxy.setDown(false);
+    saveEntry(2); // learns that the first was not written
+    ui_->clear();
+    ui_->onModal("frmLogin", logInAs("admin", "demo"));
+    main->Logout(false);
+    QCoreApplication::processEvents();
+    QStringList told;
+    for (const auto& c : ui_->calls())
+        if (c.kind == "msgBox" && c.text.contains("the test entry 1 at"))
+            told << c.text;
+    ASSERT_EQ(told.size(), 1) << ui_->messages().join(" | ").toStdString();
+    EXPECT_TRUE(told.front().contains("was not written")) << told.front().toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbShellEntries WHERE K = 1").toInt(), 0);
 }
 
 // The server away while the main window stands idle: the poll says once

@@ -40,6 +40,14 @@ QString demoKey()
 
 } // namespace
 
+std::unique_ptr<db::Database> DbFixture::ownConnection() const
+{
+    // The test's own tool, beside the program the screens run in: its saves
+    // are not the program's, and a save of the program's whose outcome is
+    // not known holds none of them up.
+    return db::Database::open(config_, std::make_shared<db::SaveKeeper>());
+}
+
 void DbFixture::SetUp()
 {
     setUpWith(false);
@@ -55,6 +63,9 @@ void DbFixture::setUpWith(bool demo)
     server::registerAll();
     suite::registerStandardComponents();
     session().reset();
+    // Each test is a program of its own: nothing an earlier test left
+    // unfinished is its keeper's.
+    db::SaveKeeper::startProgramAgain();
     suite::loginThrottle().forgetAll();
     // Each test gets empty settings.
     QFile::remove(settings::settingsFile());
@@ -65,7 +76,7 @@ void DbFixture::setUpWith(bool demo)
     store_ = demo ? std::make_unique<TestDatabase>(demoKey(), fillDemo)
                   : std::make_unique<TestDatabase>(TestDatabase::Content::Migrated);
     config_ = store_->config();
-    db_ = db::Database::open(config_);
+    db_ = ownConnection();
     // The test's own connection sets up and reads back as the system; the
     // screens act as the user who logs in (see logIn).
     db_->actAsSystem();
@@ -90,7 +101,7 @@ void DbFixture::loadDemo()
     }
     db_.reset();
     store_->resetFromTemplate(demoKey(), fillDemo);
-    db_ = db::Database::open(config_);
+    db_ = ownConnection();
     db_->actAsSystem();
 }
 

@@ -47,6 +47,8 @@ class DbFixture : public ::testing::Test {
                        const QString& initial = "TST");
 
     void setUpWith(bool demo);
+    // The test's own connection (db()): a tool of its own beside the program.
+    std::unique_ptr<db::Database> ownConnection() const;
 
     std::unique_ptr<TestDatabase> store_;
     db::ConnectionConfig config_;

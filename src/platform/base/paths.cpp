@@ -28,15 +28,28 @@ QString configFolder()
 
 bool makePrivateFolder(const QString& path)
 {
-    if (QFileInfo(path).isDir())
+    const QString target = QDir::cleanPath(path);
+    if (QFileInfo(target).isDir())
         return true;
-    // Parents get the usual mode; only the folder itself holds private files.
-    const QString parent = QFileInfo(QDir::cleanPath(path)).path();
-    if (!QDir().mkpath(parent))
-        return false;
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
+    // The program's own folders (the data and settings folders and what is
+    // in them) are private whichever of them is made first: a record made
+    // before its data folder must not leave that folder open to others.
+    // Folders above them (~/.local/share) get the usual mode.
+    const QString own[] = {QDir::cleanPath(dataFolder()), QDir::cleanPath(configFolder())};
+    const auto isOwn = [&](const QString& folder) {
+        for (const QString& o : own)
+            if (folder == o || folder.startsWith(o + QLatin1Char('/')))
+                return true;
+        return folder == target;
+    };
+    const QString parent = QFileInfo(target).path();
+    if (parent != target && !QFileInfo(parent).isDir()) {
+        if (isOwn(parent) ? !makePrivateFolder(parent) : !QDir().mkpath(parent))
+            return false;
+    }
+    if (::mkdir(QFile::encodeName(target).constData(), isOwn(target) ? 0700 : 0777) == 0)
         return true;
-    return QFileInfo(path).isDir(); // another process made it meanwhile
+    return QFileInfo(target).isDir(); // another process made it meanwhile
 }
 
 bool makePrivateFile(const QString& path)

@@ -9,8 +9,10 @@ QString dataFolder();
 // $XDG_CONFIG_HOME/talvir (default ~/.config/talvir): the settings files.
 QString configFolder();
 
-// Creates the folder (and its parents) readable only by its owner; a folder
-// that already exists keeps its mode. False when it cannot be created.
+// Creates the folder readable only by its owner, with its missing parents:
+// those at or below the data or settings folder private too, others with
+// the usual mode; a folder that already exists keeps its mode. False when
+// it cannot be created.
 bool makePrivateFolder(const QString& path);
 // Creates an empty file readable only by its owner unless it exists.
 // False when it did not exist and could not be created.

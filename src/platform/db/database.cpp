@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/base/clock.h"
 #include "platform/db/procedures.h"
+#include "platform/db/saverecords.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,24 +34,6 @@ std::map<Backend, std::function<std::unique_ptr<Dialect>()>>& dialectFactories()
 }
 
 std::atomic<int> connectionCounter{0};
-
-// The stations of this program's open connections: a pending save of one of
-// them is its own to ask, not another log-in's to take up.
-std::mutex stationsMutex;
-std::set<QString>& stations()
-{
-    static std::set<QString> s;
-    return s;
-}
-
-QSet<QString> openStations()
-{
-    std::lock_guard lock(stationsMutex);
-    QSet<QString> out;
-    for (const QString& station : stations())
-        out.insert(station);
-    return out;
-}
 
 // Whether a statement changes rows: its first word is a write's (a write
 // inside WITH is not looked for: the procedures write plainly).
@@ -121,11 +104,12 @@ std::unique_ptr<Dialect> makeDialect(Backend backend)
     return it->second();
 }
 
-std::unique_ptr<Database> Database::open(const ConnectionConfig& config)
+std::unique_ptr<Database> Database::open(const ConnectionConfig& config, std::shared_ptr<SaveKeeper> keeper)
 {
     std::unique_ptr<Dialect> dialect = makeDialect(config.backend);
     const QString name = QStringLiteral("talvir_%1").arg(++connectionCounter);
-    std::unique_ptr<Database> db(new Database(config, std::move(dialect), name));
+    std::unique_ptr<Database> db(
+        new Database(config, std::move(dialect), name, keeper ? std::move(keeper) : SaveKeeper::program()));
     try {
         db->connect();
     } catch (...) {
@@ -232,161 +216,6 @@ SaveOf Database::currentSave() const
     return of;
 }
 
-Database::Outcome Database::outcomeOf(const PendingSave& save, bool mayWait, QString* why)
-{
-    const auto cannotTell = [why](const QString& reason) {
-        if (why)
-            *why = reason;
-        return Outcome::CannotTell;
-    };
-    if (save.server != serverKey())
-        return cannotTell(QStringLiteral("it was sent to another database than the one this workstation uses now"));
-    // Asked after the save's last write, which may have been its commit.
-    struct Asking {
-        bool& done;
-        bool was;
-        ~Asking() { done = was; }
-    } asking{commitWithDrawDone_, std::exchange(commitWithDrawDone_, false)};
-    const auto marked = [&] {
-        return scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.station})
-                   .toString() == save.mark;
-    };
-    // A server process that is still writing the save is waited for a few
-    // seconds, then ended; one that holds the transaction open and idle (its
-    // workstation gone before the commit) is ended at once: until it is gone
-    // the save may still commit.
-    QElapsedTimer waited;
-    waited.start();
-    const qint64 patienceMs = mayWait ? 5000 : 0;
-    const qint64 giveUpMs = mayWait ? 10000 : 0;
-    bool endAsked = false;
-    for (;;) {
-        try {
-            reopenIfEnded();
-            if (!marksTable())
-                return cannotTell(QStringLiteral("the database holds no marks of saves"));
-            if (marked())
-                return Outcome::Committed;
-            if (!save.process.known())
-                return cannotTell(QStringLiteral("the database server did not name its process for the save"));
-            using State = Dialect::ProcessState;
-            const State state = dialect_->processState(*this, save.process);
-            // Read after the process is seen gone or idle: the save's end
-            // came before this statement began, so its mark is seen.
-            if (state == State::Gone || state == State::Idle)
-                return marked() ? Outcome::Committed : Outcome::Undone;
-            if (!endAsked && (state == State::IdleInTransaction || waited.elapsed() >= patienceMs)) {
-                endAsked = true;
-                try {
-                    dialect_->endProcess(*this, save.process);
-                } catch (const DbError&) {
-                    // Not this user's to end: waited for as long as it lasts.
-                }
-            }
-        } catch (const DbError&) {
-            return Outcome::Unknown;
-        }
-        if (waited.elapsed() >= giveUpMs)
-            return Outcome::Unknown;
-        QThread::msleep(50);
-    }
-}
-
-void Database::askPending(bool mayWait)
-{
-    std::vector<PendingSave> still;
-    for (PendingSave& save : pending_) {
-        QString why;
-        const Outcome outcome = outcomeOf(save, mayWait, &why);
-        if (outcome == Outcome::Unknown) {
-            still.push_back(std::move(save));
-            continue;
-        }
-        forgetPendingSave(save);
-        // A closed connection's row, kept for this save only, goes with it
-        // (this connection's own is the next save's).
-        if (save.station != station_ && save.server == serverKey() && outcome != Outcome::CannotTell) {
-            try {
-                exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND Mark = ?"),
-                     {save.station, save.mark});
-            } catch (const DbError&) {
-                // Left for a later look: it names no save that is pending.
-            }
-        }
-        SettledSave settled{std::move(save), SaveOutcome::CannotTell, why};
-        if (outcome == Outcome::Committed) {
-            settled.outcome = SaveOutcome::Written;
-            if (!settled.save.entry.isEmpty())
-                writtenEntries_.insert(settled.save.entry);
-        } else if (outcome == Outcome::Undone) {
-            settled.outcome = SaveOutcome::NotWritten;
-        }
-        settled_.push_back(std::move(settled));
-    }
-    pending_ = std::move(still);
-}
-
-bool Database::hasPendingSaveOf(const QString& entry) const
-{
-    return !entry.isEmpty() && std::any_of(pending_.begin(), pending_.end(),
-                                           [&entry](const PendingSave& save) { return save.entry == entry; });
-}
-
-void Database::adoptPendingSaves()
-{
-    PendingLeft left = pendingSavesLeft(openStations());
-    for (PendingSave& save : left.saves)
-        if (std::none_of(pending_.begin(), pending_.end(),
-                         [&](const PendingSave& p) { return p.mark == save.mark; }))
-            pending_.push_back(std::move(save));
-    // A record that cannot be read is a save that may be lost: said, with
-    // what it still says and where it is kept.
-    for (DamagedRecord& damaged : left.damaged) {
-        SettledSave settled;
-        settled.save.what = std::move(damaged.readable);
-        settled.outcome = SaveOutcome::Unreadable;
-        settled.why = std::move(damaged.keptAt);
-        settled_.push_back(std::move(settled));
-    }
-    askPendingSaves();
-}
-
-void Database::askPendingSaves()
-{
-    if (!pending_.empty() && depth_ == 0)
-        askPending(false);
-}
-
-void Database::settleBeforeSave()
-{
-    const SaveOf of = currentSave();
-    const auto sameEntry = [&](const PendingSave& save) { return !of.entry.isEmpty() && save.entry == of.entry; };
-    if (!pending_.empty()) {
-        askPending(true);
-        if (!pending_.empty())
-            throw EarlierSaveNotKnownError(savedAt(pending_.front()));
-    }
-    // What was learned meanwhile: this entry's own save found written ends
-    // it; another's found written refuses this save once, so that it is not
-    // written twice; this entry's found not written (every one of them) is
-    // written now, and nothing is left to say of it. One whose outcome
-    // cannot be learned is still told: this save may write it twice.
-    std::erase_if(settled_, [&](const SettledSave& s) {
-        return sameEntry(s.save) && s.outcome == SaveOutcome::NotWritten;
-    });
-    for (auto it = settled_.begin(); it != settled_.end(); ++it) {
-        if (it->outcome != SaveOutcome::Written)
-            continue;
-        const PendingSave save = it->save;
-        settled_.erase(it);
-        if (sameEntry(save))
-            break;
-        throw EarlierSaveWrittenError(savedAt(save), false);
-    }
-    if (!of.entry.isEmpty() && writtenEntries_.count(of.entry))
-        throw EarlierSaveWrittenError(of.what, true);
-}
-
 void Database::transactionEnded()
 {
     depth_ = 0;
@@ -400,9 +229,12 @@ void Database::settleLostCommit(const QString& technical)
 {
     const QString mark = transactionMark_;
     const SaveOf of = transactionSave_;
+    const bool side = transactionSide_;
     transactionEnded();
     // The connection is gone: it is opened again now, to ask.
     reopen_ = true;
+    if (side)
+        throw CommitOutcomeUnknownError(technical, CommitOutcomeUnknownError::Asked::NothingTyped);
     if (mark.isEmpty())
         throw CommitOutcomeUnknownError(technical, CommitOutcomeUnknownError::Asked::Never);
     PendingSave save;
@@ -415,25 +247,7 @@ void Database::settleLostCommit(const QString& technical)
     save.user = actingUser_;
     save.at = Clock::now();
     nameThisProgram(save);
-    QString why;
-    switch (outcomeOf(save, true, &why)) {
-    case Outcome::Committed:
-        return;
-    case Outcome::Undone:
-        throw ConnectionLostError(QStringLiteral("%1 (the save is not in the database)").arg(technical));
-    case Outcome::CannotTell:
-        throw CommitOutcomeUnknownError(QStringLiteral("%1 (%2)").arg(technical, why),
-                                        CommitOutcomeUnknownError::Asked::Never);
-    case Outcome::Unknown:
-        break;
-    }
-    QString notKept;
-    const bool kept = keepPendingSave(save, &notKept);
-    pending_.push_back(std::move(save));
-    if (!kept)
-        throw CommitOutcomeUnknownError(QStringLiteral("%1 (the pending save could not be kept: %2)").arg(technical, notKept),
-                                        CommitOutcomeUnknownError::Asked::LaterNotKept);
-    throw CommitOutcomeUnknownError(technical, CommitOutcomeUnknownError::Asked::Later);
+    keeper_->commitLost(*this, std::move(save), technical);
 }
 
 namespace {
@@ -453,19 +267,18 @@ void removeQtConnection(const QString& name)
         QSqlDatabase::removeDatabase(name);
 }
 
-Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName)
+Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName,
+                   std::shared_ptr<SaveKeeper> keeper)
     : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName)),
-      station_(QUuid::createUuid().toString(QUuid::WithoutBraces))
+      station_(QUuid::createUuid().toString(QUuid::WithoutBraces)), keeper_(std::move(keeper))
 {
-    std::lock_guard lock(stationsMutex);
-    stations().insert(station_);
+    keeper_->attach(station_);
 }
 
 Database::~Database()
 {
     close();
-    std::lock_guard lock(stationsMutex);
-    stations().erase(station_);
+    keeper_->detach(station_);
 }
 
 bool Database::isOpen() const
@@ -477,7 +290,8 @@ void Database::close()
 {
     // The connection's row of the saves' marks goes with it, unless a save
     // of it is still to be asked about; never a reopening for it.
-    if (markedRow_ && depth_ == 0 && pending_.empty() && pg_ && !reopen_ && PQstatus(pg_) == CONNECTION_OK) {
+    if (markedRow_ && depth_ == 0 && !keeper_->needsStation(station_) && pg_ && !reopen_ &&
+        PQstatus(pg_) == CONNECTION_OK) {
         try {
             exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {station_});
         } catch (const DbError&) {
@@ -1282,13 +1096,15 @@ void Database::begin(Writers writers, Failures failures)
     if (commitWithDrawDone_)
         throw DbError(QStringLiteral("The save began a transaction after its last draw, which committed it."));
     reopenIfEnded();
+    bool retriedBegin = false;
     if (depth_ == 0) {
         // A save whose commit lost its answer may be written or not: a
         // save now might write the same again (SideWrites write nothing a
         // user entered, and do not wait for it).
         if (sideWrites_ == 0)
-            settleBeforeSave();
+            keeper_->beforeSave(*this, currentSave());
         transactionSave_ = currentSave();
+        transactionSide_ = sideWrites_ > 0;
         transactionProcess_ = process_;
         transactionMark_.clear();
         // Where a commit's answer can be lost, the begin's lock writes the
@@ -1301,12 +1117,23 @@ void Database::begin(Writers writers, Failures failures)
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty())
             statements.removeLast();
-        for (const QString& statement : statements) {
+        for (qsizetype i = 0; i < statements.size(); ++i) {
             ++statementsSent_;
             ++roundTrips_;
             QSqlQuery q(qt_);
-            if (!q.exec(statement)) {
+            if (!q.exec(statements[i])) {
                 const QSqlError error = q.lastError();
+                // The server ended the connection a moment before the save
+                // began (after the look for it above): its first statement
+                // opened nothing there, so the connection is opened again and
+                // the save begun on it, as any statement outside a save is.
+                if (i == 0 && !retriedBegin && lostConnection(error)) {
+                    retriedBegin = true;
+                    reopen_ = true;
+                    reopenIfEnded();
+                    i = -1;
+                    continue;
+                }
                 // A begin that started but failed to take its lock leaves nothing open.
                 QSqlQuery r(qt_);
                 r.exec(QStringLiteral("ROLLBACK"));
@@ -1319,7 +1146,12 @@ void Database::begin(Writers writers, Failures failures)
             // not opened again under it.
             depth_ = 1;
             try {
-                run(lockAndMark, {station_, mark}, nullptr, nullptr);
+                if (!workstation_)
+                    workstation_ = thisWorkstation();
+                run(lockAndMark,
+                    {station_, mark, workstation_->isEmpty() ? QVariant(QMetaType::fromType<QString>()) : *workstation_,
+                     process_.pid, process_.startedUs},
+                    nullptr, nullptr);
             } catch (...) {
                 if (!serverEndedConnection()) {
                     QSqlQuery r(qt_);

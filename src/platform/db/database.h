@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/dberror.h"
 #include "platform/db/row.h"
+#include "platform/db/savekeeper.h"
 #include "platform/db/saveoutcome.h"
 #include "platform/db/sqlnames.h"
 #include <QSqlDatabase>
@@ -91,10 +92,15 @@ struct ConnectionConfig {
 // commit returns as any commit does; not written, it fails with
 // ConnectionLostError (nothing of it is written); where that cannot be
 // learned yet, it fails with CommitOutcomeUnknownError, the save is kept as
-// pending (in the data folder too), and the next save asks first (see begin).
+// pending by the program's keeper of unfinished saves (savekeeper.h), which
+// every connection of the program shares, and the next save asks first (see
+// begin).
 class Database {
   public:
-    static std::unique_ptr<Database> open(const ConnectionConfig& config);
+    // With `keeper`, the connection's saves are kept by it rather than by the
+    // program's (a test's second workstation in the same process).
+    static std::unique_ptr<Database> open(const ConnectionConfig& config,
+                                          std::shared_ptr<SaveKeeper> keeper = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -185,22 +191,17 @@ class Database {
     // already (Dialect::drawSql), inside a save.
     Result draw(const QString& sql, const QVariantList& params);
 
-    // The saves whose outcome is not known yet (this connection's, and those
-    // taken up by adoptPendingSaves).
-    bool hasPendingSave() const { return !pending_.empty(); }
-    // Whether one of them is a save of the entry (SaveOf::entry; an empty
-    // entry is none).
-    bool hasPendingSaveOf(const QString& entry) const;
-    // Takes up the pending saves that programs which ended, and this
-    // program's closed connections, left in the data folder, and asks the
-    // server what became of them, without waiting for a server process that
-    // still holds one: at a log-in, so that the clerk is told.
-    void adoptPendingSaves();
-    // Asks what became of the pending saves without waiting (a poll's).
-    void askPendingSaves();
-    // What was learned of pending saves and not yet told to the clerk by a
-    // refusal: the window layer tells it (tellSettled) and it is forgotten.
-    std::vector<SettledSave> takeSettledSaves() { return std::exchange(settled_, {}); }
+    // The keeper of the unfinished saves that this connection's saves ask
+    // (the program's, unless it was opened with another).
+    SaveKeeper& keeper() const { return *keeper_; }
+    const std::shared_ptr<SaveKeeper>& sharedKeeper() const { return keeper_; }
+    // The keeper's, for the callers that hold a connection (see SaveKeeper).
+    bool hasPendingSave() const { return keeper_->hasPending(); }
+    bool hasPendingSaveOf(const QString& entry) const { return keeper_->hasPendingOf(entry); }
+    void adoptPendingSaves() { keeper_->takeUp(*this); }
+    void askPendingSaves() { keeper_->ask(*this); }
+    // Every save learned and not told yet, counted as told.
+    std::vector<SettledSave> takeSettledSaves() { return keeper_->takeToTell(); }
     // The department's database as the pending saves name it.
     QString serverKey() const;
     // This connection's own key among the saves' marks.
@@ -300,7 +301,8 @@ class Database {
         QByteArray pgName; // the server's name of the statement (PostgreSQL)
         std::shared_ptr<const Columns> columns;
     };
-    Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName);
+    Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QString connectionName,
+             std::shared_ptr<SaveKeeper> keeper);
     // Opens the connection through the dialect and takes the driver's own
     // handle: open() and a reopening both.
     void connect();
@@ -309,19 +311,6 @@ class Database {
     // Reopens a connection the server ended, outside a transaction; inside
     // one throws ConnectionLostError.
     void reopenIfEnded();
-    // What became of a save whose commit's answer was lost, asked on the
-    // connection opened again: its mark found is the save written; not
-    // found, undone once the server process that held it is gone, waited
-    // for (`mayWait`, a few seconds, then ended) or not. Unknown while the
-    // server cannot be reached or that process still runs; CannotTell where
-    // the server can never say (`why`).
-    enum class Outcome { Committed, Undone, Unknown, CannotTell };
-    Outcome outcomeOf(const PendingSave& save, bool mayWait, QString* why = nullptr);
-    // Asks each pending save (see outcomeOf): what is learned moves to
-    // settled_, the entries written to writtenEntries_.
-    void askPending(bool mayWait);
-    // The outermost begin's question (see begin).
-    void settleBeforeSave();
     // The connection ended at the commit of the transaction: ends it here
     // and learns its outcome. Returns when it committed; otherwise throws
     // (ConnectionLostError when undone, CommitOutcomeUnknownError when not
@@ -413,11 +402,11 @@ class Database {
     bool markedRow_ = false; // a save wrote the station's row
     QString transactionMark_;
     SaveOf transactionSave_;
+    bool transactionSide_ = false; // the open transaction is a SideWrite's
+    std::optional<QString> workstation_; // this workstation's key in the marks (read once)
     ServerProcess transactionProcess_;
     ServerProcess process_;
-    std::vector<PendingSave> pending_;
-    std::vector<SettledSave> settled_;
-    std::set<QString> writtenEntries_; // entries whose save was learned written after its answer was lost
+    std::shared_ptr<SaveKeeper> keeper_;
     SaveOf saveOf_;      // SaveLabel's
     int sideWrites_ = 0; // SideWrite's
     int commandTimeout_ = 0; // seconds (setCommandTimeout), 0 for none set
@@ -425,6 +414,37 @@ class Database {
     friend class AsSystem;
     friend class SaveLabel;
     friend class SideWrite;
+    friend class SaveKeeper;
+};
+
+// The saves begun on `db` while it lives are of `of` (the innermost counts).
+class SaveLabel {
+  public:
+    SaveLabel(Database& db, SaveOf of) : db_(db), was_(std::exchange(db.saveOf_, std::move(of))) {}
+    ~SaveLabel() { db_.saveOf_ = std::move(was_); }
+    SaveLabel(const SaveLabel&) = delete;
+    SaveLabel& operator=(const SaveLabel&) = delete;
+
+  private:
+    Database& db_;
+    SaveOf was_;
+};
+
+// A write that never repeats what a user entered (the action log, the login
+// row): begun while it lives, a transaction neither waits for a pending
+// save's outcome nor is refused because of it, and writes no mark (its
+// outcome is never asked: one lost with the connection is said as the
+// program's own record of the session, CommitOutcomeUnknownError::Asked::
+// NothingTyped).
+class SideWrite {
+  public:
+    explicit SideWrite(Database& db) : db_(db) { ++db_.sideWrites_; }
+    ~SideWrite() { --db_.sideWrites_; }
+    SideWrite(const SideWrite&) = delete;
+    SideWrite& operator=(const SideWrite&) = delete;
+
+  private:
+    Database& db_;
 };
 
 // The mailing of a result, for as long as it lasts: a procedure that lets
@@ -509,8 +529,9 @@ class Dialect {
     virtual QStringList beginSql(Writers writers) const = 0;
     // Where a commit's answer can be lost (a server), the statement that
     // takes the place of beginSql's last: it takes the same lock and writes
-    // the save's mark, its values the connection's station and the mark
-    // (see saveoutcome.h). Empty where no answer is ever lost.
+    // the save's mark, its values the connection's station, the mark, this
+    // workstation and the server process's id and start (see savekeeper.h).
+    // Empty where no answer is ever lost.
     virtual QString lockAndMarkSql(Writers writers) const { return {}; }
     // What a connection just opened learns in one round trip, where a
     // commit's answer can be lost: the server process that serves it, and

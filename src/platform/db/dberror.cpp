@@ -23,6 +23,11 @@ QString ConnectionLostError::advice() const
 
 QString CommitOutcomeUnknownError::advice() const
 {
+    if (asked_ == Asked::NothingTyped)
+        return QStringLiteral("The connection to the department's database server ended while the program wrote its "
+                              "own record of this session (the log-in row, its log-out time or the action log), so "
+                              "that record may be written or not. It holds nothing you typed: nothing is to be "
+                              "entered again.");
     if (asked_ == Asked::Never)
         return QStringLiteral("The connection to the department's database server ended while the save was being "
                               "written, and the server cannot tell whether it was: it may be saved or not. What you "

@@ -59,13 +59,20 @@ class ConnectionLostError : public DbError {
 // the same, but the save could not be kept in the workstation's data folder,
 // so only this program, while it runs, can ask. Asked::Never: the server
 // cannot tell (the department's database holds no marks of saves).
+// Asked::NothingTyped: the write was the program's own record of the session
+// (the log-in row, its log-out time, the action log), which holds nothing a
+// user typed and is never asked about.
 class CommitOutcomeUnknownError : public ConnectionLostError {
   public:
-    enum class Asked { Later, LaterNotKept, Never };
+    enum class Asked { Later, LaterNotKept, Never, NothingTyped };
     CommitOutcomeUnknownError(const QString& message, Asked asked) : ConnectionLostError(message), asked_(asked) {}
     Asked asked() const { return asked_; }
     QString advice() const override;
-    bool replacesSentence() const override { return true; }
+    // The session's own record stands beside the caller's sentence (the
+    // log-out that could not be recorded), neither in its place nor as the
+    // server out of reach: it may well be written.
+    bool replacesSentence() const override { return asked_ != Asked::NothingTyped; }
+    bool serverOutOfReach() const override { return asked_ != Asked::NothingTyped; }
 
   private:
     Asked asked_;

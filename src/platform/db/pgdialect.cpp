@@ -284,9 +284,12 @@ class PostgresDialect final : public Dialect {
         // The save's mark is written on the connection's own row, which no
         // other workstation touches, before the lock is granted or after:
         // either way it commits with the save or not at all.
-        return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
-                              "VALUES (?, ?, LOCALTIMESTAMP(0)) ON CONFLICT (Station) DO UPDATE "
-                              "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
+        return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
+                              "Workstation, ServerPid, ServerStarted) "
+                              "VALUES (?, ?, LOCALTIMESTAMP(0), ?, ?, ?) ON CONFLICT (Station) DO UPDATE "
+                              "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
+                              "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
+                              "EXCLUDED.ServerStarted RETURNING 1) "
                               "SELECT %1 FROM marked")
             .arg(lock(writers));
     }

@@ -1,6 +1,5 @@
 #pragma once
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -22,13 +21,12 @@
 // keeps the pending save's mark until its outcome is known. Another
 // connection, of this program or another, has a row of its own.
 //
-// A save whose outcome cannot be learned at once is kept as pending, in
-// memory and in a file of the workstation's data folder, so that the
-// program asks again before the next save, at the next log-in after a
-// restart, and tells the clerk what became of it.
+// A save whose outcome cannot be learned at once is kept by the program's
+// keeper of unfinished saves (savekeeper.h), in memory and as a record on the
+// workstation's disk (saverecords.h), so that the program asks again before
+// the next save, at the next log-in after a restart, and tells the clerk what
+// became of it.
 namespace talvir::db {
-
-class Database;
 
 // What a save is, in a clerk's words ("the out-patient request of DELA CRUZ,
 // ROSARIO (O260001)"), and, for a form whose entry is saved once (the request
@@ -37,34 +35,6 @@ class Database;
 struct SaveOf {
     QString what;
     QString entry;
-};
-
-// The saves begun on `db` while it lives are of `of` (the innermost counts).
-class SaveLabel {
-  public:
-    SaveLabel(Database& db, SaveOf of);
-    ~SaveLabel();
-    SaveLabel(const SaveLabel&) = delete;
-    SaveLabel& operator=(const SaveLabel&) = delete;
-
-  private:
-    Database& db_;
-    SaveOf was_;
-};
-
-// A write that never repeats what a user entered (the action log, the login
-// row): begun while it lives, a transaction neither waits for a pending
-// save's outcome nor is refused because of it, and writes no mark (its
-// outcome is never asked: one lost with the connection is said as not known).
-class SideWrite {
-  public:
-    explicit SideWrite(Database& db);
-    ~SideWrite();
-    SideWrite(const SideWrite&) = delete;
-    SideWrite& operator=(const SideWrite&) = delete;
-
-  private:
-    Database& db_;
 };
 
 // What a save begun without a label is (the screen the user works in, for
@@ -106,27 +76,6 @@ void nameThisProgram(PendingSave& save);
 // Whether the program that sent `save` still runs.
 bool programRuns(const PendingSave& save);
 
-// The pending saves' files, in the folder "unfinished-saves" of the data
-// folder, owner-only. A file that cannot be written leaves the pending save
-// in memory only: false, `why` says why in a clerk's words.
-bool keepPendingSave(const PendingSave& save, QString* why = nullptr);
-void forgetPendingSave(const PendingSave& save);
-// A file of the folder that holds no pending save that can be read (cut
-// short, not a record, without its mark, or not to be opened): moved aside
-// into "damaged" of that folder rather than deleted, for someone to read.
-struct DamagedRecord {
-    QString readable; // what could be read of it ("what", "user", "at"), else empty
-    QString keptAt;   // where it is now
-};
-struct PendingLeft {
-    std::vector<PendingSave> saves;
-    std::vector<DamagedRecord> damaged;
-};
-// The pending saves left by programs that ended, and by this program's
-// connections that closed (those whose station is not in `openStations`);
-// the damaged records, moved aside.
-PendingLeft pendingSavesLeft(const QSet<QString>& openStations);
-
 // What became of a pending save, once learned. Unreadable: a record of a
 // save that could not be read (`save.what` holds what could, `why` where
 // the record is kept).
@@ -136,14 +85,14 @@ struct SettledSave {
     SaveOutcome outcome = SaveOutcome::CannotTell;
     QString why; // CannotTell: why not, in a clerk's words
 };
-// The sentence that tells the clerk who is logged in (`user`, the acting
-// user's code): a save of another user's names whose it was.
-QString tellSettled(const SettledSave& settled, const QString& user = {});
+// The sentence that tells the user who is logged in (`user`, the acting
+// user's code) what became of a save. One of another user names whose it
+// was (`saver`, as the program names that user, else the code) and asks the
+// user to pass it on where it is not his to enter.
+QString tellSettled(const SettledSave& settled, const QString& user = {}, const QString& saver = {});
 // "the out-patient request of ... at 10:32" (the day too when not today).
 QString savedAt(const PendingSave& save);
-
-// The marks' table, made by a step of the department's schema; the tests of
-// the layer make it with this too.
-void createSaveMarks(Database& db);
+// A save's time as every message says it: "10:32" today, else "16 Dec 2026 10:32".
+QString timeOfSave(const QDateTime& at);
 
 } // namespace talvir::db
