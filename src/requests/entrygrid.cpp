@@ -165,8 +165,6 @@ void EntryGrid::enterCell()
 
 void EntryGrid::moveToNextCell()
 {
-    if (hooks_.moving)
-        hooks_.moving(line());
     for (int c = col_ + 1; c < model_->columnCount(); ++c)
         if (!model_->locked(line(), c) && c != 0) {
             col_ = c;
@@ -284,15 +282,10 @@ void EntryGrid::commit()
     if (lookUp) {
         const int column = col_;
         const EntryGridModel::Line before = model_->line(l);
-        std::vector<bool> locks;
-        for (int c = 0; c < model_->columnCount(); ++c)
-            locks.push_back(model_->locked(c));
-        // The line as it was, its columns' locks too, and the cell open
-        // again showing `shown`.
+        // The line as it was, its own locks too, and the cell open again
+        // showing `shown`.
         const auto putBack = [&](const QString& shown) {
             model_->restoreLine(l, before);
-            for (int c = 0; c < int(locks.size()); ++c)
-                model_->setLocked(c, locks[size_t(c)]);
             leaveCell();
             row_ = l - 1;
             col_ = column;
@@ -601,16 +594,17 @@ bool EntryGrid::lookUpLineCode(const QString& typed)
     if (!dept.isEmpty() && dept == s.gSectionRevenueId) {
         if (!hooks_.exam(l, typed))
             return false;
-        model_->setLocked(kPriceColumn, gLoadExam().ISExamFixRate(s.gSectionRevenueId, model_->cell(l, kCodeColumn)));
-        model_->setLocked(kAmountColumn, true);
-        takeExamQuantity(l, readExamQuantity(model_->cell(l, kCodeColumn), s.gSectionRevenueId));
+        // The exam's price is typed only where its rate is not fixed; its
+        // amount is always priced.
+        const QString code = model_->cell(l, kCodeColumn);
+        model_->setLineLocked(l, kPriceColumn, gLoadExam().ISExamFixRate(s.gSectionRevenueId, code));
+        model_->setLineLocked(l, kAmountColumn, true);
+        takeExamQuantity(l, readExamQuantity(code, s.gSectionRevenueId));
     } else if (isDoctorFeeCode(dept)) {
         if (!lookUpDoctorFee(typed)) {
             ui::MsgBox(QStringLiteral("Invalid Code."), ui::Buttons::OK, ui::Icon::Warning);
             return false;
         }
-        model_->setLocked(kPriceColumn, false);
-        model_->setLocked(kAmountColumn, false);
     } else if (!model_->cell(l, options_.locationColumn).isEmpty()) {
         if (!lookUpSupply(typed, model_->cell(l, options_.locationColumn)))
             return false;
@@ -661,9 +655,11 @@ bool EntryGrid::lookUpDoctorFee(const QString& typed)
     model_->setCell(l, kCodeColumn, d.ResultCode);
     model_->setCell(l, kExamColumn, options_.feeCaption + d.LastName + QStringLiteral(", ") + d.FirstName);
     model_->setCell(l, kPriceColumn, QString());
-    // A doctor's fee is charged once, by its amount.
+    // A doctor's fee is charged once, by its price or its amount as typed.
     model_->setCell(l, kQuantityColumn, QStringLiteral("1"));
+    model_->setLineLocked(l, kPriceColumn, false);
     model_->setLineLocked(l, kQuantityColumn, true);
+    model_->setLineLocked(l, kAmountColumn, false);
     model_->setLineValue(l, kMaxQuantity, QVariant());
     if (options_.statColumn >= 0 && model_->cell(l, options_.statColumn).isEmpty())
         model_->setCell(l, options_.statColumn, QStringLiteral("Routine"));
@@ -695,8 +691,11 @@ bool EntryGrid::lookUpSupply(const QString& typed, const QString& location)
                                      : Money::fromDouble(s.gDrugStockCard->Drug().Invent.SellingPriceIn).toString());
     if (options_.statColumn >= 0 && model_->cell(l, options_.statColumn).isEmpty())
         model_->setCell(l, options_.statColumn, QStringLiteral("Routine"));
-    // A supply's quantity is typed, up to what a quantity holds.
+    // A supply's quantity is typed, up to what a quantity holds, at the
+    // stock card's price: its price and amount are never typed.
+    model_->setLineLocked(l, kPriceColumn, true);
     model_->setLineLocked(l, kQuantityColumn, false);
+    model_->setLineLocked(l, kAmountColumn, true);
     model_->setLineValue(l, kMaxQuantity, QVariant());
     if (hooks_.supplyFound)
         hooks_.supplyFound(l);

@@ -70,9 +70,6 @@ class EntryGrid : public QObject {
         std::function<bool(int line)> doubleClick;
         // A cell typed into or a line removed: the form's totals.
         std::function<void()> changed;
-        // The cursor leaves the current cell for the next (the form may open a
-        // column for the line it leaves).
-        std::function<void(int line)> moving;
         // A cell typed text never changes (a fixed-rate exam's price).
         std::function<bool(int line, int column)> keepsCell;
         // Where the focus goes instead of the entry box when it opens (a box
@@ -197,9 +194,10 @@ class EntryGrid : public QObject {
     bool totalHolds() const;
     // Enter in a look-up column: a department fills the line's department
     // columns; a code is the section's exam (the form's `exam` hook), a
-    // doctor's fee or a supply of the line's department. Found, the columns of
-    // the price, quantity and amount open as the kind of line allows, and the
-    // cursor goes on. A line of another section is looked up there and the
+    // doctor's fee or a supply of the line's department. Found, the line's
+    // own price, quantity and amount cells open as its kind allows (never
+    // another line's: the locks are the line's, kept and put back with it),
+    // and the cursor goes on. A line of another section is looked up there and the
     // clerk's section comes back afterwards.
     // True when the typed code was taken; false when refused (the look-up
     // said why), the line to be put back.
@@ -212,8 +210,9 @@ class EntryGrid : public QObject {
     // An exam priced on a line: its Quantity opens or not as the exam's
     // listing says, up to the exam's maximum, for this line alone; a
     // quantity the line kept that the exam does not take becomes 1. (A
-    // doctor's fee counts once and a supply's quantity is typed, each on
-    // its own line: their look-ups say so.)
+    // doctor's fee is typed as its price or amount and counts once, a
+    // supply's quantity is typed at its price, each on its own line: their
+    // look-ups say so.)
     void takeExamQuantity(int line, const ExamQuantity& exam);
     void placeOver(QWidget* editor);
     void filmClicked();

@@ -51,15 +51,20 @@ class EntryGridModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The column table. A new layout replaces it (same number of columns);
-    // the locks change as lines are looked up.
+    // a column's lock is the layout's or the form's mode's, never a look-up's.
     const EntryColumns& columnTable() const { return columns_; }
     void setColumnTable(EntryColumns columns);
     const EntryColumn& column(int c) const { return columns_[size_t(c)]; }
     bool locked(int c) const { return c < 0 || c >= int(columns_.size()) || columns_[size_t(c)].locked; }
     void setLocked(int c, bool locked);
-    // A line's own lock of a column, as what the line holds decides it (a
-    // doctor's fee counts once, an exam as its listing allows), kept and
-    // removed with the line; a line without one follows the column's.
+    // A line's own lock of a column, as what the line holds decides it: its
+    // look-up sets the price, quantity and amount (a doctor's fee typed as
+    // its price or amount and counted once; an exam's price typed only at an
+    // open rate, its quantity as its listing allows, its amount priced; a
+    // supply's quantity typed at its price). The lock is a value of the line,
+    // kept, put back and removed with it; a line without one (fresh, or
+    // loaded) follows the column's, which only the layout and the form's
+    // mode set.
     void setLineLocked(int line, int c, bool locked);
     bool locked(int line, int c) const;
     bool isLookUp(int c) const { return c >= 0 && c < int(columns_.size()) && columns_[size_t(c)].lookUp; }

@@ -235,11 +235,6 @@ void frmInPatient::buildExaminations()
     };
     hooks.doubleClick = [this](int line) { return revokeLine(line); };
     hooks.changed = [this] { ComputeTotal(); };
-    // A doctor's fee always takes its price, whatever the exam lines lock.
-    hooks.moving = [this](int line) {
-        if (isDoctorFeeCode(cell(line, ColDept)))
-            grid_->setLocked(ColPrice, false);
-    };
     hooks.keepsCell = [this](int line, int column) { return column == ColPrice && isPriceFixed(line); };
     hooks.exam = [this](int line, const QString& code) {
         if (!ValidateExams(code))
@@ -472,7 +467,7 @@ EntryGrid::Opening frmInPatient::openCell(int line, int column)
     }
     if (column == ColPrice && isPriceFixed(line))
         return {EntryGrid::Opening::Skip, {}};
-    // A doctor's fee always takes its price, whatever the exam lines lock.
+    // A doctor's fee line takes its price, also one loaded without a look-up.
     const bool feePrice = column == ColPrice && isDoctorFeeCode(cell(line, ColDept));
     if (grid_->locked(line, column) && !feePrice)
         return {};
@@ -594,7 +589,6 @@ bool frmInPatient::ValidateExams(const QString& typed)
     if (cell(line, ColStat).isEmpty())
         grid_->setCell(line, ColStat, QStringLiteral("Routine"));
     grid_->setCell(line, ColAmount, pricing::pricedAmount(price, cell(line, ColQuantity)).toString());
-    grid_->setLocked(ColAmount, true);
     return true;
 }
 

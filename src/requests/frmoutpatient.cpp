@@ -652,7 +652,6 @@ bool frmOutPatient::priceExamLine(int line, const QString& code, bool checkDupli
     setCell(line, ColPrice, price.toString());
     setCell(line, ColClass, exam->classification);
     const bool fixed = gLoadExam().ISExamFixRate(s.gSectionRevenueId, code);
-    grid_->setLocked(ColAmount, fixed);
     setCell(line, ColFixRate, fixed ? QStringLiteral("True") : QStringLiteral("False"));
     setCell(line, ColCanEdit, fixed ? QStringLiteral("Y") : QStringLiteral("N"));
     if (cell(line, ColQuantity).isEmpty())

@@ -390,7 +390,7 @@ void frmReceivableEntry::loadWardRequest()
     grid_->addLine(); // the entry line
     // Priced before the activation loads the patient: the room class now.
     const QString adm = txtAdmNo->text().trimmed();
-    const auto admitted = isNumber(adm) ? admittedPatient(adm) : std::nullopt;
+    const auto admitted = isNumber(adm) ? billedAdmission(adm) : std::nullopt;
     RoomClassID_ = admitted ? admitted->RoomClassID : QStringLiteral("A");
     const pricing::PricingFacts facts = receivableFacts(txtAdmNo->text(), txtOPDNo->text(), RoomClassID_, s);
     for (int line = 1; line <= loaded; ++line) {
@@ -456,11 +456,18 @@ bool frmReceivableEntry::LoadPatient()
         RoomClassID_ = QStringLiteral("A");
         return true;
     }
-    const auto p = admittedPatient(adm);
+    // The billed admission, the patient still in or discharged: its room's
+    // class prices the exams, its attending doctor fills the empty doctor
+    // boxes, and a bill of today closes it.
+    const auto p = billedAdmission(adm);
     if (!p) {
-        // Not admitted (any more): priced as an out-patient, the search's boxes kept.
-        RoomClassID_ = QStringLiteral("A");
-        return true;
+        // Never priced as an out-patient's visit without a word.
+        ui::MsgBox(QStringLiteral("Admission No. %1 is not on file: no charges can be posted to it. Please pick "
+                                  "the patient again in the search.")
+                       .arg(adm),
+                   ui::Buttons::OK, ui::Icon::Warning);
+        reject();
+        return false;
     }
     showAdmittedPatient(*p);
     Account_ = p->AccountNum + u' ' + p->company;

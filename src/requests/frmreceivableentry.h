@@ -87,7 +87,8 @@ class frmReceivableEntry : public requests::EntryForm, public requests::PatientH
     void InitMarkUps();
     void ComputeTotal();
     // The patient of the boxes, as each activation reloads an admitted one:
-    // false when the account was closed today (the form then closes).
+    // false when the account was closed today or the admission is not on
+    // file (the form then closes).
     bool LoadPatient();
 
     // The entry as the save reads it.

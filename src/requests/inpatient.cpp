@@ -90,10 +90,10 @@ std::optional<AdmittedPatient> findAdmittedPatient(const QString& typed)
     return patientOf(found.row, d.serverNow().date());
 }
 
-std::optional<AdmittedPatient> admittedPatient(const QString& admissionNum)
+std::optional<AdmittedPatient> billedAdmission(const QString& admissionNum)
 {
     db::Database& d = userDb();
-    const db::Result r = d.call(kSearch, {QStringLiteral("1"), admissionNum.trimmed()});
+    const db::Result r = d.call(kSearch, {QStringLiteral("3"), admissionNum.trimmed()});
     if (r.size() != 1)
         return std::nullopt;
     return patientOf(r.first(), d.serverNow().date());

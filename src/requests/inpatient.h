@@ -35,8 +35,10 @@ struct AdmittedPatient {
 // admitted patients whose last name starts with it. Nothing when none was
 // found or the clerk closed the list.
 std::optional<AdmittedPatient> findAdmittedPatient(const QString& typed);
-// The admitted patient of an admission number; nothing when not admitted.
-std::optional<AdmittedPatient> admittedPatient(const QString& admissionNum);
+// The admission of a number, whether the patient is still in or was
+// discharged (a billed account taking late charges), its room class that of
+// its room; nothing when no admission has the number.
+std::optional<AdmittedPatient> billedAdmission(const QString& admissionNum);
 
 // Civil status "0" to "5" as the form shows it; empty for any other code.
 QString civilStatusText(const QString& code);

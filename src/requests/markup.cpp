@@ -177,7 +177,6 @@ MarkupPolicy receivableMarkupPolicy()
 {
     MarkupPolicy p;
     p.scale = MarkupPolicy::Scale::PerUnit;
-    p.wholeNumberBeyondRate = true;
     p.exemptions = true;
     p.exemptStatOnTopNeedsBox = true;
     // An empty mark-up value hides its box: the kind is off, so it cannot
@@ -234,9 +233,7 @@ MarkupResult applyMarkups(const MarkupLine& line, const MarkupSettings& settings
     for (MarkupKind k : policy.order) {
         if (!applies[size_t(k)])
             continue;
-        MarkupRate rate = settings.rate(k);
-        if (k == MarkupKind::BeyondHours && policy.wholeNumberBeyondRate)
-            rate.value = rate.value.roundedHalfEven();
+        const MarkupRate& rate = settings.rate(k);
         if (rate.value.isZero())
             continue;
         out.kinds[size_t(k)] = markupOf(rate, line, out.base, settings, conditions, policy, k == MarkupKind::Portable);

@@ -89,17 +89,14 @@ struct MarkupLine {
 };
 
 // What makes the forms' engines differ. Each member names the form whose
-// rule it is.
+// rule it is. No form rounds a rate (the highest mark-up limit and the
+// beyond-hours rate included): one setup row gives every form the same rates.
 struct MarkupPolicy {
     // How an operator scales. PerLine (in-patient): "+" and "-" add the rate
     // once per line, "*" and "/" work on the line's base amount. PerUnit
     // (out-patient, assessment, receivable): every operator works per unit
     // and is multiplied by the quantity (Q x rate, Q x P x rate, Q x P / rate).
     enum class Scale { PerLine, PerUnit } scale = Scale::PerLine;
-    // The beyond-hours rate held as a whole number, a half going to the even
-    // neighbour (receivable entry). The highest mark-up limit is never
-    // rounded: one setup row gives every form the same limit.
-    bool wholeNumberBeyondRate = false;
     // Kinds exempted in the setup neither count towards the limit nor are
     // replaced by it (out-patient, assessment, receivable). Without this every
     // kind that applies counts, and the limit replaces them all (in-patient).

@@ -149,7 +149,8 @@ TEST(MessageBoxes, AreWideEnoughForTheirWholeTitle)
 // come) is answered by no key typed ahead of it: Enter, Space, Escape, Tab,
 // the arrows, letters and digits are all spent on nothing while it is up,
 // and the box meant for them never gets them. Only a click on OK or Alt+O,
-// its underlined letter, closes it.
+// its underlined letter, closes it: the box says so, and draws no button as
+// the one Enter presses.
 TEST(MessageBoxes, OneThatNoKeyAnswersTakesOnlyAClickOrItsUnderlinedLetter)
 {
     struct Answer {
@@ -179,6 +180,17 @@ TEST(MessageBoxes, OneThatNoKeyAnswersTakesOnlyAClickOrItsUnderlinedLetter)
         });
         clerk.type("\n2\n").key(Qt::Key_Space).key(Qt::Key_Escape).key(Qt::Key_Tab).key(Qt::Key_Down).type("XR7\n");
         clerk.then([&] { upAfterTheKeys = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && !closed; });
+        QString told;
+        bool drawnDefault = true;
+        clerk.then([&] {
+            // The box says how it closes, and draws no button as the one Enter presses.
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = box->text() + u'\n' + box->informativeText();
+                drawnDefault = false;
+                for (QPushButton* b : box->findChildren<QPushButton*>())
+                    drawnDefault = drawnDefault || b->isDefault();
+            }
+        });
         clerk.then([&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 answer.give(*box);
@@ -187,6 +199,8 @@ TEST(MessageBoxes, OneThatNoKeyAnswersTakesOnlyAClickOrItsUnderlinedLetter)
         EXPECT_TRUE(shown);
         EXPECT_TRUE(upAfterTheKeys) << "a key typed ahead answered the box";
         EXPECT_TRUE(closed) << "the deliberate answer did not close the box";
+        EXPECT_TRUE(told.contains("click OK", Qt::CaseInsensitive) && told.contains("Alt+O")) << told.toStdString();
+        EXPECT_FALSE(drawnDefault) << "OK is drawn as the button Enter presses";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(price->text().toStdString(), "500.00");
     }

@@ -1,5 +1,5 @@
 // A code look-up that fails half-way puts the line back as it was, and which
-// of the grid's columns are open to typing with it.
+// of its cells are open to typing with it.
 #include "entryforms_fixture.h"
 #include "lookups/doctorlookups.h"
 #include "requests/frminpatient.h"
@@ -49,12 +49,12 @@ class AwayOnceTrue {
     std::unique_ptr<DatabaseAway> server_;
 };
 
-// Which columns are open to typing: "#" where one is locked.
+// Which cells of line 1 are open to typing: "#" where one is locked.
 std::string locksOf(frmInPatient& f)
 {
     std::string out;
     for (int c = 0; c < f.model().columnCount(); ++c)
-        out += f.model().locked(c) ? '#' : '.';
+        out += f.model().locked(1, c) ? '#' : '.';
     return out;
 }
 
@@ -66,20 +66,20 @@ std::string cellsOf(frmInPatient& f, int line)
     return out.join(u'|').toStdString();
 }
 
-// A doctor's fee line becomes an exam: its department goes to X-ray and an
-// exam's code is typed. The database goes away in the look-up after it has
-// opened the line's columns as an exam's (the amount locked, priced from the
-// master): the line and the columns open to typing are the fee's again, so
-// that its amount can still be typed, and Enter looks the code up once the
-// database is back.
+// A doctor's fee line becomes an exam: its department goes to X-ray and a
+// fixed-rate exam's code is typed. The database goes away in the look-up
+// after it has shut the line's price as a fixed-rate exam's: the line and
+// the cells open to typing are as they were before the look-up, and Enter
+// looks the code up once the database is back.
 TEST_F(LookUpLocks, ALookUpThatFailsAfterTheLineChangedKindPutsItsLocksBack)
 {
     session().gCodeSearch->setDoctorSearch(searchDoctorForCodeSearch);
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET FixRate = 'Y' WHERE XrayExamID = 'XR004'");
     auto f = santosForm();
     f->enterText(1, ColDept, "MD");
     f->enterText(1, ColCode, "DR005");
     ASSERT_EQ(f->cell(1, ColExam), "DR. GARCIA, ANA");
-    ASSERT_FALSE(f->model().locked(ColAmount)) << "a fee's amount is typed";
+    ASSERT_FALSE(f->model().locked(1, ColAmount)) << "a fee's amount is typed";
     f->enterText(1, ColDept, "XR");
     const std::string locks = locksOf(*f);
     const std::string cells = cellsOf(*f, 1);
@@ -94,7 +94,6 @@ TEST_F(LookUpLocks, ALookUpThatFailsAfterTheLineChangedKindPutsItsLocksBack)
     EXPECT_TRUE(told.last().startsWith("The code could not be looked up; the line is as it was."))
         << told.join(" | ").toStdString();
     EXPECT_EQ(locksOf(*f), locks);
-    EXPECT_FALSE(f->model().locked(ColAmount));
     EXPECT_EQ(cellsOf(*f, 1), cells);
     EXPECT_EQ(f->txtEntry->text().toStdString(), "XR004");
 
@@ -102,7 +101,8 @@ TEST_F(LookUpLocks, ALookUpThatFailsAfterTheLineChangedKindPutsItsLocksBack)
     pressKey(f->txtEntry, Qt::Key_Return);
     EXPECT_TRUE(ui_->errors().empty()) << ui_->messages().join(" | ").toStdString();
     EXPECT_EQ(f->cell(1, ColExam), "LUMBOSACRAL APL");
-    EXPECT_TRUE(f->model().locked(ColAmount)) << "an exam's amount is priced";
+    EXPECT_TRUE(f->model().locked(1, ColAmount)) << "an exam's amount is priced";
+    EXPECT_TRUE(f->model().locked(1, ColPrice)) << "a fixed-rate exam's price is never typed";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/db/row.h"
 #include "requests/markup.h"
 #include <limits>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace talvir;
@@ -254,7 +255,7 @@ TEST(MarkupPolicies, WhereTheOtherFormsDiffer)
     }
 }
 
-TEST(MarkupPolicies, OneSetupRowGivesEveryFormTheSameLimitAndThePortablePriceOfAssessment)
+TEST(MarkupPolicies, OneSetupRowGivesEveryFormTheSameLimitAndBeyondRateAndThePortablePriceOfAssessment)
 {
     MarkupSettings s;
     s.rate(MarkupKind::Stat) = rate("100", "+");
@@ -273,13 +274,16 @@ TEST(MarkupPolicies, OneSetupRowGivesEveryFormTheSameLimitAndThePortablePriceOfA
             EXPECT_EQ(applyMarkups(line("1000", "1"), s, both, policy).amount, money(l.amount)) << l.limit;
     }
 
-    // Receivable entry holds the beyond-hours rate as a whole number too.
+    // The beyond-hours rate as the setup holds it too, on every form: "+" 2.5
+    // and "*" 0.25 of one piece of 100.
     MarkupSettings b;
-    b.rate(MarkupKind::BeyondHours) = rate("2.5", "+");
-    EXPECT_EQ(applyMarkups(line("100", "1"), b, only({MarkupKind::BeyondHours}), receivableMarkupPolicy()).amount,
-              money("102.00"));
-    EXPECT_EQ(applyMarkups(line("100", "1"), b, only({MarkupKind::BeyondHours}), outPatientMarkupPolicy()).amount,
-              money("102.50"));
+    for (const auto& [beyond, op, amount] : {std::tuple{"2.5", "+", "102.50"}, std::tuple{"0.25", "*", "125.00"}}) {
+        b.rate(MarkupKind::BeyondHours) = rate(beyond, op);
+        for (const MarkupPolicy& policy : {inPatientMarkupPolicy(), outPatientMarkupPolicy(), assessmentMarkupPolicy(),
+                                           receivableMarkupPolicy()})
+            EXPECT_EQ(applyMarkups(line("100", "1"), b, only({MarkupKind::BeyondHours}), policy).amount, money(amount))
+                << beyond;
+    }
 
     // "*" on STAT with Portable ticked: the assessment raises the unit price
     // by the portable rate, receivable entry does not.

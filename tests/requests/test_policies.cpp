@@ -250,11 +250,11 @@ TEST(MarkupPolicies, EveryFormOnTheSameRows)
              s.rate(MarkupKind::Stat) = {d("4"), "/"};
          },
          "S", false, "1250.00", "1250.00", "1250.00", "1250.00"},
-        {"beyond hours + 2.5",
+        {"beyond hours + 2.5, never rounded",
          [](MarkupSettings& s) {
              s.rate(MarkupKind::BeyondHours) = {d("2.5"), "+"};
          },
-         "B", false, "1002.50", "1005.00", "1005.00", "1004.00"},
+         "B", false, "1002.50", "1005.00", "1005.00", "1005.00"},
         {"ER patient * 0.1", [](MarkupSettings&) {}, "E", false, "1100.00", "1100.00", "1100.00", "1100.00"},
         {"holiday +", [](MarkupSettings&) {}, "H", false, "1100.00", "1200.00", "1200.00", "1200.00"},
         {"portable: charged once, by its mark-up", [](MarkupSettings&) {}, "P", false, "1020.00", "1040.00", "1040.00",

@@ -133,6 +133,78 @@ TEST_F(ReceivableForm, AnAccountClosedTodayIsRefusedAndOneBilledYesterdayIsNot)
     EXPECT_TRUE(g->isVisible());
 }
 
+// The billed admission is loaded by its number whether the patient is still
+// in or was discharged: NAVARRO's room (ICU-2, class C) picks the rate of
+// his chest PA (Rate C, 437.50) and his attending doctor fills the empty
+// doctor boxes, and the charge is saved; billed today, the account is
+// refused. An out-patient's visit is priced by Rate A, and an admission
+// number found nowhere is said, nothing priced.
+TEST_F(ReceivableForm, ABilledAdmissionIsPricedByItsRoomWithItsDoctorDischargedOrNot)
+{
+    const QDateTime today = StoredProcs::GetServerDate();
+    const auto navarro = [this](const char* admission) {
+        return handed({{"txtHospNo.text", "H000005"},
+                       {"txtOPDNo.text", admission},
+                       {"txtAdmNo.text", admission},
+                       {"txtSname.text", "NAVARRO"},
+                       {"txtFname.text", "PEDRO"},
+                       {"Account", "ACCOUNT OF THE LIST"},
+                       {"CompanyClassID", ""}});
+    };
+    const struct {
+        const char* what;
+        QVariant discharged, billed;
+        bool refused;
+    } accounts[] = {
+        {"admitted", QVariant(), QVariant(), false},
+        {"discharged, billed yesterday", today.addDays(-2), today.addDays(-1), false},
+        {"discharged, billed today", today.addDays(-1), today, true},
+    };
+    for (const auto& a : accounts) {
+        SCOPED_TRACE(a.what);
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET DcrDate = ?, BillingDate = ?, Latecharges = 1"
+                  " WHERE IdNum = '260002'",
+                  {a.discharged, a.billed});
+        ui_->clear();
+        auto f = navarro("260002");
+        if (a.refused) {
+            EXPECT_EQ(ui_->messages(), QStringList{"Cannot post charges. The patient's account has been already "
+                                                   "closed. Please contact billing for further instructions."});
+            EXPECT_FALSE(f->isVisible());
+            continue;
+        }
+        EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join(" | ").toStdString();
+        ASSERT_TRUE(f->isVisible());
+        EXPECT_EQ(f->roomClass(), "C");
+        EXPECT_EQ(f->txtRoomNo->text(), "ICU-2");
+        EXPECT_EQ(f->txtDoctorID->text(), "DR006");
+        EXPECT_EQ(f->txtDoctor->text(), "MENDOZA, RAMON");
+        f->enterText(1, R::ColCode, "XR001");
+        EXPECT_EQ(f->cell(1, R::ColPrice), "437.50");
+        EXPECT_EQ(f->cell(1, R::ColAmount), "437.50");
+        ui_->clear();
+        f->cmdSave_Click();
+        EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+        EXPECT_EQ(db().scalar("SELECT Amount FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260002'"
+                              " AND ItemID = 'XR001' ORDER BY ChargeID DESC LIMIT 1")
+                      .toDouble(),
+                  437.5);
+    }
+
+    // An out-patient's visit: Rate A.
+    auto g = rosario();
+    EXPECT_EQ(g->roomClass(), "A");
+    g->enterText(1, R::ColCode, "XR001");
+    EXPECT_EQ(g->cell(1, R::ColPrice), "350.00");
+
+    // An admission number found nowhere.
+    ui_->clear();
+    auto h = navarro("269999");
+    ASSERT_EQ(ui_->messages().size(), 1);
+    EXPECT_TRUE(ui_->messages().first().contains("269999")) << ui_->messages().first().toStdString();
+    EXPECT_FALSE(h->isVisible());
+}
+
 TEST_F(ReceivableForm, ExamsFeesAndSuppliesAreChargedMarkedUpOnEveryChangeAndRemoved)
 {
     auto& s = session();
@@ -506,6 +578,24 @@ TEST_F(ReceivableSearch, Screenshots)
     f->cmdPrint_Click();
     EXPECT_EQ(paper, 2);
     f->hide();
+
+    // A late charge of RAMIREZ, discharged and billed yesterday: the header,
+    // the doctor and the rate are those of her admission (room 205-B).
+    auto r = handed({{"txtHospNo.text", "H000007"},
+                     {"txtOPDNo.text", "260006"},
+                     {"txtAdmNo.text", "260006"},
+                     {"txtSname.text", "RAMIREZ"},
+                     {"Account", "A260006"}});
+    r->resize(1366 - 40, 768 - 60);
+    r->enterText(1, R::ColCode, "XR001");
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    r->grab().save(dir + "/receivable-05-discharged.png");
+    EXPECT_EQ(r->roomClass(), "B");
+    EXPECT_EQ(r->cell(1, R::ColPrice), "385.00");
+    r->hide();
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace talvir;
 using namespace talvir::requests;
@@ -291,11 +292,14 @@ class WhatIsSeen : public EntryFormsFixture {
                       money(valueOf(f.dialog->findChild<QLineEdit*>("txtDiscount")->text())).toStdString());
         }
     }
-    // Save clicked: it saves, and what it stored is what the grid shows.
-    void expectSavedAsShown(Form& f)
+    // Save clicked: it saves, and what it stored is what the grid shows
+    // (each line's amount its quantity times its price, with its STAT,
+    // unless `markedUp` by another kind).
+    void expectSavedAsShown(Form& f, bool markedUp = false)
     {
         const QStringList showing = shown(f);
-        expectLinesAgree(f);
+        if (!markedUp)
+            expectLinesAgree(f);
         const qint64 since = mark(f);
         double discounts = 0;
         for (int l = 1; f.discountColumn >= 0 && l <= f.lines->lines(); ++l)
@@ -818,9 +822,9 @@ TEST_F(WhatIsSeen, AQuantityCellTakesAWholeNumberUpToTheExamsMaximumShownAsItIsR
     }();
 }
 
-// A click into the Quantity box already open over its cell selects the
-// box's text, as entering the cell does: the 4 typed after it replaces the
-// "1", never makes 14 of it.
+// A click into the Quantity box already open over its cell, the cursor
+// moved in it, selects the box's text, as entering the cell does: the 4
+// typed after it replaces the "1", never makes 14 of it.
 TEST_F(WhatIsSeen, AClickIntoTheOpenQuantityBoxSelectsItsTextSoThatTypingReplacesIt)
 {
     db().exec("UPDATE RADIOLOGY..tbBillExamListing SET MaxQty = 5 WHERE ItemID = 'XR001' AND RevenueID = 'XR'");
@@ -832,6 +836,10 @@ TEST_F(WhatIsSeen, AClickIntoTheOpenQuantityBoxSelectsItsTextSoThatTypingReplace
         ASSERT_TRUE(f.box->isVisible());
         ASSERT_EQ(f.box->text(), "1");
         ASSERT_TRUE(f.box->hasFocus());
+        // The clerk moved the cursor in the box first: nothing is selected
+        // any more when the click comes.
+        key(f.box, Qt::Key_End);
+        ASSERT_FALSE(f.box->hasSelectedText());
         QTest::mouseClick(f.box, Qt::LeftButton, Qt::NoModifier, f.box->rect().center());
         settle();
         QTest::keyClicks(f.box, "4");
@@ -845,16 +853,23 @@ TEST_F(WhatIsSeen, AClickIntoTheOpenQuantityBoxSelectsItsTextSoThatTypingReplace
     }();
 }
 
-// What a line's Quantity cell takes is decided by the line itself, never by
-// the line looked up last: a doctor's fee counts once, an exam whose
-// quantity is not open (lumbosacral APL) once, a supply and chest PA (an
-// open quantity) as typed. In every order of the four lines on every form,
-// each Quantity cell opens (or not) by its own line, and the lines that
-// open take their quantity.
-TEST_F(WhatIsSeen, EachQuantityCellOpensByItsOwnLineInEveryOrder)
+// What each cell of a line takes is decided by the line itself, never by
+// the line looked up last: a doctor's fee counts once and is typed as its
+// price or amount; a supply's quantity is typed at the stock card's price;
+// a fixed-rate exam whose quantity is not open (lumbosacral APL, 610.00)
+// takes nothing typed; chest PA (an open rate and quantity) takes its price
+// and quantity, its amount priced. In every order of the four lines on
+// every form, each cell of each line opens (or not) by its own line: the
+// price, quantity and amount as the line's kind says, every other cell the
+// same whatever the order. The cells that open take what is typed, and
+// what is saved is what the grid shows.
+TEST_F(WhatIsSeen, EveryCellOpensByItsOwnLineInEveryOrder)
 {
+    db().exec("UPDATE BUILD_FILE..tbCoXrayExam SET FixRate = 'Y' WHERE XrayExamID = 'XR004'");
     enum Line { Fee, Supply, Fixed, Open };
     const char* const names[] = {"fee", "supply", "fixed exam", "open exam"};
+    // Whether the price, quantity and amount open, by the kind of line.
+    const bool opens[4][3] = {{true, false, true}, {false, true, false}, {false, false, false}, {true, true, false}};
     const auto type = [](Form& f, int line, Line kind) {
         switch (kind) {
         case Fee:
@@ -875,7 +890,13 @@ TEST_F(WhatIsSeen, EachQuantityCellOpensByItsOwnLineInEveryOrder)
             break;
         }
     };
+    // What a cell that opens is typed, and what the line's price, quantity
+    // and amount are afterwards (the supply at its price).
+    const std::pair<int, const char*> typed[] = {{Price, "400"}, {Quantity, "3"}, {Amount, "450"}};
     for (const Kind kind : kForms) {
+        // Whether a cell other than the price, quantity and amount opened,
+        // by the kind of line and the column, as the first order found it.
+        std::map<std::pair<int, int>, bool> others;
         std::array<Line, 4> order{Fee, Supply, Fixed, Open};
         do [&] {
             Form f = open(kind);
@@ -889,28 +910,113 @@ TEST_F(WhatIsSeen, EachQuantityCellOpensByItsOwnLineInEveryOrder)
                 const Line l = order[size_t(i)];
                 SCOPED_TRACE(names[l]);
                 const int line = i + 1;
-                const bool opens = l == Supply || l == Open;
-                clickCell(f, line, Quantity);
-                const bool opened = f.box->isVisible() && f.view->currentIndex() == f.lines->index(line - 1, Quantity);
-                EXPECT_EQ(opened, opens);
-                if (!opened) {
-                    if (f.box->isVisible())
-                        key(f.box, Qt::Key_Escape);
-                    continue;
+                for (int c = 1; c < f.lines->columnCount(); ++c) {
+                    if (f.view->isColumnHidden(c) || f.view->columnWidth(c) <= 0)
+                        continue;
+                    SCOPED_TRACE(f.lines->column(c).caption.toStdString());
+                    clickCell(f, line, c);
+                    const bool here = f.view->currentIndex() == f.lines->index(line - 1, c);
+                    const bool opened =
+                        here && (f.box->isVisible() || f.stat->isVisible() ||
+                                 f.dialog->findChild<QPushButton*>("cmdFilm")->isVisible());
+                    const auto t = std::find_if(std::begin(typed), std::end(typed),
+                                                [c](const auto& p) { return p.first == c; });
+                    if (t == std::end(typed)) {
+                        const auto seen = others.emplace(std::make_pair(int(l), c), opened);
+                        EXPECT_EQ(opened, seen.first->second);
+                    } else {
+                        EXPECT_EQ(opened, opens[l][c - Price]);
+                        if (opened) {
+                            QTest::keyClicks(f.box, t->second);
+                            key(f.box, Qt::Key_Return);
+                        }
+                    }
+                    for (QWidget* w : {static_cast<QWidget*>(f.box), static_cast<QWidget*>(f.stat)})
+                        if (w->isVisible())
+                            key(w, Qt::Key_Escape);
                 }
-                QTest::keyClicks(f.box, "3");
-                key(f.box, Qt::Key_Return);
-                EXPECT_EQ(f.cell(line, Quantity), "3");
-                if (f.box->isVisible())
-                    key(f.box, Qt::Key_Escape);
             }
             for (int i = 0; i < 4; ++i) {
-                const bool typedOver = order[size_t(i)] == Supply || order[size_t(i)] == Open;
-                EXPECT_EQ(f.cell(i + 1, Quantity), typedOver ? "3" : "1") << names[order[size_t(i)]];
+                const Line l = order[size_t(i)];
+                SCOPED_TRACE(names[l]);
+                const int line = i + 1;
+                EXPECT_EQ(f.cell(line, Quantity), l == Supply || l == Open ? "3" : "1");
+                const QString price = money(valueOf(f.cell(line, Price)));
+                if (l == Fee) {
+                    EXPECT_EQ(price, "450.00");
+                }
+                if (l == Open) {
+                    EXPECT_EQ(price, "400.00");
+                }
+                if (l == Fixed) {
+                    EXPECT_EQ(price, "610.00");
+                    EXPECT_EQ(money(valueOf(f.cell(line, Amount))), "610.00");
+                }
             }
             expectSavedAsShown(f);
         }();
         while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// A quantity the line kept when its code changes to another exam stays
+// while the new exam takes it, its maximum included, and becomes 1 beyond
+// it. (Out-patient entry keeps the line's quantity for the new exam; the
+// other forms count a new exam once.)
+TEST_F(WhatIsSeen, AQuantityKeptForANewExamStaysUpToItsMaximum)
+{
+    db().exec("UPDATE RADIOLOGY..tbBillExamListing SET MaxQty = 5 WHERE ItemID = 'XR001' AND RevenueID = 'XR'");
+    db().exec("UPDATE RADIOLOGY..tbBillExamListing SET MaxQty = 3 WHERE ItemID = 'XR002' AND RevenueID = 'XR'");
+    Form f = open(Kind::OutPatient);
+    const struct {
+        const char* from;
+        const char* quantity;
+        const char* to;
+        const char* kept;
+    } changes[] = {
+        {"XR001", "3", "XR002", "3"}, // the new exam's maximum
+        {"XR002", "2", "XR001", "2"},
+        {"XR001", "4", "XR002", "1"}, // one beyond it
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(std::string(c.from) + " x " + c.quantity + " to " + c.to);
+        f.enterText(1, Code, c.from);
+        f.enterText(1, Quantity, c.quantity);
+        ASSERT_EQ(f.cell(1, Quantity), c.quantity);
+        f.enterText(1, Code, c.to);
+        ASSERT_EQ(f.cell(1, Code), c.to);
+        EXPECT_EQ(f.cell(1, Quantity).toStdString(), c.kept);
+        expectLinesAgree(f);
+    }
+    expectSavedAsShown(f);
+}
+
+// One setup row gives every form the same beyond-regular-hours rate, a
+// fraction as it stands: chest PA (350.00) posted before the section's
+// hours is charged and stored alike on the four forms.
+TEST_F(WhatIsSeen, EveryFormChargesTheSameFractionalBeyondHoursRate)
+{
+    db().exec("UPDATE RADIOLOGY..tbRadioSetup SET Markup = 0, ERPatientMarkUp = 0, HolidayMarkUp = 0, PMarkUp = 0,"
+              " HighestMarkUpLimit = 0, BeyondRegHrsMarkUpOperator = '*', BeyondRegHrsFrom = '08:00:00',"
+              " BeyondRegHrsTo = '17:00:00' WHERE RevenueID = 'XR'");
+    db().exec("DELETE FROM BUILD_FILE..tbCoHolidays");
+    const FixedClock early(QDateTime(QDate(2026, 12, 11), QTime(7, 30))); // a Friday
+    const struct {
+        const char* rate;
+        const char* amount;
+    } rates[] = {{"0.25", "437.50"}, {"0.75", "612.50"}, {"1.5", "875.00"}};
+    for (const auto& r : rates) {
+        SCOPED_TRACE(r.rate);
+        db().exec("UPDATE RADIOLOGY..tbRadioSetup SET BeyondRegHrsMarkUp = ? WHERE RevenueID = 'XR'",
+                  {QString::fromLatin1(r.rate).toDouble()});
+        for (const Kind kind : kForms) [&] {
+            Form f = open(kind);
+            SCOPED_TRACE(f.name);
+            f.enterText(1, Code, "XR001");
+            EXPECT_EQ(f.cell(1, Price), "350.00");
+            EXPECT_EQ(f.cell(1, Amount).toStdString(), r.amount);
+            expectSavedAsShown(f, true);
+        }();
     }
 }
 

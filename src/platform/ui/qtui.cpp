@@ -217,6 +217,37 @@ class KeysDiscarded final : public QObject {
     QWidget& box_;
 };
 
+// While it lives, no push button of `box` is its default button: the
+// button box makes its first accepting button the default as it shows, so
+// the default is taken off once the box itself has shown.
+class NoDefaultButton final : public QObject {
+  public:
+    explicit NoDefaultButton(QWidget& box) : box_(box)
+    {
+        undraw();
+        box_.installEventFilter(this);
+    }
+    ~NoDefaultButton() override { box_.removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &box_ && event->type() == QEvent::Show)
+            undraw();
+        return false;
+    }
+
+  private:
+    void undraw()
+    {
+        for (QPushButton* b : box_.findChildren<QPushButton*>()) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+    }
+    QWidget& box_;
+};
+
 class QtUi final : public UiService {
   public:
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
@@ -256,13 +287,14 @@ class QtUi final : public UiService {
     {
         QMessageBox box(QApplication::activeWindow());
         describe(box, text, icon, title);
+        // No key answers it (the keys are discarded: the box is never
+        // answered by accident), so it says how it closes, and no button of
+        // it is drawn as the one Enter presses.
+        box.setInformativeText(QStringLiteral("Click OK or press Alt+O to go on."));
         box.setStandardButtons(QMessageBox::Ok);
         QAbstractButton* ok = box.button(QMessageBox::Ok);
         ok->setText(QStringLiteral("&OK"));
-        // No button of it is the one Enter presses (the keys are discarded
-        // besides: the box is never answered by accident).
-        if (auto* push = qobject_cast<QPushButton*>(ok))
-            push->setAutoDefault(false);
+        const NoDefaultButton undrawn(box);
         keepTitleWhole(box);
         const KeysDiscarded discarded(box);
         box.exec();
