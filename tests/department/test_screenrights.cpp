@@ -1692,22 +1692,26 @@ void outPatientFileNumber(ScreenRights& t)
         t.press(f, [f] { click(f->cmdSaveFileNum); });
     });
 }
-void inPatientDrawnFileNumber(ScreenRights& t)
+// In-patient entry for SANTOS, then what `then` does on it.
+void inPatientForSantos(ScreenRights& t, const std::function<void(frmInPatient*)>& then)
 {
-    t.modal("frmInPatient", {}, [&t](QWidget* w) {
+    t.modal("frmInPatient", {}, [then](QWidget* w) {
         auto* f = static_cast<frmInPatient*>(w);
         f->txtSname->setText("santos");
         f->txtSname_Validate();
+        then(f);
+    });
+}
+void inPatientDrawnFileNumber(ScreenRights& t)
+{
+    inPatientForSantos(t, [&t](frmInPatient* f) {
         click(f->CmdNewFileNo);
         t.press(f, [f] { click(f->cmdSaveFileNum); });
     });
 }
 void inPatientWithFileNumber(ScreenRights& t)
 {
-    t.modal("frmInPatient", {}, [&t](QWidget* w) {
-        auto* f = static_cast<frmInPatient*>(w);
-        f->txtSname->setText("santos");
-        f->txtSname_Validate();
+    inPatientForSantos(t, [&t](frmInPatient* f) {
         giveReason(f);
         typeInto(f->txtFileNumber, "XR-7013");
         f->enterText(1, requests::ColCode, "XR002");
