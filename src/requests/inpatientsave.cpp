@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "lookups/exammasters.h"
 #include "lookups/storedprocs.h"
+#include "platform/base/feedepartment.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "requests/decimal.h"
@@ -115,8 +116,7 @@ QString storeFileNumber(db::Database& d, int screenRight, const QString& fileSec
 
 bool isDoctorFeeCode(const QString& dept)
 {
-    const QString d = dept.trimmed();
-    return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
+    return isFeeDepartment(dept);
 }
 
 LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId)

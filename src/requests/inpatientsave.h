@@ -193,6 +193,8 @@ std::pair<QString, QString> priorityPair(const QString& stat);
 // reached.
 enum class LineKind { Exam, DoctorFee, Supply };
 LineKind lineKindOf(const QString& dept, const QString& sectionRevenueId);
+// A doctor's fee line: the one rule isFeeDepartment (platform/base/
+// feedepartment.h), which the procedures judge by too.
 bool isDoctorFeeCode(const QString& dept);
 
 // A coded line as the exam check reads it: its grid row, department and code.

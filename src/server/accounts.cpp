@@ -104,6 +104,34 @@ bool holdsRightLetter(const QString& rightLetters, QChar letter)
     return letter.isLetter() && rightLetters.contains(letter, Qt::CaseInsensitive);
 }
 
+std::optional<QString> rightLettersOf(const QString& typed)
+{
+    const QString upper = typed.trimmed().toUpper();
+    QString letters;
+    for (const QChar c : {QChar(kAdministratorLetter), QChar(kReceivableLetter)})
+        if (upper.count(c) == 1)
+            letters += c;
+    if (letters.size() != upper.size())
+        return std::nullopt;
+    return letters;
+}
+
+QString rightLettersRule()
+{
+    return QStringLiteral("S (receivable entry), A (administrator, which opens receivable entry too) or AS, each "
+                          "letter once");
+}
+
+QString activeRightLetters(db::Database& d, const QString& employeeId)
+{
+    if (employeeId.trimmed().isEmpty())
+        return {};
+    const db::Result r = d.query(
+        QStringLiteral("SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1"),
+        {employeeId.trimmed()});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("RightLetters"));
+}
+
 std::optional<db::Row> authenticate(db::Database& d, const QString& loginName, const QString& password)
 {
     const db::Result r = d.query(QLatin1String(kSelectAccount), {loginName.trimmed()});

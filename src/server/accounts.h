@@ -44,6 +44,18 @@ inline constexpr char16_t kAdministratorLetter = u'A';
 inline constexpr char16_t kReceivableLetter = u'S';
 // True when the account's right letters hold the letter (in either case).
 bool holdsRightLetter(const QString& rightLetters, QChar letter);
+// The letters an account keeps for those typed: S, A, AS (or SA), in either
+// case, each once, or none for an empty text (blanks around left out), in
+// the order A, S. Nothing for anything else, a letter typed twice too
+// ("SAS", "AAS"), so that a typo never gives the administrator's A.
+std::optional<QString> rightLettersOf(const QString& typed);
+// What rightLettersOf takes, said to whoever typed something else.
+QString rightLettersRule();
+// The right letters of the employee's active account as they stand now:
+// empty for none, for a deactivated account and for no account. Read where
+// a letter is judged, so that letters given or taken away count at once.
+// Throws db::DbError when the database cannot be read.
+QString activeRightLetters(db::Database& d, const QString& employeeId);
 
 void createAccount(db::Database& d, const Account& a, const QString& password, int iterations);
 // The same with a hash computed beforehand (the demo users').

@@ -3,12 +3,6 @@
 
 namespace talvir::server {
 
-bool isFeeCode(const QString& dept)
-{
-    const QString d = dept.trimmed();
-    return d == u"RD" || d == u"MD" || d == u"SN" || d == u"RS";
-}
-
 FeeDoctor feeDoctor(db::Database& d, const QString& dept, const QString& doctor)
 {
     const db::Result name = d.query(

@@ -1,12 +1,12 @@
 #pragma once
+#include "platform/base/feedepartment.h"
 #include "platform/db/database.h"
 #include <QString>
 
 namespace talvir::server {
 
-// The departments whose lines are doctors' fees ("RD", "MD", "SN", "RS"):
-// such a line's item is the doctor charged.
-bool isFeeCode(const QString& dept);
+// Whether a line is a doctor's fee is decided by its department alone, by
+// the one rule isFeeDepartment (platform/base/feedepartment.h).
 
 // A doctor's last and first name.
 struct FeeDoctor {

@@ -226,25 +226,20 @@ Result deactivateEmployeeRow(Database& d, const ProcArgs& a)
 }
 
 // Employee code, right letters: the account's letters of the suite become
-// those given, each once, in the order A, S (an empty text takes them
-// away). Refused, changing nothing, for a letter the program does not know,
-// no such account, a deactivated one, and taking the letter A from the
-// department's last active administrator (nobody could add or change a user
-// without one).
+// those given (rightLettersOf: each once, in the order A, S; an empty text
+// takes them away). Refused, changing nothing, for a letter the program
+// does not know or one given twice, no such account, a deactivated one, and
+// taking the letter A from the department's last active administrator
+// (nobody could add or change a user without one).
 Result setRightLettersRow(Database& d, const ProcArgs& a)
 {
     const QString code = a.text(0).trimmed();
-    const QString typed = a.text(1).trimmed().toUpper();
-    QString letters;
-    for (const QChar c : typed) {
-        if (c != kAdministratorLetter && c != kReceivableLetter)
-            throw RefusalError(QStringLiteral("\"%1\" is no right letter: the letters are A (administrator) and S "
-                                              "(receivable entry).")
-                                   .arg(c));
-    }
-    for (const QChar c : {QChar(kAdministratorLetter), QChar(kReceivableLetter)})
-        if (typed.contains(c))
-            letters += c;
+    const std::optional<QString> given = rightLettersOf(a.text(1));
+    if (!given)
+        throw RefusalError(QStringLiteral("\"%1\" are no right letters: the letters are %2, or none. Nothing was "
+                                          "changed.")
+                               .arg(a.text(1).trimmed(), rightLettersRule()));
+    const QString letters = *given;
     db::Transaction tx(d);
     const db::Result r = d.query(QString::fromLatin1(kAccountState), {code});
     if (r.empty())

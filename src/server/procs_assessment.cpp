@@ -67,7 +67,7 @@ Result assessmentEntry(Database& d, const ProcArgs& a)
     // whole number from 1 to 32767, or 0 on a doctor's fee, whose line is
     // charged by its amount.
     const QString dept = a.text(3).trimmed();
-    const bool fee = isFeeCode(dept);
+    const bool fee = isFeeDepartment(dept);
     const std::optional<int> quantity = storedQuantity(a.text(5));
     if (!quantity || *quantity < (fee ? 0 : 1))
         throw db::DbError(QStringLiteral("The quantity \"%1\" of item %2 is not a whole number from %3 to 32767.")

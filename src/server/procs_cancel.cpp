@@ -74,7 +74,7 @@ Result loadRequestByRefNum(Database& d, const ProcArgs& a)
     for (const db::Row& r : d.query(kLinesOfSlip, {refNum, revenueIdOfSection(d, *section)})) {
         QVariant location, inventoryCode;
         const bool exam = !r.text(QStringLiteral("RequestNum")).trimmed().isEmpty();
-        if (!exam && !isFeeCode(r.text(QStringLiteral("RevenueID")))) {
+        if (!exam && !isFeeDepartment(r.text(QStringLiteral("RevenueID")))) {
             const Result issue = d.query(kIssueOfSupply, {refNum, r.text(QStringLiteral("Code")).trimmed()});
             if (!issue.empty()) {
                 location = issue.first().value(QStringLiteral("LocationID"));

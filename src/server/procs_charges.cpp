@@ -501,7 +501,7 @@ Result writeExamCharges(Database& d, const std::vector<ExamCharge>& charges,
     std::map<QString, Money> added;
     for (const ExamCharge& c : charges) {
         // A line under a fee department is a doctor's fee, charged to a doctor.
-        if (isFeeCode(c.dept))
+        if (isFeeDepartment(c.dept))
             feeDoctor(d, c.dept, c.code);
         else
             refuseBeyondExamMaximum(d, c.dept, c.code, c.quantity.toLongLong());
@@ -733,11 +733,12 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
     if (slip.isEmpty() || code.isEmpty())
         throw db::DbError(QStringLiteral("A request line needs its slip number and its item."));
     const Money lineAmount = Money::fromText(amount.toString());
+    const bool fee = isFeeDepartment(dept);
     judgeSlipWrite(d, QStringLiteral("RADIOLOGY..spRadio_SaveRequestOnly"), a,
-                   {isFeeCode(dept) ? SlipWrite::Kind::Fee : SlipWrite::Kind::Line, slip, idNum, code,
-                    quantity.toLongLong(), lineAmount});
+                   {fee ? SlipWrite::Kind::Fee : SlipWrite::Kind::Line, slip, idNum, code, quantity.toLongLong(),
+                    lineAmount});
 
-    if (isFeeCode(dept)) {
+    if (fee) {
         const int changed =
             d.exec(QStringLiteral("UPDATE RADIOLOGY..tbRadioCharge SET HospNum = ?, DoctorID = ?, RoomID = ?,"
                                   " Priority = ?, PriorityText = ?"
@@ -749,6 +750,10 @@ Result saveRequestOnly(Database& d, const ProcArgs& a)
         // No fee of the doctor stands on the slip: the line written here
         // is a fee line of its own, and a doctor's.
         feeDoctor(d, dept, code);
+    } else {
+        // An exam's line takes no more than its listing lets one line
+        // charge, as every writer that charges an exam holds it.
+        refuseBeyondExamMaximum(d, dept, code, quantity.toLongLong());
     }
     refuseSlipBeyondACharge(d, slip, lineAmount);
     const Result item = d.query(QStringLiteral("SELECT ItemName FROM BUILD_FILE..tbInvItem WHERE ItemID = ?"), {code});

@@ -42,7 +42,6 @@ bool holdsRight(const QString& rightsText, const QString& code)
 }
 
 const char* kEmployeeRights = "SELECT EmployeeRights FROM RADIOLOGY..tbDuvidAdovRights WHERE EmployeeID = ?";
-const char* kAccountLetters = "SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ? AND Active = 1";
 
 } // namespace
 
@@ -56,10 +55,7 @@ bool employeeHoldsRight(Database& d, const QString& employeeId, const QString& c
 
 bool isAdministrator(Database& d, const QString& employeeId)
 {
-    if (employeeId.trimmed().isEmpty())
-        return false;
-    const Result r = d.query(QString::fromLatin1(kAccountLetters), {employeeId.trimmed()});
-    return !r.empty() && holdsRightLetter(r.first().text(QStringLiteral("RightLetters")), kAdministratorLetter);
+    return holdsRightLetter(activeRightLetters(d, employeeId), kAdministratorLetter);
 }
 
 namespace {

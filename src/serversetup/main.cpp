@@ -28,8 +28,25 @@ using namespace talvir;
 
 namespace {
 
-QTextStream out(stdout);
-QTextStream err(stderr);
+// The terminal's two streams, each piece written through at once: what the
+// tool did (on stdout) and what stopped it (on stderr) show in the order
+// they happened, not as each stream's buffer happens to be emptied.
+class Terminal {
+  public:
+    explicit Terminal(FILE* file) : stream_(file) {}
+    template <typename T>
+    Terminal& operator<<(T&& piece)
+    {
+        stream_ << std::forward<T>(piece) << Qt::flush;
+        return *this;
+    }
+
+  private:
+    QTextStream stream_;
+};
+
+Terminal out(stdout);
+Terminal err(stderr);
 
 // Database names become identifiers in CREATE DATABASE, which takes no bound
 // values: only plain names are accepted, and they are quoted.
@@ -222,12 +239,12 @@ int main(int argc, char** argv)
         QStringLiteral("set-letters"),
         QStringLiteral("Sets the right letters of the user of this log-in name to those --letters gives: S lets a "
                        "user who holds \"Receivable Entry\" (in the rights editor) into receivable entry, A makes "
-                       "the user one of the department's administrators; --letters \"\" takes them away. The last "
-                       "active administrator keeps A."),
+                       "the user one of the department's administrators, which opens receivable entry too; "
+                       "--letters \"\" takes them away. The last active administrator keeps A."),
         QStringLiteral("login"));
     const QCommandLineOption letters(QStringLiteral("letters"),
-                                     QStringLiteral("With --set-letters: the letters the user holds (S, A, AS or "
-                                                    "\"\" for none)."),
+                                     QStringLiteral("With --set-letters: the letters the user holds (S, A or AS, "
+                                                    "each letter once, or \"\" for none)."),
                                      QStringLiteral("letters"));
     const QCommandLineOption by(QStringLiteral("by"),
                                 QStringLiteral("With --add-user, --set-password, --deactivate, --grant-access or "
@@ -374,19 +391,18 @@ int main(int argc, char** argv)
         return 2;
     }
     // The letters the program knows, before anything is asked.
-    static const QRegularExpression letterText(QStringLiteral("^[AaSs]{0,2}$"));
     if (change == Change::SetLetters && !parser.isSet(letters)) {
-        err << "Name the letters the user is to hold with --letters: S (receivable entry), A (administrator), AS, "
-               "or \"\" for none.\n";
+        err << "Name the letters the user is to hold with --letters: " << server::rightLettersRule()
+            << ", or \"\" for none.\n";
         return 2;
     }
     if (change != Change::SetLetters && parser.isSet(letters)) {
         err << "--letters goes with --set-letters.\n";
         return 2;
     }
-    if (change == Change::SetLetters && !letterText.match(parser.value(letters).trimmed()).hasMatch()) {
-        err << "The right letters are S (receivable entry) and A (administrator): " << parser.value(letters)
-            << "\n";
+    if (change == Change::SetLetters && !server::rightLettersOf(parser.value(letters))) {
+        err << "The right letters are " << server::rightLettersRule() << ", or \"\" for none: "
+            << parser.value(letters) << "\n";
         return 2;
     }
     if (byAdministrator && !parser.isSet(by)) {
@@ -462,8 +478,15 @@ int main(int argc, char** argv)
         config.backend = db::Backend::SQLite;
         config.dataDir = parser.isSet(folder) ? parser.value(folder).trimmed() : settings::dataDir();
     }
-    if (parser.isSet(askPassword) && !parser.isSet(sqlite))
-        config.password = readPassword(QStringLiteral("Password: "));
+    if (parser.isSet(askPassword) && !parser.isSet(sqlite)) {
+        // The server's role's, not a user's of the department: libpq's
+        // default role where none is named.
+        QString role = config.user;
+        for (const char* variable : {"PGUSER", "USER"})
+            if (role.isEmpty())
+                role = qEnvironmentVariable(variable);
+        config.password = readPassword(QStringLiteral("Password of the database server's role %1: ").arg(role));
+    }
 
     try {
         server::registerAll();
@@ -674,7 +697,7 @@ int main(int argc, char** argv)
             out << subjectLogin << " (employee code " << subject
                 << ") can no longer log in; what the user entered keeps the user's name.\n";
         } else if (change == Change::SetLetters) {
-            server::setRightLetters(*d, subject, parser.value(letters).trimmed().toUpper());
+            server::setRightLetters(*d, subject, *server::rightLettersOf(parser.value(letters)));
             const QString held = d->scalar(QStringLiteral("SELECT RightLetters FROM PASSWORD..tbEmployeeLogin"
                                                           " WHERE EmployeeID = ?"),
                                            {subject})

@@ -1,6 +1,7 @@
 #include "common/clsfunction.h"
 #include "common/modfunc.h"
 #include "common/session.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
@@ -362,8 +363,14 @@ void frmMain::cmdReceivableEntry_Click()
     if (!holds(28))
         return;
     auto& user = *session().gCurrentUser;
-    const bool a = user.HAVE_RIGHTS(QStringLiteral("A"));
-    const bool s = user.HAVE_RIGHTS(QStringLiteral("S"));
+    bool a = false, s = false;
+    try {
+        a = user.HAVE_RIGHTS(QStringLiteral("A"));
+        s = user.HAVE_RIGHTS(QStringLiteral("S"));
+    } catch (const db::DbError& e) {
+        ui::ui().showError(QStringLiteral("Your right letters could not be read, so nothing was opened."), e);
+        return;
+    }
     if (a || s)
         open(QStringLiteral("frmReceivableSearch"));
     else

@@ -48,7 +48,12 @@ void clsCurrentUser::CloseConnection()
 
 bool clsCurrentUser::HAVE_RIGHTS(const QString& letter) const
 {
-    return letter.size() == 1 && server::holdsRightLetter(rightLetters_, letter.front());
+    // Read where judged, as the rights are: a letter the administrator
+    // gives or takes away counts at the user's next command, not at his
+    // next log-in.
+    if (letter.size() != 1 || !db_ || employeeCode_.isEmpty())
+        return false;
+    return server::holdsRightLetter(server::activeRightLetters(*db_, employeeCode_), letter.front());
 }
 
 QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& password)
@@ -85,7 +90,6 @@ QString clsCurrentUser::tryLogIn(const QString& loginName, const QString& passwo
     employeeCode_ = row->text(QStringLiteral("EmployeeID"));
     employeeName_ = (row->text(QStringLiteral("FirstName")) + u' ' + row->text(QStringLiteral("LastName"))).trimmed();
     initial_ = row->text(QStringLiteral("Initial"));
-    rightLetters_ = row->text(QStringLiteral("RightLetters"));
     canChangeSettings_ = row->flag(QStringLiteral("CanChangeSettings"));
     loggedIn_ = true;
     // What the procedures ask of a user they ask of this one.

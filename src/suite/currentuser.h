@@ -52,6 +52,9 @@ class clsCurrentUser {
     QString UserID() const;
     QString serverpassword() const { return {}; }
 
+    // Whether the user's account holds the right letter ("A", "S") as it
+    // stands now, read from the database at each call (db::DbError when it
+    // cannot be read); false before a log-in.
     bool HAVE_RIGHTS(const QString& letter) const;
     bool CheckUserSettings() const { return canChangeSettings_; }
 
@@ -65,7 +68,7 @@ class clsCurrentUser {
     std::unique_ptr<db::Database> db_;
     bool connected_ = false;
     bool loggedIn_ = false;
-    QString employeeCode_, employeeName_, initial_, rightLetters_;
+    QString employeeCode_, employeeName_, initial_;
     bool canChangeSettings_ = false;
 };
 

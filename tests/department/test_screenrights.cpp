@@ -238,6 +238,12 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
             pokeWithTheServerAway(form);
             return;
         }
+        if (withdrawnAtPress_) {
+            withdrawnAtPress_ = false;
+            hold({}, QString());
+            pressOnItsOwnRoad(save);
+            return;
+        }
         if (!awayAtPress_) {
             save();
             return;
@@ -346,6 +352,8 @@ class ScreenRights : public DbFixture, public ::testing::WithParamInterface<size
     int printed_ = 0;
     bool awayAtPress_ = false;
     bool pokeAtPress_ = false;
+    // Every right of the clerk taken away at the press.
+    bool withdrawnAtPress_ = false;
     const Road* road_ = nullptr;
     qint64 writtenBefore_ = 0;
 };
@@ -396,6 +404,7 @@ class ScreenRightsServerAway : public ScreenRights {
     }
 };
 class ScreenRightsHandlers : public ScreenRightsServerAway {};
+class ScreenRightsOfTheFileNumber : public ScreenRights {};
 
 TEST_P(ScreenRightsServerAway, WithTheServerAwayAtTheSaveNothingTypedIsLostAndTheSecondSaveWritesOnce)
 {
@@ -1671,6 +1680,87 @@ std::vector<size_t> roadIndices()
 std::string roadName(const ::testing::TestParamInfo<size_t>& info)
 {
     return std::string(roads()[info.param].name);
+}
+
+// The film folder's number kept by a screen: typed or drawn, saved with
+// the frame's own Save or with the request.
+void outPatientFileNumber(ScreenRights& t)
+{
+    t.modal("frmOutPatient", rosarioChargeHandOver(), [&t](QWidget* w) {
+        auto* f = static_cast<frmOutPatient*>(w);
+        typeInto(f->txtFileNumber, "XR-7011");
+        t.press(f, [f] { click(f->cmdSaveFileNum); });
+    });
+}
+// In-patient entry for SANTOS, then what `then` does on it.
+void inPatientForSantos(ScreenRights& t, const std::function<void(frmInPatient*)>& then)
+{
+    t.modal("frmInPatient", {}, [then](QWidget* w) {
+        auto* f = static_cast<frmInPatient*>(w);
+        f->txtSname->setText("santos");
+        f->txtSname_Validate();
+        then(f);
+    });
+}
+void inPatientDrawnFileNumber(ScreenRights& t)
+{
+    inPatientForSantos(t, [&t](frmInPatient* f) {
+        click(f->CmdNewFileNo);
+        t.press(f, [f] { click(f->cmdSaveFileNum); });
+    });
+}
+void inPatientWithFileNumber(ScreenRights& t)
+{
+    inPatientForSantos(t, [&t](frmInPatient* f) {
+        giveReason(f);
+        typeInto(f->txtFileNumber, "XR-7013");
+        f->enterText(1, requests::ColCode, "XR002");
+        t.press(f, [f] { f->cmdSave_Click(); });
+    });
+}
+
+// The file-number procedures serve the clerk of every screen that keeps the
+// number, and a refusal names the right of the screen he called from, which
+// each screen passes. His rights taken away as he presses the save, the
+// file-number procedure is the first to refuse him, and names his screen's
+// right; nothing is written and the series does not move.
+TEST_F(ScreenRightsOfTheFileNumber, ARefusalNamesTheRightOfTheScreenThatKeepsTheNumber)
+{
+    // The section asks no imaging reason, whose brief history a request's
+    // save would write before its file number.
+    given("UPDATE RADIOLOGY..tbRadioSetup SET ImagingReason = 0 WHERE RevenueID = 'XR'");
+    given("DELETE FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    given("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'XR-', 7011)");
+    const struct {
+        const char* name;
+        int right;
+        std::function<void(ScreenRights&)> save;
+    } screens[] = {
+        {"the out-patient frame's Save of a typed number", 2, outPatientFileNumber},
+        {"the out-patient save of a typed number", 2, outPatient},
+        {"the in-patient frame's Save of a drawn number", 3, inPatientDrawnFileNumber},
+        {"the in-patient save of a typed number", 3, inPatientWithFileNumber},
+    };
+    const auto kept = [this] {
+        return count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioFileNum WHERE FileNum LIKE 'XR-70%'") +
+               count("SELECT FileNumber FROM RADIOLOGY..tbRadioFileNoSetup WHERE RevenueID = 'XR'");
+    };
+    const qint64 before = kept();
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        hold({screen.right}, QString());
+        startIn("XRAY");
+        if (HasFatalFailure())
+            return;
+        withdrawnAtPress_ = true;
+        screen.save(*this);
+        EXPECT_FALSE(withdrawnAtPress_) << "the road never pressed its save";
+        const QString told = messages();
+        EXPECT_TRUE(told.contains(QStringLiteral("You have no right to ")) &&
+                    told.contains(QStringLiteral("(right %1).").arg(screen.right)))
+            << told.toStdString();
+        EXPECT_EQ(kept(), before) << told.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ScreenRights, ::testing::ValuesIn(roadIndices()), roadName);

@@ -1,4 +1,5 @@
 #include "platform/db/procedures.h"
+#include "requests/receivablesave.h"
 #include "requests_fixture.h"
 #include <atomic>
 #include <mutex>
@@ -228,6 +229,30 @@ TEST_F(InPatientSave, OneSectionModeTakesAnotherSectionsLineAsASupply)
     const auto refusal = checkInPatientEntry(e, session());
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->kind, SaveRefusal::Kind::SupplyWithoutLocation);
+}
+
+// A fee department typed in another case is a fee department, as the
+// database compares department codes: its line is a doctor's fee, saved as
+// one (its doctor's, on the doctors' statement), on every screen's kind of
+// line alike, never a supply without its location.
+TEST_F(InPatientSave, AFeeDepartmentInAnyCaseIsADoctorsFee)
+{
+    for (const char* dept : {"RD", "md", "Rd", " sN ", "rs"}) {
+        SCOPED_TRACE(dept);
+        EXPECT_EQ(lineKindOf(QLatin1String(dept), "XR"), LineKind::DoctorFee);
+        ReceivableLine line;
+        line.dept = QLatin1String(dept);
+        EXPECT_EQ(receivableRowKind(line, session()), ReceivableRowKind::DoctorFee);
+    }
+    for (const char* dept : {"XRS", "MDX", "M D", ""})
+        EXPECT_NE(lineKindOf(QLatin1String(dept), "XR"), LineKind::DoctorFee) << dept;
+
+    InPatientEntry e = santos();
+    e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00"), line(2, "md", "DR006", "DR. CRUZ, JOSE", "1", "500.00")};
+    ASSERT_FALSE(checkInPatientEntry(e, session()));
+    const QString slip = saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest).lastSlip;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = ? AND DoctorID = 'DR006'", {slip}),
+              1);
 }
 
 TEST_F(InPatientSave, AFailureMidwayWritesNothingAndConsumesNoNumber)

@@ -5,7 +5,8 @@
 // of the fee departments "RD", "MD", "SN", "RS") charges it to a doctor of
 // the doctors' master, as the fee grids and spRadio_DoctorCharge do: an
 // exam's code or a code nobody holds is refused, naming it, and nothing is
-// written.
+// written. A fee department is one in any case ("md", "Rd"), as the
+// database compares department codes and counts such a line a fee.
 
 using namespace talvir;
 using talvir::test::DbFixture;
@@ -46,7 +47,7 @@ TEST_F(FeeLines, EveryProcedureThatWritesAFeeLineRefusesACodeThatIsNoDoctor)
     for (const auto& w : writers) {
         const test::WriterCall* call = test::writerCallOf(QLatin1String(w.procedure));
         ASSERT_TRUE(call) << w.procedure;
-        for (const char* dept : {"RD", "MD", "SN", "RS"}) {
+        for (const char* dept : {"RD", "MD", "SN", "RS", "md", "Rd", "sN", "rs"}) {
             if (w.dept < 0 && QLatin1String(dept) != QLatin1String("MD"))
                 continue;
             const auto chargedTo = [&](const QString& doctor) {

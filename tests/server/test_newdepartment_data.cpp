@@ -223,6 +223,21 @@ TEST_F(NewDepartmentData, TheAdministratorSetsAForgottenPasswordAndClosesALeaver
     EXPECT_THROW(server::setEmployeePassword(*chief, QStringLiteral("E0002"), QStringLiteral("Back 1"), 1000),
                  db::RefusalError);
     EXPECT_FALSE(logsIn("clerkE0002", "Back 1"));
+    // A leaver's account gets no right letter either, and an active one
+    // only the letters the program knows, each once: a letter typed twice
+    // is refused, never read as the administrator's A.
+    const auto lettersOf = [&](const char* code) {
+        return db().scalar("SELECT RightLetters FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?", {code}).toString();
+    };
+    EXPECT_THROW(server::setRightLetters(*chief, QStringLiteral("E0002"), QStringLiteral("S")), db::RefusalError);
+    EXPECT_EQ(lettersOf("E0002"), "");
+    for (const char* typo : {"SAS", "AAS", "SS", "X"}) {
+        SCOPED_TRACE(typo);
+        EXPECT_THROW(server::setRightLetters(*chief, QStringLiteral("E0003"), QLatin1String(typo)), db::RefusalError);
+        EXPECT_EQ(lettersOf("E0003"), "");
+    }
+    server::setRightLetters(*chief, QStringLiteral("E0003"), QStringLiteral("s"));
+    EXPECT_EQ(lettersOf("E0003"), "S");
 }
 
 } // namespace

@@ -169,6 +169,7 @@ TEST_F(Quantities, EveryProcedureThatChargesAnExamRefusesAQuantityBeyondItsMaxim
         {"RADIOLOGY..spRadio_SaveInCharge", 4, 2, 22},
         {"RADIOLOGY..spRadio_SaveOutCharge", 3, 2, 20},
         {"RADIOLOGY..spRadio_AssessmentEntry", 5, 4, 3},
+        {"RADIOLOGY..spRadio_SaveRequestOnly", 5, 3, 9},
     };
     const struct {
         const char* listing;

@@ -593,9 +593,11 @@ TEST(SetupToolConnection, ItSaysTheServerCannotBeReachedOnlyWhenNoneAnswered)
     };
     const Case cases[] = {
         {"nothing answers", at(closedPort), {}, {QStringLiteral("cannot be reached")}, true},
+        // The prompt says whose password it asks: the server's role's, not
+        // a user's of the department.
         {"the password typed is refused", at(refusing.port()) << QStringLiteral("-W"), "Wrong one\n",
-         {QStringLiteral("refused the log-in"), QStringLiteral("password authentication failed"),
-          QStringLiteral("refused the password typed for the role")},
+         {QStringLiteral("Password of the database server's role talvir: "), QStringLiteral("refused the log-in"),
+          QStringLiteral("password authentication failed"), QStringLiteral("refused the password typed for the role")},
          false},
     };
     for (const Case& c : cases) {
@@ -745,6 +747,22 @@ TEST(WorkstationDepartment, TheToolCreatesAnEmptySqliteDepartment)
     EXPECT_EQ(c.backend, db::Backend::SQLite);
     EXPECT_TRUE(c.dataDir.startsWith(home.path())) << c.dataDir.toStdString();
     expectNewDepartment(c, "");
+}
+
+// The terminal shows what the tool did and what it refused in the order it
+// happened: the database made and its tables brought up to date, then why
+// it stops there.
+TEST(WorkstationDepartment, TheTerminalShowsWhatWasDoneBeforeWhatStoppedIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const test::ToolRun run = test::runSetupTool({QStringLiteral("--sqlite")}, {}, home);
+    EXPECT_EQ(run.exitCode, 2) << run.output.toStdString();
+    const qsizetype done = run.output.indexOf(QLatin1String("The tables are up to date."));
+    const qsizetype stopped = run.output.indexOf(QLatin1String("needs its first administrator"));
+    ASSERT_GE(done, 0) << run.output.toStdString();
+    ASSERT_GE(stopped, 0) << run.output.toStdString();
+    EXPECT_LT(done, stopped) << run.output.toStdString();
 }
 
 // What can be refused without a password is refused before any is typed:
@@ -917,9 +935,11 @@ TEST_F(DepartmentTool, TheAdministratorGivesAnotherWorkstationItsAccess)
 namespace {
 
 // Receivable entry asks the account's right letter S besides its right: the
-// administrator gives it (and A, a second administrator) with the tool, and
-// takes it away; not a user who is no administrator, not a letter the
-// program does not know, and never the letter A of the last administrator.
+// administrator gives it (and A, a second administrator, which opens
+// receivable entry too) with the tool, and takes it away; not a user who is
+// no administrator, not a letter the program does not know nor one named
+// twice (a typo that would make an administrator), not to a deactivated
+// account, and never the letter A of the last administrator.
 TEST_F(DepartmentTool, TheAdministratorGivesAUserTheRightLetters)
 {
     startDepartment();
@@ -933,6 +953,9 @@ TEST_F(DepartmentTool, TheAdministratorGivesAUserTheRightLetters)
     expectRefused(
         {
             {"a letter the program does not know", setting("clerk", "X"), "Chief's 1\n", "are S (receivable entry)"},
+            {"three letters", setting("clerk", "SAS"), "Chief's 1\n", "are S (receivable entry)"},
+            {"a letter twice", setting("clerk", "AAS"), "Chief's 1\n", "A (administrator, which opens receivable"},
+            {"S twice", setting("clerk", "ss"), "Chief's 1\n", "each letter once"},
             {"no letters named", by({QStringLiteral("--set-letters"), QStringLiteral("clerk")}), "Chief's 1\n",
              "--letters"},
             {"letters without the change", by({QStringLiteral("--deactivate"), QStringLiteral("clerk"),
@@ -960,7 +983,11 @@ TEST_F(DepartmentTool, TheAdministratorGivesAUserTheRightLetters)
     EXPECT_FALSE(server::isAdministrator(*d, QStringLiteral("E0002")));
 
     // A second administrator: the first may then give up his letter A.
-    ASSERT_EQ(tool(setting("clerk", "SA"), "Chief's 1\n").exitCode, 0);
+    const Run second = tool(setting("clerk", "SA"), "Chief's 1\n");
+    ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QLatin1String("holds the right letters AS: is one of the department's "
+                                                     "administrators, and opens receivable entry")))
+        << second.output.toStdString();
     EXPECT_EQ(letters("E0002"), "AS");
     EXPECT_TRUE(server::isAdministrator(*d, QStringLiteral("E0002")));
     const Run stepsDown = tool(setting("chief", ""), "Chief's 1\n");
@@ -968,6 +995,18 @@ TEST_F(DepartmentTool, TheAdministratorGivesAUserTheRightLetters)
     EXPECT_TRUE(stepsDown.output.contains(QLatin1String("holds no right letter"))) << stepsDown.output.toStdString();
     EXPECT_EQ(letters("E0001"), "");
     EXPECT_FALSE(server::isAdministrator(*d, QStringLiteral("E0001")));
+
+    // A leaver's account gets no letter: it would hold it again, were it
+    // ever opened again.
+    const Run leaves = tool(by({QStringLiteral("--deactivate"), QStringLiteral("rtlim")}, "clerk"), "Clerk's 1\n");
+    ASSERT_EQ(leaves.exitCode, 0) << leaves.output.toStdString();
+    const Run toALeaver = tool(by({QStringLiteral("--set-letters"), QStringLiteral("rtlim"), QStringLiteral("--letters"),
+                                   QStringLiteral("S")},
+                                  "clerk"),
+                               "Clerk's 1\n");
+    EXPECT_NE(toALeaver.exitCode, 0);
+    EXPECT_TRUE(toALeaver.output.contains(QLatin1String("rtlim is deactivated"))) << toALeaver.output.toStdString();
+    EXPECT_EQ(letters("E0003"), "");
 }
 
 } // namespace

@@ -303,7 +303,9 @@ TEST_F(Shell, AGovernedCommandChecksTheRightAgainWhenReachedDirectly)
 
 // Receivable entry asks the right letter S (or A) of the account besides its
 // right: a clerk who holds the right and no letter is told what is missing
-// and who gives it, and nothing opens; with the letter it opens.
+// and who gives it, and nothing opens; with the letter it opens. The letters
+// are read where they are judged: given or taken away while the clerk is
+// logged in, they count at his next press.
 TEST_F(Shell, ReceivableEntryWithoutTheLetterSaysWhichAndWhoGivesIt)
 {
     ASSERT_TRUE(start("xray")); // right 28, no letter
@@ -317,6 +319,23 @@ TEST_F(Shell, ReceivableEntryWithoutTheLetterSaysWhichAndWhoGivesIt)
     EXPECT_TRUE(said.startsWith("Unauthorized Access.")) << said.toStdString();
     for (const char* part : {"\"Receivable Entry\" (28)", "right letter S", "administrator", "--set-letters"})
         EXPECT_TRUE(said.contains(QLatin1String(part))) << part << ": " << said.toStdString();
+
+    for (const char* letters : {"S", "A"}) {
+        SCOPED_TRACE(letters);
+        db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = ? WHERE EmployeeID = 'E1002'", {letters});
+        ui_->clear();
+        opened.clear();
+        button("cmdReceivableEntry")->click();
+        EXPECT_EQ(opened, QStringList{"frmReceivableSearch"});
+        EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("|").toStdString();
+    }
+    db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = '' WHERE EmployeeID = 'E1002'");
+    ui_->clear();
+    opened.clear();
+    button("cmdReceivableEntry")->click();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ui_->messages().size(), 1);
+    EXPECT_TRUE(ui_->messages().first().startsWith("Unauthorized Access.")) << ui_->messages().first().toStdString();
 
     main.reset();
     db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = 'S' WHERE EmployeeID = 'E1002'");
