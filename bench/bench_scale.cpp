@@ -162,7 +162,15 @@ void extendInPlace(const db::ConnectionConfig& c)
 // would make the section's open-request lists measure the benchmark's own
 // leftovers rather than a department. Every run therefore starts from the
 // fill: the open requests dated after its ten years, their X-ray rows and
-// their charge lines are removed first.
+// their charge lines are removed first. On PostgreSQL the removed rows stay
+// in the tables' pages and indexes as dead rows until a vacuum: after some
+// fifty runs the request table held 395,933 of them, and an index scan of
+// the cancellation picker read 1,516 pages for 286 rows (83-150 ms where
+// the fill gives 5-7). A department never removes open requests by the ten
+// thousand, and autovacuum keeps up with what it does remove; the benchmark
+// vacuums (and analyses) the three tables it removed from before it times
+// anything, outside a transaction as VACUUM must run. SQLite removes rows at
+// once and reuses their pages.
 void removeEarlierRunsRequests(const db::ConnectionConfig& c)
 {
     const QVariant after = QStringLiteral("2026-01-01 00:00:00");
@@ -171,20 +179,23 @@ void removeEarlierRunsRequests(const db::ConnectionConfig& c)
     db::Transaction tx(*d);
     const QString open =
         QStringLiteral("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'");
-    d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestDate >= ? AND RequestNum IN (") + open +
-                u')',
-            {after, after});
-    d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioCharge WHERE ChargeDate >= ? AND (RefNum = 'CBENCH' OR"
-                           " RequestNum IN (") +
-                open + QStringLiteral("))"),
-            {after, after});
+    int removedRows = d->exec(
+        QStringLiteral("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestDate >= ? AND RequestNum IN (") + open + u')',
+        {after, after});
+    removedRows +=
+        d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioCharge WHERE ChargeDate >= ? AND (RefNum = 'CBENCH' OR"
+                               " RequestNum IN (") +
+                    open + QStringLiteral("))"),
+                {after, after});
     const int removed = d->exec(
         QStringLiteral("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'"), {after});
+    removedRows += removed;
     tx.commit();
-    if (removed > 0 && c.backend == db::Backend::PostgreSQL)
-        Native::open(c)->exec(QStringLiteral("ANALYZE radiology.tbradiologyrequests"));
+    if (removedRows > 0 && c.backend == db::Backend::PostgreSQL)
+        Native::open(c)->exec(QStringLiteral("VACUUM (ANALYZE) radiology.tbxrrequest, radiology.tbradiocharge,"
+                                             " radiology.tbradiologyrequests"));
     if (removed > 0)
-        say(QStringLiteral("removed %1 open requests that earlier runs saved").arg(removed));
+        say(QStringLiteral("removed %1 open requests that earlier runs saved, and vacuumed their tables").arg(removed));
 }
 
 // The cached department of this backend, filled first when missing.

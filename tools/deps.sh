@@ -7,7 +7,7 @@ TALVIR_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libpq-dev
+  libsqlite3-dev libpq-dev sqlite3
   libxlsxwriter-dev libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
   postgresql postgresql-contrib
   xvfb xauth fonts-dejavu-core poppler-utils openssl

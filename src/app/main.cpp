@@ -44,6 +44,7 @@ int main(int argc, char** argv)
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), QString());
         else if (dynamic_cast<const talvir::db::PasswordRefusedError*>(&e) ||
                  dynamic_cast<const talvir::db::ConnectionLostError*>(&e) ||
+                 dynamic_cast<const talvir::db::ServerNotProvenError*>(&e) ||
                  dynamic_cast<const talvir::db::DamagedDatabaseError*>(&e))
             talvir::ui::ui().showError(talvir::departmentOpenProblem(e, config), e.message());
         else

@@ -83,6 +83,10 @@ void frmSpellCheckOptions::cmdCreateDictionary_Click()
     chkStop->setChecked(false);
     ui::ui().setBusy(true);
     try {
+        // The connection that starts the work finishes it: the user is kept
+        // while the progress lets the main window's timers run, since an
+        // unlock there replaces the session's user and connection.
+        const auto user = session().gCurrentUser;
         const auto result =
             spell::recreateDictionary(userDb(), server::dictionary::fullWordListPath(), [this](int added) {
                 lblStatus->setText(QStringLiteral("Added...%1 words.").arg(added));
@@ -110,6 +114,7 @@ void frmSpellCheckOptions::cmdUpdateDictionary_Click()
     chkStop->setChecked(false);
     ui::ui().setBusy(true);
     try {
+        const auto user = session().gCurrentUser; // kept while the work runs, as for a re-creation
         spell::updateDictionary(userDb(), lblFile->text(), [this](int existing, int added) {
             lblStatus->setText(QStringLiteral("checking... exists:%1.  new:%2").arg(existing).arg(added));
             return keepGoing();

@@ -119,17 +119,37 @@ RecreateResult recreateDictionary(db::Database& d, const QString& listPath, cons
 {
     const QStringList words = server::dictionary::readWordList(listPath);
     RecreateResult result;
-    db::Transaction tx(d);
-    server::dictionary::removeAll(d);
-    for (qsizetype from = 0; from < words.size(); from += kChunk) {
-        result.added += server::dictionary::insertMissing(d, words.mid(from, kChunk));
-        if (progress && from + kChunk < words.size() && !progress(result.added)) {
-            result.stopped = true;
-            break; // the transaction rolls back: the old words stay
+    // Each chunk is staged in a transaction of its own, and the progress
+    // (which lets the user's screen and the program's timers run) is shown
+    // between them, with no transaction open: a transaction held across it
+    // would hold the department's writers back, and the server ends a
+    // session whose transaction waits idle. The old words stay in use until
+    // the one short transaction that swaps the new ones in.
+    const QString batch = server::dictionary::beginStaging(d);
+    try {
+        for (qsizetype from = 0; from < words.size(); from += kChunk) {
+            db::Transaction tx(d);
+            result.added += server::dictionary::stage(d, batch, words.mid(from, kChunk));
+            tx.commit();
+            if (progress && from + kChunk < words.size() && !progress(result.added)) {
+                result.stopped = true;
+                break;
+            }
         }
+        if (result.stopped)
+            server::dictionary::dropStaged(d, batch); // the old words stay
+        else
+            server::dictionary::replaceByStaged(d, batch);
+    } catch (const std::exception&) {
+        // The old words stay; what was staged goes where it can (a batch
+        // that cannot be removed now is removed by a later re-creation).
+        try {
+            server::dictionary::dropStaged(d, batch);
+        } catch (const std::exception&) {
+        }
+        SpellDictionary::shared().forget();
+        throw;
     }
-    if (!result.stopped)
-        tx.commit();
     SpellDictionary::shared().forget();
     return result;
 }
@@ -138,19 +158,40 @@ UpdateResult updateDictionary(db::Database& d, const QString& listPath, const st
 {
     const QStringList words = server::dictionary::readWordList(listPath);
     UpdateResult result;
-    db::Transaction tx(d);
-    for (qsizetype from = 0; from < words.size(); from += kChunk) {
-        const QStringList chunk = words.mid(from, kChunk);
-        const int added = server::dictionary::insertMissing(d, chunk);
-        const auto nonBlank = std::count_if(chunk.begin(), chunk.end(), [](const QString& w) { return !w.isEmpty(); });
-        result.added += added;
-        result.existing += int(nonBlank) - added;
-        if (progress && from + kChunk < words.size() && !progress(result.existing, result.added)) {
-            result.stopped = true;
-            break; // what was added so far is kept
+    // As a re-creation: the words the dictionary lacks are staged a chunk per
+    // transaction, the progress called between them with none open, and
+    // join the dictionary in one short transaction at the end, after a Stop
+    // too (what was counted added is added); a failure adds none.
+    const QString batch = server::dictionary::beginStaging(d);
+    try {
+        for (qsizetype from = 0; from < words.size(); from += kChunk) {
+            const QStringList chunk = words.mid(from, kChunk);
+            const QSet<QString> there = server::dictionary::present(d, chunk);
+            QStringList missing;
+            for (const QString& w : chunk)
+                if (!w.trimmed().isEmpty() && !there.contains(w.toLower()))
+                    missing << w;
+            db::Transaction tx(d);
+            const int added = server::dictionary::stage(d, batch, missing);
+            tx.commit();
+            const auto nonBlank =
+                std::count_if(chunk.begin(), chunk.end(), [](const QString& w) { return !w.trimmed().isEmpty(); });
+            result.added += added;
+            result.existing += int(nonBlank) - added;
+            if (progress && from + kChunk < words.size() && !progress(result.existing, result.added)) {
+                result.stopped = true;
+                break; // what was added so far is kept
+            }
         }
+        server::dictionary::mergeStaged(d, batch);
+    } catch (const std::exception&) {
+        try {
+            server::dictionary::dropStaged(d, batch);
+        } catch (const std::exception&) {
+        }
+        SpellDictionary::shared().forget();
+        throw;
     }
-    tx.commit();
     SpellDictionary::shared().forget();
     return result;
 }

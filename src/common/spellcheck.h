@@ -69,9 +69,11 @@ struct RecreateResult {
     int added = 0;
 };
 // Replaces the whole dictionary by the words of the list. The list is read
-// first, and the old words go in the same transaction that writes the new
-// ones: a list that cannot be read (thrown as db::DbError), a failure or a
-// stop leaves the dictionary as it was.
+// first; the new words are built beside the old ones, a chunk per
+// transaction, and the progress is called between chunks with no
+// transaction open; the old words give way to the new in one short
+// transaction at the end. A list that cannot be read (thrown as
+// db::DbError), a failure or a stop leaves the dictionary as it was.
 RecreateResult recreateDictionary(db::Database& d, const QString& listPath,
                                   const std::function<bool(int added)>& progress = {});
 
@@ -80,8 +82,10 @@ struct UpdateResult {
     int existing = 0;
     int added = 0;
 };
-// Adds the words of the list that the dictionary lacks. A stop keeps the
-// words added so far; a failure adds none.
+// Adds the words of the list that the dictionary lacks, staged as a
+// re-creation stages them (no transaction open when the progress is
+// called) and added in one transaction at the end. A stop keeps the words
+// added so far; a failure adds none.
 UpdateResult updateDictionary(db::Database& d, const QString& listPath,
                               const std::function<bool(int existing, int added)>& progress = {});
 

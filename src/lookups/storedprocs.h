@@ -59,6 +59,9 @@ void ClearIssuedSlipNumbers();
 // The number a section's file-number series gives next ("prefix" + number),
 // only read: the series does not move. Empty when the section keeps no series.
 QString ProposedFileNumber(db::Database& d, const QString& revenueId);
+// What "*New" says in a section that keeps no file-number series: why it
+// gives no number, and where an administrator sets the series.
+QString noFileNumberSeries();
 // Draws the section's next file number ("prefix" + number): the series moves
 // on in the same statement, so two workstations never get the same number.
 // Empty when the section keeps no series. `screenRight` is the right of the

@@ -24,6 +24,13 @@ QString ProposedFileNumber(db::Database& d, const QString& revenueId)
     return fileNumberOf(d.call(kFileNoSetup, {revenueId}), 1);
 }
 
+QString noFileNumberSeries()
+{
+    return QStringLiteral("The section has no file-number series; type the number instead. An administrator sets "
+                          "the series in Maintenance -> Build File -> \"Settings\", General tab, \"File No. Setup\" "
+                          "(the prefix and the last number given).");
+}
+
 QString DrawFileNumber(db::Database& d, const QString& revenueId, int screenRight)
 {
     return fileNumberOf(d.call(kFileNoSetup, {revenueId, QStringLiteral("2"), screenRight}), 0);

@@ -481,7 +481,9 @@ void frmAssess::fileNumberButton(QPushButton* button)
             }
         } else if (button == CmdNewFileNo) {
             const QString proposal = proposeAssessmentFileNumber(userDb(), s);
-            if (!proposal.isEmpty()) {
+            if (proposal.isEmpty()) {
+                ui::MsgBox(StoredProcs::noFileNumberSeries());
+            } else {
                 txtFileNumber->setText(proposal);
                 fileNumberIsNew_ = true;
             }

@@ -17,13 +17,6 @@ namespace {
 // The right to cancel charges on an account that billing has closed.
 constexpr int kCancelBilledRight = 40;
 
-QString drawCtSlip(Database& d)
-{
-    const db::Result r = d.query(
-        QStringLiteral("UPDATE RADIOLOGY..tbCTOPD SET CSlip = CSlip + 1 WHERE CounterKey = 1 RETURNING CSlip - 1 AS Issued"));
-    return QStringLiteral("C") + QString::number(r.first().toLongLong(QStringLiteral("Issued"))) + u'S';
-}
-
 void admit(Database& d, const char* admission, const char* hospNum, const char* last, const char* first,
            const char* middle, const char* sex, const QDate& birth, const char* room, const QVariant& billingDate,
            int lateCharges)
@@ -68,7 +61,7 @@ void createDemoCancel(Database& d)
     // PASCUAL's cranial CT with contrast: the exam, the radiologist's fee
     // and the contrast medium issued from the pharmacy, all on one slip.
     admit(d, "262001", "H000121", "PASCUAL", "BENITO", "O'NEIL", "M", QDate(1961, 8, 19), "412-B", QVariant(), 1);
-    const QString slip = drawCtSlip(d);
+    const QString slip = drawDemoSlip(d, "RADIOLOGY..tbCTOPD", "S");
     chargeCtExam(d, slip, "262001", "H000121", "412-B", "CT002", "CRANIAL CT SCAN WITH CONTRAST", "6800.00");
     d.call(QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"),
            {QStringLiteral("I"), slip, QStringLiteral("262001"), QStringLiteral("DR001"), QStringLiteral("1200.00"),
@@ -90,7 +83,8 @@ void createDemoCancel(Database& d)
     // QUIMPO's chest CT, on an account billing closed yesterday.
     admit(d, "262002", "H000122", "QUIMPO", "LUZ", "DIMAANO", "F", QDate(1979, 2, 3), "415-A",
           d.serverNow().addDays(-1), 0);
-    chargeCtExam(d, drawCtSlip(d), "262002", "H000122", "415-A", "CT003", "CHEST CT SCAN", "7500.00");
+    chargeCtExam(d, drawDemoSlip(d, "RADIOLOGY..tbCTOPD", "S"), "262002", "H000122", "415-A", "CT003", "CHEST CT SCAN",
+                 "7500.00");
 }
 
 } // namespace talvir::server

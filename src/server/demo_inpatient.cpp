@@ -11,16 +11,6 @@ using db::Database;
 
 namespace {
 
-// The next number of a section's charge-slip counter, as the save draws it.
-QString drawSlip(Database& d, const char* table, const char* letter)
-{
-    const db::Result r =
-        d.query(QStringLiteral("UPDATE %1 SET CSlip = CSlip + 1 WHERE CounterKey = 1 RETURNING CSlip - 1 AS Issued")
-                    .arg(QLatin1String(table)));
-    return QStringLiteral("C") + QString::number(r.first().toLongLong(QStringLiteral("Issued"))) +
-           QLatin1String(letter);
-}
-
 struct Exam {
     const char *code, *name, *amount;
 };
@@ -52,6 +42,15 @@ void saveExams(Database& d, const char* sectionNumber, const char* dept, const Q
 
 } // namespace
 
+QString drawDemoSlip(Database& d, const char* counterTable, const char* letter)
+{
+    const db::Result r =
+        d.query(QStringLiteral("UPDATE %1 SET CSlip = CSlip + 1 WHERE CounterKey = 1 RETURNING CSlip - 1 AS Issued")
+                    .arg(QLatin1String(counterTable)));
+    return QStringLiteral("C") + QString::number(r.first().toLongLong(QStringLiteral("Issued"))) +
+           QLatin1String(letter);
+}
+
 void createDemoInPatient(Database& d)
 {
     for (const char* admission : {"260001", "260002"})
@@ -59,14 +58,14 @@ void createDemoInPatient(Database& d)
             d.exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum) VALUES (?)", {admission});
 
     // SANTOS's skull and abdomen films with the radiologist's reading fee, on one X-ray slip.
-    const QString xray = drawSlip(d, "RADIOLOGY..tbXROPD", "X");
+    const QString xray = drawDemoSlip(d, "RADIOLOGY..tbXROPD", "X");
     saveExams(d, "2", "XR", xray, "260001", "H000001", "301-A",
               {{"XR003", "SKULL APL", "480.00"}, {"XR005", "ABDOMEN SUPINE/UPRIGHT", "575.50"}});
     d.call(QStringLiteral("RADIOLOGY..spRadio_DoctorCharge"),
            {QStringLiteral("I"), xray, QStringLiteral("260001"), QStringLiteral("DR005"), QStringLiteral("1500.00"),
             QStringLiteral("E1002"), QStringLiteral("RD"), QStringLiteral("1")});
     // The ICU patient's abdominal ultrasound.
-    const QString ultrasound = drawSlip(d, "RADIOLOGY..tbULOPD", "U");
+    const QString ultrasound = drawDemoSlip(d, "RADIOLOGY..tbULOPD", "U");
     saveExams(d, "3", "US", ultrasound, "260002", "H000005", "ICU-2",
               {{"US001", "WHOLE ABDOMEN ULTRASOUND", "2312.50"}});
 }

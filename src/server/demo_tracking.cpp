@@ -49,18 +49,22 @@ void createDemoTracking(db::Database& d)
         bool verified, released;
         int minutesAgo;
     };
+    // A slip of its section's counter, or the cash patient's receipt.
     const R requests[] = {
-        {"XR", "H000141", "263001", "C9101X", "XR001", "CHEST PA", "I", "X", "X", false, false, 150},
-        {"XR", "H000142", "O263010", "C9102X", "XR004", "LUMBOSACRAL APL", "O", "Y", "Y", false, false, 130},
-        {"XR", "H000143", "263002", "C9103X", "XR002", "CHEST PA/LATERAL", "I", "V", "Y", true, false, 110},
-        {"XR", "H000144", "O263011", "C9104X", "XR005", "ABDOMEN", "O", "V", "Y", true, true, 90},
-        {"XR", "H000145", "O263012", "C9105X", "XR001", "CHEST PA", "O", "X", "C", false, false, 70},
+        {"XR", "H000141", "263001", nullptr, "XR001", "CHEST PA", "I", "X", "X", false, false, 150},
+        {"XR", "H000142", "O263010", nullptr, "XR004", "LUMBOSACRAL APL", "O", "Y", "Y", false, false, 130},
+        {"XR", "H000143", "263002", nullptr, "XR002", "CHEST PA/LATERAL", "I", "V", "Y", true, false, 110},
+        {"XR", "H000144", "O263011", nullptr, "XR005", "ABDOMEN", "O", "V", "Y", true, true, 90},
+        {"XR", "H000145", "O263012", nullptr, "XR001", "CHEST PA", "O", "X", "C", false, false, 70},
         {"XR", "H000145", "O263012", "OR91001", "XR004", "LUMBOSACRAL APL", "O", "X", "X", false, false, 50},
-        {"CT", "H000143", "263002", "C9106S", "CT001", "CRANIAL CT SCAN PLAIN", "I", "X", "X", false, false, 40},
-        {"CT", "H000144", "O263011", "C9107S", "CT001", "CRANIAL CT SCAN PLAIN", "O", "Y", "Y", false, false, 30},
+        {"CT", "H000143", "263002", nullptr, "CT001", "CRANIAL CT SCAN PLAIN", "I", "X", "X", false, false, 40},
+        {"CT", "H000144", "O263011", nullptr, "CT001", "CRANIAL CT SCAN PLAIN", "O", "Y", "Y", false, false, 30},
     };
     QStringList numbers;
     for (const R& r : requests) {
+        const bool ct = QLatin1String(r.revenue) == QLatin1String("CT");
+        const QString slip = r.slip ? QString::fromLatin1(r.slip)
+                                    : drawDemoSlip(d, ct ? "RADIOLOGY..tbCTOPD" : "RADIOLOGY..tbXROPD", ct ? "S" : "X");
         const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
         numbers << num;
         const QDateTime at = now.addSecs(-60LL * r.minutesAgo);
@@ -69,14 +73,13 @@ void createDemoTracking(db::Database& d)
                " ChargeSlipNum, ItemID, Exam, RequestDate, DoctorID, PatientType, RoomID, UserID, Status, ResultDate,"
                " VerifyDate, isReleased, swfin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'DR005', ?, ?, 'E1002', ?, ?, ?,"
                " ?, ?)",
-               {num, r.revenue, r.hosp, r.id, r.slip, r.slip, r.item, r.exam, at, r.type,
+               {num, r.revenue, r.hosp, r.id, slip, slip, r.item, r.exam, at, r.type,
                 QLatin1String(r.type) == QLatin1String("I") ? "402-B" : "OPD", r.status, verifiedAt, verifiedAt,
                 r.released ? "1" : "", r.swfin});
         d.exec(QStringLiteral("INSERT INTO RADIOLOGY..%1 (RequestNum, RefNum, Code, Description, HospNum, IdNum,"
                               " RequestDate, swfin) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                   .arg(QLatin1String(r.revenue) == QLatin1String("CT") ? QLatin1String("tbCTRequest")
-                                                                        : QLatin1String("tbXRRequest")),
-               {num, r.slip, r.item, r.exam, r.hosp, r.id, at, r.swfin});
+                   .arg(ct ? QLatin1String("tbCTRequest") : QLatin1String("tbXRRequest")),
+               {num, slip, r.item, r.exam, r.hosp, r.id, at, r.swfin});
     }
     // The verified chest film's procedure times, the cancelled film's reason,
     // and the CT request's corrected clinical details.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <QUuid>
+#include <functional>
 
 namespace talvir::server::dictionary {
 
@@ -16,17 +18,63 @@ const char* kRemoveAll = "DELETE FROM BUILD_FILE..Dictionary";
 // A word already present, in any case, is left as it is.
 const char* kInsertHead = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex) VALUES ";
 const char* kInsertTail = " ON CONFLICT DO NOTHING";
+const char* kStageHead = "INSERT INTO BUILD_FILE..DictionaryStaging (Batch, word, Soundex, StagedAt) VALUES ";
+const char* kSwapIn = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex)"
+                      " SELECT word, Soundex FROM BUILD_FILE..DictionaryStaging WHERE Batch = ?";
+const char* kMergeIn = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex)"
+                      " SELECT word, Soundex FROM BUILD_FILE..DictionaryStaging WHERE Batch = ? ON CONFLICT DO NOTHING";
+const char* kDropBatch = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE Batch = ?";
+const char* kDropLeftBehind = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE StagedAt < ?";
 
 // Rows per statement: large batches keep a re-create of a hundred thousand
 // words to a few hundred statements on either backend.
 constexpr int kBatch = 250;
 
-QString insertSql(int rows)
+QString insertSql(const char* head, const QString& row, int rows)
 {
-    QString sql = QLatin1String(kInsertHead);
-    for (int i = 0; i < rows; ++i)
-        sql += i ? QStringLiteral(", (?, ?)") : QStringLiteral("(?, ?)");
+    QString sql = QLatin1String(head);
+    for (int i = 0; i < rows; ++i) {
+        if (i)
+            sql += QStringLiteral(", ");
+        sql += row;
+    }
     return sql + QLatin1String(kInsertTail);
+}
+
+// The words once each, whatever their case within the list itself, so that
+// a batch never holds the same word twice; blank ones skipped.
+QStringList distinctWords(const QStringList& words)
+{
+    QStringList unique;
+    unique.reserve(words.size());
+    QSet<QString> seen;
+    for (const QString& w : words) {
+        if (w.trimmed().isEmpty())
+            continue;
+        const QString key = w.toLower();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        unique << w;
+    }
+    return unique;
+}
+
+// Inserts the words in statements of kBatch rows, each row the values that
+// `row` gives a word; returns the rows inserted.
+int insertInBatches(db::Database& d, const char* head, const QString& row, const QStringList& words,
+                    const std::function<void(QVariantList&, const QString&)>& values)
+{
+    const QStringList unique = distinctWords(words);
+    int added = 0;
+    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
+        const int rows = int(std::min<qsizetype>(kBatch, unique.size() - from));
+        QVariantList bound;
+        for (int i = 0; i < rows; ++i)
+            values(bound, unique.at(from + i));
+        added += d.exec(insertSql(head, row, rows), bound);
+    }
+    return added;
 }
 
 } // namespace
@@ -48,37 +96,69 @@ qint64 count(db::Database& d)
 
 int insertMissing(db::Database& d, const QStringList& words)
 {
-    // One row per word whatever its case within the list itself, so that a
-    // batch never holds the same word twice.
-    QStringList unique;
-    unique.reserve(words.size());
-    QSet<QString> seen;
-    for (const QString& w : words) {
-        if (w.trimmed().isEmpty())
-            continue;
-        const QString key = w.toLower();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        unique << w;
-    }
-    int added = 0;
-    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
-        const int rows = int(std::min<qsizetype>(kBatch, unique.size() - from));
-        QVariantList values;
-        values.reserve(rows * 2);
-        for (int i = 0; i < rows; ++i) {
-            const QString& w = unique.at(from + i);
-            values << w << modSpellCheck::GetSoundex(w);
-        }
-        added += d.exec(insertSql(rows), values);
-    }
-    return added;
+    return insertInBatches(d, kInsertHead, QStringLiteral("(?, ?)"), words,
+                           [](QVariantList& bound, const QString& w) { bound << w << modSpellCheck::GetSoundex(w); });
 }
 
 void removeAll(db::Database& d)
 {
     d.exec(QLatin1String(kRemoveAll));
+}
+
+QString beginStaging(db::Database& d)
+{
+    d.exec(QLatin1String(kDropLeftBehind), {d.serverNow().addDays(-1)});
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+int stage(db::Database& d, const QString& batch, const QStringList& words)
+{
+    const QDateTime now = d.serverNow();
+    return insertInBatches(
+        d, kStageHead, QStringLiteral("(?, ?, ?, ?)"), words,
+        [&](QVariantList& bound, const QString& w) { bound << batch << w << modSpellCheck::GetSoundex(w) << now; });
+}
+
+void replaceByStaged(db::Database& d, const QString& batch)
+{
+    db::Transaction tx(d);
+    removeAll(d);
+    d.exec(QLatin1String(kSwapIn), {batch});
+    d.exec(QLatin1String(kDropBatch), {batch});
+    tx.commit();
+}
+
+void dropStaged(db::Database& d, const QString& batch)
+{
+    d.exec(QLatin1String(kDropBatch), {batch});
+}
+
+int mergeStaged(db::Database& d, const QString& batch)
+{
+    db::Transaction tx(d);
+    const int added = d.exec(QLatin1String(kMergeIn), {batch});
+    d.exec(QLatin1String(kDropBatch), {batch});
+    tx.commit();
+    return added;
+}
+
+QSet<QString> present(db::Database& d, const QStringList& words)
+{
+    const QStringList unique = distinctWords(words);
+    QSet<QString> out;
+    for (qsizetype from = 0; from < unique.size(); from += kBatch) {
+        const QStringList part = unique.mid(from, kBatch);
+        QString marks;
+        QVariantList bound;
+        for (const QString& w : part) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            bound << w;
+        }
+        for (const db::Row& row :
+             d.query(QStringLiteral("SELECT word FROM BUILD_FILE..Dictionary WHERE word IN (%1)").arg(marks), bound))
+            out.insert(row.text(QStringLiteral("word")).toLower());
+    }
+    return out;
 }
 
 QStringList readWordList(const QString& path)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -27,6 +28,30 @@ qint64 count(db::Database& d);
 int insertMissing(db::Database& d, const QStringList& words);
 // Empties the dictionary; only ever inside the transaction that refills it.
 void removeAll(db::Database& d);
+
+// A new dictionary (or an update's words) is built beside the one in use, in
+// a staging table under a batch key of its own (so that two workstations'
+// work never mixes), a chunk of words per short transaction, and replaces
+// the old words (or joins them) in one transaction at the end: no
+// transaction stays open while the words are read and the user is shown how
+// far it got.
+// A new batch key; batches some workstation left behind more than a day ago
+// (it ended in the middle of one) are removed first.
+QString beginStaging(db::Database& d);
+// Stages the words that the batch does not hold yet, whatever their case,
+// each with its code; blank words are skipped. Returns how many were staged.
+int stage(db::Database& d, const QString& batch, const QStringList& words);
+// In one transaction: the dictionary's words become the batch's, and the
+// batch is removed.
+void replaceByStaged(db::Database& d, const QString& batch);
+// In one transaction: the batch's words that the dictionary lacks are added
+// to it, and the batch is removed; returns how many were added.
+int mergeStaged(db::Database& d, const QString& batch);
+// Removes the batch's staged words (a re-creation stopped or failed, an
+// update failed).
+void dropStaged(db::Database& d, const QString& batch);
+// The words of the list that the dictionary holds, in lower case.
+QSet<QString> present(db::Database& d, const QStringList& words);
 
 // The words of a word-list file, one a line, as the dictionary takes them:
 // blanks around and apostrophes anywhere removed. Throws db::DbError naming

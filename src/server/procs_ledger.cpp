@@ -412,31 +412,36 @@ void createDemoLedger(Database& d)
     if (xr.isEmpty())
         return;
     struct C {
-        const char *slip, *type, *id, *hosp, *item, *description, *room;
+        int slip; // which of the three X-ray slips drawn below
+        const char *type, *id, *hosp, *item, *description, *room;
         double amount;
         int hoursAgo;
         bool cancelled;
     };
     const C charges[] = {
-        {"C9001X", "I", "260001", "H000001", "XR001", "CHEST PA", "301-A", 350, 26, false},
-        {"C9001X", "I", "260001", "H000001", "XR010", "SKULL SERIES", "301-A", 75, 26, true},
-        {"C9002X", "I", "260001", "H000001", "XR004", "LUMBOSACRAL APL", "301-A", 1200.5, 2, false},
-        {"C9003X", "O", "O260003", "H000007", "XR004", "LUMBOSACRAL APL", nullptr, 610, 5, false},
+        {0, "I", "260001", "H000001", "XR001", "CHEST PA", "301-A", 350, 26, false},
+        {0, "I", "260001", "H000001", "XR010", "SKULL SERIES", "301-A", 75, 26, true},
+        {1, "I", "260001", "H000001", "XR004", "LUMBOSACRAL APL", "301-A", 1200.5, 2, false},
+        {2, "O", "O260003", "H000007", "XR004", "LUMBOSACRAL APL", nullptr, 610, 5, false},
     };
+    QStringList slips;
+    for (int i = 0; i < 3; ++i)
+        slips << drawDemoSlip(d, "RADIOLOGY..tbXROPD", "X");
     for (const auto& c : charges) {
         const QDateTime at = now.addSecs(-3600LL * c.hoursAgo);
         d.exec("INSERT INTO RADIOLOGY..tbRadioCharge (RefNum, SectionRevenueID, RevenueID, PatientType, IdNum, HospNum,"
                " ItemID, Description, Quantity, Amount, DoctorID, RoomID, UserID, ChargeDate, CancelDate)"
                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, 'DR005', ?, 'E1002', ?, ?)",
-               {c.slip, xr, xr, c.type, c.id, c.hosp, c.item, c.description, c.amount,
+               {slips[c.slip], xr, xr, c.type, c.id, c.hosp, c.item, c.description, c.amount,
                 c.room ? QVariant(QLatin1String(c.room)) : QVariant(), at,
                 c.cancelled ? QVariant(now.addSecs(-3600)) : QVariant()});
     }
     const QString num = QString::number(d.nextNumber(QStringLiteral("RADIOLOGY.tbRadiologyRequests.RequestNum")));
-    d.exec("INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, Quantity, Amount,"
-           " RequestDate, Film1, Film5, swfin) VALUES (?, 'C9002X', 'XR004', 'LUMBOSACRAL APL', 'H000001', '260001', 1,"
-           " 1200.5, ?, 1, 2, 'Y')",
-           {num, now.addSecs(-7200)});
+    d.exec(
+        "INSERT INTO RADIOLOGY..tbXRRequest (RequestNum, RefNum, Code, Description, HospNum, IdNum, Quantity, Amount,"
+        " RequestDate, Film1, Film5, swfin) VALUES (?, ?, 'XR004', 'LUMBOSACRAL APL', 'H000001', '260001', 1,"
+        " 1200.5, ?, 1, 2, 'Y')",
+        {num, slips[1], now.addSecs(-7200)});
     d.exec("INSERT INTO RADIOLOGY..tbRadioRequestFilms (RevenueID, RequestNum, FilmWaste5, WastageCause, WasteUserCode,"
            " WasteSaved) VALUES (?, ?, 1, 'PATIENT MOVED', 'E1002', ?)",
            {xr, num, now.addSecs(-3600)});

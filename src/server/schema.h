@@ -59,6 +59,10 @@ void registerWorklistSchema();
 // In-patient request entry: admissions' billing dates and cash-basis flags, the admitted-patient search.
 void registerInPatient();
 void createDemoInPatient(db::Database& d);
+// The next slip of a section's charge-slip counter ("C2X"), drawn as a save
+// draws it: the demo's slips lie within the counters, which never give one
+// of them again.
+QString drawDemoSlip(db::Database& d, const char* counterTable, const char* letter);
 // Patient and request look-up: the request and patient searches and lists.
 void registerPatients();
 void registerPatientsSchema();

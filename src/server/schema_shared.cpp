@@ -18,6 +18,17 @@ void buildFileDictionary(Database& d)
     d.createIndex("BUILD_FILE..Dictionary", "ix_Dictionary_Soundex", "Soundex");
 }
 
+// A re-created dictionary's words while they are built, beside the words in
+// use, under the batch key of the re-creation that stages them (see
+// server/dictionary.h); a batch left behind is known by when it was staged.
+void buildFileDictionaryStaging(Database& d)
+{
+    d.ddl("CREATE TABLE BUILD_FILE..DictionaryStaging (Batch TEXT NOT NULL, word CITEXT NOT NULL,"
+          " Soundex TEXT NOT NULL, StagedAt DATETIME NOT NULL)");
+    d.createIndex("BUILD_FILE..DictionaryStaging", "ix_DictionaryStaging_Word", "Batch, word", true);
+    d.createIndex("BUILD_FILE..DictionaryStaging", "ix_DictionaryStaging_Staged", "StagedAt");
+}
+
 // The stock card of the suite's drug component (see stockcard.h for what
 // each position holds). Read back by patient, by item and by reference.
 void inventoryStockCard(Database& d)
@@ -130,6 +141,8 @@ void registerSharedSchema()
     Migrations::add({"CARDIO", 1, "cardiology request items", cardioRequestItems});
     Migrations::add({"RADIOLOGY", 191, "what became of a save whose answer was lost", db::createSaveMarks});
     Migrations::add({"RADIOLOGY", 192, "whose each save's mark is", db::addSaveMarkOwners});
+    Migrations::add(
+        {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }
 
 } // namespace talvir::server

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -117,6 +118,73 @@ TEST_F(SpellCheck, RecreateReplacesTheWordsInOneGo)
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(server::dictionary::count(db()), 3);
+}
+
+// The re-creation's (and the update's) progress lets the screen and the
+// main window's timers run between its chunks (it turns the event loop), so
+// no transaction may be open then: one held across it holds the department's writers back, and
+// the server ends a session whose transaction waits idle, undoing the whole.
+// A timer finds none open at any turn of the loop. A failure half-way (a
+// word no database takes, in the third chunk) and a Stop leave the old
+// words, and nothing of the new ones staged.
+TEST_F(SpellCheck, RecreateAndUpdateHoldNoTransactionWhileTheLoopTurns)
+{
+    const auto words = [](const char* stem, int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << QLatin1String(stem) + QChar(u'a' + i % 26) + QString::number(i);
+        return out;
+    };
+    int turns = 0, openAtATurn = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++turns;
+        if (db().transactionDepth() > 0)
+            ++openAtATurn;
+    });
+    timer.start();
+    const auto loopTurns = [](int) {
+        QCoreApplication::processEvents(); // what the screen's progress does
+        return true;
+    };
+    const auto r = spell::recreateDictionary(db(), wordList(words("word", 3500)), loopTurns);
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(openAtATurn, 0) << "a transaction was open at " << openAtATurn << " of " << turns << " turns";
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.added, 3500);
+    EXPECT_EQ(server::dictionary::count(db()), 3500);
+    const auto staged = [&] { return db().scalar("SELECT COUNT(*) FROM BUILD_FILE..DictionaryStaging").toInt(); };
+    EXPECT_EQ(staged(), 0);
+
+    QStringList broken = words("term", 3500);
+    broken[2500] = QStringLiteral("bad") + QChar(0) + QStringLiteral("word");
+    EXPECT_THROW(spell::recreateDictionary(db(), wordList(broken), loopTurns), db::DbError);
+    EXPECT_EQ(server::dictionary::count(db()), 3500);
+    EXPECT_EQ(staged(), 0);
+
+    int chunks = 0;
+    const auto stopped =
+        spell::recreateDictionary(db(), wordList(words("term", 3500)), [&](int) { return ++chunks < 2; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(server::dictionary::count(db()), 3500);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..Dictionary WHERE word = 'worda0'").toInt(), 1);
+    EXPECT_EQ(staged(), 0);
+
+    // An update stages the words it adds as a re-creation does: none open at
+    // a turn, a failure adds none.
+    const auto updatingTurns = [](int, int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    EXPECT_THROW(spell::updateDictionary(db(), wordList(broken), updatingTurns), db::DbError);
+    EXPECT_EQ(server::dictionary::count(db()), 3500);
+    const auto u = spell::updateDictionary(db(), wordList(words("note", 2500) << "WORDA0"), updatingTurns);
+    EXPECT_EQ(u.added, 2500);
+    EXPECT_EQ(u.existing, 1);
+    EXPECT_EQ(server::dictionary::count(db()), 6000);
+    EXPECT_EQ(staged(), 0);
+    EXPECT_EQ(openAtATurn, 0);
 }
 
 TEST_F(SpellCheck, UpdateAddsWhatIsMissingAndCountsTheRest)

@@ -15,13 +15,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QLabel>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -82,6 +84,57 @@ class NewDepartment : public DbFixture {
         else
             args = QStringList{QStringLiteral("--sqlite"), QStringLiteral("--folder"), department.dataDir} + args;
         return runSetupTool(args, typed, home, QStringLiteral("ws-road"));
+    }
+
+    // The README's statements that give the department its senior citizens'
+    // rate and a patient his discount type, run as printed, as the
+    // administrator runs them: with psql on the server's database, with the
+    // sqlite3 program on the data folder's file (the README's folder being
+    // the department's here). Fails the test with what the program said.
+    void runReadmeDiscountStatements(const QString& hospNum)
+    {
+        QFile readme(QStringLiteral(TALVIR_SOURCE_DIR "/README.md"));
+        ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        const bool server = department.backend == db::Backend::PostgreSQL;
+        // The block that writes the department's rate, in the backend's form.
+        const QRegularExpression fenced(QStringLiteral("\n( *)```(sql|sh)\n(.*?)\n *```"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        QString block;
+        for (auto it = fenced.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            const QString body = m.captured(3);
+            if (!body.contains(QLatin1String("tbradiodiscount"), Qt::CaseInsensitive) ||
+                (m.captured(2) == QLatin1String("sh")) == server)
+                continue;
+            ASSERT_TRUE(block.isEmpty()) << "the README gives two such blocks";
+            // The list item's indent is not the statements'.
+            for (QString line : body.split(u'\n'))
+                block += line.remove(0, std::min(line.size(), m.captured(1).size())) + u'\n';
+        }
+        ASSERT_FALSE(block.isEmpty()) << "the README gives no statements for " << (server ? "PostgreSQL" : "SQLite");
+        ASSERT_TRUE(block.contains(QLatin1String("<hospital number>"))) << block.toStdString();
+        block.replace(QLatin1String("<hospital number>"), hospNum);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        if (server) {
+            run.start(QStringLiteral("psql"),
+                      {QStringLiteral("-X"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                       QStringLiteral("-h"), department.host, QStringLiteral("-p"), QString::number(department.port),
+                       QStringLiteral("-U"), department.user, QStringLiteral("-d"), name});
+        } else {
+            const QString folder = QStringLiteral("~/.local/share/talvir/");
+            ASSERT_TRUE(block.contains(folder)) << block.toStdString();
+            block.replace(folder, department.dataDir + u'/');
+            run.start(QStringLiteral("bash"), {QStringLiteral("-e")});
+        }
+        ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+        run.write(block.toUtf8());
+        run.closeWriteChannel();
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(run.readAll());
+        ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(run.exitCode(), 0) << block.toStdString() << said.toStdString();
     }
 
     // The user's own session in the main window, in the X-Ray section.
@@ -353,8 +406,6 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
     turnOnWalkIns();
     const QString exam = enterExam("CHEST PA", "350");
     ASSERT_FALSE(exam.isEmpty()) << ui_->messages().join(" | ").toStdString();
-    // The department's senior citizens' rate: 20% off every X-ray item.
-    db().exec("INSERT INTO RADIOLOGY..tbRadioDiscount (DiscType, RevenueID, Percentage) VALUES ('SM', 'XR', 20)");
 
     // A senior of 78 registered by the hospital's registration as the
     // README's list says: the patient, his out-patient visit as a pay
@@ -366,8 +417,10 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
     db().exec("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate, PatientClass)"
               " VALUES ('O260100', 'H000100', ?, 'P')",
               {now});
-    db().exec("INSERT INTO RADIOLOGY..tbRadioPatientDiscount (HospNum, DiscType) VALUES ('H000100', 'SM')");
     const QString senior = QStringLiteral("H000100");
+    // The department's senior citizens' rate (20% off every X-ray item) and
+    // his discount type, by the README's statements.
+    runReadmeDiscountStatements(senior);
 
     // The clerk finds him in the Charge button's list and charges an exam.
     startAs("clerk", "Clerk's 1");

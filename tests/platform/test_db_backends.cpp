@@ -3,6 +3,7 @@
 #include "platform/base/money.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
+#include "platform/db/pgping.h"
 #include "platform/db/procedures.h"
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
@@ -1029,6 +1030,57 @@ TEST(DbBackendOpen, AConnectionEndedUnderTlsIsALostConnection)
         SCOPED_TRACE(text);
         const QSqlError ended("QPSQL: Unable to execute query", QString::fromLatin1(text), QSqlError::StatementError);
         EXPECT_EQ(classify(Backend::PostgreSQL, ended), DbErrorKind::ConnectionLost);
+    }
+}
+
+// A server at the department's address that cannot prove over TLS that it
+// is the department's (its certificate signed by an authority the
+// workstation does not trust, or the workstation's authority file missing)
+// is said as such, for the administrator, and not as a server away that the
+// program keeps trying: read from libpq's words, and on a real TLS
+// connection at the opening and by the ping that judges a failure whose
+// words are not known. The server the workstation trusts still answers.
+TEST(DbBackendOpen, AServerThatCannotProveItIsTheDepartmentsIsNoOutage)
+{
+    for (const char* text :
+         {"connection to server at \"10.0.0.5\", port 5432 failed: SSL error: certificate verify failed",
+          "connection to server at \"10.0.0.5\", port 5432 failed: server certificate for \"db.hospital.lan\" does "
+          "not match host name \"10.0.0.5\"",
+          "connection to server at \"10.0.0.5\", port 5432 failed: root certificate file \"/etc/talvir/root.crt\" "
+          "does not exist\nEither provide the file or change sslmode to disable server certificate verification.",
+          "connection to server at \"10.0.0.5\", port 5432 failed: server does not support SSL, but SSL was "
+          "required"}) {
+        SCOPED_TRACE(text);
+        const QSqlError refused("QPSQL: Unable to connect", QString::fromLatin1(text), QSqlError::ConnectionError);
+        EXPECT_EQ(classify(Backend::PostgreSQL, refused), DbErrorKind::ServerNotProven);
+    }
+    if (talvir::test::testBackend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a file has no server to prove";
+    talvir::test::OwnServer own(talvir::test::OwnServer::Durability::None, talvir::test::Wire::Tls);
+    own.start();
+    const ConnectionConfig trusted = own.workstationConfig("postgres");
+    EXPECT_EQ(Database::open(trusted)->scalar("SELECT 1").toInt(), 1);
+    EXPECT_EQ(pingServer(trusted), ServerAnswer::Answered);
+    QTemporaryDir dir;
+    const std::pair<const char*, QString> strangers[] = {
+        {"another authority's certificate", talvir::test::testCertificates().otherAuthority},
+        {"no authority file", dir.filePath("root.crt")},
+    };
+    for (const auto& [name, rootCert] : strangers) {
+        SCOPED_TRACE(name);
+        ConnectionConfig stranger = trusted;
+        stranger.sslRootCert = rootCert;
+        try {
+            Database::open(stranger);
+            ADD_FAILURE() << "opened";
+        } catch (const ServerNotProvenError& e) {
+            EXPECT_TRUE(e.advice().contains("call the department's administrator")) << e.advice().toStdString();
+            EXPECT_FALSE(e.serverOutOfReach());
+        } catch (const DbError& e) {
+            ADD_FAILURE() << (dynamic_cast<const ConnectionLostError*>(&e) ? "told as an outage: " : "told otherwise: ")
+                          << e.advice().toStdString() << " / " << e.message().toStdString();
+        }
+        EXPECT_EQ(pingServer(stranger), ServerAnswer::NotProven);
     }
 }
 

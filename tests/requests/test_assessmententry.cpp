@@ -548,6 +548,25 @@ TEST_F(AssessmentEntry, TheFileNumberPanelAsksAboutAnotherPatientsNumberAndSaysI
     EXPECT_EQ(ui_->messages(), QStringList{"No file number found!"});
 }
 
+// "*New" in a section that keeps no file-number series (a new
+// department's) gives no number and says why, and where the series is set.
+TEST_F(AssessmentEntry, NewFileNumberWithoutASeriesSaysWhereTheSeriesIsSet)
+{
+    db().exec("DELETE FROM RADIOLOGY..tbRadioFileNoSetup");
+    auto f = form();
+    find(*f, f->optReg, "LIM");
+    ASSERT_EQ(f->txtHospNum->text(), "H000003");
+    f->txtFileNumber->clear();
+    ui_->clear();
+    click(f->CmdNewFileNo);
+    ASSERT_EQ(ui_->messages().size(), 1);
+    EXPECT_EQ(ui_->messages().first(),
+              "The section has no file-number series; type the number instead. An administrator sets the series in "
+              "Maintenance -> Build File -> \"Settings\", General tab, \"File No. Setup\" (the prefix and the last "
+              "number given).");
+    EXPECT_TRUE(f->txtFileNumber->text().isEmpty());
+}
+
 TEST_F(AssessmentEntry, Screenshots)
 {
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");

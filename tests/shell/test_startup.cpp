@@ -413,6 +413,11 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
         {db::DbError("could not connect"), server,
          "The department's database cannot be opened or brought up to date.\n\ndatabase talvir on "
          "db.hospital.lan:5432"},
+        {db::ServerNotProvenError("SSL error: certificate verify failed"), server,
+         "The server at the department's database address could not prove that it is the department's database "
+         "server (its certificate is not one the hospital's authority signed, or this workstation lacks the "
+         "authority's certificate file), so nothing was sent to it. Call the department's administrator.\n\n"
+         "database talvir on db.hospital.lan:5432"},
         {*away, stopped,
          "The department's database server is not answering (is it running?). Start it or ask the department's "
          "administrator, then start the program again.\n\ndatabase talvir on " +

@@ -46,6 +46,11 @@ const TestCertificates& testCertificates()
                                      QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
                                      QStringLiteral("ca.crt"), QStringLiteral("-subj"),
                                      QStringLiteral("/CN=TALVIR Test Authority")});
+        openssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
+                         QStringList{QStringLiteral("-sha256"), QStringLiteral("-days"), QStringLiteral("2"),
+                                     QStringLiteral("-keyout"), QStringLiteral("other.key"), QStringLiteral("-out"),
+                                     QStringLiteral("other.crt"), QStringLiteral("-subj"),
+                                     QStringLiteral("/CN=Another Authority")});
         openssl(dir, QStringList{QStringLiteral("req")} + key +
                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
                                      QStringLiteral("server.csr"), QStringLiteral("-subj"),
@@ -60,7 +65,8 @@ const TestCertificates& testCertificates()
                       QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
                       QStringLiteral("-sha256"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
                       QStringLiteral("-out"), QStringLiteral("server.crt")});
-        made = {dir + QStringLiteral("/ca.crt"), dir + QStringLiteral("/server.crt"), dir + QStringLiteral("/server.key")};
+        made = {dir + QStringLiteral("/ca.crt"), dir + QStringLiteral("/other.crt"),
+                dir + QStringLiteral("/server.crt"), dir + QStringLiteral("/server.key")};
     });
     return made;
 }

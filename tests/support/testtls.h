@@ -16,6 +16,9 @@ const char* wireName(Wire wire);
 // test program in a folder of its own that goes with the program.
 struct TestCertificates {
     QString authority; // the authority's certificate: a workstation's SslRootCert
+    // Another authority's certificate, which signed none of the tests'
+    // servers: a workstation that trusts it meets a server it cannot prove.
+    QString otherAuthority;
     QString serverCertificate;
     QString serverKey;
 };

@@ -21,6 +21,15 @@ QString ConnectionLostError::advice() const
                           "goes on, call the department's administrator.");
 }
 
+QString ServerNotProvenError::advice() const
+{
+    return QStringLiteral("The server at the department's database address could not prove that it is the "
+                          "department's database server: its certificate is not one the hospital's authority "
+                          "signed, or this workstation lacks the authority's certificate file it checks the server "
+                          "with. Nothing was sent to it. This is no break of the network, and trying again will not "
+                          "mend it: call the department's administrator.");
+}
+
 QString CommitOutcomeUnknownError::advice() const
 {
     if (asked_ == Asked::NothingTyped)
@@ -110,6 +119,22 @@ QString driverText(const QSqlError& e)
     return t;
 }
 
+namespace {
+// The words of libpq (13 to 17) and OpenSSL (1.1 and 3) for a server whose
+// certificate the workstation's authority did not sign or that names another
+// host, for an authority's certificate file that is missing or unreadable,
+// and for a server that will not speak TLS where the workstation requires it.
+bool serverNotProven(const QString& text)
+{
+    for (const char* words : {"certificate verify failed", "does not match host name", "root certificate file",
+                              "host name from server certificate", "SSL certificate's name",
+                              "SSL certificate's address", "server does not support SSL, but SSL was required"})
+        if (text.contains(QLatin1String(words)))
+            return true;
+    return false;
+}
+} // namespace
+
 DbErrorKind classify(Backend backend, const QSqlError& e)
 {
     const QString code = e.nativeErrorCode().trimmed();
@@ -141,6 +166,12 @@ DbErrorKind classify(Backend backend, const QSqlError& e)
         (code.isEmpty() && (text.contains(QLatin1String("password authentication failed")) ||
                             text.contains(QLatin1String("no password supplied")))))
         return DbErrorKind::PasswordRefused;
+    // A server that could not prove itself over TLS: libpq's and OpenSSL's
+    // words, without a SQLSTATE, at the connection's opening (the handshake
+    // is its first exchange). Read before the lost connections' words
+    // below, which any "SSL error:" matches.
+    if (code.isEmpty() && serverNotProven(text))
+        return DbErrorKind::ServerNotProven;
     // 25P03: the server ended a session whose transaction sat idle past
     // the department's limit (its workstation gone); the session is over.
     if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
@@ -176,6 +207,8 @@ void throwError(Backend backend, const QSqlError& error, const QString& technica
         throw ConnectionLostError(technical);
     case DbErrorKind::PasswordRefused:
         throw PasswordRefusedError(technical);
+    case DbErrorKind::ServerNotProven:
+        throw ServerNotProvenError(technical);
     case DbErrorKind::Damaged:
         throw DamagedDatabaseError(where.isEmpty() ? technical : QStringLiteral("%1: %2").arg(where, technical), where);
     case DbErrorKind::Other:

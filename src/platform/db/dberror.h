@@ -15,6 +15,7 @@ enum class DbErrorKind {
     ConnectionLost,  // the connection is closed or the server went away
     PasswordRefused, // the server refused the user's password (or asked for one and got none)
     Damaged,         // the database file's contents are not a database's (a damaged page, a file overwritten)
+    ServerNotProven, // the server could not prove over TLS that it is the department's
 };
 
 // A failed database operation. The message names the statement's purpose or
@@ -109,6 +110,19 @@ class CommittedAnswerLostError : public DbError {
 class PasswordRefusedError : public DbError {
   public:
     explicit PasswordRefusedError(const QString& message) : DbError(message, DbErrorKind::PasswordRefused) {}
+    QString advice() const override;
+};
+
+// The server at the department's address could not prove, over TLS, that it
+// is the department's: its certificate is not signed by the authority this
+// workstation trusts (the hospital's), names another host, or the
+// authority's certificate file this workstation checks it with is missing or
+// unreadable, or the server would not speak TLS. Nothing of the user was sent
+// to it (the log-in goes only over a proved connection). Not an outage: no
+// wait mends it, so nothing tries it again as one; an administrator does.
+class ServerNotProvenError : public DbError {
+  public:
+    explicit ServerNotProvenError(const QString& message) : DbError(message, DbErrorKind::ServerNotProven) {}
     QString advice() const override;
 };
 

@@ -1,7 +1,12 @@
 #include "platform/db/database.h"
+#include "platform/db/pgping.h"
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <array>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <utility>
 #include <vector>
 
@@ -99,28 +104,78 @@ QString connectOptions(const ConnectionConfig& config)
     return options.join(u';');
 }
 
-// Whether a server answered at the connection's address: libpq's ping
-// takes the same host, port, TLS and defaults as the connection, and tells a
-// server that answered (whatever it said of the role, the password or the
-// database) from one that never did.
-enum class ServerAnswer { Answered, NotNow, None, BadOptions };
+// The connection's options as libpq's keywords, those left empty left to
+// libpq's defaults (the PG* environment, the password file); the texts are
+// held here as long as the arrays point at them.
+class LibpqOptions {
+  public:
+    explicit LibpqOptions(const ConnectionConfig& config)
+        : texts_{config.host.toUtf8(),     config.port > 0 ? QByteArray::number(config.port) : QByteArray(),
+                 config.database.toUtf8(), config.user.toUtf8(),
+                 config.sslMode.toUtf8(),  config.sslRootCert.toUtf8()}
+    {
+        static const char* const names[] = {"host", "port", "dbname", "user", "sslmode", "sslrootcert"};
+        keys_ = {"connect_timeout"};
+        values_ = {"10"};
+        for (size_t i = 0; i < texts_.size(); ++i) {
+            if (texts_[i].isEmpty())
+                continue;
+            keys_.push_back(names[i]);
+            values_.push_back(texts_[i].constData());
+        }
+        keys_.push_back(nullptr);
+        values_.push_back(nullptr);
+    }
+    LibpqOptions(const LibpqOptions&) = delete;
+    LibpqOptions& operator=(const LibpqOptions&) = delete;
+    const char* const* keys() const { return keys_.data(); }
+    const char* const* values() const { return values_.data(); }
+
+  private:
+    std::array<QByteArray, 6> texts_;
+    std::vector<const char*> keys_, values_;
+};
+
+// Whether the connection fails in its TLS handshake: a server took the
+// connection and answered the request for TLS, and the handshake that must
+// prove it failed (or the server would not speak TLS where the workstation
+// requires it). Read from the step libpq fails in, not from its words: the
+// connection is opened step by step, as libpq's ping cannot tell it (it
+// takes a failed handshake for no answer). A workstation that prefers TLS
+// without requiring it goes on without TLS instead, and fails no handshake.
+bool failsInTlsHandshake(const LibpqOptions& options)
+{
+    PGconn* conn = PQconnectStartParams(options.keys(), options.values(), 0);
+    if (!conn)
+        return false;
+    const auto finish = qScopeGuard([conn] { PQfinish(conn); });
+    if (PQstatus(conn) == CONNECTION_BAD)
+        return false;
+    // As the connection's own connect_timeout, which libpq enforces only
+    // for a connection it opens in one call.
+    const QDeadlineTimer deadline(10000);
+    PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+    while (step == PGRES_POLLING_READING || step == PGRES_POLLING_WRITING) {
+        pollfd ready{PQsocket(conn), short(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || ::poll(&ready, 1, int(left)) <= 0)
+            return false;
+        const ConnStatusType before = PQstatus(conn);
+        step = PQconnectPoll(conn);
+        if (step == PGRES_POLLING_FAILED)
+            return before == CONNECTION_SSL_STARTUP;
+    }
+    return false;
+}
+
+} // namespace
+
 ServerAnswer pingServer(const ConnectionConfig& config)
 {
-    const QByteArray host = config.host.toUtf8(), port = config.port > 0 ? QByteArray::number(config.port) : QByteArray(),
-                     database = config.database.toUtf8(), user = config.user.toUtf8(),
-                     sslMode = config.sslMode.toUtf8(), sslRootCert = config.sslRootCert.toUtf8();
-    std::vector<const char*> keys{"connect_timeout"}, values{"10"};
-    for (const auto& [key, value] : {std::pair{"host", &host}, std::pair{"port", &port}, std::pair{"dbname", &database},
-                                     std::pair{"user", &user}, std::pair{"sslmode", &sslMode},
-                                     std::pair{"sslrootcert", &sslRootCert}}) {
-        if (value->isEmpty())
-            continue;
-        keys.push_back(key);
-        values.push_back(value->constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    switch (PQpingParams(keys.data(), values.data(), 0)) {
+    const LibpqOptions options(config);
+    if (failsInTlsHandshake(options))
+        return ServerAnswer::NotProven;
+    switch (PQpingParams(options.keys(), options.values(), 0)) {
     case PQPING_OK:
         return ServerAnswer::Answered;
     case PQPING_REJECT:
@@ -132,6 +187,8 @@ ServerAnswer pingServer(const ConnectionConfig& config)
     }
     return ServerAnswer::BadOptions;
 }
+
+namespace {
 
 // What the failure of a connection's opening says of the server, read from
 // the failure itself: a second look afterwards (the ping below) may find a
@@ -162,26 +219,40 @@ OpenFailure readOpenFailure(const QSqlError& error)
             return OpenFailure::NotNow;
     // libpq's own words: nothing listens at the address ("... failed:
     // Connection refused. Is the server running ..."), the wait ran out, or
-    // the server's process ended before it answered the log-in.
+    // the server's process ended before it answered the log-in, in plain
+    // words or, during the TLS handshake, in TLS's (a stream ended without
+    // TLS's closing word is no proof that the server is a stranger).
     for (const char* noAnswer :
-         {"Is the server running", "timeout expired", "server closed the connection unexpectedly"})
+         {"Is the server running", "timeout expired", "server closed the connection unexpectedly", "SSL SYSCALL error",
+          "unexpected eof", "SSL connection has been closed unexpectedly"})
         if (text.contains(QLatin1String(noAnswer)))
             return OpenFailure::NoAnswer;
     return OpenFailure::Other;
 }
 
 // A connection that could not be opened, said as what happened: the server
-// refused the password, never answered, takes no connections just now
-// (starting, in recovery, stopping, full), has no such database, or refused
-// the connection otherwise. The program keeps trying a server that cannot be
-// reached or takes no connections yet (ConnectionLostError); the others are
-// for a person to mend.
+// refused the password, could not prove over TLS that it is the
+// department's, never answered, takes no connections just now (starting, in
+// recovery, stopping, full), has no such database, or refused the connection
+// otherwise. The program keeps trying a server that cannot be reached or
+// takes no connections yet (ConnectionLostError); the others are for a
+// person to mend.
 [[noreturn]] void throwOpenFailure(const ConnectionConfig& config, const QSqlError& error)
 {
     const QString where = config.describe();
     const QString text = driverText(error);
-    if (classify(Backend::PostgreSQL, error) == DbErrorKind::PasswordRefused)
+    const auto notProven = [&] {
+        return ServerNotProvenError(
+            QStringLiteral("The database server could not be proved to be the department's (%1): %2").arg(where, text));
+    };
+    switch (classify(Backend::PostgreSQL, error)) {
+    case DbErrorKind::PasswordRefused:
         throw PasswordRefusedError(QStringLiteral("The database server refused the log-in (%1): %2").arg(where, text));
+    case DbErrorKind::ServerNotProven:
+        throw notProven();
+    default:
+        break;
+    }
     const auto notNow = [&] {
         return ConnectionLostError(
             QStringLiteral("The database server takes no connections at the moment (%1): %2").arg(where, text));
@@ -200,6 +271,8 @@ OpenFailure readOpenFailure(const QSqlError& error)
     // Words not recognised: whether a server answers at the address tells a
     // server away from one that refused.
     switch (pingServer(config)) {
+    case ServerAnswer::NotProven:
+        throw notProven();
     case ServerAnswer::None:
         throw noAnswer();
     case ServerAnswer::NotNow:
