@@ -512,6 +512,7 @@ TEST_F(NamedUsers, TheCancellationRightReversesAFeeButChargesNone)
 {
     givenEmployee("E4008", "canceller", "x", {11}, "|15|", "CAN");
     givenEmployee("E4006", "outpatient", "x", {11}, "|2|", "OUT");
+    const int slipLines = db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C2X'").toInt();
     for (const char* doctor : {"DR005", "DR006"})
         db().call("RADIOLOGY..spRadio_DoctorCharge1", {"O", "C2X", "O260001", doctor,
                                                        doctor == QLatin1String("DR005") ? "500.00" : "0.00", "E1002",
@@ -569,7 +570,8 @@ TEST_F(NamedUsers, TheCancellationRightReversesAFeeButChargesNone)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioDoctorFee WHERE RefNum = 'C2X' AND Amount < 0")
                   .toInt(),
               1);
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C2X'").toInt(), 2)
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE RefNum = 'C2X'").toInt(),
+              slipLines + 2)
         << "a reversal writes no line on the slip";
 }
 
