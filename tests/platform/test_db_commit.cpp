@@ -1196,6 +1196,37 @@ TEST_F(CommitOutcome, AWorkstationsLeftMarksGoAtItsNextLogIn)
     heldByAnotherCopy->told();
 }
 
+// A department whose marks name no owners yet (its schema from before that
+// step) is saved on as it stands, its marks written without them, and the
+// step that brings it up to date, itself a save, runs; the saves after it
+// name their workstation and server process.
+TEST(MarkOwners, ADepartmentWhoseMarksNameNoOwnersYetSavesAndIsBroughtUpToDate)
+{
+    TestDatabase store;
+    auto d = Database::open(store.config(), std::make_shared<SaveKeeper>());
+    d->actAsSystem();
+    createTables(*d);
+    d->ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbSaveMarks ("
+           " Station TEXT NOT NULL PRIMARY KEY, Mark TEXT NOT NULL, SavedAt DATETIME)");
+    auto workstation = Database::open(store.config(), std::make_shared<SaveKeeper>());
+    workstation->actAsSystem();
+    EXPECT_NO_THROW(save(*workstation, 1));
+    {
+        Transaction tx(*workstation);
+        addSaveMarkOwners(*workstation);
+        tx.commit();
+    }
+    EXPECT_NO_THROW(save(*workstation, 2));
+    EXPECT_EQ(d->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbCommitA").toInt(), 2);
+    if (talvir::test::testBackend() == Backend::PostgreSQL) {
+        const Row row = d->query("SELECT Workstation, ServerPid FROM RADIOLOGY..tbSaveMarks WHERE Station = ?",
+                                 {workstation->station()})
+                            .first();
+        EXPECT_EQ(row.text("Workstation"), thisWorkstation());
+        EXPECT_GT(row.toLongLong("ServerPid"), 0);
+    }
+}
+
 // The server process that held a save whose answer was lost is still in
 // its commit when the workstation asks, and stays there past the wait: it
 // is ended, and the save told by what it left (here: not written), rather

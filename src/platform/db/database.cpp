@@ -133,6 +133,8 @@ void Database::connect()
     process_ = opened.process;
     if (opened.marks)
         marksTable_ = opened.marks;
+    if (opened.markOwners)
+        markOwners_ = opened.markOwners;
 }
 
 bool Database::serverEndedConnection()
@@ -201,10 +203,14 @@ QString Database::serverKey() const
 
 bool Database::marksTable()
 {
-    if (!marksTable_)
-        marksTable_ = dialect_->lockAndMarkSql(Writers::OneAtATime).isEmpty()
+    if (!marksTable_) {
+        marksTable_ = dialect_->lockAndMarkSql(Writers::OneAtATime, false).isEmpty()
                           ? false
                           : tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks"));
+        markOwners_.reset();
+    }
+    if (*marksTable_ && !markOwners_)
+        markOwners_ = columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Workstation"));
     return *marksTable_;
 }
 
@@ -595,6 +601,7 @@ void Database::schemaChanged()
     statements_.clear();
     memo_.clear();
     marksTable_.reset();
+    markOwners_.reset();
 }
 
 QVariant Database::memo(const QString& key, const std::function<QVariant()>& read)
@@ -1113,7 +1120,7 @@ void Database::begin(Writers writers, Failures failures)
         // mark it would replace (then that save, written, would be told not
         // written), and what it writes is never entered again.
         const QString lockAndMark =
-            sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers) : QString();
+            sideWrites_ == 0 && marksTable() ? dialect_->lockAndMarkSql(writers, *markOwners_) : QString();
         QStringList statements = dialect_->beginSql(writers);
         if (!lockAndMark.isEmpty())
             statements.removeLast();
@@ -1146,12 +1153,14 @@ void Database::begin(Writers writers, Failures failures)
             // not opened again under it.
             depth_ = 1;
             try {
-                if (!workstation_)
-                    workstation_ = thisWorkstation();
-                run(lockAndMark,
-                    {station_, mark, workstation_->isEmpty() ? QVariant(QMetaType::fromType<QString>()) : *workstation_,
-                     process_.pid, process_.startedUs},
-                    nullptr, nullptr);
+                QVariantList values{station_, mark};
+                if (*markOwners_) {
+                    if (!workstation_)
+                        workstation_ = thisWorkstation();
+                    values << (workstation_->isEmpty() ? QVariant(QMetaType::fromType<QString>()) : *workstation_)
+                           << process_.pid << process_.startedUs;
+                }
+                run(lockAndMark, values, nullptr, nullptr);
             } catch (...) {
                 if (!serverEndedConnection()) {
                     QSqlQuery r(qt_);

@@ -399,6 +399,7 @@ class Database {
     // connection now (read as it opens).
     QString station_;
     std::optional<bool> marksTable_;
+    std::optional<bool> markOwners_; // the marks name their owners (asked with marksTable_)
     bool markedRow_ = false; // a save wrote the station's row
     QString transactionMark_;
     SaveOf transactionSave_;
@@ -532,13 +533,16 @@ class Dialect {
     // the save's mark, its values the connection's station, the mark, this
     // workstation and the server process's id and start (see savekeeper.h).
     // Empty where no answer is ever lost.
-    virtual QString lockAndMarkSql(Writers writers) const { return {}; }
+    // `owners`: the department's marks have the columns of their owners
+    // (else the mark alone is written, its values the station and the mark).
+    virtual QString lockAndMarkSql(Writers writers, bool owners) const { return {}; }
     // What a connection just opened learns in one round trip, where a
     // commit's answer can be lost: the server process that serves it, and
     // whether the department has the saves' marks (see lockAndMarkSql).
     struct Opened {
         ServerProcess process;
         std::optional<bool> marks;
+        std::optional<bool> markOwners; // the marks name their workstation and process
     };
     virtual Opened opened(QSqlDatabase& db) const { return {}; }
     // What the server process `process` does now, asked on another

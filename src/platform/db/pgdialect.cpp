@@ -352,11 +352,19 @@ class PostgresDialect final : public Dialect {
         return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), QStringLiteral("SELECT %1").arg(lock(writers))};
     }
 
-    QString lockAndMarkSql(Writers writers) const override
+    QString lockAndMarkSql(Writers writers, bool owners) const override
     {
         // The save's mark is written on the connection's own row, which no
         // other workstation touches, before the lock is granted or after:
-        // either way it commits with the save or not at all.
+        // either way it commits with the save or not at all. A department
+        // whose marks do not name their owners yet (its schema not brought
+        // up to date) is marked without them.
+        if (!owners)
+            return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
+                                  "VALUES (?, ?, LOCALTIMESTAMP(0)) ON CONFLICT (Station) DO UPDATE "
+                                  "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
+                                  "SELECT %1 FROM marked")
+                .arg(lock(writers));
         return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
                               "Workstation, ServerPid, ServerStarted) "
                               "VALUES (?, ?, LOCALTIMESTAMP(0), ?, ?, ?) ON CONFLICT (Station) DO UPDATE "
@@ -371,14 +379,16 @@ class PostgresDialect final : public Dialect {
     {
         // The moment it started names the process along with its id, which
         // the system gives again to a later process.
+        const QString marks = mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL);
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT pg_backend_pid(), (SELECT %1 FROM pg_catalog.pg_stat_activity "
-                                   "WHERE pid = pg_backend_pid()), to_regclass('%2') IS NOT NULL")
-                        .arg(QLatin1String(kStartedUs),
-                             mapSqlNames(QStringLiteral("RADIOLOGY..tbSaveMarks"), Backend::PostgreSQL))) ||
+                                   "WHERE pid = pg_backend_pid()), to_regclass('%2') IS NOT NULL, "
+                                   "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
+                                   "AND attname = 'workstation' AND NOT attisdropped)")
+                        .arg(QLatin1String(kStartedUs), marks)) ||
             !q.next())
             return {};
-        return {{q.value(0).toLongLong(), q.value(1).toLongLong()}, q.value(2).toBool()};
+        return {{q.value(0).toLongLong(), q.value(1).toLongLong()}, q.value(2).toBool(), q.value(3).toBool()};
     }
 
     ProcessState processState(Database& db, const ServerProcess& process) const override

@@ -290,7 +290,7 @@ void SaveKeeper::takeUp(Database& db)
 void SaveKeeper::forgetMarksLeft(Database& db)
 {
     const QString workstation = thisWorkstation();
-    if (workstation.isEmpty() || !db.marksTable())
+    if (workstation.isEmpty() || !db.marksTable() || !db.markOwners_.value_or(false))
         return;
     try {
         const Result rows = db.query(QStringLiteral("SELECT Station, Mark, ServerPid, ServerStarted, SavedAt FROM "
