@@ -115,6 +115,19 @@ bool SpellDictionary::addWord(db::Database& d, const QString& word)
     return added;
 }
 
+namespace {
+// A staging that failed: the old words stay; what was staged goes where it
+// can (a batch that cannot be removed now is removed by a later re-creation).
+void abandonStaging(db::Database& d, const QString& batch)
+{
+    try {
+        server::dictionary::dropStaged(d, batch);
+    } catch (const std::exception&) {
+    }
+    SpellDictionary::shared().forget();
+}
+} // namespace
+
 RecreateResult recreateDictionary(db::Database& d, const QString& listPath, const std::function<bool(int)>& progress)
 {
     const QStringList words = server::dictionary::readWordList(listPath);
@@ -141,13 +154,7 @@ RecreateResult recreateDictionary(db::Database& d, const QString& listPath, cons
         else
             server::dictionary::replaceByStaged(d, batch);
     } catch (const std::exception&) {
-        // The old words stay; what was staged goes where it can (a batch
-        // that cannot be removed now is removed by a later re-creation).
-        try {
-            server::dictionary::dropStaged(d, batch);
-        } catch (const std::exception&) {
-        }
-        SpellDictionary::shared().forget();
+        abandonStaging(d, batch);
         throw;
     }
     SpellDictionary::shared().forget();
@@ -185,11 +192,7 @@ UpdateResult updateDictionary(db::Database& d, const QString& listPath, const st
         }
         server::dictionary::mergeStaged(d, batch);
     } catch (const std::exception&) {
-        try {
-            server::dictionary::dropStaged(d, batch);
-        } catch (const std::exception&) {
-        }
-        SpellDictionary::shared().forget();
+        abandonStaging(d, batch);
         throw;
     }
     SpellDictionary::shared().forget();

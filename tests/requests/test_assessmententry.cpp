@@ -8,6 +8,7 @@
 #include "requests/frmassess.h"
 #include "requests/reasonpanel.h"
 #include "requests/walkinscreens.h"
+#include "support/pgproxy.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -255,6 +256,34 @@ TEST_F(AssessmentEntry, APastedPriceIsReadAsItStands)
     EXPECT_EQ(f->cell(1, C::ColPrice), "1000.00");
     EXPECT_EQ(f->cell(1, C::ColAmount), "1000.00");
     EXPECT_EQ(f->txtGross->text(), "1000.00");
+}
+
+// The assessment closed after its Save lost its answer with the server away:
+// the question says that whether it was saved is not known yet and that the
+// clerk will be told, not that the data is not saved.
+TEST_F(AssessmentEntry, ClosingAfterASaveNotKnownYetSaysItWillBeTold)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    suite::setConnectionConfig(proxy.configFor(config_));
+    ASSERT_TRUE(logIn("xray", "demo"));
+    session().gDrugStockCard->InitConnect(&userDb());
+    session().gCodeSearch->Connection = &userDb();
+    auto f = form();
+    find(*f, f->optConfined, "260002");
+    f->txtDoctorID->setText("DR001");
+    f->enterText(1, C::ColCode, "XR001");
+    proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
+    f->cmdSave_Click();
+    ASSERT_TRUE(ui_->lastMessage()->text.contains("may be saved or not")) << ui_->lastMessage()->text.toStdString();
+    ui_->answer(ui::Answer::No);
+    f->reject();
+    const QString asked = ui_->lastMessage()->text;
+    EXPECT_TRUE(asked.contains("not known yet") && asked.contains("told") && asked.endsWith("Abandon current entry?"))
+        << asked.toStdString();
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(AssessmentEntry, SaveWritesTheLinesAndAFailedSaveKeepsTheForm)

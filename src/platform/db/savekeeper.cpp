@@ -419,7 +419,9 @@ void addSaveMarkOwners(Database& db)
         db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN ServerPid BIGINT"));
     if (!db.columnExists(table, QStringLiteral("ServerStarted")))
         db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN ServerStarted BIGINT"));
-    db.createIndex(table, QStringLiteral("IX_tbSaveMarks_Workstation"), QStringLiteral("Workstation"));
+    // No index on the workstation: the table holds about a row per open
+    // connection, which a log-in reads whole in less than the index would
+    // cost every save's mark to keep.
 }
 
 } // namespace talvir::db
