@@ -329,8 +329,7 @@ TEST_F(NuclearFixture, ASaveWhoseOutcomeIsNotKnownIsNotSaidToHaveFailed)
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    suite::setConnectionConfig(proxy.configFor(config_));
-    ASSERT_TRUE(logIn("admin", "demo"));
+    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "admin"));
     const QString request = requestOf("1N");
     auto w = open(form("frmNucResultEntryNarrative"), request);
     w->txtCaseNum->setText("26-0004");

@@ -244,9 +244,7 @@ TEST_F(Cancellation, AnItemWhoseCancelMayBeWrittenIsNotListedAsNotCancelled)
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    suite::setConnectionConfig(proxy.configFor(config_));
-    ASSERT_TRUE(logIn("xray", "demo"));
-    session().gDrugStockCard->InitConnect(&userDb());
+    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
     openFor(requestOf("262001"), [&](frmCancellation& f) {
         ASSERT_EQ(f.grdExams->rowCount(), 3);
         click(f.chkMarkAll);

@@ -266,10 +266,7 @@ TEST_F(AssessmentEntry, ClosingAfterASaveNotKnownYetSaysItWillBeTold)
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    suite::setConnectionConfig(proxy.configFor(config_));
-    ASSERT_TRUE(logIn("xray", "demo"));
-    session().gDrugStockCard->InitConnect(&userDb());
-    session().gCodeSearch->Connection = &userDb();
+    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
     auto f = form();
     find(*f, f->optConfined, "260002");
     f->txtDoctorID->setText("DR001");

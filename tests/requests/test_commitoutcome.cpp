@@ -31,10 +31,7 @@ class CommitOutcomeForms : public EntryFormsFixture {
     void throughTheProxy()
     {
         proxy = std::make_unique<PgProxy>();
-        suite::setConnectionConfig(proxy->configFor(config_));
-        ASSERT_TRUE(logIn("xray", "demo"));
-        session().gDrugStockCard->InitConnect(&userDb());
-        session().gCodeSearch->Connection = &userDb();
+        ASSERT_TRUE(logInThrough(proxy->configFor(config_), "xray"));
     }
 
     // One of the two entry forms with an exam typed, saved by its button.
@@ -187,9 +184,7 @@ TEST_F(CommitOutcomeForms, AnUnlockWithTheFormOpenKeepsItsUnfinishedSave)
     for (const bool inPatientForm : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(inPatientForm ? "in-patient: " : "out-patient: ") + c.name);
-            ASSERT_TRUE(logIn("xray", "demo"));
-            session().gDrugStockCard->InitConnect(&userDb());
-            session().gCodeSearch->Connection = &userDb();
+            ASSERT_TRUE(logInThrough(proxy->configFor(config_), "xray"));
             const Entry entry = inPatientForm ? inPatient() : outPatient();
             QDialog* f = entry.open();
             const qint64 before = exams(entry.patient);
@@ -200,9 +195,7 @@ TEST_F(CommitOutcomeForms, AnUnlockWithTheFormOpenKeepsItsUnfinishedSave)
             proxy->setDown(false);
             // Locked and unlocked: the log-in of whoever unlocks replaces the
             // session's connection while the form stays open.
-            ASSERT_TRUE(logIn(c.unlockedBy, "demo"));
-            session().gDrugStockCard->InitConnect(&userDb());
-            session().gCodeSearch->Connection = &userDb();
+            ASSERT_TRUE(logInThrough(proxy->configFor(config_), c.unlockedBy));
             from = ui_->calls().size();
             press(f);
             EXPECT_EQ(int(told(from)), int(c.written ? Told::SavedEarlier : Told::Saved))

@@ -114,6 +114,19 @@ bool DbFixture::logIn(const QString& login, const QString& password)
     return session().gCurrentUser->Connected();
 }
 
+bool DbFixture::logInThrough(const db::ConnectionConfig& road, const QString& login)
+{
+    suite::setConnectionConfig(road);
+    if (!logIn(login, QStringLiteral("demo")))
+        return false;
+    auto& s = session();
+    if (s.gDrugStockCard)
+        s.gDrugStockCard->InitConnect(&userDb());
+    if (s.gCodeSearch)
+        s.gCodeSearch->Connection = &userDb();
+    return true;
+}
+
 std::unique_ptr<db::Database> DbFixture::connectAs(const QString& employeeId) const
 {
     auto d = db::Database::open(config_);

@@ -34,6 +34,11 @@ class DbFixture : public ::testing::Test {
     // A user logged in through the log-in dialog, without the main window:
     // the session's current user holds the connection. False when refused.
     bool logIn(const QString& login, const QString& password);
+    // The same through another road to the database (a proxy that cuts the
+    // wire): the workstation's settings name it, the user logs in (password
+    // "demo"), and the session's components take the new connection, as an
+    // unlock hands it to them.
+    bool logInThrough(const db::ConnectionConfig& road, const QString& login);
     // Another connection to the test's database acting as the employee, as
     // a session's connection does after that employee's log-in: the
     // procedures judge it by that employee's rights.
