@@ -629,7 +629,7 @@ void frmReceivableEntry::newFileNumber()
         const QString proposed = proposeReceivableFileNumber(userDb(), receivableFileNumberKey(session()));
         if (proposed.isEmpty()) {
             txtFileNumber->clear();
-            ui::MsgBox(QStringLiteral("The section has no file-number series; type the number instead."));
+            ui::MsgBox(StoredProcs::noFileNumberSeries());
             return;
         }
         txtFileNumber->setText(proposed);

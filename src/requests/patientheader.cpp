@@ -333,7 +333,7 @@ void PatientHeader::CmdNewFileNo_Click()
     if (proposed->isEmpty()) {
         // Asking again would only propose nothing again.
         txtFileNumber->clear();
-        ui::MsgBox(QStringLiteral("The section has no file-number series; type the number instead."));
+        ui::MsgBox(StoredProcs::noFileNumberSeries());
         return;
     }
     txtFileNumber->setText(*proposed);

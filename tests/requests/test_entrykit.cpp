@@ -459,10 +459,13 @@ TEST_F(EntryKit, BothFormsLookUpTheDoctorAndTheFileNumberAlike)
         EXPECT_NE(header->txtDoctorID->text(), "0");
         EXPECT_FALSE(header->txtDoctor->text().trimmed().isEmpty());
 
-        // A section without a file-number series says so once.
+        // A section without a file-number series says so once, and where
+        // an administrator sets it.
         header->txtFileNumber->setText("X-1");
         click(header->CmdNewFileNo);
-        EXPECT_EQ(ui_->lastMessage()->text, "The section has no file-number series; type the number instead.");
+        EXPECT_TRUE(ui_->lastMessage()->text.startsWith("The section has no file-number series; type the number "
+                                                         "instead. An administrator sets the series in"))
+            << ui_->lastMessage()->text.toStdString();
         EXPECT_TRUE(header->txtFileNumber->text().isEmpty());
 
         // A mammography exam's number is checked in the mammography series,
