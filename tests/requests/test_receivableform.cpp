@@ -9,6 +9,7 @@
 #include "platform/db/procedures.h"
 #include <QComboBox>
 #include "requests/receivablescreens.h"
+#include "support/pgproxy.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -378,6 +379,30 @@ TEST_F(ReceivableForm, AnUnknownExamCodeLeftOnALineIsNamedAtSave)
     EXPECT_EQ(ui_->lastMessage()->text, "XR999 is not an exam of X-Ray.");
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(slipCounter("XRAY"), slip);
+}
+
+// Receivable entry closed after its Save lost its answer with the server
+// away: the question says that whether it was saved is not known yet and
+// that the clerk will be told, not that the data is not saved.
+TEST_F(ReceivableForm, ClosingAfterASaveNotKnownYetSaysItWillBeTold)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    test::PgProxy proxy;
+    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
+    auto f = rosario();
+    f->enterText(1, R::ColCode, "XR001");
+    f->txtDoctorID->setText("DR005");
+    f->txtDoctor->setText("REYES, MARIA");
+    proxy.cutNextCommit(test::PgProxy::Cut::WholeRound, true);
+    f->cmdSave_Click();
+    ASSERT_TRUE(ui_->lastMessage()->text.contains("may be saved or not")) << ui_->lastMessage()->text.toStdString();
+    ui_->answer(ui::Answer::No);
+    click(f->cmdClose);
+    const QString asked = ui_->lastMessage()->text;
+    EXPECT_TRUE(asked.contains("not known yet") && asked.contains("told") && asked.endsWith("Abandon current entry?"))
+        << asked.toStdString();
+    EXPECT_NE(f->result(), QDialog::Accepted);
 }
 
 TEST_F(ReceivableForm, TheWardAndCashModesLockTheChargesAndNothingOpensThem)
