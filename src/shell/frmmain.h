@@ -54,8 +54,9 @@ class frmMain : public QMainWindow {
 
     bool Login();
     void UserSetup();
-    // Tells the user what became of saves whose answer was lost, as learned
-    // (Database::takeSettledSaves), unless a form or message is open.
+    // Tells the user what became of saves whose answer was lost, as the
+    // program's keeper learned it (SaveKeeper::toTell), each counted told once
+    // its box closed, unless a form or message is open.
     void tellSettledSaves();
     // Claims the unfinished saves that ended programs left here, asks about
     // every one and tells what was learned: at a log-in and an unlock.

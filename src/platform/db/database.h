@@ -136,13 +136,12 @@ class Database {
     QString mapSql(const QString& sql) const;
 
     // Transactions nest: the outermost begins and commits, inner ones are savepoints.
-    // The outermost (but a SideWrite) first asks what became of a save whose
-    // commit's outcome was not known (CommitOutcomeUnknownError): still
-    // unknown, it fails as that save did. A save of an entry (SaveOf::entry)
-    // known written is refused with EarlierSaveWrittenError every time it is
-    // begun again (sameEntry()); an earlier save found written now refuses
-    // the first other save once, naming it, so that it is not written twice.
-    // What else was learned is kept for the clerk (takeSettledSaves).
+    // The outermost (but a SideWrite) first asks the program's keeper of
+    // unfinished saves (SaveKeeper::beforeSave), whatever connection sent
+    // them: still unknown, it fails with EarlierSaveNotKnownError; a save of
+    // the same entry known written refuses it (EarlierSaveWrittenError::
+    // sameEntry()), another found written refuses it once, naming it. What
+    // else was learned is kept for the clerk until told.
     void begin(Writers writers = Writers::OneAtATime, Failures failures = Failures::Recoverable);
     void commit();
     void rollback();
