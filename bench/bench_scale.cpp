@@ -177,16 +177,16 @@ void removeEarlierRunsRequests(const db::ConnectionConfig& c)
     auto d = db::Database::open(c);
     d->actAsSystem(); // the fill is the department's own work
     db::Transaction tx(*d);
-    const QString open =
-        QStringLiteral("SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'");
+    // Each statement is its whole text: the open requests are the same
+    // subquery in both.
     int removedRows = d->exec(
-        QStringLiteral("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestDate >= ? AND RequestNum IN (") + open + u')',
+        QStringLiteral("DELETE FROM RADIOLOGY..tbXRRequest WHERE RequestDate >= ? AND RequestNum IN ("
+                       "SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X')"),
         {after, after});
-    removedRows +=
-        d->exec(QStringLiteral("DELETE FROM RADIOLOGY..tbRadioCharge WHERE ChargeDate >= ? AND (RefNum = 'CBENCH' OR"
-                               " RequestNum IN (") +
-                    open + QStringLiteral("))"),
-                {after, after});
+    removedRows += d->exec(
+        QStringLiteral("DELETE FROM RADIOLOGY..tbRadioCharge WHERE ChargeDate >= ? AND (RefNum = 'CBENCH' OR RequestNum IN ("
+                       "SELECT RequestNum FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'))"),
+        {after, after});
     const int removed = d->exec(
         QStringLiteral("DELETE FROM RADIOLOGY..tbRadiologyRequests WHERE RequestDate >= ? AND Status = 'X'"), {after});
     removedRows += removed;
