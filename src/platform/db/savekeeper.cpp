@@ -7,19 +7,20 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace talvir::db {
 
 // A save the keeper holds: pending while no outcome is learned, then waiting
-// to be told. `record` is its claimed record on disk (none where it could not
-// be written, or for a damaged record already moved aside).
+// to be told (`settled.outcome` holds what was learned). `record` is its
+// claimed record on disk (none where it could not be written, or for a
+// damaged record already moved aside).
 struct SaveKeeper::Kept {
     SettledSave settled;
-    std::optional<SaveOutcome> outcome;
+    bool learned = false;
     std::unique_ptr<SaveRecord> record;
-    bool pending() const { return !outcome.has_value(); }
+    bool pending() const { return !learned; }
+    bool learnedAs(SaveOutcome outcome) const { return learned && settled.outcome == outcome; }
 };
 
 SaveKeeper::SaveKeeper() = default;
@@ -87,10 +88,8 @@ std::vector<SettledSave> SaveKeeper::toTell() const
     std::lock_guard lock(mutex_);
     std::vector<SettledSave> out;
     for (const auto& k : kept_)
-        if (!k->pending()) {
+        if (!k->pending())
             out.push_back(k->settled);
-            out.back().outcome = *k->outcome;
-        }
     return out;
 }
 
@@ -209,7 +208,7 @@ void SaveKeeper::learned(Database& db, Kept& kept, SaveOutcome outcome, const QS
             kept.record.reset();
         }
     }
-    kept.outcome = outcome;
+    kept.learned = true;
     if (outcome == SaveOutcome::Written && !kept.settled.save.entry.isEmpty())
         writtenEntries_.insert(kept.settled.save.entry);
     // A closed connection's row, kept for this save only, goes now (an open
@@ -267,8 +266,7 @@ void SaveKeeper::takeUp(Database& db)
         auto k = std::make_unique<Kept>();
         k->settled = std::move(claimed.settled);
         k->record = std::move(claimed.record);
-        if (claimed.learned)
-            k->outcome = k->settled.outcome;
+        k->learned = claimed.learned;
         kept_.push_back(std::move(k));
     }
     // A record that cannot be read is a save that may be lost: said, with
@@ -278,7 +276,7 @@ void SaveKeeper::takeUp(Database& db)
         k->settled.save.what = std::move(damaged.readable);
         k->settled.outcome = SaveOutcome::Unreadable;
         k->settled.why = std::move(damaged.keptAt);
-        k->outcome = SaveOutcome::Unreadable;
+        k->learned = true;
         kept_.push_back(std::move(k));
     }
     if (db.transactionDepth() == 0 && hasPending())
@@ -348,13 +346,13 @@ void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
     // One whose outcome cannot be learned is still told: this save may
     // write it twice.
     for (size_t i = 0; i < kept_.size();) {
-        if (sameEntry(kept_[i]->settled.save) && kept_[i]->outcome == SaveOutcome::NotWritten)
+        if (sameEntry(kept_[i]->settled.save) && kept_[i]->learnedAs(SaveOutcome::NotWritten))
             drop(i);
         else
             ++i;
     }
     for (size_t i = 0; i < kept_.size(); ++i) {
-        if (kept_[i]->outcome != SaveOutcome::Written)
+        if (!kept_[i]->learnedAs(SaveOutcome::Written))
             continue;
         const PendingSave save = kept_[i]->settled.save;
         drop(i);
