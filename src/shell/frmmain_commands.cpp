@@ -363,15 +363,16 @@ void frmMain::cmdReceivableEntry_Click()
     if (!holds(28))
         return;
     auto& user = *session().gCurrentUser;
-    bool a = false, s = false;
+    bool allowed = false;
     try {
-        a = user.HAVE_RIGHTS(QStringLiteral("A"));
-        s = user.HAVE_RIGHTS(QStringLiteral("S"));
+        // The receivable clerk's S first: the administrator's A is read only
+        // where S is not held.
+        allowed = user.HAVE_RIGHTS(QStringLiteral("S")) || user.HAVE_RIGHTS(QStringLiteral("A"));
     } catch (const db::DbError& e) {
         ui::ui().showError(QStringLiteral("Your right letters could not be read, so nothing was opened."), e);
         return;
     }
-    if (a || s)
+    if (allowed)
         open(QStringLiteral("frmReceivableSearch"));
     else
         // The letter is the account's own, which no rights row holds: the
