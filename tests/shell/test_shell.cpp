@@ -794,6 +794,16 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldAtTheNextLogIn)
         EXPECT_FALSE(c.text.startsWith("Your save of")) << c.text.toStdString();
 }
 
+// A clerk's entry of key k saved through the session's connection, labelled
+// as the entry forms label theirs.
+void saveShellEntry(int k)
+{
+    const db::SaveLabel label(userDb(), {QStringLiteral("the test entry %1").arg(k), QString::number(k)});
+    db::Transaction tx(userDb());
+    userDb().exec("INSERT INTO RADIOLOGY..tbShellEntries (K) VALUES (?)", {k});
+    tx.commit();
+}
+
 // A clerk's save loses its answer with the server away; the server comes
 // back and the program writes on before it asks (a screen opened writes the
 // action log line; a lock, an unlock and a log-off close and write the
@@ -822,14 +832,8 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile
                                                                : "at a log-off") +
                          (written ? ", written" : ", not written"));
             ++k;
-            const auto saveEntry = [&] {
-                const db::SaveLabel label(userDb(), {QStringLiteral("the test entry %1").arg(k), QString::number(k)});
-                db::Transaction tx(userDb());
-                userDb().exec("INSERT INTO RADIOLOGY..tbShellEntries (K) VALUES (?)", {k});
-                tx.commit();
-            };
             proxy.cutNextCommit(written ? PgProxy::Cut::WholeRound : PgProxy::Cut::BeforeTheCommit, true);
-            EXPECT_THROW(saveEntry(), db::CommitOutcomeUnknownError);
+            EXPECT_THROW(saveShellEntry(k), db::CommitOutcomeUnknownError);
             proxy.setDown(false);
             ui_->clear();
             if (toAnother) {
@@ -870,7 +874,7 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile
             EXPECT_TRUE(told.front().contains(written ? "was written." : "was not written")) << told.front().toStdString();
             // Entered again as told: once.
             if (!written)
-                saveEntry();
+                saveShellEntry(k);
             EXPECT_EQ(entries(k), 1) << "written twice, or lost";
             if (asked != Asked::ByThePoll) {
                 ui_->onModal("frmLogin", logInAs("xray", "demo"));
@@ -891,16 +895,10 @@ TEST_F(Shell, AnOutcomeLearnedByTheNextSaveIsToldBeforeALogOffLeaves)
     suite::setConnectionConfig(proxy.configFor(config_));
     db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
     ASSERT_TRUE(start("xray"));
-    const auto saveEntry = [&](int k) {
-        const db::SaveLabel label(userDb(), {QStringLiteral("the test entry %1").arg(k), QString::number(k)});
-        db::Transaction tx(userDb());
-        userDb().exec("INSERT INTO RADIOLOGY..tbShellEntries (K) VALUES (?)", {k});
-        tx.commit();
-    };
     proxy.cutNextCommit(PgProxy::Cut::BeforeTheCommit, true);
-    EXPECT_THROW(saveEntry(1), db::CommitOutcomeUnknownError);
+    EXPECT_THROW(saveShellEntry(1), db::CommitOutcomeUnknownError);
     proxy.setDown(false);
-    saveEntry(2); // learns that the first was not written
+    saveShellEntry(2); // learns that the first was not written
     ui_->clear();
     ui_->onModal("frmLogin", logInAs("admin", "demo"));
     main->Logout(false);
