@@ -19,6 +19,8 @@ void registerAll()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // What the program tells of a user's save names him as users are named.
+        db::setUserNamer(&employeeNamed);
         registerSchema();
         registerLoginProcedures();
         registerExamProcedures();

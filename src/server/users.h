@@ -15,6 +15,11 @@ void registerUsersSchema();
 void registerUsersProcedures();
 void registerEmployeeProcedures();
 
+// An employee as the program names users where it tells of their work
+// (a save of theirs told to another user): "DELA CRUZ, JUAN (E0003)"; empty
+// where no account has the code.
+QString employeeNamed(db::Database& d, const QString& employeeId);
+
 // A user the department's administrator creates: an account working in
 // the departments given (the first the employee's own), and for a doctor or
 // a technologist the record the result forms pick from, under the same code.

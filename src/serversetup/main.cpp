@@ -144,6 +144,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvir-server-setup"));
+    paths::failWritesPastTheFileLimit();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -256,14 +256,7 @@ QString frmMain::saverName(const QString& employeeId)
     if (employeeId.trimmed().isEmpty() ||
         employeeId.trimmed().compare(session().gUserCode.trimmed(), Qt::CaseInsensitive) == 0)
         return {};
-    try {
-        const QString name = GetEmployeeName(userDb(), employeeId.trimmed());
-        if (!name.trimmed().isEmpty())
-            return QStringLiteral("%1 (%2)").arg(name.trimmed(), employeeId.trimmed());
-    } catch (const std::exception&) {
-        // Named by the code alone.
-    }
-    return {};
+    return db::nameOfUser(userDb(), employeeId);
 }
 
 void frmMain::tellBeforeLeaving()

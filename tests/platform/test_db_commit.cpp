@@ -31,12 +31,27 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
+#include "platform/ui/ui.h"
 #include <csignal>
 #include <unistd.h>
 
 using namespace talvir::db;
 
 namespace {
+// The clerk's Save is refused, naming an earlier save found written, and the
+// clerk saw the refusal, as the program's error display marks it.
+template <class Save> void expectRefusedAsWritten(Save&& save)
+{
+    try {
+        save();
+        ADD_FAILURE() << "not refused";
+    } catch (const EarlierSaveWrittenError& e) {
+        e.shown();
+    }
+}
+
 // A record of a pending save left on the workstation's disk by a program
 // that ended.
 bool keepPendingSave(const PendingSave& save)
@@ -52,6 +67,23 @@ using talvir::test::TestDatabase;
 using talvir::test::Wire;
 
 namespace {
+
+// A data folder of the test's own while it lives: the records of unfinished
+// saves another test left are not its to take up, nor its left another's.
+class OwnDataFolder {
+  public:
+    OwnDataFolder() : was_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path()));
+    }
+    ~OwnDataFolder() { qputenv("XDG_DATA_HOME", was_); }
+    OwnDataFolder(const OwnDataFolder&) = delete;
+    OwnDataFolder& operator=(const OwnDataFolder&) = delete;
+
+  private:
+    QTemporaryDir home_;
+    QByteArray was_;
+};
 
 // The checks a test defers to a save's commit, as a slow constraint would,
 // so that the commit takes its time at the server.
@@ -295,6 +327,7 @@ TEST(Commit, AProgramsLastCloseEmptiesTheWriteAheadLog)
 // earlier one was written, so that nothing is written twice.
 class CommitOutcome : public ::testing::Test {
   protected:
+    OwnDataFolder dataFolder;
     // How the workstation reaches the server.
     virtual Wire wire() const { return Wire::Plain; }
     void SetUp() override
@@ -461,7 +494,7 @@ TEST_P(CommitCuts, AnOutcomeNotKnownIsSaidSoAndTheNextSaveAsksFirst)
         EXPECT_FALSE(saved(k + 1));
         proxy->setDown(false);
         // Back: the earlier save was written, so this one is refused once.
-        EXPECT_THROW(saveWith(draw, k + 1), EarlierSaveWrittenError);
+        expectRefusedAsWritten([&] { saveWith(draw, k + 1); });
         EXPECT_FALSE(saved(k + 1));
         saveWith(draw, k + 1);
         EXPECT_TRUE(saved(k + 1));
@@ -739,7 +772,7 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
                 case Asked::AtTheNextSave:
                     // The clerk presses Save again on the form.
                     if (written)
-                        EXPECT_THROW(saveEntry(), EarlierSaveWrittenError);
+                        expectRefusedAsWritten(saveEntry);
                     else
                         EXPECT_NO_THROW(saveEntry());
                     EXPECT_TRUE(d->takeSettledSaves().empty()) << "left to tell of an entry the Save settled";
@@ -771,6 +804,149 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
                 // closed one's, kept for its pending save, went once it was told.
                 EXPECT_LE(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks").toInt(), 1);
             }
+}
+
+// A program of this workstation run as a process of its own (this test
+// program again), which shows what it tells in the program's own message
+// box, and is killed there with the box up, as a workstation switched off or
+// a program ended from the task list is. Its role (TALVIR_TELLING_ROLE):
+//   tell            takes up what programs that ended left, and tells it;
+//   refuse-another  saves entry A, whose answer is lost (it is written), then
+//                   entry B: the Save is refused, telling A;
+//   refuse-same     the same, with entry A saved again;
+//   learn-by-poll   saves entry A, whose answer is lost (it is written); the
+//                   poll learns it and tells it.
+// It says "box up" once its box is up, "nothing to tell" where none came.
+TEST(PendingRecords, TellingProgramProcess)
+{
+    const QString role = qEnvironmentVariable("TALVIR_TELLING_ROLE");
+    if (role.isEmpty())
+        GTEST_SKIP() << "started by the tests of a program killed with its box up";
+    // The workstation's data folder, where the records are.
+    qputenv("XDG_DATA_HOME", qgetenv("TALVIR_TELLING_DATA_HOME"));
+    ConnectionConfig config;
+    if (qEnvironmentVariableIsSet("TALVIR_TELLING_DIR"))
+        config.dataDir = qEnvironmentVariable("TALVIR_TELLING_DIR");
+    else
+        config = talvir::test::testServerConfig(qEnvironmentVariable("TALVIR_TELLING_DB"));
+    QTimer up;
+    QObject::connect(&up, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget()) {
+            std::cout << "box up" << std::endl;
+            up.stop();
+        }
+    });
+    up.start(20);
+    // As the main window tells what was learned: each counted told once
+    // its box was closed.
+    const auto tell = [](Database& d) {
+        for (const SettledSave& settled : d.keeper().toTell()) {
+            talvir::ui::MsgBox(tellSettled(settled));
+            d.keeper().told(settled);
+        }
+    };
+    if (role == "tell") {
+        auto d = Database::open(config);
+        d->actAsSystem();
+        d->adoptPendingSaves();
+        tell(*d);
+    } else {
+        using Cut = talvir::test::PgProxy::Cut;
+        talvir::test::PgProxy proxy(talvir::test::testServerConfig(QStringLiteral("postgres")));
+        auto d = Database::open(proxy.configFor(config));
+        d->actAsSystem();
+        const auto saveEntry = [&](const QString& entry, qint64 k) {
+            const SaveLabel label(*d, {"the entry " + entry, entry});
+            Transaction tx(*d);
+            d->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
+            tx.commit();
+        };
+        proxy.cutNextCommit(Cut::WholeRound, true);
+        EXPECT_THROW(saveEntry("A", 1), CommitOutcomeUnknownError);
+        proxy.setDown(false);
+        if (role == "learn-by-poll") {
+            d->askPendingSaves();
+            tell(*d);
+        } else {
+            try {
+                saveEntry(role == "refuse-same" ? "A" : "B", 2);
+            } catch (const EarlierSaveWrittenError& e) {
+                talvir::ui::ui().showError(QStringLiteral("The entry was not saved."), e);
+            }
+        }
+    }
+    std::cout << "nothing to tell" << std::endl;
+}
+
+namespace {
+// Starts a program of this workstation in `role` (above) on the department
+// of `config`, and kills it (SIGKILL) once its box is up. False where no box
+// came up.
+bool killedWithItsBoxUp(const QString& role, const ConnectionConfig& config)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVIR_TELLING_ROLE", role);
+    env.insert("TALVIR_TELLING_DATA_HOME", qEnvironmentVariable("XDG_DATA_HOME"));
+    if (config.backend == Backend::SQLite)
+        env.insert("TALVIR_TELLING_DIR", config.dataDir);
+    else
+        env.insert("TALVIR_TELLING_DB", config.database);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PendingRecords.TellingProgramProcess"});
+    if (!program.waitForStarted())
+        return false;
+    bool boxUp = false;
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!boxUp && program.state() == QProcess::Running && waited.elapsed() < 60000) {
+        program.waitForReadyRead(100);
+        said += program.readAll();
+        boxUp = said.contains("box up\n");
+        if (said.contains("nothing to tell\n"))
+            break;
+    }
+    program.kill();
+    program.waitForFinished();
+    if (!boxUp)
+        std::cerr << said.toStdString();
+    return boxUp;
+}
+} // namespace
+
+// A program that tells what became of a save whose answer was lost is killed
+// (switched off, ended from the task list) while the box that tells it is
+// up: a Save's refusal that names an earlier save written (another entry's,
+// or the same entry's), or the poll's message, and then the next log-in's
+// message too. The save, and what was learned of it, stay on the
+// workstation's disk until a box that tells it was closed: the next log-in
+// tells it, and once told, never again. Nothing is entered twice.
+TEST_F(CommitOutcome, AnOutcomeWhoseBoxNeverClosedIsToldAtTheNextLogIn)
+{
+    d.reset(); // the program of this test is the processes it starts
+    for (const char* role : {"refuse-another", "refuse-same", "learn-by-poll"}) {
+        SCOPED_TRACE(role);
+        admin->exec("DELETE FROM RADIOLOGY..tbCommitA");
+        ASSERT_TRUE(killedWithItsBoxUp(role, store->config()));
+        if (QLatin1String(role) == QLatin1String("learn-by-poll"))
+            ASSERT_TRUE(killedWithItsBoxUp("tell", store->config())) << "the next log-in told nothing";
+        const auto logIn = [&] {
+            SaveKeeper::startProgramAgain();
+            auto next = Database::open(store->config());
+            next->actAsSystem();
+            next->adoptPendingSaves();
+            return next->takeSettledSaves();
+        };
+        const std::vector<SettledSave> told = logIn();
+        ASSERT_EQ(told.size(), 1u) << "the save told in the box that never closed is lost";
+        EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::Written)) << tellSettled(told.front()).toStdString();
+        EXPECT_TRUE(tellSettled(told.front()).contains("the entry A")) << tellSettled(told.front()).toStdString();
+        EXPECT_TRUE(saved(1));
+        EXPECT_FALSE(saved(2));
+        EXPECT_TRUE(logIn().empty()) << "told twice";
+    }
 }
 
 // The program that wrote a pending record is named by its process id, the
@@ -898,6 +1074,12 @@ TEST(PendingRecords, ARecordThatCannotBeReadIsToldAndMovedAsideNeverDropped)
     write("nomark.json", R"x({"server": "the department", "station": "s", "what": "the in-patient request of SANTOS, JUAN (260001)"})x");
     ASSERT_TRUE(folder.mkdir("folder.json"));
     ASSERT_TRUE(QFile::link("/nonexistent/record", folder.filePath("unopenable.json")));
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    // A program that tells them is killed with its first box up: every one
+    // stays in its place, to be told again.
+    ASSERT_TRUE(killedWithItsBoxUp("tell", store.config()));
+    EXPECT_EQ(folder.entryList({"*.json"}, all).size(), 6) << folder.entryList(all).join(" ").toStdString();
+    EXPECT_TRUE(QDir(folder.filePath("damaged")).entryList(all).isEmpty());
 
     d->adoptPendingSaves();
     const std::vector<SettledSave> told = d->takeSettledSaves();
@@ -914,7 +1096,6 @@ TEST(PendingRecords, ARecordThatCannotBeReadIsToldAndMovedAsideNeverDropped)
     EXPECT_TRUE(said.join(" ").contains("DELA CRUZ, ROSARIO (O260001) by E1002 at 01 Dec 2026 06:39"))
         << said.join(" ").toStdString();
     EXPECT_TRUE(said.join(" ").contains("SANTOS, JUAN (260001)")) << said.join(" ").toStdString();
-    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
     EXPECT_TRUE(folder.entryList({"*.json"}, all).isEmpty()) << folder.entryList(all).join(" ").toStdString();
     EXPECT_EQ(QDir(folder.filePath("damaged")).entryList(all).size(), 6);
     // Told once.
@@ -961,28 +1142,152 @@ TEST(PendingRecords, ARecordThatCannotBeWrittenWholeIsNotKept)
     }
 }
 
-// The workstation's data folder is its owner's alone, whichever of the
-// program's files is made first: a record of an unfinished save made on a
-// new workstation leaves its data folder owner-only too.
-TEST(PendingRecords, TheDataFolderIsOwnerOnlyWhenARecordMakesItFirst)
+// The workstation's data folder and the folder of the records are the
+// user's own and owner-only, whichever of the program's files is made first
+// and whoever made them: a folder an earlier version left open to others is
+// closed at the next record. A folder of the records that is a link to
+// another place, or that belongs to another user, holds no record: the save
+// is said as one that could not be kept, and nothing is read from there.
+TEST(PendingRecords, TheFoldersOfTheRecordsAreTheUsersOwnAndOwnerOnly)
+{
+    enum class Found { Nothing, OpenToOthers, ALink, AnotherUsers };
+    const std::pair<Found, const char*> cases[] = {
+        {Found::Nothing, "made by the record"},
+        {Found::OpenToOthers, "left open to others by an earlier version"},
+        {Found::ALink, "the records' folder a link to another place"},
+        {Found::AnotherUsers, "the records' folder another user's"},
+    };
+    for (const auto& [found, name] : cases) {
+        SCOPED_TRACE(name);
+        if (found == Found::AnotherUsers && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] another user's folder: only root can give a folder away\n";
+            continue;
+        }
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString data = home.path() + "/share/talvir";
+        const QString records = data + "/unfinished-saves";
+        const QString elsewhere = home.path() + "/elsewhere";
+        switch (found) {
+        case Found::Nothing:
+            break;
+        case Found::OpenToOthers:
+            ASSERT_TRUE(QDir().mkpath(records));
+            ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(records).constData(), 0755), 0);
+            break;
+        case Found::ALink:
+            ASSERT_TRUE(QDir().mkpath(data));
+            ASSERT_TRUE(QDir().mkpath(elsewhere));
+            ASSERT_TRUE(QFile::link(elsewhere, records));
+            break;
+        case Found::AnotherUsers:
+            ASSERT_TRUE(QDir().mkpath(records));
+            ASSERT_EQ(::chown(QFile::encodeName(records).constData(), 65534, 65534), 0);
+            break;
+        }
+        const QByteArray was = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/share"));
+        PendingSave s;
+        s.server = "the department";
+        s.station = "a station";
+        s.mark = "first";
+        QString why;
+        const bool kept = SaveRecord::keep(s, &why) != nullptr;
+        // A record someone put there is not read back as this user's.
+        if (found == Found::ALink || found == Found::AnotherUsers) {
+            QFile planted(records + "/planted.json");
+            if (planted.open(QIODevice::WriteOnly))
+                planted.write(R"x({"server": "the department", "station": "s", "mark": "planted", "outcome": "written"})x");
+        }
+        const RecordsLeft left = claimRecordsLeft({});
+        qputenv("XDG_DATA_HOME", was);
+        if (found == Found::ALink || found == Found::AnotherUsers) {
+            EXPECT_FALSE(kept) << "kept in a folder not the user's own";
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(records))) << why.toStdString();
+            EXPECT_TRUE(why.contains(found == Found::ALink ? "a link" : "another user")) << why.toStdString();
+            EXPECT_TRUE(left.records.empty() && left.damaged.empty()) << "read from a folder not the user's own";
+            EXPECT_FALSE(QFileInfo::exists(elsewhere + "/first.json"));
+            continue;
+        }
+        ASSERT_TRUE(kept) << why.toStdString();
+        for (const QString& path : {data, records}) {
+            struct stat mode {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
+            EXPECT_EQ(mode.st_mode & 0077, 0u) << path.toStdString() << " open to others: " << std::oct << mode.st_mode;
+        }
+    }
+}
+
+// A program that reaches the user's file-size limit (ulimit -f) as it
+// writes the record of a save whose outcome is not known, or the key of the
+// workstation at its first log-in, is told the record could not be kept, as
+// on a full disk, and goes on: the system does not end it. What half-written
+// files such a program (or one killed as it wrote) leaves are removed by the
+// next log-in of the workstation while no other program runs there; another
+// program's, while it runs, are not.
+TEST(PendingRecords, LimitedWritesProcess)
+{
+    if (qEnvironmentVariable("TALVIR_LIMITED_WRITES").isEmpty())
+        GTEST_SKIP() << "started by PendingRecords.AFileSizeLimitIsAFullDiskAndWhatItLeftIsSwept";
+    qputenv("XDG_DATA_HOME", qgetenv("TALVIR_LIMITED_WRITES"));
+    PendingSave s;
+    s.server = "the department";
+    s.station = "a station";
+    s.mark = "limited";
+    QString why;
+    const bool kept = SaveRecord::keep(s, &why) != nullptr;
+    const QString key = thisWorkstation();
+    std::cout << "kept " << (kept ? "yes" : "no") << "; why " << why.toStdString() << "; key " << key.toStdString()
+              << std::endl;
+}
+
+TEST(PendingRecords, AFileSizeLimitIsAFullDiskAndWhatItLeftIsSwept)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray was = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/share"));
-    PendingSave s;
-    s.server = "the department";
-    s.station = "a station";
-    s.mark = "first";
-    const bool kept = SaveRecord::keep(s) != nullptr;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     const QString data = talvir::paths::dataFolder();
-    qputenv("XDG_DATA_HOME", was);
-    ASSERT_TRUE(kept);
-    for (const QString& path : {data, data + "/unfinished-saves"}) {
-        struct stat mode {};
-        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
-        EXPECT_EQ(mode.st_mode & 0077, 0u) << path.toStdString() << " open to others: " << std::oct << mode.st_mode;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVIR_LIMITED_WRITES", home.path());
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PendingRecords.LimitedWritesProcess"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardOutput());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the system: " << said.toStdString();
+    EXPECT_TRUE(said.contains("kept no; why " + QDir::toNativeSeparators(data) + "/unfinished-saves/limited.part-"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("; key \n")) << "a key was kept: " << said.toStdString();
+
+    // What such programs left half written.
+    const QStringList leftovers = {data + "/unfinished-saves/limited.part-1", data + "/workstation-key.part-1"};
+    for (const QString& path : leftovers) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     }
+    TestDatabase store;
+    {
+        // Another program runs here: what it may be writing stays.
+        auto another = Database::open(store.config(), std::make_shared<SaveKeeper>());
+        auto d = Database::open(store.config(), std::make_shared<SaveKeeper>());
+        d->adoptPendingSaves();
+        for (const QString& path : leftovers)
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString() << " removed while another program runs";
+    }
+    auto d = Database::open(store.config(), std::make_shared<SaveKeeper>());
+    d->adoptPendingSaves();
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString() << " left";
+    d.reset();
+    qputenv("XDG_DATA_HOME", was);
 }
 
 // A pending save told to another user than the one who saved names whose
@@ -1028,7 +1333,7 @@ TEST_F(CommitOutcome, ASaveThatCannotBeKeptOnTheWorkstationIsSaidSoAtOnce)
     }
     QFile::remove(folder);
     proxy->setDown(false);
-    EXPECT_THROW(saveWith(false, 71), EarlierSaveWrittenError);
+    expectRefusedAsWritten([&] { saveWith(false, 71); });
     saveWith(false, 71);
     EXPECT_TRUE(saved(70));
     EXPECT_TRUE(saved(71));
@@ -1063,9 +1368,17 @@ TEST_F(CommitOutcome, ASessionRecordWhoseAnswerIsLostIsSaidAsNothingTyped)
 TEST_F(CommitOutcome, AnOutcomeLearnedIsKeptUntilItIsToldEvenWhenTheProgramEndsFirst)
 {
     using Cut = talvir::test::PgProxy::Cut;
-    for (const bool written : {false, true}) {
-        SCOPED_TRACE(written ? "written" : "not written");
-        const qint64 k = written ? 121 : 111;
+    enum class Learned { NotWritten, WrittenRefusalShown, WrittenRefusalNeverShown };
+    const std::pair<Learned, const char*> cases[] = {
+        {Learned::NotWritten, "not written"},
+        {Learned::WrittenRefusalShown, "written, the refusal shown"},
+        {Learned::WrittenRefusalNeverShown, "written, the refusal caught and never shown"},
+    };
+    qint64 k = 101;
+    for (const auto& [learned, name] : cases) {
+        SCOPED_TRACE(name);
+        k += 10;
+        const bool written = learned != Learned::NotWritten;
         {
             const SaveLabel label(*d, {"the first entry", QStringLiteral("entry-%1").arg(k)});
             proxy->cutNextCommit(written ? Cut::WholeRound : Cut::BeforeTheCommit, true);
@@ -1076,12 +1389,11 @@ TEST_F(CommitOutcome, AnOutcomeLearnedIsKeptUntilItIsToldEvenWhenTheProgramEndsF
         // refuses it once, naming it: the clerk saves it again).
         {
             const SaveLabel label(*d, {"the second entry", QStringLiteral("entry-%1").arg(k + 1)});
-            if (written) {
+            if (learned == Learned::WrittenRefusalShown)
+                expectRefusedAsWritten([&] { saveWith(false, k + 1); });
+            else if (learned == Learned::WrittenRefusalNeverShown)
                 EXPECT_THROW(saveWith(false, k + 1), EarlierSaveWrittenError);
-                saveWith(false, k + 1);
-            } else {
-                saveWith(false, k + 1);
-            }
+            saveWith(false, k + 1);
         }
         EXPECT_FALSE(d->hasPendingSave());
         // The program ends before anyone was told; the clerk starts it again.
@@ -1091,12 +1403,12 @@ TEST_F(CommitOutcome, AnOutcomeLearnedIsKeptUntilItIsToldEvenWhenTheProgramEndsF
         d->actAsSystem();
         d->adoptPendingSaves();
         const std::vector<SettledSave> told = d->takeSettledSaves();
-        if (written) {
+        if (learned == Learned::WrittenRefusalShown) {
             // Told by the refusal already.
             EXPECT_TRUE(told.empty());
         } else {
             ASSERT_EQ(told.size(), 1u);
-            EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::NotWritten));
+            EXPECT_EQ(int(told.front().outcome), int(written ? SaveOutcome::Written : SaveOutcome::NotWritten));
             EXPECT_TRUE(tellSettled(told.front()).contains("the first entry"));
         }
         EXPECT_EQ(saved(k), written);
@@ -1150,50 +1462,105 @@ TEST_F(CommitOutcome, TwoProgramsAtOneWorkstationTakeUpARecordOnce)
 }
 
 // A workstation killed, switched off at the wall or cut from the network
-// never closes its connections: their rows of the marks stay. Its next
-// log-in removes those whose server process is gone and whose save nobody
-// may still ask about; an open connection's row stays, and so do one that a
-// record on the disk names, one saved a moment ago and another
-// workstation's.
-TEST_F(CommitOutcome, AWorkstationsLeftMarksGoAtItsNextLogIn)
+// never closes its connections: their rows of the marks stay. They are
+// removed at a log-in of that workstation while no other program runs
+// there: a copy of the program still running may still ask about its save
+// (here: one whose record the disk refused, saved two minutes before), and a
+// row's age says nothing of that. Another workstation's rows stay, and so do
+// those of a data folder copied to another machine; an open connection's row
+// stays. However many rows there are, the log-in's clean-up is one statement.
+TEST_F(CommitOutcome, AWorkstationsLeftMarksGoOnlyWhileNoProgramOfItMayStillAsk)
 {
+    using Cut = talvir::test::PgProxy::Cut;
     const QString here = thisWorkstation();
     ASSERT_FALSE(here.isEmpty());
-    const auto mark = [&](const QString& station, const QString& workstation, int minutesAgo) {
+    EXPECT_TRUE(here.contains(QLatin1Char('@'))) << "the workstation names no machine: " << here.toStdString();
+    const QString copiedElsewhere = here.section('@', 0, 0) + "@another machine";
+    const auto mark = [&](const QString& station, const QString& workstation, int secondsAgo) {
         admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, "
                     "ServerStarted) VALUES (?, 'a mark', ?, ?, 999999, 1)",
-                    {station, admin->serverNow().addSecs(-60 * minutesAgo), workstation});
+                    {station, admin->serverNow().addSecs(-secondsAgo), workstation});
     };
     const auto marked = [&](const QString& station) {
         return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Station = ?", {station}).toInt() == 1;
     };
-    mark("killed", here, 5);
-    mark("cut off", here, 90);
+    mark("killed", here, 300);
     mark("a moment ago", here, 0);
-    mark("another workstation's", "another workstation", 5);
-    mark("held by a record", here, 5);
-    PendingSave recorded;
-    recorded.server = d->serverKey();
-    recorded.station = "held by a record";
-    recorded.mark = "a mark of another copy";
-    const auto heldByAnotherCopy = SaveRecord::keep(recorded);
-    ASSERT_TRUE(heldByAnotherCopy);
-    // An open connection of this workstation that saved, a while ago.
-    saveWith(false, 151);
-    admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = ? WHERE Station = ?",
-                {admin->serverNow().addSecs(-600), d->station()});
+    mark("an hour ahead (the clock put back)", here, -3600);
+    mark("another workstation's", "another workstation", 300);
+    mark("the folder copied to another machine", copiedElsewhere, 300);
+    for (int i = 0; i < 300; ++i) {
+        mark(QStringLiteral("killed %1").arg(i), here, 300);
+        mark(QStringLiteral("another's %1").arg(i), "another workstation", 300);
+    }
 
-    auto next = Database::open(store->config(), std::make_shared<SaveKeeper>());
+    // Copy 1 of the program saves; the answer is lost and the disk refuses
+    // the save's record. Its row is two minutes old when copy 2 logs in.
+    const QString records = talvir::paths::dataFolder() + "/unfinished-saves";
+    ASSERT_TRUE(QDir().mkpath(talvir::paths::dataFolder()));
+    {
+        QFile inTheWay(records);
+        ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    }
+    {
+        const SaveLabel label(*d, {"the test entry", "the entry"});
+        proxy->cutNextCommit(Cut::WholeRound, true);
+        try {
+            saveWith(false, 141);
+            ADD_FAILURE() << "told saved";
+        } catch (const CommitOutcomeUnknownError& e) {
+            EXPECT_TRUE(e.advice().contains("could not be kept on this workstation")) << e.advice().toStdString();
+        }
+    }
+    QFile::remove(records);
+    proxy->setDown(false);
+    const QString holder = d->station();
+    admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = ? WHERE Station = ?",
+                {admin->serverNow().addSecs(-120), holder});
+    {
+        auto copy2 = Database::open(store->config(), std::make_shared<SaveKeeper>());
+        copy2->actAsSystem();
+        copy2->adoptPendingSaves();
+        EXPECT_TRUE(copy2->takeSettledSaves().empty());
+    }
+    for (const char* station : {"killed", "a moment ago"})
+        EXPECT_TRUE(marked(station)) << station << ": removed while a program of the workstation runs";
+    ASSERT_TRUE(marked(holder)) << "the row of a save copy 1 still asks about went";
+    // Copy 1 asks: written, told so, and the clerk enters nothing again.
+    d->askPendingSaves();
+    const std::vector<SettledSave> told = d->takeSettledSaves();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::Written)) << tellSettled(told.front()).toStdString();
+    EXPECT_TRUE(saved(141));
+
+    // Every program of the workstation ends; the next log-in is alone there.
+    d.reset();
+    admin.reset();
+    SaveKeeper::startProgramAgain();
+    auto next = Database::open(store->config());
     next->actAsSystem();
+    // A second connection of the same program, open, whose server process
+    // the marks name as gone (a reconnection's): its row stays.
+    auto second = Database::open(store->config());
+    second->actAsSystem();
+    admin = Database::open(store->config(), std::make_shared<SaveKeeper>());
+    admin->actAsSystem();
+    mark(second->station(), here, 300);
+    const quint64 before = next->statementsSent();
+    admin.reset(); // the tool's own presence goes too
     next->adoptPendingSaves();
-    EXPECT_FALSE(marked("killed"));
-    EXPECT_FALSE(marked("cut off"));
-    EXPECT_TRUE(marked("a moment ago"));
+    const quint64 statements = next->statementsSent() - before;
+    admin = Database::open(store->config(), std::make_shared<SaveKeeper>());
+    admin->actAsSystem();
+    for (const char* station : {"killed", "a moment ago", "an hour ahead (the clock put back)", "killed 17"})
+        EXPECT_FALSE(marked(station)) << station;
+    EXPECT_FALSE(marked(holder));
     EXPECT_TRUE(marked("another workstation's"));
-    EXPECT_TRUE(marked("held by a record"));
-    EXPECT_TRUE(marked(d->station())) << "an open connection's row went";
+    EXPECT_TRUE(marked("another's 17"));
+    EXPECT_TRUE(marked("the folder copied to another machine"));
+    EXPECT_TRUE(marked(second->station())) << "an open connection's row went";
+    EXPECT_LE(statements, 3u) << "the clean-up's cost grows with the rows";
     EXPECT_TRUE(next->takeSettledSaves().empty());
-    heldByAnotherCopy->told();
 }
 
 // A department whose marks name no owners yet (its schema from before that
@@ -1333,6 +1700,7 @@ TEST_F(CommitOutcome, AnEntrysSavesLearnedNotWrittenAreNotToldOnceItsSaveWroteIt
 // of its own; every answer is the same.
 class CrashRecovery : public ::testing::TestWithParam<Wire> {
   protected:
+    OwnDataFolder dataFolder;
     void SetUp() override
     {
         if (talvir::test::testBackend() != Backend::PostgreSQL)
@@ -1554,6 +1922,7 @@ TEST_P(CrashRecovery, WorkstationsSavingThroughCrashesAreToldTheTruth)
                         ++t.answerLost;
                         break;
                     } catch (const EarlierSaveWrittenError& e) {
+                        e.shown();
                         if (!e.sameEntry()) {
                             t.failure = "another entry's save was refused: " + e.message().toStdString();
                             return;

@@ -78,7 +78,9 @@ class CommitOutcomeForms : public EntryFormsFixture {
                 continue;
             if (t.startsWith("The save was written, but the connection") && !t.contains("not saved"))
                 return Told::SavedNumbersLost;
-            if (t.startsWith("This entry is saved: your last save of it") && !t.contains("not saved"))
+            if ((t.startsWith("This entry is saved: your last save of it") ||
+                 t.startsWith("This entry is saved: the last save of it by ")) &&
+                !t.contains("not saved"))
                 return Told::SavedEarlier;
             if (t.contains("may be saved or not") && !t.contains("nothing of it was written"))
                 return Told::NotKnown;
@@ -200,6 +202,14 @@ TEST_F(CommitOutcomeForms, AnUnlockWithTheFormOpenKeepsItsUnfinishedSave)
             press(f);
             EXPECT_EQ(int(told(from)), int(c.written ? Told::SavedEarlier : Told::Saved))
                 << ui_->messages().join(" | ").toStdString();
+            // Told to another user than the clerk, it says whose save it was.
+            if (c.written) {
+                const QString said = ui_->errors().back().text;
+                const bool another = QLatin1String(c.unlockedBy) != QLatin1String("xray");
+                EXPECT_EQ(said.contains("your last save"), !another) << said.toStdString();
+                EXPECT_EQ(said.contains("the last save of it by "), another) << said.toStdString();
+                EXPECT_EQ(said.contains("(E1002)"), another) << said.toStdString();
+            }
             EXPECT_EQ(exams(entry.patient), before + 1) << "charged twice, or not at all";
             EXPECT_FALSE(userDb().hasPendingSave());
             EXPECT_TRUE(userDb().takeSettledSaves().empty()) << "left to tell of an entry its Save settled";
@@ -240,9 +250,28 @@ TEST_F(CommitOutcomeForms, ClosingAfterASaveNotKnownYetSaysItWillBeTold)
             EXPECT_TRUE(f->isVisible() || f->result() == 0);
         }
 
+        // Another form, opened while that save is still not known, asks as
+        // before: the save is not its own.
+        proxy->setDown(false);
+        ASSERT_TRUE(userDb().hasPendingSave());
+        {
+            std::unique_ptr<requests::EntryForm> g;
+            if (inPatientForm) {
+                auto in = santosForm();
+                in->enterText(1, requests::ColCode, "XR001");
+                g = std::move(in);
+            } else {
+                auto out = charge();
+                out->enterText(1, 2, "XR001");
+                g = std::move(out);
+            }
+            ui_->answer(ui::Answer::Yes);
+            click(g->cmdClose);
+            EXPECT_EQ(ui_->lastMessage()->text, "Request not saved. Exit anyway?");
+        }
+        ASSERT_TRUE(userDb().hasPendingSave());
         // Saved again once the server is back, the form is done with it;
         // another form of the same patient has no such save of its own.
-        proxy->setDown(false);
         press(f);
         EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
         const Entry other = inPatientForm ? inPatient() : outPatient();

@@ -884,6 +884,54 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile
     }
 }
 
+// A copy of the program at this workstation ends (switched off, killed)
+// while the workstation is locked, leaving a save whose answer was lost: the
+// unlock takes it up and tells whoever unlocks what became of it at once,
+// before any poll of the main window's.
+TEST_F(Shell, TheUnlockTellsWhatAProgramThatEndedLeftBeforeAnyPoll)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    suite::setConnectionConfig(proxy.configFor(config_));
+    db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
+    ASSERT_TRUE(start("xray"));
+    int polls = 0;
+    for (QTimer* t : main->findChildren<QTimer*>())
+        QObject::connect(t, &QTimer::timeout, [&polls] { ++polls; });
+    ui_->onModal("frmStandBy", [&](QWidget* lock) {
+        {
+            auto ended = db::Database::open(proxy.configFor(config_), std::make_shared<db::SaveKeeper>());
+            ended->actAsSystem();
+            const db::SaveLabel label(*ended, {"the entry of the program that ended", "ended"});
+            proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
+            EXPECT_THROW(
+                {
+                    db::Transaction tx(*ended);
+                    ended->exec("INSERT INTO RADIOLOGY..tbShellEntries (K) VALUES (1)");
+                    tx.commit();
+                },
+                db::CommitOutcomeUnknownError);
+        }
+        proxy.setDown(false);
+        ui_->clear();
+        ui_->onModal("frmLogin", logInAs("admin", "demo"));
+        click(child<QPushButton>(lock, "cmdOk"));
+        return static_cast<QDialog*>(lock)->result();
+    });
+    action("mnuLock")->trigger();
+    ASSERT_EQ(session().gUserCode, "E1001");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(polls, 0) << "a poll ran first";
+    QStringList told;
+    for (const auto& c : ui_->calls())
+        if (c.kind == "msgBox" && c.text.contains("the entry of the program that ended at"))
+            told << c.text;
+    ASSERT_EQ(told.size(), 1) << ui_->messages().join(" | ").toStdString();
+    EXPECT_TRUE(told.front().contains("was written.")) << told.front().toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbShellEntries").toInt(), 1);
+}
+
 // A save not written, whose answer was lost, is learned by the clerk's next
 // save, and she logs off (or the program closes) before the poll told her:
 // she is told as she leaves, or the next log-in is, never nobody.

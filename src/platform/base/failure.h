@@ -23,6 +23,10 @@ class Failure : public std::runtime_error {
     // in a moment), which a place where nothing waits replaces with what
     // holds there (see UiService::showError).
     virtual bool serverOutOfReach() const { return false; }
+    // Called once its message was shown to a user and closed (see
+    // UiService::showError): a failure that tells what must stay kept until
+    // someone saw it (a save's outcome) lets it go then.
+    virtual void shown() const {}
 
   private:
     QString technical_;

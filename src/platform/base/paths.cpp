@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,8 +30,6 @@ QString configFolder()
 bool makePrivateFolder(const QString& path)
 {
     const QString target = QDir::cleanPath(path);
-    if (QFileInfo(target).isDir())
-        return true;
     // The program's own folders (the data and settings folders and what is
     // in them) are private whichever of them is made first: a record made
     // before its data folder must not leave that folder open to others.
@@ -42,6 +41,21 @@ bool makePrivateFolder(const QString& path)
                 return true;
         return folder == target;
     };
+    if (QFileInfo(target).isDir()) {
+        // One an earlier version made open to others (755) is closed now,
+        // with the program's folders above it, where they are this user's
+        // to change; another user's is left as it is.
+        for (QString folder = target; isOwn(folder) && folder != QFileInfo(folder).path();
+             folder = QFileInfo(folder).path()) {
+            struct stat st {};
+            const QByteArray name = QFile::encodeName(folder);
+            if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
+                ::chmod(name.constData(), st.st_mode & 0700);
+            if (folder == own[0] || folder == own[1])
+                break;
+        }
+        return true;
+    }
     const QString parent = QFileInfo(target).path();
     if (parent != target && !QFileInfo(parent).isDir()) {
         if (isOwn(parent) ? !makePrivateFolder(parent) : !QDir().mkpath(parent))
@@ -60,6 +74,11 @@ bool makePrivateFile(const QString& path)
         return true;
     }
     return errno == EEXIST;
+}
+
+void failWritesPastTheFileLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace talvir::paths

@@ -556,6 +556,11 @@ class Dialect {
     // Asks the server to end that process (a transaction it holds is
     // undone, a commit it is writing is finished first).
     virtual void endProcess(Database& db, const ServerProcess& process) const {}
+    // A condition of a row, true where the server process its columns
+    // `pid` and `started` name is gone (as processState's Gone; one this
+    // connection's user may not see is not); empty where no answer is
+    // ever lost.
+    virtual QString processGoneSql(const QString& pid, const QString& started) const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }

@@ -79,24 +79,53 @@ QString CommittedAnswerLostError::advice() const
 }
 
 namespace {
-QString earlierWritten(const QString& earlier, bool sameEntry)
+QString earlierWritten(const QString& earlier, bool sameEntry, const QString& saver)
 {
+    // Said to another user than the saver (the workstation unlocked by
+    // him), it names whose save it was.
+    const QString whose = saver.isEmpty() ? QStringLiteral("your last save of it")
+                                          : QStringLiteral("the last save of it by %1").arg(saver);
     if (sameEntry)
-        return QStringLiteral("This entry is saved: your last save of it, whose answer was lost when the connection "
-                              "to the database server ended, was written, and this Save wrote nothing more. Do not "
-                              "enter it again: find it in the saved records (the slip list, the patient's charges) "
-                              "and print its papers from there.");
-    return QStringLiteral("Your save of %1, whose answer was lost when the connection to the database server ended, "
-                          "was written after all. Nothing was saved now, so that it is not saved twice: check what "
-                          "that save wrote (the slip list, the patient's charges) and save again only what is "
-                          "missing.")
-        .arg(earlier.isEmpty() ? QStringLiteral("a record") : earlier);
+        return QStringLiteral("This entry is saved: %1, whose answer was lost when the connection to the database "
+                              "server ended, was written, and this Save wrote nothing more. Do not enter it again: "
+                              "find it in the saved records (the slip list, the patient's charges) and print its "
+                              "papers from there.")
+            .arg(whose);
+    const QString what = earlier.isEmpty() ? QStringLiteral("a record") : earlier;
+    return QStringLiteral("%1, whose answer was lost when the connection to the database server ended, was written "
+                          "after all. Nothing was saved now, so that it is not saved twice: check what that save "
+                          "wrote (the slip list, the patient's charges) and save again only what is missing.")
+        .arg(saver.isEmpty() ? QStringLiteral("Your save of %1").arg(what)
+                             : QStringLiteral("The save by %1 of %2").arg(saver, what));
 }
 } // namespace
 
-EarlierSaveWrittenError::EarlierSaveWrittenError(const QString& earlier, bool sameEntry)
-    : RefusalError(earlierWritten(earlier, sameEntry)), sameEntry_(sameEntry)
-{}
+// Lives as long as the last copy of the refusal.
+struct EarlierSaveWrittenError::Telling {
+    std::function<void(bool)> done;
+    bool shown = false;
+    ~Telling()
+    {
+        if (done)
+            done(shown);
+    }
+};
+
+EarlierSaveWrittenError::EarlierSaveWrittenError(const QString& earlier, bool sameEntry, const QString& saver,
+                                                 std::function<void(bool shown)> whenShown)
+    : RefusalError(earlierWritten(earlier, sameEntry, saver)), sameEntry_(sameEntry)
+{
+    if (whenShown) {
+        telling_ = std::make_shared<Telling>();
+        telling_->done = std::move(whenShown);
+    }
+}
+
+void EarlierSaveWrittenError::shown() const
+{
+    if (telling_)
+        telling_->shown = true;
+}
 
 QString PasswordRefusedError::advice() const
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/base/failure.h"
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QSqlError;
 
@@ -152,15 +154,24 @@ class RefusalError : public DbError {
 // (SaveOf::entry), which is saved already, refused however often it is
 // pressed; otherwise another save, refused once, and the next goes on.
 // `earlier` names the earlier save ("the out-patient request of ... at 10:32").
+// `saver`: the user whose save it was, as the program names users, where
+// that is not the user who pressed Save (empty: his own).
+// The refusal tells an outcome that its keeper holds until a user saw it:
+// `whenShown` (if given) learns, as the last copy of the error goes, whether
+// its message was shown.
 class EarlierSaveWrittenError : public RefusalError {
   public:
-    EarlierSaveWrittenError(const QString& earlier, bool sameEntry);
+    EarlierSaveWrittenError(const QString& earlier, bool sameEntry, const QString& saver = {},
+                            std::function<void(bool shown)> whenShown = {});
     bool sameEntry() const { return sameEntry_; }
     // The same entry's says that it is saved, not that it was not.
     bool replacesSentence() const override { return sameEntry_; }
+    void shown() const override;
 
   private:
+    struct Telling;
     bool sameEntry_;
+    std::shared_ptr<Telling> telling_;
 };
 
 // A procedure the connection's user may not run: the sentence says which

@@ -422,6 +422,14 @@ class PostgresDialect final : public Dialect {
                  {process.pid, process.startedUs});
     }
 
+    QString processGoneSql(const QString& pid, const QString& started) const override
+    {
+        return QStringLiteral("NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a WHERE a.pid = %1 AND "
+                              "(a.backend_start IS NULL OR (extract(epoch FROM a.backend_start) * 1000000)::bigint = "
+                              "%2))")
+            .arg(pid, started);
+    }
+
     QString oneAtATimeSql() const override
     {
         return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writerLockKey);

@@ -18,12 +18,17 @@ namespace talvir::db {
 struct SaveKeeper::Kept {
     SettledSave settled;
     bool learned = false;
+    // A Save's refusal tells it now; a refusal whose message was never
+    // shown leaves it refused (it refuses no save again) and told as any
+    // other.
+    bool refusing = false;
+    bool refused = false;
     std::unique_ptr<SaveRecord> record;
     bool pending() const { return !learned; }
     bool learnedAs(SaveOutcome outcome) const { return learned && settled.outcome == outcome; }
 };
 
-SaveKeeper::SaveKeeper() = default;
+SaveKeeper::SaveKeeper() : presence_(ProgramPresence::take()) {}
 SaveKeeper::~SaveKeeper() = default;
 
 namespace {
@@ -88,7 +93,7 @@ std::vector<SettledSave> SaveKeeper::toTell() const
     std::lock_guard lock(mutex_);
     std::vector<SettledSave> out;
     for (const auto& k : kept_)
-        if (!k->pending())
+        if (!k->pending() && !k->refusing)
             out.push_back(k->settled);
     return out;
 }
@@ -120,6 +125,21 @@ std::vector<SettledSave> SaveKeeper::takeToTell()
     for (const SettledSave& s : all)
         told(s);
     return all;
+}
+
+void SaveKeeper::refusalEnded(const QString& mark, bool shown)
+{
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < kept_.size(); ++i)
+        if (kept_[i]->refusing && kept_[i]->settled.save.mark == mark) {
+            if (shown) {
+                drop(i);
+            } else {
+                kept_[i]->refusing = false;
+                kept_[i]->refused = true;
+            }
+            return;
+        }
 }
 
 void SaveKeeper::drop(size_t index)
@@ -210,7 +230,7 @@ void SaveKeeper::learned(Database& db, Kept& kept, SaveOutcome outcome, const QS
     }
     kept.learned = true;
     if (outcome == SaveOutcome::Written && !kept.settled.save.entry.isEmpty())
-        writtenEntries_.insert(kept.settled.save.entry);
+        writtenEntries_.insert(kept.settled.save.entry, kept.settled.save.user);
     // A closed connection's row, kept for this save only, goes now (an open
     // connection's is its next save's).
     const PendingSave& save = kept.settled.save;
@@ -276,55 +296,88 @@ void SaveKeeper::takeUp(Database& db)
         k->settled.save.what = std::move(damaged.readable);
         k->settled.outcome = SaveOutcome::Unreadable;
         k->settled.why = std::move(damaged.keptAt);
+        k->record = std::move(damaged.record);
         k->learned = true;
         kept_.push_back(std::move(k));
     }
     if (db.transactionDepth() == 0 && hasPending())
         askPending(db, false);
-    if (db.transactionDepth() == 0)
+    // What ended programs of this workstation left is this program's to
+    // remove only while no other runs here: another's may still need it.
+    if (db.transactionDepth() == 0 && presence_ && presence_->alone()) {
+        struct Together {
+            ProgramPresence& presence;
+            ~Together() { presence.together(); }
+        } together{*presence_};
+        sweepLeftovers();
         forgetMarksLeft(db);
+    }
 }
 
 void SaveKeeper::forgetMarksLeft(Database& db)
 {
     const QString workstation = thisWorkstation();
-    if (workstation.isEmpty() || !db.marksTable() || !db.markOwners_.value_or(false))
+    const QString gone = db.dialect().processGoneSql(QStringLiteral("ServerPid"), QStringLiteral("ServerStarted"));
+    if (workstation.isEmpty() || gone.isEmpty() || !db.marksTable() || !db.markOwners_.value_or(false))
         return;
-    try {
-        const Result rows = db.query(QStringLiteral("SELECT Station, Mark, ServerPid, ServerStarted, SavedAt FROM "
-                                                    "RADIOLOGY..tbSaveMarks WHERE Workstation = ?"),
-                                     {workstation});
-        if (rows.empty())
-            return;
-        // A row stays while a save of its connection may be asked about: a
-        // connection of this program's, a record on this workstation's disk
-        // (this program's or another copy's), or a server process still
-        // there. A save whose answer was lost a moment ago has its record
-        // written within seconds: a minute's grace covers it.
-        QSet<QString> needed = stationsOfRecords();
-        for (const QString& station : stations_)
-            needed.insert(station);
-        for (const auto& k : kept_)
+    // No other program runs at this workstation (the caller holds its
+    // presence alone): a row of this workstation's stays only while a save
+    // of its connection may still be asked about: a connection of this
+    // program's, a record on this workstation's disk, or a server process
+    // still there (it may still commit). No clock is read: a row's age says
+    // nothing a running program's presence does not. One statement, however
+    // many rows there are.
+    QSet<QString> needed = stationsOfRecords();
+    for (const QString& station : stations_)
+        needed.insert(station);
+    for (const auto& k : kept_)
+        if (!k->settled.save.station.isEmpty())
             needed.insert(k->settled.save.station);
-        const QDateTime graceFrom = db.serverNow().addSecs(-60);
-        for (const Row& row : rows) {
-            const QString station = row.text(QStringLiteral("Station"));
-            if (needed.contains(station))
-                continue;
-            const QDateTime savedAt = row.dateTime(QStringLiteral("SavedAt"));
-            if (!savedAt.isValid() || savedAt > graceFrom)
-                continue;
-            const ServerProcess process{row.toLongLong(QStringLiteral("ServerPid")),
-                                        row.toLongLong(QStringLiteral("ServerStarted"))};
-            if (!process.known() || db.dialect().processState(db, process) != Dialect::ProcessState::Gone)
-                continue;
-            db.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND Mark = ?"),
-                    {station, row.text(QStringLiteral("Mark"))});
+    QString sql = QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Workstation = ? AND ServerPid > 0 AND "
+                                 "ServerStarted <> 0 AND ") +
+                  gone;
+    QVariantList values{workstation};
+    if (!needed.isEmpty()) {
+        QStringList marks;
+        for (const QString& station : needed) {
+            marks << QStringLiteral("?");
+            values << station;
         }
+        sql += QStringLiteral(" AND Station NOT IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
+    try {
+        db.exec(sql, values);
     } catch (const DbError& e) {
         // Left for the next log-in: a row too many holds nothing up.
         log::append(QStringLiteral("The marks of saves this workstation left could not be cleared."), e.message());
     }
+}
+
+namespace {
+// The saver of a save as a refusal names him to the user who pressed Save:
+// empty where it is that user's own.
+QString saverFor(Database& db, const QString& user)
+{
+    if (user.trimmed().isEmpty() || user.trimmed().compare(db.actingUser().trimmed(), Qt::CaseInsensitive) == 0)
+        return {};
+    const QString name = nameOfUser(db, user);
+    return name.isEmpty() ? QStringLiteral("user %1").arg(user.trimmed()) : name;
+}
+} // namespace
+
+void SaveKeeper::refuse(Database& db, Kept& kept, bool sameEntry)
+{
+    // Kept (on disk too) until the refusal's message was shown: a program
+    // ended with it up tells the save again at the next log-in.
+    kept.refusing = true;
+    std::function<void(bool)> ended;
+    if (const std::weak_ptr<SaveKeeper> self = weak_from_this(); !self.expired())
+        ended = [self, mark = kept.settled.save.mark](bool shown) {
+            if (const auto keeper = self.lock())
+                keeper->refusalEnded(mark, shown);
+        };
+    throw EarlierSaveWrittenError(savedAt(kept.settled.save), sameEntry, saverFor(db, kept.settled.save.user),
+                                  std::move(ended));
 }
 
 void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
@@ -339,29 +392,26 @@ void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
             if (k->pending())
                 throw EarlierSaveNotKnownError(savedAt(k->settled.save));
     }
-    // What was learned meanwhile: this entry's own save found written ends
-    // it; another's found written refuses this save once, so that it is not
-    // written twice (the refusal tells it); this entry's found not written
-    // (every one of them) is written now, and nothing is left to say of it.
-    // One whose outcome cannot be learned is still told: this save may
-    // write it twice.
+    // What was learned meanwhile: this entry's found not written (every one
+    // of them) is written now, and nothing is left to say of it; this
+    // entry's own found written ends it (this and every later save of it is
+    // refused); another's found written refuses this save once, so that it
+    // is not written twice. The refusal tells it. One whose outcome cannot
+    // be learned is still told: this save may write it twice.
     for (size_t i = 0; i < kept_.size();) {
         if (sameEntry(kept_[i]->settled.save) && kept_[i]->learnedAs(SaveOutcome::NotWritten))
             drop(i);
         else
             ++i;
     }
-    for (size_t i = 0; i < kept_.size(); ++i) {
-        if (!kept_[i]->learnedAs(SaveOutcome::Written))
-            continue;
-        const PendingSave save = kept_[i]->settled.save;
-        drop(i);
-        if (sameEntry(save))
-            break;
-        throw EarlierSaveWrittenError(savedAt(save), false);
-    }
-    if (!of.entry.isEmpty() && writtenEntries_.count(of.entry))
-        throw EarlierSaveWrittenError(of.what, true);
+    for (const auto& k : kept_)
+        if (!k->refusing && !k->refused && k->learnedAs(SaveOutcome::Written) && sameEntry(k->settled.save))
+            refuse(db, *k, true);
+    for (const auto& k : kept_)
+        if (!k->refusing && !k->refused && k->learnedAs(SaveOutcome::Written))
+            refuse(db, *k, false);
+    if (const auto it = writtenEntries_.constFind(of.entry); !of.entry.isEmpty() && it != writtenEntries_.cend())
+        throw EarlierSaveWrittenError(of.what, true, saverFor(db, it.value()));
 }
 
 void SaveKeeper::commitLost(Database& db, PendingSave save, const QString& technical)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/saveoutcome.h"
+#include <QMap>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,10 +23,12 @@
 namespace talvir::db {
 
 class Database;
+class ProgramPresence;
 class SaveRecord;
 
-class SaveKeeper {
+class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
   public:
+    // Claims this program's presence at the workstation (ProgramPresence).
     SaveKeeper();
     // Lets go of the records it holds (they stay on disk for the next program).
     ~SaveKeeper();
@@ -46,8 +49,11 @@ class SaveKeeper {
     // at one. Still unknown: EarlierSaveNotKnownError, naming it. A save of
     // the same entry (`of.entry`) found written refuses this and every later
     // save of it (EarlierSaveWrittenError::sameEntry()); another's found
-    // written refuses this save once, naming it (then it was told). The same
-    // entry's found not written are written by this save and told so.
+    // written refuses this save once, naming it. Such a refusal tells the
+    // save: it leaves the keeper, and its record the disk, once the
+    // refusal's message was shown (Failure::shown); a refusal never shown
+    // leaves it to be told as any other. The same entry's found not written
+    // are written by this save and told so.
     void beforeSave(Database& db, const SaveOf& of);
     // A save on `db` whose commit lost its answer: asks at once (waiting a
     // few seconds for its server process) and returns when it is written;
@@ -58,6 +64,8 @@ class SaveKeeper {
     // Takes up the records that programs which ended left on this
     // workstation's disk (damaged ones are told as such) and asks, without
     // waiting, what became of every pending save: at a log-in and an unlock.
+    // Where no other program runs at the workstation, it also removes what
+    // ended programs left: their rows of the marks and half-written files.
     void takeUp(Database& db);
     // Asks what became of the pending saves without waiting (the poll's).
     void ask(Database& db);
@@ -70,7 +78,7 @@ class SaveKeeper {
     bool needsStation(const QString& station) const;
 
     // What was learned and not told yet, oldest first: stays (on disk too)
-    // until told.
+    // until told. Not one a refusal is telling now.
     std::vector<SettledSave> toTell() const;
     // The save was shown to a user: it leaves the keeper and the disk.
     void told(const SettledSave& settled);
@@ -92,14 +100,21 @@ class SaveKeeper {
     void learned(Database& db, Kept& kept, SaveOutcome outcome, const QString& why);
     // Removes the rows of the marks that this workstation's ended programs
     // left (killed, switched off, cut from the network) and that no save
-    // may still be asked about.
+    // may still be asked about: only while no other program runs here.
     void forgetMarksLeft(Database& db);
     void drop(size_t index);
+    // A refusal that tells the kept save `mark` ended: shown, the save was
+    // told; else it is told as any other.
+    void refusalEnded(const QString& mark, bool shown);
+    [[noreturn]] void refuse(Database& db, Kept& kept, bool sameEntry);
 
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<Kept>> kept_;
-    std::set<QString> writtenEntries_; // entries whose save was learned written after its answer was lost
+    // Entries whose save was learned written after its answer was lost, with
+    // whose save it was.
+    QMap<QString, QString> writtenEntries_;
     std::multiset<QString> stations_;
+    std::unique_ptr<ProgramPresence> presence_;
 };
 
 // The marks' table, made by a step of the department's schema; the tests of

@@ -62,6 +62,36 @@ QString describeSave()
     return d ? d() : QString();
 }
 
+namespace {
+std::function<QString(Database&, const QString&)>& namer()
+{
+    static std::function<QString(Database&, const QString&)> n;
+    return n;
+}
+} // namespace
+
+void setUserNamer(std::function<QString(Database& db, const QString& employeeId)> name)
+{
+    std::lock_guard lock(describerMutex);
+    namer() = std::move(name);
+}
+
+QString nameOfUser(Database& db, const QString& employeeId)
+{
+    std::function<QString(Database&, const QString&)> n;
+    {
+        std::lock_guard lock(describerMutex);
+        n = namer();
+    }
+    if (!n || employeeId.trimmed().isEmpty())
+        return {};
+    try {
+        return n(db, employeeId.trimmed());
+    } catch (const std::exception&) {
+        return {}; // named by the code alone
+    }
+}
+
 void nameThisProgram(PendingSave& save)
 {
     save.programPid = ::getpid();

@@ -41,6 +41,12 @@ struct SaveOf {
 // example); set by the program's window layer, empty for none.
 void setSaveDescriber(std::function<QString()> describe);
 QString describeSave();
+// How the program names a user by his employee code in what it tells of a
+// save ("DELA CRUZ, JUAN (E0003)"), read through `db`; set with the
+// department's procedures, empty where none is set or the user is not found.
+class Database;
+void setUserNamer(std::function<QString(Database& db, const QString& employeeId)> name);
+QString nameOfUser(Database& db, const QString& employeeId);
 
 // The server process that served a connection, where the server tells it:
 // its process id and the moment it started (microseconds since the epoch),

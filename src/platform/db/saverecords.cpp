@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
@@ -194,20 +195,53 @@ QString readableOf(const QByteArray& raw)
     return said.join(QLatin1Char(' '));
 }
 
-// Moves a damaged record into the "damaged" folder, under a name not taken;
-// answers where it is (where it was, when it cannot be moved).
-QString moveAside(const QDir& dir, const QString& name)
+// Where a damaged record of the folder goes once told: "damaged" of that
+// folder, under a name not taken.
+QString placeAside(const QDir& dir, const QString& name)
 {
     const QString aside = dir.filePath(QStringLiteral("damaged"));
-    if (!paths::makePrivateFolder(aside))
-        return dir.filePath(name);
     QString to = aside + QLatin1Char('/') + name;
     for (int n = 1; QFileInfo::exists(to) || QFileInfo(to).isSymLink(); ++n)
         to = aside + QStringLiteral("/%1.%2").arg(name).arg(n);
-    return QDir().rename(dir.filePath(name), to) ? to : dir.filePath(name);
+    return to;
+}
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The claim of a damaged entry that cannot be opened itself (a link to
+// nothing): a file beside it that is locked in its place. Removed only once
+// the entry is gone, so that two programs never hold claims on two files.
+QString claimFileOf(const QDir& dir, const QString& name)
+{
+    return dir.filePath(QStringLiteral(".%1.claim").arg(name));
 }
 
 } // namespace
+
+QString recordsFolderProblem()
+{
+    const QString folder = unfinishedSavesFolder();
+    struct stat st {};
+    if (::lstat(encoded(folder).constData(), &st) != 0)
+        return {}; // not made yet: it is made owner-only
+    const QString where = QDir::toNativeSeparators(folder);
+    // Records are read back as what a clerk is told of his saves: only from
+    // a folder of this user's own, where he alone writes.
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("the folder %1 is a link to another place, where unfinished saves are not kept; remove "
+                              "the link (the program makes the folder again)")
+            .arg(where);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("the folder %1 cannot be made: a file stands in its place").arg(where);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("the folder %1 belongs to another user of this computer; remove it (the program makes "
+                              "it again)")
+            .arg(where);
+    return {};
+}
 
 QString unfinishedSavesFolder()
 {
@@ -230,16 +264,30 @@ QSet<QString> stationsOfRecords()
     return stations;
 }
 
+namespace {
+// The machine, as the system names it for good (its machine id), else by
+// its host name.
+QString thisMachine()
+{
+    const QByteArray id = QSysInfo::machineUniqueId();
+    return id.isEmpty() ? QSysInfo::machineHostName() : QString::fromLatin1(id);
+}
+} // namespace
+
 QString thisWorkstation()
 {
+    static const QString machine = thisMachine();
     const QString folder = paths::dataFolder();
     const QString path = folder + QStringLiteral("/workstation-key");
+    const auto named = [&](const QString& key) {
+        return machine.isEmpty() ? key : QStringLiteral("%1@%2").arg(key, machine);
+    };
     for (int attempt = 0; attempt < 2; ++attempt) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             const QString key = QString::fromLatin1(file.readAll()).trimmed();
             if (!key.isEmpty())
-                return key;
+                return named(key);
         }
         // Made whole under another name and linked into place, so that two
         // programs starting together agree on one key.
@@ -255,7 +303,7 @@ QString thisWorkstation()
         const bool linked = ::link(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
         ::unlink(QFile::encodeName(temporary).constData());
         if (linked)
-            return QString::fromLatin1(key);
+            return named(QString::fromLatin1(key));
     }
     return {};
 }
@@ -264,13 +312,20 @@ SaveRecord::~SaveRecord()
 {
     if (fd_ >= 0)
         ::close(fd_);
+    if (claimFd_ >= 0)
+        ::close(claimFd_);
 }
 
 std::unique_ptr<SaveRecord> SaveRecord::keep(const PendingSave& save, QString* why)
 {
-    if (!paths::makePrivateFolder(unfinishedSavesFolder())) {
+    QString problem = recordsFolderProblem();
+    if (problem.isEmpty() && !paths::makePrivateFolder(unfinishedSavesFolder()))
+        problem = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(unfinishedSavesFolder()));
+    if (problem.isEmpty())
+        problem = recordsFolderProblem(); // made meanwhile by someone else
+    if (!problem.isEmpty()) {
         if (why)
-            *why = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(unfinishedSavesFolder()));
+            *why = problem;
         return nullptr;
     }
     const QString temporary = temporaryFor(save.mark);
@@ -304,44 +359,68 @@ bool SaveRecord::learned(const SettledSave& settled, QString* why)
 
 void SaveRecord::told()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 && claimFd_ < 0)
         return;
-    // Removed while still claimed: no other program takes it up meanwhile.
-    ::unlink(QFile::encodeName(path_).constData());
-    ::close(fd_);
-    fd_ = -1;
+    // Removed (or moved aside) while still claimed: no other program takes
+    // it up meanwhile.
+    if (aside_.isEmpty()) {
+        ::unlink(encoded(path_).constData());
+    } else {
+        QString to = aside_;
+        if (paths::makePrivateFolder(QFileInfo(to).path())) {
+            for (int n = 1; QFileInfo::exists(to) || QFileInfo(to).isSymLink(); ++n)
+                to = aside_ + QStringLiteral(".%1").arg(n);
+            QDir().rename(path_, to);
+        }
+        if (!claimPath_.isEmpty() && !QFileInfo(path_).isSymLink() && !QFileInfo::exists(path_))
+            ::unlink(encoded(claimPath_).constData());
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (claimFd_ >= 0)
+        ::close(claimFd_);
+    fd_ = claimFd_ = -1;
 }
 
 RecordsLeft claimRecordsLeft(const QSet<QString>& held)
 {
     RecordsLeft left;
+    if (!recordsFolderProblem().isEmpty())
+        return left;
     const QDir dir(unfinishedSavesFolder());
     const qint64 self = ::getpid();
     // Every entry named as a record, whatever it is: a folder in a record's
-    // place or a link to nothing is a record that cannot be read.
+    // place or a link is a record that cannot be read.
     const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
     for (const QString& name : dir.entryList({QStringLiteral("*.json")}, all, QDir::Time | QDir::Reversed)) {
         const QString path = dir.filePath(name);
         if (held.contains(name.chopped(5)))
             continue;
-        const QByteArray encoded = QFile::encodeName(path);
-        int fd = -1;
-        if (!QFileInfo(path).isDir())
-            fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            // Held by a program that runs: its own to ask and tell.
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                ::close(fd);
+        // Claimed by a lock on the entry itself (a file, or a folder in a
+        // record's place), else on its claim file beside it.
+        const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int claimFd = -1;
+        const QString claimPath = fd >= 0 ? QString() : claimFileOf(dir, name);
+        if (fd < 0) {
+            claimFd = ::open(encoded(claimPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (claimFd < 0)
                 continue;
-            }
-            // Told and removed (or written anew) by its program between the
-            // look and the lock: not this one any more.
-            struct stat locked {}, now {};
-            if (::fstat(fd, &locked) != 0 || ::stat(encoded.constData(), &now) != 0 || locked.st_ino != now.st_ino ||
-                locked.st_dev != now.st_dev) {
-                ::close(fd);
-                continue;
-            }
+        }
+        const int lockFd = fd >= 0 ? fd : claimFd;
+        // Held by a program that runs: its own to ask and tell.
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lockFd);
+            continue;
+        }
+        // Told and removed (or written anew, or moved aside) by its program
+        // between the look and the lock: not this one any more.
+        struct stat locked {}, now {};
+        const bool gone = fd >= 0 ? (::fstat(fd, &locked) != 0 || ::lstat(encoded(path).constData(), &now) != 0 ||
+                                     locked.st_ino != now.st_ino || locked.st_dev != now.st_dev)
+                                  : ::lstat(encoded(path).constData(), &now) != 0;
+        if (gone) {
+            ::close(lockFd);
+            continue;
         }
         QByteArray raw;
         std::optional<ClaimedRecord> claimed;
@@ -355,9 +434,16 @@ RecordsLeft claimRecordsLeft(const QSet<QString>& held)
             }
         }
         if (!claimed) {
-            left.damaged.push_back({readableOf(raw), QDir::toNativeSeparators(moveAside(dir, name))});
-            if (fd >= 0)
-                ::close(fd);
+            // Kept in its place, claimed, until its message was closed: a
+            // program ended with that message up tells it again.
+            DamagedRecord damaged;
+            damaged.record.reset(new SaveRecord(path, fd));
+            damaged.record->aside_ = placeAside(dir, name);
+            damaged.record->claimPath_ = claimPath;
+            damaged.record->claimFd_ = claimFd;
+            damaged.readable = readableOf(raw);
+            damaged.keptAt = QDir::toNativeSeparators(damaged.record->aside_);
+            left.damaged.push_back(std::move(damaged));
             continue;
         }
         // A record written by a program of an earlier make that holds no
@@ -371,6 +457,79 @@ RecordsLeft claimRecordsLeft(const QSet<QString>& held)
         left.records.push_back(std::move(*claimed));
     }
     return left;
+}
+
+void sweepLeftovers()
+{
+    const QDir::Filters files = QDir::Files | QDir::System | QDir::Hidden;
+    const QDir records(unfinishedSavesFolder());
+    if (recordsFolderProblem().isEmpty()) {
+        for (const QString& name : records.entryList({QStringLiteral("*.part-*")}, files))
+            ::unlink(encoded(records.filePath(name)).constData());
+        // A claim whose damaged record was moved aside, left by a program
+        // that ended between the two.
+        for (const QString& name : records.entryList({QStringLiteral(".*.json.claim")}, files)) {
+            const QString entry = records.filePath(name.mid(1).chopped(6));
+            if (!QFileInfo::exists(entry) && !QFileInfo(entry).isSymLink())
+                ::unlink(encoded(records.filePath(name)).constData());
+        }
+    }
+    const QDir data(paths::dataFolder());
+    for (const QString& name : data.entryList({QStringLiteral("workstation-key.part-*")}, files))
+        ::unlink(encoded(data.filePath(name)).constData());
+}
+
+namespace {
+// One byte of the presence file, held shared by every running program and
+// alone by one that cleans up: locks of the open file (not of the process),
+// so that a program's own shared hold is changed in place, never let go
+// between the two, and a lock is the program's that took it however many
+// copies run in one process (the tests' workstations).
+bool lockPresence(int fd, short type, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+} // namespace
+
+std::unique_ptr<ProgramPresence> ProgramPresence::take()
+{
+    const QString folder = paths::dataFolder();
+    if (!paths::makePrivateFolder(folder))
+        return nullptr;
+    const int fd = ::open(encoded(folder + QStringLiteral("/programs-running")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (!lockPresence(fd, F_RDLCK, true)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<ProgramPresence>(new ProgramPresence(fd));
+}
+
+ProgramPresence::~ProgramPresence()
+{
+    ::close(fd_);
+}
+
+bool ProgramPresence::alone()
+{
+    return lockPresence(fd_, F_WRLCK, false);
+}
+
+void ProgramPresence::together()
+{
+    lockPresence(fd_, F_RDLCK, true);
 }
 
 } // namespace talvir::db

@@ -26,14 +26,16 @@ class SaveRecord {
 
     // Writes the record of a save whose outcome is not known, claimed by
     // this program. Null where it cannot be written whole (the folder
-    // cannot be made, the file refused, the disk full): `why` says why in a
-    // clerk's words, and nothing is left in the record's place.
+    // cannot be made or is not this user's own, the file refused, the disk
+    // full or a file-size limit reached): `why` says why in a clerk's words,
+    // and nothing is left in the record's place.
     static std::unique_ptr<SaveRecord> keep(const PendingSave& save, QString* why = nullptr);
     // Writes what was learned of the save into its record. False, `why`
     // saying why, where that cannot be written whole (the record is then as
     // it was).
     bool learned(const SettledSave& settled, QString* why = nullptr);
-    // The save was told to a user: its record leaves the disk.
+    // The save was told to a user: its record leaves the disk; a damaged
+    // one is moved aside then, into the place its message named.
     void told();
     const QString& path() const { return path_; }
 
@@ -41,6 +43,11 @@ class SaveRecord {
     SaveRecord(QString path, int fd) : path_(std::move(path)), fd_(fd) {}
     QString path_;
     int fd_ = -1;
+    // A damaged record's: where it goes once told, and the claim on an
+    // entry that cannot be opened itself (a link to nothing).
+    QString aside_;
+    QString claimPath_;
+    int claimFd_ = -1;
     friend RecordsLeft claimRecordsLeft(const QSet<QString>& held);
 };
 
@@ -53,19 +60,56 @@ struct ClaimedRecord {
     bool learned = false;
 };
 // A file of the folder that holds no record that can be read (cut short, not
-// a record, without its mark, or not to be opened): moved aside into
-// "damaged" of that folder rather than deleted, for someone to read.
+// a record, without its mark, or not to be opened), claimed as a record is:
+// told as such, and moved aside into "damaged" of that folder once told
+// (`record->told()`), never deleted, for someone to read.
 struct DamagedRecord {
+    std::unique_ptr<SaveRecord> record;
     QString readable; // what could be read of it (what, by whom, when), else empty
-    QString keptAt;   // where it is now
+    QString keptAt;   // where it is kept once told
 };
 struct RecordsLeft {
     std::vector<ClaimedRecord> records;
     std::vector<DamagedRecord> damaged;
 };
 // Claims the records that no running program holds, but those whose marks
-// are in `held` (this program's own); moves the damaged ones aside.
+// are in `held` (this program's own), the damaged ones among them.
 RecordsLeft claimRecordsLeft(const QSet<QString>& held);
+// Removes what programs that ended left half made in the folder of the
+// records and the data folder (files written under another name that were
+// never put in place, the claims of damaged records moved aside). Only
+// while no other program runs at this workstation (ProgramPresence::alone):
+// another's may be under way.
+void sweepLeftovers();
+
+// Why the folder of the records may not hold them (a link to another place,
+// another user's, not a folder), in a clerk's words; empty where it may.
+QString recordsFolderProblem();
+
+// That this program runs, for the other programs at this workstation (its
+// data folder): each holds a shared claim on one file of the folder while
+// it runs, which the system lets go however the program ends. A program
+// that alone holds it knows that no other runs here: what only a program
+// of this workstation may still need (a row of the saves' marks, a file
+// half written) is then its to remove.
+class ProgramPresence {
+  public:
+    // The claim of a program that starts (null where the folder cannot hold
+    // its file). Waits while another program is alone, a moment.
+    static std::unique_ptr<ProgramPresence> take();
+    ~ProgramPresence();
+    ProgramPresence(const ProgramPresence&) = delete;
+    ProgramPresence& operator=(const ProgramPresence&) = delete;
+
+    // Whether this program is the only one here, then held alone until
+    // `together()` (without waiting: false where another program runs).
+    bool alone();
+    void together();
+
+  private:
+    explicit ProgramPresence(int fd) : fd_(fd) {}
+    int fd_;
+};
 
 // The folder of the records.
 QString unfinishedSavesFolder();
@@ -73,7 +117,9 @@ QString unfinishedSavesFolder();
 // name, whichever program holds them.
 QSet<QString> stationsOfRecords();
 // This workstation, as the rows of the saves' marks name it: a key made once
-// and kept in the data folder (empty where it cannot be kept).
+// and kept in the data folder, with the machine it runs on, so that a data
+// folder copied to another machine is another workstation there (empty
+// where the key cannot be kept).
 QString thisWorkstation();
 
 } // namespace talvir::db

@@ -1,5 +1,6 @@
 #include "platform/ui/lastguard.h"
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/ui/ui.h"
 #include <QEvent>
 #include <QMetaEnum>
@@ -29,7 +30,10 @@ QString whereMet(QObject* receiver, QEvent* event)
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    paths::failWritesPastTheFileLimit();
+}
 
 int GuardedApplication::caught()
 {

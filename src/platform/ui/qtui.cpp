@@ -89,6 +89,8 @@ void UiService::showError(const QString& sentence, const std::exception& error)
     // the details do not say it a second time.
     errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice, details == advice ? QString() : details,
              appTitle());
+    if (failure)
+        failure->shown();
 }
 
 void UiService::showError(const QString& sentence, const std::exception& error, const QString& whatHolds)
