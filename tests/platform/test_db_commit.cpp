@@ -814,8 +814,8 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
 //   refuse-another  saves entry A, whose answer is lost (it is written), then
 //                   entry B: the Save is refused, telling A;
 //   refuse-same     the same, with entry A saved again;
-//   learn-by-poll   saves entry A, whose answer is lost (it is written); the
-//                   poll learns it and tells it.
+//   learn-by-poll   saves entry A, whose answer is lost (it is written); after
+//                   a log-off and a log-in the poll learns it and tells it.
 // It says "box up" once its box is up, "nothing to tell" where none came.
 TEST(PendingRecords, TellingProgramProcess)
 {
@@ -865,6 +865,11 @@ TEST(PendingRecords, TellingProgramProcess)
         EXPECT_THROW(saveEntry("A", 1), CommitOutcomeUnknownError);
         proxy.setDown(false);
         if (role == "learn-by-poll") {
+            // A log-off and a log-in first: the connection that saved is
+            // closed, so its row goes once the save's outcome is learned.
+            d.reset();
+            d = Database::open(proxy.configFor(config));
+            d->actAsSystem();
             d->askPendingSaves();
             tell(*d);
         } else {

@@ -250,25 +250,41 @@ TEST_F(CommitOutcomeForms, ClosingAfterASaveNotKnownYetSaysItWillBeTold)
             EXPECT_TRUE(f->isVisible() || f->result() == 0);
         }
 
-        // Another form, opened while that save is still not known, asks as
-        // before: the save is not its own.
+        // Another form, opened while that save is still not known, whose own
+        // Save was refused for it (nothing of it sent), asks as before: the
+        // save in doubt is not its own.
         proxy->setDown(false);
-        ASSERT_TRUE(userDb().hasPendingSave());
         {
-            std::unique_ptr<requests::EntryForm> g;
+            std::unique_ptr<frmInPatient> in;
+            std::unique_ptr<frmOutPatient> out;
             if (inPatientForm) {
-                auto in = santosForm();
+                in = santosForm();
                 in->enterText(1, requests::ColCode, "XR001");
-                g = std::move(in);
             } else {
-                auto out = charge();
+                out = charge();
                 out->enterText(1, 2, "XR001");
-                g = std::move(out);
             }
+            requests::EntryForm* g = in ? static_cast<requests::EntryForm*>(in.get()) : out.get();
+            // The server goes away again as the Save asks what became of
+            // the earlier one.
+            userDb().setStatementObserver([&](const QString& sql, const QVariantList&) {
+                if (sql.contains("tbsavemarks", Qt::CaseInsensitive))
+                    proxy->setDown(true);
+            });
+            if (in)
+                in->cmdSave_Click();
+            else
+                out->cmdSave_Click();
+            userDb().setStatementObserver({});
+            ASSERT_FALSE(ui_->errors().empty());
+            ASSERT_TRUE(ui_->errors().back().text.contains("This was not saved: nothing of it was sent."))
+                << ui_->errors().back().text.toStdString();
+            ASSERT_TRUE(userDb().hasPendingSave());
             ui_->answer(ui::Answer::Yes);
             click(g->cmdClose);
-            EXPECT_EQ(ui_->lastMessage()->text, "Request not saved. Exit anyway?");
+            EXPECT_EQ(ui_->lastMessage()->text.toStdString(), "Request not saved. Exit anyway?");
         }
+        proxy->setDown(false);
         ASSERT_TRUE(userDb().hasPendingSave());
         // Saved again once the server is back, the form is done with it;
         // another form of the same patient has no such save of its own.
