@@ -131,7 +131,7 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
         return QStringLiteral("A record of an unfinished save on this workstation, whose answer was lost when the "
                               "connection to the database server ended, could not be read%1, so whether that save was "
                               "written is not known. Check the saved records (the slip list, the patient's charges) "
-                              "and enter it again if it is not there. The record is kept in %2.")
+                              "and enter it again if it is not there. Once you close this message, the record is kept in %2.")
             .arg(settled.save.what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(settled.save.what),
                  settled.why);
     // Told to another user than the one who saved, it names whose it was,

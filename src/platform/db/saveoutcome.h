@@ -84,7 +84,7 @@ bool programRuns(const PendingSave& save);
 
 // What became of a pending save, once learned. Unreadable: a record of a
 // save that could not be read (`save.what` holds what could, `why` where
-// the record is kept).
+// the record is kept once told).
 enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable };
 struct SettledSave {
     PendingSave save;
