@@ -70,7 +70,8 @@ bool prepareDepartment(db::Database& db, DemoWhen demo);
 // bringing its schema up to date; loads the demo department into a new
 // installation, or into one that nobody can log into yet (with
 // demoOnFirstUse). Throws as prepareDepartment does, or db::DbError naming
-// the file or server that cannot be opened.
+// the file or server that cannot be opened. The connection it answers is the
+// department's upkeep's (ConnectionConfig::administrative), not a clerk's.
 std::unique_ptr<db::Database> openDepartment(const db::ConnectionConfig& config, bool demoOnFirstUse = true);
 
 } // namespace talvir::server

@@ -500,7 +500,11 @@ bool prepareDepartment(Database& d, DemoWhen demo)
 
 std::unique_ptr<Database> openDepartment(const db::ConnectionConfig& config, bool demoOnFirstUse)
 {
-    auto d = Database::open(config);
+    // The start's upkeep holds no clerk: a busy machine pausing between its
+    // statements does not undo a new department or an upgrade halfway.
+    db::ConnectionConfig upkeep = config;
+    upkeep.administrative = true;
+    auto d = Database::open(upkeep);
     prepareDepartment(*d, demoOnFirstUse ? DemoWhen::NewOrUnused : DemoWhen::Never);
     return d;
 }

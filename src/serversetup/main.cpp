@@ -479,6 +479,10 @@ int main(int argc, char** argv)
         config.backend = db::Backend::SQLite;
         config.dataDir = parser.isSet(folder) ? parser.value(folder).trimmed() : settings::dataDir();
     }
+    // Every connection of the tool is the department's upkeep, which no
+    // clerk waits for: a machine too busy to run the tool for a few seconds
+    // between two statements does not undo a department's creation halfway.
+    config.administrative = true;
     if (parser.isSet(askPassword) && !parser.isSet(sqlite)) {
         // The server's role's, not a user's of the department: libpq's
         // default role where none is named.

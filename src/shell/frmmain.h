@@ -356,6 +356,13 @@ class frmMain : public QMainWindow {
     QString saverName(const QString& employeeId);
     // A log-off's or exit's: asks once more and tells what was learned.
     void tellBeforeLeaving();
+    // A step of the session told the server out of reach just before the
+    // polls' next tick: the polls count it as their own first failure, so
+    // that one outage is told once.
+    void pollsOutageTold();
+    // The section buttons of the user logged in after a log-off could not be
+    // read: the badge poll reads them once it can.
+    bool sectionsUnread_ = false;
     QString pendingAskedOn_; // the connection (its station) asked about earlier sessions' saves
     bool pollErrorOwed_ = false; // a failing poll's error, held while a window of the program was modal
     QElapsedTimer lastInput_;

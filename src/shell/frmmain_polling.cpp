@@ -67,6 +67,12 @@ void showPollFailure(const std::exception& e)
         ui::ui().showError(sentence, e);
 }
 
+// The status line while the polls fail.
+QString waitingWorkUnchecked()
+{
+    return QStringLiteral("Waiting work cannot be checked at the moment; the program keeps trying.");
+}
+
 } // namespace
 
 void frmMain::createPollingTimers()
@@ -126,8 +132,7 @@ template <class F> void frmMain::poll(F&& step)
         pollErrorOwed_ = false;
     } catch (const std::exception& e) {
         if (pollHealth_.failed()) {
-            lblCaption->setText(QStringLiteral("Waiting work cannot be checked at the moment; the program keeps "
-                                               "trying."));
+            lblCaption->setText(waitingWorkUnchecked());
             pollErrorOwed_ = true;
         }
         // Never over a form or a message the clerk is in: what he is doing
@@ -137,6 +142,12 @@ template <class F> void frmMain::poll(F&& step)
             showPollFailure(e);
         }
     }
+}
+
+void frmMain::pollsOutageTold()
+{
+    if (pollHealth_.failed())
+        lblCaption->setText(waitingWorkUnchecked());
 }
 
 void frmMain::pollsAnew()
@@ -159,6 +170,10 @@ void frmMain::tmrGetRequests_Timer()
     poll([this] {
         if (session().gSiteCode.isEmpty())
             LoadHospitalInfo();
+        if (sectionsUnread_) {
+            GetPAccess(session().gCurrentUser->employeecode());
+            sectionsUnread_ = false;
+        }
         if (session().gSiteCode != QLatin1String("M"))
             RefreshSectionCounts();
     });

@@ -5,6 +5,7 @@
 #include "lookups/storedprocs.h"
 #include "lookups/workstationsettings.h"
 #include "platform/base/clock.h"
+#include "platform/base/failure.h"
 #include "platform/base/log.h"
 #include "platform/base/text.h"
 #include "platform/base/workstation.h"
@@ -667,8 +668,25 @@ void frmMain::Logout(bool exitProgram)
     // none chosen yet.
     replaceCurrentUser(s.gCurrentUser);
     leaveSection();
-    GetPAccess(s.gCurrentUser->employeecode());
     pollsAnew();
+    // The server gone since the new user's log-in is told as the outage it
+    // is, and the log-off finishes all the same: the polls, which say
+    // nothing more of that outage, open his sections once it answers.
+    try {
+        GetPAccess(s.gCurrentUser->employeecode());
+        sectionsUnread_ = false;
+    } catch (const std::exception& e) {
+        sectionsUnread_ = true;
+        ui::ui().showError(QStringLiteral("The sections you may open could not be read, so their buttons stay off "
+                                          "for now."),
+                           e,
+                           QStringLiteral("The department's database server cannot be reached at the moment. You "
+                                          "are logged in: the program keeps trying, opens them once the server "
+                                          "answers, and says nothing more until then."));
+        const auto* failure = dynamic_cast<const Failure*>(&e);
+        if (failure && failure->serverOutOfReach())
+            pollsOutageTold();
+    }
     SetTimers(true);
     CheckTimers();
 }

@@ -167,7 +167,12 @@ TEST_F(LoginRows, UnknownNamesCostAsMuchAsKnownOnesAndOldHashesAreUpgraded)
 TEST_F(LoginRows, TheDemoUsersHashesAreComputedOnceWithTodaysRounds)
 {
     const quint64 before = server::passwordRoundsSpent();
-    server::createDemoDepartment(db(), {});
+    // Loaded as a start loads it: on the department's upkeep's connection.
+    db::ConnectionConfig upkeep = config_;
+    upkeep.administrative = true;
+    const auto loading = db::Database::open(upkeep, std::make_shared<db::SaveKeeper>());
+    loading->actAsSystem();
+    server::createDemoDepartment(*loading, {});
     EXPECT_EQ(server::passwordRoundsSpent(), before);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM PASSWORD..tbEmployeeLogin WHERE Iterations = ?",
                           {server::defaultPasswordIterations})
@@ -189,6 +194,27 @@ TEST(ServerOpen, NewInstallationGetsTheDemoAndAnUpgradeKeepsData)
     auto again = server::openDepartment(config, true);
     EXPECT_EQ(again->scalar("SELECT Company FROM PATIENT_DATA..tbHospitalInfo").toString(), "ST. LUKE");
     EXPECT_EQ(again->scalar("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo").toInt(), 1);
+}
+
+// A start's upkeep of the department (its creation, the demo, an upgrade)
+// holds no clerk: it runs on a connection whose transactions a pause of a
+// busy machine between two statements does not end, where a clerk's save
+// left idle is ended well inside another workstation's wait for the lock.
+TEST(ServerOpen, TheStartPreparesTheDepartmentOnAConnectionAPauseDoesNotEnd)
+{
+    if (test::testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file has no server to end a session";
+    server::registerAll();
+    const auto config = test::freshConfig();
+    const auto idleLimitMs = [](db::Database& d) {
+        return d.scalar("SELECT CAST(setting AS INTEGER) FROM pg_catalog.pg_settings"
+                        " WHERE name = 'idle_in_transaction_session_timeout'")
+            .toInt();
+    };
+    EXPECT_GE(idleLimitMs(*server::openDepartment(config, true)), 5 * 60 * 1000);
+    const auto clerk = db::Database::open(config);
+    EXPECT_GT(idleLimitMs(*clerk), 0);
+    EXPECT_LT(idleLimitMs(*clerk), clerk->config().lockWaitMs);
 }
 
 // A first start that stops after the tables were created (a crash, a failing

@@ -10,10 +10,15 @@
 #include "support/testdb.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -59,15 +64,18 @@ class DepartmentTool : public ::testing::Test {
         c.dataDir = folder();
         return c;
     }
+    // The department the tool works on, as its options name it.
+    QStringList where() const
+    {
+        if (sqlite())
+            return {QStringLiteral("--sqlite"), QStringLiteral("--folder"), folder()};
+        const db::ConnectionConfig c = config();
+        return {QStringLiteral("--host"), c.host, QStringLiteral("--port"),     QString::number(c.port),
+                QStringLiteral("--user"), c.user, QStringLiteral("--database"), name};
+    }
     Run tool(const QStringList& args, const QByteArray& typed = {}) const
     {
-        QStringList where{QStringLiteral("--sqlite"), QStringLiteral("--folder"), folder()};
-        if (!sqlite()) {
-            const db::ConnectionConfig c = config();
-            where = {QStringLiteral("--host"), c.host,         QStringLiteral("--port"),     QString::number(c.port),
-                     QStringLiteral("--user"), c.user,         QStringLiteral("--database"), name};
-        }
-        return test::runSetupTool(where + args, typed, home);
+        return test::runSetupTool(where() + args, typed, home);
     }
     static QStringList by(QStringList args, const char* administrator = "chief")
     {
@@ -193,6 +201,70 @@ TEST_F(ServerSetup, CreatesTheDepartmentOnceAndPointsTheWorkstationAtIt)
     auto d = db::Database::open(c);
     EXPECT_EQ(d->scalar("SELECT Company FROM PATIENT_DATA..tbHospitalInfo").toString(), "ST. LUKE");
     EXPECT_EQ(d->scalar("SELECT count(*) FROM PATIENT_DATA..tbHospitalInfo").toInt(), 1);
+}
+
+// A department's creation holds no clerk: the set-up tool held between two
+// of its statements (a machine too busy to run it) longer than a clerk's
+// save may sit idle still creates the whole department. A clerk's save on
+// the department, left idle as long, is ended by the server and nothing of
+// it stays, so that a workstation gone in the middle of a save holds nobody
+// up.
+TEST_F(ServerSetup, ACreationHeldBetweenItsStatementsGoesOnWhereAClerksSaveIsEnded)
+{
+    auto server = db::Database::open(test::testServerConfig(QStringLiteral("postgres")));
+    const auto stateOf = [&](qint64 pid) {
+        return server->scalar("SELECT state FROM pg_catalog.pg_stat_activity WHERE pid = ?", {pid}).toString();
+    };
+    const auto tool = test::startSetupTool(where() + QStringList{QStringLiteral("--demo")}, {}, home);
+    ASSERT_TRUE(tool->waitForStarted());
+    // Inside the creation: its server process holds the writer lock, which a
+    // transaction holds to its end.
+    qint64 making = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (making == 0 && tool->state() == QProcess::Running && waited.elapsed() < 120000) {
+        making = server
+                     ->scalar("SELECT a.pid FROM pg_catalog.pg_stat_activity a JOIN pg_catalog.pg_locks l"
+                              " ON l.pid = a.pid WHERE a.datname = ? AND l.locktype = 'advisory' AND l.granted"
+                              " LIMIT 1",
+                              {name})
+                     .toLongLong();
+        QThread::msleep(2);
+    }
+    ASSERT_NE(making, 0) << tool->readAll().toStdString();
+    const pid_t toolPid = pid_t(tool->processId());
+    ASSERT_EQ(::kill(toolPid, SIGSTOP), 0);
+    auto goOn = qScopeGuard([&] { ::kill(toolPid, SIGCONT); });
+    waited.start();
+    while (stateOf(making) != QLatin1String("idle in transaction") && waited.elapsed() < 10000)
+        QThread::msleep(10);
+    ASSERT_EQ(stateOf(making), "idle in transaction");
+    QThread::sleep(6);
+    EXPECT_EQ(stateOf(making), "idle in transaction") << "the server ended the department's creation";
+    goOn.dismiss();
+    ::kill(toolPid, SIGCONT);
+    ASSERT_TRUE(tool->waitForFinished(120000));
+    const std::string said = tool->readAll().toStdString();
+    EXPECT_EQ(tool->exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(tool->exitCode(), 0) << said;
+    EXPECT_NE(said.find("Loaded the demo department"), std::string::npos) << said;
+    d = db::Database::open(config(), std::make_shared<db::SaveKeeper>());
+    d->actAsSystem();
+    EXPECT_TRUE(server::isDemoDatabase(*d));
+    EXPECT_EQ(db::appliedVersion(*d, QStringLiteral("RADIOLOGY")), db::Migrations::latest(QStringLiteral("RADIOLOGY")));
+
+    const QString company = d->scalar("SELECT Company FROM PATIENT_DATA..tbHospitalInfo").toString();
+    const qint64 clerk = d->scalar("SELECT pg_backend_pid()").toLongLong();
+    {
+        db::Transaction tx(*d);
+        d->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Company = 'HELD'");
+        waited.start();
+        while (!stateOf(clerk).isEmpty() && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        ASSERT_EQ(stateOf(clerk), "") << "a clerk's save sat idle for half a minute";
+        EXPECT_THROW(d->exec("UPDATE PATIENT_DATA..tbHospitalInfo SET Address = 'HELD'"), db::ConnectionLostError);
+    }
+    EXPECT_EQ(d->scalar("SELECT Company FROM PATIENT_DATA..tbHospitalInfo").toString(), company);
 }
 
 TEST_F(ServerSetup, RefusesWhatItCannotDoAndWritesNoSettings)

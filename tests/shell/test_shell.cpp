@@ -8,6 +8,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/screens.h"
 #include "server/schema.h"
+#include "server/users.h"
 #include "shell/chargelaunch.h"
 #include "resultentry/frmresultentry.h"
 #include "shell/frmintro.h"
@@ -92,6 +93,17 @@ class Shell : public DbFixture {
         });
     }
     QPushButton* button(const char* name) { return child<QPushButton>(main.get(), name); }
+    // Receivable Entry pressed and refused: nothing opens, one message says so.
+    void expectReceivableEntryRefused()
+    {
+        ui_->clear();
+        opened.clear();
+        button("cmdReceivableEntry")->click();
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(ui_->messages().size(), 1);
+        EXPECT_TRUE(ui_->messages().first().startsWith("Unauthorized Access."))
+            << ui_->messages().first().toStdString();
+    }
     QAction* action(const char* name) { return main->findChild<QAction*>(name); }
     void wardRequest(const QString& requestNum, const QString& revenueId)
     {
@@ -330,12 +342,7 @@ TEST_F(Shell, ReceivableEntryWithoutTheLetterSaysWhichAndWhoGivesIt)
         EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("|").toStdString();
     }
     db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = '' WHERE EmployeeID = 'E1002'");
-    ui_->clear();
-    opened.clear();
-    button("cmdReceivableEntry")->click();
-    EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(ui_->messages().size(), 1);
-    EXPECT_TRUE(ui_->messages().first().startsWith("Unauthorized Access.")) << ui_->messages().first().toStdString();
+    expectReceivableEntryRefused();
 
     main.reset();
     db().exec("UPDATE PASSWORD..tbEmployeeLogin SET RightLetters = 'S' WHERE EmployeeID = 'E1002'");
@@ -345,6 +352,22 @@ TEST_F(Shell, ReceivableEntryWithoutTheLetterSaysWhichAndWhoGivesIt)
     button("cmdReceivableEntry")->click();
     EXPECT_EQ(opened, QStringList{"frmReceivableSearch"});
     EXPECT_TRUE(ui_->messages().isEmpty()) << ui_->messages().join("|").toStdString();
+}
+
+// The letters count while the account is active: an administrator whom
+// another administrator deactivates while he is logged in is refused
+// receivable entry at his next press, though his rights row still holds it.
+TEST_F(Shell, ReceivableEntryRefusesAnAdministratorDeactivatedWhileLoggedIn)
+{
+    ASSERT_TRUE(start("admin")); // right 28, the letters A and S
+    main->optRevenueID_Click(0);
+    fakeScreen("frmReceivableSearch");
+    button("cmdReceivableEntry")->click();
+    ASSERT_EQ(opened, QStringList{"frmReceivableSearch"});
+
+    givenAdministrator(db(), "E1002");
+    server::deactivateEmployee(*connectAs("E1002"), "E1001");
+    expectReceivableEntryRefused();
 }
 
 // The demo's radiologists do a radiologist's work; a user without a right

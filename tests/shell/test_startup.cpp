@@ -1218,6 +1218,52 @@ TEST_F(StartUp, LogOffClosesTheSessionAndTheNextUserGoesOn)
     EXPECT_EQ(openRows("E1001") + openRows("E1002"), 0);
 }
 
+// A log-off whose next log-in meets the server going away, as the new
+// user's sections are read: that is told once, as the server out of reach,
+// and the log-off finishes, the polls on for the new user. They say nothing
+// more of that outage and open his sections once the server answers.
+TEST_F(StartUp, ALogOffWhoseNextLogInMeetsTheServerGoingAwayIsToldAndFinishes)
+{
+    loadDemo();
+    ASSERT_TRUE(start("admin"));
+    std::optional<DatabaseAway> away;
+    const auto next = logInAs("xray", "demo");
+    ui_->onModal("frmLogin", [&](QWidget* w) {
+        const int answer = next(w);
+        // Logged in: away as his sections are read.
+        session().gCurrentUser->SqlConnection()->setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (!sql.contains("tbPasswordMain", Qt::CaseInsensitive))
+                return;
+            if (testBackend() != db::Backend::PostgreSQL)
+                throw db::ConnectionLostError(QStringLiteral("The database cannot be reached [%1]").arg(sql));
+            if (!away)
+                away.emplace(config_, db());
+        });
+        return answer;
+    });
+    ui_->clear();
+    click(child<QPushButton>(main.get(), "cmdLogOff"));
+    EXPECT_FALSE(main->unloaded());
+    EXPECT_EQ(session().gUserCode, "E1002");
+    const auto errors = ui_->errors();
+    ASSERT_EQ(errors.size(), 1u) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(errors[0].text, "The sections you may open could not be read, so their buttons stay off for now. The "
+                              "department's database server cannot be reached at the moment. You are logged in: the "
+                              "program keeps trying, opens them once the server answers, and says nothing more until "
+                              "then.");
+    EXPECT_EQ(ui_->messages().size(), 1) << ui_->messages().join("|").toStdString();
+    EXPECT_EQ(sectionButtons(), std::vector<bool>(7, false));
+    EXPECT_TRUE(main->timersOn());
+    EXPECT_TRUE(child<QTimer>(main.get(), "tmrGetRequests")->isActive());
+
+    away.reset();
+    session().gCurrentUser->SqlConnection()->setStatementObserver({});
+    for (int tick = 0; tick < 3 && !sectionButtons()[0]; ++tick)
+        main->tmrGetRequests_Timer();
+    EXPECT_EQ(sectionButtons(), (std::vector<bool>{true, false, false, false, false, false, false}));
+    EXPECT_EQ(ui_->messages().size(), 1) << ui_->messages().join("|").toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -181,21 +181,28 @@ std::string rowsAsText(db::Database& d, std::initializer_list<const char*> state
     return out.join(u'\n').toStdString();
 }
 
-ToolRun runSetupTool(const QStringList& args, const QByteArray& typed, const QTemporaryDir& home,
-                     const QString& workstation)
+std::unique_ptr<QProcess> startSetupTool(const QStringList& args, const QByteArray& typed, const QTemporaryDir& home,
+                                         const QString& workstation)
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("USER"), workstation);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"), args);
-    p.write(typed);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvir-server-setup"), args);
+    p->write(typed);
+    p->closeWriteChannel();
+    return p;
+}
+
+ToolRun runSetupTool(const QStringList& args, const QByteArray& typed, const QTemporaryDir& home,
+                     const QString& workstation)
+{
+    const auto p = startSetupTool(args, typed, home, workstation);
+    EXPECT_TRUE(p->waitForFinished(120000));
+    return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, QString::fromUtf8(p->readAll())};
 }
 
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password)

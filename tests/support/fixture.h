@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class QProcess;
+
 namespace talvir::test {
 
 // A fresh, empty department database of its own for each call, on the backend
@@ -73,6 +75,10 @@ struct ToolRun {
 };
 ToolRun runSetupTool(const QStringList& args, const QByteArray& typed, const QTemporaryDir& home,
                      const QString& workstation = QStringLiteral("ws-setup"));
+// The same tool started and left running, what is typed written: a test that
+// holds it in the middle waits for it itself.
+std::unique_ptr<QProcess> startSetupTool(const QStringList& args, const QByteArray& typed, const QTemporaryDir& home,
+                                         const QString& workstation = QStringLiteral("ws-setup"));
 
 // Answers the log-in dialog by typing the user name and password and pressing OK.
 ui::ScriptedUi::FormHandler logInAs(const QString& user, const QString& password);

@@ -118,7 +118,12 @@ void ensureServerTemplate(Database& server, const QString& name, const Fill& fil
             else
                 createFromTemplate(server, building, base);
             {
-                auto db = Database::open(testServerConfig(building));
+                // The department's making, as the set-up tool makes one: a
+                // test machine too busy to run this process for a few
+                // seconds does not have it undone.
+                ConnectionConfig making = testServerConfig(building);
+                making.administrative = true;
+                auto db = Database::open(making);
                 db->actAsSystem();
                 fill(*db);
             }

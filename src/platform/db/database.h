@@ -71,6 +71,14 @@ struct ConnectionConfig {
     // How long a statement waits for another workstation's write before it
     // fails with a BusyError.
     int lockWaitMs = 15000;
+    // A connection of the department's own upkeep, which no clerk waits for:
+    // the set-up tool's, and the one a start prepares the department on (its
+    // creation, the demo, a schema upgrade). On a server its transactions
+    // may sit idle between two statements far longer than a clerk's save may
+    // (see the dialect), so that a machine too busy to run its program for a
+    // few seconds does not have that work undone. Never written to the
+    // settings: a workstation's own connections are the clerks'.
+    bool administrative = false;
     QString describe() const; // the file or server, for messages; never the password
 };
 

@@ -59,6 +59,17 @@ qint32 counterTurnKey(const QString& counter)
 // it by its mark (see saveoutcome.h).
 constexpr int idleInTransactionSeconds = 5;
 
+// The department's own upkeep (ConnectionConfig::administrative: its
+// creation, the demo, a schema upgrade, the set-up tool's changes) holds no
+// clerk, and its long transactions do work of the program's own between
+// statements (the demo's password hashes, its thousands of rows): on a
+// machine too busy to run that program for a few seconds, a department's
+// creation was undone by the clerks' limit. Its limit is far above any such
+// pause, and still lets the writer lock go, within minutes, should that
+// program be stopped in the middle (suspended at its terminal) while the
+// department's workstations work.
+constexpr int administrativeIdleSeconds = 10 * 60;
+
 // A workstation or server that vanishes between statements sends nothing
 // more: TCP keep-alive on both ends (a probe after 20 s of silence, then
 // every 10 s, three unanswered ending the connection) and a limit on data
@@ -327,7 +338,8 @@ class PostgresDialect final : public Dialect {
         // already stopping) fails here, however the failure reads, and the
         // server is not back yet.
         // The session's end of a transaction left idle and its keep-alive
-        // are set here too (see idleInTransactionSeconds).
+        // are set here too (see idleInTransactionSeconds and
+        // administrativeIdleSeconds).
         const QString settings =
             QStringLiteral("SET search_path TO public; SET client_min_messages TO warning; "
                            "SET lock_timeout TO '%1ms'; SET DateStyle TO 'ISO, YMD'; "
@@ -336,7 +348,7 @@ class PostgresDialect final : public Dialect {
                            "SET tcp_keepalives_interval TO %4; SET tcp_keepalives_count TO %5; "
                            "SET tcp_user_timeout TO %6")
                 .arg(config.lockWaitMs)
-                .arg(idleInTransactionSeconds)
+                .arg(config.administrative ? administrativeIdleSeconds : idleInTransactionSeconds)
                 .arg(keepAliveIdleSeconds)
                 .arg(keepAliveIntervalSeconds)
                 .arg(keepAliveCount)
