@@ -1,5 +1,6 @@
 #include "platform/base/failure.h"
 #include "platform/base/log.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -175,6 +176,7 @@ void keepTitleWhole(QMessageBox& box)
 // The title, text and icon of a message box.
 void describe(QMessageBox& box, const QString& text, Icon icon, const QString& title)
 {
+    keepAboveWithOwner(&box);
     box.setWindowTitle(title.isEmpty() ? appTitle() : title);
     box.setText(text);
     switch (icon) {
@@ -363,6 +365,7 @@ class QtUi final : public UiService {
     void errorBox(const QString& text, const QString& details, const QString& title) override
     {
         QMessageBox box(QApplication::activeWindow());
+        keepAboveWithOwner(&box);
         box.setWindowTitle(title);
         box.setIcon(QMessageBox::Critical);
         box.setText(text);
