@@ -440,8 +440,8 @@ void frmExamBuild::cmdCancel_Click()
 {
     results::logAction(QStringLiteral("Click Cancel; "));
     if (!txtExamID->text().isEmpty() &&
-        ui::MsgBox(QStringLiteral("Current entry will not be saved! Do you want to continue?"), ui::Buttons::YesNo,
-                   ui::Icon::Question, QString(), ui::Answer::Yes) == ui::Answer::No)
+        ui::DiscardQuestion(QStringLiteral("Current entry will not be saved! Do you want to continue?")) !=
+            ui::Answer::Yes)
         return;
     ClearEntry();
     tabBuild->setCurrentIndex(kListings);
