@@ -10,7 +10,7 @@ TALVIR_PACKAGES=(
   libsqlite3-dev libpq-dev sqlite3
   libxlsxwriter-dev libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
   postgresql postgresql-contrib
-  xvfb xauth fonts-dejavu-core poppler-utils openssl
+  xvfb xauth openbox libxcb1-dev fonts-dejavu-core poppler-utils openssl
 )
 
 talvir_install_deps() {

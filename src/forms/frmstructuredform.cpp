@@ -929,8 +929,7 @@ void frmStructuredForm::cmdClose_Click()
 void frmStructuredForm::closeEvent(QCloseEvent* event)
 {
     if (!closingSaved_ && dirty_ &&
-        ui::MsgBox(QStringLiteral("Abandon current entry?"), ui::Buttons::YesNo, ui::Icon::Question, windowTitle(),
-                   ui::Answer::No) != ui::Answer::Yes) {
+        ui::DiscardQuestion(QStringLiteral("Abandon current entry?"), windowTitle()) != ui::Answer::Yes) {
         event->ignore();
         return;
     }

@@ -45,11 +45,31 @@ void EntryForm::ensureLoaded()
 void EntryForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    showing_ = true;
     ensureLoaded();
     if (!activated_) {
         activated_ = true;
         Form_Activate();
     }
+    showing_ = false;
+    if (closedWhileShowing_) {
+        closedWhileShowing_ = false;
+        // Its modal loop starts as the showing ends: the hiding ends it then.
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::setVisible(false); }, Qt::QueuedConnection);
+    }
+}
+
+void EntryForm::setVisible(bool visible)
+{
+    // Hidden in the middle of its showing, the window would still be put on
+    // the screen afterwards, empty, and the modal loop that the showing
+    // starts would wait on it until its title bar's x is clicked.
+    if (!visible && showing_) {
+        closedWhileShowing_ = true;
+        return;
+    }
+    QDialog::setVisible(visible);
 }
 
 void EntryForm::keyPressEvent(QKeyEvent* event)

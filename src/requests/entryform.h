@@ -59,6 +59,9 @@ class EntryForm : public QDialog {
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A form that its load or first activation closes (an account billed
+    // today, an admission not on file) is hidden once its showing is over.
+    void setVisible(bool visible) override;
 
     // The load's mark-up step: the section's regular hours (beyondRegHrs_),
     // a Sunday or holiday ticks `holiday`; a section without the hours set
@@ -118,6 +121,7 @@ class EntryForm : public QDialog {
   private:
     QString loadFailure_;
     bool loaded_ = false, activated_ = false;
+    bool showing_ = false, closedWhileShowing_ = false;
 };
 
 } // namespace talvir::requests

@@ -749,9 +749,8 @@ void frmAssess::cmdClose_Click()
 void frmAssess::done(int result)
 {
     if (!txtSname->text().isEmpty() && !EntrySaved &&
-        ui::MsgBox(leaveUnsavedQuestion(this, QStringLiteral("Abandon current entry?"),
-                                        QStringLiteral("Abandon current entry?")),
-                   ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::Yes) != ui::Answer::Yes)
+        ui::DiscardQuestion(leaveUnsavedQuestion(this, QStringLiteral("Abandon current entry?"),
+                                                 QStringLiteral("Abandon current entry?"))) != ui::Answer::Yes)
         return;
     logEntryPhrase(QStringLiteral("Exit Assessment Entry; "));
     QDialog::done(result);

@@ -484,8 +484,7 @@ bool frmInPatient::eventFilter(QObject* watched, QEvent* event)
             if (key->key() == Qt::Key_Escape) {
                 // Lines typed are not dropped without a word.
                 const bool typed = !entry().lines.empty();
-                if (typed && ui::MsgBox(leaveUnsavedQuestion(this), ui::Buttons::YesNo,
-                                        ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+                if (typed && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
                     return true;
                 closing_ = true;
                 reject();
@@ -660,8 +659,7 @@ bool frmInPatient::revokeLine(int line)
 
 void frmInPatient::cmdClose_Click()
 {
-    if (!txtSname->text().isEmpty() && ui::MsgBox(leaveUnsavedQuestion(this), ui::Buttons::YesNo,
-                                                  ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+    if (!txtSname->text().isEmpty() && ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
         return;
     closing_ = true;
     reject();

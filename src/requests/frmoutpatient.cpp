@@ -808,8 +808,7 @@ void frmOutPatient::cmdCDF_Click()
 
 void frmOutPatient::cmdClose_Click()
 {
-    if (ui::MsgBox(leaveUnsavedQuestion(this), ui::Buttons::YesNo, ui::Icon::Question, QString(),
-                   ui::Answer::No) != ui::Answer::Yes)
+    if (ui::DiscardQuestion(leaveUnsavedQuestion(this)) != ui::Answer::Yes)
         return;
     logPhrase(QStringLiteral("Exit Out-Patient Request Entry Form; "));
     reject();

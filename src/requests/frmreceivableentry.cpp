@@ -662,9 +662,8 @@ void frmReceivableEntry::saveFileNumber()
 
 void frmReceivableEntry::cmdClose_Click()
 {
-    if (ui::MsgBox(leaveUnsavedQuestion(this, QStringLiteral("Data is not saved. Abandon current entry?"),
-                                        QStringLiteral("Abandon current entry?")),
-                   ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+    if (ui::DiscardQuestion(leaveUnsavedQuestion(this, QStringLiteral("Data is not saved. Abandon current entry?"),
+                                                 QStringLiteral("Abandon current entry?"))) != ui::Answer::Yes)
         return;
     logEntryPhrase(QStringLiteral("Exit Receivable Request Entry Form; "));
     reject();

@@ -1500,9 +1500,8 @@ void frmResultEntry::closeEvent(QCloseEvent* event)
         // Edits made after the last save are asked about too: a save earlier
         // in this window does not make later typing safe to drop.
         if (!unchanged) {
-            const ui::Answer a = ui::MsgBox(QStringLiteral("The text typed since the last save is not saved. Do you "
-                                                           "want to exit result entry?"),
-                                            ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No);
+            const ui::Answer a = ui::DiscardQuestion(QStringLiteral("The text typed since the last save is not "
+                                                                    "saved. Do you want to exit result entry?"));
             if (a != ui::Answer::Yes) {
                 event->ignore();
                 RefreshWorklist();

@@ -30,9 +30,8 @@ bool frmResultEntry::LoadResult(const QString& requestNum)
     if (requestNum.trimmed().isEmpty())
         return false; // nothing was picked: the form stays as it is
     if (textChangedSinceSave() &&
-        ui::MsgBox(QStringLiteral("The text typed here is not saved. Open request %1 and drop it?")
-                       .arg(requestNum.trimmed()),
-                   ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+        ui::DiscardQuestion(QStringLiteral("The text typed here is not saved. Open request %1 and drop it?")
+                                .arg(requestNum.trimmed())) != ui::Answer::Yes)
         return false;
     return LoadRequestByNumber(requestNum.trimmed());
 }
@@ -100,9 +99,9 @@ void frmResultEntry::runRoad(const Road& r, const ResultValues& values)
     }
     if (!saving && textChangedSinceSave()) {
         // Print Only prints what is stored and closes: typed text would be lost.
-        if (ui::MsgBox(QStringLiteral("The text typed since the last save is not saved. Print Only prints the saved "
-                                      "result and closes the window without it. Continue?"),
-                       ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No) != ui::Answer::Yes)
+        if (ui::DiscardQuestion(QStringLiteral("The text typed since the last save is not saved. Print Only prints "
+                                               "the saved result and closes the window without it. Continue?")) !=
+            ui::Answer::Yes)
             return;
     }
     if (saving && !ui::checkTypedText(this))

@@ -66,8 +66,7 @@ std::optional<CodedText> loadNormalResult(QTextEdit* editor, const CodedFilter& 
 bool putNormalResult(QTextEdit* editor, const QString& text)
 {
     if (!editor->toPlainText().trimmed().isEmpty() &&
-        ui::MsgBox(replaceTypedTextQuestion(), ui::Buttons::YesNo, ui::Icon::Question, QString(), ui::Answer::No) !=
-            ui::Answer::Yes)
+        ui::DiscardQuestion(replaceTypedTextQuestion()) != ui::Answer::Yes)
         return false;
     replaceText(editor, text);
     return true;

@@ -313,17 +313,7 @@ bool frmExamBuild::Form_Load()
     SearchTyped = false;
     tabBuild->setCurrentIndex(kListings);
     tabBuild_Click(kListings);
-    {
-        const QSignalBlocker blocker(chkQuantity);
-        chkQuantity->setChecked(false);
-    }
-    // Open Quantity off: an exam is charged once a line, which is a maximum
-    // of one, as an exam loaded without further settings shows it.
-    txtMaxQty->setText(QStringLiteral("1"));
-    txtMaxQty->setEnabled(false);
-    txtLocationID->clear();
-    txtInventoryCode->clear();
-    chkActive->setChecked(true);
+    ClearEntry();
     Label6->setText(QStringLiteral("Exam Maintenance ( ") + s.gSectionTitle + QStringLiteral(" )"));
     setWindowTitle(Label6->text());
     results::logAction(QStringLiteral("Enter Exam Build Form; "));
@@ -427,11 +417,27 @@ void frmExamBuild::cmdNew_Click()
 
 void frmExamBuild::ClearEntry()
 {
+    // Every box as a new exam has it, as the screen opens: nothing of an exam
+    // saved, cancelled or loaded before carries over to the next one (an open
+    // quantity left ticked would charge a new exam several times a line).
     for (QLineEdit* box : {txtExamID, txtExam, txtSectionID, txtSection, txtFormatID, txtFormat, txtSupplyID,
                            txtSupplyDesc, txtRevenueID, txtRevenue, txtLocationID, txtInventoryCode})
         box->clear();
     for (QLineEdit* rate : txtRate)
         rate->clear();
+    {
+        const QSignalBlocker blocker(chkQuantity);
+        chkQuantity->setChecked(false);
+    }
+    // Open Quantity off: an exam is charged once a line, which is a maximum
+    // of one, as an exam loaded without further settings shows it.
+    txtMaxQty->setText(QStringLiteral("1"));
+    txtMaxQty->setEnabled(false);
+    // No type chosen yet.
+    classGroup_->setExclusive(false);
+    for (QRadioButton* type : optClass)
+        type->setChecked(false);
+    classGroup_->setExclusive(true);
     chkActive->setChecked(true);
     showSupplies({});
 }
@@ -440,8 +446,8 @@ void frmExamBuild::cmdCancel_Click()
 {
     results::logAction(QStringLiteral("Click Cancel; "));
     if (!txtExamID->text().isEmpty() &&
-        ui::MsgBox(QStringLiteral("Current entry will not be saved! Do you want to continue?"), ui::Buttons::YesNo,
-                   ui::Icon::Question, QString(), ui::Answer::Yes) == ui::Answer::No)
+        ui::DiscardQuestion(QStringLiteral("Current entry will not be saved! Do you want to continue?")) !=
+            ui::Answer::Yes)
         return;
     ClearEntry();
     tabBuild->setCurrentIndex(kListings);

@@ -506,8 +506,8 @@ void frmInterpretBuild::cmdDelete_Click()
 void frmInterpretBuild::cmdCancel_Click()
 {
     if (!txtCode->text().isEmpty() &&
-        ui::MsgBox(QStringLiteral("Current entry will not be saved! Do you want to continue?"), ui::Buttons::YesNo,
-                   ui::Icon::Question, QString(), ui::Answer::Yes) != ui::Answer::Yes)
+        ui::DiscardQuestion(QStringLiteral("Current entry will not be saved! Do you want to continue?")) !=
+            ui::Answer::Yes)
         return;
     ClearEntry();
     loadedCode_.clear();

@@ -141,6 +141,9 @@ void frmStandBy::cmdOk_Click()
     // Someone who works in the section's department unlocks it (anyone of
     // the program's users while no section is chosen).
     user->PasswordDeptCode = s.gSectionDeptId;
+    // The log-in belongs to the lock: a window manager shows it above the
+    // panel, which covers everything else.
+    user->hwndParentForm = this;
     user->ShowMain();
     if (!user->Connected()) {
         // The lock stays; the main window comes to the front behind it.

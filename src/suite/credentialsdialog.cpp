@@ -14,6 +14,8 @@ CredentialsDialog::CredentialsDialog(const QString& objectName, const QString& t
     setObjectName(objectName);
     setWindowTitle(title);
     setModal(true);
+    // Asked over the lock screen, it shows above it.
+    ui::keepAboveWithOwner(this);
 
     lblTitle = ui::make<QLabel>(this, "lblTitle", title);
     QFont f = lblTitle->font();

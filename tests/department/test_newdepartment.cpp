@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <functional>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -86,35 +87,38 @@ class NewDepartment : public DbFixture {
         return runSetupTool(args, typed, home, QStringLiteral("ws-road"));
     }
 
-    // The README's statements that give the department its senior citizens'
-    // rate and a patient his discount type, run as printed, as the
-    // administrator runs them: with psql on the server's database, with the
-    // sqlite3 program on the data folder's file (the README's folder being
-    // the department's here). Fails the test with what the program said.
-    void runReadmeDiscountStatements(const QString& hospNum)
+    // The README's statements of the fenced block that names `table`, in the
+    // backend's form (the SQL block for the server, the shell block for
+    // SQLite), run as printed, as the administrator runs them: with psql on
+    // the server's database, with the sqlite3 program on the data folder's
+    // file (the README's folder being the department's here). A placeholder
+    // of `filled` ("<hospital number>") takes its value. Fails the test with
+    // what the program said.
+    void runReadmeStatements(const QString& table, const QMap<QString, QString>& filled = {})
     {
         QFile readme(QStringLiteral(TALVIR_SOURCE_DIR "/README.md"));
         ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(readme.readAll());
         const bool server = department.backend == db::Backend::PostgreSQL;
-        // The block that writes the department's rate, in the backend's form.
         const QRegularExpression fenced(QStringLiteral("\n( *)```(sql|sh)\n(.*?)\n *```"),
                                         QRegularExpression::DotMatchesEverythingOption);
         QString block;
         for (auto it = fenced.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
             const QString body = m.captured(3);
-            if (!body.contains(QLatin1String("tbradiodiscount"), Qt::CaseInsensitive) ||
-                (m.captured(2) == QLatin1String("sh")) == server)
+            if (!body.contains(table, Qt::CaseInsensitive) || (m.captured(2) == QLatin1String("sh")) == server)
                 continue;
-            ASSERT_TRUE(block.isEmpty()) << "the README gives two such blocks";
+            ASSERT_TRUE(block.isEmpty()) << "the README gives two blocks for " << table.toStdString();
             // The list item's indent is not the statements'.
             for (QString line : body.split(u'\n'))
                 block += line.remove(0, std::min(line.size(), m.captured(1).size())) + u'\n';
         }
-        ASSERT_FALSE(block.isEmpty()) << "the README gives no statements for " << (server ? "PostgreSQL" : "SQLite");
-        ASSERT_TRUE(block.contains(QLatin1String("<hospital number>"))) << block.toStdString();
-        block.replace(QLatin1String("<hospital number>"), hospNum);
+        ASSERT_FALSE(block.isEmpty()) << "the README gives no statements on " << table.toStdString() << " for "
+                                      << (server ? "PostgreSQL" : "SQLite");
+        for (auto it = filled.begin(); it != filled.end(); ++it) {
+            ASSERT_TRUE(block.contains(it.key())) << block.toStdString();
+            block.replace(it.key(), it.value());
+        }
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
         if (server) {
@@ -135,6 +139,58 @@ class NewDepartment : public DbFixture {
         const QString said = QString::fromLocal8Bit(run.readAll());
         ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(run.exitCode(), 0) << block.toStdString() << said.toStdString();
+    }
+
+    // The department made by the tool with its administrator ("chief") and an
+    // X-ray clerk ("clerk", E0002), and the test's own connection to it.
+    void createdWithAnXRayClerk()
+    {
+        ASSERT_EQ(tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n").exitCode, 0);
+        const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--by"),
+                                    QStringLiteral("chief"), QStringLiteral("--last-name"), QStringLiteral("Santos"),
+                                    QStringLiteral("--first-name"), QStringLiteral("Ana"), QStringLiteral("--section"),
+                                    QStringLiteral("XR")},
+                                   "Chief's 1\nClerk's 1\nClerk's 1\n");
+        ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
+        config_ = department;
+        suite::setConnectionConfig(department);
+        db_ = db::Database::open(department);
+        db_->actAsSystem();
+    }
+
+    // The Charge button's patient list registers the walk-in REYES, LUZ, who is taken at once.
+    void registersWalkInAtTheCharge()
+    {
+        ui_->onModal("frmPatientListOPD", [](QWidget* form) {
+            click(child<QPushButton>(form, "cmdRegister"));
+            return static_cast<QDialog*>(form)->result();
+        });
+        ui_->onModal("frmWalkIn", [](QWidget* form) {
+            typeInto(child<QLineEdit>(form, "txtSname"), "REYES");
+            typeInto(child<QLineEdit>(form, "txtFname"), "LUZ");
+            click(child<QRadioButton>(form, "optSex_1"));
+            typeInto(child<QLineEdit>(form, "txtBirth"), "05/01/1990");
+            click(child<QPushButton>(form, "cmdSave"));
+            return static_cast<QDialog*>(form)->result();
+        });
+    }
+
+    // The Charge button's out-patient entry, shown as its dialog shows (its
+    // load and first activation), filled by `fill` and saved: what the
+    // messages said.
+    QString chargesAtTheChargeButton(const std::function<void(frmOutPatient*)>& fill)
+    {
+        QString said;
+        ui_->onModal("frmOutPatient", [&](QWidget* form) {
+            auto* f = static_cast<frmOutPatient*>(form);
+            f->show();
+            fill(f);
+            f->cmdSave_Click();
+            said = ui_->messages().join(" | ");
+            return f->result();
+        });
+        click(button("cmdCharge"));
+        return said;
     }
 
     // The user's own session in the main window, in the X-Ray section.
@@ -301,23 +357,9 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
     // records the booklet's slip number and charges the exam to the patient's
     // own account, requested by an outside doctor.
     startAs("clerk", "Clerk's 1");
-    ui_->onModal("frmPatientListOPD", [&](QWidget* form) {
-        click(child<QPushButton>(form, "cmdRegister"));
-        return static_cast<QDialog*>(form)->result();
-    });
-    ui_->onModal("frmWalkIn", [&](QWidget* form) {
-        typeInto(child<QLineEdit>(form, "txtSname"), "REYES");
-        typeInto(child<QLineEdit>(form, "txtFname"), "LUZ");
-        click(child<QRadioButton>(form, "optSex_1"));
-        typeInto(child<QLineEdit>(form, "txtBirth"), "05/01/1990");
-        click(child<QPushButton>(form, "cmdSave"));
-        return static_cast<QDialog*>(form)->result();
-    });
+    registersWalkInAtTheCharge();
     recordsSlipBooklet("1001");
-    QString charged;
-    ui_->onModal("frmOutPatient", [&](QWidget* form) {
-        auto* f = static_cast<frmOutPatient*>(form);
-        f->show(); // as the dialog shows: its load and first activation
+    const QString charged = chargesAtTheChargeButton([&](frmOutPatient* f) {
         EXPECT_EQ(f->txtSname->text(), "REYES");
         EXPECT_EQ(f->txtDoctorID->text(), "0");
         EXPECT_EQ(f->txtCSlip->text(), "C1001X") << "the booklet number just recorded";
@@ -326,11 +368,7 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
         f->enterText(1, 2, exam);
         EXPECT_EQ(f->cell(1, 3), "CHEST PA");
         EXPECT_EQ(f->cell(1, 6), "350.00");
-        f->cmdSave_Click();
-        charged = ui_->messages().join(" | ");
-        return f->result();
     });
-    click(button("cmdCharge"));
     EXPECT_TRUE(charged.contains("Saving completed")) << charged.toStdString();
     const db::Result request =
         db().query("SELECT RequestNum, HospNum, Amount, Status FROM RADIOLOGY..tbRadiologyRequests");
@@ -387,17 +425,7 @@ TEST_F(NewDepartment, FromTheSetUpToolToAChargedAndResultedWalkIn)
 // and the receivable clerk's letter is the administrator's, by the tool.
 TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
 {
-    ASSERT_EQ(tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n").exitCode, 0);
-    const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--by"),
-                                QStringLiteral("chief"), QStringLiteral("--last-name"), QStringLiteral("Santos"),
-                                QStringLiteral("--first-name"), QStringLiteral("Ana"), QStringLiteral("--section"),
-                                QStringLiteral("XR")},
-                               "Chief's 1\nClerk's 1\nClerk's 1\n");
-    ASSERT_EQ(clerk.exitCode, 0) << clerk.output.toStdString();
-    config_ = department;
-    suite::setConnectionConfig(department);
-    db_ = db::Database::open(department);
-    db_->actAsSystem();
+    ASSERT_NO_FATAL_FAILURE(createdWithAnXRayClerk());
 
     // The administrator: out-patient and receivable entry for the clerk,
     // walk-ins on, an exam of 350.00.
@@ -420,7 +448,7 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
     const QString senior = QStringLiteral("H000100");
     // The department's senior citizens' rate (20% off every X-ray item) and
     // his discount type, by the README's statements.
-    runReadmeDiscountStatements(senior);
+    runReadmeStatements(QStringLiteral("tbradiodiscount"), {{QStringLiteral("<hospital number>"), senior}});
 
     // The clerk finds him in the Charge button's list and charges an exam.
     startAs("clerk", "Clerk's 1");
@@ -434,10 +462,7 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
         return static_cast<QDialog*>(form)->result();
     });
     recordsSlipBooklet("1001");
-    QString charged;
-    ui_->onModal("frmOutPatient", [&](QWidget* form) {
-        auto* f = static_cast<frmOutPatient*>(form);
-        f->show();
+    const QString charged = chargesAtTheChargeButton([&](frmOutPatient* f) {
         EXPECT_EQ(f->txtSname->text(), "BAUTISTA");
         EXPECT_EQ(f->lblDiscount->text(), "Senior Citizen");
         f->txtDoctorID->setText("0");
@@ -448,11 +473,7 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
         EXPECT_EQ(f->cell(1, 41), "70.00");
         EXPECT_EQ(f->cell(1, 42), "280.00");
         EXPECT_EQ(f->txtNetAmount->text(), "280.00");
-        f->cmdSave_Click();
-        charged = ui_->messages().join(" | ");
-        return f->result();
     });
-    click(button("cmdCharge"));
     EXPECT_TRUE(charged.contains("Saving completed")) << charged.toStdString();
     EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioDiscountSaved WHERE HospNum = ?", {senior})
                          .toDouble(),
@@ -473,6 +494,61 @@ TEST_F(NewDepartment, ASeniorsDiscountAndAReceivableClerkOnANewDepartment)
     ui_->onModal("frmReceivableSearch", [](QWidget*) { return 0; });
     click(button("cmdReceivableEntry"));
     EXPECT_EQ(ui_->modalCount("frmReceivableSearch"), 1) << ui_->messages().join(" | ").toStdString();
+}
+
+// A new department's fixed-rate exam and its own stock item, set by the
+// README's statements as printed: the exam's price is never typed on a line
+// (and an edit on the Examination screen keeps it fixed), and the item is
+// charged on a supply line at its price.
+TEST_F(NewDepartment, AFixedRateExamAndAStockItemOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(createdWithAnXRayClerk());
+
+    startAs("chief", "Chief's 1");
+    giveRights("E0002", {"2"}, {"2"});
+    turnOnWalkIns();
+    const QString exam = enterExam("CHEST PA", "350");
+    ASSERT_EQ(exam, "XR001") << "the README names the department's first exam";
+    const auto fixRate = [&] {
+        return db().scalar("SELECT FixRate FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR001'").toString();
+    };
+    EXPECT_EQ(fixRate(), "N");
+    runReadmeStatements(QStringLiteral("tbcoxrayexam"));
+    EXPECT_EQ(fixRate(), "Y");
+    // Edited on the Examination screen, the exam stays fixed-rate.
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdEdit"));
+        EXPECT_EQ(child<QLineEdit>(form, "txtExamID")->text(), "XR001");
+        child<QLineEdit>(form, "txtRateA")->clear();
+        typeInto(child<QLineEdit>(form, "txtRateA"), "360");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+        click(child<QPushButton>(form, "cmdClose"));
+        return 0;
+    });
+    click(button("btnExam"));
+    EXPECT_EQ(fixRate(), "Y");
+    runReadmeStatements(QStringLiteral("tbinvitem"));
+
+    // The clerk charges a walk-in the exam and a film of the department's stock.
+    startAs("clerk", "Clerk's 1");
+    registersWalkInAtTheCharge();
+    recordsSlipBooklet("1001");
+    const QString charged = chargesAtTheChargeButton([&](frmOutPatient* f) {
+        pressKey(f->txtDoctorID, Qt::Key_Return);
+        typeInto(f->txtDoctor, "DR. JUAN DELA CRUZ");
+        f->enterText(1, 2, exam);
+        EXPECT_EQ(f->cell(1, 6), "360.00");
+        EXPECT_TRUE(f->model().locked(1, 4)) << "a fixed-rate exam's price is typed";
+        f->enterText(2, 1, "XRS");
+        f->enterText(2, 2, "100101");
+        EXPECT_EQ(f->cell(2, 3), "X-RAY FILM 14 X 17") << ui_->messages().join(" | ").toStdString();
+        EXPECT_EQ(f->cell(2, 4), "95.00");
+        f->enterText(2, 5, "2");
+        EXPECT_EQ(f->cell(2, 6), "190.00");
+    });
+    EXPECT_TRUE(charged.contains("Saving completed")) << charged.toStdString();
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge").toDouble(), 550);
 }
 
 } // namespace

@@ -651,6 +651,7 @@ TEST_F(FormsFixture, ClosingAsksOnlyWithUnsavedEditsAndDefaultsToNo)
     ASSERT_FALSE(gone(w));
     EXPECT_EQ(ui_->lastMessage()->text, "Abandon current entry?");
     EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No);
+    EXPECT_TRUE(ui_->lastMessage()->settles) << "a key typed ahead answers it";
     ui_->answer(ui::Answer::Yes);
     click(w->cmdClose);
     EXPECT_TRUE(gone(w));

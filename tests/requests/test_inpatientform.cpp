@@ -740,6 +740,7 @@ TEST_F(InPatientForm, TheDoctorIsCheckedOnSaveAndEscapeInTheLastNameBoxAsksForTy
     QObject::connect(f.get(), &QDialog::finished, [&] { ++closed; });
     pressKey(f->txtSname, Qt::Key_Escape); // No is the default
     EXPECT_EQ(ui_->lastMessage()->text, "Request not saved. Exit anyway?");
+    EXPECT_TRUE(ui_->lastMessage()->settles) << "a key typed ahead answers it";
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(f->cell(1, ColCode), "XR001");
     ui_->answer(ui::Answer::Yes);

@@ -1,23 +1,27 @@
+#include "common/modfunc_reports.h"
 #include "entryforms_fixture.h"
 #include "lookups/storedprocs.h"
+#include "platform/db/procedures.h"
+#include "platform/reports/render.h"
 #include "platform/ui/screens.h"
 #include "requests/frmreceivableentry.h"
 #include "requests/frmreceivablesearch.h"
-#include "common/modfunc_reports.h"
-#include "platform/reports/render.h"
-#include <functional>
-#include "platform/db/procedures.h"
-#include <QComboBox>
 #include "requests/receivablescreens.h"
 #include "support/pgproxy.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
+#include <functional>
 
 using namespace talvir;
 using namespace talvir::test;
@@ -132,6 +136,72 @@ TEST_F(ReceivableForm, AnAccountClosedTodayIsRefusedAndOneBilledYesterdayIsNot)
     auto g = santos();
     EXPECT_EQ(int(ui_->messages().size()), messages);
     EXPECT_TRUE(g->isVisible());
+}
+
+// A refusal as the form opens, met as the clerk meets it from the search (the
+// program's own windows, the form shown modally): after OK on the message the
+// form is gone and the search is in front again, never an empty window left
+// on the screen until its title bar's x is clicked.
+TEST_F(ReceivableForm, AFormRefusedAsItOpensIsGoneOnceItsMessageIsAnswered)
+{
+    registerReceivableScreens();
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '260001'",
+              {StoredProcs::GetServerDate()});
+    const struct {
+        const char* admission;
+        const char* said;
+    } refusals[] = {
+        {"260001", "Cannot post charges. The patient's account has been already closed. Please contact billing for "
+                   "further instructions."},
+        {"269999", "Admission No. 269999 is not on file: no charges can be posted to it. Please pick the patient "
+                   "again in the search."},
+    };
+    QDialog search;
+    search.setObjectName("frmReceivableSearch");
+    search.show();
+    QApplication::setActiveWindow(&search);
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.admission);
+        QString said;
+        bool stayed = false;
+        QElapsedTimer answered;
+        // The clerk reads the message, clicks OK and waits a while.
+        QTimer clerk;
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->button(QMessageBox::Ok)->click();
+                answered.start();
+            } else if (answered.isValid() && answered.elapsed() > 1000) {
+                // Still waiting in the form's loop: the form is ended by hand.
+                stayed = true;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* form = qobject_cast<frmReceivableEntry*>(w)) {
+                        form->show();
+                        static_cast<QDialog*>(form)->done(QDialog::Rejected);
+                    }
+            }
+        });
+        clerk.start(20);
+        ui::setUi(nullptr); // the program's own windows and boxes
+        ui::ScreenCall call;
+        call.owner = &search;
+        call.handOver = {{"txtHospNo.text", "H000001"},
+                         {"txtOPDNo.text", refusal.admission},
+                         {"txtAdmNo.text", refusal.admission},
+                         {"txtSname.text", "SANTOS"},
+                         {"txtFname.text", "JUAN"},
+                         {"Account", "ACCOUNT OF THE LIST"}};
+        ui::openScreen("frmReceivableEntry", call);
+        ui::setUi(ui_.get());
+        clerk.stop();
+        EXPECT_EQ(said, refusal.said);
+        EXPECT_FALSE(stayed) << "the refused form stayed up after its message";
+        EXPECT_NE(call.result, QDialog::Accepted);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmReceivableEntry*>(w) && w->isVisible());
+        EXPECT_TRUE(search.isVisible());
+    }
 }
 
 // The billed admission is loaded by its number whether the patient is still

@@ -3,12 +3,15 @@
 #include "entryforms_fixture.h"
 #include "platform/ui/screens.h"
 #include "requests/entrygrid.h"
+#include "requests/frmassess.h"
 #include "requests/frmreceivableentry.h"
 #include "support/typingahead.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 using namespace talvir;
@@ -19,6 +22,13 @@ namespace {
 
 constexpr int kDept = EntryGrid::kDeptColumn, kPrice = EntryGrid::kPriceColumn,
               kQuantity = EntryGrid::kQuantityColumn, kAmount = EntryGrid::kAmountColumn;
+
+// A form of each of the four kinds with a line typed: its first line's code.
+struct FormWithALine {
+    const char* name;
+    std::unique_ptr<EntryForm> form;
+    QString code;
+};
 
 class TypedAhead : public EntryFormsFixture {
   protected:
@@ -40,6 +50,38 @@ class TypedAhead : public EntryFormsFixture {
         std::function<std::unique_ptr<EntryForm>()> open;
         const char* code; // an exam the patient was charged before
     };
+    // Each entry form with one exam typed on its first line.
+    std::vector<FormWithALine> formsWithALine()
+    {
+        std::vector<FormWithALine> forms;
+        {
+            auto f = santosForm();
+            f->enterText(1, EntryGrid::kCodeColumn, "XR002");
+            forms.push_back({"in-patient", std::move(f), "XR002"});
+        }
+        {
+            auto f = charge();
+            f->enterText(1, EntryGrid::kCodeColumn, "XR002");
+            forms.push_back({"out-patient", std::move(f), "XR002"});
+        }
+        {
+            auto r = receivable("260001", "H000001", "SANTOS");
+            r->show();
+            static_cast<frmReceivableEntry*>(r.get())->enterText(1, EntryGrid::kCodeColumn, "XR002");
+            forms.push_back({"receivable", std::move(r), "XR002"});
+        }
+        {
+            auto f = std::make_unique<frmAssess>();
+            f->show();
+            click(f->optConfined);
+            typeInto(f->txtSname, "260002");
+            pressKey(f->txtSname, Qt::Key_Return);
+            f->enterText(1, EntryGrid::kCodeColumn, "XR002");
+            forms.push_back({"cash assessment", std::move(f), "XR002"});
+        }
+        return forms;
+    }
+
     std::vector<Form> formsThatWarn()
     {
         return {
@@ -115,6 +157,90 @@ TEST_F(TypedAhead, NoKeyTypedAheadOfTheAlreadyChargedWarningChangesTheLine)
         EXPECT_EQ(box->selectedText(), price);
         f->close();
     }
+}
+
+// Escape pressed on the grid with no cell open asks whether to leave the
+// typed entry unsaved, No the default; the clerk's next keys, Up Up Up and
+// Enter meant for the grid, come while the question is up. None of them
+// answers it: the question is still there when the clerk looks, and after
+// No the form stays with its line.
+TEST_F(TypedAhead, NoKeyTypedAheadAnswersTheQuestionThatLeavesAnEntryUnsaved)
+{
+    for (FormWithALine& entry : formsWithALine()) {
+        SCOPED_TRACE(entry.name);
+        EntryForm* f = entry.form.get();
+        f->show();
+        QApplication::setActiveWindow(f);
+        auto* grid = f->findChild<QTableView*>("grdTable");
+        auto* box = f->findChild<QLineEdit*>("txtEntry");
+        ASSERT_TRUE(grid && box);
+        ASSERT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), entry.code) << ui_->messages().join(" | ").toStdString();
+        // The cell that opened after the line is closed with Escape: no cell is open.
+        if (!box->isHidden())
+            pressKey(box, Qt::Key_Escape);
+        grid->setFocus();
+        ASSERT_TRUE(box->isHidden()) << "no cell is open";
+        ASSERT_TRUE(f->isVisible()) << ui_->messages().join(" | ").toStdString();
+
+        QString asked;
+        bool noIsTheDefault = false;
+        TypingAhead clerk(f);
+        clerk.key(Qt::Key_Escape).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Up).key(Qt::Key_Return);
+        clerk.then([&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!question)
+                return;
+            asked = question->text();
+            noIsTheDefault = question->defaultButton() == question->button(QMessageBox::No);
+            const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                question->grab().save(dir + "/leave-unsaved-" + QString::fromUtf8(entry.name).replace(' ', '-') +
+                                      ".png");
+            QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+        });
+        ui::setUi(nullptr); // the program's own boxes, as the clerk meets them
+        const bool ran = clerk.run(5, 10000);
+        ui::setUi(ui_.get());
+        ASSERT_TRUE(ran) << "a box was left open";
+
+        EXPECT_FALSE(asked.isEmpty()) << "a key typed ahead answered the question";
+        EXPECT_TRUE(asked.contains("not saved") || asked.contains("Abandon")) << asked.toStdString();
+        EXPECT_TRUE(noIsTheDefault);
+        EXPECT_TRUE(f->isVisible()) << "the form closed";
+        EXPECT_EQ(cell(grid, 1, EntryGrid::kCodeColumn), entry.code);
+        f->hide();
+    }
+}
+
+// Once the question has been up for a moment its keys answer it as any
+// box's do: Enter its default No, Alt+Y Yes.
+TEST_F(TypedAhead, AfterAMomentTheQuestionTakesItsKeys)
+{
+    auto f = santosForm();
+    f->enterText(1, EntryGrid::kCodeColumn, "XR002");
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    auto* grid = f->findChild<QTableView*>("grdTable");
+    const auto answer = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        grid->setFocus();
+        bool asked = false;
+        TypingAhead clerk(f.get());
+        clerk.key(Qt::Key_Escape).then([&] {
+            asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+            QTest::qWait(ui::kDiscardQuestionSettleMs + 200); // reading the question
+            if (QWidget* up = QApplication::activeModalWidget())
+                QTest::keyClick(up->focusWidget() ? up->focusWidget() : up, key, modifiers);
+        });
+        ui::setUi(nullptr);
+        const bool ran = clerk.run(5, 10000);
+        ui::setUi(ui_.get());
+        EXPECT_TRUE(ran) << "the key did not answer the question";
+        EXPECT_TRUE(asked);
+    };
+    answer(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(f->isVisible()) << "Enter left the entry";
+    answer(Qt::Key_Y, Qt::AltModifier);
+    EXPECT_FALSE(f->isVisible()) << "Alt+Y kept the entry";
 }
 
 } // namespace

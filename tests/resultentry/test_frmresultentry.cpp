@@ -180,6 +180,7 @@ TEST_F(ResultForm, ClosingAsksBeforeUnsavedTextIsDropped)
     EXPECT_EQ(ui_->messages().last(),
               "The text typed since the last save is not saved. Do you want to exit result entry?");
     EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No) << "Enter keeps editing: nothing typed is lost";
+    EXPECT_TRUE(ui_->lastMessage()->settles) << "a key typed ahead answers it";
     EXPECT_TRUE(f->isVisible());
 
     // Saved, then typed again: still asked.

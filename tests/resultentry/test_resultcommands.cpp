@@ -371,6 +371,7 @@ TEST_F(EditorAids, TheNormalResultAsksBeforeItReplacesTypedText)
     EXPECT_FALSE(loadNormalResult(&editor, filter("XR004", "M"), pick));
     EXPECT_EQ(editor.toPlainText(), "Typed.");
     EXPECT_EQ(ui_->lastMessage()->text, replaceTypedTextQuestion());
+    EXPECT_TRUE(ui_->lastMessage()->settles) << "a key typed ahead answers it";
     ui_->answer(ui::Answer::Yes);
     EXPECT_TRUE(loadNormalResult(&editor, filter("XR004", "M"), pick));
     EXPECT_EQ(editor.toPlainText(), "Normal spine.");

@@ -4,6 +4,7 @@
 #include "results/frmexambuild.h"
 #include "results_fixture.h"
 #include "support/refusal.h"
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -461,6 +462,87 @@ TEST_F(ExamBuild, ANewExamRightAfterOpeningIsChargedOnceALineUnlessItsQuantityIs
         EXPECT_EQ(more.openQuantity, open) << code;
         EXPECT_EQ(more.maxQuantity, most) << code;
     }
+}
+
+// What the Add / Edit and Supplies tabs show: each box's text or tick and
+// whether it takes input, one line a control.
+QStringList entryBoxes(QWidget* form)
+{
+    QStringList boxes;
+    auto* tabs = child<QTabWidget>(form, "tabBuild");
+    for (int tab : {1, 2})
+        for (QWidget* w : tabs->widget(tab)->findChildren<QWidget*>()) {
+            const QString state = w->isEnabled() ? QStringLiteral("on") : QStringLiteral("off");
+            if (auto* box = qobject_cast<QLineEdit*>(w))
+                boxes << QStringLiteral("%1 '%2' %3").arg(w->objectName(), box->text(), state);
+            else if (auto* tick = qobject_cast<QAbstractButton*>(w); tick && tick->isCheckable())
+                boxes << QStringLiteral("%1 %2 %3").arg(w->objectName(), tick->isChecked() ? "ticked" : "clear", state);
+            else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+                QStringList cells;
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    for (int c = 0; c < grid->columnCount(); ++c)
+                        cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+                boxes << QStringLiteral("%1 [%2]").arg(w->objectName(), cells.join(u'|'));
+            }
+        }
+    return boxes;
+}
+
+// New starts every box as a new exam has it, the state of the screen's
+// first opening, whatever was saved or loaded before: a second exam saved
+// without touching Open Quantity, its maximum or the type is stored charged
+// once a line, never with the first one's open quantity of 5.
+TEST_F(ExamBuild, NewStartsEveryBoxAsAtTheOpeningWhateverWasSavedOrLoadedBefore)
+{
+    session().gFilm = true;
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdNew"));
+        const QStringList fresh = entryBoxes(form);
+        typeInto(child<QLineEdit>(form, "txtExam"), "SKULL SERIES, EACH VIEW");
+        pickSection(form, "XR");
+        typeInto(child<QLineEdit>(form, "txtRateA"), "700");
+        click(child<QCheckBox>(form, "chkQuantity"));
+        child<QLineEdit>(form, "txtMaxQty")->clear();
+        typeInto(child<QLineEdit>(form, "txtMaxQty"), "5");
+        click(child<QRadioButton>(form, "optClass_1"));
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+
+        click(child<QPushButton>(form, "cmdNew"));
+        EXPECT_EQ(entryBoxes(form), fresh) << "after a save";
+        typeInto(child<QLineEdit>(form, "txtExam"), "CHEST LATERAL");
+        pickSection(form, "XR");
+        typeInto(child<QLineEdit>(form, "txtRateA"), "700");
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+
+        // An exam with its type, quantity, format, film and supplies
+        // loaded for editing, then New.
+        auto* list = child<QTableWidget>(form, "grdTable");
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (list->item(row, 0)->text() == "XR006")
+                list->setCurrentCell(row, 0);
+        click(child<QPushButton>(form, "cmdEdit"));
+        EXPECT_TRUE(child<QCheckBox>(form, "chkQuantity")->isChecked());
+        click(child<QPushButton>(form, "cmdNew"));
+        EXPECT_EQ(entryBoxes(form), fresh) << "after an edit";
+        list->setCurrentCell(0, 0); // XR001, with its film and supplies
+        click(child<QPushButton>(form, "cmdEdit"));
+        click(child<QPushButton>(form, "cmdNew"));
+        EXPECT_EQ(entryBoxes(form), fresh) << "after an exam with supplies";
+        return result(form);
+    });
+    frmExamBuild::display();
+    const auto stored = [&](const char* exam) {
+        const results::ExamSettings more = results::loadExamSettings(db(), "XRAY", "XR", exam);
+        return QStringLiteral("%1 open %2 max %3 type '%4'")
+            .arg(QLatin1String(exam), more.openQuantity ? "yes" : "no", more.maxQuantity,
+                 db().scalar("SELECT Classification FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = ?",
+                             {QString::fromLatin1(exam)})
+                     .toString());
+    };
+    EXPECT_EQ(stored("XR006"), "XR006 open yes max 5 type 'B'");
+    EXPECT_EQ(stored("XR007"), "XR007 open no max 1 type ''");
 }
 
 // Bad data is refused at the box: a name longer than its column does not fit,

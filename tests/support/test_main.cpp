@@ -1,8 +1,11 @@
 #include "platform/ui/lastguard.h"
 #include "server/accounts.h"
 #include "support/lastguard.h"
+#include "support/owndisplay.h"
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace talvir::test {
@@ -37,10 +40,31 @@ void expectLastGuardCatches(int count)
 } // namespace talvir::test
 
 // Every test runs inside one application object, the program's own with its
-// last guard, headless unless told otherwise, with its data and settings
-// redirected to a folder of its own.
+// last guard, headless unless told otherwise (or on an X server of its own,
+// for a program that asks for one), with its data and settings redirected
+// to a folder of its own.
 int main(int argc, char** argv)
 {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    // Ended after the application object, which holds a connection to it.
+    struct Display {
+        bool started = false;
+        ~Display()
+        {
+            if (started)
+                talvir::test::stopOwnDisplay();
+        }
+    } display;
+    if (talvir::test::ownDisplayWanted() && !listing) {
+        const QString failed = talvir::test::startOwnDisplay();
+        if (!failed.isEmpty()) {
+            std::fprintf(stderr, "These tests need an X server with a window manager: %s.\n", qPrintable(failed));
+            return 1;
+        }
+        display.started = true;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;

@@ -17,6 +17,13 @@
 
 namespace talvir::ui {
 
+void keepAboveWithOwner(QWidget* window)
+{
+    const QWidget* owner = window ? window->parentWidget() : nullptr;
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 QString fieldCaption(QWidget* field)
 {
     if (QWidget* form = field->window()) {

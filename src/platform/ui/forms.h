@@ -101,4 +101,10 @@ bool setTimerEnabled(const QString& form, const QString& timer, bool enabled);
 // Sets a form's caption.
 bool setFormCaption(const QString& form, const QString& caption);
 
+// A window that belongs to one kept above all the others (the lock screen)
+// is kept above them too: a window manager stacks a window by its own hint,
+// and would put it beneath its owner, out of sight. Called before the window
+// first shows.
+void keepAboveWithOwner(QWidget* window);
+
 } // namespace talvir::ui

@@ -1,11 +1,12 @@
 #include "platform/base/failure.h"
 #include "platform/base/log.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPushButton>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStandardPaths>
@@ -177,6 +179,7 @@ void keepTitleWhole(QMessageBox& box)
 // The title, text and icon of a message box.
 void describe(QMessageBox& box, const QString& text, Icon icon, const QString& title)
 {
+    keepAboveWithOwner(&box);
     box.setWindowTitle(title.isEmpty() ? appTitle() : title);
     box.setText(text);
     switch (icon) {
@@ -217,6 +220,46 @@ class KeysDiscarded final : public QObject {
 
   private:
     QWidget& box_;
+};
+
+// While it lives, every key that reaches `box` before it has been shown for
+// `settleMs` is discarded: those typed before it opened and delivered since,
+// and those pressed in the moment after it appeared, before anyone could have
+// read it. Its buttons' underlined letters are keys too.
+class KeysHeldBackAtFirst final : public QObject {
+  public:
+    KeysHeldBackAtFirst(QWidget& box, int settleMs) : box_(box), settleMs_(settleMs)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~KeysHeldBackAtFirst() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            break;
+        case QEvent::Show:
+            if (watched == &box_ && !shown_.isValid())
+                shown_.start();
+            return false;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || (w != &box_ && !box_.isAncestorOf(w)))
+            return false;
+        return !shown_.isValid() || shown_.elapsed() < settleMs_;
+    }
+
+  private:
+    QWidget& box_;
+    const int settleMs_;
+    QElapsedTimer shown_;
 };
 
 // While it lives, no push button of `box` is its default button: the
@@ -302,6 +345,17 @@ class QtUi final : public UiService {
         box.exec();
     }
 
+    Answer discardQuestion(const QString& text, const QString& title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        describe(box, text, Icon::Question, title);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        keepTitleWhole(box);
+        const KeysHeldBackAtFirst heldBack(box, kDiscardQuestionSettleMs);
+        return fromQt(box.exec());
+    }
+
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
     {
         bool ok = false;
@@ -365,6 +419,7 @@ class QtUi final : public UiService {
     void errorBox(const QString& text, const QString& details, const QString& title) override
     {
         QMessageBox box(QApplication::activeWindow());
+        keepAboveWithOwner(&box);
         box.setWindowTitle(title);
         box.setIcon(QMessageBox::Critical);
         box.setText(text);

@@ -90,6 +90,13 @@ void ScriptedUi::deliberateMsgBox(const QString& text, Icon icon, const QString&
         answers_.pop_front();
 }
 
+Answer ScriptedUi::discardQuestion(const QString& text, const QString& title)
+{
+    const Answer a = msgBox(text, Buttons::YesNo, Icon::Question, title, Answer::No);
+    calls_.back().settles = true;
+    return a;
+}
+
 std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     calls_.push_back({QStringLiteral("inputBox"), prompt, title, Buttons::OK, Icon::None, std::nullopt, {}});

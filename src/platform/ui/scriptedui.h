@@ -21,6 +21,7 @@ class ScriptedUi final : public UiService {
         std::optional<Answer> defaultButton;
         QString details; // an error's technical text
         bool deliberate = false; // a message box no key answers (deliberateMsgBox)
+        bool settles = false;    // a question no key typed ahead answers (discardQuestion)
     };
     using FormHandler = std::function<int(QWidget*)>;
 
@@ -65,6 +66,7 @@ class ScriptedUi final : public UiService {
     Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
                   std::optional<Answer> defaultButton) override;
     void deliberateMsgBox(const QString& text, Icon icon, const QString& title) override;
+    Answer discardQuestion(const QString& text, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& filter, const QString& dir) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& dir) override;

@@ -41,6 +41,16 @@ class UiService {
     {
         msgBox(text, Buttons::OK, icon, title);
     }
+    // A question whose Yes throws away what was typed (an entry left
+    // unsaved): Yes and No, No the default. Keys typed on without looking,
+    // meant for the box the question opened over, answer nothing: every key
+    // that reaches it before it has been on the screen for a moment
+    // (kDiscardQuestionSettleMs) is discarded, those already on their way
+    // when it opens too; then its keys work as any box's do.
+    virtual Answer discardQuestion(const QString& text, const QString& title = QString())
+    {
+        return msgBox(text, Buttons::YesNo, Icon::Question, title, Answer::No);
+    }
     // Empty optional when cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
                                             const QString& defaultText = QString()) = 0;
@@ -96,6 +106,15 @@ inline Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon ic
                      const QString& title = QString(), std::optional<Answer> defaultButton = std::nullopt)
 {
     return ui().msgBox(text, buttons, icon, title, defaultButton);
+}
+
+// How long a question that throws away typed work takes no key, once shown.
+inline constexpr int kDiscardQuestionSettleMs = 1000;
+
+// Shorthand for the question whose Yes throws away typed work.
+inline Answer DiscardQuestion(const QString& text, const QString& title = QString())
+{
+    return ui().discardQuestion(text, title);
 }
 
 // Shorthand for the message that no key typed ahead answers.
