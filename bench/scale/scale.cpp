@@ -60,6 +60,7 @@ const std::vector<Topic>& topics()
         turnaroundTopic(),
         historiesTopic(),
         startUpTopic(),
+        saveMarksTopic(),
     };
     return all;
 }

@@ -143,5 +143,6 @@ Topic admittedPeakTopic();
 Topic turnaroundTopic();
 Topic historiesTopic();
 Topic startUpTopic();
+Topic saveMarksTopic();
 
 } // namespace talvir::bench
