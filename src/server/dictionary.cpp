@@ -14,17 +14,35 @@ namespace {
 
 const char* kReadAll = "SELECT word, Soundex FROM BUILD_FILE..Dictionary ORDER BY word";
 const char* kCount = "SELECT COUNT(*) FROM BUILD_FILE..Dictionary";
-const char* kRemoveAll = "DELETE FROM BUILD_FILE..Dictionary";
 // A word already present, in any case, is left as it is.
 const char* kInsertHead = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex) VALUES ";
 const char* kInsertTail = " ON CONFLICT DO NOTHING";
 const char* kStageHead = "INSERT INTO BUILD_FILE..DictionaryStaging (Batch, word, Soundex, StagedAt) VALUES ";
-const char* kSwapIn = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex)"
-                      " SELECT word, Soundex FROM BUILD_FILE..DictionaryStaging WHERE Batch = ?";
+// A re-creation replaces the words the dictionary held when it began, and
+// only those: what others add or remove meanwhile (a word added at a spell
+// check, an update, another re-creation) stays as they left it. The words
+// as they stood are kept beside the batch, under a key of their own.
+const char* kKeepAsBegun = "INSERT INTO BUILD_FILE..DictionaryStaging (Batch, word, Soundex, StagedAt)"
+                           " SELECT ?, word, Soundex, ? FROM BUILD_FILE..Dictionary";
+// The batch's words that someone removed since the re-creation began.
+const char* kDropRemovedMeanwhile =
+    "DELETE FROM BUILD_FILE..DictionaryStaging WHERE Batch = ? AND word IN (SELECT b.word"
+    " FROM BUILD_FILE..DictionaryStaging b WHERE b.Batch = ? AND NOT EXISTS (SELECT 1"
+    " FROM BUILD_FILE..Dictionary d WHERE d.word = b.word))";
+const char* kRemoveAsBegun = "DELETE FROM BUILD_FILE..Dictionary WHERE word IN (SELECT b.word"
+                             " FROM BUILD_FILE..DictionaryStaging b WHERE b.Batch = ?)";
+// The batch's words that the dictionary lacks; a word someone added while
+// the batch was staged stays as they added it.
 const char* kMergeIn = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex)"
                       " SELECT word, Soundex FROM BUILD_FILE..DictionaryStaging WHERE Batch = ? ON CONFLICT DO NOTHING";
-const char* kDropBatch = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE Batch = ?";
+const char* kDropBatch = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE Batch IN (?, ?)";
 const char* kDropLeftBehind = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE StagedAt < ?";
+
+// The key of the words a re-creation's batch began with.
+QString asBegun(const QString& batch)
+{
+    return batch + QStringLiteral("/as-begun");
+}
 
 // Rows per statement: large batches keep a re-create of a hundred thousand
 // words to a few hundred statements on either backend.
@@ -100,11 +118,6 @@ int insertMissing(db::Database& d, const QStringList& words)
                            [](QVariantList& bound, const QString& w) { bound << w << modSpellCheck::GetSoundex(w); });
 }
 
-void removeAll(db::Database& d)
-{
-    d.exec(QLatin1String(kRemoveAll));
-}
-
 QString beginStaging(db::Database& d)
 {
     d.exec(QLatin1String(kDropLeftBehind), {d.serverNow().addDays(-1)});
@@ -119,25 +132,33 @@ int stage(db::Database& d, const QString& batch, const QStringList& words)
         [&](QVariantList& bound, const QString& w) { bound << batch << w << modSpellCheck::GetSoundex(w) << now; });
 }
 
+QString beginReplacing(db::Database& d)
+{
+    const QString batch = beginStaging(d);
+    d.exec(QLatin1String(kKeepAsBegun), {asBegun(batch), d.serverNow()});
+    return batch;
+}
+
 void replaceByStaged(db::Database& d, const QString& batch)
 {
     db::Transaction tx(d);
-    removeAll(d);
-    d.exec(QLatin1String(kSwapIn), {batch});
-    d.exec(QLatin1String(kDropBatch), {batch});
+    d.exec(QLatin1String(kDropRemovedMeanwhile), {batch, asBegun(batch)});
+    d.exec(QLatin1String(kRemoveAsBegun), {asBegun(batch)});
+    d.exec(QLatin1String(kMergeIn), {batch});
+    d.exec(QLatin1String(kDropBatch), {batch, asBegun(batch)});
     tx.commit();
 }
 
 void dropStaged(db::Database& d, const QString& batch)
 {
-    d.exec(QLatin1String(kDropBatch), {batch});
+    d.exec(QLatin1String(kDropBatch), {batch, asBegun(batch)});
 }
 
 int mergeStaged(db::Database& d, const QString& batch)
 {
     db::Transaction tx(d);
     const int added = d.exec(QLatin1String(kMergeIn), {batch});
-    d.exec(QLatin1String(kDropBatch), {batch});
+    d.exec(QLatin1String(kDropBatch), {batch, asBegun(batch)});
     tx.commit();
     return added;
 }
