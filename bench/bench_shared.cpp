@@ -93,6 +93,25 @@ void BM_RecreateDictionary(benchmark::State& state)
         benchmark::DoNotOptimize(spell::recreateDictionary(*d.db, list));
 }
 
+// The part of it that holds the department's writers: the one transaction
+// that swaps the staged list in (the staging untimed).
+void BM_DictionarySwap(benchmark::State& state)
+{
+    auto& d = department(1000);
+    const QStringList words = server::dictionary::readWordList(server::dictionary::fullWordListPath());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString batch = server::dictionary::beginReplacing(*d.db);
+        for (qsizetype from = 0; from < words.size(); from += 1000) {
+            db::Transaction tx(*d.db);
+            server::dictionary::stage(*d.db, batch, words.mid(from, 1000));
+            tx.commit();
+        }
+        state.ResumeTiming();
+        server::dictionary::replaceByStaged(*d.db, batch);
+    }
+}
+
 void BM_SharedLookups(benchmark::State& state)
 {
     auto& d = department(static_cast<int>(state.range(0)));
@@ -115,6 +134,7 @@ void BM_StockCardLine(benchmark::State& state)
 BENCHMARK(BM_DictionaryIntoMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLongResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecreateDictionary)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DictionarySwap)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SharedLookups)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StockCardLine)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 

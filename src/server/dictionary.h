@@ -44,7 +44,7 @@ QString beginReplacing(db::Database& d);
 // each with its code; blank words are skipped. Returns how many were staged.
 int stage(db::Database& d, const QString& batch, const QStringList& words);
 // In one transaction: the words the dictionary held when the batch began
-// (beginReplacing) become the batch's, and the batch is removed. A word
+// (beginReplacing) become the batch's; then the batch is removed. A word
 // someone added since stays as they added it; one someone removed since
 // stays removed, though the batch has it.
 void replaceByStaged(db::Database& d, const QString& batch);
