@@ -93,8 +93,9 @@ void BM_RecreateDictionary(benchmark::State& state)
         benchmark::DoNotOptimize(spell::recreateDictionary(*d.db, list));
 }
 
-// The part of it that holds the department's writers: the one transaction
-// that swaps the staged list in (the staging untimed).
+// Its end, the staging untimed: the words it began with compared with the
+// batch, the one transaction that swaps the batch in (what holds the
+// department's writers), and the staged rows dropped.
 void BM_DictionarySwap(benchmark::State& state)
 {
     auto& d = department(1000);
