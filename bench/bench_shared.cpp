@@ -1,7 +1,8 @@
 // What the shared look-ups and text aids cost on a large department: the
-// spell-check dictionary read into memory and a long result checked against
-// it, and the pending-request, duplicate, file-number and stock-card
-// statements among many rows.
+// spell-check dictionary read into memory, a long result checked against it
+// and the dictionary made anew from the shipped list, and the
+// pending-request, duplicate, file-number and stock-card statements among
+// many rows.
 #include "bench_department.h"
 #include "common/spellcheck.h"
 #include "platform/db/database.h"
@@ -81,6 +82,37 @@ void BM_CheckLongResult(benchmark::State& state)
     }
 }
 
+// The shipped word list made the dictionary anew: staged a thousand words a
+// transaction, then swapped in for the words the dictionary held when it
+// began (what others changed meanwhile kept).
+void BM_RecreateDictionary(benchmark::State& state)
+{
+    auto& d = department(1000);
+    const QString list = server::dictionary::fullWordListPath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(spell::recreateDictionary(*d.db, list));
+}
+
+// Its end, the staging untimed: the words it began with compared with the
+// batch, the one transaction that swaps the batch in (what holds the
+// department's writers), and the staged rows dropped.
+void BM_DictionarySwap(benchmark::State& state)
+{
+    auto& d = department(1000);
+    const QStringList words = server::dictionary::readWordList(server::dictionary::fullWordListPath());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString batch = server::dictionary::beginReplacing(*d.db);
+        for (qsizetype from = 0; from < words.size(); from += 1000) {
+            db::Transaction tx(*d.db);
+            server::dictionary::stage(*d.db, batch, words.mid(from, 1000));
+            tx.commit();
+        }
+        state.ResumeTiming();
+        server::dictionary::replaceByStaged(*d.db, batch);
+    }
+}
+
 void BM_SharedLookups(benchmark::State& state)
 {
     auto& d = department(static_cast<int>(state.range(0)));
@@ -102,6 +134,8 @@ void BM_StockCardLine(benchmark::State& state)
 
 BENCHMARK(BM_DictionaryIntoMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLongResult)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecreateDictionary)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DictionarySwap)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SharedLookups)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StockCardLine)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 

@@ -198,6 +198,33 @@ std::vector<Operation> operations()
                              " LIMIT 200",
                              {letters(i), letters(i) + u'~'});
                    }});
+    // An admission's rate letter is its room's class in the room master (the
+    // admission's own without a room row): the entry form's patient check
+    // and the assessment's look-up.
+    ops.push_back({"an admitted patient by number, with the rate letter of the room", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("RADIOLOGY..spRadio_SearchAdmittedPatients",
+                              {QStringLiteral("1"), admission(kAdmissions - 1 - spread(i, kAdmittedNow))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT p.IdNum, p.HospNum, m.LastName, p.RoomID,"
+                             " COALESCE(NULLIF(TRIM(r.RoomClassID), ''), p.RoomClass) AS RoomClassID, c.Company"
+                             " FROM PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+                             " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = p.AccountNum"
+                             " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
+                             " WHERE p.IdNum = ? AND p.DcrDate IS NULL",
+                             {admission(kAdmissions - 1 - spread(i, kAdmittedNow))});
+                   }});
+    ops.push_back({"the rate letter of an admission (the cash assessment's)", Kind::LookUp,
+                   [](Database& d, int i) {
+                       d.call("Cardio.dbo.Cardio_GetRoomClass", {admission(spread(i, kAdmissions))});
+                   },
+                   [](Native& n, int i) {
+                       n.run("SELECT COALESCE(NULLIF(TRIM(r.RoomClassID), ''), p.RoomClass) AS RoomClassID"
+                             " FROM PATIENT_DATA..tbPatient p LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
+                             " WHERE p.IdNum = ?",
+                             {admission(spread(i, kAdmissions))});
+                   }});
     return ops;
 }
 

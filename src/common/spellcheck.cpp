@@ -138,7 +138,7 @@ RecreateResult recreateDictionary(db::Database& d, const QString& listPath, cons
     // would hold the department's writers back, and the server ends a
     // session whose transaction waits idle. The old words stay in use until
     // the one short transaction that swaps the new ones in.
-    const QString batch = server::dictionary::beginStaging(d);
+    const QString batch = server::dictionary::beginReplacing(d);
     try {
         for (qsizetype from = 0; from < words.size(); from += kChunk) {
             db::Transaction tx(d);

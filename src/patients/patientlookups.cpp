@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "platform/db/database.h"
 #include "platform/db/prefix.h"
+#include "server/rateletter.h"
 #include "server/searchpatients.h"
 #include "suite/components.h"
 #include <QDateTime>
@@ -153,16 +154,22 @@ const char* kOutpatientRecord =
     " FROM PATIENT_DATA..tbOutPatient v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
     " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = v.AccountNum"
     " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.DoctorID WHERE v.IdNum = ?";
-const char* kInpatientRecord =
-    "SELECT m.HospNum, v.IdNum, m.LastName, m.FirstName, m.MiddleName, m.BirthDate, m.Sex, m.CivilStatus,"
-    " m.HouseStreet, m.Barangay, m.Town, m.Province, v.AccountNum, c.Company, c.HMOClass, v.BillingDate,"
-    " v.RoomID, v.AdmDate, COALESCE(rm.RoomClassID, v.RoomClass) AS RoomClassID, v.AttendingDr AS AttendingDrID,"
-    " dr.LastName || ', ' || dr.FirstName AS AttendingDr, x.OkeyCT, x.OkeyXRay, x.OkeyUltra"
-    " FROM PATIENT_DATA..tbPatient v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
-    " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = v.AccountNum"
-    " LEFT JOIN BUILD_FILE..tbCoroom rm ON rm.RoomID = v.RoomID"
-    " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = v.IdNum"
-    " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.AttendingDr WHERE v.IdNum = ?";
+// The same of an admission, its rate letter by the one rule of every form
+// that prices one.
+QString inpatientRecord()
+{
+    const server::RateLetterSql rate = server::admissionRateLetterSql(QStringLiteral("v"));
+    return QStringLiteral(
+               "SELECT m.HospNum, v.IdNum, m.LastName, m.FirstName, m.MiddleName, m.BirthDate, m.Sex, m.CivilStatus,"
+               " m.HouseStreet, m.Barangay, m.Town, m.Province, v.AccountNum, c.Company, c.HMOClass, v.BillingDate,"
+               " v.RoomID, v.AdmDate, %1 AS RoomClassID, v.AttendingDr AS AttendingDrID,"
+               " dr.LastName || ', ' || dr.FirstName AS AttendingDr, x.OkeyCT, x.OkeyXRay, x.OkeyUltra"
+               " FROM PATIENT_DATA..tbPatient v JOIN PATIENT_DATA..tbMaster m ON m.HospNum = v.HospNum"
+               " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = v.AccountNum%2"
+               " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = v.IdNum"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = v.AttendingDr WHERE v.IdNum = ?")
+        .arg(rate.letter, rate.join);
+}
 // A hospital number's latest visit of the kind.
 const char* kLatestOutpatientVisit =
     "SELECT IdNum FROM PATIENT_DATA..tbOutPatient WHERE HospNum = ? ORDER BY AdmDate DESC LIMIT 1";
@@ -199,7 +206,7 @@ bool findPatient(db::Database& d, int kind, const QString& revenueId, const QStr
     record = {};
     if (number.isEmpty())
         return false;
-    const QLatin1String query(admission ? kInpatientRecord : kOutpatientRecord);
+    const QString query = admission ? inpatientRecord() : QString::fromLatin1(kOutpatientRecord);
     db::Result r = d.query(query, {number});
     if (r.empty()) {
         // A hospital number stands for the patient's latest visit.

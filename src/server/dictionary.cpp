@@ -14,17 +14,53 @@ namespace {
 
 const char* kReadAll = "SELECT word, Soundex FROM BUILD_FILE..Dictionary ORDER BY word";
 const char* kCount = "SELECT COUNT(*) FROM BUILD_FILE..Dictionary";
-const char* kRemoveAll = "DELETE FROM BUILD_FILE..Dictionary";
 // A word already present, in any case, is left as it is.
 const char* kInsertHead = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex) VALUES ";
 const char* kInsertTail = " ON CONFLICT DO NOTHING";
 const char* kStageHead = "INSERT INTO BUILD_FILE..DictionaryStaging (Batch, word, Soundex, StagedAt) VALUES ";
-const char* kSwapIn = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex)"
-                      " SELECT word, Soundex FROM BUILD_FILE..DictionaryStaging WHERE Batch = ?";
+// A re-creation replaces the words the dictionary held when it began, and
+// only those: what others add or remove meanwhile (a word added at a spell
+// check, an update, another re-creation) stays as they left it. The words
+// as they stood are kept beside the batch, under a key of their own.
+const char* kKeepAsBegun = "INSERT INTO BUILD_FILE..DictionaryStaging (Batch, word, Soundex, StagedAt)"
+                           " SELECT ?, word, Soundex, ? FROM BUILD_FILE..Dictionary";
+// Of those, the ones the batch lacks, or holds in another case or with
+// another code, under a key of their own too (they are replaced by the
+// batch's). `|| ''` compares the texts as they are spelt, where the columns
+// compare them without case.
+const char* kKeepReplaced =
+    "INSERT INTO BUILD_FILE..DictionaryStaging (Batch, word, Soundex, StagedAt) SELECT ?, a.word, a.Soundex, ?"
+    " FROM BUILD_FILE..DictionaryStaging a WHERE a.Batch = ? AND NOT EXISTS (SELECT 1"
+    " FROM BUILD_FILE..DictionaryStaging n WHERE n.Batch = ? AND n.word = a.word AND n.word || '' = a.word || ''"
+    " AND n.Soundex = a.Soundex)";
+// The batch's words that someone removed since the re-creation began.
+const char* kDropRemovedMeanwhile =
+    "DELETE FROM BUILD_FILE..DictionaryStaging AS n WHERE n.Batch = ? AND EXISTS (SELECT 1"
+    " FROM BUILD_FILE..DictionaryStaging a WHERE a.Batch = ? AND a.word = n.word) AND NOT EXISTS (SELECT 1"
+    " FROM BUILD_FILE..Dictionary d WHERE d.word = n.word)";
+const char* kRemoveReplaced = "DELETE FROM BUILD_FILE..Dictionary AS d WHERE EXISTS (SELECT 1"
+                              " FROM BUILD_FILE..DictionaryStaging r WHERE r.Batch = ? AND r.word = d.word)";
+// The batch's words that the dictionary lacks; a word someone added while
+// the batch was staged stays as they added it. The words there already are
+// left out before the insert: a server's check of the conflict, row by row,
+// took longer than all the rest of the swap.
 const char* kMergeIn = "INSERT INTO BUILD_FILE..Dictionary (word, Soundex)"
-                      " SELECT word, Soundex FROM BUILD_FILE..DictionaryStaging WHERE Batch = ? ON CONFLICT DO NOTHING";
-const char* kDropBatch = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE Batch = ?";
+                       " SELECT n.word, n.Soundex FROM BUILD_FILE..DictionaryStaging n WHERE n.Batch = ?"
+                       " AND NOT EXISTS (SELECT 1 FROM BUILD_FILE..Dictionary x WHERE x.word = n.word)"
+                       " ON CONFLICT DO NOTHING";
+const char* kDropBatch = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE Batch IN (?, ?, ?)";
 const char* kDropLeftBehind = "DELETE FROM BUILD_FILE..DictionaryStaging WHERE StagedAt < ?";
+
+// The keys of the words a re-creation's batch began with, and of those of
+// them that it replaces.
+QString asBegun(const QString& batch)
+{
+    return batch + QStringLiteral("/as-begun");
+}
+QString replaced(const QString& batch)
+{
+    return batch + QStringLiteral("/replaced");
+}
 
 // Rows per statement: large batches keep a re-create of a hundred thousand
 // words to a few hundred statements on either backend.
@@ -100,11 +136,6 @@ int insertMissing(db::Database& d, const QStringList& words)
                            [](QVariantList& bound, const QString& w) { bound << w << modSpellCheck::GetSoundex(w); });
 }
 
-void removeAll(db::Database& d)
-{
-    d.exec(QLatin1String(kRemoveAll));
-}
-
 QString beginStaging(db::Database& d)
 {
     d.exec(QLatin1String(kDropLeftBehind), {d.serverNow().addDays(-1)});
@@ -119,25 +150,53 @@ int stage(db::Database& d, const QString& batch, const QStringList& words)
         [&](QVariantList& bound, const QString& w) { bound << batch << w << modSpellCheck::GetSoundex(w) << now; });
 }
 
+QString beginReplacing(db::Database& d)
+{
+    const QString batch = beginStaging(d);
+    d.exec(QLatin1String(kKeepAsBegun), {asBegun(batch), d.serverNow()});
+    return batch;
+}
+
 void replaceByStaged(db::Database& d, const QString& batch)
 {
+    // Only what differs is written (a list made anew holds mostly the words
+    // there already): every row deleted and written again held the
+    // department's writers twice as long on a server. Which of the words it
+    // began with the batch replaces depends on the two alone, and is read
+    // before the swap, with no writer held. A server plans from what it last
+    // counted of a table, and the batch was staged a moment ago: counted
+    // afresh first, its statements read the batch by the index or whole as
+    // its size asks (one planned for an empty table read the whole batch
+    // again for each of its rows, for minutes).
+    if (d.backend() == db::Backend::PostgreSQL)
+        d.ddl("ANALYZE BUILD_FILE..DictionaryStaging");
+    d.exec(QLatin1String(kKeepReplaced), {replaced(batch), d.serverNow(), asBegun(batch), batch});
     db::Transaction tx(d);
-    removeAll(d);
-    d.exec(QLatin1String(kSwapIn), {batch});
-    d.exec(QLatin1String(kDropBatch), {batch});
+    d.exec(QLatin1String(kDropRemovedMeanwhile), {batch, asBegun(batch)});
+    d.exec(QLatin1String(kRemoveReplaced), {replaced(batch)});
+    d.exec(QLatin1String(kMergeIn), {batch});
     tx.commit();
+    // The staged rows go after the commit, so that the department's writers
+    // wait for the swap alone (removing twice the dictionary's rows took
+    // longer than the swap). The dictionary is made anew by then: a failure
+    // here is no failure of the re-creation, and what stays is removed by a
+    // later re-creation or update once it is a day old.
+    try {
+        dropStaged(d, batch);
+    } catch (const std::exception&) {
+    }
 }
 
 void dropStaged(db::Database& d, const QString& batch)
 {
-    d.exec(QLatin1String(kDropBatch), {batch});
+    d.exec(QLatin1String(kDropBatch), {batch, asBegun(batch), replaced(batch)});
 }
 
 int mergeStaged(db::Database& d, const QString& batch)
 {
     db::Transaction tx(d);
     const int added = d.exec(QLatin1String(kMergeIn), {batch});
-    d.exec(QLatin1String(kDropBatch), {batch});
+    dropStaged(d, batch);
     tx.commit();
     return added;
 }

@@ -26,8 +26,6 @@ qint64 count(db::Database& d);
 // blank words are skipped. Returns how many were added. Call it inside a
 // transaction when several batches must stand or fall together.
 int insertMissing(db::Database& d, const QStringList& words);
-// Empties the dictionary; only ever inside the transaction that refills it.
-void removeAll(db::Database& d);
 
 // A new dictionary (or an update's words) is built beside the one in use, in
 // a staging table under a batch key of its own (so that two workstations'
@@ -38,11 +36,17 @@ void removeAll(db::Database& d);
 // A new batch key; batches some workstation left behind more than a day ago
 // (it ended in the middle of one) are removed first.
 QString beginStaging(db::Database& d);
+// The same for a batch that will replace the dictionary's words: the words
+// as they stand now are kept beside it, so that its replace takes only
+// those, and what others add or remove meanwhile stays as they left it.
+QString beginReplacing(db::Database& d);
 // Stages the words that the batch does not hold yet, whatever their case,
 // each with its code; blank words are skipped. Returns how many were staged.
 int stage(db::Database& d, const QString& batch, const QStringList& words);
-// In one transaction: the dictionary's words become the batch's, and the
-// batch is removed.
+// In one transaction: the words the dictionary held when the batch began
+// (beginReplacing) become the batch's; then the batch is removed. A word
+// someone added since stays as they added it; one someone removed since
+// stays removed, though the batch has it.
 void replaceByStaged(db::Database& d, const QString& batch);
 // In one transaction: the batch's words that the dictionary lacks are added
 // to it, and the batch is removed; returns how many were added.

@@ -5,6 +5,7 @@
 #include "server/doctorfee.h"
 #include "server/furtherneed.h"
 #include "server/quantityargs.h"
+#include "server/rateletter.h"
 #include "server/receiptcharge.h"
 #include "server/schema.h"
 #include "server/sectiontables.h"
@@ -957,7 +958,7 @@ struct Waiting {
 };
 
 // One grid line of a waiting request: the exam from its section's master,
-// priced at the rate of the room class of the admission's room.
+// priced at the admission's rate letter (server/rateletter.h).
 QVariantList gridLine(Database& d, const Waiting& w, const QString& rateLetter, const QString& doctorId,
                       const QString& doctorName)
 {
@@ -1012,11 +1013,12 @@ QVariantList gridLine(Database& d, const Waiting& w, const QString& rateLetter, 
 
 Result gridOf(Database& d, const QString& idNum, const std::vector<Waiting>& waiting)
 {
-    const Result adm = d.query(QStringLiteral("SELECT p.AttendingDr, r.RoomClassID, doc.LastName, doc.FirstName"
-                                              " FROM PATIENT_DATA..tbPatient p"
-                                              " LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
+    const RateLetterSql rate = admissionRateLetterSql(QStringLiteral("p"));
+    const Result adm = d.query(QStringLiteral("SELECT p.AttendingDr, %1 AS RoomClassID, doc.LastName, doc.FirstName"
+                                              " FROM PATIENT_DATA..tbPatient p%2"
                                               " LEFT JOIN BUILD_FILE..tbCoDoctor doc ON doc.DoctorID = p.AttendingDr"
-                                              " WHERE p.IdNum = ?"),
+                                              " WHERE p.IdNum = ?")
+                                   .arg(rate.letter, rate.join),
                                {idNum});
     QString letter, doctorId, doctorName;
     if (!adm.empty()) {

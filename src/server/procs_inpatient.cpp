@@ -2,6 +2,7 @@
 #include "platform/db/migrations.h"
 #include "platform/db/prefix.h"
 #include "platform/db/procedures.h"
+#include "server/rateletter.h"
 #include "server/schema.h"
 #include "server/searchpatients.h"
 #include "server/searchtext.h"
@@ -33,39 +34,39 @@ void patientDataInPatient(Database& d)
 }
 
 // An admission with its patient, attending doctor, account and sections'
-// flags; `%1` its room class.
-constexpr QLatin1String kAdmission(
-    "SELECT p.IdNum, p.HospNum, m.LastName, m.FirstName, m.MiddleName, p.RoomID, p.AdmDate, m.BirthDate, m.Sex,"
-    " m.CivilStatus, m.HouseStreet, m.Barangay, m.Town, m.Province, %1 AS RoomClassID,"
-    " p.AttendingDr AS AttendingDrID, dr.LastName AS DrLastName, dr.FirstName AS DrFirstName, p.AccountNum,"
-    " c.Company AS company, p.BillingDate, x.OkeyCT, x.OkeyXRay, x.OkeyUltra"
-    " FROM PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
-    " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr"
-    " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = p.AccountNum"
-    " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum");
-const QString kAdmitted = QString(kAdmission).arg(QLatin1String("p.RoomClass"));
+// flags, and its rate letter by the one rule of every form that prices it.
+QString admissionRow()
+{
+    const RateLetterSql letter = admissionRateLetterSql(QStringLiteral("p"));
+    return QStringLiteral(
+               "SELECT p.IdNum, p.HospNum, m.LastName, m.FirstName, m.MiddleName, p.RoomID, p.AdmDate, m.BirthDate,"
+               " m.Sex, m.CivilStatus, m.HouseStreet, m.Barangay, m.Town, m.Province, %1 AS RoomClassID,"
+               " p.AttendingDr AS AttendingDrID, dr.LastName AS DrLastName, dr.FirstName AS DrFirstName, p.AccountNum,"
+               " c.Company AS company, p.BillingDate, x.OkeyCT, x.OkeyXRay, x.OkeyUltra"
+               " FROM PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum"
+               " LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = p.AttendingDr"
+               " LEFT JOIN BUILD_FILE..tbCoCompany c ON c.AccountNum = p.AccountNum"
+               " LEFT JOIN PATIENT_DATA..tbPatient2 x ON x.IdNum = p.IdNum%2")
+        .arg(letter.letter, letter.join);
+}
 
 // Mode ("1" one admission by its number, or by a last name only one admitted
 // patient has; "2" the count of the list; "0" the list), text: the patients
 // admitted now (not discharged) whose last name starts with the text. Mode
 // "3", text an admission number: that admission whether the patient is
-// still in or was discharged (a billed account that takes late charges),
-// its room class that of its room in the room master (the admission's own
-// where the room is not on file).
+// still in or was discharged (a billed account that takes late charges).
 Result searchAdmittedPatients(Database& d, const ProcArgs& a)
 {
     const QString mode = a.text(0).trimmed();
     const QString text = a.text(1).trimmed();
     if (mode == u"3")
-        return d.query(QString(kAdmission).arg(QLatin1String("COALESCE(r.RoomClassID, p.RoomClass)")) +
-                           QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
-                                          " WHERE p.IdNum = ?"),
-                       {text});
+        return d.query(admissionRow() + QStringLiteral(" WHERE p.IdNum = ?"), {text});
     if (mode == u"1") {
-        const Result byNumber = d.query(kAdmitted + QStringLiteral(" WHERE p.IdNum = ? AND p.DcrDate IS NULL"), {text});
+        const Result byNumber =
+            d.query(admissionRow() + QStringLiteral(" WHERE p.IdNum = ? AND p.DcrDate IS NULL"), {text});
         if (!byNumber.empty() || text.isEmpty())
             return byNumber;
-        return d.query(kAdmitted + QStringLiteral(" WHERE m.LastName = ? AND p.DcrDate IS NULL"), {text});
+        return d.query(admissionRow() + QStringLiteral(" WHERE m.LastName = ? AND p.DcrDate IS NULL"), {text});
     }
     // The patients admitted now are few beside ten years of admissions and
     // the whole patient master: they are taken first, then their names.

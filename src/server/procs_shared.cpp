@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/procedures.h"
 #include "server/entryrights.h"
+#include "server/rateletter.h"
 #include "server/schema.h"
 
 // The stored procedures behind the shared look-ups and checks. Each takes
@@ -115,10 +116,14 @@ Result checkExamPosted(Database& d, const ProcArgs& a)
                     QDateTime(today.addDays(1), QTime(0, 0))});
 }
 
-// Admission or out-patient number: the room class of the admission.
+// Admission or out-patient number: the admission's rate letter (no row for
+// a number that is no admission).
 Result cardioRoomClass(Database& d, const ProcArgs& a)
 {
-    return d.query("SELECT COALESCE(RoomClass, '') AS RoomClassID FROM PATIENT_DATA..tbPatient WHERE IdNum = ?",
+    const RateLetterSql rate = admissionRateLetterSql(QStringLiteral("p"));
+    return d.query(QStringLiteral("SELECT COALESCE(%1, '') AS RoomClassID FROM PATIENT_DATA..tbPatient p%2"
+                                  " WHERE p.IdNum = ?")
+                       .arg(rate.letter, rate.join),
                    {a.text(0).trimmed()});
 }
 

@@ -26,13 +26,10 @@ QString departmentOpenProblem(const db::DbError& error, const db::ConnectionConf
                               "administrator.\n\n%1")
             .arg(config.describe());
     // Not an outage: the server at the address is not proved to be the
-    // department's, and no restart or wait mends that.
-    if (dynamic_cast<const db::ServerNotProvenError*>(&error))
-        return QStringLiteral("The server at the department's database address could not prove that it is the "
-                              "department's database server (its certificate is not one the hospital's authority "
-                              "signed, or this workstation lacks the authority's certificate file), so nothing was "
-                              "sent to it. Call the department's administrator.\n\n%1")
-            .arg(config.describe());
+    // department's, and no restart or wait mends that; the error says why,
+    // and what the administrator does about it.
+    if (const auto* notProven = dynamic_cast<const db::ServerNotProvenError*>(&error))
+        return notProven->advice() + QStringLiteral("\n\n") + config.describe();
     if (!local && dynamic_cast<const db::ConnectionLostError*>(&error))
         return QStringLiteral("The department's database server is not answering (is it running?). Start it or ask "
                               "the department's administrator, then start the program again.\n\n%1")

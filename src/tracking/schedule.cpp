@@ -126,7 +126,7 @@ bool wardReasonMissing(db::Database& d, const ScheduleRow& row, const Session& s
 
 ward::PatientLookups lookUpSchedulePatient(const ScheduleRow& row)
 {
-    return ward::lookUpVisit(row.cell(SchedColIdNum), row.isInPatient(), row.cell(SchedColRoom));
+    return ward::lookUpVisit(row.cell(SchedColIdNum), row.isInPatient());
 }
 
 ward::HandOver scheduleHandOver(const ScheduleRow& row, const Session& s, const ward::PatientLookups& found)

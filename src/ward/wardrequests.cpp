@@ -1,5 +1,6 @@
 #include "ward/wardrequests.h"
 #include "common/civilstatus.h"
+#include "common/clsfunction.h"
 #include "common/session.h"
 #include "lookups/storedprocs.h"
 #include "platform/db/database.h"
@@ -11,7 +12,6 @@ namespace talvir::ward {
 
 namespace {
 
-constexpr QLatin1String kRoomClass("SELECT RoomClassID FROM BUILD_FILE..tbCoroom WHERE RoomID = ?");
 constexpr QLatin1String kWardReason("SELECT COALESCE(Reason, '') AS Reason FROM STATION..tbNurseCommunicationFile"
                                     " WHERE RequestNum = ? AND IDNum = ? AND ItemID = ?");
 constexpr QLatin1String kRevoke("STATION..spRadio_RevokeWardRequest");
@@ -57,17 +57,17 @@ void fillSexAndCivil(const QueueRow& row, QVariantMap& fill, bool emptyIsSingle)
 
 PatientLookups lookUpPatient(const QueueRow& row)
 {
-    return lookUpVisit(row.cell(ColIdNum), row.isInPatient(), row.cell(ColRoom));
+    return lookUpVisit(row.cell(ColIdNum), row.isInPatient());
 }
 
-PatientLookups lookUpVisit(const QString& visitNumber, bool inPatient, const QString& room)
+PatientLookups lookUpVisit(const QString& visitNumber, bool inPatient)
 {
     PatientLookups found;
     const QString visit = visitNumber.trimmed();
     if (inPatient) {
-        const db::Result rooms = userDb().query(kRoomClass, {room.trimmed()});
-        if (!rooms.empty())
-            found.roomClass = rooms.first().text(QStringLiteral("RoomClassID"));
+        // A look-up of its own: the shared holder's last class is not this
+        // admission's.
+        found.roomClass = clsFunction().GetRoomClass(visit);
         found.accountDisplay = StoredProcs::GetAccountDisplay(visit);
         found.accountCompany = StoredProcs::GetAccountCompany(visit);
         found.philHealth = StoredProcs::GetPhilHealthMembership(visit);

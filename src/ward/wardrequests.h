@@ -29,14 +29,14 @@ struct HandOver {
 
 // What processing looks up about the row's patient before it hands over.
 struct PatientLookups {
-    QString roomClass; // of the row's room (in-patients); empty without a room row
+    QString roomClass; // the admission's rate letter (in-patients); empty where it has none
     QString accountDisplay, accountNum, accountCompany, philHealth;
 };
 // On the user's connection, through the shared look-ups.
 PatientLookups lookUpPatient(const QueueRow& row);
-// The same for a visit: an admission's (in-patient, with its room's class)
-// or an out-patient visit's.
-PatientLookups lookUpVisit(const QString& visit, bool inPatient, const QString& room);
+// The same for a visit: an admission's (in-patient, with its rate letter,
+// the one every form prices it by) or an out-patient visit's.
+PatientLookups lookUpVisit(const QString& visit, bool inPatient);
 
 HandOver handOverOf(const QueueRow& row, const Session& s, const PatientLookups& found);
 

@@ -187,6 +187,48 @@ TEST_F(SpellCheck, RecreateAndUpdateHoldNoTransactionWhileTheLoopTurns)
     EXPECT_EQ(openAtATurn, 0);
 }
 
+// A re-creation replaces the words the dictionary held when it began, and
+// only those. At the first turn of its loop another workstation adds a word
+// at a spell check, updates the dictionary from a list (one of whose words
+// the re-creation's list has in another case) and removes a word: each stays
+// as that workstation left it. The update's clean-up of batches left behind
+// takes nothing of the running re-creation: its list is there whole, and the
+// words it began with that its list lacks are gone.
+TEST_F(SpellCheck, WhatAnotherWorkstationChangesDuringARecreationStaysAsItLeftIt)
+{
+    QStringList list;
+    for (int i = 0; i < 3500; ++i)
+        list << QStringLiteral("word") + QChar(u'a' + i % 26) + QString::number(i);
+    list << "liver" << "sliver";
+    auto other = ownConnection();
+    int turns = 0;
+    const auto r = spell::recreateDictionary(db(), wordList(list), [&](int) {
+        if (++turns == 1) {
+            EXPECT_TRUE(spell::SpellDictionary::shared().addWord(*other, "zebrafish"));
+            spell::updateDictionary(*other, wordList({"kidney", "WORDB1"}));
+            other->exec("DELETE FROM BUILD_FILE..Dictionary WHERE word = 'sliver'");
+        }
+        return true;
+    });
+    EXPECT_GT(turns, 1);
+    EXPECT_FALSE(r.stopped);
+    const auto stored = [&](const char* word) {
+        QStringList out;
+        for (const db::Row& row : db().query("SELECT word FROM BUILD_FILE..Dictionary WHERE word = ?", {word}))
+            out << row.text("word");
+        return out.join(",").toStdString();
+    };
+    const std::pair<const char*, const char*> words[] = {
+        {"zebrafish", "zebrafish"}, {"kidney", "kidney"}, {"wordb1", "WORDB1"}, {"sliver", ""},
+        {"worda0", "worda0"},       {"liver", "liver"},   {"lover", ""},
+    };
+    for (const auto& [word, as] : words)
+        EXPECT_EQ(stored(word), as) << word;
+    EXPECT_EQ(stored("wordp3499"), "wordp3499"); // the list's last word
+    EXPECT_EQ(server::dictionary::count(db()), 3500 + 3);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BUILD_FILE..DictionaryStaging").toInt(), 0);
+}
+
 TEST_F(SpellCheck, UpdateAddsWhatIsMissingAndCountsTheRest)
 {
     const auto r = spell::updateDictionary(db(), wordList({"LIVER", "spleen", "Spleen", "", "kidney"}));

@@ -415,9 +415,19 @@ TEST(StartUpRules, ADepartmentThatCannotBeOpenedIsExplainedInASentenceAndAPlace)
          "db.hospital.lan:5432"},
         {db::ServerNotProvenError("SSL error: certificate verify failed"), server,
          "The server at the department's database address could not prove that it is the department's database "
-         "server (its certificate is not one the hospital's authority signed, or this workstation lacks the "
-         "authority's certificate file), so nothing was sent to it. Call the department's administrator.\n\n"
-         "database talvir on db.hospital.lan:5432"},
+         "server: its certificate did not pass the check against the hospital authority's certificate: it has "
+         "expired or is not valid yet, or another authority signed it. Nothing was sent to it. This is no break of "
+         "the network, and trying again will not mend it: call the department's administrator, who compares the "
+         "dates and the signer of the server's certificate with the authority's certificate this workstation holds, "
+         "and makes the server a new certificate where it is out of date.\n\ndatabase talvir on "
+         "db.hospital.lan:5432"},
+        {db::ServerNotProvenError("server does not support SSL, but SSL was required"), server,
+         "The server at the department's database address could not prove that it is the department's database "
+         "server: the server at that address does not speak TLS, and this workstation sends nothing unencrypted. "
+         "Nothing was sent to it. This is no break of the network, and trying again will not mend it: call the "
+         "department's administrator, who switches TLS on at the department's server (ssl = on, with its "
+         "certificate), or points the workstation's settings at the department's server.\n\ndatabase talvir on "
+         "db.hospital.lan:5432"},
         {*away, stopped,
          "The department's database server is not answering (is it running?). Start it or ask the department's "
          "administrator, then start the program again.\n\ndatabase talvir on " +

@@ -270,6 +270,20 @@ void OwnServer::start()
     running_ = true;
 }
 
+void OwnServer::restartShowing(const QString& certificate)
+{
+    copyForServer(certificate, dir_ + QStringLiteral("/data/server.crt"), owner_);
+    start();
+}
+
+void OwnServer::restartWithoutTls()
+{
+    stop();
+    writeAutoConf(QStringLiteral("ssl = off\n"));
+    pgCtl({QStringLiteral("start")});
+    running_ = true;
+}
+
 void OwnServer::startHeldInStartUp()
 {
     stop();

@@ -45,6 +45,11 @@ class OwnServer {
     void startShuttingDown();
     // Stopped at once (as a power cut would stop it).
     void stop();
+    // Over TLS, restarted showing another certificate of its key (one of
+    // the test certificates'), or speaking no TLS at all: a server whose
+    // certificate was left to expire, or whose TLS was switched off.
+    void restartShowing(const QString& certificate);
+    void restartWithoutTls();
 
     // The socket the server listens on (a path ending ".s.PGSQL.<port>").
     QString socket() const;

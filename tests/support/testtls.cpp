@@ -65,8 +65,31 @@ const TestCertificates& testCertificates()
                       QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
                       QStringLiteral("-sha256"), QStringLiteral("-extfile"), QStringLiteral("server.ext"),
                       QStringLiteral("-out"), QStringLiteral("server.crt")});
-        made = {dir + QStringLiteral("/ca.crt"), dir + QStringLiteral("/other.crt"),
-                dir + QStringLiteral("/server.crt"), dir + QStringLiteral("/server.key")};
+        // The expired one ends a day before it begins: valid at no moment.
+        // The other host's names it in its subject too, which libpq reads
+        // where no name of the certificate is an address.
+        const auto signedAs = [&](const QString& request, const QString& out, const QString& days,
+                                  const QString& extensions) {
+            openssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                          QStringLiteral("-CA"), QStringLiteral("ca.crt"),
+                          QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                          QStringLiteral("-days"), days, QStringLiteral("-sha256"), QStringLiteral("-extfile"),
+                          extensions, QStringLiteral("-out"), out});
+        };
+        QFile otherHost(dir + QStringLiteral("/elsewhere.ext"));
+        if (!otherHost.open(QIODevice::WriteOnly) || otherHost.write("subjectAltName=DNS:db.elsewhere.lan\n") < 0)
+            throw std::runtime_error("the certificate's extensions cannot be written");
+        otherHost.close();
+        openssl(dir, {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-key"), QStringLiteral("server.key"),
+                      QStringLiteral("-out"), QStringLiteral("elsewhere.csr"), QStringLiteral("-subj"),
+                      QStringLiteral("/CN=db.elsewhere.lan")});
+        signedAs(QStringLiteral("server.csr"), QStringLiteral("expired.crt"), QStringLiteral("-1"),
+                 QStringLiteral("server.ext"));
+        signedAs(QStringLiteral("elsewhere.csr"), QStringLiteral("elsewhere.crt"), QStringLiteral("2"),
+                 QStringLiteral("elsewhere.ext"));
+        made = {dir + QStringLiteral("/ca.crt"),     dir + QStringLiteral("/other.crt"),
+                dir + QStringLiteral("/server.crt"), dir + QStringLiteral("/server.key"),
+                dir + QStringLiteral("/expired.crt"), dir + QStringLiteral("/elsewhere.crt")};
     });
     return made;
 }

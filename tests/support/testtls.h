@@ -21,6 +21,11 @@ struct TestCertificates {
     QString otherAuthority;
     QString serverCertificate;
     QString serverKey;
+    // Certificates of the same key signed by the authority, as a server
+    // may show them: one expired yesterday, one made for another host name
+    // ("db.elsewhere.lan").
+    QString expiredCertificate;
+    QString otherHostCertificate;
 };
 const TestCertificates& testCertificates();
 

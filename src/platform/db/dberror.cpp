@@ -1,4 +1,5 @@
 #include "platform/db/dberror.h"
+#include "platform/db/serverproof.h"
 #include "platform/db/sqlnames.h"
 #include <QSqlError>
 
@@ -23,11 +24,7 @@ QString ConnectionLostError::advice() const
 
 QString ServerNotProvenError::advice() const
 {
-    return QStringLiteral("The server at the department's database address could not prove that it is the "
-                          "department's database server: its certificate is not one the hospital's authority "
-                          "signed, or this workstation lacks the authority's certificate file it checks the server "
-                          "with. Nothing was sent to it. This is no break of the network, and trying again will not "
-                          "mend it: call the department's administrator.");
+    return proofAdvice(finding_);
 }
 
 QString CommitOutcomeUnknownError::advice() const

@@ -115,17 +115,51 @@ class PasswordRefusedError : public DbError {
     QString advice() const override;
 };
 
+// Why a server could not prove over TLS that it is the department's, as far
+// as it can be told (see serverproof.h): each has its own mend.
+enum class ProofFailure {
+    NotKnown,                // nothing tells which of the others it is
+    CertificateNotVerified,  // its certificate failed the check: expired, not valid yet or another authority's
+    CertificateExpired,      // detail: the date it expired
+    CertificateNotYetValid,  // detail: the date it is valid from
+    AnotherHost,             // detail: the name the certificate is for
+    NoTlsAtServer,
+    AuthorityNotTrusted,     // detail: the authority's certificate file this workstation checks with
+    NoAuthorityFile,         // detail: the file
+    AuthorityFileUnreadable, // detail: the file
+};
+struct ProofFinding {
+    ProofFailure failure = ProofFailure::NotKnown;
+    QString detail;
+    // An expired (or not yet valid) certificate is the authority's own, not
+    // the server's.
+    bool authorityCertificate = false;
+};
+// What the driver's words (libpq's and OpenSSL's) tell of it.
+ProofFinding proofFindingOfWords(const QString& driverText);
+
 // The server at the department's address could not prove, over TLS, that it
-// is the department's: its certificate is not signed by the authority this
-// workstation trusts (the hospital's), names another host, or the
-// authority's certificate file this workstation checks it with is missing or
-// unreadable, or the server would not speak TLS. Nothing of the user was sent
-// to it (the log-in goes only over a proved connection). Not an outage: no
-// wait mends it, so nothing tries it again as one; an administrator does.
+// is the department's: its certificate has expired or is not valid yet, is
+// not signed by the authority this workstation trusts (the hospital's), or
+// names another host; or the authority's certificate file this workstation
+// checks it with is missing or unreadable; or the server would not speak TLS.
+// Nothing of the user was sent to it (the log-in goes only over a proved
+// connection). Not an outage: no wait mends it, so nothing tries it again as
+// one; an administrator does, and the advice says which of these it is and
+// what the administrator does about it.
 class ServerNotProvenError : public DbError {
   public:
-    explicit ServerNotProvenError(const QString& message) : DbError(message, DbErrorKind::ServerNotProven) {}
+    explicit ServerNotProvenError(const QString& message)
+        : ServerNotProvenError(message, proofFindingOfWords(message))
+    {}
+    ServerNotProvenError(const QString& message, ProofFinding finding)
+        : DbError(message, DbErrorKind::ServerNotProven), finding_(std::move(finding))
+    {}
+    const ProofFinding& finding() const { return finding_; }
     QString advice() const override;
+
+  private:
+    ProofFinding finding_;
 };
 
 // The database server answered, but has no database of the name the

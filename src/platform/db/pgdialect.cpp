@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/pgping.h"
+#include "platform/db/serverproof.h"
 #include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -252,9 +253,17 @@ OpenFailure readOpenFailure(const QSqlError& error)
 {
     const QString where = config.describe();
     const QString text = driverText(error);
+    // libpq's words say which proof failed, but for a certificate that failed
+    // its check: the look at it says why (expired, not valid yet, another
+    // authority's), the likeliest being a server's certificate left to expire.
     const auto notProven = [&] {
+        ProofFinding finding = proofFindingOfWords(text);
+        if (finding.failure == ProofFailure::NotKnown || finding.failure == ProofFailure::CertificateNotVerified)
+            if (ProofFinding looked = lookAtServerCertificate(config); looked.failure != ProofFailure::NotKnown)
+                finding = looked;
         return ServerNotProvenError(
-            QStringLiteral("The database server could not be proved to be the department's (%1): %2").arg(where, text));
+            QStringLiteral("The database server could not be proved to be the department's (%1): %2").arg(where, text),
+            finding);
     };
     switch (classify(Backend::PostgreSQL, error)) {
     case DbErrorKind::PasswordRefused:

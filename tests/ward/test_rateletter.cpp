@@ -1,0 +1,159 @@
+#include "patients/frmpatientlist.h"
+#include "queue_fixture.h"
+#include "requests/frmassess.h"
+#include "requests/frmreceivableentry.h"
+#include "requests/inpatientgrid.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace talvir::test {
+namespace {
+
+// NAVARRO's admission (260002) with its waiting ward request of XR002 and
+// XR005, as every road of the department prices him: in-patient entry from
+// the main window and from his ward's request, receivable entry typed and
+// loaded from that request, the cash assessment.
+class RateLetter : public QueueFixture {
+  protected:
+    void SetUp() override
+    {
+        QueueFixture::SetUp();
+        givenTheClerkPostsReceivables();
+        // The reader's and the professional fee of a chest PA per class.
+        db().exec("INSERT INTO RADIOLOGY..tbBillExamListing (ItemID, RevenueID, FormType, ReaderFeeA, ReaderFeeB,"
+                  " ReaderFeeC, ReaderFeeD, ProfFeeA, ProfFeeB, ProfFeeC, ProfFeeD)"
+                  " VALUES ('XR001', 'XR', '', 50, 60, 70, 80, 150, 160, 170, 180)");
+    }
+
+    // In-patient entry from the main window, NAVARRO found by his last name:
+    // the chest PA's price, reader's and professional fee.
+    QString typedInPatient()
+    {
+        auto f = std::make_unique<frmInPatient>();
+        f->ensureLoaded();
+        f->txtSname->setText("navarro");
+        f->txtSname_Validate();
+        f->enterText(1, requests::ColCode, "XR001");
+        return f->cell(1, requests::ColPrice) + " fees " + f->cell(1, requests::ColReaderFee) + "/" +
+               f->cell(1, requests::ColPFFee);
+    }
+
+    // In-patient entry opened by the ward queue on his request: the loaded
+    // XR002 and the chest PA typed below it.
+    QString wardInPatient()
+    {
+        auto queued = queue();
+        queued->chooseRow(rowOf(*queued, "XR260102"));
+        QString seen = "not opened";
+        ui_->onModal("frmInPatient", [&](QWidget* w) {
+            auto* e = static_cast<frmInPatient*>(w);
+            seen = "XR002 not loaded";
+            for (int line = 1; line <= e->lines(); ++line)
+                if (e->cell(line, requests::ColCode) == u"XR002")
+                    seen = e->cell(line, requests::ColPrice);
+            const int typed = e->lines(); // the entry line below the request's
+            e->enterText(typed, requests::ColCode, "XR001");
+            seen += " typed " + e->cell(typed, requests::ColPrice);
+            return int(QDialog::Rejected);
+        });
+        queued->cmdProcess_Click();
+        return seen;
+    }
+
+    // Receivable entry as the billed-patient search hands him to it, or with
+    // his ward's request loaded.
+    std::unique_ptr<frmReceivableEntry> receivable(bool wardRequest)
+    {
+        auto f = std::make_unique<frmReceivableEntry>();
+        QVariantMap handed = {{"txtHospNo.text", "H000005"}, {"txtOPDNo.text", "260002"},
+                              {"txtAdmNo.text", "260002"},   {"txtSname.text", "NAVARRO"},
+                              {"txtFname.text", "PEDRO"},    {"Account", "A260002"}};
+        if (wardRequest)
+            handed.insert("NursingRequest", true);
+        EXPECT_TRUE(ui::applyHandOver(f.get(), handed));
+        f->show();
+        return f;
+    }
+    QString typedReceivable()
+    {
+        auto f = receivable(false);
+        f->enterText(1, frmReceivableEntry::ColCode, "XR001");
+        return f->cell(1, frmReceivableEntry::ColPrice);
+    }
+    QString wardReceivable()
+    {
+        session().gNurseRequestRevenueId = "XR"; // the request's section, as the ward queue hands it over
+        auto f = receivable(true);
+        session().gNurseRequestRevenueId.clear();
+        for (int line = 1; line <= f->lines(); ++line)
+            if (f->cell(line, frmReceivableEntry::ColCode) == u"XR002")
+                return f->cell(line, frmReceivableEntry::ColPrice);
+        return "XR002 not loaded";
+    }
+
+    // The cash assessment, NAVARRO found as a confined patient.
+    QString assessment()
+    {
+        auto f = std::make_unique<frmAssess>();
+        f->show();
+        f->chkHoliday->setChecked(false);
+        ui_->onModal("frmPatientList", [&](QWidget* list) {
+            auto* grid = child<QTableWidget>(list, "flexMSHList");
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == u"260002")
+                    grid->setCurrentCell(r, 0);
+            click(child<QPushButton>(list, "cmdOK"));
+            return static_cast<QDialog*>(list)->result();
+        });
+        click(f->optConfined);
+        typeInto(f->txtSname, "260002");
+        pressKey(f->txtSname, Qt::Key_Return);
+        f->enterText(1, frmAssess::Col::ColCode, "XR001");
+        return f->cell(1, frmAssess::Col::ColPrice);
+    }
+};
+
+// The rate letter of an admission is its room's class in the room master;
+// the admission's own class counts only where its room is not on file (or
+// its row there has no class). Admitted under one class and lying in a room
+// of another, NAVARRO is priced by the room on every form, by each of its
+// roads: the chest PA (XR001) and the ward's XR002 at that letter's rate,
+// the reader's and professional fees of that class.
+TEST_F(RateLetter, EveryFormPricesAnAdmissionByItsRoomsClass)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('NEW-1', '', '3W', 'A ROOM WITHOUT ITS CLASS YET')");
+    const struct {
+        const char* what;
+        const char *room, *ownClass;
+        const char* seen; // each road's price, one line a road
+    } cases[] = {
+        {"admitted as B, lying in the ICU (class C)", "ICU-2", "B",
+         "in-patient: 437.50 fees 70.00/170.00\nward: 650.00 typed 437.50\nreceivable: 437.50\n"
+         "receivable, ward: 650.00\nassessment: 437.50"},
+        {"admitted as C, moved to 205-B (class B)", "205-B", "C",
+         "in-patient: 385.00 fees 60.00/160.00\nward: 572.00 typed 385.00\nreceivable: 385.00\n"
+         "receivable, ward: 572.00\nassessment: 385.00"},
+        {"admitted as D, in a room not on file", "ICU-9", "D",
+         "in-patient: 490.00 fees 80.00/180.00\nward: 728.00 typed 490.00\nreceivable: 490.00\n"
+         "receivable, ward: 728.00\nassessment: 490.00"},
+        {"admitted as B, in a room on file without a class", "NEW-1", "B",
+         "in-patient: 385.00 fees 60.00/160.00\nward: 572.00 typed 385.00\nreceivable: 385.00\n"
+         "receivable, ward: 572.00\nassessment: 385.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = ?, RoomClass = ? WHERE IdNum = '260002'",
+                  {c.room, c.ownClass});
+        const QString seen = "in-patient: " + typedInPatient() + "\nward: " + wardInPatient() +
+                             "\nreceivable: " + typedReceivable() + "\nreceivable, ward: " + wardReceivable() +
+                             "\nassessment: " + assessment();
+        EXPECT_EQ(seen.toStdString(), c.seen);
+    }
+}
+
+} // namespace
+} // namespace talvir::test
