@@ -111,6 +111,14 @@ class Shell : public DbFixture {
                   " VALUES (?, '1001', ?, 'X1', ?)",
                   {requestNum, revenueId, db().serverNow()});
     }
+    // The workstation reaches the server through `proxy`, which cuts the
+    // wire where the test asks, and the clerk's entries (saveShellEntry) have
+    // their table.
+    void throughAProxyToTheEntries(PgProxy& proxy)
+    {
+        suite::setConnectionConfig(proxy.configFor(config_));
+        db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
+    }
     QStringList placeholders() const
     {
         QStringList shown;
@@ -839,8 +847,7 @@ TEST_F(Shell, ASaveWhoseAnswerWasLostIsToldTrulyWhateverTheProgramWroteMeanwhile
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    suite::setConnectionConfig(proxy.configFor(config_));
-    db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
+    throughAProxyToTheEntries(proxy);
     const auto entries = [&](int k) {
         return db().scalar("SELECT COUNT(*) FROM RADIOLOGY..tbShellEntries WHERE K = ?", {k}).toInt();
     };
@@ -916,8 +923,7 @@ TEST_F(Shell, TheUnlockTellsWhatAProgramThatEndedLeftBeforeAnyPoll)
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    suite::setConnectionConfig(proxy.configFor(config_));
-    db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
+    throughAProxyToTheEntries(proxy);
     ASSERT_TRUE(start("xray"));
     int polls = 0;
     for (QTimer* t : main->findChildren<QTimer*>())
@@ -963,8 +969,7 @@ TEST_F(Shell, AnOutcomeLearnedByTheNextSaveIsToldBeforeALogOffLeaves)
     if (testBackend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a file's commit has no answer to lose";
     PgProxy proxy;
-    suite::setConnectionConfig(proxy.configFor(config_));
-    db().ddl("CREATE TABLE RADIOLOGY..tbShellEntries (K INTEGER NOT NULL)");
+    throughAProxyToTheEntries(proxy);
     ASSERT_TRUE(start("xray"));
     proxy.cutNextCommit(PgProxy::Cut::BeforeTheCommit, true);
     EXPECT_THROW(saveShellEntry(1), db::CommitOutcomeUnknownError);
