@@ -1,5 +1,6 @@
 #include "requests/reprint.h"
 #include "platform/db/database.h"
+#include "server/users.h"
 
 namespace talvir {
 
@@ -43,12 +44,7 @@ QString reprintSlipTitle(const QString& sectionCode)
 
 QString GetEmployeeName(db::Database& d, const QString& employeeId)
 {
-    const db::Result r = d.query(
-        QStringLiteral("SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"), {employeeId});
-    if (r.empty())
-        return {};
-    return r.first().text(QStringLiteral("LastName")) + QStringLiteral(", ") +
-           r.first().text(QStringLiteral("FirstName"));
+    return server::employeeName(d, employeeId);
 }
 
 } // namespace talvir

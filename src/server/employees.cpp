@@ -259,15 +259,20 @@ Result setRightLettersRow(Database& d, const ProcArgs& a)
 
 } // namespace
 
-QString employeeNamed(Database& d, const QString& employeeId)
+QString employeeName(Database& d, const QString& employeeId)
 {
     const Result r = d.query(
         QStringLiteral("SELECT LastName, FirstName FROM PASSWORD..tbEmployeeLogin WHERE EmployeeID = ?"), {employeeId});
     if (r.empty())
         return {};
-    const QString name = QStringLiteral("%1, %2").arg(r.first().text(QStringLiteral("LastName")).trimmed(),
-                                                      r.first().text(QStringLiteral("FirstName")).trimmed());
-    return QStringLiteral("%1 (%2)").arg(name, employeeId.trimmed());
+    return r.first().text(QStringLiteral("LastName")) + QStringLiteral(", ") +
+           r.first().text(QStringLiteral("FirstName"));
+}
+
+QString employeeNamed(Database& d, const QString& employeeId)
+{
+    const QString name = employeeName(d, employeeId).trimmed();
+    return name.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(name, employeeId.trimmed());
 }
 
 QString sectionDepartment(Database& d, const QString& revenueId)

@@ -15,6 +15,8 @@ void registerUsersSchema();
 void registerUsersProcedures();
 void registerEmployeeProcedures();
 
+// An employee's name as "last, first"; empty where no account has the code.
+QString employeeName(db::Database& d, const QString& employeeId);
 // An employee as the program names users where it tells of their work
 // (a save of theirs told to another user): "DELA CRUZ, JUAN (E0003)"; empty
 // where no account has the code.

@@ -351,9 +351,6 @@ class frmMain : public QMainWindow {
     std::unique_ptr<db::BackgroundPageCheck> pageCheck_;
     std::vector<QTimer*> pollingTimers_;
     PollHealth pollHealth_;
-    // How the user told of an unfinished save names its saver ("DELA CRUZ,
-    // JUAN (E0003)"), empty for the user himself or one not found.
-    QString saverName(const QString& employeeId);
     // A log-off's or exit's: asks once more and tells what was learned.
     void tellBeforeLeaving();
     // A step of the session told the server out of reach just before the

@@ -246,18 +246,10 @@ void frmMain::tellSettledSaves()
     // Each leaves the keeper, and its record the disk, only once its box
     // was closed: a program ended with the box up tells it again.
     for (const db::SettledSave& settled : keeper.toTell()) {
-        ui::MsgBox(db::tellSettled(settled, s.gUserCode, saverName(settled.save.user)), ui::Buttons::OK,
-                   settled.outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
+        ui::MsgBox(db::tellSettled(settled, s.gUserCode, db::saverNamedTo(userDb(), settled.save.user, s.gUserCode)),
+                   ui::Buttons::OK, settled.outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
         keeper.told(settled);
     }
-}
-
-QString frmMain::saverName(const QString& employeeId)
-{
-    if (employeeId.trimmed().isEmpty() ||
-        employeeId.trimmed().compare(session().gUserCode.trimmed(), Qt::CaseInsensitive) == 0)
-        return {};
-    return db::nameOfUser(userDb(), employeeId);
 }
 
 void frmMain::tellBeforeLeaving()

@@ -353,18 +353,6 @@ void SaveKeeper::forgetMarksLeft(Database& db)
     }
 }
 
-namespace {
-// The saver of a save as a refusal names him to the user who pressed Save:
-// empty where it is that user's own.
-QString saverFor(Database& db, const QString& user)
-{
-    if (user.trimmed().isEmpty() || user.trimmed().compare(db.actingUser().trimmed(), Qt::CaseInsensitive) == 0)
-        return {};
-    const QString name = nameOfUser(db, user);
-    return name.isEmpty() ? QStringLiteral("user %1").arg(user.trimmed()) : name;
-}
-} // namespace
-
 void SaveKeeper::refuse(Database& db, Kept& kept, bool sameEntry)
 {
     // Kept (on disk too) until the refusal's message was shown: a program
@@ -376,8 +364,8 @@ void SaveKeeper::refuse(Database& db, Kept& kept, bool sameEntry)
             if (const auto keeper = self.lock())
                 keeper->refusalEnded(mark, shown);
         };
-    throw EarlierSaveWrittenError(savedAt(kept.settled.save), sameEntry, saverFor(db, kept.settled.save.user),
-                                  std::move(ended));
+    throw EarlierSaveWrittenError(savedAt(kept.settled.save), sameEntry,
+                                  saverNamedTo(db, kept.settled.save.user, db.actingUser()), std::move(ended));
 }
 
 void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
@@ -411,7 +399,7 @@ void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
         if (!k->refusing && !k->refused && k->learnedAs(SaveOutcome::Written))
             refuse(db, *k, false);
     if (const auto it = writtenEntries_.constFind(of.entry); !of.entry.isEmpty() && it != writtenEntries_.cend())
-        throw EarlierSaveWrittenError(of.what, true, saverFor(db, it.value()));
+        throw EarlierSaveWrittenError(of.what, true, saverNamedTo(db, it.value(), db.actingUser()));
 }
 
 void SaveKeeper::commitLost(Database& db, PendingSave save, const QString& technical)

@@ -92,6 +92,14 @@ QString nameOfUser(Database& db, const QString& employeeId)
     }
 }
 
+QString saverNamedTo(Database& db, const QString& saver, const QString& toldTo)
+{
+    if (saver.trimmed().isEmpty() || saver.trimmed().compare(toldTo.trimmed(), Qt::CaseInsensitive) == 0)
+        return {};
+    const QString name = nameOfUser(db, saver);
+    return name.isEmpty() ? QStringLiteral("user %1").arg(saver.trimmed()) : name;
+}
+
 void nameThisProgram(PendingSave& save)
 {
     save.programPid = ::getpid();

@@ -47,6 +47,10 @@ QString describeSave();
 class Database;
 void setUserNamer(std::function<QString(Database& db, const QString& employeeId)> name);
 QString nameOfUser(Database& db, const QString& employeeId);
+// The user whose save it was, as what is told of it names him to
+// `toldTo`: empty where it is `toldTo`'s own; else as the program names
+// users, or by his code where it cannot.
+QString saverNamedTo(Database& db, const QString& saver, const QString& toldTo);
 
 // The server process that served a connection, where the server tells it:
 // its process id and the moment it started (microseconds since the epoch),
