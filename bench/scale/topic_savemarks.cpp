@@ -1,7 +1,10 @@
 // The saves' marks at a log-in: what a log-in (and an unlock) runs on them
 // once it has taken up the records on the workstation's disk. The fill adds
-// the marks of saves that other workstations' programs left.
+// rows of the marks younger than their horizon (programs killed, saves in
+// doubt and what was told of them, at workstations across the department);
+// the runs of the first operation find as many past it.
 #include "platform/db/database.h"
+#include "platform/db/saveoutcome.h"
 #include "scale.h"
 #include <QDateTime>
 
@@ -9,41 +12,70 @@ namespace talvir::bench {
 
 namespace {
 
-// The marks of saves other workstations' programs left, killed or cut off
-// (their server processes gone): a log-in leaves them, whatever their number.
-constexpr qint64 kMarksOfOthers = 10000;
+constexpr qint64 kYoungMarks = 10000;
+constexpr qint64 kOldMarks = 10000;
+
+QString horizonDeleteSql()
+{
+    return QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - CAST(? AS INTEGER) "
+                          "* INTERVAL '1 day'");
+}
 
 void fill(db::Database&, Native& n)
 {
     n.bulk("RADIOLOGY..tbSaveMarks", {"Station", "Mark", "SavedAt", "Workstation", "ServerPid", "ServerStarted"},
-           sized(kMarksOfOthers), [](qint64 i, QVariantList& r) {
-               r << QStringLiteral("left-%1").arg(i) << QStringLiteral("mark-%1").arg(i)
+           sized(kYoungMarks), [](qint64 i, QVariantList& r) {
+               r << QStringLiteral("young-%1").arg(i) << QStringLiteral("mark-%1").arg(i)
                  << QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(i)
                  << QStringLiteral("workstation-%1@machine-%1").arg(i % 500) << 900000 + i << 1;
            });
 }
 
+// The young rows dated within the horizon of the run's day (the fill is
+// kept from run to run), and none past it.
+void before(db::Database&, Native& n)
+{
+    if (n.backend() != db::Backend::PostgreSQL)
+        return;
+    n.run("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = LOCALTIMESTAMP(0) - (ServerPid % 25) * INTERVAL '1 day' "
+          "WHERE Station LIKE 'young-%'");
+    n.run(horizonDeleteSql(), {db::kSaveMarksKeptDays});
+}
+
+// Rows past the horizon, as many as a department's programs leave in a
+// month or more (killed, cut off, saves in doubt long told), as the first
+// log-in after an upgrade or a long pause finds them. Made before each of
+// the program's runs, so that each removes them all; the bare statement,
+// run before them or after the program's, finds none.
+void pastTheHorizon(db::Database& d, int i)
+{
+    if (d.backend() != db::Backend::PostgreSQL)
+        return;
+    d.exec(QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, "
+                          "ServerStarted) SELECT 'old-' || CAST(? AS TEXT) || '-' || g, 'mark', LOCALTIMESTAMP(0) - "
+                          "(31 + g % 60) * INTERVAL '1 day', 'a workstation', 900000 + g, 1 "
+                          "FROM generate_series(1, CAST(? AS INTEGER)) g"),
+           {i, sized(kOldMarks)});
+}
+
 std::vector<Operation> operations()
 {
-    std::vector<Operation> ops;
     // What a log-in (and an unlock) runs on the marks once it has taken up
-    // the records on the disk: where no other program runs here, one
-    // statement removes what this workstation's ended programs left.
-    ops.push_back({"a log-in's clean-up of the marks its workstation's ended programs left", Kind::Poll,
-                   [](db::Database& d, int) { d.adoptPendingSaves(); },
-                   [](Native& n, int) {
-                       if (n.backend() == db::Backend::SQLite) {
-                           n.run("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Workstation = ?",
-                                 {QStringLiteral("this workstation")});
-                           return;
-                       }
-                       n.run("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Workstation = ? AND ServerPid > 0 AND "
-                             "ServerStarted <> 0 AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a WHERE "
-                             "a.pid = ServerPid AND (a.backend_start IS NULL OR "
-                             "(extract(epoch FROM a.backend_start) * 1000000)::bigint = ServerStarted)) AND Station "
-                             "NOT IN (?)",
-                             {QStringLiteral("this workstation"), QStringLiteral("this connection")});
-                   }});
+    // the records on the disk: one statement on the marks' day, whoever else
+    // runs.
+    const auto native = [](Native& n, int) {
+        if (n.backend() == db::Backend::SQLite) {
+            n.run("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < ?",
+                  {QDateTime::currentDateTime().addDays(-db::kSaveMarksKeptDays)});
+            return;
+        }
+        n.run(horizonDeleteSql(), {db::kSaveMarksKeptDays});
+    };
+    std::vector<Operation> ops;
+    ops.push_back({"a log-in's removal of 10,000 marks past their horizon among 10,000 younger", Kind::Poll,
+                   [](db::Database& d, int) { d.adoptPendingSaves(); }, native, pastTheHorizon});
+    ops.push_back({"a log-in's look at the marks, none past their horizon, 10,000 younger", Kind::Poll,
+                   [](db::Database& d, int) { d.adoptPendingSaves(); }, native});
     return ops;
 }
 
@@ -51,7 +83,7 @@ std::vector<Operation> operations()
 
 Topic saveMarksTopic()
 {
-    return {"savemarks", fill, 1, operations()};
+    return {"savemarks", fill, 2, operations(), before};
 }
 
 } // namespace talvir::bench

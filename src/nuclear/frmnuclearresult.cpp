@@ -61,20 +61,13 @@ void message(const QString& text, ui::Icon icon, const QString& title)
 
 // A save or revoke that failed: the form's one sentence with the failure's
 // advice after it (the server away: the program keeps trying), its
-// technical text in the log file. A failure that cannot say "not saved"
-// (the connection ended as the save committed: it may be written) is told
-// by its advice alone.
+// technical text under details and in the log file. A failure that cannot
+// say "not saved" (the connection ended as the save committed: it may be
+// written) is told by its advice alone. Through the one error display, so
+// that a refusal telling an earlier save counts as told.
 void notSaved(const std::exception& e)
 {
-    const auto* failure = dynamic_cast<const Failure*>(&e);
-    const QString advice = failure ? failure->advice() : QString();
-    QString said = QStringLiteral("Data Not Successfully Saved.");
-    if (failure && failure->replacesSentence())
-        said = advice;
-    else if (!advice.isEmpty())
-        said += u' ' + advice;
-    log::append(said, failure ? failure->technical() : QString::fromUtf8(e.what()));
-    message(said, ui::Icon::None, QStringLiteral("Warning"));
+    ui::ui().showError(QStringLiteral("Data Not Successfully Saved."), e, {QStringLiteral("Warning"), ui::Icon::None});
 }
 
 // The cell editor of the functional-parameters grid: one line over the cell,

@@ -205,6 +205,7 @@ CancelOutcome cancelItem(db::Database& d, const CancelContext& c, const CancelIt
         tx.commit();
         out.cancelled = true;
     } catch (const std::exception& e) {
+        out.error = std::current_exception();
         const auto* failure = dynamic_cast<const Failure*>(&e);
         out.details = failure ? failure->technical() : QString::fromUtf8(e.what());
         const QString advice = failure ? failure->advice() : QString();

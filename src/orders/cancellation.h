@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,9 @@ struct CancelOutcome {
     // Not known: the connection ended as its cancellation committed, and the
     // server could not be asked whether it was written.
     bool unknown = false;
+    // The failure itself, for the message that says it: a refusal that
+    // tells an earlier save counts as told once that message was shown.
+    std::exception_ptr error;
 };
 
 // Cancels one item in a transaction of its own, its stock line inside it:

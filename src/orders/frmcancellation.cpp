@@ -382,6 +382,16 @@ QString failureDetails(const std::vector<orders::CancelOutcome>& outcomes)
     return details.join(u'\n');
 }
 
+// What the items not cancelled failed with, said by the closing message.
+std::vector<std::exception_ptr> failures(const std::vector<orders::CancelOutcome>& outcomes)
+{
+    std::vector<std::exception_ptr> out;
+    for (const orders::CancelOutcome& o : outcomes)
+        if (o.error)
+            out.push_back(o.error);
+    return out;
+}
+
 } // namespace
 
 void frmCancellation::cmdSave_Click()
@@ -428,7 +438,7 @@ void frmCancellation::cmdSave_Click()
     // Nothing cancelled (the server away, every item refused): the form
     // stays as it is, the items marked and the reason typed, to save again.
     if (std::none_of(outcomes.begin(), outcomes.end(), [](const orders::CancelOutcome& o) { return o.cancelled; })) {
-        ui::ui().showError(orders::closingMessage(outcomes), failureDetails(outcomes));
+        ui::ui().showError(orders::closingMessage(outcomes), failureDetails(outcomes), failures(outcomes));
         return;
     }
 
@@ -440,7 +450,7 @@ void frmCancellation::cmdSave_Click()
     if (orders::allCancelled(outcomes)) {
         ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Information);
     } else {
-        ui::ui().showError(message, failureDetails(outcomes));
+        ui::ui().showError(message, failureDetails(outcomes), failures(outcomes));
     }
     accept();
 }

@@ -142,9 +142,11 @@ QString changeWork(Change c)
 
 int main(int argc, char** argv)
 {
+    // Before anything can write: a write past the user's file-size limit
+    // fails as a full disk's does, and the system does not end the tool.
+    paths::failWritesPastTheFileLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvir-server-setup"));
-    paths::failWritesPastTheFileLimit();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -244,11 +244,13 @@ void frmMain::tellSettledSaves()
         return;
     db::SaveKeeper& keeper = userDb().keeper();
     // Each leaves the keeper, and its record the disk, only once its box
-    // was closed: a program ended with the box up tells it again.
-    for (const db::SettledSave& settled : keeper.toTell()) {
-        ui::MsgBox(db::tellSettled(settled, s.gUserCode, db::saverNamedTo(userDb(), settled.save.user, s.gUserCode)),
-                   ui::Buttons::OK, settled.outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
-        keeper.told(settled);
+    // was closed: a program ended with the box up tells it again (or, for
+    // a save not written, that it cannot tell: it may have been entered).
+    while (const std::optional<db::SettledSave> settled = keeper.nextToTell(userDb())) {
+        ui::MsgBox(db::tellSettled(*settled, s.gUserCode, db::saverNamedTo(userDb(), settled->save.user, s.gUserCode)),
+                   ui::Buttons::OK,
+                   settled->outcome == db::SaveOutcome::Written ? ui::Icon::Information : ui::Icon::Warning);
+        keeper.told(userDb(), *settled);
     }
 }
 

@@ -165,7 +165,10 @@ void frmPrepaidRequest::print(PackagePaper paper)
     try {
         stamped = printPackagePaper(userDb(), r, paper, path);
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Warning);
+        // Through the one error display: the driver's text goes to the
+        // details, and a refusal that tells an earlier save counts as told.
+        ui::ui().showError(QStringLiteral("The paper's print could not be recorded; the request stays in the list."),
+                           e);
         return;
     }
     if (stamped && !LoadList())

@@ -96,8 +96,9 @@ bool frmRequestFormPackage::Update_PrintStatus(const QString& refNum)
         recognizePrepaidRequest(userDb(), refNum, user ? user->employeecode() : QString());
         return true;
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical,
-                   QStringLiteral("Message"));
+        // Through the one error display: the driver's text goes to the
+        // details, and a refusal that tells an earlier save counts as told.
+        ui::ui().showError(QStringLiteral("Error : the request's print could not be recorded."), e);
         return false;
     }
 }

@@ -263,7 +263,7 @@ class AbortAfter final : public ui::UiService {
     bool printDialog(QPrinter&, QWidget*) override { return false; }
     void showModeless(QWidget*) override {}
     void setBusy(bool) override {}
-    void errorBox(const QString&, const QString&, const QString&) override {}
+    void errorBox(const QString&, const QString&, const QString&, ui::Icon) override {}
     int runModal(QWidget*) override { return 0; }
     void doEvents() override
     {

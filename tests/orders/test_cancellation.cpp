@@ -268,6 +268,45 @@ TEST_F(Cancellation, AnItemWhoseCancelMayBeWrittenIsNotListedAsNotCancelled)
     EXPECT_EQ(cancelledLines(), QStringList{"CT002"});
 }
 
+// An earlier save of the clerk's, whose answer was lost, turns out written:
+// the first item's cancellation is refused once, naming it, and the others
+// go on. The closing message says the refusal, and it counts as told there:
+// nothing tells that save again.
+TEST_F(Cancellation, ARefusalSaidInTheClosingMessageIsToldThereOnce)
+{
+    if (testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a file's commit has no answer to lose";
+    PgProxy proxy;
+    ASSERT_TRUE(logInThrough(proxy.configFor(config_), "xray"));
+    {
+        const db::SaveLabel label(userDb(), {"the earlier entry", "the earlier entry"});
+        proxy.cutNextCommit(PgProxy::Cut::WholeRound, true);
+        EXPECT_THROW(
+            {
+                db::Transaction tx(userDb());
+                userDb().exec("UPDATE RADIOLOGY..tbRadioCharge SET ItemID = ItemID WHERE 1 = 0");
+                tx.commit();
+            },
+            db::CommitOutcomeUnknownError);
+    }
+    proxy.setDown(false);
+    openFor(requestOf("262001"), [&](frmCancellation& f) {
+        ASSERT_EQ(f.grdExams->rowCount(), 3);
+        click(f.chkMarkAll);
+        typeInto(f.txtReason, "Wrong patient");
+        click(f.cmdSave);
+    });
+    const auto closing = ui_->lastMessage();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->kind, "error");
+    EXPECT_TRUE(closing->text.contains("Not cancelled:\n  CT002 CRANIAL CT SCAN WITH CONTRAST: Your save of the "
+                                       "earlier entry"))
+        << closing->text.toStdString();
+    EXPECT_TRUE(closing->text.contains("was written after all")) << closing->text.toStdString();
+    EXPECT_EQ(cancelledLines(), (QStringList{"DR001", "200201"}));
+    EXPECT_TRUE(userDb().takeSettledSaves().empty()) << "told again";
+}
+
 TEST_F(Cancellation, OutPatientAndCashExamsAndItemsWithNothingToWrite)
 {
     chooseSection("XRAY");

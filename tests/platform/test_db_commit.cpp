@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/saverecords.h"
+#include "commitsupport.h"
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
@@ -38,52 +39,11 @@
 #include <unistd.h>
 
 using namespace talvir::db;
-
-namespace {
-// The clerk's Save is refused, naming an earlier save found written, and the
-// clerk saw the refusal, as the program's error display marks it.
-template <class Save> void expectRefusedAsWritten(Save&& save)
-{
-    try {
-        save();
-        ADD_FAILURE() << "not refused";
-    } catch (const EarlierSaveWrittenError& e) {
-        e.shown();
-    }
-}
-
-// A record of a pending save left on the workstation's disk by a program
-// that ended.
-bool keepPendingSave(const PendingSave& save)
-{
-    return SaveRecord::keep(save) != nullptr;
-}
-void forgetPendingSave(const PendingSave& save)
-{
-    QFile::remove(unfinishedSavesFolder() + "/" + save.mark + ".json");
-}
-} // namespace
+using namespace talvir::test::commits;
 using talvir::test::TestDatabase;
 using talvir::test::Wire;
 
 namespace {
-
-// A data folder of the test's own while it lives: the records of unfinished
-// saves another test left are not its to take up, nor its left another's.
-class OwnDataFolder {
-  public:
-    OwnDataFolder() : was_(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path()));
-    }
-    ~OwnDataFolder() { qputenv("XDG_DATA_HOME", was_); }
-    OwnDataFolder(const OwnDataFolder&) = delete;
-    OwnDataFolder& operator=(const OwnDataFolder&) = delete;
-
-  private:
-    QTemporaryDir home_;
-    QByteArray was_;
-};
 
 // The checks a test defers to a save's commit, as a slow constraint would,
 // so that the commit takes its time at the server.
@@ -129,21 +89,6 @@ std::string deferToTheCommit(Database& admin, AtTheCommit check)
     return {};
 }
 
-void createTables(Database& d)
-{
-    d.dialect().prepareDatabase(d);
-    d.ddl("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbCommitA (K INTEGER NOT NULL PRIMARY KEY)");
-    d.ddl("CREATE TABLE IF NOT EXISTS NUCLEAR..tbCommitB (K INTEGER NOT NULL PRIMARY KEY)");
-}
-
-// One save: the same key into a table of each of two databases.
-void save(Database& d, qint64 k)
-{
-    Transaction tx(d);
-    d.exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
-    d.exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
-    tx.commit();
-}
 
 // `step` fails as the server away, which the program keeps trying (what was
 // typed stays), never as a refusal or as a save that may be written.
@@ -317,66 +262,6 @@ TEST(Commit, AProgramsLastCloseEmptiesTheWriteAheadLog)
 }
 
 
-// The connection ends as a save commits on a department's server: the
-// server may have committed it before the answer was lost. The workstation
-// opens the connection again at once and asks the server what became of the
-// save before it says anything: committed, the commit returns as any does
-// (its rows read where they came); undone, it fails as a lost connection
-// (nothing of it written); where the server cannot be asked, the outcome is
-// unknown and said so, and the next save asks first, refusing once if the
-// earlier one was written, so that nothing is written twice.
-class CommitOutcome : public ::testing::Test {
-  protected:
-    OwnDataFolder dataFolder;
-    // How the workstation reaches the server.
-    virtual Wire wire() const { return Wire::Plain; }
-    void SetUp() override
-    {
-        if (talvir::test::testBackend() != Backend::PostgreSQL)
-            GTEST_SKIP() << "a file's commit has no answer to lose";
-        // Each test is a program of its own; the test's own connection is a
-        // tool beside it, which no pending save of the program holds up.
-        SaveKeeper::startProgramAgain();
-        store = std::make_unique<TestDatabase>(TestDatabase::Content::Migrated);
-        admin = Database::open(store->config(), std::make_shared<SaveKeeper>());
-        admin->actAsSystem();
-        createTables(*admin);
-        createSaveMarks(*admin);
-        proxy = std::make_unique<talvir::test::PgProxy>(talvir::test::testServerConfig(QStringLiteral("postgres")),
-                                                        wire());
-        d = Database::open(proxy->configFor(store->config()));
-        d->actAsSystem();
-        drawn = d->nextNumber(counter); // the counter exists: a save's draw goes with its commit
-    }
-    // A save of key k: a row written, then the commit, or a draw sent with
-    // the commit (the entry forms' road), whose number it gives.
-    qint64 saveWith(bool drawAtTheCommit, qint64 k)
-    {
-        Transaction tx(*d);
-        d->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
-        qint64 number = 0;
-        if (drawAtTheCommit)
-            tx.commitWith([&] { number = d->nextNumber(counter); });
-        else
-            tx.commit();
-        return number;
-    }
-    bool saved(qint64 k)
-    {
-        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbCommitA WHERE K = ?", {k}).toInt() == 1;
-    }
-    qint64 counterValue()
-    {
-        return admin->scalar("SELECT Value FROM RADIOLOGY..tbCounters WHERE CounterName = ?", {counter}).toLongLong();
-    }
-
-    const QString counter = QStringLiteral("test.outcome");
-    qint64 drawn = 0;
-    std::unique_ptr<TestDatabase> store;
-    std::unique_ptr<Database> admin;
-    std::unique_ptr<talvir::test::PgProxy> proxy;
-    std::unique_ptr<Database> d;
-};
 
 // The cuts, over a plain connection and over TLS as a department's
 // workstations connect: a connection that TLS carried ends without TLS's
@@ -800,9 +685,14 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
                 }
                 EXPECT_FALSE(d->hasPendingSave());
                 EXPECT_EQ(entries(), 1) << "written twice, or lost";
-                // The marks hold a row per open connection that saved: the
-                // closed one's, kept for its pending save, went once it was told.
-                EXPECT_LE(admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks").toInt(), 1);
+                // Told, it is told no more: a program that starts now and
+                // reads what is left finds nothing to tell.
+                {
+                    auto next = Database::open(proxy->configFor(store->config()), std::make_shared<SaveKeeper>());
+                    next->actAsSystem();
+                    next->adoptPendingSaves();
+                    EXPECT_TRUE(next->takeSettledSaves().empty()) << "told again";
+                }
             }
 }
 
@@ -815,8 +705,19 @@ TEST_F(CommitOutcome, NothingWrittenAfterALostAnswerChangesWhatItIsToldOf)
 //                   entry B: the Save is refused, telling A;
 //   refuse-same     the same, with entry A saved again;
 //   learn-by-poll   saves entry A, whose answer is lost (it is written); after
-//                   a log-off and a log-in the poll learns it and tells it.
+//                   a log-off and a log-in the poll learns it and tells it;
+//   save-in-doubt   saves entry "entry-K" (K in TALVIR_TELLING_ENTRY, into
+//                   tbEntries) on a wire the test cuts at its commit, and ends
+//                   with the save in doubt: it says "in doubt";
+//   log-in          takes up what programs that ended left, is told all of it
+//                   without a box, and does as told: a save of entry "entry-K"
+//                   not written is entered again (K into tbEntries). It says
+//                   "told <outcome> <entry>" for each.
 // It says "box up" once its box is up, "nothing to tell" where none came.
+// TALVIR_TELLING_HOST and _PORT name the way to the server (a test's proxy);
+// with TALVIR_TELLING_NOT_WRITTEN the saves of A are not written; with
+// TALVIR_TELLING_NO_FILE_GROWS no file may grow once it has logged in (the
+// user's file-size limit met, as a full disk).
 TEST(PendingRecords, TellingProgramProcess)
 {
     const QString role = qEnvironmentVariable("TALVIR_TELLING_ROLE");
@@ -825,10 +726,15 @@ TEST(PendingRecords, TellingProgramProcess)
     // The workstation's data folder, where the records are.
     qputenv("XDG_DATA_HOME", qgetenv("TALVIR_TELLING_DATA_HOME"));
     ConnectionConfig config;
-    if (qEnvironmentVariableIsSet("TALVIR_TELLING_DIR"))
+    if (qEnvironmentVariableIsSet("TALVIR_TELLING_DIR")) {
         config.dataDir = qEnvironmentVariable("TALVIR_TELLING_DIR");
-    else
+    } else {
         config = talvir::test::testServerConfig(qEnvironmentVariable("TALVIR_TELLING_DB"));
+        if (qEnvironmentVariableIsSet("TALVIR_TELLING_HOST")) {
+            config.host = qEnvironmentVariable("TALVIR_TELLING_HOST");
+            config.port = qEnvironmentVariableIntValue("TALVIR_TELLING_PORT");
+        }
+    }
     QTimer up;
     QObject::connect(&up, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget()) {
@@ -840,16 +746,52 @@ TEST(PendingRecords, TellingProgramProcess)
     // As the main window tells what was learned: each counted told once
     // its box was closed.
     const auto tell = [](Database& d) {
-        for (const SettledSave& settled : d.keeper().toTell()) {
-            talvir::ui::MsgBox(tellSettled(settled));
-            d.keeper().told(settled);
+        while (const std::optional<SettledSave> settled = d.keeper().nextToTell(d)) {
+            talvir::ui::MsgBox(tellSettled(*settled));
+            d.keeper().told(d, *settled);
         }
     };
-    if (role == "tell") {
+    const auto logIn = [&] {
         auto d = Database::open(config);
         d->actAsSystem();
+        if (qEnvironmentVariableIsSet("TALVIR_TELLING_NO_FILE_GROWS")) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         d->adoptPendingSaves();
-        tell(*d);
+        return d;
+    };
+    if (role == "tell") {
+        tell(*logIn());
+    } else if (role == "save-in-doubt") {
+        auto d = Database::open(config);
+        d->actAsSystem();
+        const QString entry = "entry-" + qEnvironmentVariable("TALVIR_TELLING_ENTRY");
+        const SaveLabel label(*d, {"the test entry", entry});
+        try {
+            Transaction tx(*d);
+            d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {entry.mid(6).toLongLong()});
+            tx.commit();
+        } catch (const CommitOutcomeUnknownError& e) {
+            if (e.asked() == CommitOutcomeUnknownError::Asked::Later)
+                std::cout << "in doubt" << std::endl;
+        }
+    } else if (role == "log-in") {
+        const auto d = logIn();
+        const std::vector<SettledSave> told = d->takeSettledSaves();
+        for (const SettledSave& settled : told) {
+            const char* outcome[] = {"written", "not-written", "cannot-tell", "unreadable", "made-elsewhere",
+                                     "records-refused"};
+            std::cout << "told " << outcome[int(settled.outcome)] << ' ' << settled.save.entry.toStdString()
+                      << std::endl;
+            if (settled.outcome == SaveOutcome::NotWritten && settled.save.entry.startsWith("entry-")) {
+                Transaction tx(*d);
+                d->exec("INSERT INTO RADIOLOGY..tbEntries (K) VALUES (?)", {settled.save.entry.mid(6).toLongLong()});
+                tx.commit();
+            }
+        }
     } else {
         using Cut = talvir::test::PgProxy::Cut;
         talvir::test::PgProxy proxy(talvir::test::testServerConfig(QStringLiteral("postgres")));
@@ -861,7 +803,8 @@ TEST(PendingRecords, TellingProgramProcess)
             d->exec("INSERT INTO RADIOLOGY..tbCommitA (K) VALUES (?)", {k});
             tx.commit();
         };
-        proxy.cutNextCommit(Cut::WholeRound, true);
+        const bool notWritten = qEnvironmentVariableIsSet("TALVIR_TELLING_NOT_WRITTEN");
+        proxy.cutNextCommit(notWritten ? Cut::BeforeTheCommit : Cut::WholeRound, true);
         EXPECT_THROW(saveEntry("A", 1), CommitOutcomeUnknownError);
         proxy.setDown(false);
         if (role == "learn-by-poll") {
@@ -882,44 +825,6 @@ TEST(PendingRecords, TellingProgramProcess)
     }
     std::cout << "nothing to tell" << std::endl;
 }
-
-namespace {
-// Starts a program of this workstation in `role` (above) on the department
-// of `config`, and kills it (SIGKILL) once its box is up. False where no box
-// came up.
-bool killedWithItsBoxUp(const QString& role, const ConnectionConfig& config)
-{
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALVIR_TELLING_ROLE", role);
-    env.insert("TALVIR_TELLING_DATA_HOME", qEnvironmentVariable("XDG_DATA_HOME"));
-    if (config.backend == Backend::SQLite)
-        env.insert("TALVIR_TELLING_DIR", config.dataDir);
-    else
-        env.insert("TALVIR_TELLING_DB", config.database);
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PendingRecords.TellingProgramProcess"});
-    if (!program.waitForStarted())
-        return false;
-    bool boxUp = false;
-    QByteArray said;
-    QElapsedTimer waited;
-    waited.start();
-    while (!boxUp && program.state() == QProcess::Running && waited.elapsed() < 60000) {
-        program.waitForReadyRead(100);
-        said += program.readAll();
-        boxUp = said.contains("box up\n");
-        if (said.contains("nothing to tell\n"))
-            break;
-    }
-    program.kill();
-    program.waitForFinished();
-    if (!boxUp)
-        std::cerr << said.toStdString();
-    return boxUp;
-}
-} // namespace
 
 // A program that tells what became of a save whose answer was lost is killed
 // (switched off, ended from the task list) while the box that tells it is
@@ -1464,108 +1369,6 @@ TEST_F(CommitOutcome, TwoProgramsAtOneWorkstationTakeUpARecordOnce)
     first.reset();
     second->adoptPendingSaves();
     EXPECT_TRUE(second->takeSettledSaves().empty());
-}
-
-// A workstation killed, switched off at the wall or cut from the network
-// never closes its connections: their rows of the marks stay. They are
-// removed at a log-in of that workstation while no other program runs
-// there: a copy of the program still running may still ask about its save
-// (here: one whose record the disk refused, saved two minutes before), and a
-// row's age says nothing of that. Another workstation's rows stay, and so do
-// those of a data folder copied to another machine; an open connection's row
-// stays. However many rows there are, the log-in's clean-up is one statement.
-TEST_F(CommitOutcome, AWorkstationsLeftMarksGoOnlyWhileNoProgramOfItMayStillAsk)
-{
-    using Cut = talvir::test::PgProxy::Cut;
-    const QString here = thisWorkstation();
-    ASSERT_FALSE(here.isEmpty());
-    EXPECT_TRUE(here.contains(QLatin1Char('@'))) << "the workstation names no machine: " << here.toStdString();
-    const QString copiedElsewhere = here.section('@', 0, 0) + "@another machine";
-    const auto mark = [&](const QString& station, const QString& workstation, int secondsAgo) {
-        admin->exec("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Workstation, ServerPid, "
-                    "ServerStarted) VALUES (?, 'a mark', ?, ?, 999999, 1)",
-                    {station, admin->serverNow().addSecs(-secondsAgo), workstation});
-    };
-    const auto marked = [&](const QString& station) {
-        return admin->scalar("SELECT COUNT(*) FROM RADIOLOGY..tbSaveMarks WHERE Station = ?", {station}).toInt() == 1;
-    };
-    mark("killed", here, 300);
-    mark("a moment ago", here, 0);
-    mark("an hour ahead (the clock put back)", here, -3600);
-    mark("another workstation's", "another workstation", 300);
-    mark("the folder copied to another machine", copiedElsewhere, 300);
-    for (int i = 0; i < 300; ++i) {
-        mark(QStringLiteral("killed %1").arg(i), here, 300);
-        mark(QStringLiteral("another's %1").arg(i), "another workstation", 300);
-    }
-
-    // Copy 1 of the program saves; the answer is lost and the disk refuses
-    // the save's record. Its row is two minutes old when copy 2 logs in.
-    const QString records = talvir::paths::dataFolder() + "/unfinished-saves";
-    ASSERT_TRUE(QDir().mkpath(talvir::paths::dataFolder()));
-    {
-        QFile inTheWay(records);
-        ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
-    }
-    {
-        const SaveLabel label(*d, {"the test entry", "the entry"});
-        proxy->cutNextCommit(Cut::WholeRound, true);
-        try {
-            saveWith(false, 141);
-            ADD_FAILURE() << "told saved";
-        } catch (const CommitOutcomeUnknownError& e) {
-            EXPECT_TRUE(e.advice().contains("could not be kept on this workstation")) << e.advice().toStdString();
-        }
-    }
-    QFile::remove(records);
-    proxy->setDown(false);
-    const QString holder = d->station();
-    admin->exec("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = ? WHERE Station = ?",
-                {admin->serverNow().addSecs(-120), holder});
-    {
-        auto copy2 = Database::open(store->config(), std::make_shared<SaveKeeper>());
-        copy2->actAsSystem();
-        copy2->adoptPendingSaves();
-        EXPECT_TRUE(copy2->takeSettledSaves().empty());
-    }
-    for (const char* station : {"killed", "a moment ago"})
-        EXPECT_TRUE(marked(station)) << station << ": removed while a program of the workstation runs";
-    ASSERT_TRUE(marked(holder)) << "the row of a save copy 1 still asks about went";
-    // Copy 1 asks: written, told so, and the clerk enters nothing again.
-    d->askPendingSaves();
-    const std::vector<SettledSave> told = d->takeSettledSaves();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(int(told.front().outcome), int(SaveOutcome::Written)) << tellSettled(told.front()).toStdString();
-    EXPECT_TRUE(saved(141));
-
-    // Every program of the workstation ends; the next log-in is alone there.
-    d.reset();
-    admin.reset();
-    SaveKeeper::startProgramAgain();
-    auto next = Database::open(store->config());
-    next->actAsSystem();
-    // A second connection of the same program, open, whose server process
-    // the marks name as gone (a reconnection's): its row stays.
-    auto second = Database::open(store->config());
-    second->actAsSystem();
-    admin = Database::open(store->config(), std::make_shared<SaveKeeper>());
-    admin->actAsSystem();
-    mark(second->station(), here, 300);
-    const quint64 before = next->statementsSent();
-    admin.reset(); // the tool's own presence goes too
-    next->adoptPendingSaves();
-    const quint64 statements = next->statementsSent() - before;
-    admin = Database::open(store->config(), std::make_shared<SaveKeeper>());
-    admin->actAsSystem();
-    for (const char* station : {"killed", "a moment ago", "an hour ahead (the clock put back)", "killed 17"})
-        EXPECT_FALSE(marked(station)) << station;
-    EXPECT_FALSE(marked(holder));
-    EXPECT_TRUE(marked("another workstation's"));
-    EXPECT_TRUE(marked("another's 17"));
-    EXPECT_TRUE(marked("the folder copied to another machine"));
-    EXPECT_TRUE(marked(second->station())) << "an open connection's row went";
-    EXPECT_LE(statements, 3u) << "the clean-up's cost grows with the rows";
-    EXPECT_TRUE(next->takeSettledSaves().empty());
 }
 
 // A department whose marks name no owners yet (its schema from before that

@@ -202,8 +202,14 @@ TEST_F(CommitOutcomeForms, AnUnlockWithTheFormOpenKeepsItsUnfinishedSave)
             press(f);
             EXPECT_EQ(int(told(from)), int(c.written ? Told::SavedEarlier : Told::Saved))
                 << ui_->messages().join(" | ").toStdString();
-            // Told to another user than the clerk, it says whose save it was.
-            if (c.written) {
+            // Told to another user than the clerk, it says whose save it
+            // was, at this press and at every later one.
+            for (int again = 0; c.written && again < 3; ++again) {
+                if (again > 0) {
+                    from = ui_->calls().size();
+                    press(f);
+                    EXPECT_EQ(int(told(from)), int(Told::SavedEarlier)) << ui_->messages().join(" | ").toStdString();
+                }
                 const QString said = ui_->errors().back().text;
                 const bool another = QLatin1String(c.unlockedBy) != QLatin1String("xray");
                 EXPECT_EQ(said.contains("your last save"), !another) << said.toStdString();

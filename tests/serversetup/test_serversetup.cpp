@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -598,6 +599,54 @@ class PasswordAskingServer {
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// The department's programs write before anything of their own runs (Qt's
+// warnings as the application starts, the tool's help): under the user's
+// file-size limit (ulimit -f) with a stderr or stdout that is a file, and the
+// signal's default disposition as a shell gives it, such a write fails as on
+// a full disk; the system does not end the program (status 153).
+TEST(SetupToolConnection, AFileSizeLimitMetAsAProgramStartsDoesNotEndIt)
+{
+    struct Program {
+        const char* name;
+        QStringList args;
+    };
+    const Program programs[] = {
+        {"talvir", {}},
+        {"talvir-server-setup", {QStringLiteral("--help")}},
+    };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1")); // Qt writes as it starts
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(home.filePath(QStringLiteral("out")));
+        p.setStandardErrorFile(home.filePath(QStringLiteral("err")));
+        p.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        p.start(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(program.name), program.args);
+        ASSERT_TRUE(p.waitForStarted());
+        // The program, past its start, waits on its first message (nothing
+        // can be written to its data folder); the tool ends.
+        if (p.waitForFinished(5000)) {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the system";
+        } else {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+}
 
 // Without ~/.pgpass (nor -W) libpq has no password for the server that asks
 // one; the tool says where the password goes, before anything is typed.

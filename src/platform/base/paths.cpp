@@ -43,14 +43,15 @@ bool makePrivateFolder(const QString& path)
     };
     if (QFileInfo(target).isDir()) {
         // One an earlier version made open to others (755) is closed now,
-        // with the program's folders above it, where they are this user's
-        // to change; another user's is left as it is.
+        // and one that lost its owner's rights (a write bit taken away) gets
+        // them back, with the program's folders above it, where they are
+        // this user's to change; another user's is left as it is.
         for (QString folder = target; isOwn(folder) && folder != QFileInfo(folder).path();
              folder = QFileInfo(folder).path()) {
             struct stat st {};
             const QByteArray name = QFile::encodeName(folder);
-            if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
-                ::chmod(name.constData(), st.st_mode & 0700);
+            if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0777) != 0700)
+                ::chmod(name.constData(), 0700);
             if (folder == own[0] || folder == own[1])
                 break;
         }

@@ -135,6 +135,8 @@ void Database::connect()
         marksTable_ = opened.marks;
     if (opened.markOwners)
         markOwners_ = opened.markOwners;
+    if (opened.markTold)
+        markTold_ = opened.markTold;
 }
 
 bool Database::serverEndedConnection()
@@ -208,9 +210,12 @@ bool Database::marksTable()
                           ? false
                           : tableExists(QStringLiteral("RADIOLOGY..tbSaveMarks"));
         markOwners_.reset();
+        markTold_.reset();
     }
     if (*marksTable_ && !markOwners_)
         markOwners_ = columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Workstation"));
+    if (*marksTable_ && !markTold_)
+        markTold_ = columnExists(QStringLiteral("RADIOLOGY..tbSaveMarks"), QStringLiteral("Told"));
     return *marksTable_;
 }
 
@@ -253,7 +258,19 @@ void Database::settleLostCommit(const QString& technical)
     save.user = actingUser_;
     save.at = Clock::now();
     nameThisProgram(save);
-    keeper_->commitLost(*this, std::move(save), technical);
+    try {
+        keeper_->commitLost(*this, std::move(save), technical);
+    } catch (const CommitOutcomeUnknownError& e) {
+        // The save is kept, judged by its mark: the connection's later saves
+        // mark a row of their own, so that its mark stays for as long as
+        // it may be asked about (see savekeeper.h).
+        if (e.asked() == CommitOutcomeUnknownError::Asked::Later ||
+            e.asked() == CommitOutcomeUnknownError::Asked::LaterNotKept) {
+            station_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            markedRow_ = false;
+        }
+        throw;
+    }
 }
 
 namespace {
@@ -278,13 +295,11 @@ Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QS
     : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName)),
       station_(QUuid::createUuid().toString(QUuid::WithoutBraces)), keeper_(std::move(keeper))
 {
-    keeper_->attach(station_);
 }
 
 Database::~Database()
 {
     close();
-    keeper_->detach(station_);
 }
 
 bool Database::isOpen() const
@@ -294,9 +309,10 @@ bool Database::isOpen() const
 
 void Database::close()
 {
-    // The connection's row of the saves' marks goes with it, unless a save
-    // of it is still to be asked about; never a reopening for it.
-    if (markedRow_ && depth_ == 0 && !keeper_->needsStation(station_) && pg_ && !reopen_ &&
+    // The connection's row of the saves' marks goes with it (a save in doubt
+    // left its mark on a row the connection no longer uses); never a
+    // reopening for it.
+    if (markedRow_ && depth_ == 0 && pg_ && !reopen_ &&
         PQstatus(pg_) == CONNECTION_OK) {
         try {
             exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {station_});
@@ -602,6 +618,7 @@ void Database::schemaChanged()
     memo_.clear();
     marksTable_.reset();
     markOwners_.reset();
+    markTold_.reset();
 }
 
 QVariant Database::memo(const QString& key, const std::function<QVariant()>& read)

@@ -208,10 +208,11 @@ class Database {
     void adoptPendingSaves() { keeper_->takeUp(*this); }
     void askPendingSaves() { keeper_->ask(*this); }
     // Every save learned and not told yet, counted as told.
-    std::vector<SettledSave> takeSettledSaves() { return keeper_->takeToTell(); }
+    std::vector<SettledSave> takeSettledSaves() { return keeper_->takeToTell(*this); }
     // The department's database as the pending saves name it.
     QString serverKey() const;
-    // This connection's own key among the saves' marks.
+    // This connection's own key among the saves' marks: a new one after a
+    // save whose answer was lost, whose mark stays on the old one.
     const QString& station() const { return station_; }
 
     // Limits how long one statement may run (the original's command time-out);
@@ -407,6 +408,7 @@ class Database {
     QString station_;
     std::optional<bool> marksTable_;
     std::optional<bool> markOwners_; // the marks name their owners (asked with marksTable_)
+    std::optional<bool> markTold_;   // what was told of a save is kept beside its mark (asked with marksTable_)
     bool markedRow_ = false; // a save wrote the station's row
     QString transactionMark_;
     SaveOf transactionSave_;
@@ -550,6 +552,7 @@ class Dialect {
         ServerProcess process;
         std::optional<bool> marks;
         std::optional<bool> markOwners; // the marks name their workstation and process
+        std::optional<bool> markTold;   // what was told of a save is kept beside its mark
     };
     virtual Opened opened(QSqlDatabase& db) const { return {}; }
     // What the server process `process` does now, asked on another
@@ -564,11 +567,15 @@ class Dialect {
     // Asks the server to end that process (a transaction it holds is
     // undone, a commit it is writing is finished first).
     virtual void endProcess(Database& db, const ServerProcess& process) const {}
-    // A condition of a row, true where the server process its columns
-    // `pid` and `started` name is gone (as processState's Gone; one this
-    // connection's user may not see is not); empty where no answer is
-    // ever lost.
-    virtual QString processGoneSql(const QString& pid, const QString& started) const { return {}; }
+    // What the keeper of unfinished saves keeps beside a save's mark (see
+    // savekeeper.h): the statement that writes the told row of a save, its
+    // values the mark (twice: the row's key and its mark) and the word, in
+    // place of a word there (`replace`), or else only where there is none,
+    // changing nothing where one is (a claim: one row written, or none); and
+    // the statement that removes the rows older than the days its one value
+    // gives, on the server's clock. Empty where no answer is ever lost.
+    virtual QString markToldSql(bool replace) const { return {}; }
+    virtual QString forgetMarksSql() const { return {}; }
     // What makes an open Rows transaction OneAtATime (none where every
     // write transaction is one at a time anyway).
     virtual QString oneAtATimeSql() const { return {}; }

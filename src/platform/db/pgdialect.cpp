@@ -377,18 +377,20 @@ class PostgresDialect final : public Dialect {
     {
         // The save's mark is written on the connection's own row, which no
         // other workstation touches, before the lock is granted or after:
-        // either way it commits with the save or not at all. A department
+        // either way it commits with the save or not at all. Its day (the
+        // rows' horizon counts days) changes once a day, so that the index on
+        // it leaves the row's update in place (a heap-only update). A department
         // whose marks do not name their owners yet (its schema not brought
         // up to date) is marked without them.
         if (!owners)
             return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt) "
-                                  "VALUES (?, ?, LOCALTIMESTAMP(0)) ON CONFLICT (Station) DO UPDATE "
+                                  "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP)) ON CONFLICT (Station) DO UPDATE "
                                   "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
                                   "SELECT %1 FROM marked")
                 .arg(lock(writers));
         return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
                               "Workstation, ServerPid, ServerStarted) "
-                              "VALUES (?, ?, LOCALTIMESTAMP(0), ?, ?, ?) ON CONFLICT (Station) DO UPDATE "
+                              "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP), ?, ?, ?) ON CONFLICT (Station) DO UPDATE "
                               "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
                               "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
                               "EXCLUDED.ServerStarted RETURNING 1) "
@@ -405,11 +407,16 @@ class PostgresDialect final : public Dialect {
         if (!q.exec(QStringLiteral("SELECT pg_backend_pid(), (SELECT %1 FROM pg_catalog.pg_stat_activity "
                                    "WHERE pid = pg_backend_pid()), to_regclass('%2') IS NOT NULL, "
                                    "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
-                                   "AND attname = 'workstation' AND NOT attisdropped)")
+                                   "AND attname = 'workstation' AND NOT attisdropped), "
+                                   "EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('%2') "
+                                   "AND attname = 'told' AND NOT attisdropped)")
                         .arg(QLatin1String(kStartedUs), marks)) ||
             !q.next())
             return {};
-        return {{q.value(0).toLongLong(), q.value(1).toLongLong()}, q.value(2).toBool(), q.value(3).toBool()};
+        return {{q.value(0).toLongLong(), q.value(1).toLongLong()},
+                q.value(2).toBool(),
+                q.value(3).toBool(),
+                q.value(4).toBool()};
     }
 
     ProcessState processState(Database& db, const ServerProcess& process) const override
@@ -443,12 +450,17 @@ class PostgresDialect final : public Dialect {
                  {process.pid, process.startedUs});
     }
 
-    QString processGoneSql(const QString& pid, const QString& started) const override
+    QString markToldSql(bool replace) const override
     {
-        return QStringLiteral("NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a WHERE a.pid = %1 AND "
-                              "(a.backend_start IS NULL OR (extract(epoch FROM a.backend_start) * 1000000)::bigint = "
-                              "%2))")
-            .arg(pid, started);
+        return QStringLiteral("INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, Told) "
+                              "VALUES (?, ?, LOCALTIMESTAMP(0), ?) ON CONFLICT (Station) DO %1")
+            .arg(replace ? QStringLiteral("UPDATE SET Told = EXCLUDED.Told") : QStringLiteral("NOTHING"));
+    }
+
+    QString forgetMarksSql() const override
+    {
+        return QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE SavedAt < LOCALTIMESTAMP(0) - "
+                              "CAST(? AS INTEGER) * INTERVAL '1 day'");
     }
 
     QString oneAtATimeSql() const override

@@ -3,6 +3,7 @@
 #include "platform/base/log.h"
 #include "platform/db/database.h"
 #include "platform/db/saverecords.h"
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
@@ -13,19 +14,28 @@ namespace talvir::db {
 
 // A save the keeper holds: pending while no outcome is learned, then waiting
 // to be told (`settled.outcome` holds what was learned). `record` is its
-// claimed record on disk (none where it could not be written, or for a
-// damaged record already moved aside).
+// claimed record on disk (none where it could not be written).
 struct SaveKeeper::Kept {
     SettledSave settled;
     bool learned = false;
+    // What its record said was learned before (a program that ended): a
+    // hint where its mark no longer says (an older program removed it).
+    std::optional<SaveOutcome> learnedBefore;
+    QString whyBefore;
     // A Save's refusal tells it now; a refusal whose message was never
     // shown leaves it refused (it refuses no save again) and told as any
     // other.
     bool refusing = false;
     bool refused = false;
+    // This program claimed the telling of a save not written (see
+    // nextToTell).
+    bool claimed = false;
+    // Told, its record kept by the disk, and not yet told to the server.
+    bool told = false;
     std::unique_ptr<SaveRecord> record;
     bool pending() const { return !learned; }
     bool learnedAs(SaveOutcome outcome) const { return learned && settled.outcome == outcome; }
+    bool toTell() const { return learned && !refusing && !told; }
 };
 
 SaveKeeper::SaveKeeper() : presence_(ProgramPresence::take()) {}
@@ -37,6 +47,35 @@ std::shared_ptr<SaveKeeper>& programKeeper()
 {
     static std::shared_ptr<SaveKeeper> keeper;
     return keeper;
+}
+
+// What the told row of a save says (see savekeeper.h).
+const QString kTellingNotWritten = QStringLiteral("telling not written");
+
+QString toldWord(SaveOutcome outcome)
+{
+    switch (outcome) {
+    case SaveOutcome::Written:
+        return QStringLiteral("written");
+    case SaveOutcome::NotWritten:
+        return QStringLiteral("not written");
+    case SaveOutcome::CannotTell:
+        return QStringLiteral("cannot tell");
+    case SaveOutcome::Unreadable:
+    case SaveOutcome::MadeElsewhere:
+    case SaveOutcome::RecordsRefused:
+        break;
+    }
+    return {};
+}
+
+// One save among those kept: by its mark, or a record or folder told as
+// such by what is told of it.
+bool same(const SettledSave& a, const SettledSave& b)
+{
+    if (!a.save.mark.isEmpty() || !b.save.mark.isEmpty())
+        return a.save.mark == b.save.mark;
+    return a.outcome == b.outcome && a.why == b.why && a.save.what == b.save.what;
 }
 } // namespace
 
@@ -54,19 +93,6 @@ void SaveKeeper::startProgramAgain()
     programKeeper() = std::make_shared<SaveKeeper>();
 }
 
-void SaveKeeper::attach(const QString& station)
-{
-    std::lock_guard lock(mutex_);
-    stations_.insert(station);
-}
-
-void SaveKeeper::detach(const QString& station)
-{
-    std::lock_guard lock(mutex_);
-    if (const auto it = stations_.find(station); it != stations_.end())
-        stations_.erase(it);
-}
-
 bool SaveKeeper::hasPending() const
 {
     std::lock_guard lock(mutex_);
@@ -81,49 +107,139 @@ bool SaveKeeper::hasPendingOf(const QString& entry) const
     });
 }
 
-bool SaveKeeper::needsStation(const QString& station) const
+SaveKeeper::Recorded SaveKeeper::recordTold(Database& db, const Kept& kept, bool orThrow)
+{
+    const PendingSave& save = kept.settled.save;
+    const QString word = toldWord(kept.settled.outcome);
+    if (word.isEmpty() || save.mark.isEmpty() || save.server != db.serverKey())
+        return Recorded::NothingToWrite;
+    if (db.transactionDepth() > 0)
+        return Recorded::Failed;
+    try {
+        if (!db.marksTable() || !db.markTold_.value_or(false))
+            return Recorded::NothingToWrite;
+        db.exec(db.dialect().markToldSql(true), {save.mark, save.mark, word});
+        return Recorded::Written;
+    } catch (const DbError& e) {
+        if (orThrow)
+            throw;
+        log::append(QStringLiteral("What was told of an unfinished save could not be written beside its mark; it is "
+                                   "written at the next look."),
+                    e.message());
+        return Recorded::Failed;
+    }
+}
+
+void SaveKeeper::settleTold(size_t index, Recorded recorded)
+{
+    Kept& k = *kept_[index];
+    QString why;
+    if (k.record && !k.record->told(&why))
+        log::append(QStringLiteral("The record of an unfinished save that was told could not be removed from this "
+                                   "workstation's disk; what the database keeps beside its mark says it was told."),
+                    why);
+    // What was told stays beside the save's mark, for whoever reads a record
+    // of it next (one the disk kept, or a copy of this data folder): until
+    // the database has it, this program keeps the save (and the claim of a
+    // record the disk kept) to write it at its next look. A record told as
+    // what it is (damaged, made elsewhere) has no word: one the disk kept
+    // is told again at the next log-in.
+    if (recorded == Recorded::Failed) {
+        k.told = true;
+        return;
+    }
+    kept_.erase(kept_.begin() + std::ptrdiff_t(index));
+}
+
+void SaveKeeper::flushTold(Database& db)
+{
+    for (size_t i = 0; i < kept_.size();) {
+        if (kept_[i]->told) {
+            const size_t before = kept_.size();
+            settleTold(i, recordTold(db, *kept_[i]));
+            if (kept_.size() < before)
+                continue;
+        }
+        ++i;
+    }
+}
+
+std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
 {
     std::lock_guard lock(mutex_);
-    return std::any_of(kept_.begin(), kept_.end(),
-                       [&](const auto& k) { return k->pending() && k->settled.save.station == station; });
+    flushTold(db);
+    for (size_t i = 0; i < kept_.size();) {
+        Kept& k = *kept_[i];
+        if (!k.toTell()) {
+            ++i;
+            continue;
+        }
+        const PendingSave& save = k.settled.save;
+        const bool claimable = k.settled.outcome == SaveOutcome::NotWritten && !k.claimed && !save.mark.isEmpty() &&
+                               save.server == db.serverKey();
+        if (!claimable)
+            return k.settled;
+        // A save not written is told at one place only: the first to claim
+        // its telling on the server tells it. Without the server it waits.
+        try {
+            if (db.transactionDepth() > 0 || !db.marksTable()) {
+                ++i;
+                continue;
+            }
+            if (!db.markTold_.value_or(false)) {
+                k.claimed = true; // a department that keeps no word of it
+                return k.settled;
+            }
+            if (db.exec(db.dialect().markToldSql(false), {save.mark, save.mark, kTellingNotWritten}) == 1) {
+                k.claimed = true;
+                return k.settled;
+            }
+            const QString word = db.scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
+                                           {save.mark})
+                                     .toString();
+            if (word.isEmpty()) { // gone meanwhile: claimed at the next look
+                ++i;
+                continue;
+            }
+            if (word == kTellingNotWritten) {
+                // Another program (a copy of this data folder) tells it now,
+                // or ended with its message up: it may be entered already.
+                k.settled.outcome = SaveOutcome::CannotTell;
+                k.settled.why = QStringLiteral("its outcome was told by another copy of the program, which may have "
+                                               "ended with that message on screen, and it may have been entered again "
+                                               "since");
+                return k.settled;
+            }
+        } catch (const DbError& e) {
+            log::append(QStringLiteral("An unfinished save's telling could not be claimed; it is told later."),
+                        e.message());
+            ++i;
+            continue;
+        }
+        // Told elsewhere already: nothing to tell here.
+        settleTold(i, Recorded::Written);
+    }
+    return std::nullopt;
 }
 
-std::vector<SettledSave> SaveKeeper::toTell() const
-{
-    std::lock_guard lock(mutex_);
-    std::vector<SettledSave> out;
-    for (const auto& k : kept_)
-        if (!k->pending() && !k->refusing)
-            out.push_back(k->settled);
-    return out;
-}
-
-namespace {
-// One save among those kept: by its mark, or a damaged record by where it is kept.
-bool same(const SettledSave& a, const SettledSave& b)
-{
-    if (!a.save.mark.isEmpty() || !b.save.mark.isEmpty())
-        return a.save.mark == b.save.mark;
-    return a.outcome == b.outcome && a.why == b.why && a.save.what == b.save.what;
-}
-} // namespace
-
-void SaveKeeper::told(const SettledSave& settled)
+void SaveKeeper::told(Database& db, const SettledSave& settled)
 {
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < kept_.size(); ++i)
-        if (!kept_[i]->pending() && same(kept_[i]->settled, settled)) {
-            drop(i);
+        if (kept_[i]->toTell() && same(kept_[i]->settled, settled)) {
+            settleTold(i, recordTold(db, *kept_[i]));
             return;
         }
 }
 
-std::vector<SettledSave> SaveKeeper::takeToTell()
+std::vector<SettledSave> SaveKeeper::takeToTell(Database& db)
 {
     std::lock_guard lock(mutex_);
-    const std::vector<SettledSave> all = toTell();
-    for (const SettledSave& s : all)
-        told(s);
+    std::vector<SettledSave> all;
+    while (const std::optional<SettledSave> next = nextToTell(db)) {
+        all.push_back(*next);
+        told(db, *next);
+    }
     return all;
 }
 
@@ -132,41 +248,86 @@ void SaveKeeper::refusalEnded(const QString& mark, bool shown)
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < kept_.size(); ++i)
         if (kept_[i]->refusing && kept_[i]->settled.save.mark == mark) {
-            if (shown) {
-                drop(i);
-            } else {
-                kept_[i]->refusing = false;
+            kept_[i]->refusing = false;
+            if (shown)
+                settleTold(i, Recorded::Failed); // the database is told at the next look
+            else
                 kept_[i]->refused = true;
-            }
             return;
         }
 }
 
-void SaveKeeper::drop(size_t index)
-{
-    if (kept_[index]->record)
-        kept_[index]->record->told();
-    kept_.erase(kept_.begin() + std::ptrdiff_t(index));
-}
-
-SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const PendingSave& save, bool mayWait, QString* why)
+SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const PendingSave& save, bool mayWait,
+                                          QString* why)
 {
     const auto cannotTell = [why](const QString& reason) {
         if (why)
             *why = reason;
         return Outcome::CannotTell;
     };
-    if (save.server != db.serverKey())
+    if (save.server != db.serverKey()) {
+        // What its record learned of it there still holds.
+        if (kept && kept->learnedBefore == SaveOutcome::Written)
+            return Outcome::Committed;
         return cannotTell(QStringLiteral("it was sent to another database than the one this workstation uses now"));
+    }
     // Asked after the save's last write, which may have been its commit.
     struct Asking {
         bool& done;
         bool was;
         ~Asking() { done = was; }
     } asking{db.commitWithDrawDone_, std::exchange(db.commitWithDrawDone_, false)};
-    const auto marked = [&] {
-        return db.scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.station})
-                   .toString() == save.mark;
+    // The save's mark on its connection's row, and what was told of it on
+    // the row of its own (where the department keeps that).
+    enum class Says { Nothing, Marked, Told, TellingElsewhere };
+    const auto marks = [&] {
+        if (!db.markTold_.value_or(false))
+            return db.scalar(QStringLiteral("SELECT Mark FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
+                             {save.station})
+                               .toString() == save.mark
+                       ? Says::Marked
+                       : Says::Nothing;
+        Says says = Says::Nothing;
+        for (const Row& r : db.query(QStringLiteral("SELECT Station, Told FROM RADIOLOGY..tbSaveMarks WHERE "
+                                                    "(Station = ? AND Mark = ?) OR Station = ?"),
+                                     {save.station, save.mark, save.mark})) {
+            if (r.text(QStringLiteral("Station")) != save.mark) {
+                if (says == Says::Nothing)
+                    says = Says::Marked;
+                continue;
+            }
+            return r.text(QStringLiteral("Told")) == kTellingNotWritten ? Says::TellingElsewhere : Says::Told;
+        }
+        return says;
+    };
+    const auto judged = [&](Says says) -> std::optional<Outcome> {
+        switch (says) {
+        case Says::Marked:
+            return Outcome::Committed;
+        case Says::Told:
+            return Outcome::Told;
+        case Says::TellingElsewhere:
+            return cannotTell(QStringLiteral("its outcome was told by another copy of the program, which may have "
+                                             "ended with that message on screen, and it may have been entered again "
+                                             "since"));
+        case Says::Nothing:
+            break;
+        }
+        // Its mark gone: what its record learned still says it, but for a
+        // save not written once its told row may be gone too; and a save
+        // older than the marks are kept cannot be told by them.
+        if (kept && kept->learnedBefore == SaveOutcome::Written)
+            return Outcome::Committed;
+        if (kept && kept->learnedBefore == SaveOutcome::CannotTell)
+            return cannotTell(kept->whyBefore);
+        if (save.at.isValid() && save.at < Clock::now().addDays(-kSaveJudgedDays))
+            return cannotTell(QStringLiteral("it is more than %1 days old, and the department's database keeps "
+                                             "what tells it for %2 days")
+                                  .arg(kSaveJudgedDays)
+                                  .arg(kSaveMarksKeptDays));
+        if (kept && kept->learnedBefore == SaveOutcome::NotWritten)
+            return Outcome::Undone;
+        return std::nullopt;
     };
     // A server process that is still writing the save is waited for a few
     // seconds, then ended; one that holds the transaction open and idle (its
@@ -182,16 +343,18 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const PendingSave& save,
             db.reopenIfEnded();
             if (!db.marksTable())
                 return cannotTell(QStringLiteral("the database holds no marks of saves"));
-            if (marked())
-                return Outcome::Committed;
+            if (const std::optional<Outcome> outcome = judged(marks()))
+                return *outcome;
             if (!save.process.known())
                 return cannotTell(QStringLiteral("the database server did not name its process for the save"));
             using State = Dialect::ProcessState;
             const State state = db.dialect().processState(db, save.process);
             // Read after the process is seen gone or idle: the save's end
             // came before this statement began, so its mark is seen.
-            if (state == State::Gone || state == State::Idle)
-                return marked() ? Outcome::Committed : Outcome::Undone;
+            if (state == State::Gone || state == State::Idle) {
+                const Says says = marks();
+                return says == Says::Nothing ? Outcome::Undone : *judged(says);
+            }
             if (!endAsked && (state == State::IdleInTransaction || waited.elapsed() >= patienceMs)) {
                 endAsked = true;
                 try {
@@ -209,68 +372,67 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const PendingSave& save,
     }
 }
 
-void SaveKeeper::learned(Database& db, Kept& kept, SaveOutcome outcome, const QString& why)
+void SaveKeeper::learned(Kept& kept, SaveOutcome outcome, const QString& why)
 {
     kept.settled.outcome = outcome;
     kept.settled.why = why;
-    // Written down before anything may replace or delete the save's mark:
-    // after a restart it is told as learned, never asked again of a mark
-    // that is gone. A record that cannot be written anew is removed rather
-    // than left to be judged again without its mark; the save is still told
-    // while the program runs.
+    kept.learned = true;
+    // Written into the record, for a program that reads it after this one
+    // ended and finds its mark gone (an older program's). A record that
+    // cannot take it (a disk turned read-only or full) stays as it was: its
+    // marks still say what became of it, and are never removed before it can
+    // no longer be judged.
     if (kept.record) {
         QString notWritten;
-        if (!kept.record->learned(kept.settled, &notWritten)) {
+        if (!kept.record->learned(kept.settled, &notWritten))
             log::append(QStringLiteral("What became of an unfinished save could not be written into its record; the "
-                                       "record is removed and the save told while the program runs."),
+                                       "record stays as it was, and the save is told while the program runs."),
                         notWritten);
-            kept.record->told();
-            kept.record.reset();
-        }
     }
-    kept.learned = true;
     if (outcome == SaveOutcome::Written && !kept.settled.save.entry.isEmpty())
         writtenEntries_.insert(kept.settled.save.entry, kept.settled.save.user);
-    // A closed connection's row, kept for this save only, goes now (an open
-    // connection's is its next save's).
-    const PendingSave& save = kept.settled.save;
-    if (outcome != SaveOutcome::CannotTell && save.server == db.serverKey() && !stations_.count(save.station)) {
-        try {
-            db.exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ? AND Mark = ?"),
-                    {save.station, save.mark});
-        } catch (const DbError&) {
-            // Left for a later look: it names no save that is pending.
-        }
-    }
 }
 
 void SaveKeeper::askPending(Database& db, bool mayWait)
 {
-    for (auto& k : kept_) {
-        if (!k->pending())
+    for (size_t i = 0; i < kept_.size();) {
+        Kept& k = *kept_[i];
+        if (!k.pending()) {
+            ++i;
             continue;
+        }
         QString why;
-        const Outcome outcome = outcomeOf(db, k->settled.save, mayWait, &why);
-        switch (outcome) {
+        switch (outcomeOf(db, &k, k.settled.save, mayWait, &why)) {
         case Outcome::Unknown:
             break;
         case Outcome::Committed:
-            learned(db, *k, SaveOutcome::Written, why);
+            learned(k, SaveOutcome::Written, why);
             break;
         case Outcome::Undone:
-            learned(db, *k, SaveOutcome::NotWritten, why);
+            learned(k, SaveOutcome::NotWritten, why);
             break;
         case Outcome::CannotTell:
-            learned(db, *k, SaveOutcome::CannotTell, why);
+            learned(k, SaveOutcome::CannotTell, why);
             break;
+        case Outcome::Told:
+            // Told already (by a program that ended, or at a copy of this
+            // data folder): its record goes where the disk lets it, and
+            // nothing is told again.
+            k.learned = true;
+            settleTold(i, Recorded::Written);
+            continue;
         }
+        ++i;
     }
 }
 
 void SaveKeeper::ask(Database& db)
 {
     std::lock_guard lock(mutex_);
-    if (db.transactionDepth() == 0 && hasPending())
+    if (db.transactionDepth() != 0)
+        return;
+    flushTold(db);
+    if (hasPending())
         askPending(db, false);
 }
 
@@ -282,11 +444,16 @@ void SaveKeeper::takeUp(Database& db)
         if (!k->settled.save.mark.isEmpty())
             held.insert(k->settled.save.mark);
     RecordsLeft left = claimRecordsLeft(held);
+    // Each is judged by its marks, whatever its record learned before: a
+    // record the disk kept after it was told is told no more.
     for (ClaimedRecord& claimed : left.records) {
         auto k = std::make_unique<Kept>();
         k->settled = std::move(claimed.settled);
+        if (claimed.learned) {
+            k->learnedBefore = k->settled.outcome;
+            k->whyBefore = k->settled.why;
+        }
         k->record = std::move(claimed.record);
-        k->learned = claimed.learned;
         kept_.push_back(std::move(k));
     }
     // A record that cannot be read is a save that may be lost: said, with
@@ -300,56 +467,57 @@ void SaveKeeper::takeUp(Database& db)
         k->learned = true;
         kept_.push_back(std::move(k));
     }
-    if (db.transactionDepth() == 0 && hasPending())
+    // A record made at another workstation: said as such, never judged.
+    for (ClaimedRecord& elsewhere : left.madeElsewhere) {
+        auto k = std::make_unique<Kept>();
+        k->settled.save = std::move(elsewhere.settled.save);
+        k->settled.outcome = SaveOutcome::MadeElsewhere;
+        k->record = std::move(elsewhere.record);
+        k->settled.why = QDir::toNativeSeparators(k->record->keptAt());
+        k->learned = true;
+        kept_.push_back(std::move(k));
+    }
+    // A records folder that may not be read: what may be recorded there is
+    // not told, and no save can be kept there. Said once.
+    if (const QString problem = recordsFolderProblem(); !problem.isEmpty() && !refusedFolderTold_) {
+        refusedFolderTold_ = true;
+        auto k = std::make_unique<Kept>();
+        k->settled.outcome = SaveOutcome::RecordsRefused;
+        k->settled.why = problem;
+        k->learned = true;
+        kept_.push_back(std::move(k));
+    }
+    if (db.transactionDepth() != 0)
+        return;
+    flushTold(db);
+    if (hasPending())
         askPending(db, false);
-    // What ended programs of this workstation left is this program's to
-    // remove only while no other runs here: another's may still need it.
-    if (db.transactionDepth() == 0 && presence_ && presence_->alone()) {
+    forgetMarksPastHorizon(db);
+    // What ended programs left half written in this data folder is this
+    // program's to remove only while no other runs on it.
+    if (presence_ && presence_->alone()) {
         struct Together {
             ProgramPresence& presence;
             ~Together() { presence.together(); }
         } together{*presence_};
         sweepLeftovers();
-        forgetMarksLeft(db);
     }
 }
 
-void SaveKeeper::forgetMarksLeft(Database& db)
+void SaveKeeper::forgetMarksPastHorizon(Database& db)
 {
-    const QString workstation = thisWorkstation();
-    const QString gone = db.dialect().processGoneSql(QStringLiteral("ServerPid"), QStringLiteral("ServerStarted"));
-    if (workstation.isEmpty() || gone.isEmpty() || !db.marksTable() || !db.markOwners_.value_or(false))
-        return;
-    // No other program runs at this workstation (the caller holds its
-    // presence alone): a row of this workstation's stays only while a save
-    // of its connection may still be asked about: a connection of this
-    // program's, a record on this workstation's disk, or a server process
-    // still there (it may still commit). No clock is read: a row's age says
-    // nothing a running program's presence does not. One statement, however
-    // many rows there are.
-    QSet<QString> needed = stationsOfRecords();
-    for (const QString& station : stations_)
-        needed.insert(station);
-    for (const auto& k : kept_)
-        if (!k->settled.save.station.isEmpty())
-            needed.insert(k->settled.save.station);
-    QString sql = QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Workstation = ? AND ServerPid > 0 AND "
-                                 "ServerStarted <> 0 AND ") +
-                  gone;
-    QVariantList values{workstation};
-    if (!needed.isEmpty()) {
-        QStringList marks;
-        for (const QString& station : needed) {
-            marks << QStringLiteral("?");
-            values << station;
-        }
-        sql += QStringLiteral(" AND Station NOT IN (%1)").arg(marks.join(QStringLiteral(", ")));
-    }
+    // No program removes a row that a save still judged may need: neither
+    // this workstation's nor another's, whatever programs run here or
+    // there (a copy of a data folder, a machine cloned with its key, cannot
+    // be told from the original). A row goes once it is older than any such
+    // save: one statement on an index, whatever the number of rows.
     try {
-        db.exec(sql, values);
+        if (!db.marksTable() || !db.markTold_.value_or(false))
+            return;
+        db.exec(db.dialect().forgetMarksSql(), {kSaveMarksKeptDays});
     } catch (const DbError& e) {
         // Left for the next log-in: a row too many holds nothing up.
-        log::append(QStringLiteral("The marks of saves this workstation left could not be cleared."), e.message());
+        log::append(QStringLiteral("The marks of saves past their horizon could not be cleared."), e.message());
     }
 }
 
@@ -373,6 +541,7 @@ void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
     std::lock_guard lock(mutex_);
     if (kept_.empty() && writtenEntries_.empty())
         return;
+    flushTold(db);
     const auto sameEntry = [&](const PendingSave& save) { return !of.entry.isEmpty() && save.entry == of.entry; };
     if (hasPending()) {
         askPending(db, true);
@@ -381,22 +550,28 @@ void SaveKeeper::beforeSave(Database& db, const SaveOf& of)
                 throw EarlierSaveNotKnownError(savedAt(k->settled.save));
     }
     // What was learned meanwhile: this entry's found not written (every one
-    // of them) is written now, and nothing is left to say of it; this
-    // entry's own found written ends it (this and every later save of it is
-    // refused); another's found written refuses this save once, so that it
-    // is not written twice. The refusal tells it. One whose outcome cannot
-    // be learned is still told: this save may write it twice.
+    // of them) is written now, and nothing is left to say of it: the
+    // database is told so first, so that a record the disk keeps never
+    // tells it again; this entry's own found written ends it (this and
+    // every later save of it is refused); another's found written refuses
+    // this save once, so that it is not written twice. The refusal tells it.
+    // One whose outcome cannot be learned is still told: this save may
+    // write it twice.
     for (size_t i = 0; i < kept_.size();) {
-        if (sameEntry(kept_[i]->settled.save) && kept_[i]->learnedAs(SaveOutcome::NotWritten))
-            drop(i);
-        else
-            ++i;
+        Kept& k = *kept_[i];
+        if (k.toTell() && sameEntry(k.settled.save) && k.learnedAs(SaveOutcome::NotWritten)) {
+            // Where the database cannot be told, neither can this save be
+            // written: the failure is this save's.
+            settleTold(i, recordTold(db, k, true));
+            continue;
+        }
+        ++i;
     }
     for (const auto& k : kept_)
-        if (!k->refusing && !k->refused && k->learnedAs(SaveOutcome::Written) && sameEntry(k->settled.save))
+        if (k->toTell() && !k->refused && k->learnedAs(SaveOutcome::Written) && sameEntry(k->settled.save))
             refuse(db, *k, true);
     for (const auto& k : kept_)
-        if (!k->refusing && !k->refused && k->learnedAs(SaveOutcome::Written))
+        if (k->toTell() && !k->refused && k->learnedAs(SaveOutcome::Written))
             refuse(db, *k, false);
     if (const auto it = writtenEntries_.constFind(of.entry); !of.entry.isEmpty() && it != writtenEntries_.cend())
         throw EarlierSaveWrittenError(of.what, true, saverNamedTo(db, it.value(), db.actingUser()));
@@ -406,10 +581,11 @@ void SaveKeeper::commitLost(Database& db, PendingSave save, const QString& techn
 {
     std::lock_guard lock(mutex_);
     QString why;
-    switch (outcomeOf(db, save, true, &why)) {
+    switch (outcomeOf(db, nullptr, save, true, &why)) {
     case Outcome::Committed:
         return;
     case Outcome::Undone:
+    case Outcome::Told:
         throw ConnectionLostError(QStringLiteral("%1 (the save is not in the database)").arg(technical));
     case Outcome::CannotTell:
         throw CommitOutcomeUnknownError(QStringLiteral("%1 (%2)").arg(technical, why),
@@ -417,6 +593,7 @@ void SaveKeeper::commitLost(Database& db, PendingSave save, const QString& techn
     case Outcome::Unknown:
         break;
     }
+    save.workstation = thisWorkstation();
     QString notKept;
     auto k = std::make_unique<Kept>();
     k->record = SaveRecord::keep(save, &notKept);
@@ -433,21 +610,20 @@ void SaveKeeper::commitLost(Database& db, PendingSave save, const QString& techn
 void createSaveMarks(Database& db)
 {
     // One row per connection that saved (its station), holding the mark of
-    // its last save; a connection that closes with nothing pending removes
-    // its row, and one left with a pending save goes once that save's
-    // outcome is learned and written down, so the table holds about one row
-    // per open connection.
+    // its last save; a connection that closes removes its row, and one whose
+    // save's answer was lost leaves it to that save (the connection takes a
+    // new station). Rows left (a program killed, a save in doubt, what was
+    // told of it) go once past their horizon.
     db.ddl(QStringLiteral("CREATE TABLE IF NOT EXISTS RADIOLOGY..tbSaveMarks ("
                           " Station TEXT NOT NULL PRIMARY KEY, Mark TEXT NOT NULL, SavedAt DATETIME)"));
     addSaveMarkOwners(db);
+    addSaveMarkTelling(db);
 }
 
 void addSaveMarkOwners(Database& db)
 {
     // Whose a row is: the workstation that saved (see thisWorkstation) and
-    // the server process that served the connection, so that the row of a
-    // workstation killed or cut off, which never closed its connection, is
-    // removed by that workstation's next log-in once its process is gone.
+    // the server process that served the connection.
     const QString table = QStringLiteral("RADIOLOGY..tbSaveMarks");
     if (!db.columnExists(table, QStringLiteral("Workstation")))
         db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN Workstation TEXT"));
@@ -455,9 +631,20 @@ void addSaveMarkOwners(Database& db)
         db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN ServerPid BIGINT"));
     if (!db.columnExists(table, QStringLiteral("ServerStarted")))
         db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN ServerStarted BIGINT"));
-    // No index on the workstation: the table holds about a row per open
-    // connection, which a log-in reads whole in less than the index would
-    // cost every save's mark to keep.
+}
+
+void addSaveMarkTelling(Database& db)
+{
+    // What was told of a save in doubt, on a row of its own keyed by the
+    // save's mark: "telling not written" while a program tells it, then the
+    // word of what was told. Such a row is never a save's mark (that is the
+    // mark on its connection's row, with no word). The rows are found by
+    // their age at every log-in (kSaveMarksKeptDays): the index keeps that
+    // one short statement however many rows there are.
+    const QString table = QStringLiteral("RADIOLOGY..tbSaveMarks");
+    if (!db.columnExists(table, QStringLiteral("Told")))
+        db.ddl(QStringLiteral("ALTER TABLE RADIOLOGY..tbSaveMarks ADD COLUMN Told TEXT"));
+    db.createIndex(table, QStringLiteral("ix_tbSaveMarks_SavedAt"), QStringLiteral("SavedAt"));
 }
 
 } // namespace talvir::db

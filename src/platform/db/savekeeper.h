@@ -3,7 +3,7 @@
 #include <QMap>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <vector>
 
 // The keeper of a workstation program's unfinished saves: the saves whose
@@ -18,6 +18,21 @@
 // a record leaves the disk only once its outcome was shown to a user (told),
 // never when it is merely learned. A log-off, an exit or an unlock shows what
 // was learned, or leaves it on disk for the next log-in.
+//
+// A save's mark goes last. What a save in doubt is judged by, its mark on its
+// connection's row of RADIOLOGY..tbSaveMarks, is never removed while a record
+// of it may still be read somewhere (a copy of the data folder is one no
+// program can tell from the original): the connection whose save was lost
+// takes a new row for its later saves, and the rows are removed only once
+// they are older than any save that is still judged (kSaveMarksKeptDays, on
+// the server's clock, by any log-in). What was told of a save is kept beside
+// its mark, on a row of its own keyed by the mark: a record that the disk
+// would not let go (turned read-only, full) or a copy of it is then never told
+// again, and a save not written is told at one place only, its telling
+// claimed on that row before its message shows. A record whose telling was
+// claimed and never finished (a program ended with the message up) is told
+// "cannot tell: check the saved records", never "not written": it may have
+// been entered again.
 // The connection (Database) keeps the transport and the save's mark; the
 // keeper asks the server through whichever connection asks it.
 namespace talvir::db {
@@ -28,7 +43,7 @@ class SaveRecord;
 
 class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
   public:
-    // Claims this program's presence at the workstation (ProgramPresence).
+    // Claims this program's presence at its data folder (ProgramPresence).
     SaveKeeper();
     // Lets go of the records it holds (they stay on disk for the next program).
     ~SaveKeeper();
@@ -53,7 +68,8 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // save: it leaves the keeper, and its record the disk, once the
     // refusal's message was shown (Failure::shown); a refusal never shown
     // leaves it to be told as any other. The same entry's found not written
-    // are written by this save and told so.
+    // are written by this save: they are counted told (on the server too)
+    // before it begins.
     void beforeSave(Database& db, const SaveOf& of);
     // A save on `db` whose commit lost its answer: asks at once (waiting a
     // few seconds for its server process) and returns when it is written;
@@ -62,10 +78,12 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // cannot be, Asked::LaterNotKept).
     void commitLost(Database& db, PendingSave save, const QString& technical);
     // Takes up the records that programs which ended left on this
-    // workstation's disk (damaged ones are told as such) and asks, without
-    // waiting, what became of every pending save: at a log-in and an unlock.
-    // Where no other program runs at the workstation, it also removes what
-    // ended programs left: their rows of the marks and half-written files.
+    // workstation's disk (damaged ones, and those made at another
+    // workstation, are told as such; a records folder that may not be read
+    // is told once) and asks, without waiting, what became of every pending
+    // save: at a log-in and an unlock. It removes the marks past their
+    // horizon, and where no other program runs on this data folder, the
+    // files that ended programs left half written.
     void takeUp(Database& db);
     // Asks what became of the pending saves without waiting (the poll's).
     void ask(Database& db);
@@ -73,36 +91,42 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     bool hasPending() const;
     // Whether a pending save is of the entry (SaveOf::entry; empty is none).
     bool hasPendingOf(const QString& entry) const;
-    // Whether a pending save was sent on the connection `station`: its row
-    // of the marks stays until that save's outcome is learned.
-    bool needsStation(const QString& station) const;
 
-    // What was learned and not told yet, oldest first: stays (on disk too)
-    // until told. Not one a refusal is telling now.
-    std::vector<SettledSave> toTell() const;
-    // The save was shown to a user: it leaves the keeper and the disk.
-    void told(const SettledSave& settled);
+    // The next save to tell, oldest first, or none. A save not written is
+    // told at one place only: its telling is claimed on the server first
+    // (where that cannot be done now, it waits for a later call), and one
+    // whose telling another program claimed is told as one that cannot be
+    // learned. Stays (on disk too) until told; not one a refusal is telling
+    // now.
+    std::optional<SettledSave> nextToTell(Database& db);
+    // The save was shown to a user: what was told is kept on the server
+    // beside its mark, and it leaves the keeper and the disk. A record the
+    // disk keeps is left for the server's word to settle.
+    void told(Database& db, const SettledSave& settled);
     // Every save to tell, each counted as told: for a caller that tells them
     // all at once.
-    std::vector<SettledSave> takeToTell();
-
-    // The connections that use the keeper, by their stations: a pending
-    // save's row of the marks is deleted once its outcome is written down,
-    // unless its connection still saves on it.
-    void attach(const QString& station);
-    void detach(const QString& station);
+    std::vector<SettledSave> takeToTell(Database& db);
 
   private:
     struct Kept;
-    enum class Outcome { Committed, Undone, Unknown, CannotTell };
-    Outcome outcomeOf(Database& db, const PendingSave& save, bool mayWait, QString* why);
+    enum class Outcome { Committed, Undone, Unknown, CannotTell, Told };
+    Outcome outcomeOf(Database& db, const Kept* kept, const PendingSave& save, bool mayWait, QString* why);
     void askPending(Database& db, bool mayWait);
-    void learned(Database& db, Kept& kept, SaveOutcome outcome, const QString& why);
-    // Removes the rows of the marks that this workstation's ended programs
-    // left (killed, switched off, cut from the network) and that no save
-    // may still be asked about: only while no other program runs here.
-    void forgetMarksLeft(Database& db);
-    void drop(size_t index);
+    void learned(Kept& kept, SaveOutcome outcome, const QString& why);
+    // Writes on the server what was told of the kept save beside its mark
+    // (with `orThrow`, the server's failure thrown).
+    enum class Recorded { Written, Failed, NothingToWrite };
+    Recorded recordTold(Database& db, const Kept& kept, bool orThrow = false);
+    // The saves told whose telling the server does not know yet: written
+    // there now where it can be.
+    void flushTold(Database& db);
+    // The kept save was told: its record leaves the disk where it can, and
+    // it leaves the keeper once the server knows (`recorded`), else it stays
+    // for flushTold.
+    void settleTold(size_t index, Recorded recorded);
+    // Removes the marks older than any save still judged: one statement,
+    // whoever else runs.
+    void forgetMarksPastHorizon(Database& db);
     // A refusal that tells the kept save `mark` ended: shown, the save was
     // told; else it is told as any other.
     void refusalEnded(const QString& mark, bool shown);
@@ -113,14 +137,18 @@ class SaveKeeper : public std::enable_shared_from_this<SaveKeeper> {
     // Entries whose save was learned written after its answer was lost, with
     // whose save it was.
     QMap<QString, QString> writtenEntries_;
-    std::multiset<QString> stations_;
+    // A records folder that may not be read was told (once a program).
+    bool refusedFolderTold_ = false;
     std::unique_ptr<ProgramPresence> presence_;
 };
 
 // The marks' table, made by a step of the department's schema; the tests of
-// the layer make it with this too.
+// the layer make it with this too (with the later steps below).
 void createSaveMarks(Database& db);
 // The later step that names each row's workstation and server process.
 void addSaveMarkOwners(Database& db);
+// The step that keeps what was told of a save beside its mark, and lets the
+// rows past their horizon be found by their age.
+void addSaveMarkTelling(Database& db);
 
 } // namespace talvir::db

@@ -142,12 +142,24 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
                               "and enter it again if it is not there. Once you close this message, the record is kept in %2.")
             .arg(settled.save.what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(settled.save.what),
                  settled.why);
+    if (settled.outcome == SaveOutcome::RecordsRefused)
+        return QStringLiteral("The records of this workstation's unfinished saves are not read: %1. Until then a save "
+                              "whose answer is lost cannot be kept on this workstation, and one recorded there "
+                              "earlier is not told: after the folder is put right, log in again.")
+            .arg(settled.why);
     // Told to another user than the one who saved, it names whose it was,
     // and what is to be entered again may not be his to enter.
     const QString owner = settled.save.user.trimmed();
     const bool another = !owner.isEmpty() && !user.trimmed().isEmpty() &&
                          owner.compare(user.trimmed(), Qt::CaseInsensitive) != 0;
     const QString who = saver.trimmed().isEmpty() ? QStringLiteral("user %1").arg(owner) : saver.trimmed();
+    if (settled.outcome == SaveOutcome::MadeElsewhere)
+        return QStringLiteral("This workstation's data folder holds the record of an unfinished save made at another "
+                              "workstation (%1%2): the folder was copied from there (another computer, a backup or "
+                              "another account), and what became of that save is told there, not judged here. "
+                              "Check the saved records (the slip list, the patient's charges) and enter it again if "
+                              "it is not there. Once you close this message, the record is kept in %3.")
+            .arg(save, another ? QStringLiteral(", saved by %1").arg(who) : QString(), settled.why);
     const QString yours = another ? QStringLiteral("The save by %1 of %2").arg(who, save)
                                   : QStringLiteral("Your save of %1").arg(save);
     const QString whose = another ? QStringLiteral("the save by %1 of %2").arg(who, save)
@@ -168,6 +180,8 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
             .arg(yours, passOn);
     case SaveOutcome::CannotTell:
     case SaveOutcome::Unreadable:
+    case SaveOutcome::MadeElsewhere:
+    case SaveOutcome::RecordsRefused:
         break;
     }
     return QStringLiteral("Whether %1 was written cannot be learned: %2. Check the saved records (the slip list, the "

@@ -79,6 +79,9 @@ struct PendingSave {
     qint64 programPid = 0;
     qint64 programStarted = 0;
     QString boot;
+    // The workstation it was made at (thisWorkstation); empty in a record of
+    // an older program, which is taken for this workstation's.
+    QString workstation;
 };
 
 // This program as a pending save names it.
@@ -88,8 +91,18 @@ bool programRuns(const PendingSave& save);
 
 // What became of a pending save, once learned. Unreadable: a record of a
 // save that could not be read (`save.what` holds what could, `why` where
-// the record is kept once told).
-enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable };
+// the record is kept once told). MadeElsewhere: a record made at another
+// workstation (its data folder copied here), never judged here (`why`:
+// where it is kept once told). RecordsRefused: no save, the folder of the
+// records may not be read (`why` says why and what to do).
+enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable, MadeElsewhere, RecordsRefused };
+
+// How long the department keeps a row of the saves' marks (its day, on the
+// server's clock): a save in doubt is judged by its marks only while it is
+// younger than that, by a margin that covers the row's day begun before the
+// save and a clock put right meanwhile; an older one cannot be told.
+constexpr int kSaveMarksKeptDays = 30;
+constexpr int kSaveJudgedDays = kSaveMarksKeptDays - 2;
 struct SettledSave {
     PendingSave save;
     SaveOutcome outcome = SaveOutcome::CannotTell;

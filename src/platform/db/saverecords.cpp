@@ -35,6 +35,8 @@ QString outcomeWord(SaveOutcome outcome)
         return QStringLiteral("not written");
     case SaveOutcome::CannotTell:
     case SaveOutcome::Unreadable:
+    case SaveOutcome::MadeElsewhere:
+    case SaveOutcome::RecordsRefused:
         break;
     }
     return QStringLiteral("cannot tell");
@@ -55,6 +57,7 @@ QJsonObject toJson(const PendingSave& s)
         {QStringLiteral("program"), QString::number(s.programPid)},
         {QStringLiteral("programStarted"), QString::number(s.programStarted)},
         {QStringLiteral("boot"), s.boot},
+        {QStringLiteral("workstation"), s.workstation},
     };
 }
 
@@ -85,6 +88,7 @@ std::optional<ClaimedRecord> fromJson(const QJsonObject& o)
     s.programPid = o.value(QStringLiteral("program")).toString().toLongLong();
     s.programStarted = o.value(QStringLiteral("programStarted")).toString().toLongLong();
     s.boot = o.value(QStringLiteral("boot")).toString();
+    s.workstation = o.value(QStringLiteral("workstation")).toString();
     if (s.server.isEmpty() || s.station.isEmpty() || s.mark.isEmpty())
         return std::nullopt;
     if (o.contains(QStringLiteral("outcome"))) {
@@ -195,11 +199,11 @@ QString readableOf(const QByteArray& raw)
     return said.join(QLatin1Char(' '));
 }
 
-// Where a damaged record of the folder goes once told: "damaged" of that
-// folder, under a name not taken.
-QString placeAside(const QDir& dir, const QString& name)
+// Where a record of the folder that is not taken up goes once told: `into`
+// ("damaged", "other-workstations") of that folder, under a name not taken.
+QString placeAside(const QDir& dir, const QString& into, const QString& name)
 {
-    const QString aside = dir.filePath(QStringLiteral("damaged"));
+    const QString aside = dir.filePath(into);
     QString to = aside + QLatin1Char('/') + name;
     for (int n = 1; QFileInfo::exists(to) || QFileInfo(to).isSymLink(); ++n)
         to = aside + QStringLiteral("/%1.%2").arg(name).arg(n);
@@ -248,22 +252,6 @@ QString unfinishedSavesFolder()
     return paths::dataFolder() + QStringLiteral("/unfinished-saves");
 }
 
-QSet<QString> stationsOfRecords()
-{
-    QSet<QString> stations;
-    const QDir dir(unfinishedSavesFolder());
-    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString station =
-            QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("station")).toString();
-        if (!station.isEmpty())
-            stations.insert(station);
-    }
-    return stations;
-}
-
 namespace {
 // The machine, as the system names it for good (its machine id), else by
 // its host name.
@@ -308,6 +296,26 @@ QString thisWorkstation()
     return {};
 }
 
+namespace {
+// The folder of the records as the system names it now, where it may hold
+// them; false otherwise.
+bool recordsFolderNow(dev_t* device, ino_t* inode)
+{
+    struct stat st {};
+    if (!recordsFolderProblem().isEmpty() || ::lstat(encoded(unfinishedSavesFolder()).constData(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+        return false;
+    *device = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+}
+} // namespace
+
+SaveRecord::SaveRecord(QString path, int fd) : path_(std::move(path)), fd_(fd)
+{
+    recordsFolderNow(&folderDevice_, &folderInode_);
+}
+
 SaveRecord::~SaveRecord()
 {
     if (fd_ >= 0)
@@ -340,8 +348,27 @@ std::unique_ptr<SaveRecord> SaveRecord::keep(const PendingSave& save, QString* w
     return std::unique_ptr<SaveRecord>(new SaveRecord(path, fd));
 }
 
+namespace {
+QString folderReplaced()
+{
+    const QString problem = recordsFolderProblem();
+    return problem.isEmpty() ? QStringLiteral("the folder %1 is no longer the one the record was kept in")
+                                   .arg(QDir::toNativeSeparators(unfinishedSavesFolder()))
+                             : problem;
+}
+} // namespace
+
 bool SaveRecord::learned(const SettledSave& settled, QString* why)
 {
+    // Written only into the folder the record was kept in: one put in its
+    // place since (a link to another place) is not written through.
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (!recordsFolderNow(&device, &inode) || device != folderDevice_ || inode != folderInode_) {
+        if (why)
+            *why = folderReplaced();
+        return false;
+    }
     const QString temporary = temporaryFor(settled.save.mark);
     const int fd = writeLocked(temporary, recordText(settled.save, &settled), why);
     if (fd < 0)
@@ -357,29 +384,48 @@ bool SaveRecord::learned(const SettledSave& settled, QString* why)
     return true;
 }
 
-void SaveRecord::told()
+bool SaveRecord::told(QString* why)
 {
     if (fd_ < 0 && claimFd_ < 0)
-        return;
-    // Removed (or moved aside) while still claimed: no other program takes
-    // it up meanwhile.
+        return true;
+    const auto refused = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    // Removed (or moved aside) while still claimed, so that no other program
+    // takes it up meanwhile, and only from the folder it was kept in; the
+    // claim goes with it. One that stays is still claimed until its keeper
+    // lets go of it.
+    const auto letGo = [this] {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (claimFd_ >= 0)
+            ::close(claimFd_);
+        fd_ = claimFd_ = -1;
+    };
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (!recordsFolderNow(&device, &inode) || device != folderDevice_ || inode != folderInode_)
+        return refused(folderReplaced());
     if (aside_.isEmpty()) {
-        ::unlink(encoded(path_).constData());
-    } else {
-        QString to = aside_;
-        if (paths::makePrivateFolder(QFileInfo(to).path())) {
-            for (int n = 1; QFileInfo::exists(to) || QFileInfo(to).isSymLink(); ++n)
-                to = aside_ + QStringLiteral(".%1").arg(n);
-            QDir().rename(path_, to);
-        }
-        if (!claimPath_.isEmpty() && !QFileInfo(path_).isSymLink() && !QFileInfo::exists(path_))
-            ::unlink(encoded(claimPath_).constData());
+        if (::unlink(encoded(path_).constData()) != 0 && errno != ENOENT)
+            return refused(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), systemError(errno)));
+        letGo();
+        return true;
     }
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (claimFd_ >= 0)
-        ::close(claimFd_);
-    fd_ = claimFd_ = -1;
+    QString to = aside_;
+    if (!paths::makePrivateFolder(QFileInfo(to).path()))
+        return refused(QStringLiteral("the folder %1 cannot be made")
+                           .arg(QDir::toNativeSeparators(QFileInfo(to).path())));
+    for (int n = 1; QFileInfo::exists(to) || QFileInfo(to).isSymLink(); ++n)
+        to = aside_ + QStringLiteral(".%1").arg(n);
+    if (::rename(encoded(path_).constData(), encoded(to).constData()) != 0)
+        return refused(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), systemError(errno)));
+    if (!claimPath_.isEmpty())
+        ::unlink(encoded(claimPath_).constData()); // the entry is gone: a claim left is swept
+    letGo();
+    return true;
 }
 
 RecordsLeft claimRecordsLeft(const QSet<QString>& held)
@@ -387,8 +433,13 @@ RecordsLeft claimRecordsLeft(const QSet<QString>& held)
     RecordsLeft left;
     if (!recordsFolderProblem().isEmpty())
         return left;
+    // An own folder that lost its owner's rights gets them back, so that its
+    // records can be told and let go.
+    if (QFileInfo(unfinishedSavesFolder()).isDir())
+        paths::makePrivateFolder(unfinishedSavesFolder());
     const QDir dir(unfinishedSavesFolder());
     const qint64 self = ::getpid();
+    const QString here = thisWorkstation();
     // Every entry named as a record, whatever it is: a folder in a record's
     // place or a link is a record that cannot be read.
     const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
@@ -438,7 +489,7 @@ RecordsLeft claimRecordsLeft(const QSet<QString>& held)
             // program ended with that message up tells it again.
             DamagedRecord damaged;
             damaged.record.reset(new SaveRecord(path, fd));
-            damaged.record->aside_ = placeAside(dir, name);
+            damaged.record->aside_ = placeAside(dir, QStringLiteral("damaged"), name);
             damaged.record->claimPath_ = claimPath;
             damaged.record->claimFd_ = claimFd;
             damaged.readable = readableOf(raw);
@@ -454,6 +505,14 @@ RecordsLeft claimRecordsLeft(const QSet<QString>& held)
             continue;
         }
         claimed->record.reset(new SaveRecord(path, fd));
+        // Made at another workstation, whose data folder was copied here:
+        // that workstation tells its clerk, and its marks are not this
+        // one's to judge by (it may have told the save already).
+        if (!save.workstation.isEmpty() && !here.isEmpty() && save.workstation != here) {
+            claimed->record->aside_ = placeAside(dir, QStringLiteral("other-workstations"), name);
+            left.madeElsewhere.push_back(std::move(*claimed));
+            continue;
+        }
         left.records.push_back(std::move(*claimed));
     }
     return left;

@@ -1,18 +1,23 @@
 #pragma once
 #include "platform/db/saveoutcome.h"
 #include <QSet>
+#include <sys/types.h>
 #include <memory>
 #include <vector>
 
 // The disk form of a workstation's unfinished saves: one record a save, in
 // the folder "unfinished-saves" of the data folder, owner-only, named by the
-// save's mark. A record is claimed by one program at a time: the program
-// that holds it keeps a lock on its file, which the system lets go however
-// that program ends (closed, killed, the machine switched off), so that two
-// copies of the program at one workstation, or two machines sharing a home
-// folder, never both ask about one save, nor both tell it.
-// A record stays until its outcome was shown to a user: what was learned of
-// it is written into it first (told after a restart as well).
+// save's mark, naming the workstation it was made at. A record is claimed by
+// one program at a time: the program that holds it keeps a lock on its file,
+// which the system lets go however that program ends (closed, killed, the
+// machine switched off), so that two copies of the program at one
+// workstation, or two machines sharing a home folder, never both ask about
+// one save, nor both tell it.
+// A record stays until its outcome was shown to a user. What is told rests on
+// the save's marks in the department's database, which outlive the record
+// (savekeeper.h): a record that cannot take what was learned, or cannot be
+// removed (a disk turned read-only or full), is judged again by them and
+// never told twice.
 namespace talvir::db {
 
 struct RecordsLeft;
@@ -31,20 +36,31 @@ class SaveRecord {
     // and nothing is left in the record's place.
     static std::unique_ptr<SaveRecord> keep(const PendingSave& save, QString* why = nullptr);
     // Writes what was learned of the save into its record. False, `why`
-    // saying why, where that cannot be written whole (the record is then as
-    // it was).
+    // saying why, where that cannot be written whole or the folder is no
+    // longer the one the record was kept in (the record is then as it was).
     bool learned(const SettledSave& settled, QString* why = nullptr);
     // The save was told to a user: its record leaves the disk; a damaged
-    // one is moved aside then, into the place its message named.
-    void told();
+    // one, or one made at another workstation, is moved aside then, into
+    // the place its message named. True once it is gone from its place;
+    // false, `why` saying why, where it stays (the disk refused it, or the
+    // folder is no longer the one it was kept in: nothing is removed
+    // through another place), and the claim is let go.
+    bool told(QString* why = nullptr);
     const QString& path() const { return path_; }
+    // Where it is moved once told (a damaged record, one made elsewhere).
+    const QString& keptAt() const { return aside_; }
 
   private:
-    SaveRecord(QString path, int fd) : path_(std::move(path)), fd_(fd) {}
+    SaveRecord(QString path, int fd);
     QString path_;
     int fd_ = -1;
-    // A damaged record's: where it goes once told, and the claim on an
-    // entry that cannot be opened itself (a link to nothing).
+    // The folder it was kept in, as the system names it: a folder put in its
+    // place since is not written through.
+    dev_t folderDevice_ = 0;
+    ino_t folderInode_ = 0;
+    // A damaged record's (or one made elsewhere): where it goes once told,
+    // and the claim on an entry that cannot be opened itself (a link to
+    // nothing).
     QString aside_;
     QString claimPath_;
     int claimFd_ = -1;
@@ -68,9 +84,14 @@ struct DamagedRecord {
     QString readable; // what could be read of it (what, by whom, when), else empty
     QString keptAt;   // where it is kept once told
 };
+// `madeElsewhere`: records that name another workstation than this one
+// (a data folder copied from there), claimed as any, never judged here:
+// told as such and moved aside into "other-workstations" of that folder once
+// told.
 struct RecordsLeft {
     std::vector<ClaimedRecord> records;
     std::vector<DamagedRecord> damaged;
+    std::vector<ClaimedRecord> madeElsewhere;
 };
 // Claims the records that no running program holds, but those whose marks
 // are in `held` (this program's own), the damaged ones among them.
@@ -86,12 +107,12 @@ void sweepLeftovers();
 // another user's, not a folder), in a clerk's words; empty where it may.
 QString recordsFolderProblem();
 
-// That this program runs, for the other programs at this workstation (its
-// data folder): each holds a shared claim on one file of the folder while
-// it runs, which the system lets go however the program ends. A program
-// that alone holds it knows that no other runs here: what only a program
-// of this workstation may still need (a row of the saves' marks, a file
-// half written) is then its to remove.
+// That this program runs, for the other programs that share its data folder:
+// each holds a shared claim on one file of the folder while it runs, which
+// the system lets go however the program ends. A program that alone holds
+// it knows that no other program writes in that folder: the files half
+// written there are then its to remove. (It says nothing of another copy of
+// the folder, nor of the saves' marks.)
 class ProgramPresence {
   public:
     // The claim of a program that starts (null where the folder cannot hold
@@ -113,9 +134,6 @@ class ProgramPresence {
 
 // The folder of the records.
 QString unfinishedSavesFolder();
-// The stations (connections) that the records on this workstation's disk
-// name, whichever program holds them.
-QSet<QString> stationsOfRecords();
 // This workstation, as the rows of the saves' marks name it: a key made once
 // and kept in the data folder, with the machine it runs on, so that a data
 // folder copied to another machine is another workstation there (empty

@@ -30,10 +30,12 @@ QString whereMet(QObject* receiver, QEvent* event)
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+detail::WritesFailPastTheFileLimit::WritesFailPastTheFileLimit()
 {
     paths::failWritesPastTheFileLimit();
 }
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 int GuardedApplication::caught()
 {

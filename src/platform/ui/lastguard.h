@@ -10,7 +10,16 @@ namespace talvir::ui {
 // where it was met and shown through the error display (its advice after a
 // sentence saying that the last step may not have been finished), and the
 // event loop goes on. One met while that display is open is only logged.
-class GuardedApplication : public QApplication {
+// Before the application object is made (Qt writes its warnings as it
+// starts), a write past the user's file-size limit is made to fail as a full
+// disk's does rather than end the program (paths::failWritesPastTheFileLimit).
+namespace detail {
+struct WritesFailPastTheFileLimit {
+    WritesFailPastTheFileLimit();
+};
+} // namespace detail
+
+class GuardedApplication : private detail::WritesFailPastTheFileLimit, public QApplication {
   public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

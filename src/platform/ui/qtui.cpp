@@ -81,6 +81,11 @@ bool belongTogether(QWidget* window, QWidget* screen)
 
 void UiService::showError(const QString& sentence, const std::exception& error)
 {
+    showError(sentence, error, ErrorLook{appTitle(), Icon::Critical});
+}
+
+void UiService::showError(const QString& sentence, const std::exception& error, const ErrorLook& look)
+{
     const auto* failure = dynamic_cast<const Failure*>(&error);
     const QString details = failure ? failure->technical() : QString::fromUtf8(error.what());
     const QString advice = failure ? failure->advice() : QString();
@@ -90,7 +95,7 @@ void UiService::showError(const QString& sentence, const std::exception& error)
     // A refusal's technical text is its advice, said in the box already:
     // the details do not say it a second time.
     errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice, details == advice ? QString() : details,
-             appTitle());
+             look.title.isEmpty() ? appTitle() : look.title, look.icon);
     if (failure)
         failure->shown();
 }
@@ -103,13 +108,28 @@ void UiService::showError(const QString& sentence, const std::exception& error, 
         return;
     }
     log::append(sentence, failure->technical());
-    errorBox(sentence + u' ' + whatHolds, failure->technical(), appTitle());
+    errorBox(sentence + u' ' + whatHolds, failure->technical(), appTitle(), Icon::Critical);
 }
 
 void UiService::showError(const QString& sentence, const QString& details)
 {
     log::append(sentence, details);
-    errorBox(sentence, details, appTitle());
+    errorBox(sentence, details, appTitle(), Icon::Critical);
+}
+
+void UiService::showError(const QString& sentence, const QString& details, const std::vector<std::exception_ptr>& told)
+{
+    showError(sentence, details);
+    for (const std::exception_ptr& error : told) {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const Failure& failure) {
+            failure.shown();
+        } catch (...) {
+            // Nothing waits on its being seen.
+        }
+    }
 }
 
 namespace {
@@ -416,13 +436,10 @@ class QtUi final : public UiService {
     void doEvents() override { QApplication::processEvents(); }
 
   protected:
-    void errorBox(const QString& text, const QString& details, const QString& title) override
+    void errorBox(const QString& text, const QString& details, const QString& title, Icon icon) override
     {
         QMessageBox box(QApplication::activeWindow());
-        keepAboveWithOwner(&box);
-        box.setWindowTitle(title);
-        box.setIcon(QMessageBox::Critical);
-        box.setText(text);
+        describe(box, text, icon, title);
         if (!details.isEmpty())
             box.setDetailedText(details);
         box.setStandardButtons(QMessageBox::Ok);

@@ -53,9 +53,9 @@ std::vector<ScriptedUi::Call> ScriptedUi::errors() const
     return out;
 }
 
-void ScriptedUi::errorBox(const QString& text, const QString& details, const QString& title)
+void ScriptedUi::errorBox(const QString& text, const QString& details, const QString& title, Icon icon)
 {
-    calls_.push_back({QStringLiteral("error"), text, title, Buttons::OK, Icon::Critical, std::nullopt, details});
+    calls_.push_back({QStringLiteral("error"), text, title, Buttons::OK, icon, std::nullopt, details});
 }
 
 Answer ScriptedUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,

@@ -76,7 +76,7 @@ class ScriptedUi final : public UiService {
     void doEvents() override {}
 
   protected:
-    void errorBox(const QString& text, const QString& details, const QString& title) override;
+    void errorBox(const QString& text, const QString& details, const QString& title, Icon icon) override;
     int runModal(QWidget* form) override;
 
   private:

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 class QPrinter;
@@ -81,10 +82,21 @@ class UiService {
     // The same for a failure that is not an exception: `details` is the
     // technical text.
     void showError(const QString& sentence, const QString& details);
+    // A screen's own look for the same (its title, its icon or none), where
+    // its words and title are the screen's.
+    struct ErrorLook {
+        QString title;
+        Icon icon = Icon::Critical;
+    };
+    void showError(const QString& sentence, const std::exception& error, const ErrorLook& look);
+    // A summary of several steps' failures, each said in `sentence` and its
+    // technical text in `details`: the errors in `told` count as shown once
+    // the box closed (Failure::shown), as if each had its own box.
+    void showError(const QString& sentence, const QString& details, const std::vector<std::exception_ptr>& told);
 
   protected:
     // Shows the message with its details; the log is written already.
-    virtual void errorBox(const QString& text, const QString& details, const QString& title) = 0;
+    virtual void errorBox(const QString& text, const QString& details, const QString& title, Icon icon) = 0;
     // Shows the form modally (showModal keeps the stack of modal screens).
     virtual int runModal(QWidget* form) = 0;
 };
