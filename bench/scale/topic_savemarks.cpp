@@ -1,8 +1,7 @@
 // The saves' marks at a log-in: what a log-in (and an unlock) runs on them
 // once it has taken up the records on the workstation's disk. The fill adds
-// rows of the marks younger than their horizon (programs killed, saves in
-// doubt and what was told of them, at workstations across the department);
-// the runs of the first operation find as many past it.
+// rows of the marks that other workstations' programs left, kept younger than
+// their horizon; the runs of the first operation find as many past it.
 #include "platform/db/database.h"
 #include "platform/db/saveoutcome.h"
 #include "scale.h"
@@ -12,6 +11,9 @@ namespace talvir::bench {
 
 namespace {
 
+// The marks other workstations' programs left (killed, cut off, saves in
+// doubt and what was told of them): a log-in leaves them while they are
+// younger than the horizon, whatever their number.
 constexpr qint64 kYoungMarks = 10000;
 constexpr qint64 kOldMarks = 10000;
 
@@ -25,20 +27,20 @@ void fill(db::Database&, Native& n)
 {
     n.bulk("RADIOLOGY..tbSaveMarks", {"Station", "Mark", "SavedAt", "Workstation", "ServerPid", "ServerStarted"},
            sized(kYoungMarks), [](qint64 i, QVariantList& r) {
-               r << QStringLiteral("young-%1").arg(i) << QStringLiteral("mark-%1").arg(i)
+               r << QStringLiteral("left-%1").arg(i) << QStringLiteral("mark-%1").arg(i)
                  << QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(i)
                  << QStringLiteral("workstation-%1@machine-%1").arg(i % 500) << 900000 + i << 1;
            });
 }
 
-// The young rows dated within the horizon of the run's day (the fill is
+// The fill's rows dated within the horizon of the run's day (the fill is
 // kept from run to run), and none past it.
 void before(db::Database&, Native& n)
 {
     if (n.backend() != db::Backend::PostgreSQL)
         return;
     n.run("UPDATE RADIOLOGY..tbSaveMarks SET SavedAt = LOCALTIMESTAMP(0) - (ServerPid % 25) * INTERVAL '1 day' "
-          "WHERE Station LIKE 'young-%'");
+          "WHERE Station LIKE 'left-%'");
     n.run(horizonDeleteSql(), {db::kSaveMarksKeptDays});
 }
 
@@ -83,7 +85,7 @@ std::vector<Operation> operations()
 
 Topic saveMarksTopic()
 {
-    return {"savemarks", fill, 2, operations(), before};
+    return {"savemarks", fill, 1, operations(), before};
 }
 
 } // namespace talvir::bench
