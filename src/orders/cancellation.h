@@ -1,8 +1,8 @@
 #pragma once
-#include <exception>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <optional>
 #include <vector>
 

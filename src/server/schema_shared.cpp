@@ -141,8 +141,8 @@ void registerSharedSchema()
     Migrations::add({"CARDIO", 1, "cardiology request items", cardioRequestItems});
     Migrations::add({"RADIOLOGY", 191, "what became of a save whose answer was lost", db::createSaveMarks});
     Migrations::add({"RADIOLOGY", 192, "whose each save's mark is", db::addSaveMarkOwners});
-    Migrations::add({"RADIOLOGY", 193, "what was told of a save beside its mark, the marks by their age",
-                     db::addSaveMarkTelling});
+    Migrations::add(
+        {"RADIOLOGY", 193, "what was told of a save beside its mark, the marks by their age", db::addSaveMarkTelling});
     Migrations::add(
         {"BUILD_FILE", 15, "a re-created dictionary staged beside the one in use", buildFileDictionaryStaging});
 }

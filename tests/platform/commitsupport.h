@@ -44,15 +44,11 @@ inline void forgetPendingSave(const PendingSave& save)
     QFile::remove(unfinishedSavesFolder() + "/" + save.mark + ".json");
 }
 
-
 // A data folder of the test's own while it lives: the records of unfinished
 // saves another test left are not its to take up, nor its left another's.
 class OwnDataFolder {
   public:
-    OwnDataFolder() : was_(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path()));
-    }
+    OwnDataFolder() : was_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path())); }
     ~OwnDataFolder() { qputenv("XDG_DATA_HOME", was_); }
     OwnDataFolder(const OwnDataFolder&) = delete;
     OwnDataFolder& operator=(const OwnDataFolder&) = delete;
@@ -61,7 +57,6 @@ class OwnDataFolder {
     QTemporaryDir home_;
     QByteArray was_;
 };
-
 
 inline void createTables(Database& d)
 {
@@ -78,7 +73,6 @@ inline void save(Database& d, qint64 k)
     d.exec("INSERT INTO NUCLEAR..tbCommitB (K) VALUES (?)", {k});
     tx.commit();
 }
-
 
 // The connection ends as a save commits on a department's server: the
 // server may have committed it before the answer was lost. The workstation
@@ -105,8 +99,8 @@ class CommitOutcome : public ::testing::Test {
         admin->actAsSystem();
         createTables(*admin);
         createSaveMarks(*admin);
-        proxy = std::make_unique<talvir::test::PgProxy>(talvir::test::testServerConfig(QStringLiteral("postgres")),
-                                                        wire());
+        proxy =
+            std::make_unique<talvir::test::PgProxy>(talvir::test::testServerConfig(QStringLiteral("postgres")), wire());
         d = Database::open(proxy->configFor(store->config()));
         d->actAsSystem();
         drawn = d->nextNumber(counter); // the counter exists: a save's draw goes with its commit
@@ -140,7 +134,6 @@ class CommitOutcome : public ::testing::Test {
     std::unique_ptr<talvir::test::PgProxy> proxy;
     std::unique_ptr<Database> d;
 };
-
 
 // Starts a program of this workstation in `role` (above) on the department
 // of `config`, and kills it (SIGKILL) once its box is up. False where no box

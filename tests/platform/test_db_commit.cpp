@@ -1,13 +1,15 @@
 // A save that writes to several hospital databases commits as one: a failure
 // midway or a program killed at any moment leaves all of it or nothing.
+#include "commitsupport.h"
 #include "platform/base/paths.h"
 #include "platform/db/database.h"
 #include "platform/db/migrations.h"
 #include "platform/db/saverecords.h"
-#include "commitsupport.h"
+#include "platform/ui/ui.h"
 #include "support/ownserver.h"
 #include "support/pgproxy.h"
 #include "support/testdb.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,25 +19,23 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-#include <libpq-fe.h>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <functional>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
 #include <iostream>
+#include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <random>
-#include <thread>
-#include <sys/stat.h>
 #include <sys/resource.h>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QApplication>
-#include "platform/ui/ui.h"
-#include <csignal>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace talvir::db;
@@ -88,7 +88,6 @@ std::string deferToTheCommit(Database& admin, AtTheCommit check)
         return q.lastError().text().toStdString();
     return {};
 }
-
 
 // `step` fails as the server away, which the program keeps trying (what was
 // typed stays), never as a refusal or as a save that may be written.
@@ -260,8 +259,6 @@ TEST(Commit, AProgramsLastCloseEmptiesTheWriteAheadLog)
     d = store.open();
     EXPECT_EQ(keys(*d, "RADIOLOGY..tbCommitA").size(), 200);
 }
-
-
 
 // The cuts, over a plain connection and over TLS as a department's
 // workstations connect: a connection that TLS carried ends without TLS's
@@ -782,8 +779,8 @@ TEST(PendingRecords, TellingProgramProcess)
         const auto d = logIn();
         const std::vector<SettledSave> told = d->takeSettledSaves();
         for (const SettledSave& settled : told) {
-            const char* outcome[] = {"written", "not-written", "cannot-tell", "unreadable", "made-elsewhere",
-                                     "records-refused"};
+            const char* outcome[] = {"written",    "not-written",    "cannot-tell",
+                                     "unreadable", "made-elsewhere", "records-refused"};
             std::cout << "told " << outcome[int(settled.outcome)] << ' ' << settled.save.entry.toStdString()
                       << std::endl;
             if (settled.outcome == SaveOutcome::NotWritten && settled.save.entry.startsWith("entry-")) {

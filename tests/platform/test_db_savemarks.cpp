@@ -252,7 +252,8 @@ TEST_F(SaveMarks, ADataFolderCopiedWithASaveInDoubtTellsItOnce)
                 saveInDoubt(original.path(), k, written);
                 ASSERT_EQ(QProcess::execute("cp", {"-a", original.path() + "/.", copied.path()}), 0);
                 const Place here{original.path(), {}, {}};
-                const Place there{copied.path(), {},
+                const Place there{copied.path(),
+                                  {},
                                   copy == Copy::AnotherMachine ? QStringLiteral("0123456789abcdef0123456789abcdef")
                                                                : QString()};
                 const QStringList first = loggedIn(road(), copyFirst ? there : here);
@@ -367,7 +368,8 @@ TEST_F(SaveMarks, TheMarksGoPastTheirHorizonAndOnlyThen)
     const std::vector<SettledSave> oldTold = d->takeSettledSaves();
     ASSERT_EQ(oldTold.size(), 1u);
     EXPECT_EQ(int(oldTold.front().outcome), int(SaveOutcome::CannotTell));
-    EXPECT_TRUE(tellSettled(oldTold.front()).contains("more than 28 days old")) << tellSettled(oldTold.front()).toStdString();
+    EXPECT_TRUE(tellSettled(oldTold.front()).contains("more than 28 days old"))
+        << tellSettled(oldTold.front()).toStdString();
 }
 
 // A save found written whose saver the program cannot name (a code no
@@ -524,7 +526,8 @@ TEST(PendingRecords, ADamagedRecordIsTakenUpByOneProgramAtATime)
     EXPECT_EQ(toldNow.size(), 2u) << "each damaged record told once";
     const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
     EXPECT_EQ(QDir(folder.filePath("damaged")).entryList(all).size(), 2);
-    EXPECT_TRUE(folder.entryList({"*.json", ".*.claim"}, all).isEmpty()) << folder.entryList(all).join(" ").toStdString();
+    EXPECT_TRUE(folder.entryList({"*.json", ".*.claim"}, all).isEmpty())
+        << folder.entryList(all).join(" ").toStdString();
     for (auto* program : {first.get(), second.get()}) {
         program->adoptPendingSaves();
         EXPECT_TRUE(program->takeSettledSaves().empty());

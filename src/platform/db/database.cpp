@@ -294,8 +294,7 @@ Database::Database(ConnectionConfig config, std::unique_ptr<Dialect> dialect, QS
                    std::shared_ptr<SaveKeeper> keeper)
     : config_(std::move(config)), dialect_(std::move(dialect)), connectionName_(std::move(connectionName)),
       station_(QUuid::createUuid().toString(QUuid::WithoutBraces)), keeper_(std::move(keeper))
-{
-}
+{}
 
 Database::~Database()
 {
@@ -312,8 +311,7 @@ void Database::close()
     // The connection's row of the saves' marks goes with it (a save in doubt
     // left its mark on a row the connection no longer uses); never a
     // reopening for it.
-    if (markedRow_ && depth_ == 0 && pg_ && !reopen_ &&
-        PQstatus(pg_) == CONNECTION_OK) {
+    if (markedRow_ && depth_ == 0 && pg_ && !reopen_ && PQstatus(pg_) == CONNECTION_OK) {
         try {
             exec(QStringLiteral("DELETE FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {station_});
         } catch (const DbError&) {

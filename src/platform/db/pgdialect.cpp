@@ -388,13 +388,14 @@ class PostgresDialect final : public Dialect {
                                   "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt RETURNING 1) "
                                   "SELECT %1 FROM marked")
                 .arg(lock(writers));
-        return QStringLiteral("WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
-                              "Workstation, ServerPid, ServerStarted) "
-                              "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP), ?, ?, ?) ON CONFLICT (Station) DO UPDATE "
-                              "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
-                              "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
-                              "EXCLUDED.ServerStarted RETURNING 1) "
-                              "SELECT %1 FROM marked")
+        return QStringLiteral(
+                   "WITH marked AS (INSERT INTO RADIOLOGY..tbSaveMarks (Station, Mark, SavedAt, "
+                   "Workstation, ServerPid, ServerStarted) "
+                   "VALUES (?, ?, date_trunc('day', LOCALTIMESTAMP), ?, ?, ?) ON CONFLICT (Station) DO UPDATE "
+                   "SET Mark = EXCLUDED.Mark, SavedAt = EXCLUDED.SavedAt, Workstation = "
+                   "EXCLUDED.Workstation, ServerPid = EXCLUDED.ServerPid, ServerStarted = "
+                   "EXCLUDED.ServerStarted RETURNING 1) "
+                   "SELECT %1 FROM marked")
             .arg(lock(writers));
     }
 

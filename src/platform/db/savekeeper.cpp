@@ -194,9 +194,9 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 k.claimed = true;
                 return k.settled;
             }
-            const QString word = db.scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"),
-                                           {save.mark})
-                                     .toString();
+            const QString word =
+                db.scalar(QStringLiteral("SELECT Told FROM RADIOLOGY..tbSaveMarks WHERE Station = ?"), {save.mark})
+                    .toString();
             if (word.isEmpty()) { // gone meanwhile: claimed at the next look
                 ++i;
                 continue;

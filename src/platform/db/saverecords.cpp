@@ -416,8 +416,8 @@ bool SaveRecord::told(QString* why)
     }
     QString to = aside_;
     if (!paths::makePrivateFolder(QFileInfo(to).path()))
-        return refused(QStringLiteral("the folder %1 cannot be made")
-                           .arg(QDir::toNativeSeparators(QFileInfo(to).path())));
+        return refused(
+            QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(QFileInfo(to).path())));
     for (int n = 1; QFileInfo::exists(to) || QFileInfo(to).isSymLink(); ++n)
         to = aside_ + QStringLiteral(".%1").arg(n);
     if (::rename(encoded(path_).constData(), encoded(to).constData()) != 0)

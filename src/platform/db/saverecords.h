@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/db/saveoutcome.h"
 #include <QSet>
-#include <sys/types.h>
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 // The disk form of a workstation's unfinished saves: one record a save, in

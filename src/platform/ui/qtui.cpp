@@ -94,8 +94,8 @@ void UiService::showError(const QString& sentence, const std::exception& error, 
     log::append(said, details);
     // A refusal's technical text is its advice, said in the box already:
     // the details do not say it a second time.
-    errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice, details == advice ? QString() : details,
-             look.title.isEmpty() ? appTitle() : look.title, look.icon);
+    errorBox(advice.isEmpty() || said == advice ? said : sentence + u' ' + advice,
+             details == advice ? QString() : details, look.title.isEmpty() ? appTitle() : look.title, look.icon);
     if (failure)
         failure->shown();
 }
