@@ -52,23 +52,6 @@ std::shared_ptr<SaveKeeper>& programKeeper()
 // What the told row of a save says (see savekeeper.h).
 const QString kTellingNotWritten = QStringLiteral("telling not written");
 
-QString toldWord(SaveOutcome outcome)
-{
-    switch (outcome) {
-    case SaveOutcome::Written:
-        return QStringLiteral("written");
-    case SaveOutcome::NotWritten:
-        return QStringLiteral("not written");
-    case SaveOutcome::CannotTell:
-        return QStringLiteral("cannot tell");
-    case SaveOutcome::Unreadable:
-    case SaveOutcome::MadeElsewhere:
-    case SaveOutcome::RecordsRefused:
-        break;
-    }
-    return {};
-}
-
 // One save among those kept: by its mark, or a record or folder told as
 // such by what is told of it.
 bool same(const SettledSave& a, const SettledSave& b)
@@ -110,7 +93,7 @@ bool SaveKeeper::hasPendingOf(const QString& entry) const
 SaveKeeper::Recorded SaveKeeper::recordTold(Database& db, const Kept& kept, bool orThrow)
 {
     const PendingSave& save = kept.settled.save;
-    const QString word = toldWord(kept.settled.outcome);
+    const QString word = outcomeWord(kept.settled.outcome);
     if (word.isEmpty() || save.mark.isEmpty() || save.server != db.serverKey())
         return Recorded::NothingToWrite;
     if (db.transactionDepth() > 0)

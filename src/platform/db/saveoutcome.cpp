@@ -118,6 +118,23 @@ bool programRuns(const PendingSave& save)
     return ::kill(pid_t(save.programPid), 0) == 0 || errno == EPERM;
 }
 
+QString outcomeWord(SaveOutcome outcome)
+{
+    switch (outcome) {
+    case SaveOutcome::Written:
+        return QStringLiteral("written");
+    case SaveOutcome::NotWritten:
+        return QStringLiteral("not written");
+    case SaveOutcome::CannotTell:
+        return QStringLiteral("cannot tell");
+    case SaveOutcome::Unreadable:
+    case SaveOutcome::MadeElsewhere:
+    case SaveOutcome::RecordsRefused:
+        break;
+    }
+    return {};
+}
+
 QString timeOfSave(const QDateTime& at)
 {
     const bool today = at.date() == Clock::now().date();

@@ -97,6 +97,10 @@ bool programRuns(const PendingSave& save);
 // records may not be read (`why` says why and what to do).
 enum class SaveOutcome { Written, NotWritten, CannotTell, Unreadable, MadeElsewhere, RecordsRefused };
 
+// The word of an outcome, as a record and the told row keep it: "written",
+// "not written", "cannot tell"; empty for what is no outcome of a save.
+QString outcomeWord(SaveOutcome outcome);
+
 // How long the department keeps a row of the saves' marks (its day, on the
 // server's clock): a save in doubt is judged by its marks only while it is
 // younger than that, by a margin that covers the row's day begun before the

@@ -26,22 +26,6 @@ QString fileOf(const QString& mark)
     return unfinishedSavesFolder() + QStringLiteral("/%1.json").arg(mark);
 }
 
-QString outcomeWord(SaveOutcome outcome)
-{
-    switch (outcome) {
-    case SaveOutcome::Written:
-        return QStringLiteral("written");
-    case SaveOutcome::NotWritten:
-        return QStringLiteral("not written");
-    case SaveOutcome::CannotTell:
-    case SaveOutcome::Unreadable:
-    case SaveOutcome::MadeElsewhere:
-    case SaveOutcome::RecordsRefused:
-        break;
-    }
-    return QStringLiteral("cannot tell");
-}
-
 QJsonObject toJson(const PendingSave& s)
 {
     return QJsonObject{
