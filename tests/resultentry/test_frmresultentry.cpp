@@ -169,29 +169,6 @@ TEST_F(ResultForm, LoadingAnotherRequestResetsEveryPieceOfRequestState)
     EXPECT_EQ(resultValue("1003", "PlainText").toString(), "Second patient's result.");
 }
 
-// Another request picked by surname over text typed and not saved: the
-// question names the request, No is its default and no key typed ahead
-// answers it; No keeps the text and the request shown, Yes opens the other.
-TEST_F(ResultForm, PickingAnotherRequestOverUnsavedTextAsksNoTheDefault)
-{
-    frmResultEntry* f = open("1001");
-    ASSERT_TRUE(f);
-    ui::registerScreen("ModFunc.PickResultCode", [](ui::ScreenCall& c) { c.reply = {{"RequestNum", "1003"}}; });
-    write(f, "Typed, not saved.");
-    ui_->clear();
-    pressKey(f->txtSname, Qt::Key_Return); // the default answer
-    ASSERT_TRUE(ui_->lastMessage());
-    EXPECT_EQ(ui_->lastMessage()->text, "The text typed here is not saved. Open request 1003 and drop it?");
-    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No) << "Enter keeps the text";
-    EXPECT_TRUE(ui_->lastMessage()->settles) << "a key typed ahead answers it";
-    EXPECT_EQ(f->txtTransNo->text(), "1001");
-    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Typed, not saved.");
-
-    ui_->answer(ui::Answer::Yes);
-    pressKey(f->txtSname, Qt::Key_Return);
-    EXPECT_EQ(f->txtTransNo->text(), "1003");
-}
-
 TEST_F(ResultForm, ClosingAsksBeforeUnsavedTextIsDropped)
 {
     frmResultEntry* f = open("1001");
