@@ -165,6 +165,8 @@ std::vector<Operation> operations()
                        // The same writes as bare statements in one transaction.
                        const requests::InPatientEntry e = entryOf(i);
                        n.beginWrite();
+                       // The admission's account judged first.
+                       n.run("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?", {e.admNo});
                        bareSlipWrites(n, runKey("NI", i), e.hospNo, e.admNo, e.doctorId, e.lines,
                                       "SAVE IN-PATIENT REQUEST");
                        n.commit();

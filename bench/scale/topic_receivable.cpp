@@ -128,6 +128,8 @@ std::vector<Operation> operations()
                        // The same writes as bare statements in one transaction.
                        const requests::ReceivableEntry e = entryOf(i);
                        n.beginWrite();
+                       // The admission's account judged first.
+                       n.run("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?", {e.admNo});
                        bareSlipWrites(n, runKey("NR", i), e.hospNo, e.admNo, e.doctorId, e.lines,
                                       "SAVE OPD REQUEST");
                        n.run("INSERT INTO BILLING..tbReceivableOtherInfo (IdNum, LastPosted, OtherInfo)"

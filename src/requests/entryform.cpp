@@ -38,26 +38,66 @@ void EntryForm::ensureLoaded()
     try {
         Form_Load();
     } catch (const std::exception& e) {
-        ui::ui().showError(loadFailure_, e);
+        // Not opened on what it could not load: its showing closes it.
+        loadFailed_ = true;
+        ui::ui().showError(loadFailure_ + QStringLiteral(" It was closed; nothing was entered."), e, serverAway());
     }
 }
 
 void EntryForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    showing_ = true;
-    ensureLoaded();
-    if (!activated_) {
-        activated_ = true;
-        Form_Activate();
+    // The showing ends whatever the opening does, so that a hiding asked
+    // for within it is always carried out.
+    struct Showing {
+        bool& flag;
+        explicit Showing(bool& f) : flag(f) { flag = true; }
+        ~Showing() { flag = false; }
+    };
+    {
+        const Showing showing(showing_);
+        ensureLoaded();
+        if (!activated_) {
+            activated_ = true;
+            // A form whose load failed (said already) is not opened on what
+            // it could not load; one whose first activation fails (the
+            // patient not read, the server gone) says why. Either closes:
+            // the clerk is back where he opened it, and opens it again once
+            // the cause is mended.
+            bool opened = !loadFailed_;
+            if (opened) {
+                try {
+                    Form_Activate();
+                } catch (const std::exception& e) {
+                    opened = false;
+                    ui::ui().showError(openFailure(), e, serverAway());
+                } catch (...) {
+                    opened = false;
+                    ui::ui().showError(openFailure(), QString());
+                }
+            }
+            if (!opened)
+                reject();
+        }
     }
-    showing_ = false;
     if (closedWhileShowing_) {
         closedWhileShowing_ = false;
         // Its modal loop starts as the showing ends: the hiding ends it then.
         QMetaObject::invokeMethod(
             this, [this] { QDialog::setVisible(false); }, Qt::QueuedConnection);
     }
+}
+
+QString EntryForm::openFailure() const
+{
+    return QStringLiteral("%1 could not be opened and was closed; nothing was entered.").arg(windowTitle());
+}
+
+QString EntryForm::serverAway()
+{
+    // Nothing typed stays on a form that closed: the clerk opens it again.
+    return QStringLiteral("The department's database server cannot be reached at the moment: open the form again in "
+                          "a moment. If it goes on, call the department's administrator.");
 }
 
 void EntryForm::setVisible(bool visible)

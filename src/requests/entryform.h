@@ -32,7 +32,9 @@ class EntryForm : public QDialog {
     Q_OBJECT
 
   public:
-    // The load as the first showing runs it (tests call it directly).
+    // The load as the first showing runs it (tests call it directly). A
+    // failure is shown with the form's own sentence; the form's showing then
+    // closes it at once.
     void ensureLoaded();
 
     // Controls, under their original names; null where the form makes no such panel.
@@ -50,7 +52,8 @@ class EntryForm : public QDialog {
     EntryForm(QWidget* parent, const QString& loadFailure);
 
     virtual void Form_Load() = 0;
-    // Once, at the first showing after the load.
+    // Once, at the first showing after the load. A failure (an exception)
+    // is said and closes the form.
     virtual void Form_Activate() = 0;
     // Save, Save/Print and Exit, which Escape anywhere on the form runs too.
     virtual void cmdSave_Click() = 0;
@@ -60,7 +63,8 @@ class EntryForm : public QDialog {
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A form that its load or first activation closes (an account billed
-    // today, an admission not on file) is hidden once its showing is over.
+    // today, an admission not on file, a load or activation that failed) is
+    // hidden once its showing is over.
     void setVisible(bool visible) override;
 
     // The load's mark-up step: the section's regular hours (beyondRegHrs_),
@@ -119,8 +123,13 @@ class EntryForm : public QDialog {
     bool f12OpensSop_ = false;  // F12 lists the standard operating procedures
 
   private:
+    // What an opening that failed says before the error's own text, and in
+    // its place for the server out of reach.
+    QString openFailure() const;
+    static QString serverAway();
+
     QString loadFailure_;
-    bool loaded_ = false, activated_ = false;
+    bool loaded_ = false, loadFailed_ = false, activated_ = false;
     bool showing_ = false, closedWhileShowing_ = false;
 };
 

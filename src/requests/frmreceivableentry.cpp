@@ -10,6 +10,7 @@
 #include "requests/entrygrid.h"
 #include "requests/entrysave.h"
 #include "requests/inpatient.h"
+#include "requests/chargeaccount.h"
 #include "requests/inpatientsave.h"
 #include "requests/markup.h"
 #include "requests/outpatient.h"
@@ -471,10 +472,8 @@ bool frmReceivableEntry::LoadPatient()
     }
     showAdmittedPatient(*p);
     Account_ = p->AccountNum + u' ' + p->company;
-    if (isClosedToday(p->BillingDate)) {
-        ui::MsgBox(QStringLiteral("Cannot post charges. The patient's account has been already closed. Please "
-                                  "contact billing for further instructions."),
-                   ui::Buttons::OK, ui::Icon::Warning);
+    if (isClosedAccount(ChargeRoad::LateCharges, p->BillingDate, StoredProcs::GetServerDate().date())) {
+        ui::MsgBox(closedAccountMessage(), ui::Buttons::OK, ui::Icon::Warning);
         reject();
         return false;
     }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,7 +54,7 @@ frmWalkIn::frmWalkIn(QWidget* parent) : QDialog(parent)
     txtAge = box("txtAge", 3, false);
     txtHouse = box("txtHouse", 30);
     txtBarangay = box("txtBarangay", 30);
-    txtTown = box("txtTown", 80);
+    txtTown = box("txtTown", 80, false); // filled from the address list only
     txtTown->setReadOnly(true);
     txtTown->setFocusPolicy(Qt::ClickFocus);
 
@@ -157,6 +158,17 @@ bool frmWalkIn::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // The town and province come only from the address list, whose zip
+        // code is what the save stores: a town typed into the box would be
+        // kept nowhere, so the box refuses it and says where it is picked.
+        if (watched == txtTown && (key->matches(QKeySequence::Paste) ||
+                                   (!key->text().isEmpty() && key->text().at(0).isPrint()))) {
+            ui::MsgBox(QStringLiteral("The town and province are picked from the list: press \"...\" beside the "
+                                      "box and choose the address there."),
+                       ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Message"));
+            cmdAddress->setFocus();
+            return true;
+        }
         if (ui::isPlainEnter(key)) {
             // Enter in the birth date works out the age; in every box it then
             // moves on as Tab does.

@@ -105,11 +105,6 @@ QString civilStatusText(const QString& code)
     return index ? civilStatusCaption(*index) : QString();
 }
 
-bool isClosedAccount(const QString& billingDate, const QDate& serverDate)
-{
-    return !billingDate.trimmed().isEmpty() && StoredProcs::IsAccountClosedOn(billingDate, serverDate);
-}
-
 bool sectionMayCharge(const QString& sectionCode, const AdmittedPatient& p)
 {
     if (sectionCode == u"CTSCAN")

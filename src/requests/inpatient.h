@@ -43,8 +43,6 @@ std::optional<AdmittedPatient> billedAdmission(const QString& admissionNum);
 // Civil status "0" to "5" as the form shows it; empty for any other code.
 QString civilStatusText(const QString& code);
 
-// The account was billed today or earlier: nothing more is charged to it.
-bool isClosedAccount(const QString& billingDate, const QDate& serverDate);
 // The current section may post charges to the admission's account (not on
 // cash basis): CT scan, X-ray and ultrasound by the patient's flags, the other
 // sections by the admission's row; no row, or any other section, is not.

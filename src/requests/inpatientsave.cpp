@@ -311,6 +311,8 @@ SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& e, const
     // before it, and no procedure call of the save takes a savepoint of its
     // own, since any failure undoes the whole save.
     d.serverNow();
+    // Whatever road opened the form, an account billing closed takes nothing.
+    refuseClosedAccount(d, adm, e.road);
     // A ward request leaves the queue with the save that charges it, named
     // by its number; a line of no ward request closes none. A scheduled
     // entry's lines carry their schedules' numbers there, never a ward's.

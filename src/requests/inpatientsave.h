@@ -1,6 +1,7 @@
 #pragma once
 #include "common/businesslog.h"
 #include "platform/db/dberror.h"
+#include "requests/chargeaccount.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -69,6 +70,9 @@ struct InPatientEntry {
     // the save's last write draws its numbers (receivable entry's billing
     // call): its failure undoes the whole save.
     std::function<void(db::Database&)> callersWrite;
+    // The road the charges take to the admission's account: the save
+    // refuses an account closed to it (refuseClosedAccount).
+    ChargeRoad road = ChargeRoad::Entry;
 };
 
 // The patient's file number of a section's film folders, as one of the
@@ -167,7 +171,9 @@ struct SaveOutcome {
 // under the slip of the section reached last), the ward-request updates while
 // the entry comes from the pending queue, the schedule's status, the file
 // number, and the business log's record (`action`, the approver's code when
-// the section asks for one). The session is read, not changed. Throws
+// the section asks for one). An admission whose account is closed to the
+// entry's road is refused first (db::RefusalError, closedAccountMessage()),
+// however the form was opened. The session is read, not changed. Throws
 // db::DbError (nothing written, no number consumed); the caller checks first.
 SaveOutcome saveInPatientCharges(db::Database& d, const InPatientEntry& entry, const Session& s, BusinessAction action);
 

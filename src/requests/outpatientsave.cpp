@@ -251,6 +251,10 @@ OutPatientSaveOutcome saveOutPatientCharges(db::Database& d, const OutPatientEnt
     // the save takes a savepoint of its own, since any failure undoes the
     // whole save.
     d.serverNow();
+    // A visit that is an admission (an in-patient's request entered here) is
+    // charged to its account: one billing closed takes nothing.
+    if (!cash)
+        refuseClosedAccount(d, e.opdNo, e.road);
     std::map<const OutPatientLine*, QString> examNames;
     std::vector<const SectionInfo*> sectionsReached;
     for (const auto& [l, sec] : coded) {

@@ -39,6 +39,10 @@ struct OutPatientEntry {
     // the save's last write draws its numbers (receivable entry's billing
     // call): its failure undoes the whole save.
     std::function<void(db::Database&)> callersWrite;
+    // The road of charges to a visit that is an admission: the save refuses
+    // an account closed to it (refuseClosedAccount); a cash request's
+    // receipt is paid, never charged to the account.
+    ChargeRoad road = ChargeRoad::Entry;
 };
 
 struct OutPatientRefusal {

@@ -8,6 +8,7 @@
 #include "platform/ui/screens.h"
 #include "platform/ui/ui.h"
 #include "requests/inpatient.h"
+#include "requests/chargeaccount.h"
 #include "requests/inpatientsave.h"
 #include "suite/components.h"
 #include "suite/currentuser.h"
@@ -402,11 +403,10 @@ void PatientHeader::showAdmittedPatient(const AdmittedPatient& p)
 
 bool PatientHeader::acceptsAdmission(const AdmittedPatient& p)
 {
-    // An account billed today or earlier takes no more charges.
-    if (isClosedAccount(p.BillingDate, StoredProcs::GetServerDate().date())) {
-        ui::MsgBox(QStringLiteral("Cannot post charges. The patient's account has been already closed. Please "
-                                  "contact billing for further instructions."),
-                   ui::Buttons::OK, ui::Icon::Warning);
+    // An account billed today or earlier takes no more charges (the save
+    // judges it again).
+    if (isClosedAccount(ChargeRoad::Entry, p.BillingDate, StoredProcs::GetServerDate().date())) {
+        ui::MsgBox(closedAccountMessage(), ui::Buttons::OK, ui::Icon::Warning);
         hooks_.close();
         return false;
     }

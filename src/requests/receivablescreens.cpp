@@ -62,14 +62,6 @@ QString ageOn(const QString& birthDate)
     return QString::number(std::max(0, years));
 }
 
-bool isClosedToday(const QString& billingDate)
-{
-    if (billingDate.trimmed().isEmpty())
-        return false;
-    const QDateTime billed = text::parseDate(billingDate);
-    return billed.isValid() && billed.date() == StoredProcs::GetServerDate().date();
-}
-
 pricing::PricingFacts receivableFacts(const QString& admissionNo, const QString& opdNo, const QString& roomClass,
                                       const Session& s)
 {

@@ -29,10 +29,6 @@ QString ageOn(const QString& birthDate);
 
 // --- The entry -------------------------------------------------------------------------
 
-// An admission billed today takes no more charges (an earlier bill was
-// already accepted by its late-charges flag).
-bool isClosedToday(const QString& billingDate);
-
 // The receivable pricing facts of the patient in the current section: the
 // rate letter of the room class, the HMO classes of the admission and of the
 // OPD account, the foundation flag, the section's company mode and mark-up.

@@ -333,6 +333,33 @@ TEST_F(PatientLookups, ThePatientSearchComponentFindsVisitsAdmissionsAndFileNumb
     EXPECT_FALSE(call.reply.contains("Idnumber"));
 }
 
+// The patient search component hands an admission the rate letter that
+// prices it on every form: the class of the room it lies in, as the room
+// master keeps it; its own class only where its room is not on file or has
+// no class there.
+TEST_F(PatientLookups, ThePatientSearchComponentHandsAnAdmissionItsRoomsClass)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('ICU-2', 'C', 'ICU', 'INTENSIVE CARE'), ('NEW-1', '', '3W', 'A ROOM WITHOUT ITS CLASS YET')");
+    auto search = suite::createObjectAs<suite::clsRadioSearch>("RadioSearch.clsRadioSearch");
+    search->RevenueID = "XR";
+    const struct {
+        const char *room, *ownClass, *letter;
+    } cases[] = {
+        {"ICU-2", "B", "C"},
+        {"NEW-1", "B", "B"},
+        {"ICU-9", "D", "D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        db().exec("UPDATE PATIENT_DATA..tbPatient SET RoomID = ?, RoomClass = ? WHERE IdNum = 'A100'",
+                  {c.room, c.ownClass});
+        ASSERT_TRUE(search->PatientListing("A100", suite::clsRadioSearch::kInpatient, false));
+        EXPECT_EQ(search->Inpatient.RoomID, c.room);
+        EXPECT_EQ(search->Inpatient.RoomClassID, c.letter);
+    }
+}
+
 TEST_F(PatientLookups, TheRegisteredListFollowsItsChoices)
 {
     // Admissions: current only (not discharged), by number or by name.

@@ -1,13 +1,15 @@
 // A server that cannot prove over TLS that it is the department's is told as
 // what it is, with what the administrator does about it: a certificate
 // expired or not valid yet, one for another host, a server without TLS,
-// another authority's certificate, the authority's file missing or
-// unreadable on the workstation.
+// another authority's certificate, the authority's file missing, unreadable
+// or holding no certificate in PEM form on the workstation.
 #include "platform/db/database.h"
 #include "platform/db/serverproof.h"
 #include "support/ownserver.h"
 #include "support/testdb.h"
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QTemporaryDir>
@@ -52,6 +54,16 @@ TEST(ServerProof, TheDriversWordsNameTheCauseAndTheMend)
          "this workstation's user cannot read the hospital authority's certificate it checks the server with "
          "(/etc/talvir/hospital-ca.crt)",
          "who makes that file readable by every user"},
+        // Read, but no certificate in it as libpq reads one (OpenSSL 1.1 and 3).
+        {"could not read root certificate file \"/etc/talvir/hospital-ca.crt\": no certificate or crl found",
+         ProofFailure::AuthorityFileNotPem,
+         "the file that should hold the hospital authority's certificate it checks the server with "
+         "(/etc/talvir/hospital-ca.crt) holds no certificate in the PEM form",
+         "who puts the authority's certificate there in PEM form; one in DER form converts with \"openssl x509 "
+         "-inform der -in <the DER file> -out /etc/talvir/hospital-ca.crt\""},
+        {"could not read root certificate file \"/etc/talvir/hospital-ca.crt\": error:05800088:x509 certificate "
+         "routines::no certificate or crl found",
+         ProofFailure::AuthorityFileNotPem, "holds no certificate in the PEM form", "openssl x509 -inform der"},
         {"connection to server at \"10.0.0.5\", port 5432 failed: server does not support SSL, but SSL was required",
          ProofFailure::NoTlsAtServer,
          "the server at that address does not speak TLS, and this workstation sends nothing unencrypted",
@@ -165,6 +177,33 @@ TEST(ServerProof, ARealServerIsToldByWhatItShows)
     EXPECT_PRED2(says, told(noFile),
                  "this workstation lacks the hospital authority's certificate it checks the server with (" +
                      dir.filePath("root.crt") + ")");
+
+    // An authority's file that is there and readable but holds no
+    // certificate as libpq reads one: the authority's certificate in DER
+    // form, an empty file, a folder. Each is named so, with the conversion,
+    // never as a file the workstation's user may not read.
+    {
+        const QString der = dir.filePath("hospital-ca.der");
+        QFile out(der);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QSslCertificate::fromPath(files.authority).value(0).toDer());
+        out.close();
+        const QString empty = dir.filePath("empty.crt");
+        QFile(empty).open(QIODevice::WriteOnly);
+        const QString folder = dir.filePath("certificates");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("certificates"));
+        for (const QString& file : {der, empty, folder}) {
+            SCOPED_TRACE(file.toStdString());
+            ConnectionConfig notPem = trusted;
+            notPem.sslRootCert = file;
+            const std::string advice = told(notPem);
+            EXPECT_PRED2(says, advice,
+                         "the file that should hold the hospital authority's certificate it checks the server with (" +
+                             file + ") holds no certificate in the PEM form");
+            EXPECT_PRED2(says, advice, "openssl x509 -inform der -in <the DER file> -out " + file);
+            EXPECT_FALSE(says(advice, "cannot read")) << advice;
+        }
+    }
 
     own.restartShowing(files.expiredCertificate);
     // Expired yesterday (it ends a day before it begins).

@@ -1,4 +1,5 @@
 #include "platform/db/procedures.h"
+#include "requests/outpatientsave.h"
 #include "requests/receivablesave.h"
 #include "requests_fixture.h"
 #include <atomic>
@@ -438,6 +439,134 @@ TEST_F(InPatientSave, AScheduledRequestMarksItsOwnScheduleOnly)
     EXPECT_TRUE(status("CT001").isNull());
     EXPECT_TRUE(
         db().scalar("SELECT ProcessDate FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'XR0001'").isNull());
+}
+
+// The save judges the admission's account, however its form was opened:
+// whatever road charges SANTOS's admission (the last name typed, the ward's
+// request, a schedule, out-patient entry of the admission's number), an
+// account billed today or earlier takes nothing, and nothing of the save is
+// written, no number drawn. Late charges stay receivable entry's road: only
+// the day of the bill closes the account to them.
+TEST_F(InPatientSave, NoRoadChargesAnAccountBillingClosed)
+{
+    givenTheClerkPostsReceivables();
+    session().gFromPendingRequest = "1";
+    int serial = 0;
+    // Each road's save of a chest PA, with the ward request or schedule its
+    // line comes from.
+    const auto inPatient = [&](EntryMode mode) {
+        InPatientEntry e = santos();
+        e.mode = mode;
+        EntryLine l = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+        if (mode == EntryMode::Ward) {
+            l.wardRef = QStringLiteral("XR9%1").arg(++serial, 3, 10, QLatin1Char('0'));
+            db().exec("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IDNum, HospNum, RevenueID, ItemID)"
+                      " VALUES (?, '260001', 'H000001', 'XR', 'XR001')",
+                      {l.wardRef});
+        } else if (mode == EntryMode::Scheduled) {
+            db().exec("INSERT INTO RADIOLOGY..tbRadioSchedule (IDNum, RevenueID, ItemID, Status)"
+                      " VALUES ('260001', 'XR', 'XR001', NULL)");
+            l.wardRef = db().scalar("SELECT MAX(Sequencenum) FROM RADIOLOGY..tbRadioSchedule").toString();
+        }
+        e.lines = {l};
+        saveInPatientCharges(user(), e, session(), BusinessAction::SaveInPatientRequest);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        bool lateCharges;
+    } roads[] = {
+        {"typed", [&] { inPatient(EntryMode::Normal); }, false},
+        {"ward", [&] { inPatient(EntryMode::Ward); }, false},
+        {"scheduled", [&] { inPatient(EntryMode::Scheduled); }, false},
+        {"out-patient entry of the admission",
+         [&] {
+             OutPatientEntry e;
+             e.opdNo = "260001";
+             e.hospNo = "H000001";
+             e.doctorId = "DR005";
+             e.roomNo = "301-A";
+             OutPatientLine l;
+             static_cast<EntryLine&>(l) = line(1, "XR", "XR001", "CHEST PA", "1", "350.00");
+             e.lines = {l};
+             saveOutPatientCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+         },
+         false},
+        {"receivable entry's late charges",
+         [&] {
+             ReceivableEntry e;
+             e.admNo = "260001";
+             e.hospNo = "H000001";
+             e.roomNo = "301-A";
+             e.doctorId = "DR005";
+             e.lines = {line(1, "XR", "XR001", "CHEST PA", "1", "350.00")};
+             saveReceivableCharges(user(), e, session(), BusinessAction::SaveOpdRequest);
+         },
+         true},
+    };
+    const QDateTime now = db().serverNow();
+    const struct {
+        const char* what;
+        QVariant billed;
+        bool closed, closedToLateCharges;
+    } accounts[] = {
+        {"not billed", QVariant(), false, false},
+        {"billed tomorrow", now.addDays(1), false, false},
+        {"billed today", now, true, true},
+        {"billed yesterday", now.addDays(-1), true, false},
+    };
+    for (const auto& road : roads)
+        for (const auto& a : accounts) {
+            SCOPED_TRACE(std::string(road.what) + ", " + a.what);
+            db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ?, Latecharges = 1 WHERE IdNum = '260001'",
+                      {a.billed});
+            const qint64 charged = count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'");
+            const qint64 slip = slipCounter("XRAY");
+            const qint64 logs = count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate");
+            const bool closed = road.lateCharges ? a.closedToLateCharges : a.closed;
+            QString refused;
+            try {
+                road.save();
+            } catch (const db::RefusalError& e) {
+                refused = e.advice();
+            }
+            if (closed) {
+                EXPECT_EQ(refused, "Cannot post charges. The patient's account has been already closed. Please "
+                                   "contact billing for further instructions.");
+                EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged);
+                EXPECT_EQ(slipCounter("XRAY"), slip);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM BUILD_FILE..tbLogUserUpdate"), logs);
+            } else {
+                EXPECT_EQ(refused, "");
+                EXPECT_EQ(count("SELECT COUNT(*) FROM RADIOLOGY..tbRadioCharge WHERE IdNum = '260001'"), charged + 1);
+            }
+        }
+    // A ward request a refused save named still waits.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum LIKE 'XR9%'"
+                    " AND ProcessDate IS NULL"),
+              2);
+}
+
+// The rule every road's opening and save ask: the billing date as a look-up
+// gives it, on the server's date.
+TEST(ChargeAccount, AnAccountIsClosedToEntryFromItsBillAndToLateChargesOnItsDay)
+{
+    const QDate today(2026, 12, 12);
+    const struct {
+        const char* billed;
+        bool entry, lateCharges;
+    } cases[] = {
+        {"", false, false},
+        {"12/13/2026", false, false},
+        {"12/12/2026", true, true},
+        {"2026-12-12T10:30:00", true, true},
+        {"12/11/2026", true, false},
+        {"not a date", true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isClosedAccount(ChargeRoad::Entry, c.billed, today), c.entry) << c.billed;
+        EXPECT_EQ(isClosedAccount(ChargeRoad::LateCharges, c.billed, today), c.lateCharges) << c.billed;
+    }
 }
 
 TEST_F(InPatientSave, AWardRequestSavedAtTwoWorkstationsIsChargedOnce)

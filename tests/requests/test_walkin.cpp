@@ -20,6 +20,13 @@
 #include "support/fixture.h"
 #include "support/refusal.h"
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -387,6 +394,56 @@ TEST_F(WalkIn, TheAddressLookUpHoldsTheZipCodeForTheSave)
     const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'DIAZ'").first();
     EXPECT_EQ(r.text("ZipCode"), "1600");
     EXPECT_EQ(r.text("Address"), "PASIG, METRO MANILA");
+}
+
+// The town box takes only the address list's pick: a town typed or pasted
+// into it is refused there, saying where it is picked, with the cursor on
+// "..." (Enter opens the list), never dropped without a word at Save.
+TEST_F(WalkIn, ATownTypedIntoItsBoxIsRefusedSayingToPickItFromTheList)
+{
+    frmWalkIn form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    typeInto(child<QLineEdit>(&form, "txtSname"), "DIAZ");
+    typeInto(child<QLineEdit>(&form, "txtFname"), "LUIS");
+    typeInto(child<QLineEdit>(&form, "txtBirth"), "1975-06-30");
+    auto* town = child<QLineEdit>(&form, "txtTown");
+    const QString said = "The town and province are picked from the list: press \"...\" beside the box and choose "
+                         "the address there.";
+    QApplication::clipboard()->setText("LIPA");
+    const std::pair<const char*, std::function<void()>> typings[] = {
+        {"a letter", [&] { QTest::keyClick(town, 'L'); }},
+        {"a lower-case letter", [&] { QTest::keyClick(town, 'l'); }},
+        {"a digit", [&] { QTest::keyClick(town, '4'); }},
+        {"a paste", [&] { QTest::keyClick(town, Qt::Key_V, Qt::ControlModifier); }},
+    };
+    for (const auto& [what, type] : typings) {
+        SCOPED_TRACE(what);
+        ui_->clear();
+        town->setFocus();
+        type();
+        EXPECT_EQ(ui_->messages(), QStringList{said});
+        EXPECT_EQ(town->text(), "");
+        EXPECT_TRUE(child<QPushButton>(&form, "cmdAddress")->hasFocus());
+    }
+    // Tab and Enter in the box are no town.
+    ui_->clear();
+    QTest::keyClick(town, Qt::Key_Tab);
+    EXPECT_TRUE(ui_->messages().isEmpty());
+
+    ui_->onModal("frmSearch", [](QWidget* list) {
+        auto* grid = list->findChild<QAbstractItemView*>();
+        for (int r = 0; grid && grid->model() && r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 1).data().toString() == "4026")
+                grid->setCurrentIndex(grid->model()->index(r, 0));
+        click(child<QPushButton>(list, "cmdSelect"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    pressKey(child<QPushButton>(&form, "cmdAddress"), Qt::Key_Space);
+    click(child<QPushButton>(&form, "cmdSave"));
+    const db::Row r = db().query("SELECT * FROM PATIENT_DATA..tbCashPatient WHERE LastName = 'DIAZ'").first();
+    EXPECT_EQ(r.text("ZipCode"), "4026");
+    EXPECT_EQ(r.text("Address"), town->text());
 }
 
 // The assessment's patient picker: "Add Walkin" registers the patient and
@@ -922,6 +979,26 @@ TEST_F(WalkIn, Screenshots)
     pressKey(child<QLineEdit>(&entry, "txtBirth"), Qt::Key_Return);
     settle();
     entry.grab().save(dir + "/walkin-01-entry.png");
+    // A town typed into its box: refused there, saying to pick it from the list.
+    {
+        QTimer clerk;
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QScreen* screen = QGuiApplication::primaryScreen();
+                screen->grabWindow(0).save(dir + "/walkin-08-town-refused.png");
+                box->done(QMessageBox::Ok);
+            }
+        });
+        clerk.start(300);
+        ui::setUi(nullptr);
+        QApplication::setActiveWindow(&entry);
+        child<QLineEdit>(&entry, "txtTown")->setFocus();
+        QTest::keyClick(child<QLineEdit>(&entry, "txtTown"), 'L');
+        ui::setUi(ui_.get());
+        QApplication::setActiveWindow(&entry); // as the desktop gives the window back
+        settle();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/walkin-09-after-refusal.png");
+    }
 
     frmWalkInUpdate update;
     update.show();

@@ -223,6 +223,30 @@ TEST_F(RetrieveForm, LoadsTheSavedResultWithItsRemarksFindingsCodesAndTimes)
     EXPECT_TRUE(f->cmdPrint->isVisible());
 }
 
+// Another result picked by surname over text typed and not saved: the
+// question names the request, No is its default and no key typed ahead
+// answers it; No keeps the text and the result shown, Yes opens the other.
+TEST_F(RetrieveForm, PickingAnotherResultOverUnsavedTextAsksNoTheDefault)
+{
+    QPointer<frmRetrieve> f = open("1001");
+    ASSERT_TRUE(f);
+    ui::registerScreen("ModFunc.PickResultCode", [](ui::ScreenCall& c) { c.reply = {{"RequestNum", "1002"}}; });
+    f->txtInterpretation->setPlainText("Typed over, not saved.");
+    ui_->clear();
+    pressKey(f->txtSname, Qt::Key_Return); // the default answer
+    ASSERT_TRUE(ui_->lastMessage());
+    EXPECT_EQ(ui_->lastMessage()->text, "The text typed here is not saved. Open request 1002 and drop it?");
+    EXPECT_EQ(ui_->lastMessage()->defaultButton, ui::Answer::No) << "Enter keeps the text";
+    EXPECT_TRUE(ui_->lastMessage()->settles) << "a key typed ahead answers it";
+    EXPECT_EQ(f->txtTransNo->text(), "1001");
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Typed over, not saved.");
+
+    ui_->answer(ui::Answer::Yes);
+    pressKey(f->txtSname, Qt::Key_Return);
+    EXPECT_EQ(f->txtTransNo->text(), "1002");
+    EXPECT_EQ(f->txtInterpretation->toPlainText(), "Spine draft.");
+}
+
 // Both printouts carry the stored remarks and the ticked BI-RADS category
 // (the plain one with apostrophes as backquotes, as its print row always
 // had them); a result with the placeholder remarks and no category prints

@@ -488,6 +488,61 @@ QStringList entryBoxes(QWidget* form)
     return boxes;
 }
 
+// The Add / Edit tab opened straight after the screen opens shows what New
+// shows: Active ticked, Open Quantity off with its maximum "1" shut, no type.
+TEST_F(ExamBuild, TheAddEditTabRightAfterOpeningShowsANewExamsBoxes)
+{
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        child<QTabWidget>(form, "tabBuild")->setCurrentIndex(1);
+        const QStringList opened = entryBoxes(form);
+        EXPECT_TRUE(child<QCheckBox>(form, "chkActive")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(form, "chkQuantity")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(form, "txtMaxQty")->text(), "1");
+        EXPECT_FALSE(child<QLineEdit>(form, "txtMaxQty")->isEnabled());
+        click(child<QPushButton>(form, "cmdNew"));
+        QStringList fresh = entryBoxes(form);
+        fresh.replaceInStrings("txtExamID 'NEW'", "txtExamID ''");
+        EXPECT_EQ(opened, fresh);
+        return result(form);
+    });
+    frmExamBuild::display();
+}
+
+// Cancel over an exam being edited asks before its changes are dropped, No
+// the default and no key typed ahead answering it: No keeps the exam on the
+// tab as it was, Yes drops it and goes back to the list.
+TEST_F(ExamBuild, CancelAsksBeforeDroppingAnEditNoTheDefault)
+{
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        auto* list = child<QTableWidget>(form, "grdTable");
+        list->setCurrentCell(0, 0);
+        click(child<QPushButton>(form, "cmdEdit"));
+        auto* tabs = child<QTabWidget>(form, "tabBuild");
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        const QString exam = child<QLineEdit>(form, "txtExamID")->text();
+        EXPECT_FALSE(exam.isEmpty());
+        typeInto(child<QLineEdit>(form, "txtRateA"), "999");
+        const QString typed = child<QLineEdit>(form, "txtRateA")->text();
+        ui_->clear();
+        click(child<QPushButton>(form, "cmdCancel")); // the default answer
+        const auto asked = ui_->lastMessage();
+        EXPECT_EQ(asked.value_or(ui::ScriptedUi::Call{}).text,
+                  "Current entry will not be saved! Do you want to continue?");
+        EXPECT_EQ(asked.value_or(ui::ScriptedUi::Call{}).defaultButton, ui::Answer::No) << "Enter keeps the entry";
+        EXPECT_TRUE(asked.value_or(ui::ScriptedUi::Call{}).settles) << "a key typed ahead answers it";
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_EQ(child<QLineEdit>(form, "txtExamID")->text(), exam);
+        EXPECT_EQ(child<QLineEdit>(form, "txtRateA")->text(), typed);
+
+        ui_->answer(ui::Answer::Yes);
+        click(child<QPushButton>(form, "cmdCancel"));
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_TRUE(child<QLineEdit>(form, "txtExamID")->text().isEmpty());
+        return result(form);
+    });
+    frmExamBuild::display();
+}
+
 // New starts every box as a new exam has it, the state of the screen's
 // first opening, whatever was saved or loaded before: a second exam saved
 // without touching Open Quantity, its maximum or the type is stored charged

@@ -322,6 +322,36 @@ TEST_F(Scheduling, ProcessHandsAnAdmittedPatientsScheduleToInPatientEntry)
     EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "unsaved: the schedule still waits";
 }
 
+// A schedule of an admission whose account billing closed is processed into
+// in-patient entry, but its Save charges nothing: the account is closed, the
+// schedule still waits.
+TEST_F(Scheduling, AScheduleOfAnAccountBillingClosedChargesNothing)
+{
+    db().exec("UPDATE PATIENT_DATA..tbPatient SET BillingDate = ? WHERE IdNum = '264001'", {db().serverNow()});
+    const qint64 charged = charges("264001");
+    auto f = screen();
+    f->chooseRow(rowOf(*f, "264001", "XR004"));
+    bool opened = false;
+    ui_->onModal("frmInPatient", [&](QWidget* w) {
+        opened = true;
+        auto* e = static_cast<frmInPatient*>(w);
+        e->txtDoctorID->setText("DR005");
+        e->txtDoctor->setText("REYES, MARIA");
+        ui_->clear();
+        e->cmdSave_Click();
+        EXPECT_EQ(ui_->messages(),
+                  QStringList{"The request was not saved; nothing of it was written. Cannot post charges. The "
+                              "patient's account has been already closed. Please contact billing for further "
+                              "instructions."});
+        EXPECT_NE(e->result(), QDialog::Accepted);
+        return int(QDialog::Rejected);
+    });
+    f->cmdProcess_Click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(charges("264001"), charged);
+    EXPECT_TRUE(scheduleValue("Status", "H000163", "XR004").isNull()) << "the schedule still waits";
+}
+
 TEST_F(Scheduling, TheReportListsTheRangesSchedulesOfTheSection)
 {
     session().gHospitalName = "TALVIR GENERAL HOSPITAL";

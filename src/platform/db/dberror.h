@@ -127,6 +127,7 @@ enum class ProofFailure {
     AuthorityNotTrusted,     // detail: the authority's certificate file this workstation checks with
     NoAuthorityFile,         // detail: the file
     AuthorityFileUnreadable, // detail: the file
+    AuthorityFileNotPem,     // detail: the file, read but holding no certificate in PEM form
 };
 struct ProofFinding {
     ProofFailure failure = ProofFailure::NotKnown;
@@ -142,7 +143,8 @@ ProofFinding proofFindingOfWords(const QString& driverText);
 // is the department's: its certificate has expired or is not valid yet, is
 // not signed by the authority this workstation trusts (the hospital's), or
 // names another host; or the authority's certificate file this workstation
-// checks it with is missing or unreadable; or the server would not speak TLS.
+// checks it with is missing, unreadable or holds no certificate in the form
+// libpq reads; or the server would not speak TLS.
 // Nothing of the user was sent to it (the log-in goes only over a proved
 // connection). Not an outage: no wait mends it, so nothing tries it again as
 // one; an administrator does, and the advice says which of these it is and

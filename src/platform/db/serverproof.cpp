@@ -57,9 +57,16 @@ ProofFinding proofFindingOfWords(const QString& text)
     static const QRegularExpression missing(QStringLiteral("root certificate file \"([^\"]*)\" does not exist"));
     if (const auto m = missing.match(text); m.hasMatch())
         return {ProofFailure::NoAuthorityFile, m.captured(1)};
-    static const QRegularExpression unreadable(QStringLiteral("could not read root certificate file \"([^\"]*)\""));
+    // libpq says "could not read" both for a file it may not open and for
+    // one it read and found no certificate in (one in DER form, an empty
+    // file, a folder): OpenSSL's words after it tell them apart.
+    static const QRegularExpression unreadable(
+        QStringLiteral("could not read root certificate file \"([^\"]*)\"(:[^\n]*)?"));
     if (const auto m = unreadable.match(text); m.hasMatch())
-        return {ProofFailure::AuthorityFileUnreadable, m.captured(1)};
+        return {m.captured(2).contains(QLatin1String("no certificate or crl found"), Qt::CaseInsensitive)
+                    ? ProofFailure::AuthorityFileNotPem
+                    : ProofFailure::AuthorityFileUnreadable,
+                m.captured(1)};
     static const QRegularExpression otherHost(
         QStringLiteral("server certificate for \"([^\"]*)\"(?: \\(and \\d+ other names?\\))? does not match host "
                        "name \"([^\"]*)\""));
@@ -145,6 +152,16 @@ QString proofAdvice(const ProofFinding& f)
                                "server with (%1)")
                     .arg(detail);
         mend = QStringLiteral("makes that file readable by every user of the workstation (it holds no secret)");
+        break;
+    case ProofFailure::AuthorityFileNotPem:
+        cause = QStringLiteral("the file that should hold the hospital authority's certificate it checks the server "
+                               "with (%1) holds no certificate in the PEM form (a text beginning \"-----BEGIN "
+                               "CERTIFICATE-----\"): it may hold the certificate in the binary DER form, be empty, "
+                               "or be a folder")
+                    .arg(detail);
+        mend = QStringLiteral("puts the authority's certificate there in PEM form; one in DER form converts with "
+                              "\"openssl x509 -inform der -in <the DER file> -out %1\"")
+                   .arg(detail);
         break;
     }
     return QStringLiteral("The server at the department's database address could not prove that it is the "

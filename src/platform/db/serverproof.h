@@ -9,7 +9,8 @@ class QSslError;
 // department's, told so that the administrator knows what to mend: a
 // certificate expired or not valid yet, one for another host, a server
 // without TLS, another authority's certificate, the authority's certificate
-// file missing or unreadable on the workstation.
+// file missing, unreadable or holding no certificate in PEM form on the
+// workstation.
 namespace talvir::db {
 
 struct ConnectionConfig;
