@@ -161,8 +161,8 @@ QString tellSettled(const SettledSave& settled, const QString& user, const QStri
                  settled.why);
     if (settled.outcome == SaveOutcome::RecordsRefused)
         return QStringLiteral("The records of this workstation's unfinished saves are not read: %1. Until then a save "
-                              "whose answer is lost cannot be kept on this workstation, and one recorded there "
-                              "earlier is not told: after the folder is put right, log in again.")
+                              "whose answer is lost cannot be kept on this workstation, and no record kept there is "
+                              "read or told.")
             .arg(settled.why);
     // Told to another user than the one who saved, it names whose it was,
     // and what is to be entered again may not be his to enter.
