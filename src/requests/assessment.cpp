@@ -94,15 +94,18 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
                                              .arg(l.row)};
             continue;
         }
-        const bool freeSupply = s.gSupplyNoPrice && !l.location.trimmed().isEmpty();
-        const bool zeroAmount = pricing::valueOfText(l.amount).toMoney().isZero();
-        if (!q || *q == 0 || (zeroAmount && !freeSupply))
+        if (!q || *q == 0)
             return AssessmentRefusal{
                 K::Quantity, l.row,
                 q ? QStringLiteral("Please enter the quantity for the exam %1.").arg(l.particular)
                   : QStringLiteral("The quantity of %1 (line %2) must be a whole number from 1 to 32767.")
                         .arg(nameOf(l))
                         .arg(l.row)};
+        // A line that costs nothing is refused for its price, never for its
+        // quantity; a free supply of a section that charges no supplies passes.
+        const bool freeSupply = s.gSupplyNoPrice && !l.location.trimmed().isEmpty();
+        if (pricing::valueOfText(l.amount).toMoney().isZero() && !freeSupply)
+            return AssessmentRefusal{K::ZeroAmount, l.row, zeroAmountMessage(nameOf(l))};
     }
     return std::nullopt;
 }

@@ -42,7 +42,7 @@ struct AssessmentEntry {
 // Why an assessment cannot be saved: the message, its title and the line it
 // names (0: the patient or the doctor).
 struct AssessmentRefusal {
-    enum class Kind { NoEntries, NoName, NoDoctor, UnknownDoctor, NotADoctor, Quantity, Amount };
+    enum class Kind { NoEntries, NoName, NoDoctor, UnknownDoctor, NotADoctor, Quantity, Amount, ZeroAmount };
     Kind kind;
     int row = 0;
     QString message;
@@ -53,9 +53,9 @@ struct AssessmentRefusal {
 // requesting doctor looked up in the doctors' master (a code "0" with a
 // name is the doctor typed by name), a doctor's fee charged to a doctor of
 // that master, on every line other than a doctor's fee
-// a whole quantity from 1 to 32767 and an amount that is not 0 (a free
-// supply of a section that charges no supplies saves at 0.00), and every
-// amount one a charge can hold.
+// a whole quantity from 1 to 32767 and an amount that is not 0 (refused as
+// a zero amount, the words of the exam pick; a free supply of a section that
+// charges no supplies saves at 0.00), and every amount one a charge can hold.
 std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& entry, const Session& s);
 
 // The section each line is numbered in: in all-sections mode the section of

@@ -630,6 +630,15 @@ bool frmAssess::ValidateExams(int line, const QString& typed)
                 return false;
             }
         const Money price = pricing::priceExam(exam->rates, *facts, pricing::assessmentPricePolicy());
+        // An exam this patient has no rate for (a Rate G never set, under
+        // the Cash Rate) is refused at its line, as every form refuses it,
+        // and the line is left for another code.
+        if (price.isZero()) {
+            ui::MsgBox(zeroAmountMessage(exam->name));
+            for (int c = ColCode; c < kCols; ++c)
+                grid_->setCell(line, c, QString());
+            return false;
+        }
         const bool fixed = gLoadExam().ISExamFixRate(s.gSectionRevenueId, code);
         const bool classified = s.gSectionCode == u"CTSCAN" || s.gSectionCode == u"XRAY" ||
                                 (s.gSectionCode == u"ULTRA" && exam->classification != QString());
@@ -829,7 +838,9 @@ std::optional<QString> frmAssess::SaveAssessment()
     if (const auto refusal = checkAssessment(e, s)) {
         ui::MsgBox(refusal->message, ui::Buttons::OK, ui::Icon::Warning, refusal->title);
         if (refusal->row > 0)
-            entry_->jumpTo(refusal->row, refusal->kind == AssessmentRefusal::Kind::NotADoctor ? ColCode : ColQuantity);
+            entry_->jumpTo(refusal->row, refusal->kind == AssessmentRefusal::Kind::NotADoctor    ? ColCode
+                                         : refusal->kind == AssessmentRefusal::Kind::ZeroAmount ? ColPrice
+                                                                                                 : ColQuantity);
         else if (refusal->kind == AssessmentRefusal::Kind::NoDoctor ||
                  refusal->kind == AssessmentRefusal::Kind::UnknownDoctor)
             txtDoctorID->setFocus();
