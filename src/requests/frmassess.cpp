@@ -468,7 +468,8 @@ void frmAssess::txtDoctorID_Enter()
 
 // The file number of the cash patient in the section: the patient's own
 // ("..."), the series' next one with the cash prefix ("*New", drawn when
-// saved), or the box's number stored (Save).
+// stored), or the box's number stored (the panel's Save; the assessment's
+// Save stores it too).
 void frmAssess::fileNumberButton(QPushButton* button)
 {
     const auto& s = session();
@@ -781,6 +782,8 @@ AssessmentEntry frmAssess::entry() const
     e.reason = txtReason->text();
     e.surgical = txtSurgical->text();
     e.remarks = txtRemarks->text();
+    e.fileNumber = txtFileNumber->text();
+    e.fileNumberIsNew = fileNumberIsNew_;
     e.portable = chkPortable->isChecked();
     for (int line = 1; line <= lines(); ++line) {
         if (cell(line, ColCode).trimmed().isEmpty())
@@ -868,7 +871,15 @@ std::optional<QString> frmAssess::SaveAssessment()
     }
     recordIssuedAssessments(s, outcome);
     EntrySaved = true;
-    ui::MsgBox(QStringLiteral("Assessment successfully saved!"), ui::Buttons::OK, ui::Icon::Information);
+    QString saved = QStringLiteral("Assessment successfully saved!");
+    // The series' next number may have gone to another patient since it was
+    // shown: the clerk writes the one held on the folder.
+    if (!outcome.fileNumber.isEmpty() && outcome.fileNumber != e.fileNumber.trimmed())
+        saved += QStringLiteral("\nThe patient's file number is %1 (%2 was given to another patient meanwhile).")
+                     .arg(outcome.fileNumber, e.fileNumber.trimmed());
+    txtFileNumber->setText(outcome.fileNumber.isEmpty() ? txtFileNumber->text() : outcome.fileNumber);
+    fileNumberIsNew_ = false;
+    ui::MsgBox(saved, ui::Buttons::OK, ui::Icon::Information);
     return outcome.lastSlip;
 }
 
@@ -936,7 +947,7 @@ void frmAssess::printAssessment(const QString& number, bool requestForm)
          {QStringLiteral("ADDRESS"), s.gHospitalAddress},
          {QStringLiteral("TIN"), QString()},
          {QStringLiteral("HOSPNUM"), txtHospNum->text()},
-         {QStringLiteral("ROOMNUM"), QStringLiteral("OPD")},
+         {QStringLiteral("ROOMNUM"), slipRoom(userDb(), txtIDNum->text())},
          {QStringLiteral("DOCTOR"), txtDoctor->text()},
          {QStringLiteral("AGE"), txtAge->text()}},
         s.gAutoPrintForms);
