@@ -222,7 +222,7 @@ std::vector<Operation> operations()
                        d.call("Cardio.dbo.Cardio_GetRoomClass", {admission(spread(i, kAdmissions))});
                    },
                    [](Native& n, int i) {
-                       n.run("SELECT COALESCE(NULLIF(TRIM(r.RoomClassID), ''), p.RoomClass) AS RoomClassID"
+                       n.run("SELECT COALESCE(NULLIF(TRIM(r.RoomClassID), ''), p.RoomClass) AS RoomClassID, p.RoomID"
                              " FROM PATIENT_DATA..tbPatient p LEFT JOIN BUILD_FILE..tbCoroom r ON r.RoomID = p.RoomID"
                              " WHERE p.IdNum = ?",
                              {admission(spread(i, kAdmissions))});

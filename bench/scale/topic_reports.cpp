@@ -142,7 +142,8 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
                     u' ' +
                     server::keyedJoin(b, "BUILD_FILE..tbCoDoctor", "rd", "LastName, FirstName, Title", "DoctorID",
                                       "r.DoctorID") +
-                    u' ' + server::keyedJoin(b, "PATIENT_DATA..tbPatient", "p", "RoomClass", "IdNum", "r.IdNum");
+                    u' ' + server::keyedJoin(b, "PATIENT_DATA..tbPatient", "p", "RoomClass, RoomID", "IdNum", "r.IdNum") +
+                    QStringLiteral(" LEFT JOIN BUILD_FILE..tbCoroom rl ON rl.RoomID = p.RoomID");
     QString resultColumns = QStringLiteral("'' AS RadiologistID, '' AS Radiologist, '' AS RadTech, '' AS Equipment");
     if (!results.isEmpty()) {
         joins += u' ' +
@@ -160,7 +161,8 @@ void bareRequests(Native& n, const Range& r, const QStringList& revenues, Reques
               " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
               " COALESCE(r.Exam, '') AS Exam, COALESCE(r.DoctorID, '') AS DoctorID, %2 AS RequestingDoctor,"
               " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount, COALESCE(r.Status, 'X') AS Status,"
-              " r.VerifyDate, COALESCE(p.RoomClass, '') AS RoomClass, COALESCE(r.UserID, '') AS EnteredBy, %3"
+              " r.VerifyDate, COALESCE(NULLIF(TRIM(rl.RoomClassID), ''), p.RoomClass, '') AS RoomClass,"
+              " COALESCE(r.UserID, '') AS EnteredBy, %3"
               " FROM RADIOLOGY..tbRadiologyRequests r %4"
               " WHERE r.RevenueID IN (%5) AND r.RequestDate >= ? AND r.RequestDate < ? AND COALESCE(r.swfin, '') <> 'C'%6")
               .arg(QLatin1String(kFullName), doctorName("rd"), resultColumns, joins, marks.join(QStringLiteral(", ")),

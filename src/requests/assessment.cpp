@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "requests/decimal.h"
 #include "requests/pricing.h"
+#include "requests/receivablesave.h"
 #include <algorithm>
 
 namespace talvir::requests {
@@ -24,6 +25,7 @@ constexpr QLatin1String kAssessmentReprint("Radiology.dbo.spRadio_AssessmentRepr
 constexpr QLatin1String kSectionStatus("RADIOLOGY..spRadiology_AssessmentStatus");
 constexpr QLatin1String kCashCommunication("spGlobal_CashCommunication");
 constexpr QLatin1String kClinicalSummary("laboratory..Lab_reprint_forPHIC");
+constexpr QLatin1String kAdmissionRoom("Cardio.dbo.Cardio_GetRoomClass");
 constexpr QLatin1String kDefaultFilm("SELECT RevenueID, FilmCode FROM RADIOLOGY..tbInvDefaultFilm"
                                      " WHERE ItemID = ? AND DepartmentID = ? LIMIT 1");
 constexpr QLatin1String kDrawAssessment("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = AssessmentNum + 1"
@@ -31,6 +33,17 @@ constexpr QLatin1String kDrawAssessment("UPDATE BILLING..tbAssessmentNum SET Ass
 constexpr QLatin1String kNumberTaken("SELECT 1 FROM BILLING..tbCashAssessment WHERE refnum = ? LIMIT 1");
 constexpr QLatin1String kLinesOf("SELECT COALESCE(ORNumber, '') AS ORNumber, RecordStatus"
                                  " FROM BILLING..tbCashAssessment WHERE refnum = ?");
+
+// The file number as both of the assessment's roads store it, in the
+// caller's transaction: drawn from the series of the section of the clerk's
+// section code, the cash prefix before a drawn one.
+QString storeCashFileNumber(db::Database& d, const Session& s, const QString& key, const QString& number,
+                            bool proposed, const FilePatient& patient)
+{
+    const SectionInfo* sec = sectionByCode(s.gSectionCode);
+    return storeFileNumber(d, kAssessmentRight, key, sec ? s.*sec->revenueId : s.gSectionRevenueId, number, proposed,
+                           patient, s.gCashFileNum);
+}
 
 bool hasCode(const AssessmentLine& l)
 {
@@ -94,15 +107,18 @@ std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& e, const
                                              .arg(l.row)};
             continue;
         }
-        const bool freeSupply = s.gSupplyNoPrice && !l.location.trimmed().isEmpty();
-        const bool zeroAmount = pricing::valueOfText(l.amount).toMoney().isZero();
-        if (!q || *q == 0 || (zeroAmount && !freeSupply))
+        if (!q || *q == 0)
             return AssessmentRefusal{
                 K::Quantity, l.row,
                 q ? QStringLiteral("Please enter the quantity for the exam %1.").arg(l.particular)
                   : QStringLiteral("The quantity of %1 (line %2) must be a whole number from 1 to 32767.")
                         .arg(nameOf(l))
                         .arg(l.row)};
+        // A line that costs nothing is refused for its price, never for its
+        // quantity; a free supply of a section that charges no supplies passes.
+        const bool freeSupply = s.gSupplyNoPrice && !l.location.trimmed().isEmpty();
+        if (pricing::valueOfText(l.amount).toMoney().isZero() && !freeSupply)
+            return AssessmentRefusal{K::ZeroAmount, l.row, zeroAmountMessage(nameOf(l))};
     }
     return std::nullopt;
 }
@@ -190,6 +206,11 @@ SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& e, const Sess
         out.lastSlip = number;
         out.lastSectionRevenue = sectionId;
     }
+    // The number shown as the patient's is held from now on: a proposal is
+    // drawn here, so that no other form gives it to another patient.
+    if (!e.fileNumber.trimmed().isEmpty())
+        out.fileNumber = storeCashFileNumber(d, s, s.gSectionRevenueId, e.fileNumber, e.fileNumberIsNew,
+                                             {e.hospNum, e.lastName, e.firstName, e.middleName});
     writeBusinessLog(d, BusinessAction::AssessmentEntry, LogUser::Approver, {e.hospNum});
     tx.commit();
     return out;
@@ -376,6 +397,14 @@ QString reportPath(const char* file)
 }
 } // namespace
 
+QString slipRoom(db::Database& d, const QString& idNum)
+{
+    if (!isAdmissionNumber(idNum))
+        return QStringLiteral("OPD");
+    const db::Result r = d.call(kAdmissionRoom, {idNum.trimmed()});
+    return r.empty() ? QString() : r.first().text(QStringLiteral("RoomID")).trimmed();
+}
+
 bool printAssessmentSlip(const QString& number, const QVariantMap& values, bool directPrint)
 {
     if (!ModFunc::OpenReport(reportPath("AssessSlip.rpt"), QStringLiteral("RADIOLOGY"), {}))
@@ -423,10 +452,8 @@ QString proposeAssessmentFileNumber(db::Database& d, const Session& s)
 QString storeAssessmentFileNumber(db::Database& d, const Session& s, const QString& key, const QString& number,
                                   bool proposed, const FilePatient& patient)
 {
-    const SectionInfo* sec = sectionByCode(s.gSectionCode);
     db::Transaction tx(d);
-    const QString stored = storeFileNumber(d, kAssessmentRight, key, sec ? s.*sec->revenueId : s.gSectionRevenueId, number, proposed,
-                                           patient, s.gCashFileNum);
+    const QString stored = storeCashFileNumber(d, s, key, number, proposed, patient);
     tx.commit();
     return stored;
 }

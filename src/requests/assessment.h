@@ -33,6 +33,10 @@ struct AssessmentLine {
 struct AssessmentEntry {
     QString lastName, firstName, middleName, hospNum, idNum, doctorId, doctorName, age;
     QString reason, surgical, remarks;
+    // The film file number shown as the patient's: stored with the save,
+    // a proposal of the series ("*New") drawn as it is stored.
+    QString fileNumber;
+    bool fileNumberIsNew = false;
     bool portable = false;
     std::vector<AssessmentLine> lines;
     // "LAST, FIRST MIDDLE" as the lines store it.
@@ -42,7 +46,7 @@ struct AssessmentEntry {
 // Why an assessment cannot be saved: the message, its title and the line it
 // names (0: the patient or the doctor).
 struct AssessmentRefusal {
-    enum class Kind { NoEntries, NoName, NoDoctor, UnknownDoctor, NotADoctor, Quantity, Amount };
+    enum class Kind { NoEntries, NoName, NoDoctor, UnknownDoctor, NotADoctor, Quantity, Amount, ZeroAmount };
     Kind kind;
     int row = 0;
     QString message;
@@ -53,9 +57,9 @@ struct AssessmentRefusal {
 // requesting doctor looked up in the doctors' master (a code "0" with a
 // name is the doctor typed by name), a doctor's fee charged to a doctor of
 // that master, on every line other than a doctor's fee
-// a whole quantity from 1 to 32767 and an amount that is not 0 (a free
-// supply of a section that charges no supplies saves at 0.00), and every
-// amount one a charge can hold.
+// a whole quantity from 1 to 32767 and an amount that is not 0 (refused as
+// a zero amount, the words of the exam pick; a free supply of a section that
+// charges no supplies saves at 0.00), and every amount one a charge can hold.
 std::optional<AssessmentRefusal> checkAssessment(const AssessmentEntry& entry, const Session& s);
 
 // The section each line is numbered in: in all-sections mode the section of
@@ -71,8 +75,11 @@ QString drawAssessmentNumber(db::Database& d, const QString& revenueId);
 // Writes the assessment in one transaction at the server's one time: every
 // line under the number of its section (numbers are drawn only for sections
 // that have lines), a supply's stock-card line when the section charges no
-// supplies, and the business log's record. The session is read, not changed.
-// Throws db::DbError: then nothing was written and no number was consumed.
+// supplies, the patient's file number (as storeAssessmentFileNumber stores
+// it; the number stored in the outcome) and the business log's record. The
+// session is read, not changed. Throws db::DbError (FileNumberHeld for a
+// number another patient holds): then nothing was written and no number was
+// consumed.
 SaveOutcome saveAssessment(db::Database& d, const AssessmentEntry& entry, const Session& s);
 
 // Puts the numbers of a save into the session's per-section numbers, for the
@@ -139,6 +146,11 @@ std::optional<ClinicalSummary> clinicalSummaryOf(db::Database& d, const QString&
 
 // --- Papers -----------------------------------------------------------------
 
+// The room the assessment slip names: the room an admission (a number in
+// digits) lies in, as the admission system keeps it; "OPD" for a walk-in or
+// an out-patient visit.
+QString slipRoom(db::Database& d, const QString& idNum);
+
 // The assessment slip's title of a section ("X-RAY ASSESSMENT NO. XR1523");
 // empty for a code that names no section.
 QString assessmentSlipTitle(const QString& sectionCode, const QString& number);
@@ -157,9 +169,10 @@ void showDailyAssessments(const QString& revenueId, const QDate& day);
 
 // The film file number of the assessment's patient: "*New" proposes the cash
 // prefix followed by the section series' next number (only read); the
-// number is stored under `key` in one transaction, a proposal being drawn
-// from the series as it is stored (the cash prefix before it), a typed or
-// picked number moving no series. The number stored.
+// number is stored under `key` in one transaction (the panel's Save; the
+// assessment's own save stores it in its transaction), a proposal being
+// drawn from the series as it is stored (the cash prefix before it), a typed
+// or picked number moving no series. The number stored.
 QString proposeAssessmentFileNumber(db::Database& d, const Session& s);
 QString storeAssessmentFileNumber(db::Database& d, const Session& s, const QString& key, const QString& number,
                                   bool proposed, const FilePatient& patient);

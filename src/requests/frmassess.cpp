@@ -468,7 +468,8 @@ void frmAssess::txtDoctorID_Enter()
 
 // The file number of the cash patient in the section: the patient's own
 // ("..."), the series' next one with the cash prefix ("*New", drawn when
-// saved), or the box's number stored (Save).
+// stored), or the box's number stored (the panel's Save; the assessment's
+// Save stores it too).
 void frmAssess::fileNumberButton(QPushButton* button)
 {
     const auto& s = session();
@@ -630,6 +631,15 @@ bool frmAssess::ValidateExams(int line, const QString& typed)
                 return false;
             }
         const Money price = pricing::priceExam(exam->rates, *facts, pricing::assessmentPricePolicy());
+        // An exam this patient has no rate for (a Rate G never set, under
+        // the Cash Rate) is refused at its line, as every form refuses it,
+        // and the line is left for another code.
+        if (price.isZero()) {
+            ui::MsgBox(zeroAmountMessage(exam->name));
+            for (int c = ColCode; c < kCols; ++c)
+                grid_->setCell(line, c, QString());
+            return false;
+        }
         const bool fixed = gLoadExam().ISExamFixRate(s.gSectionRevenueId, code);
         const bool classified = s.gSectionCode == u"CTSCAN" || s.gSectionCode == u"XRAY" ||
                                 (s.gSectionCode == u"ULTRA" && exam->classification != QString());
@@ -772,6 +782,8 @@ AssessmentEntry frmAssess::entry() const
     e.reason = txtReason->text();
     e.surgical = txtSurgical->text();
     e.remarks = txtRemarks->text();
+    e.fileNumber = txtFileNumber->text();
+    e.fileNumberIsNew = fileNumberIsNew_;
     e.portable = chkPortable->isChecked();
     for (int line = 1; line <= lines(); ++line) {
         if (cell(line, ColCode).trimmed().isEmpty())
@@ -829,7 +841,9 @@ std::optional<QString> frmAssess::SaveAssessment()
     if (const auto refusal = checkAssessment(e, s)) {
         ui::MsgBox(refusal->message, ui::Buttons::OK, ui::Icon::Warning, refusal->title);
         if (refusal->row > 0)
-            entry_->jumpTo(refusal->row, refusal->kind == AssessmentRefusal::Kind::NotADoctor ? ColCode : ColQuantity);
+            entry_->jumpTo(refusal->row, refusal->kind == AssessmentRefusal::Kind::NotADoctor    ? ColCode
+                                         : refusal->kind == AssessmentRefusal::Kind::ZeroAmount ? ColPrice
+                                                                                                 : ColQuantity);
         else if (refusal->kind == AssessmentRefusal::Kind::NoDoctor ||
                  refusal->kind == AssessmentRefusal::Kind::UnknownDoctor)
             txtDoctorID->setFocus();
@@ -857,7 +871,15 @@ std::optional<QString> frmAssess::SaveAssessment()
     }
     recordIssuedAssessments(s, outcome);
     EntrySaved = true;
-    ui::MsgBox(QStringLiteral("Assessment successfully saved!"), ui::Buttons::OK, ui::Icon::Information);
+    QString saved = QStringLiteral("Assessment successfully saved!");
+    // The series' next number may have gone to another patient since it was
+    // shown: the clerk writes the one held on the folder.
+    if (!outcome.fileNumber.isEmpty() && outcome.fileNumber != e.fileNumber.trimmed())
+        saved += QStringLiteral("\nThe patient's file number is %1 (%2 was given to another patient meanwhile).")
+                     .arg(outcome.fileNumber, e.fileNumber.trimmed());
+    txtFileNumber->setText(outcome.fileNumber.isEmpty() ? txtFileNumber->text() : outcome.fileNumber);
+    fileNumberIsNew_ = false;
+    ui::MsgBox(saved, ui::Buttons::OK, ui::Icon::Information);
     return outcome.lastSlip;
 }
 
@@ -925,7 +947,7 @@ void frmAssess::printAssessment(const QString& number, bool requestForm)
          {QStringLiteral("ADDRESS"), s.gHospitalAddress},
          {QStringLiteral("TIN"), QString()},
          {QStringLiteral("HOSPNUM"), txtHospNum->text()},
-         {QStringLiteral("ROOMNUM"), QStringLiteral("OPD")},
+         {QStringLiteral("ROOMNUM"), slipRoom(userDb(), txtIDNum->text())},
          {QStringLiteral("DOCTOR"), txtDoctor->text()},
          {QStringLiteral("AGE"), txtAge->text()}},
         s.gAutoPrintForms);

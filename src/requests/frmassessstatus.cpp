@@ -415,7 +415,7 @@ void frmAssessStatus::cmdReprint_Click()
                              {QStringLiteral("DOCTOR"), cell(row, ColDoctor)},
                              {QStringLiteral("ISSUER"), s.gCurrentUser ? s.gCurrentUser->employeename() : QString()},
                              {QStringLiteral("USERID"), s.gCurrentUser ? s.gCurrentUser->employeecode() : QString()},
-                             {QStringLiteral("ROOMNUM"), QStringLiteral("OPD")},
+                             {QStringLiteral("ROOMNUM"), slipRoom(userDb(), cell(row, ColIdNum))},
                              {QStringLiteral("HOSPITAL"), s.gHospitalName},
                              {QStringLiteral("ADDRESS"), s.gHospitalAddress},
                              {QStringLiteral("CHARGEDATE"), userDb().serverNow()}},

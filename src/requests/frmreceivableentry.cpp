@@ -553,8 +553,7 @@ bool frmReceivableEntry::ValidateExams(const QString& typed)
     setCell(line, ColFixRate, fixed ? QStringLiteral("True") : QStringLiteral("False"));
     setCell(line, ColCanEdit, fixed ? QStringLiteral("Y") : QStringLiteral("N"));
     if (price.isZero()) {
-        ui::MsgBox(QStringLiteral("Cannot process Zero Amount.") + exam->name +
-                   QStringLiteral(". Contact EDP Department for further instruction."));
+        ui::MsgBox(zeroAmountMessage(exam->name));
         for (int c = ColCode; c < kCols; ++c)
             setCell(line, c, QString());
         return false;

@@ -71,6 +71,12 @@ QString noAmountMessage(const QString& exam, const QString& code, int row)
         .arg(row);
 }
 
+QString zeroAmountMessage(const QString& exam)
+{
+    return QStringLiteral("Cannot process Zero Amount.") + exam.trimmed() +
+           QStringLiteral(". Contact EDP Department for further instruction.");
+}
+
 FileNumberHeld::FileNumberHeld(const QString& fileNumber, const FilePatient& h)
     : db::DbError(QStringLiteral("File number %1 is held by another patient.").arg(fileNumber),
                   db::DbErrorKind::Constraint),

@@ -134,6 +134,9 @@ struct SaveRefusal {
 std::optional<SaveRefusal> checkInPatientEntry(const InPatientEntry& entry, const Session& s);
 // The refusal of a ward or scheduled line without an amount, in both entries.
 QString noAmountMessage(const QString& exam, const QString& code, int row);
+// The refusal of an exam priced at 0 (its rate for this patient is none or
+// 0), as every form says it, the exam's name after "Amount." without a blank.
+QString zeroAmountMessage(const QString& exam);
 
 // Why a line's amount, discount or fee (`what`) cannot be saved: a text that
 // is no number, a negative value or one beyond pricing::kLargestAmount. Nothing

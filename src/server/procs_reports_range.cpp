@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "server/rateletter.h"
 #include "server/reportprocs.h"
 #include "server/sectiontables.h"
 #include <QHash>
@@ -332,6 +333,9 @@ Result requests(Database& d, const ProcArgs& a)
     const QString result = section && QLatin1String(section->code) != QLatin1String("NUCLEAR")
                                ? QString::fromLatin1(section->resultTable)
                                : QString();
+    // An admission's class is the rate letter that priced it, the one every
+    // form reads: its room's class, else its own.
+    const RateLetterSql rateLetter = admissionRateLetterSql(QStringLiteral("p"));
     QString sql = QStringLiteral(
                       "SELECT r.RequestDate, r.RequestNum, r.RefNum, r.HospNum, r.IdNum, %1 AS PatientName,"
                       " COALESCE(m.Sex, '') AS Sex, COALESCE(r.PatientType, '') AS PatientType, r.ItemID,"
@@ -340,9 +344,9 @@ Result requests(Database& d, const ProcArgs& a)
                       " CASE WHEN TRIM(COALESCE(r.DoctorID, '')) = '0' THEN TRIM(COALESCE(r.DoctorName, ''))"
                       " ELSE %2 END AS RequestingDoctor,"
                       " COALESCE(rd.Title, '') AS Specialty, COALESCE(r.Amount, 0) AS Amount,"
-                      " COALESCE(r.Status, 'X') AS Status, r.VerifyDate, COALESCE(p.RoomClass, '') AS RoomClass,"
+                      " COALESCE(r.Status, 'X') AS Status, r.VerifyDate, COALESCE(%3, '') AS RoomClass,"
                       " COALESCE(r.UserID, '') AS EnteredBy")
-                      .arg(kPatientName, doctorName(QStringLiteral("rd")));
+                      .arg(kPatientName, doctorName(QStringLiteral("rd")), rateLetter.letter);
     if (!result.isEmpty())
         sql += QStringLiteral(", COALESCE(res.RadiologistID, '') AS RadiologistID, %1 AS Radiologist,"
                               " COALESCE(res.RadTech, '') AS RadTech, COALESCE(res.EquipmentUsed, '') AS Equipment")
@@ -358,8 +362,9 @@ Result requests(Database& d, const ProcArgs& a)
            keyedJoin(d.backend(), QStringLiteral("BUILD_FILE..tbCoDoctor"), QStringLiteral("rd"),
                      QStringLiteral("LastName, FirstName, Title"), QStringLiteral("DoctorID"), QStringLiteral("r.DoctorID")) +
            u' ' +
-           keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbPatient"), QStringLiteral("p"), QStringLiteral("RoomClass"),
-                     QStringLiteral("IdNum"), QStringLiteral("r.IdNum"));
+           keyedJoin(d.backend(), QStringLiteral("PATIENT_DATA..tbPatient"), QStringLiteral("p"),
+                     QStringLiteral("RoomClass, RoomID"), QStringLiteral("IdNum"), QStringLiteral("r.IdNum")) +
+           rateLetter.join;
     if (!result.isEmpty())
         sql += u' ' +
                keyedJoin(d.backend(), result, QStringLiteral("res"), QStringLiteral("RadiologistID, RadTech, EquipmentUsed"),

@@ -116,13 +116,13 @@ Result checkExamPosted(Database& d, const ProcArgs& a)
                     QDateTime(today.addDays(1), QTime(0, 0))});
 }
 
-// Admission or out-patient number: the admission's rate letter (no row for
-// a number that is no admission).
+// Admission or out-patient number: the admission's rate letter and the room
+// it lies in (no row for a number that is no admission).
 Result cardioRoomClass(Database& d, const ProcArgs& a)
 {
     const RateLetterSql rate = admissionRateLetterSql(QStringLiteral("p"));
-    return d.query(QStringLiteral("SELECT COALESCE(%1, '') AS RoomClassID FROM PATIENT_DATA..tbPatient p%2"
-                                  " WHERE p.IdNum = ?")
+    return d.query(QStringLiteral("SELECT COALESCE(%1, '') AS RoomClassID, COALESCE(p.RoomID, '') AS RoomID"
+                                  " FROM PATIENT_DATA..tbPatient p%2 WHERE p.IdNum = ?")
                        .arg(rate.letter, rate.join),
                    {a.text(0).trimmed()});
 }

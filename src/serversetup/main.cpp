@@ -792,6 +792,11 @@ int main(int argc, char** argv)
                 server::createEmptyDepartment(*d, n, server::passwordIterations());
                 out << "Started the department with its administrator " << adminLogin << ", and gave this "
                     << "workstation (" << n.workstation << ") every access. Add the users with --add-user.\n";
+                // The one setting whose default prices one form apart from the others.
+                out << "Review each section's \"Cash Basis Set-up\" (Maintenance -> Build File -> Settings, General "
+                       "tab): a new section has \"OPD Rate\", which charges an admitted patient's cash assessment "
+                       "Rate A; \"Socialized Rate\" charges his room's class, as in-patient and receivable entry "
+                       "do, and \"Cash Rate\" the exam's Rate G.\n";
             } else if (!adminLogin.isEmpty()) {
                 err << "The department has its users already: add more with --add-user; nothing was added.\n";
                 return 1;

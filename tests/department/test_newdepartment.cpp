@@ -4,7 +4,11 @@
 // window on a connection of their own, logged in as themselves.
 #include "platform/db/dbconfig.h"
 #include "platform/ui/screens.h"
+#include "requests/frmassess.h"
+#include "requests/frminpatient.h"
 #include "requests/frmoutpatient.h"
+#include "requests/frmreceivableentry.h"
+#include "requests/frmreceivablesearch.h"
 #include "resultentry/frmresultentry.h"
 #include "server/bootstrap.h"
 #include "shell/frmmain.h"
@@ -145,7 +149,9 @@ class NewDepartment : public DbFixture {
     // X-ray clerk ("clerk", E0002), and the test's own connection to it.
     void createdWithAnXRayClerk()
     {
-        ASSERT_EQ(tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n").exitCode, 0);
+        const ToolRun created = tool({QStringLiteral("--admin"), QStringLiteral("chief")}, "Chief's 1\nChief's 1\n");
+        ASSERT_EQ(created.exitCode, 0);
+        createdSaid = created.output;
         const ToolRun clerk = tool({QStringLiteral("--add-user"), QStringLiteral("clerk"), QStringLiteral("--by"),
                                     QStringLiteral("chief"), QStringLiteral("--last-name"), QStringLiteral("Santos"),
                                     QStringLiteral("--first-name"), QStringLiteral("Ana"), QStringLiteral("--section"),
@@ -287,7 +293,8 @@ class NewDepartment : public DbFixture {
     }
 
     QTemporaryDir home;
-    QString name; // the department database on the test server
+    QString createdSaid; // what the tool said as it started the department
+    QString name;        // the department database on the test server
     db::ConnectionConfig department;
     std::unique_ptr<frmMain> main;
 };
@@ -513,7 +520,7 @@ TEST_F(NewDepartment, AFixedRateExamAndAStockItemOfItsOwn)
         return db().scalar("SELECT FixRate FROM BUILD_FILE..tbCoXrayExam WHERE XrayExamID = 'XR001'").toString();
     };
     EXPECT_EQ(fixRate(), "N");
-    runReadmeStatements(QStringLiteral("tbcoxrayexam"));
+    runReadmeStatements(QStringLiteral("FixRate"));
     EXPECT_EQ(fixRate(), "Y");
     // Edited on the Examination screen, the exam stays fixed-rate.
     ui_->onModal("frmExamBuild", [&](QWidget* form) {
@@ -549,6 +556,169 @@ TEST_F(NewDepartment, AFixedRateExamAndAStockItemOfItsOwn)
     });
     EXPECT_TRUE(charged.contains("Saving completed")) << charged.toStdString();
     EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(Amount) FROM RADIOLOGY..tbRadioCharge").toDouble(), 550);
+}
+
+// A new department's admission lying in a room of class D (admitted as B),
+// priced by the clerk who holds the three forms' rights on each form that
+// charges an admission, under each "Cash Basis Set-up" the administrator
+// chooses on the Settings screen: in-patient and receivable entry charge the
+// room's class whatever the choice; the cash assessment charges Rate A under
+// a new section's "OPD Rate" (the tool names the setting for review), the
+// room's class under "Socialized Rate", and Rate G under "Cash Rate", which
+// refuses the exam at its line, as every form refuses a zero price, until the
+// README's statements set Rates F to H.
+TEST_F(NewDepartment, AnAdmissionInAClassDRoomOnEachFormUnderEachCashBasis)
+{
+    ASSERT_NO_FATAL_FAILURE(createdWithAnXRayClerk());
+    EXPECT_TRUE(createdSaid.contains("Review each section's \"Cash Basis Set-up\"")) << createdSaid.toStdString();
+    startAs("chief", "Chief's 1");
+    giveRights("E0002", {"1", "3", "28"}, {"2"});
+    // The exam, its rates of the room classes A to E typed on the Examination screen.
+    ui_->onModal("frmExamBuild", [&](QWidget* form) {
+        click(child<QPushButton>(form, "cmdNew"));
+        typeInto(child<QLineEdit>(form, "txtExam"), "CHEST PA");
+        auto* section = child<QLineEdit>(form, "txtSectionID");
+        typeInto(section, "XR");
+        pressKey(section, Qt::Key_Return);
+        const std::pair<const char*, const char*> rates[] = {
+            {"txtRateA", "350"}, {"txtRateB", "385"}, {"txtRateC", "437.50"}, {"txtRateD", "490"}, {"txtRateE", "525"}};
+        for (const auto& [box, rate] : rates)
+            typeInto(child<QLineEdit>(form, box), QLatin1String(rate));
+        click(child<QPushButton>(form, "cmdSave"));
+        EXPECT_EQ(ui_->messages().last(), "The entry has been saved.");
+        click(child<QPushButton>(form, "cmdClose"));
+        return 0;
+    });
+    click(button("btnExam"));
+    ASSERT_EQ(db().scalar("SELECT XrayExamID FROM BUILD_FILE..tbCoXrayExam WHERE Exam = 'CHEST PA'").toString(),
+              "XR001");
+    const ToolRun letter = tool({QStringLiteral("--set-letters"), QStringLiteral("clerk"), QStringLiteral("--letters"),
+                                 QStringLiteral("S"), QStringLiteral("--by"), QStringLiteral("chief")},
+                                "Chief's 1\n");
+    ASSERT_EQ(letter.exitCode, 0) << letter.output.toStdString();
+
+    // MERCADO, admitted as B and lying in 301-D, as the admission system writes him.
+    const QDateTime now = db().serverNow();
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('301-D', 'D', '3W', 'PRIVATE ROOM')");
+    db().exec("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, Sex, BirthDate, CivilStatus)"
+              " VALUES ('H000200', 'MERCADO', 'JOSE', 'M', ?, '2')",
+              {QDateTime(QDate(1970, 4, 2), QTime(0, 0))});
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, RoomClass, Latecharges)"
+              " VALUES ('260200', 'H000200', ?, '301-D', 'B', 1)",
+              {now.addDays(-2)});
+    db().exec("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, OkeyXRay, OkeyCT, OkeyUltra, OkeyMRI, OkeyMammo, OkeyOB,"
+              " OkeyNu) VALUES ('260200', 1, 1, 1, 1, 1, 1, 1)");
+
+    // What each form charges for the chest PA, or the refusal it shows.
+    const auto priced = [&](const QString& price, int before) {
+        const QStringList said = ui_->messages().mid(before);
+        return said.isEmpty() ? price : price + " (" + said.join(" | ") + ")";
+    };
+    const auto inPatient = [&] {
+        QString seen = "not opened";
+        ui_->onModal("frmInPatient", [&](QWidget* w) {
+            auto* f = static_cast<frmInPatient*>(w);
+            f->show();
+            f->txtSname->setText("mercado");
+            f->txtSname_Validate();
+            const int before = int(ui_->messages().size());
+            f->enterText(1, requests::ColCode, "XR001");
+            seen = priced(f->cell(1, requests::ColPrice), before);
+            return int(QDialog::Rejected);
+        });
+        click(button("btnInRequest"));
+        return seen;
+    };
+    const auto receivable = [&] {
+        QString seen = "not opened";
+        ui_->onModal("frmReceivableSearch", [&](QWidget* w) {
+            auto* search = static_cast<frmReceivableSearch*>(w);
+            typeInto(search->txtSearch, "MERCADO");
+            pressKey(search->txtSearch, Qt::Key_Return);
+            ui_->onModal("frmReceivableEntry", [&](QWidget* e) {
+                auto* f = static_cast<frmReceivableEntry*>(e);
+                f->show();
+                const int before = int(ui_->messages().size());
+                f->enterText(1, frmReceivableEntry::ColCode, "XR001");
+                seen = priced(f->cell(1, frmReceivableEntry::ColPrice), before);
+                f->hide();
+                return int(QDialog::Rejected);
+            });
+            for (int row = 1; row <= search->rows(); ++row)
+                if (search->listCell(row, 2) == u"260200")
+                    search->OpenReceivableEntry(row);
+            return int(QDialog::Rejected);
+        });
+        click(button("cmdReceivableEntry"));
+        return seen;
+    };
+    const auto assessment = [&] {
+        QString seen = "not opened";
+        ui_->onModal("frmPatientList", [&](QWidget* list) {
+            auto* grid = child<QTableWidget>(list, "flexMSHList");
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == u"260200")
+                    grid->setCurrentCell(r, 0);
+            click(child<QPushButton>(list, "cmdOK"));
+            return static_cast<QDialog*>(list)->result();
+        });
+        ui_->onModal("frmAssess", [&](QWidget* w) {
+            auto* f = static_cast<frmAssess*>(w);
+            f->show();
+            click(f->optConfined);
+            typeInto(f->txtSname, "260200");
+            pressKey(f->txtSname, Qt::Key_Return);
+            EXPECT_EQ(f->txtSname->text(), "MERCADO");
+            const int before = int(ui_->messages().size());
+            f->enterText(1, frmAssess::ColCode, "XR001");
+            seen = priced(f->cell(1, frmAssess::ColPrice), before);
+            f->hide();
+            return int(QDialog::Rejected);
+        });
+        click(button("btnAssessment"));
+        return seen;
+    };
+
+    const struct {
+        const char* what;
+        const char* option; // the Cash Basis Set-up chosen; nullptr: as it stands
+        bool ratesFToH;      // Rates F to H set first by the README's statements
+        const char* seen;
+    } cases[] = {
+        {"a new section's OPD Rate", nullptr, false,
+         "in-patient: 490.00\nreceivable: 490.00\nassessment: 350.00"},
+        {"Socialized Rate", "rbtnSocRate", false, "in-patient: 490.00\nreceivable: 490.00\nassessment: 490.00"},
+        {"Cash Rate, Rate G not set", "rbtnCashRate", false,
+         "in-patient: 490.00\nreceivable: 490.00\nassessment:  (Cannot process Zero Amount.CHEST PA. Contact EDP "
+         "Department for further instruction.)"},
+        {"Cash Rate, Rates F to H set", nullptr, true,
+         "in-patient: 490.00\nreceivable: 490.00\nassessment: 280.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.option) {
+            startAs("chief", "Chief's 1");
+            ui_->onModal("frmAdminPassword", logInAs("chief", "Chief's 1"));
+            ui_->onModal("frmSetup", [&](QWidget* form) {
+                if (QLatin1String(c.option) == QLatin1String("rbtnSocRate")) {
+                    EXPECT_TRUE(child<QRadioButton>(form, "rbtnOPDRate")->isChecked()) << "a new section's choice";
+                }
+                click(child<QRadioButton>(form, c.option));
+                click(child<QPushButton>(form, "cmdSave"));
+                return 0;
+            });
+            click(button("btnSettings"));
+            EXPECT_TRUE(ui_->messages().last().startsWith("Settings has been successfully saved."))
+                << ui_->messages().join(" | ").toStdString();
+        }
+        if (c.ratesFToH)
+            runReadmeStatements(QStringLiteral("RateG"));
+        startAs("clerk", "Clerk's 1");
+        const QString seen = "in-patient: " + inPatient() + "\nreceivable: " + receivable() +
+                             "\nassessment: " + assessment();
+        EXPECT_EQ(seen.toStdString(), c.seen);
+    }
 }
 
 } // namespace

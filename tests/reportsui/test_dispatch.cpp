@@ -3,6 +3,7 @@
 #include "reportsui/dispatch.h"
 #include "reportsui/frmdaterange.h"
 #include <QFile>
+#include <QMap>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -272,6 +273,41 @@ TEST_F(ReportsFixture, AnOutsideDoctorIsNamedAsTyped)
         if (row.text("HospNum") == "OD-HOSP")
             doctors << row.text("RequestingDoctor");
     EXPECT_EQ(doctors, QStringList{"DR. ELENA GARCIA"});
+}
+
+// The report per room class files an admission's request under the rate
+// letter that priced it on every form: the class of the room it lies in,
+// its own class only where its room is not on file or has none there; with
+// no letter at all, "WARD".
+TEST_F(ReportsFixture, TheReportPerRoomClassFilesARequestUnderTheLetterThatPricedIt)
+{
+    db().exec("INSERT INTO BUILD_FILE..tbCoroom (RoomID, RoomClassID, StationID, Description)"
+              " VALUES ('RC-NEW', '', '3W', 'A ROOM WITHOUT ITS CLASS YET')");
+    const struct {
+        const char *admission, *room, *ownClass, *filed;
+    } cases[] = {
+        {"269101", "ICU-2", "B", "CLASS C"}, // admitted as B, lying in the ICU (class C)
+        {"269102", "205-B", "C", "CLASS B"}, // moved to a room of class B
+        {"269103", "ICU-9", "D", "CLASS D"}, // a room not on file
+        {"269104", "RC-NEW", "B", "CLASS B"}, // a room on file without a class
+        {"269105", "RC-NEW", "", "WARD"},     // no letter at all
+    };
+    for (const auto& c : cases) {
+        db().exec("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, RoomClass)"
+                  " VALUES (?, 'RC-HOSP', ?, ?, ?)",
+                  {c.admission, QDateTime(QDate(2026, 12, 28), QTime(8, 0)), c.room, c.ownClass});
+        db().exec("INSERT INTO RADIOLOGY..tbRadiologyRequests (RequestNum, RevenueID, HospNum, IdNum, ItemID, Exam,"
+                  " RequestDate, PatientType, Amount, swfin) VALUES (?, 'XR', 'RC-HOSP', ?, 'XR001', 'CHEST PA', ?,"
+                  " 'I', 350, NULL)",
+                  {QStringLiteral("RC-%1").arg(c.admission), c.admission, QDateTime(QDate(2026, 12, 30), QTime(9, 0))});
+    }
+    QMap<QString, QString> filed;
+    for (const auto& row :
+         db().call("RADIOLOGY..spRadio_RptRequests", {"12/30/2026", "12/30/2026", "XR", "", "ROOMCLASS", "", ""}))
+        if (row.text("HospNum") == "RC-HOSP")
+            filed[row.text("IdNum")] = row.text("RoomClassText");
+    for (const auto& c : cases)
+        EXPECT_EQ(filed.value(c.admission).toStdString(), c.filed) << c.admission << " in " << c.room;
 }
 
 // The income report's lines in each of its orders: by day, time and slip,

@@ -6,6 +6,7 @@
 #include "platform/reports/report.h"
 #include "platform/ui/scriptedui.h"
 #include "requests/frmassess.h"
+#include "requests/frmassessstatus.h"
 #include "requests/reasonpanel.h"
 #include "requests/walkinscreens.h"
 #include "support/pgproxy.h"
@@ -14,9 +15,13 @@
 #include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace talvir;
@@ -593,6 +598,120 @@ TEST_F(AssessmentEntry, NewFileNumberWithoutASeriesSaysWhereTheSeriesIsSet)
     EXPECT_TRUE(f->txtFileNumber->text().isEmpty());
 }
 
+// A file number shown as the patient's is held by the save: the series'
+// proposal shown at the Find is drawn and stored with the assessment, so that
+// "*New" on out-patient entry for another patient proposes the next one; a
+// proposal that another workstation took meanwhile gives the patient the
+// series' next, which the clerk is told. No two patients share a number.
+TEST_F(AssessmentEntry, TheFileNumberShownAtTheFindIsHeldByTheSave)
+{
+    session().gCashFileNum.clear();
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 0)");
+    const auto fileNumberOf = [&](const char* hospNum) {
+        return db()
+            .scalar("SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR' AND HospNum = ?", {hospNum})
+            .toString()
+            .toStdString();
+    };
+    const auto assess = [&](QRadioButton* frmAssess::*kind, const char* typed, const char* shown,
+                            const std::function<void()>& meanwhile) {
+        auto f = form();
+        find(*f, (*f).*kind, typed);
+        EXPECT_EQ(f->txtFileNumber->text().toStdString(), shown);
+        f->txtDoctorID->setText("DR001");
+        f->enterText(1, C::ColCode, "XR001");
+        meanwhile();
+        ui_->clear();
+        f->cmdSave_Click();
+        EXPECT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+        return ui_->messages().join(" | ").toStdString();
+    };
+
+    // LIM, an out-patient without a number, is shown X-1: his save holds it.
+    EXPECT_EQ(assess(&frmAssess::optReg, "LIM", "X-1", [] {}), "Assessment successfully saved!");
+    EXPECT_EQ(fileNumberOf("H000003"), "X-1");
+
+    // Out-patient entry's "*New" for Rosario Dela Cruz proposes the next one.
+    {
+        auto o = charge();
+        click(o->CmdNewFileNo);
+        EXPECT_EQ(o->txtFileNumber->text().toStdString(), "X-2");
+        o->enterText(1, 2, "XR001");
+        o->cmdSave_Click();
+        EXPECT_EQ(o->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+    }
+    EXPECT_EQ(fileNumberOf("H000002"), "X-2");
+
+    // The walk-in AGUILAR is shown X-3, which another workstation gives
+    // VILLANUEVA before his save: he is given X-4, and told.
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdOK"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    const std::string said = assess(&frmAssess::optWalkin, "AGUILAR", "X-3", [&] {
+        requests::storeAssessmentFileNumber(user(), session(), "XR", "X-3", true,
+                                            {"H000004", "VILLANUEVA", "", ""});
+    });
+    EXPECT_EQ(said, "Assessment successfully saved!\nThe patient's file number is X-4 (X-3 was given to another "
+                    "patient meanwhile).");
+    EXPECT_EQ(fileNumberOf("H000008"), "X-4");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT FileNum FROM RADIOLOGY..tbRadioFileNum WHERE RevenueID = 'XR'"
+                    " GROUP BY FileNum HAVING COUNT(DISTINCT HospNum) > 1) AS shared"),
+              0);
+}
+
+// The assessment slip names the room an admitted patient lies in (a walk-in's
+// says OPD), as printed with the save and as reprinted from the status list:
+// read as a PDF reader reads the printed file.
+TEST_F(AssessmentEntry, TheSlipNamesTheRoomOfAnAdmittedPatient)
+{
+    const QString reader = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(reader.isEmpty()) << "pdftotext reads the printed slip";
+    QTemporaryDir dir;
+    int printed = 0;
+    // The room the next slip printed names, as its PDF reads.
+    const auto roomOnTheSlip = [&](const std::function<void()>& print) {
+        const QString pdf = dir.filePath(QStringLiteral("slip-%1.pdf").arg(++printed));
+        ui_->onModal("frmReport", [&](QWidget*) {
+            reports::writePdf(ModFunc::gReport->document(), pdf);
+            return 0;
+        });
+        print();
+        QProcess p;
+        p.start(reader, {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const auto m = QRegularExpression("Room:\\s+(\\S+)").match(text);
+        return (m.hasMatch() ? m.captured(1) : "no room in: " + text).toStdString();
+    };
+    ui_->onModal("frmPatientList", [](QWidget* list) {
+        click(child<QPushButton>(list, "cmdOK"));
+        return static_cast<QDialog*>(list)->result();
+    });
+    const struct {
+        QRadioButton* frmAssess::*kind;
+        const char *typed, *room;
+    } cases[] = {{&frmAssess::optConfined, "260002", "ICU-2"}, {&frmAssess::optWalkin, "AGUILAR", "OPD"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto f = form();
+        find(*f, (*f).*c.kind, c.typed);
+        f->txtDoctorID->setText("DR001");
+        f->enterText(1, C::ColCode, "XR001");
+        EXPECT_EQ(roomOnTheSlip([&] { f->cmdPrint_Click(); }), c.room);
+        ASSERT_EQ(f->result(), QDialog::Accepted) << ui_->messages().join(" | ").toStdString();
+
+        const QString number = db().scalar("SELECT MAX(refnum) FROM BILLING..tbCashAssessment").toString();
+        frmAssessStatus status;
+        status.show();
+        auto* grid = child<QTableWidget>(&status, "grdTable");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, frmAssessStatus::ColNumber)->text().trimmed() == number)
+                grid->selectRow(r);
+        EXPECT_EQ(roomOnTheSlip([&] { status.cmdReprint_Click(); }), c.room) << "reprinted";
+    }
+}
+
 TEST_F(AssessmentEntry, Screenshots)
 {
     const QString dir = qEnvironmentVariable("TALVIR_SCREENSHOT_DIR");
@@ -627,6 +746,17 @@ TEST_F(AssessmentEntry, Screenshots)
         return 0;
     });
     f->cmdPrint_Click();
+
+    // An out-patient without a folder number is shown the series' next, held by the save.
+    db().exec("INSERT INTO RADIOLOGY..tbRadioFileNoSetup (RevenueID, FileNoPrefix, FileNumber) VALUES ('XR', 'X-', 0)");
+    auto next = form();
+    next->resize(1340, 700);
+    find(*next, next->optReg, "LIM");
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    next->grab().save(dir + "/assessment-entry-03-file-number-shown.png");
 }
 
 } // namespace
