@@ -575,8 +575,7 @@ bool frmInPatient::ValidateExams(const QString& typed)
         grid_->setCell(line, c, QStringLiteral("0.00"));
     if (price.isZero()) {
         // A zero-priced exam is never saved: the line is cleared.
-        ui::MsgBox(QStringLiteral("Cannot process Zero Amount.") + exam->name +
-                   QStringLiteral(". Contact EDP Department for further instruction."));
+        ui::MsgBox(zeroAmountMessage(exam->name));
         for (int c = ColCode; c < kInPatientColumns; ++c)
             if (c != ColStat)
                 grid_->setCell(line, c, QString());
