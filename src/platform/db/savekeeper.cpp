@@ -52,6 +52,13 @@ std::shared_ptr<SaveKeeper>& programKeeper()
 // What the told row of a save says (see savekeeper.h).
 const QString kTellingNotWritten = QStringLiteral("telling not written");
 
+// Why a save whose telling another program claimed cannot be told here.
+QString toldElsewhere()
+{
+    return QStringLiteral("its outcome was told by another copy of the program, which may have ended with that "
+                          "message on screen, and it may have been entered again since");
+}
+
 // One save among those kept: by its mark, or a record or folder told as
 // such by what is told of it.
 bool same(const SettledSave& a, const SettledSave& b)
@@ -188,9 +195,7 @@ std::optional<SettledSave> SaveKeeper::nextToTell(Database& db)
                 // Another program (a copy of this data folder) tells it now,
                 // or ended with its message up: it may be entered already.
                 k.settled.outcome = SaveOutcome::CannotTell;
-                k.settled.why = QStringLiteral("its outcome was told by another copy of the program, which may have "
-                                               "ended with that message on screen, and it may have been entered again "
-                                               "since");
+                k.settled.why = toldElsewhere();
                 return k.settled;
             }
         } catch (const DbError& e) {
@@ -290,9 +295,7 @@ SaveKeeper::Outcome SaveKeeper::outcomeOf(Database& db, const Kept* kept, const 
         case Says::Told:
             return Outcome::Told;
         case Says::TellingElsewhere:
-            return cannotTell(QStringLiteral("its outcome was told by another copy of the program, which may have "
-                                             "ended with that message on screen, and it may have been entered again "
-                                             "since"));
+            return cannotTell(toldElsewhere());
         case Says::Nothing:
             break;
         }

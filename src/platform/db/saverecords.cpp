@@ -332,25 +332,25 @@ std::unique_ptr<SaveRecord> SaveRecord::keep(const PendingSave& save, QString* w
     return std::unique_ptr<SaveRecord>(new SaveRecord(path, fd));
 }
 
-namespace {
-QString folderReplaced()
+QString SaveRecord::folderReplaced() const
 {
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (recordsFolderNow(&device, &inode) && device == folderDevice_ && inode == folderInode_)
+        return {};
     const QString problem = recordsFolderProblem();
     return problem.isEmpty() ? QStringLiteral("the folder %1 is no longer the one the record was kept in")
                                    .arg(QDir::toNativeSeparators(unfinishedSavesFolder()))
                              : problem;
 }
-} // namespace
 
 bool SaveRecord::learned(const SettledSave& settled, QString* why)
 {
     // Written only into the folder the record was kept in: one put in its
     // place since (a link to another place) is not written through.
-    dev_t device = 0;
-    ino_t inode = 0;
-    if (!recordsFolderNow(&device, &inode) || device != folderDevice_ || inode != folderInode_) {
+    if (const QString replaced = folderReplaced(); !replaced.isEmpty()) {
         if (why)
-            *why = folderReplaced();
+            *why = replaced;
         return false;
     }
     const QString temporary = temporaryFor(settled.save.mark);
@@ -388,10 +388,8 @@ bool SaveRecord::told(QString* why)
             ::close(claimFd_);
         fd_ = claimFd_ = -1;
     };
-    dev_t device = 0;
-    ino_t inode = 0;
-    if (!recordsFolderNow(&device, &inode) || device != folderDevice_ || inode != folderInode_)
-        return refused(folderReplaced());
+    if (const QString replaced = folderReplaced(); !replaced.isEmpty())
+        return refused(replaced);
     if (aside_.isEmpty()) {
         if (::unlink(encoded(path_).constData()) != 0 && errno != ENOENT)
             return refused(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), systemError(errno)));

@@ -52,6 +52,9 @@ class SaveRecord {
 
   private:
     SaveRecord(QString path, int fd);
+    // Empty while the folder of the records is the one this record was kept
+    // in; else why not, in a clerk's words.
+    QString folderReplaced() const;
     QString path_;
     int fd_ = -1;
     // The folder it was kept in, as the system names it: a folder put in its

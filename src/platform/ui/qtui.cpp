@@ -81,7 +81,7 @@ bool belongTogether(QWidget* window, QWidget* screen)
 
 void UiService::showError(const QString& sentence, const std::exception& error)
 {
-    showError(sentence, error, ErrorLook{appTitle(), Icon::Critical});
+    showError(sentence, error, ErrorLook{});
 }
 
 void UiService::showError(const QString& sentence, const std::exception& error, const ErrorLook& look)
